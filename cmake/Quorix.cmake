@@ -1,0 +1,37 @@
+# Helpers that keep the per-folder build files short.
+
+set(QUORIX_WARNINGS -Wall -Wextra)
+
+# quorix_library(<target> [DEPS <targets...>] [SOURCES <extra files...>])
+# Builds every .cpp of the calling folder (and of the sub-folders named by SUBDIRS)
+# into a static library; headers are included from the source root.
+function(quorix_library target)
+    cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS;SOURCES" ${ARGN})
+    set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    foreach(sub IN LISTS ARG_SUBDIRS)
+        list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+    endforeach()
+    file(GLOB sources CONFIGURE_DEPENDS ${globs})
+    add_library(${target} STATIC ${sources} ${ARG_SOURCES})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_compile_options(${target} PRIVATE ${QUORIX_WARNINGS})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    quorix_register_library(${target})
+endfunction()
+
+# quorix_test(<target> [DEPS <targets...>])
+# One test program per test folder: every *_test.cpp of the calling folder.
+function(quorix_test target)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    add_executable(${target} ${sources})
+    target_compile_options(${target} PRIVATE ${QUORIX_WARNINGS})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} quorix_test_main)
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+        PROPERTIES TIMEOUT 300)
+endfunction()
+
+# Every library registers itself so that benchmarks and fuzz targets can link the lot.
+function(quorix_register_library target)
+    set_property(GLOBAL APPEND PROPERTY QUORIX_LIBRARIES ${target})
+endfunction()

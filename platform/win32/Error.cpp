@@ -1,0 +1,15 @@
+#include "platform/win32/Error.h"
+
+namespace {
+thread_local DWORD t_lastError = ERROR_SUCCESS;
+}
+
+DWORD GetLastError()
+{
+    return t_lastError;
+}
+
+void SetLastError(DWORD dwErrCode)
+{
+    t_lastError = dwErrCode;
+}
