@@ -1,0 +1,9 @@
+#pragma once
+// A growable array of bytes.
+
+#include "platform/mfc/Array.h"
+
+class CByteArray : public CArray<BYTE, BYTE> {
+public:
+    using CArray<BYTE, BYTE>::CArray;
+};

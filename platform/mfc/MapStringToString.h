@@ -1,0 +1,9 @@
+#pragma once
+// A map from string to string (keys compare byte-wise).
+
+#include "platform/mfc/Map.h"
+
+class CMapStringToString : public CMap<CString, LPCTSTR, CString, LPCTSTR> {
+public:
+    using CMap<CString, LPCTSTR, CString, LPCTSTR>::CMap;
+};

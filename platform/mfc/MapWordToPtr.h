@@ -1,0 +1,9 @@
+#pragma once
+// A map from WORD to untyped pointer.
+
+#include "platform/mfc/Map.h"
+
+class CMapWordToPtr : public CMap<WORD, WORD, void*, void*> {
+public:
+    using CMap<WORD, WORD, void*, void*>::CMap;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// A growable array of untyped pointers.
+
+#include "platform/mfc/Array.h"
+
+class CPtrArray : public CArray<void*, void*> {
+public:
+    using CArray<void*, void*>::CArray;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// A linked list of untyped pointers.
+
+#include "platform/mfc/List.h"
+
+class CPtrList : public CList<void*, void*> {
+public:
+    using CList<void*, void*>::CList;
+};

@@ -1,0 +1,10 @@
+#pragma once
+// A growable array of strings.
+
+#include "platform/mfc/Array.h"
+#include "platform/mfc/String.h"
+
+class CStringArray : public CArray<CString, const CString&> {
+public:
+    using CArray<CString, const CString&>::CArray;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// A growable array of UINTs.
+
+#include "platform/mfc/Array.h"
+
+class CUIntArray : public CArray<UINT, UINT> {
+public:
+    using CArray<UINT, UINT>::CArray;
+};
