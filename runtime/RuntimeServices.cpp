@@ -1,0 +1,57 @@
+#include "runtime/RuntimeServices.h"
+
+#include "runtime/LogFiles.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+class PlainRuntimeServices final : public RuntimeServices {
+public:
+    void MessageBoxInfo(const CString& text) override { Print("Quorix v0.1.1.2", text); }
+
+    void MessageBoxError(const CString& text) override
+    {
+        Print("Quorix v0.1.1.2 Error", text);
+        WriteProgramLog("%s", text.GetString());
+    }
+
+    void MessageBoxErrorTopmost(const CString& text) override { MessageBoxError(text); }
+    void MessageBoxWarning(const CString& text) override { Print("Quorix v0.1.1.2 Warning", text); }
+
+    bool MessageBoxYesNo(const CString& text) override
+    {
+        Print("Quorix v0.1.1.2", text);
+        return false;
+    }
+
+    void SkinMessageBoxError(const CString& text) override { MessageBoxError(text); }
+    void LogMessageText(const CString& text) override { WriteProgramLog("%s", text.GetString()); }
+    CString GetLanguageText(const CString&) override { return CString(); }
+    float GetAudioCpu() override { return 0.0f; }
+    CString GetAudioTaskStatusText() override { return CString(); }
+    void DumpFontCache() override {}
+
+private:
+    static void Print(const char* title, const CString& text)
+    {
+        std::fprintf(stderr, "%s: %s\n", title, text.GetString());
+    }
+};
+
+PlainRuntimeServices g_plain;
+std::atomic<RuntimeServices*> g_installed{nullptr};
+
+}  // namespace
+
+RuntimeServices& GetRuntimeServices()
+{
+    RuntimeServices* installed = g_installed.load();
+    return installed ? *installed : g_plain;
+}
+
+void SetRuntimeServices(RuntimeServices* services)
+{
+    g_installed.store(services);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Formatting, searching, splitting and joining of texts.
+
+#include "platform/mfc/Afx.h"
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+// printf-style; a format without "%" is copied as it stands.
+CString FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+CString FormatStringV(const char* format, va_list args);
+// Bounded printf with the truncation rules of _vsnprintf: the length when it
+// fits with its terminator; the size, without terminator, when it fits
+// exactly; -1 (buffer filled, no terminator) when it is longer.
+int FormatToBuffer(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// Local time through strftime into a 200-byte buffer.
+CString FormatTime(time_t time, const char* format);
+// Lower-cases in place, by Unicode characters.
+void StringToLower(std::string& text);
+// First byte position of needle in text, compared case-insensitively; 0 for an
+// empty needle, -1 for an empty text or no match.
+int StrFindNoCase(const CString& text, const CString& needle);
+// False for a null list, true for an empty one; else whether every entry occurs.
+bool ContainsAllWords(const CString& text, const CStringArray* words);
+bool SplitString(CStringArray& out, const CString& text, const CString& separator, bool trim);
+int CountChar(const CString& text, char ch);
+bool IsDigitsOnly(const CString& text);
+// The entries each ended by NUL, the whole ended by a second NUL.
+std::unique_ptr<char[]> ArrayToMultiString(const CStringArray& strings);
+bool MultiStringToArray(const char* multiString, CStringArray& out);
