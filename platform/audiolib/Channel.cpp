@@ -1,0 +1,306 @@
+#include "platform/audiolib/Channel.h"
+
+#include "platform/audiolib/ModuleSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace audiolib {
+
+Channel::Channel(DWORD handle, std::unique_ptr<Source> source, DWORD mixRate)
+    : m_handle(handle)
+    , m_source(std::move(source))
+    , m_mixRate(mixRate)
+    , m_freq(m_source->Format().rate)
+{
+    m_module = dynamic_cast<ModuleSource*>(m_source.get());
+    const DWORD channels = Format().channels;
+    m_history.Reset(channels);
+    m_in.resize(kBlock * channels);
+    m_out.resize(kBlock * channels);
+    m_stereo.resize(kBlock * 2);
+}
+
+DWORD Channel::State() const
+{
+    switch (m_state) {
+    case Mode::Playing:
+        return m_stalled ? BASS_ACTIVE_STALLED : BASS_ACTIVE_PLAYING;
+    case Mode::Paused:
+        return BASS_ACTIVE_PAUSED;
+    default:
+        return BASS_ACTIVE_STOPPED;
+    }
+}
+
+void Channel::Play(bool restart)
+{
+    // A channel that played to its end starts again from the beginning.
+    if (restart || m_ended)
+        SetPositionFrames(0);
+    m_state = Mode::Playing;
+}
+
+bool Channel::Pause()
+{
+    if (m_state != Mode::Playing)
+        return false;
+    m_state = Mode::Paused;
+    return true;
+}
+
+QWORD Channel::PositionFrames() const
+{
+    if (!m_resampler)
+        return m_read;
+    // What the converter still holds has not been handed to the output yet.
+    const double held = m_inAvail + m_resampler->Delay() * m_freq / m_mixRate;
+    const double position = static_cast<double>(m_read) - held;
+    return position > 0 ? static_cast<QWORD>(position) : 0;
+}
+
+void Channel::ResetPipeline()
+{
+    m_inPos = 0;
+    m_inAvail = 0;
+    m_resampler.reset();
+    m_ended = false;
+    m_drained = false;
+    m_stalled = false;
+}
+
+bool Channel::SetPositionFrames(QWORD frame)
+{
+    const QWORD length = m_source->Length();
+    if (length && frame > length)
+        return false;
+    if (!m_source->Seek(frame))
+        return false;
+    ResetPipeline();
+    m_read = frame;
+    return true;
+}
+
+bool Channel::SetOrderRow(DWORD order, DWORD row)
+{
+    QWORD frame = 0;
+    if (!m_module || !m_module->SeekOrderRow(order, row, frame))
+        return false;
+    ResetPipeline();
+    m_read = frame;
+    return true;
+}
+
+QWORD Channel::OrderRow() const
+{
+    if (!m_module)
+        return 0;
+    return static_cast<DWORD>(MAKELONG(m_module->Order(), m_module->Row() * m_scaler));
+}
+
+void Channel::GetAttributes(DWORD* freq, DWORD* vol, int* pan, DWORD maxVol) const
+{
+    if (freq)
+        *freq = m_freq;
+    if (vol)
+        *vol = static_cast<DWORD>(std::lround(m_volume * maxVol));
+    if (pan)
+        *pan = static_cast<int>(std::lround(m_pan * 100));
+}
+
+bool Channel::SetAttributes(int freq, int vol, int pan, DWORD maxVol)
+{
+    if ((freq > 0 && (freq < 100 || freq > 1000000)) || vol > static_cast<int>(maxVol) || vol < -1
+        || (pan != -101 && (pan < -100 || pan > 100)))
+        return false;
+    if (freq == 0)
+        m_freq = Format().rate;
+    else if (freq > 0)
+        m_freq = static_cast<DWORD>(freq);
+    if (vol >= 0) {
+        m_volume = static_cast<float>(vol) / maxVol;
+        m_volumeSlide.active = false;
+    }
+    if (pan != -101) {
+        m_pan = pan / 100.0f;
+        m_panSlide.active = false;
+    }
+    return true;
+}
+
+bool Channel::SlideAttributes(int freq, int vol, int pan, DWORD ms, DWORD maxVol)
+{
+    if (vol > static_cast<int>(maxVol) || vol < -2 || (pan != -101 && (pan < -100 || pan > 100)))
+        return false;
+    const QWORD total = std::max<QWORD>(1, static_cast<QWORD>(ms) * m_mixRate / 1000);
+    // The frequency changes at once: a gliding rate is nothing the player asks for.
+    if (freq > 0 && !SetAttributes(freq, -1, -101, maxVol))
+        return false;
+    if (vol != -1) {
+        m_stopAfterSlide = vol == -2;
+        m_volumeSlide = {true, m_volume, vol == -2 ? 0.0f : static_cast<float>(vol) / maxVol, total, 0};
+    }
+    if (pan != -101)
+        m_panSlide = {true, m_pan, pan / 100.0f, total, 0};
+    return true;
+}
+
+void Channel::AddSync(HSYNC sync, DWORD type, SYNCPROC* proc, void* user)
+{
+    m_syncs.push_back({sync, type & ~BASS_SYNC_ONETIME, (type & BASS_SYNC_ONETIME) != 0, proc, user});
+}
+
+bool Channel::RemoveSync(HSYNC sync)
+{
+    const auto it = std::find_if(m_syncs.begin(), m_syncs.end(), [sync](const Sync& s) { return s.handle == sync; });
+    if (it == m_syncs.end())
+        return false;
+    m_syncs.erase(it);
+    return true;
+}
+
+void Channel::Fire(DWORD type, DWORD data, std::vector<SyncEvent>& fired)
+{
+    for (auto it = m_syncs.begin(); it != m_syncs.end();) {
+        if (it->type != type) {
+            ++it;
+            continue;
+        }
+        fired.push_back({it->proc, it->handle, m_handle, data, it->user});
+        it = it->oneTime ? m_syncs.erase(it) : it + 1;
+    }
+}
+
+size_t Channel::ReadSource(float* out, size_t frames)
+{
+    const size_t got = m_source->Read(out, frames);
+    const DWORD channels = Format().channels;
+    if (!m_eq.Empty())
+        m_eq.Process(out, got, channels);
+    m_history.Push(out, got);
+    m_read += got;
+    return got;
+}
+
+void Channel::ToStereo(const float* in, size_t frames, float* stereo) const
+{
+    const DWORD channels = Format().channels;
+    if (channels == 1) {
+        for (size_t i = 0; i < frames; ++i)
+            stereo[2 * i] = stereo[2 * i + 1] = in[i];
+        return;
+    }
+    for (size_t i = 0; i < frames; ++i) {
+        stereo[2 * i] = in[i * channels];
+        stereo[2 * i + 1] = in[i * channels + 1];
+    }
+}
+
+size_t Channel::Render(float* stereo, size_t frames)
+{
+    if (m_freq == m_mixRate && !m_resampler) {
+        const size_t got = ReadSource(m_in.data(), frames);
+        ToStereo(m_in.data(), got, stereo);
+        if (got < frames && m_source->AtEnd())
+            m_drained = true;
+        return got;
+    }
+    if (!m_resampler || m_resampler->InRate() != m_freq) {
+        m_resampler = std::make_unique<Resampler>(m_freq, m_mixRate, Format().channels);
+        if (!m_resampler->Valid()) {
+            m_drained = true;
+            return 0;
+        }
+    }
+    const DWORD channels = Format().channels;
+    size_t produced = 0;
+    while (produced < frames && !m_drained) {
+        if (m_inAvail == 0 && !m_source->AtEnd()) {
+            m_inPos = 0;
+            m_inAvail = ReadSource(m_in.data(), kBlock);
+            if (m_inAvail == 0 && !m_source->AtEnd())
+                break;  // data is late: stall
+        }
+        size_t used = 0;
+        size_t made;
+        if (m_inAvail == 0) {
+            made = m_resampler->Process(nullptr, 0, used, m_out.data() + produced * channels, frames - produced);
+            if (made == 0)
+                m_drained = true;
+        } else {
+            made = m_resampler->Process(m_in.data() + m_inPos * channels, m_inAvail, used,
+                                        m_out.data() + produced * channels, frames - produced);
+            m_inPos += used;
+            m_inAvail -= used;
+        }
+        produced += made;
+    }
+    ToStereo(m_out.data(), produced, stereo);
+    return produced;
+}
+
+bool Channel::AddWithGain(const float* stereo, size_t produced, size_t frames, float* out,
+                          std::vector<SyncEvent>& fired)
+{
+    for (size_t i = 0; i < frames; ++i) {
+        if (m_volumeSlide.active) {
+            m_volume = m_volumeSlide.Value();
+            if (++m_volumeSlide.done >= m_volumeSlide.total) {
+                m_volumeSlide.active = false;
+                m_volume = m_volumeSlide.to;
+                Fire(BASS_SYNC_SLIDE, BASS_SLIDE_VOL, fired);
+                if (m_stopAfterSlide) {
+                    m_stopAfterSlide = false;
+                    m_state = Mode::Stopped;
+                    return false;
+                }
+            }
+        }
+        if (m_panSlide.active) {
+            m_pan = m_panSlide.Value();
+            if (++m_panSlide.done >= m_panSlide.total) {
+                m_panSlide.active = false;
+                m_pan = m_panSlide.to;
+                Fire(BASS_SYNC_SLIDE, BASS_SLIDE_PAN, fired);
+            }
+        }
+        if (i < produced) {
+            // Linear curves: the pan only takes away from the far side.
+            out[2 * i] += stereo[2 * i] * m_volume * std::min(1.0f, 1.0f - m_pan);
+            out[2 * i + 1] += stereo[2 * i + 1] * m_volume * std::min(1.0f, 1.0f + m_pan);
+        }
+    }
+    return true;
+}
+
+void Channel::Mix(float* out, size_t frames, std::vector<SyncEvent>& fired)
+{
+    size_t done = 0;
+    while (done < frames && m_state == Mode::Playing) {
+        const size_t chunk = std::min(frames - done, kBlock);
+        const size_t got = Render(m_stereo.data(), chunk);
+        const bool slideGoesOn = AddWithGain(m_stereo.data(), got, got < chunk ? frames - done : chunk,
+                                             out + 2 * done, fired);
+        done += chunk;
+        if (!slideGoesOn)
+            return;
+        if (got == chunk) {
+            if (m_stalled) {
+                m_stalled = false;
+                Fire(BASS_SYNC_STALL, 1, fired);
+            }
+            continue;
+        }
+        if (m_drained) {
+            m_state = Mode::Stopped;
+            m_ended = true;
+            Fire(BASS_SYNC_END, 0, fired);
+        } else if (!m_stalled) {
+            m_stalled = true;
+            Fire(BASS_SYNC_STALL, 0, fired);
+        }
+        return;
+    }
+}
+
+}  // namespace audiolib

@@ -1,0 +1,153 @@
+#include "platform/audiolib/Engine.h"
+
+#include "platform/audiolib/LastError.h"
+#include "platform/audiolib/NoSoundOutput.h"
+#include "platform/audiolib/SdlOutput.h"
+
+#include <chrono>
+
+namespace audiolib {
+
+namespace {
+
+double Seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+Engine& Engine::Get()
+{
+    static Engine engine;
+    return engine;
+}
+
+bool Engine::Init(int device, DWORD freq)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_initialized)
+        return Fail(BASS_ERROR_ALREADY, false);
+    if (device < -1 || device > 1)
+        return Fail(BASS_ERROR_DEVICE, false);
+    if (freq == 0)
+        freq = 44100;
+    if (freq < 8000 || freq > 192000)
+        return Fail(BASS_ERROR_FREQ, false);
+    m_mixRate = freq;
+    auto mix = [this](float* out, size_t frames) { return Mix(out, frames); };
+    m_noSound = device == 0;
+    if (!m_noSound) {
+        SdlOutput::Result result;
+        m_output = SdlOutput::Open(freq, mix, result);
+        if (result == SdlOutput::Result::Busy)
+            return Fail(BASS_ERROR_INIT, false);
+        // Without any sound device the player still runs, silently.
+        m_noSound = result == SdlOutput::Result::NoDevice;
+    }
+    m_syncThread = std::make_unique<SyncThread>([this](DWORD handle) { return Alive(handle); });
+    m_initialized = true;
+    if (m_noSound)
+        m_output = std::make_unique<NoSoundOutput>(freq, mix);
+    m_windowStart = -1;
+    return true;
+}
+
+bool Engine::Free()
+{
+    std::unique_ptr<Output> output;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (!m_initialized)
+            return Fail(BASS_ERROR_INIT, false);
+        m_initialized = false;
+        output = std::move(m_output);
+    }
+    output.reset();
+    std::unique_ptr<SyncThread> syncThread;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_channels.clear();
+        m_spectra.clear();
+        syncThread = std::move(m_syncThread);
+    }
+    syncThread.reset();
+    m_cpu = 0.0f;
+    return true;
+}
+
+DWORD Engine::Add(std::unique_ptr<Source> source)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (!m_initialized)
+        return Fail(BASS_ERROR_INIT, 0u);
+    const DWORD handle = ++m_lastHandle;
+    m_channels[handle] = std::make_shared<Channel>(handle, std::move(source), m_mixRate);
+    SetError(BASS_OK);
+    return handle;
+}
+
+Channel* Engine::Find(DWORD handle)
+{
+    const auto it = m_channels.find(handle);
+    if (it == m_channels.end())
+        return Fail<Channel*>(BASS_ERROR_HANDLE, nullptr);
+    return it->second.get();
+}
+
+bool Engine::Remove(DWORD handle)
+{
+    return m_channels.erase(handle) != 0;
+}
+
+void Engine::StopAll()
+{
+    for (auto& [handle, channel] : m_channels)
+        channel->Stop();
+}
+
+Spectrum& Engine::SpectrumOf(size_t size)
+{
+    std::unique_ptr<Spectrum>& spectrum = m_spectra[size];
+    if (!spectrum)
+        spectrum = std::make_unique<Spectrum>(size);
+    return *spectrum;
+}
+
+bool Engine::Alive(DWORD handle)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_channels.count(handle) != 0;
+}
+
+bool Engine::Mix(float* out, size_t frames)
+{
+    const double start = Seconds();
+    bool playing = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        // A stream procedure may free channels while the mix runs: mix a copy.
+        m_mixing.clear();
+        for (auto& [handle, channel] : m_channels)
+            m_mixing.push_back(channel);
+        for (auto& channel : m_mixing) {
+            channel->Mix(out, frames, m_fired);
+            playing = playing || channel->State() != BASS_ACTIVE_STOPPED;
+        }
+        m_mixing.clear();
+        if (m_syncThread)
+            m_syncThread->Post(m_fired);
+    }
+    const double end = Seconds();
+    if (m_windowStart < 0)
+        m_windowStart = start;
+    m_busySeconds += end - start;
+    if (end - m_windowStart >= 1.0) {
+        m_cpu = static_cast<float>(100.0 * m_busySeconds / (end - m_windowStart));
+        m_busySeconds = 0;
+        m_windowStart = end;
+    }
+    return playing;
+}
+
+}  // namespace audiolib

@@ -1,0 +1,75 @@
+#pragma once
+// The one engine behind the entry points: the output, the channels, the mix,
+// the sync thread and the settings. Every entry point takes the engine's lock;
+// the output thread takes it for each mix. The lock is recursive because a
+// stream procedure, called while mixing, may call back into the library.
+
+#include "platform/audiolib/Channel.h"
+#include "platform/audiolib/Output.h"
+#include "platform/audiolib/Spectrum.h"
+#include "platform/audiolib/SyncThread.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace audiolib {
+
+class Engine {
+public:
+    static Engine& Get();
+
+    std::recursive_mutex& Lock() { return m_lock; }
+
+    // Init and Free take the lock themselves: the output must be closed
+    // without it, since its thread needs the lock to finish a mix.
+    bool Init(int device, DWORD freq);
+    bool Free();
+
+    // Under the lock from here on.
+    bool Initialized() const { return m_initialized; }
+    DWORD MixRate() const { return m_mixRate; }
+    bool IsNoSound() const { return m_noSound; }
+
+    // Makes a channel of the source; 0 with the error set when not initialised.
+    DWORD Add(std::unique_ptr<Source> source);
+    // The channel, or null with BASS_ERROR_HANDLE set.
+    Channel* Find(DWORD handle);
+    bool Remove(DWORD handle);
+    void StopAll();
+    HSYNC NextSync() { return ++m_lastSync; }
+    Spectrum& SpectrumOf(size_t size);
+
+    DWORD maxVolume = 100;
+    DWORD updatePeriod = 100;
+    DWORD netBuffer = 5000;
+
+    // Percent of the last second spent mixing and decoding.
+    float Cpu() const { return m_cpu.load(); }
+
+private:
+    Engine() = default;
+    bool Mix(float* out, size_t frames);
+    bool Alive(DWORD handle);
+
+    std::recursive_mutex m_lock;
+    std::atomic<bool> m_initialized {false};
+    bool m_noSound = false;
+    DWORD m_mixRate = 44100;
+    std::unique_ptr<Output> m_output;
+    std::unique_ptr<SyncThread> m_syncThread;
+    std::map<DWORD, std::shared_ptr<Channel>> m_channels;
+    std::map<size_t, std::unique_ptr<Spectrum>> m_spectra;
+    DWORD m_lastHandle = 0;
+    HSYNC m_lastSync = 0;
+
+    std::vector<std::shared_ptr<Channel>> m_mixing;
+    std::vector<SyncEvent> m_fired;
+    std::atomic<float> m_cpu {0.0f};
+    double m_busySeconds = 0;
+    double m_windowStart = -1;
+};
+
+}  // namespace audiolib

@@ -1,0 +1,124 @@
+#include "platform/audiolib/Mpg123Source.h"
+
+#include "platform/audiolib/Bass.h"
+
+#include <mpg123.h>
+
+#include <cstdio>
+#include <mutex>
+
+namespace audiolib {
+
+namespace {
+
+mpg123_ssize_t ReadBytes(void* handle, void* buffer, size_t bytes)
+{
+    return static_cast<mpg123_ssize_t>(static_cast<Reader*>(handle)->Read(buffer, bytes));
+}
+
+off_t SeekBytes(void* handle, off_t offset, int whence)
+{
+    Reader* reader = static_cast<Reader*>(handle);
+    if (!reader->Seek(offset, whence))
+        return -1;
+    return static_cast<off_t>(reader->Tell());
+}
+
+DWORD TypeOfLayer(int layer)
+{
+    switch (layer) {
+    case 1:
+        return BASS_CTYPE_STREAM_MP1;
+    case 2:
+        return BASS_CTYPE_STREAM_MP2;
+    default:
+        return BASS_CTYPE_STREAM_MP3;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Source> Mpg123Source::Open(std::unique_ptr<Reader> reader, int& error)
+{
+    static std::once_flag once;
+    std::call_once(once, [] { mpg123_init(); });
+
+    std::unique_ptr<Mpg123Source> source(new Mpg123Source);
+    source->m_reader = std::move(reader);
+    int result = MPG123_OK;
+    source->m_handle = mpg123_new(nullptr, &result);
+    if (!source->m_handle) {
+        error = BASS_ERROR_MEM;
+        return nullptr;
+    }
+    mpg123_handle* mh = source->m_handle;
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+    // Only float output, so that every rate and both channel layouts decode alike.
+    mpg123_format_none(mh);
+    const long* rates = nullptr;
+    size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (size_t i = 0; i < rateCount; ++i)
+        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_replace_reader_handle(mh, ReadBytes, SeekBytes, nullptr) != MPG123_OK
+        || mpg123_open_handle(mh, source->m_reader.get()) != MPG123_OK
+        || mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels < 1
+        || channels > 2) {
+        error = BASS_ERROR_FILEFORM;
+        return nullptr;
+    }
+    // The format stays fixed from here on: a stream that changes it mid-way ends there.
+    mpg123_format_none(mh);
+    mpg123_format(mh, rate, channels, MPG123_ENC_FLOAT_32);
+
+    mpg123_frameinfo info {};
+    mpg123_info(mh, &info);
+    mpg123_scan(mh);
+    const off_t length = mpg123_length(mh);
+    source->m_length = length > 0 ? static_cast<QWORD>(length) : 0;
+    source->m_format.rate = static_cast<DWORD>(rate);
+    source->m_format.channels = static_cast<DWORD>(channels);
+    source->m_format.ctype = TypeOfLayer(info.layer);
+    return source;
+}
+
+Mpg123Source::~Mpg123Source()
+{
+    if (m_handle) {
+        mpg123_close(m_handle);
+        mpg123_delete(m_handle);
+    }
+}
+
+size_t Mpg123Source::Read(float* out, size_t frames)
+{
+    const size_t frameBytes = sizeof(float) * m_format.channels;
+    size_t done = 0;
+    while (done < frames && !m_ended) {
+        size_t bytes = 0;
+        const int result = mpg123_read(m_handle, reinterpret_cast<unsigned char*>(out + done * m_format.channels),
+                                       (frames - done) * frameBytes, &bytes);
+        done += bytes / frameBytes;
+        // A broken frame is skipped by the decoder itself; anything it cannot
+        // go on from (the end, a format change, a hard error) ends the stream.
+        if (result != MPG123_OK)
+            m_ended = true;
+        else if (bytes == 0)
+            m_ended = true;
+    }
+    return done;
+}
+
+bool Mpg123Source::Seek(QWORD frame)
+{
+    if (mpg123_seek(m_handle, static_cast<off_t>(frame), SEEK_SET) < 0)
+        return false;
+    m_ended = false;
+    return true;
+}
+
+}  // namespace audiolib

@@ -1,0 +1,33 @@
+#pragma once
+// MPEG audio layers 1 to 3 through libmpg123, gapless, with the exact length
+// from a scan of the frames.
+
+#include "platform/audiolib/Reader.h"
+#include "platform/audiolib/Source.h"
+
+#include <memory>
+
+struct mpg123_handle_struct;
+
+namespace audiolib {
+
+class Mpg123Source : public Source {
+public:
+    static std::unique_ptr<Source> Open(std::unique_ptr<Reader> reader, int& error);
+    ~Mpg123Source() override;
+
+    size_t Read(float* out, size_t frames) override;
+    bool AtEnd() const override { return m_ended; }
+    QWORD Length() const override { return m_length; }
+    bool Seek(QWORD frame) override;
+
+private:
+    Mpg123Source() = default;
+
+    std::unique_ptr<Reader> m_reader;
+    mpg123_handle_struct* m_handle = nullptr;
+    QWORD m_length = 0;
+    bool m_ended = false;
+};
+
+}  // namespace audiolib

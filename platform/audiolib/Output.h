@@ -1,0 +1,19 @@
+#pragma once
+// Where the mix goes: a sound device, or nowhere at real-time pace. The
+// output pulls interleaved stereo float frames of the mixing rate from the
+// engine on a thread of its own.
+
+#include <cstddef>
+#include <functional>
+
+namespace audiolib {
+
+class Output {
+public:
+    // Fills frames stereo frames (zeroed beforehand); false when nothing plays.
+    using MixFunction = std::function<bool(float* out, size_t frames)>;
+
+    virtual ~Output() = default;
+};
+
+}  // namespace audiolib

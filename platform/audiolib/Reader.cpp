@@ -1,0 +1,97 @@
+#include "platform/audiolib/Reader.h"
+
+#include "platform/audiolib/Bass.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace audiolib {
+
+std::unique_ptr<Reader> Reader::Open(BOOL mem, const void* file, QWORD offset, QWORD length, int& error)
+{
+    if (!file) {
+        error = BASS_ERROR_FILEOPEN;
+        return nullptr;
+    }
+    std::unique_ptr<Reader> reader(new Reader);
+    int64_t total = 0;
+    if (mem) {
+        reader->m_memory = static_cast<const uint8_t*>(file);
+        total = static_cast<int64_t>(offset + length);
+        if (length == 0) {
+            error = BASS_ERROR_ILLPARAM;
+            return nullptr;
+        }
+    } else {
+        reader->m_fd = ::open(static_cast<const char*>(file), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (reader->m_fd < 0 || fstat(reader->m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            error = BASS_ERROR_FILEOPEN;
+            return nullptr;
+        }
+        total = st.st_size;
+    }
+    if (offset > static_cast<QWORD>(total)) {
+        error = BASS_ERROR_ILLPARAM;
+        return nullptr;
+    }
+    reader->m_base = static_cast<int64_t>(offset);
+    reader->m_size = total - reader->m_base;
+    if (length != 0 && static_cast<int64_t>(length) < reader->m_size)
+        reader->m_size = static_cast<int64_t>(length);
+    return reader;
+}
+
+Reader::~Reader()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+size_t Reader::ReadAt(int64_t position, void* buffer, size_t bytes) const
+{
+    if (position < 0 || position >= m_size)
+        return 0;
+    const int64_t left = m_size - position;
+    if (static_cast<int64_t>(bytes) > left)
+        bytes = static_cast<size_t>(left);
+    if (m_memory) {
+        std::memcpy(buffer, m_memory + m_base + position, bytes);
+        return bytes;
+    }
+    size_t done = 0;
+    while (done < bytes) {
+        const ssize_t got = ::pread(m_fd, static_cast<uint8_t*>(buffer) + done, bytes - done, m_base + position + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
+size_t Reader::Read(void* buffer, size_t bytes)
+{
+    const size_t got = ReadAt(m_position, buffer, bytes);
+    m_position += static_cast<int64_t>(got);
+    return got;
+}
+
+bool Reader::Seek(int64_t offset, int whence)
+{
+    int64_t target = offset;
+    if (whence == SEEK_CUR)
+        target = m_position + offset;
+    else if (whence == SEEK_END)
+        target = m_size + offset;
+    if (target < 0 || target > m_size)
+        return false;
+    m_position = target;
+    return true;
+}
+
+}  // namespace audiolib

@@ -1,0 +1,33 @@
+#pragma once
+// Magnitude spectra through kissfft, Hann-windowed. Scaling: a bin holds
+// |X[k]| × 2 / Σw[n], so a full-scale sine centred on a bin reads 1.0 there
+// and a sine of amplitude a reads a; the visual effects' thresholds rest on it.
+
+#include <kiss_fftr.h>
+
+#include <vector>
+
+namespace audiolib {
+
+class Spectrum {
+public:
+    explicit Spectrum(size_t size);
+    ~Spectrum();
+    Spectrum(const Spectrum&) = delete;
+    Spectrum& operator=(const Spectrum&) = delete;
+
+    size_t Size() const { return m_size; }
+    // size samples in (read with the given stride), size / 2 magnitudes out
+    // (written with the given stride).
+    void Compute(const float* samples, size_t inStride, float* magnitudes, size_t outStride);
+
+private:
+    size_t m_size;
+    kiss_fftr_cfg m_config;
+    std::vector<float> m_window;
+    std::vector<float> m_input;
+    std::vector<kiss_fft_cpx> m_output;
+    float m_scale;
+};
+
+}  // namespace audiolib

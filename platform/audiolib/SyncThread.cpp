@@ -1,0 +1,54 @@
+#include "platform/audiolib/SyncThread.h"
+
+namespace audiolib {
+
+SyncThread::SyncThread(std::function<bool(DWORD)> alive)
+    : m_queue(std::make_shared<Queue>())
+{
+    m_queue->alive = std::move(alive);
+    m_thread = std::thread(Run, m_queue);
+}
+
+SyncThread::~SyncThread()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_queue->lock);
+        m_queue->quit = true;
+        m_queue->events.clear();
+    }
+    m_queue->wake.notify_one();
+    if (std::this_thread::get_id() == m_thread.get_id())
+        m_thread.detach();
+    else
+        m_thread.join();
+}
+
+void SyncThread::Post(std::vector<SyncEvent>& events)
+{
+    if (events.empty())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(m_queue->lock);
+        m_queue->events.insert(m_queue->events.end(), events.begin(), events.end());
+    }
+    events.clear();
+    m_queue->wake.notify_one();
+}
+
+void SyncThread::Run(std::shared_ptr<Queue> queue)
+{
+    std::unique_lock<std::mutex> guard(queue->lock);
+    for (;;) {
+        queue->wake.wait(guard, [&] { return queue->quit || !queue->events.empty(); });
+        if (queue->quit)
+            return;
+        const SyncEvent event = queue->events.front();
+        queue->events.pop_front();
+        guard.unlock();
+        if (queue->alive(event.channel))
+            event.proc(event.sync, event.channel, event.data, event.user);
+        guard.lock();
+    }
+}
+
+}  // namespace audiolib

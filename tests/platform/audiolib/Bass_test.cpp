@@ -1,0 +1,341 @@
+#include "platform/audiolib/Bass.h"
+#include "platform/audiolib/Clock.h"
+#include "tests/platform/audiolib/Media.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class Bass : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        audiolib::Clock::SetRate(1.0);
+        ASSERT_TRUE(BASS_Init(0, 44100, 0, 0, nullptr));
+    }
+    void TearDown() override
+    {
+        BASS_Free();
+        audiolib::Clock::SetRate(1.0);
+    }
+};
+
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds limit = 5000ms)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+struct SyncLog {
+    std::atomic<int> count {0};
+    std::atomic<DWORD> data {0};
+    std::atomic<DWORD> channel {0};
+    std::thread::id thread;
+    std::chrono::steady_clock::time_point when;
+
+    static void CALLBACK Proc(HSYNC, DWORD channel, DWORD data, void* user)
+    {
+        SyncLog* log = static_cast<SyncLog*>(user);
+        log->thread = std::this_thread::get_id();
+        log->when = std::chrono::steady_clock::now();
+        log->channel = channel;
+        log->data = data;
+        ++log->count;
+    }
+};
+
+HSTREAM Open(const std::string& path)
+{
+    return BASS_StreamCreateFile(FALSE, path.c_str(), 0, 0, 0);
+}
+
+TEST(BassSetup, VersionsInitAndConfiguration)
+{
+    EXPECT_EQ(BASS_GetVersion(), 0x10002u);
+    EXPECT_EQ(BASS_StreamCreateFile(FALSE, "/nonexistent.mp3", 0, 0, 0), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_INIT);
+
+    ASSERT_TRUE(BASS_Init(0, 44100, 0, 0, nullptr));
+    EXPECT_FALSE(BASS_Init(0, 44100, 0, 0, nullptr));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ALREADY);
+
+    BASS_INFO info {};
+    info.size = 60;
+    ASSERT_EQ(sizeof info, 60u);
+    ASSERT_TRUE(BASS_GetInfo(&info));
+    EXPECT_GE(info.dsver, 8u);
+
+    EXPECT_EQ(BASS_SetConfig(BASS_CONFIG_MAXVOL, 100), 100u);
+    EXPECT_EQ(BASS_SetConfig(BASS_CONFIG_CURVE_VOL, 0), 0u);
+    EXPECT_EQ(BASS_SetConfig(BASS_CONFIG_CURVE_PAN, 0), 0u);
+    EXPECT_EQ(BASS_SetConfig(BASS_CONFIG_NET_BUFFER, 3000), 3000u);
+    EXPECT_EQ(BASS_SetConfig(BASS_CONFIG_UPDATEPERIOD, 5), 5u);
+    EXPECT_EQ(BASS_GetConfig(BASS_CONFIG_NET_BUFFER), 3000u);
+    EXPECT_EQ(BASS_SetConfig(9999, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLTYPE);
+
+    EXPECT_TRUE(BASS_Stop());
+    EXPECT_TRUE(BASS_Free());
+    EXPECT_FALSE(BASS_Free());
+}
+
+TEST(BassSetup, ErrorCodeIsPerThread)
+{
+    BASS_StreamCreateFile(FALSE, "/nonexistent.mp3", 0, 0, 0);
+    int other = -5;
+    std::thread([&] { other = BASS_ErrorGetCode(); }).join();
+    EXPECT_EQ(other, BASS_OK);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_INIT);
+}
+
+TEST_F(Bass, OpenFailuresGiveTheirCodes)
+{
+    // A WAVE header over an encoding nothing here decodes (format tag 0x1234).
+    const unsigned char header[] = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                    16, 0, 0, 0, 0x34, 0x12, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0,
+                                    4, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+    const std::string wave(reinterpret_cast<const char*>(header), sizeof header);
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        {(media::Folder() / "missing.mp3").string(), BASS_ERROR_FILEOPEN},
+        {media::Folder().string(), BASS_ERROR_FILEOPEN},
+        {media::WriteFile("text.mp3", "This is a text file, not an MPEG stream.\n"), BASS_ERROR_FILEFORM},
+        {media::WriteFile("empty.ogg", ""), BASS_ERROR_FILEFORM},
+        {media::WriteFile("broken.ogg", std::string("OggS\0\0\0\0garbage", 15)), BASS_ERROR_FILEFORM},
+        {media::WriteFile("odd.wav", wave), BASS_ERROR_FORMAT},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Open(c.path), 0u) << c.path;
+        EXPECT_EQ(BASS_ErrorGetCode(), c.error) << c.path;
+    }
+}
+
+TEST_F(Bass, LengthAndInfoPerFormat)
+{
+    const struct {
+        std::string path;
+        DWORD ctype;
+        QWORD tolerance;  // frames; the lossy codecs pad or trim a little
+    } cases[] = {
+        {media::SineWav(), BASS_CTYPE_STREAM_WAV, 0},
+        {media::SineMp3(), BASS_CTYPE_STREAM_MP3, 0},
+        {media::SineOgg(), BASS_CTYPE_STREAM_OGG, 0},
+    };
+    for (const auto& c : cases) {
+        const HSTREAM stream = Open(c.path);
+        ASSERT_NE(stream, 0u) << c.path << " error " << BASS_ErrorGetCode();
+        BASS_CHANNELINFO info {};
+        ASSERT_TRUE(BASS_ChannelGetInfo(stream, &info));
+        EXPECT_EQ(info.freq, 44100u);
+        EXPECT_EQ(info.chans, 2u);
+        EXPECT_EQ(info.flags, 0u);  // 16-bit
+        EXPECT_EQ(info.ctype, c.ctype);
+        const QWORD length = BASS_StreamGetLength(stream);
+        EXPECT_NEAR(static_cast<double>(length), 44100.0 * 4, c.tolerance * 4.0) << c.path;
+        EXPECT_NEAR(BASS_ChannelBytes2Seconds(stream, length), 1.0, 0.001);
+        EXPECT_EQ(BASS_ChannelGetPosition(stream), 0u);
+        EXPECT_TRUE(BASS_StreamFree(stream));
+        EXPECT_FALSE(BASS_StreamFree(stream));
+        EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+    }
+}
+
+// The sine the media were made of: 440 Hz at half scale.
+float Expected(QWORD frame)
+{
+    return static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 440.0 * frame / 44100.0));
+}
+
+TEST_F(Bass, SeekingIsSampleAccurate)
+{
+    audiolib::Clock::SetRate(10.0);
+    for (const std::string& path : {media::SineWav(), media::SineMp3(), media::SineOgg()}) {
+        const HSTREAM stream = Open(path);
+        ASSERT_NE(stream, 0u) << path;
+        const QWORD target = 12345 * 4;
+        ASSERT_TRUE(BASS_ChannelSetPosition(stream, target));
+        EXPECT_EQ(BASS_ChannelGetPosition(stream), target);
+        ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+        ASSERT_TRUE(WaitFor([&] { return BASS_ChannelGetPosition(stream) >= target + 2048 * 4; }));
+        ASSERT_TRUE(BASS_ChannelPause(stream));
+        // The last 1024 frames heard end at the position and follow the sine.
+        const QWORD end = BASS_ChannelGetPosition(stream) / 4;
+        int16_t pcm[1024 * 2];
+        ASSERT_EQ(BASS_ChannelGetData(stream, pcm, sizeof pcm), sizeof pcm);
+        double worst = 0;
+        for (QWORD i = 0; i < 1024; ++i)
+            worst = std::max(worst, std::fabs(pcm[2 * i] / 32768.0 - Expected(end - 1024 + i)));
+        EXPECT_LT(worst, 0.03) << path;
+        BASS_StreamFree(stream);
+    }
+}
+
+TEST_F(Bass, EndSyncFiresOnceOnAnotherThreadAtTheTrueEnd)
+{
+    const HSTREAM stream = Open(media::SineWav());
+    ASSERT_NE(stream, 0u);
+    SyncLog log;
+    ASSERT_NE(BASS_ChannelSetSync(stream, BASS_SYNC_END | BASS_SYNC_ONETIME, 0, SyncLog::Proc, &log), 0u);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
+    ASSERT_TRUE(WaitFor([&] { return log.count > 0; }));
+    const double seconds = std::chrono::duration<double>(log.when - start).count();
+    EXPECT_GT(seconds, 0.98);
+    EXPECT_LT(seconds, 1.15);
+    EXPECT_NE(log.thread, std::this_thread::get_id());
+    EXPECT_EQ(log.channel, stream);
+    EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(BASS_ChannelGetPosition(stream), BASS_StreamGetLength(stream));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(log.count, 1);
+}
+
+TEST_F(Bass, EveryFormatPlaysToItsEnd)
+{
+    audiolib::Clock::SetRate(0);
+    for (const std::string& path : {media::SineWav(), media::SineMp3(), media::SineOgg()}) {
+        const HSTREAM stream = Open(path);
+        SyncLog log;
+        BASS_ChannelSetSync(stream, BASS_SYNC_END, 0, SyncLog::Proc, &log);
+        ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+        ASSERT_TRUE(WaitFor([&] { return log.count > 0; })) << path;
+        EXPECT_EQ(BASS_ChannelGetPosition(stream), BASS_StreamGetLength(stream)) << path;
+        // Playing again after the end starts from the beginning.
+        ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+        ASSERT_TRUE(WaitFor([&] { return log.count > 1; })) << path;
+        BASS_StreamFree(stream);
+    }
+}
+
+TEST_F(Bass, PauseKeepsThePositionAndPlayResumes)
+{
+    const HSTREAM stream = Open(media::SineWav());
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(BASS_ChannelPause(stream));
+    EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PAUSED);
+    const QWORD paused = BASS_ChannelGetPosition(stream);
+    EXPECT_GT(paused, 0.15 * 44100 * 4);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(BASS_ChannelGetPosition(stream), paused);
+    EXPECT_FALSE(BASS_ChannelPause(stream));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOPLAY);
+
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    std::this_thread::sleep_for(100ms);
+    const QWORD resumed = BASS_ChannelGetPosition(stream);
+    EXPECT_GT(resumed, paused);
+    EXPECT_LT(resumed, paused + 0.2 * 44100 * 4);
+
+    ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
+    EXPECT_EQ(BASS_ChannelGetPosition(stream), 0u);
+}
+
+TEST_F(Bass, VolumeSlideToSilenceStopsTheChannelAndFiresItsSync)
+{
+    audiolib::Clock::SetRate(5.0);
+    const HSTREAM stream = Open(media::SineWav());
+    SyncLog slide;
+    SyncLog end;
+    BASS_ChannelSetSync(stream, BASS_SYNC_SLIDE | BASS_SYNC_ONETIME, 0, SyncLog::Proc, &slide);
+    BASS_ChannelSetSync(stream, BASS_SYNC_END | BASS_SYNC_ONETIME, 0, SyncLog::Proc, &end);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    ASSERT_TRUE(BASS_ChannelSlideAttributes(stream, -1, -2, -101, 300));
+    ASSERT_TRUE(WaitFor([&] { return slide.count > 0; }));
+    EXPECT_EQ(slide.data, static_cast<DWORD>(BASS_SLIDE_VOL));
+    EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_STOPPED);
+    const QWORD position = BASS_ChannelGetPosition(stream);
+    EXPECT_NEAR(static_cast<double>(position), 0.3 * 44100 * 4, 0.03 * 44100 * 4);
+    DWORD volume = 1;
+    BASS_ChannelGetAttributes(stream, nullptr, &volume, nullptr);
+    EXPECT_EQ(volume, 0u);
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(end.count, 0);
+}
+
+TEST_F(Bass, AttributesWithUnchangedValues)
+{
+    const HSTREAM stream = Open(media::SineWav());
+    ASSERT_TRUE(BASS_ChannelSetAttributes(stream, 22050, 40, -30));
+    ASSERT_TRUE(BASS_ChannelSetAttributes(stream, -1, -1, -101));
+    DWORD freq = 0;
+    DWORD volume = 0;
+    int pan = 0;
+    ASSERT_TRUE(BASS_ChannelGetAttributes(stream, &freq, &volume, &pan));
+    EXPECT_EQ(freq, 22050u);
+    EXPECT_EQ(volume, 40u);
+    EXPECT_EQ(pan, -30);
+    ASSERT_TRUE(BASS_ChannelSetAttributes(stream, 0, -1, -101));
+    BASS_ChannelGetAttributes(stream, &freq, nullptr, nullptr);
+    EXPECT_EQ(freq, 44100u);
+    EXPECT_FALSE(BASS_ChannelSetAttributes(stream, -1, 101, -101));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLPARAM);
+}
+
+TEST_F(Bass, FrequencyChangesTheSpeed)
+{
+    audiolib::Clock::SetRate(4.0);
+    const HSTREAM stream = Open(media::SineWav());
+    ASSERT_TRUE(BASS_ChannelSetAttributes(stream, 88200, -1, -101));
+    SyncLog end;
+    BASS_ChannelSetSync(stream, BASS_SYNC_END, 0, SyncLog::Proc, &end);
+    const double start = audiolib::Clock::Now();
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    ASSERT_TRUE(WaitFor([&] { return end.count > 0; }));
+    // One second of sound at twice the rate ends after half a second of device time.
+    EXPECT_NEAR(audiolib::Clock::Now() - start, 0.5, 0.06);
+    EXPECT_EQ(BASS_ChannelGetPosition(stream), BASS_StreamGetLength(stream));
+}
+
+TEST_F(Bass, ChannelMayBeFreedInsideItsOwnSync)
+{
+    audiolib::Clock::SetRate(0);
+    const HSTREAM stream = Open(media::SineWav());
+    static std::atomic<int> freed;
+    freed = -1;
+    const auto proc = [](HSYNC, DWORD channel, DWORD, void*) { freed = BASS_StreamFree(channel); };
+    BASS_ChannelSetSync(stream, BASS_SYNC_END, 0, proc, nullptr);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    ASSERT_TRUE(WaitFor([&] { return freed != -1; }));
+    EXPECT_EQ(freed, TRUE);
+    EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_STOPPED);
+    EXPECT_FALSE(BASS_ChannelPlay(stream, FALSE));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+}
+
+TEST_F(Bass, RemovedSyncDoesNotFire)
+{
+    audiolib::Clock::SetRate(0);
+    const HSTREAM stream = Open(media::SineWav());
+    SyncLog removed;
+    SyncLog kept;
+    const HSYNC sync = BASS_ChannelSetSync(stream, BASS_SYNC_END, 0, SyncLog::Proc, &removed);
+    BASS_ChannelSetSync(stream, BASS_SYNC_END, 0, SyncLog::Proc, &kept);
+    ASSERT_TRUE(BASS_ChannelRemoveSync(stream, sync));
+    EXPECT_FALSE(BASS_ChannelRemoveSync(stream, sync));
+    EXPECT_EQ(BASS_ChannelSetSync(stream, 77, 0, SyncLog::Proc, &kept), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLTYPE);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    ASSERT_TRUE(WaitFor([&] { return kept.count > 0; }));
+    EXPECT_EQ(removed.count, 0);
+}
+
+}  // namespace
