@@ -90,6 +90,21 @@ typedef HKEY* PHKEY;
 #define INFINITE 0xFFFFFFFFu
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
 
+typedef intptr_t (*FARPROC)();
+
+// Accepted where the Parts pass them; security descriptors and handle
+// inheritance have no meaning on this platform.
+struct SECURITY_ATTRIBUTES {
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
+};
+typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+
+// Asynchronous I/O is not offered: functions taking one require NULL.
+struct OVERLAPPED;
+typedef OVERLAPPED* LPOVERLAPPED;
+
 struct POINT {
     LONG x;
     LONG y;

@@ -1,0 +1,128 @@
+#include "platform/win32/NamedLock.h"
+
+#include "platform/win32/Error.h"
+#include "platform/win32/SystemError.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Names may hold any character; file names get a reversible escape.
+std::string EscapeName(const char* name)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char* p = name; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool IsPrivateFolder(const std::string& folder)
+{
+    struct stat info {};
+    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+}  // namespace
+
+std::string GetRuntimeFolder()
+{
+    std::string folder;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime == '/')
+        folder = std::string(runtime) + "/quorix";
+    else
+        folder = "/tmp/quorix-" + std::to_string(geteuid());
+    mkdir(folder.c_str(), 0700);
+    return IsPrivateFolder(folder) ? folder : std::string();
+}
+
+std::unique_ptr<NamedLock> NamedLock::Open(const char* kind, const char* name)
+{
+    const std::string escaped = EscapeName(name);
+    if (escaped.empty() || escaped.size() > 200) {
+        SetLastError(escaped.empty() ? ERROR_INVALID_NAME : ERROR_FILENAME_EXCED_RANGE);
+        return nullptr;
+    }
+    const std::string folder = GetRuntimeFolder();
+    if (folder.empty()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    const std::string key = std::string(kind) + "-" + escaped;
+    const int fd = open((folder + "/" + key).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        FailWithErrno();
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+        close(fd);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    return std::unique_ptr<NamedLock>(new NamedLock(fd, key));
+}
+
+NamedLock::~NamedLock()
+{
+    close(m_fd);
+}
+
+bool NamedLock::SetLock(short type, off_t offset, bool wait)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = offset;
+    lock.l_len = 1;
+    int result;
+    do
+        result = fcntl(m_fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+bool NamedLock::Join()
+{
+    if (SetLock(F_WRLCK, 0, false))
+        return true;
+    SetLock(F_RDLCK, 0, true);
+    return false;
+}
+
+void NamedLock::Share()
+{
+    SetLock(F_RDLCK, 0, false);  // a downgrade, which never conflicts
+}
+
+bool NamedLock::IsLastHolder()
+{
+    if (!SetLock(F_WRLCK, 0, false))
+        return false;
+    SetLock(F_RDLCK, 0, false);
+    return true;
+}
+
+bool NamedLock::TryOwn()
+{
+    return SetLock(F_WRLCK, 1, false);
+}
+
+void NamedLock::Disown()
+{
+    SetLock(F_UNLCK, 1, false);
+}
