@@ -1,0 +1,63 @@
+#include "platform/win32/GdiApplication.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace quorix::gdi {
+namespace {
+
+// The faces the original's layouts were measured with: close clones of them ship
+// with the Wine fonts package.
+void RegisterFaces()
+{
+    static const char* const kFiles[] = {"tahoma.ttf", "tahomabd.ttf", "ms_sans_serif.ttf", "system.ttf"};
+    for (const char* file : kFiles)
+        QFontDatabase::addApplicationFont(QString("/usr/share/wine/fonts/") + file);
+    // Faces that are not installed resolve to the nearest installed relative.
+    QFont::insertSubstitutions("Courier New", {"DejaVu Sans Mono", "Liberation Mono"});
+    QFont::insertSubstitutions("Courier New Fett", {"DejaVu Sans Mono", "Liberation Mono"});
+    QFont::insertSubstitutions("Lucida Console", {"DejaVu Sans Mono", "Liberation Mono"});
+    QFont::insertSubstitutions("Courier", {"DejaVu Sans Mono", "Liberation Mono"});
+    QFont::insertSubstitutions("Arial", {"DejaVu Sans", "Liberation Sans"});
+    QFont::insertSubstitutions("Verdana", {"DejaVu Sans", "Liberation Sans"});
+    QFont::insertSubstitutions("Times New Roman", {"DejaVu Serif", "Liberation Serif"});
+    QFont::insertSubstitutions("MS Shell Dlg", {"Tahoma", "MS Sans Serif"});
+    QFont::insertSubstitutions("MS Shell Dlg 2", {"Tahoma", "MS Sans Serif"});
+}
+
+}  // namespace
+
+void EnsureApplication()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!QGuiApplication::instance()) {
+            // No display is needed for drawing into bitmaps.
+            if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+                setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            static int argc = 1;
+            static char name[] = "quorix";
+            static char* argv[] = {name, nullptr};
+            new QGuiApplication(argc, argv);  // lives as long as the process
+        }
+        RegisterFaces();
+    });
+}
+
+SIZE ScreenSize()
+{
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (QScreen* screen = app->primaryScreen()) {
+            const QRect r = screen->geometry();
+            return SIZE{r.width(), r.height()};
+        }
+    }
+    return SIZE{1024, 768};
+}
+
+}  // namespace quorix::gdi

@@ -1,0 +1,383 @@
+#include "platform/win32/Text.h"
+
+#include "platform/win32/Gdi.h"
+#include "platform/win32/GdiFont.h"
+#include "platform/win32/GdiPaint.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cstring>
+
+using namespace quorix::gdi;
+
+namespace {
+
+QString Decode(LPCSTR text, int c)
+{
+    if (!text)
+        return {};
+    const qsizetype n = c < 0 ? static_cast<qsizetype>(std::strlen(text)) : c;
+    return QString::fromUtf8(text, n);
+}
+
+int Width(const QFontMetrics& fm, const QString& s) { return fm.horizontalAdvance(s); }
+
+struct Run {
+    QString text;
+    int underline = -1;  // index of the character a prefix "&" underlines
+};
+
+// Draws one line of text with its cell's top-left corner at (x, y) in surface
+// coordinates, clipped to clip (surface coordinates, or null).
+void DrawRun(const Canvas& c, const FontObject& font, const Run& run, int x, int y, const QRect* clip, bool opaque)
+{
+    const QFontMetrics& fm = FontMetrics(font);
+    const int width = Width(fm, run.text);
+    const int height = fm.ascent() + fm.descent();
+    QRect cell(x, y, width, height);
+    if (clip)
+        cell &= *clip;
+    const DcState& s = c.dc->state;
+    if (opaque)
+        FillArea(c, QRegion(cell), ColorToPixel(s.bkColor), 0xF0);
+    // A little margin for glyphs that reach out of their advance (italics, overhangs).
+    const int slack = height / 3 + 2;
+    QRect bounds(x - slack, y, width + 2 * slack, height);
+    if (clip)
+        bounds &= *clip;
+    bounds &= c.drawable.boundingRect();
+    if (bounds.isEmpty() || run.text.isEmpty())
+        return;
+    const bool antialias = !(font.font.styleStrategy() & QFont::NoAntialias);
+    const QImage coverage = RenderCoverage(bounds, antialias, [&](QPainter& p) {
+        p.setFont(font.font);
+        p.drawText(QPointF(x, y + fm.ascent()), run.text);
+        if (run.underline >= 0 && run.underline < run.text.size()) {
+            const int ux = x + Width(fm, run.text.left(run.underline));
+            const int uw = Width(fm, run.text.mid(run.underline, 1));
+            p.fillRect(QRect(ux, y + fm.ascent() + 1, uw, 1), Qt::white);
+        }
+    });
+    PaintCoverage(c, coverage, bounds.topLeft(), ColorToPixel(s.textColor), 0xCC, true);
+}
+
+// Text drawn between BeginPath and EndPath adds its glyph outlines to the path.
+void RecordRun(DeviceContext& dc, const FontObject& font, const QString& text, int x, int y)
+{
+    const POINT p = dc.ToDevice(x, y);
+    dc.path.addText(QPointF(p.x, p.y + FontMetrics(font).ascent()), font.font, text);
+}
+
+}  // namespace
+
+BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
+{
+    DeviceContext* dc = LookupDc(hdc);
+    if (!dc || !psizl || c < 0 || (!lpString && c > 0))
+        return FALSE;
+    const FontObject& font = *DcFont(*dc);
+    *psizl = SIZE{Width(FontMetrics(font), Decode(lpString, c)), font.textMetrics.tmHeight};
+    return TRUE;
+}
+
+BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c, const INT* lpDx)
+{
+    DeviceContext* dc = LookupDc(hdc);
+    if (!dc || (!lpString && c > 0))
+        return FALSE;
+    const FontObject& font = *DcFont(*dc);
+    const QString text = Decode(lpString, static_cast<int>(c));
+    const QFontMetrics& fm = FontMetrics(font);
+    DcState& s = dc->state;
+    const bool updateCp = s.textAlign & TA_UPDATECP;
+    if (updateCp) {
+        x = s.position.x;
+        y = s.position.y;
+    }
+    // Character positions: the font's own advances, or the caller's.
+    std::vector<int> offsets;
+    int width = 0;
+    if (lpDx) {
+        int i = 0;
+        for (const QChar ch : text) {
+            offsets.push_back(width);
+            if (!ch.isLowSurrogate())
+                width += lpDx[i++];
+        }
+    } else {
+        width = Width(fm, text);
+    }
+    const UINT hAlign = s.textAlign & TA_CENTER;
+    if (hAlign == TA_RIGHT)
+        x -= width;
+    else if (hAlign == TA_CENTER)
+        x -= width / 2;
+    const UINT vAlign = s.textAlign & TA_BASELINE;
+    if (vAlign == TA_BASELINE)
+        y -= fm.ascent();
+    else if (vAlign == TA_BOTTOM)
+        y -= fm.ascent() + fm.descent();
+    if (updateCp)
+        s.position.x = hAlign == TA_RIGHT ? x : x + width;
+
+    if (dc->pathOpen) {
+        RecordRun(*dc, font, text, x, y);
+        return TRUE;
+    }
+    Canvas canvas;
+    if (!OpenCanvas(hdc, canvas))
+        return FALSE;
+    std::optional<QRect> clip;
+    if (lprect) {
+        const QRect r = canvas.ToSurface(*lprect);
+        if (options & ETO_OPAQUE)
+            FillArea(canvas, QRegion(r), ColorToPixel(s.bkColor), 0xF0);
+        if (options & ETO_CLIPPED)
+            clip = r;
+    }
+    const QPoint at = canvas.ToSurface(x, y);
+    const bool opaque = s.bkMode == OPAQUE;
+    if (!lpDx) {
+        DrawRun(canvas, font, Run{text}, at.x(), at.y(), clip ? &*clip : nullptr, opaque);
+        return TRUE;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isLowSurrogate())
+            continue;
+        const qsizetype n = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+        DrawRun(canvas, font, Run{text.mid(i, n)}, at.x() + offsets[static_cast<size_t>(i)], at.y(),
+                clip ? &*clip : nullptr, opaque);
+    }
+    return TRUE;
+}
+
+BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c)
+{
+    return c >= 0 && ExtTextOutA(hdc, x, y, 0, nullptr, lpString, static_cast<UINT>(c), nullptr);
+}
+
+namespace {
+
+// "&x" underlines x, "&&" is a plain "&"; hide drops the underline.
+Run StripPrefix(const QString& text, bool hide)
+{
+    Run run;
+    run.text.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != '&' && !hide)
+                run.underline = static_cast<int>(run.text.size());
+        }
+        run.text += text[i];
+    }
+    return run;
+}
+
+QString ExpandTabs(const QString& text, const QFontMetrics& fm, int tabWidth)
+{
+    if (!text.contains('\t') || tabWidth <= 0)
+        return text;
+    QString out;
+    for (const QChar ch : text) {
+        if (ch != '\t') {
+            out += ch;
+            continue;
+        }
+        const int x = Width(fm, out);
+        const int next = (x / tabWidth + 1) * tabWidth;
+        const int space = std::max(1, Width(fm, " "));
+        out += QString((next - x + space - 1) / space, ' ');
+    }
+    return out;
+}
+
+// The longest start of text that, followed by "...", fits width.
+QString EndEllipsis(const QFontMetrics& fm, const QString& text, int width)
+{
+    const QString dots = "...";
+    qsizetype lo = 0, hi = text.size();
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi + 1) / 2;
+        if (Width(fm, text.left(mid) + dots) <= width)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    if (lo > 0 && text[lo - 1].isHighSurrogate())
+        --lo;
+    return text.left(lo) + dots;
+}
+
+QString WordEllipsis(const QFontMetrics& fm, const QString& text, int width)
+{
+    qsizetype end = text.size();
+    while (end > 0) {
+        end = text.lastIndexOf(' ', end - 1);
+        if (end <= 0)
+            break;
+        const QString candidate = text.left(end) + "...";
+        if (Width(fm, candidate) <= width)
+            return candidate;
+    }
+    return EndEllipsis(fm, text, width);
+}
+
+// Keeps the last path component and as much of the start as fits, with "..." between.
+QString PathEllipsis(const QFontMetrics& fm, const QString& text, int width)
+{
+    const qsizetype slash = std::max(text.lastIndexOf('/'), text.lastIndexOf('\\'));
+    if (slash < 0)
+        return EndEllipsis(fm, text, width);
+    const QString tail = text.mid(slash);
+    for (qsizetype keep = slash; keep >= 0; --keep) {
+        const QString candidate = text.left(keep) + "..." + tail;
+        if (Width(fm, candidate) <= width)
+            return candidate;
+    }
+    return "..." + tail;
+}
+
+std::vector<QString> WrapWords(const QFontMetrics& fm, const QString& line, int width)
+{
+    std::vector<QString> lines;
+    QString current;
+    const QStringList words = line.split(' ');
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString candidate = current.isEmpty() && i == 0 ? words[i] : current + ' ' + words[i];
+        if (!current.isEmpty() && Width(fm, candidate) > width) {
+            lines.push_back(current);
+            current = words[i];
+        } else {
+            current = candidate;
+        }
+    }
+    lines.push_back(current);
+    return lines;
+}
+
+}  // namespace
+
+int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format)
+{
+    DeviceContext* dc = LookupDc(hdc);
+    if (!dc || !lprc || (!lpchText && cchText != 0))
+        return 0;
+    const FontObject& font = *DcFont(*dc);
+    const QFontMetrics& fm = FontMetrics(font);
+    const TEXTMETRICA& tm = font.textMetrics;
+    QString text = Decode(lpchText, cchText);
+
+    // DT_TABSTOP puts the tab size (in average characters) into bits 8 to 15.
+    int tabChars = 8;
+    if (format & DT_TABSTOP) {
+        tabChars = static_cast<int>((format >> 8) & 0xFF);
+        format &= ~0xFF00u;
+    }
+    const bool single = format & DT_SINGLELINE;
+    const int rectWidth = lprc->right - lprc->left;
+    const int lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+
+    std::vector<QString> lines;
+    if (single) {
+        text.remove('\r');
+        text.replace('\n', ' ');
+        lines.push_back(text);
+    } else {
+        text.remove('\r');
+        for (const QString& line : text.split('\n')) {
+            if (format & DT_WORDBREAK) {
+                for (QString& wrapped : WrapWords(fm, line, rectWidth))
+                    lines.push_back(std::move(wrapped));
+            } else {
+                lines.push_back(line);
+            }
+        }
+    }
+
+    std::vector<Run> runs;
+    int widest = 0;
+    for (QString& line : lines) {
+        if (format & DT_EXPANDTABS)
+            line = ExpandTabs(line, fm, tabChars * tm.tmAveCharWidth);
+        Run run = (format & DT_NOPREFIX) ? Run{line} : StripPrefix(line, format & (DT_HIDEPREFIX | DT_PREFIXONLY));
+        if (Width(fm, run.text) > rectWidth) {
+            if (format & DT_END_ELLIPSIS)
+                run = Run{EndEllipsis(fm, run.text, rectWidth)};
+            else if (format & DT_PATH_ELLIPSIS)
+                run = Run{PathEllipsis(fm, run.text, rectWidth)};
+            else if (format & DT_WORD_ELLIPSIS)
+                run = Run{WordEllipsis(fm, run.text, rectWidth)};
+        }
+        widest = std::max(widest, Width(fm, run.text));
+        runs.push_back(std::move(run));
+    }
+    const int height = static_cast<int>(runs.size()) * lineHeight;
+
+    if (format & DT_CALCRECT) {
+        if (single || !(format & DT_WORDBREAK) || widest > rectWidth || runs.size() == 1)
+            lprc->right = lprc->left + widest;
+        lprc->bottom = lprc->top + height;
+        return height;
+    }
+
+    int y = lprc->top;
+    if (single && (format & DT_VCENTER))
+        y = lprc->top + (lprc->bottom - lprc->top - lineHeight) / 2;
+    else if (single && (format & DT_BOTTOM))
+        y = lprc->bottom - lineHeight;
+    const int result = (single && (format & (DT_VCENTER | DT_BOTTOM))) ? y + height - lprc->top : height;
+
+    if (dc->pathOpen) {
+        for (const Run& run : runs) {
+            int x = lprc->left;
+            if (format & DT_CENTER)
+                x = lprc->left + (rectWidth - Width(fm, run.text)) / 2;
+            else if (format & DT_RIGHT)
+                x = lprc->right - Width(fm, run.text);
+            RecordRun(*dc, font, run.text, x, y);
+            y += lineHeight;
+        }
+        return result;
+    }
+    Canvas canvas;
+    if (!OpenCanvas(hdc, canvas))
+        return 0;
+    std::optional<QRect> clip;
+    if (!(format & DT_NOCLIP))
+        clip = canvas.ToSurface(*lprc);
+    const bool opaque = dc->state.bkMode == OPAQUE;
+    for (const Run& run : runs) {
+        const int w = Width(fm, run.text);
+        int x = lprc->left;
+        if (format & DT_CENTER)
+            x = lprc->left + (rectWidth - w) / 2;
+        else if (format & DT_RIGHT)
+            x = lprc->right - w;
+        const QPoint at = canvas.ToSurface(x, y);
+        DrawRun(canvas, font, run, at.x(), at.y(), clip ? &*clip : nullptr, opaque);
+        y += lineHeight;
+    }
+    return result;
+}
+
+BOOL PathCompactPathA(HDC hDC, LPSTR pszPath, UINT dx)
+{
+    DeviceContext* dc = LookupDc(hDC);
+    if (!dc || !pszPath)
+        return FALSE;
+    const QFontMetrics& fm = FontMetrics(*DcFont(*dc));
+    const QString path = QString::fromUtf8(pszPath);
+    const int width = static_cast<int>(std::min<UINT>(dx, 0x7FFFFFFF));
+    if (Width(fm, path) <= width)
+        return TRUE;
+    const size_t capacity = std::strlen(pszPath);
+    const QString shortened = PathEllipsis(fm, path, width);
+    const QByteArray bytes = shortened.toUtf8();
+    // Never longer than the caller's text, so the result fits the caller's buffer.
+    if (Width(fm, shortened) > width || static_cast<size_t>(bytes.size()) > capacity)
+        return FALSE;
+    std::memcpy(pszPath, bytes.constData(), static_cast<size_t>(bytes.size()) + 1);
+    return TRUE;
+}
