@@ -1,0 +1,18 @@
+#pragma once
+// Paths of the files the crash handler reads and writes. The folders are
+// captured when the handler is installed, so that building a path at crash
+// time needs no heap.
+
+#include <cstddef>
+
+namespace CrashPaths {
+
+// Remembers the program folder and the executable's folder.
+void Capture();
+
+// The path of the file in the program folder (or beside the executable);
+// false when it does not fit.
+bool InProgramFolder(char* out, size_t outSize, const char* fileName);
+bool BesideExecutable(char* out, size_t outSize, const char* fileName);
+
+}  // namespace CrashPaths
