@@ -63,26 +63,42 @@ std::unique_ptr<NamedLock> NamedLock::Open(const char* kind, const char* name)
         return nullptr;
     }
     const std::string key = std::string(kind) + "-" + escaped;
-    const int fd = open((folder + "/" + key).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        FailWithErrno();
-        return nullptr;
-    }
-    struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+    const std::string path = folder + "/" + key;
+    for (;;) {
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            FailWithErrno();
+            return nullptr;
+        }
+        struct stat opened {};
+        if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_uid != geteuid()) {
+            close(fd);
+            SetLastError(ERROR_ACCESS_DENIED);
+            return nullptr;
+        }
+        const bool created = SetLock(fd, F_WRLCK, 0, false);
+        if (!created)
+            SetLock(fd, F_RDLCK, 0, true);
+        // A last holder may have removed the file meanwhile: then the name
+        // is free, and this lock is on a file nobody else will find.
+        struct stat current {};
+        if (stat(path.c_str(), &current) == 0 && current.st_ino == opened.st_ino && current.st_dev == opened.st_dev)
+            return std::unique_ptr<NamedLock>(new NamedLock(fd, path, key, created));
         close(fd);
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
     }
-    return std::unique_ptr<NamedLock>(new NamedLock(fd, key));
 }
 
 NamedLock::~NamedLock()
 {
+    if (SetLock(m_fd, F_WRLCK, 0, false)) {
+        if (m_cleanup)
+            m_cleanup();
+        unlink(m_path.c_str());
+    }
     close(m_fd);
 }
 
-bool NamedLock::SetLock(short type, off_t offset, bool wait)
+bool NamedLock::SetLock(int fd, short type, off_t offset, bool wait)
 {
     struct flock lock {};
     lock.l_type = type;
@@ -91,38 +107,22 @@ bool NamedLock::SetLock(short type, off_t offset, bool wait)
     lock.l_len = 1;
     int result;
     do
-        result = fcntl(m_fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
+        result = fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock);
     while (result != 0 && errno == EINTR);
     return result == 0;
 }
 
-bool NamedLock::Join()
-{
-    if (SetLock(F_WRLCK, 0, false))
-        return true;
-    SetLock(F_RDLCK, 0, true);
-    return false;
-}
-
 void NamedLock::Share()
 {
-    SetLock(F_RDLCK, 0, false);  // a downgrade, which never conflicts
-}
-
-bool NamedLock::IsLastHolder()
-{
-    if (!SetLock(F_WRLCK, 0, false))
-        return false;
-    SetLock(F_RDLCK, 0, false);
-    return true;
+    SetLock(m_fd, F_RDLCK, 0, false);  // a downgrade, which never conflicts
 }
 
 bool NamedLock::TryOwn()
 {
-    return SetLock(F_WRLCK, 1, false);
+    return SetLock(m_fd, F_WRLCK, 1, false);
 }
 
 void NamedLock::Disown()
 {
-    SetLock(F_UNLCK, 1, false);
+    SetLock(m_fd, F_UNLCK, 1, false);
 }

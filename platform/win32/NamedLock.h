@@ -3,10 +3,12 @@
 // object. Open-file-description locks on it say which processes hold the
 // object open (byte 0, shared by every holder) and which one owns it
 // (byte 1, exclusive). The kernel drops both when a holder dies, so a
-// crashed process never leaves a name behind.
+// crashed process never leaves a name behind; the last holder to leave
+// removes the file.
 
 #include "platform/win32/Types.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,18 +18,17 @@ public:
     NamedLock(const NamedLock&) = delete;
     NamedLock& operator=(const NamedLock&) = delete;
 
-    // Opens (creating) the lock file for an object of a kind ("mutex", "map")
-    // and name. Null with the last error set when the name is unusable or the
-    // runtime folder is not private.
+    // Joins the holders of the object of a kind ("mutex", "map") and name.
+    // Null with the last error set when the name is unusable or the runtime
+    // folder is not private. When no other handle anywhere held it, Created()
+    // is true and the caller must call Share() once the object is set up;
+    // other processes wait in Open() until then.
     static std::unique_ptr<NamedLock> Open(const char* kind, const char* name);
-
-    // Becomes a holder. True when no other handle anywhere held the object,
-    // in which case the caller is its creator and must call Share() once
-    // the object is set up; others wait in Join() until then.
-    bool Join();
+    bool Created() const { return m_created; }
     void Share();
-    // True when this is the only holder left (checked before cleaning up).
-    bool IsLastHolder();
+
+    // Run by the last holder as it leaves, before the name is free again.
+    void SetCleanup(std::function<void()> cleanup) { m_cleanup = std::move(cleanup); }
 
     // Ownership: never blocks.
     bool TryOwn();
@@ -37,11 +38,17 @@ public:
     const std::string& Key() const { return m_key; }
 
 private:
-    NamedLock(int fd, std::string key) : m_fd(fd), m_key(std::move(key)) {}
-    bool SetLock(short type, off_t offset, bool wait);
+    NamedLock(int fd, std::string path, std::string key, bool created)
+        : m_fd(fd), m_path(std::move(path)), m_key(std::move(key)), m_created(created)
+    {
+    }
+    static bool SetLock(int fd, short type, off_t offset, bool wait);
 
     int m_fd;
+    std::string m_path;
     std::string m_key;
+    bool m_created;
+    std::function<void()> m_cleanup;
 };
 
 // The per-user folder for named objects: $XDG_RUNTIME_DIR/quorix, else

@@ -108,7 +108,7 @@ std::shared_ptr<MutexObject> JoinNamedMutex(const char* name, bool mustExist, bo
     auto lock = NamedLock::Open("mutex", name);
     if (!lock)
         return nullptr;
-    existed = !lock->Join();
+    existed = !lock->Created();
     if (!existed && mustExist) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;

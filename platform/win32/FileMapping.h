@@ -1,0 +1,38 @@
+#pragma once
+// Shared memory: named file mappings backed by POSIX shared memory of the
+// user (mode 0600), and unnamed ones private to this process.
+
+#include "platform/win32/Types.h"
+
+#define PAGE_READONLY 0x02u
+#define PAGE_READWRITE 0x04u
+
+#define FILE_MAP_COPY 0x0001u
+#define FILE_MAP_WRITE 0x0002u
+#define FILE_MAP_READ 0x0004u
+#define FILE_MAP_ALL_ACCESS 0x000F001Fu
+
+// Only INVALID_HANDLE_VALUE (memory, not a file) is offered as file. With a
+// name that exists already, anywhere, the handle is to that mapping (its
+// size kept) and GetLastError() gives ERROR_ALREADY_EXISTS. A mapping lives
+// while some process holds a handle or a view; its name then disappears, so
+// that a crashed program never leaves stale contents behind.
+HANDLE CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect, DWORD maximumSizeHigh,
+                          DWORD maximumSizeLow, LPCSTR name);
+inline HANDLE CreateFileMapping(HANDLE file, LPSECURITY_ATTRIBUTES attributes, DWORD protect, DWORD maximumSizeHigh,
+                                DWORD maximumSizeLow, LPCSTR name)
+{
+    return CreateFileMappingA(file, attributes, protect, maximumSizeHigh, maximumSizeLow, name);
+}
+// NULL with ERROR_FILE_NOT_FOUND when no process holds that mapping.
+HANDLE OpenFileMappingA(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name);
+inline HANDLE OpenFileMapping(DWORD desiredAccess, BOOL inheritHandle, LPCSTR name)
+{
+    return OpenFileMappingA(desiredAccess, inheritHandle, name);
+}
+
+// bytes 0 maps from the offset to the end. The view keeps the mapping
+// alive after its handle is closed.
+LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD fileOffsetHigh, DWORD fileOffsetLow,
+                     SIZE_T numberOfBytesToMap);
+BOOL UnmapViewOfFile(LPCVOID baseAddress);
