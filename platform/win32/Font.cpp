@@ -7,6 +7,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QRawFont>
 
 #include <cstring>
 #include <mutex>
@@ -27,15 +28,43 @@ LOGFONTA MakeLogFont(LONG height, LONG weight, const char* face, BYTE pitch)
     return lf;
 }
 
-// Pixel size whose cell height (ascent + descent) is the requested positive height.
-int PixelSizeForCell(const QFont& base, LONG cellHeight)
+// The vertical design metrics the original platform lays text out with: the
+// "windows" ascent and descent of the OS/2 table against the em square of the head
+// table. Qt prefers the typographic ones, which make lines of many faces shorter.
+struct DesignMetrics {
+    int unitsPerEm = 0;
+    int ascent = 0;
+    int descent = 0;
+    int lineGap = 0;
+    int averageWidth = 0;
+    bool valid = false;
+};
+
+int U16(const QByteArray& b, int offset) { return (static_cast<uchar>(b[offset]) << 8) | static_cast<uchar>(b[offset + 1]); }
+int S16(const QByteArray& b, int offset) { return static_cast<int16_t>(U16(b, offset)); }
+
+DesignMetrics ReadDesignMetrics(const QFont& font)
 {
-    QFont probe(base);
-    probe.setPixelSize(100);
-    const QFontMetrics fm(probe);
-    const int cell = fm.ascent() + fm.descent();
-    return std::max(1, cell > 0 ? static_cast<int>((int64_t{cellHeight} * 100 + cell / 2) / cell) : cellHeight);
+    DesignMetrics m;
+    QFont probe(font);
+    probe.setPixelSize(64);
+    const QRawFont raw = QRawFont::fromFont(probe);
+    const QByteArray head = raw.fontTable("head");
+    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray hhea = raw.fontTable("hhea");
+    if (head.size() < 20 || os2.size() < 78 || hhea.size() < 10)
+        return m;
+    m.unitsPerEm = U16(head, 18);
+    m.averageWidth = S16(os2, 2);
+    m.ascent = U16(os2, 74);
+    m.descent = U16(os2, 76);
+    const int hheaHeight = S16(hhea, 4) - S16(hhea, 6);
+    m.lineGap = std::max(0, S16(hhea, 8) - ((m.ascent + m.descent) - hheaHeight));
+    m.valid = m.unitsPerEm >= 16 && m.ascent + m.descent > 0;
+    return m;
 }
+
+int Scale(int units, int pixels, int unitsPerEm) { return (units * pixels + unitsPerEm / 2) / unitsPerEm; }
 
 }  // namespace
 
@@ -59,24 +88,34 @@ std::unique_ptr<FontObject> MakeFont(const LOGFONTA& lf)
     font.setStrikeOut(l.lfStrikeOut != 0);
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setStyleStrategy(l.lfQuality == NONANTIALIASED_QUALITY ? QFont::NoAntialias : QFont::NoSubpixelAntialias);
+    const DesignMetrics design = ReadDesignMetrics(font);
     // Negative heights are the character (em) height, positive ones the cell height.
-    if (l.lfHeight < 0)
-        font.setPixelSize(static_cast<int>(std::min<int64_t>(-int64_t{l.lfHeight}, 4096)));
-    else if (l.lfHeight > 0)
-        font.setPixelSize(PixelSizeForCell(font, std::min<LONG>(l.lfHeight, 4096)));
-    else
-        font.setPixelSize(kDefaultPixelSize);
+    int pixels = kDefaultPixelSize;
+    if (l.lfHeight < 0) {
+        pixels = static_cast<int>(std::min<int64_t>(-int64_t{l.lfHeight}, 4096));
+    } else if (l.lfHeight > 0) {
+        const int cell = std::min<LONG>(l.lfHeight, 4096);
+        pixels = design.valid ? std::max(1, Scale(cell, design.unitsPerEm, design.ascent + design.descent)) : cell;
+    }
+    font.setPixelSize(pixels);
     object->font = font;
     object->metrics = std::make_unique<QFontMetrics>(font);
 
     const QFontMetrics& fm = *object->metrics;
     TEXTMETRICA& tm = object->textMetrics;
-    tm.tmAscent = fm.ascent();
-    tm.tmDescent = fm.descent();
+    if (design.valid) {
+        tm.tmAscent = Scale(design.ascent, pixels, design.unitsPerEm);
+        tm.tmDescent = Scale(design.descent, pixels, design.unitsPerEm);
+        tm.tmExternalLeading = Scale(design.lineGap, pixels, design.unitsPerEm);
+        tm.tmAveCharWidth = std::max(1, Scale(design.averageWidth, pixels, design.unitsPerEm));
+    } else {
+        tm.tmAscent = fm.ascent();
+        tm.tmDescent = fm.descent();
+        tm.tmExternalLeading = std::max(0, fm.leading());
+        tm.tmAveCharWidth = fm.averageCharWidth();
+    }
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
-    tm.tmInternalLeading = std::max(0, tm.tmHeight - font.pixelSize());
-    tm.tmExternalLeading = std::max(0, fm.leading());
-    tm.tmAveCharWidth = fm.averageCharWidth();
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - pixels);
     tm.tmMaxCharWidth = fm.maxWidth();
     tm.tmWeight = weight;
     tm.tmDigitizedAspectX = 96;

@@ -61,3 +61,11 @@ SIZE ScreenSize()
 }
 
 }  // namespace quorix::gdi
+
+// Fontconfig keeps what it allocates for application fonts until the process ends;
+// the leak checker of the sanitizer builds is told so instead of failing every test
+// that draws text.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

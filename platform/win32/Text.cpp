@@ -34,7 +34,8 @@ void DrawRun(const Canvas& c, const FontObject& font, const Run& run, int x, int
 {
     const QFontMetrics& fm = FontMetrics(font);
     const int width = Width(fm, run.text);
-    const int height = fm.ascent() + fm.descent();
+    const int ascent = font.textMetrics.tmAscent;
+    const int height = font.textMetrics.tmHeight;
     QRect cell(x, y, width, height);
     if (clip)
         cell &= *clip;
@@ -52,11 +53,11 @@ void DrawRun(const Canvas& c, const FontObject& font, const Run& run, int x, int
     const bool antialias = !(font.font.styleStrategy() & QFont::NoAntialias);
     const QImage coverage = RenderCoverage(bounds, antialias, [&](QPainter& p) {
         p.setFont(font.font);
-        p.drawText(QPointF(x, y + fm.ascent()), run.text);
+        p.drawText(QPointF(x, y + ascent), run.text);
         if (run.underline >= 0 && run.underline < run.text.size()) {
             const int ux = x + Width(fm, run.text.left(run.underline));
             const int uw = Width(fm, run.text.mid(run.underline, 1));
-            p.fillRect(QRect(ux, y + fm.ascent() + 1, uw, 1), Qt::white);
+            p.fillRect(QRect(ux, y + ascent + 1, uw, 1), Qt::white);
         }
     });
     PaintCoverage(c, coverage, bounds.topLeft(), ColorToPixel(s.textColor), 0xCC, true);
@@ -66,7 +67,7 @@ void DrawRun(const Canvas& c, const FontObject& font, const Run& run, int x, int
 void RecordRun(DeviceContext& dc, const FontObject& font, const QString& text, int x, int y)
 {
     const POINT p = dc.ToDevice(x, y);
-    dc.path.addText(QPointF(p.x, p.y + FontMetrics(font).ascent()), font.font, text);
+    dc.path.addText(QPointF(p.x, p.y + font.textMetrics.tmAscent), font.font, text);
 }
 
 }  // namespace
@@ -115,9 +116,9 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR
         x -= width / 2;
     const UINT vAlign = s.textAlign & TA_BASELINE;
     if (vAlign == TA_BASELINE)
-        y -= fm.ascent();
+        y -= font.textMetrics.tmAscent;
     else if (vAlign == TA_BOTTOM)
-        y -= fm.ascent() + fm.descent();
+        y -= font.textMetrics.tmHeight;
     if (updateCp)
         s.position.x = hAlign == TA_RIGHT ? x : x + width;
 
