@@ -8,8 +8,7 @@
 namespace {
 
 constexpr const char* kWhitespace = " \t\n\v\f\r";
-
-int Sign(int v) { return (v > 0) - (v < 0); }
+constexpr size_t kCachedFormat = 128;
 
 int ClampIndex(int nIndex, size_t length)
 {
@@ -304,8 +303,25 @@ void CString::AppendFormatV(LPCTSTR pszFormat, va_list args)
     if (!pszFormat)
         return;
     std::string translated;
-    if (const char* rewritten = TranslateFormat(pszFormat, translated))
-        pszFormat = rewritten;
+    if (std::strpbrk(pszFormat, "In")) {
+        // Only these letters can need a rewrite. Formats are mostly literals
+        // used over and over, so the last short one is remembered.
+        thread_local char lastFormat[kCachedFormat];
+        thread_local char lastTranslated[kCachedFormat * 2];
+        const size_t length = std::strlen(pszFormat);
+        if (length < kCachedFormat && std::memcmp(lastFormat, pszFormat, length + 1) == 0) {
+            if (lastTranslated[0])
+                pszFormat = lastTranslated;
+        } else {
+            const char* rewritten = TranslateFormat(pszFormat, translated);
+            if (length < kCachedFormat && (!rewritten || translated.size() < sizeof lastTranslated)) {
+                std::memcpy(lastFormat, pszFormat, length + 1);
+                std::memcpy(lastTranslated, rewritten ? rewritten : "", rewritten ? translated.size() + 1 : 1);
+            }
+            if (rewritten)
+                pszFormat = rewritten;
+        }
+    }
 
     char buffer[512];
     va_list retry;

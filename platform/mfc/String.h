@@ -82,6 +82,7 @@ public:
 
     // Byte-wise, as strcmp: -1, 0 or 1.
     int Compare(LPCTSTR psz) const;
+    int Compare(const CString& s) const { return Sign(m_str.compare(s.m_str)); }
     // By Unicode character, ignoring case: -1, 0 or 1.
     int CompareNoCase(LPCTSTR psz) const;
 
@@ -156,10 +157,11 @@ public:
 
     friend bool operator==(const CString& a, const CString& b) { return a.m_str == b.m_str; }
     friend bool operator==(const CString& a, LPCTSTR b) { return a.m_str == (b ? b : ""); }
-    friend std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.Compare(b.GetString()) <=> 0; }
+    friend std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.Compare(b) <=> 0; }
     friend std::strong_ordering operator<=>(const CString& a, LPCTSTR b) { return a.Compare(b) <=> 0; }
 
 private:
+    static int Sign(int v) { return (v > 0) - (v < 0); }
     template <class T>
     static decltype(auto) Pass(const T& arg)
     {

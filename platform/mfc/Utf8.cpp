@@ -105,10 +105,12 @@ int CompareNoCase(std::string_view a, std::string_view b)
         const auto ca = static_cast<unsigned char>(a[i]);
         const auto cb = static_cast<unsigned char>(b[j]);
         if ((ca | cb) < 0x80) {
-            const int la = (ca >= 'A' && ca <= 'Z') ? ca + 32 : ca;
-            const int lb = (cb >= 'A' && cb <= 'Z') ? cb + 32 : cb;
-            if (la != lb)
-                return la < lb ? -1 : 1;
+            if (ca != cb) {
+                const int la = ca | (static_cast<unsigned>(ca - 'A') < 26u ? 0x20 : 0);
+                const int lb = cb | (static_cast<unsigned>(cb - 'A') < 26u ? 0x20 : 0);
+                if (la != lb)
+                    return la < lb ? -1 : 1;
+            }
             ++i, ++j;
             continue;
         }
