@@ -90,7 +90,8 @@ typedef HKEY* PHKEY;
 #define INFINITE 0xFFFFFFFFu
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
 
-typedef intptr_t (*FARPROC)();
+// The generic function pointer: callers cast it to the real signature.
+typedef void (*FARPROC)();
 
 // Accepted where the Parts pass them; security descriptors and handle
 // inheritance have no meaning on this platform.
