@@ -5,11 +5,13 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace audiolib {
 
@@ -81,6 +83,9 @@ bool WmaSource::IsProtected(const Reader& reader)
 
 std::unique_ptr<Source> WmaSource::Open(std::unique_ptr<Reader> reader, int& error)
 {
+    // Broken files are reported through the error codes, not on the terminal.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     if (IsProtected(*reader)) {
         error = BASS_ERROR_WMA_LICENSE;
         return nullptr;

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -336,6 +339,199 @@ TEST_F(Bass, RemovedSyncDoesNotFire)
     ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
     ASSERT_TRUE(WaitFor([&] { return kept.count > 0; }));
     EXPECT_EQ(removed.count, 0);
+}
+
+// Plays a stream for a moment and pauses it, so that what was heard stays put.
+void PlayAWhile(HSTREAM stream)
+{
+    audiolib::Clock::SetRate(10.0);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    ASSERT_TRUE(WaitFor([&] { return BASS_ChannelGetPosition(stream) >= 0.3 * 44100 * 4; }));
+    ASSERT_TRUE(BASS_ChannelPause(stream));
+}
+
+TEST_F(Bass, SpectrumOfASinePeaksInItsBinAtFullScale)
+{
+    // 1033.59375 Hz lies on bin 12 of 512 points (and 24 of 1024, ...); 1 kHz between bins.
+    const HSTREAM centred = Open(media::Wav("bin12.wav", "1.0 sine 1033.59375"));
+    const HSTREAM between = Open(media::Wav("sine1k.wav", "1.0 sine 1000"));
+    PlayAWhile(centred);
+    PlayAWhile(between);
+    for (DWORD kind = 0; kind < 4; ++kind) {
+        const size_t size = size_t {512} << kind;
+        std::vector<float> bins(size / 2 + 1, -1.0f);
+        ASSERT_EQ(BASS_ChannelGetData(centred, bins.data(), BASS_DATA_FFT512 + kind), size / 2 * sizeof(float));
+        EXPECT_EQ(bins[size / 2], -1.0f) << "wrote past its magnitudes";
+        const size_t peak = std::max_element(bins.begin(), bins.end()) - bins.begin();
+        EXPECT_EQ(peak, 12u << kind);
+        EXPECT_NEAR(bins[peak], 1.0, 0.02) << size;
+        EXPECT_LT(bins[peak * 2], 0.01) << size;
+
+        ASSERT_NE(BASS_ChannelGetData(between, bins.data(), BASS_DATA_FFT512 + kind), 0xFFFFFFFFu);
+        const size_t near = std::max_element(bins.begin(), bins.end() - 1) - bins.begin();
+        EXPECT_EQ(near, static_cast<size_t>(std::lround(1000.0 * size / 44100)));
+        EXPECT_GT(bins[near], 0.8);
+        EXPECT_LE(bins[near], 1.0);
+    }
+}
+
+TEST_F(Bass, IndividualSpectraAreInterleavedByChannel)
+{
+    const HSTREAM stream = Open(media::Wav("left.wav", "1.0 sine 1033.59375 sine 0"));
+    PlayAWhile(stream);
+    std::vector<float> bins(256 * 2);
+    ASSERT_EQ(BASS_ChannelGetData(stream, bins.data(), BASS_DATA_FFT512 | BASS_DATA_FFT_INDIVIDUAL),
+              bins.size() * sizeof(float));
+    EXPECT_NEAR(bins[12 * 2], 1.0, 0.02);
+    EXPECT_LT(bins[12 * 2 + 1], 0.001);
+}
+
+TEST_F(Bass, LevelsOfWhatIsHeard)
+{
+    const HSTREAM square = Open(media::Wav("square.wav", "1.0 square 100 sine 0 gain 1"));
+    const HSTREAM silence = Open(media::Wav("silence.wav", "1.0 sine 440 vol 0"));
+    EXPECT_EQ(BASS_ChannelGetLevel(square), 0xFFFFFFFFu);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_NOPLAY);
+    PlayAWhile(square);
+    PlayAWhile(silence);
+    const DWORD level = BASS_ChannelGetLevel(square);
+    EXPECT_EQ(LOWORD(level), 32768);
+    EXPECT_EQ(HIWORD(level), 0);
+    EXPECT_EQ(BASS_ChannelGetLevel(silence), 0u);
+}
+
+TEST_F(Bass, ModulePositionsByOrderAndRow)
+{
+    const std::string path = media::Mod("song.mod", 4, 3);
+    const HMUSIC music = BASS_MusicLoad(FALSE, path.c_str(), 0, 0, 0xAA400, 0);
+    ASSERT_NE(music, 0u) << BASS_ErrorGetCode();
+    EXPECT_STREQ(BASS_MusicGetName(music), "testsong");
+    EXPECT_EQ(BASS_MusicGetLength(music, FALSE), 3u);
+    const QWORD length = BASS_MusicGetLength(music, TRUE);
+    EXPECT_NEAR(BASS_ChannelBytes2Seconds(music, length), 3 * 1.28, 0.02);
+    EXPECT_EQ(BASS_StreamGetLength(music), ~QWORD {0});
+    EXPECT_FALSE(BASS_StreamFree(music));
+
+    ASSERT_TRUE(BASS_MusicSetAttribute(music, BASS_MUSIC_ATTRIB_PSCALER, 8));
+    ASSERT_TRUE(BASS_ChannelSetPosition(music, MAKELONG(1, 32)));
+    EXPECT_EQ(BASS_ChannelGetPosition(music), static_cast<QWORD>(MAKELONG(1, 32 * 8)));
+    EXPECT_FALSE(BASS_ChannelSetPosition(music, MAKELONG(3, 0)));
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_POSITION);
+
+    audiolib::Clock::SetRate(0);
+    SyncLog end;
+    BASS_ChannelSetSync(music, BASS_SYNC_END | BASS_SYNC_ONETIME, 0, SyncLog::Proc, &end);
+    ASSERT_TRUE(BASS_ChannelPlay(music, FALSE));
+    ASSERT_TRUE(WaitFor([&] { return end.count > 0; }));
+    EXPECT_TRUE(BASS_MusicFree(music));
+}
+
+TEST_F(Bass, ModuleLoadFailures)
+{
+    const std::string text = media::WriteFile("text.mod", "not a module at all");
+    EXPECT_EQ(BASS_MusicLoad(FALSE, text.c_str(), 0, 0, 0, 0), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEFORM);
+    EXPECT_EQ(BASS_MusicLoad(FALSE, "/nonexistent.it", 0, 0, 0, 0), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_FILEOPEN);
+}
+
+// A stream procedure that counts 16-bit stereo frames up to a limit, and may
+// claim more bytes than it was asked for.
+struct Counter {
+    DWORD frames = 0;
+    DWORD limit = 0;
+    DWORD extra = 0;
+    QWORD delivered = 0;
+
+    static DWORD CALLBACK Proc(HSTREAM, void* buffer, DWORD length, void* user)
+    {
+        Counter* counter = static_cast<Counter*>(user);
+        int16_t* samples = static_cast<int16_t*>(buffer);
+        DWORD bytes = 0;
+        while (bytes + 4 <= length && counter->frames < counter->limit) {
+            samples[bytes / 2] = samples[bytes / 2 + 1] = static_cast<int16_t>(counter->frames++ & 0x7FFF);
+            bytes += 4;
+        }
+        counter->delivered += bytes;
+        const bool ended = counter->frames >= counter->limit;
+        return (bytes + counter->extra) | (ended ? BASS_STREAMPROC_END : 0);
+    }
+};
+
+TEST_F(Bass, StreamProcedureFeedsUntilItsEndFlag)
+{
+    audiolib::Clock::SetRate(0);
+    Counter counter;
+    counter.limit = 30000;
+    const HSTREAM stream = BASS_StreamCreate(22050, 2, 0, Counter::Proc, &counter);
+    ASSERT_NE(stream, 0u);
+    BASS_CHANNELINFO info {};
+    BASS_ChannelGetInfo(stream, &info);
+    EXPECT_EQ(info.freq, 22050u);
+    EXPECT_EQ(info.flags, 0u);
+    SyncLog end;
+    BASS_ChannelSetSync(stream, BASS_SYNC_END, 0, SyncLog::Proc, &end);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    ASSERT_TRUE(WaitFor([&] { return end.count > 0; }));
+    EXPECT_EQ(BASS_ChannelGetPosition(stream), counter.delivered);
+    EXPECT_EQ(counter.delivered, 30000u * 4);
+    EXPECT_NEAR(BASS_ChannelBytes2Seconds(stream, counter.delivered), 30000.0 / 22050, 1e-4);
+}
+
+TEST_F(Bass, StreamProcedureClaimingTooMuchIsHeldToItsBuffer)
+{
+    audiolib::Clock::SetRate(0);
+    Counter counter;
+    counter.limit = 10000;
+    counter.extra = 100000;
+    const HSTREAM stream = BASS_StreamCreate(44100, 2, BASS_SAMPLE_FLOAT, Counter::Proc, &counter);
+    SyncLog end;
+    BASS_ChannelSetSync(stream, BASS_SYNC_END, 0, SyncLog::Proc, &end);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    ASSERT_TRUE(WaitFor([&] { return end.count > 0; }));
+    EXPECT_EQ(BASS_StreamCreate(44100, 0, 0, Counter::Proc, &counter), 0u);
+    EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_ILLPARAM);
+}
+
+TEST_F(Bass, DamagedFilesPlayToTheirLastGoodFrame)
+{
+    audiolib::Clock::SetRate(0);
+    // Noise, so that the compressed files have many frames and pages to lose.
+    const std::string wav = media::Wav("noise.wav", "3.0 pinknoise vol 0.5");
+    for (const std::string& path : {media::Mp3Of(wav, "noise.mp3"), media::OggOf(wav, "noise.ogg"), wav}) {
+        // The first 60 % of the file, with 600 bytes of noise at 40 %.
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string damaged = bytes.substr(0, bytes.size() * 6 / 10);
+        for (size_t i = bytes.size() * 4 / 10; i < bytes.size() * 4 / 10 + 600; ++i)
+            damaged[i] = static_cast<char>(i * 7);
+        const std::string name = "damaged" + std::filesystem::path(path).extension().string();
+        const HSTREAM stream = Open(media::WriteFile(name, damaged));
+        ASSERT_NE(stream, 0u) << name << " error " << BASS_ErrorGetCode();
+        SyncLog end;
+        BASS_ChannelSetSync(stream, BASS_SYNC_END, 0, SyncLog::Proc, &end);
+        ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+        ASSERT_TRUE(WaitFor([&] { return end.count > 0; })) << name;
+        const double played = BASS_ChannelBytes2Seconds(stream, BASS_ChannelGetPosition(stream));
+        EXPECT_GT(played, 0.9) << name;
+        EXPECT_LT(played, 2.0) << name;
+        BASS_StreamFree(stream);
+    }
+}
+
+TEST_F(Bass, StreamsFromMemoryAndWindowsOfFiles)
+{
+    std::ifstream in(media::SineWav(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const HSTREAM memory = BASS_StreamCreateFile(TRUE, bytes.data(), 0, bytes.size(), 0);
+    ASSERT_NE(memory, 0u);
+    EXPECT_EQ(BASS_StreamGetLength(memory), 44100u * 4);
+    // The same file behind 100 bytes of something else.
+    const std::string padded = media::WriteFile("padded.bin", std::string(100, 'x') + bytes);
+    const HSTREAM window = BASS_StreamCreateFile(FALSE, padded.c_str(), 100, bytes.size(), 0);
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(BASS_StreamGetLength(window), 44100u * 4);
+    EXPECT_EQ(BASS_StreamCreateFile(FALSE, padded.c_str(), bytes.size() + 200, 0, 0), 0u);
 }
 
 }  // namespace

@@ -48,21 +48,33 @@ inline std::string Make(const std::string& name, const std::string& command)
     return path.string();
 }
 
-// A WAV of a sox synth, 16-bit: e.g. Wav("sine1k.wav", "1.0 sine 1000", 44100, 2).
+// A 16-bit WAV of a sox synth, made at its own rate and without dither so
+// that a sine reaches full scale: e.g. Wav("sine1k.wav", "1.0 sine 1000").
+// A second generator gives the right channel its own signal ("sine 0" is silence).
 inline std::string Wav(const std::string& name, const std::string& synth, int rate = 44100, int channels = 2)
 {
-    return Make(name, "sox -n -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -b 16 " + name
+    return Make(name, "sox -D -r " + std::to_string(rate) + " -c " + std::to_string(channels) + " -n -b 16 " + name
                     + " synth " + synth);
+}
+
+inline std::string Mp3Of(const std::string& wav, const std::string& name)
+{
+    return Make(name, "lame --quiet -b 128 '" + wav + "' " + name);
+}
+inline std::string OggOf(const std::string& wav, const std::string& name)
+{
+    return Make(name, "oggenc -Q -q 4 -o " + name + " '" + wav + "'");
+}
+inline std::string WmaOf(const std::string& wav, const std::string& name)
+{
+    return Make(name, "ffmpeg -v quiet -i '" + wav + "' -c:a wmav2 -b:a 128k " + name);
 }
 
 // One second of a 440 Hz sine at half scale in each format.
 inline std::string SineWav() { return Wav("sine.wav", "1.0 sine 440 vol 0.5"); }
-inline std::string SineMp3() { return Make("sine.mp3", "lame --quiet -b 128 '" + SineWav() + "' sine.mp3"); }
-inline std::string SineOgg() { return Make("sine.ogg", "oggenc -Q -q 4 -o sine.ogg '" + SineWav() + "'"); }
-inline std::string SineWma()
-{
-    return Make("sine.wma", "ffmpeg -v quiet -i '" + SineWav() + "' -c:a wmav2 -b:a 128k sine.wma");
-}
+inline std::string SineMp3() { return Mp3Of(SineWav(), "sine.mp3"); }
+inline std::string SineOgg() { return OggOf(SineWav(), "sine.ogg"); }
+inline std::string SineWma() { return WmaOf(SineWav(), "sine.wma"); }
 
 inline std::string WriteFile(const std::string& name, const std::string& bytes)
 {

@@ -1,0 +1,76 @@
+#include "platform/audiolib/Bass.h"
+#include "tests/TestHome.h"
+#include "tests/platform/audiolib/Media.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// RMS of one channel of interleaved stereo floats over [from, from + count).
+double Rms(const std::vector<float>& samples, size_t from, size_t count, int channel)
+{
+    double sum = 0;
+    for (size_t i = from; i < from + count; ++i)
+        sum += samples[2 * i + channel] * samples[2 * i + channel];
+    return std::sqrt(sum / count);
+}
+
+// SDL's "disk" driver writes what the device would play to a file at
+// real-time pace: the whole path from the channels to the device, mix included.
+TEST(SdlOutput, TwoChannelsCrossfadeInTheMix)
+{
+    const std::string file = (quorix::test::Home() / "out.raw").string();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    ASSERT_TRUE(BASS_Init(1, 44100, 0, 0, nullptr)) << BASS_ErrorGetCode();
+    // The old song on the left, the new one on the right, both full scale.
+    const std::string oldSong = media::Wav("left2.wav", "2.0 sine 440 sine 0");
+    const std::string newSong = media::Wav("right2.wav", "2.0 sine 0 sine 440");
+    const HSTREAM fadingOut = BASS_StreamCreateFile(FALSE, oldSong.c_str(), 0, 0, 0);
+    const HSTREAM fadingIn = BASS_StreamCreateFile(FALSE, newSong.c_str(), 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelPlay(fadingOut, FALSE));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(BASS_ChannelSlideAttributes(fadingOut, -1, -2, -101, 500));
+    ASSERT_TRUE(BASS_ChannelSetAttributes(fadingIn, -1, 0, -101));
+    ASSERT_TRUE(BASS_ChannelSlideAttributes(fadingIn, -1, 100, -101, 500));
+    ASSERT_TRUE(BASS_ChannelPlay(fadingIn, FALSE));
+    std::this_thread::sleep_for(800ms);
+    EXPECT_EQ(BASS_ChannelIsActive(fadingOut), BASS_ACTIVE_STOPPED);
+    EXPECT_EQ(BASS_ChannelIsActive(fadingIn), BASS_ACTIVE_PLAYING);
+    ASSERT_TRUE(BASS_Free());
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    const size_t frames = samples.size() / 2;
+    ASSERT_GT(frames, 44100u);
+    // The fade starts where the right channel first sounds.
+    size_t start = 0;
+    while (start < frames && std::fabs(samples[2 * start + 1]) < 1e-6)
+        ++start;
+    ASSERT_GT(start, 8820u);
+    ASSERT_LT(start + 30000, frames);
+    const double full = 1 / std::sqrt(2.0);
+    const size_t window = 441;  // 10 ms
+    EXPECT_NEAR(Rms(samples, start - 2 * window, window, 0), full, 0.02);
+    // Half way through, both sound at half their level, mixed together.
+    EXPECT_NEAR(Rms(samples, start + 11025 - window / 2, window, 0), full / 2, 0.05);
+    EXPECT_NEAR(Rms(samples, start + 11025 - window / 2, window, 1), full / 2, 0.05);
+    EXPECT_LT(Rms(samples, start + 24000, window, 0), 0.01);
+    EXPECT_NEAR(Rms(samples, start + 24000, window, 1), full, 0.02);
+}
+
+}  // namespace
