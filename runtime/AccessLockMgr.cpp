@@ -1,0 +1,75 @@
+#include "runtime/AccessLockMgr.h"
+
+#include "platform/win32/Thread.h"
+#include "runtime/DumpContext.h"
+#include "runtime/LogFiles.h"
+
+AccessLockMgr::AccessLockMgr(const CString& lockName) : m_lockName(lockName) {}
+
+ULONGLONG AccessLockMgr::Acquire(const CString& section, ULONGLONG id)
+{
+    const DWORD caller = GetCurrentThreadId();
+    CString active;
+    bool deadLock = false;
+    {
+        std::lock_guard guard(m_fields);
+        if (m_ownerThread == 0) {
+            m_ownerThread = caller;
+            m_recursion = 1;
+            m_currentAccessId = m_nextAccessId++;
+            m_activeSection = section;
+            return m_currentAccessId;
+        }
+        if (m_ownerThread == caller && id == m_currentAccessId) {
+            ++m_recursion;
+            return id;
+        }
+        active = m_activeSection;
+        deadLock = m_ownerThread == caller;
+        if (deadLock)
+            ++m_recursion;  // so that the caller's later Release balances
+    }
+    const char* name = m_lockName.GetString();
+    if (deadLock) {
+        WriteErrorLog("AccessLockMgr (%s): DeadLock\n The same Thread tries to acquire two different\n AccessLocks at "
+                      "the same time.\n \n active Section: %s\n second Section: %s",
+                      name, active.GetString(), section.GetString());
+        DumpContext::Log(GDumpContext, "ALM(%s): AccessID-DeadLock: -%s- (active) | -%s-", name, active.GetString(),
+                         section.GetString());
+    } else {
+        WriteErrorLog("AccessLockMgr (%s): WaitingLock\n active Section: %s\n second Section: %s", name,
+                      active.GetString(), section.GetString());
+        DumpContext::Log(GDumpContext, "ALM(%s): WaitingLock: -%s- (active) | -%s-", name, active.GetString(),
+                         section.GetString());
+    }
+    return id;
+}
+
+void AccessLockMgr::Release(const CString&, ULONGLONG)
+{
+    std::lock_guard guard(m_fields);
+    if (m_ownerThread != GetCurrentThreadId() || m_recursion == 0)
+        return;
+    if (--m_recursion == 0) {
+        m_ownerThread = 0;
+        m_activeSection.Empty();
+    }
+}
+
+DWORD AccessLockMgr::GetOwnerThread() const
+{
+    std::lock_guard guard(m_fields);
+    return m_ownerThread;
+}
+
+ULONGLONG AccessLockMgr::GetRecursionCount() const
+{
+    std::lock_guard guard(m_fields);
+    return m_recursion;
+}
+
+CString AccessLockMgr::GetActiveSection() const
+{
+    std::lock_guard guard(m_fields);
+    return m_activeSection;
+}

@@ -1,0 +1,138 @@
+#include "runtime/PathUtils.h"
+
+#include "platform/win32/FileSystem.h"
+#include "platform/win32/Path.h"
+#include "runtime/SystemVersion.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace {
+
+// The shell's path tests exist from version 4.71 on.
+bool ShellPathTestsAvailable()
+{
+    return GetShlwapiVersion() >= 4.71f;
+}
+
+constexpr long kUdfSuperMagic = 0x15013346;
+
+bool IsReadOnlyOrCdMount(const char* folder)
+{
+    struct statvfs volume {};
+    struct statfs filesystem {};
+    if (statvfs(folder, &volume) != 0 || statfs(folder, &filesystem) != 0)
+        return true;
+    const long type = static_cast<long>(filesystem.f_type);
+    return (volume.f_flag & ST_RDONLY) != 0 || type == ISOFS_SUPER_MAGIC || type == kUdfSuperMagic;
+}
+
+CString WithoutTrailingBlanks(const CString& path)
+{
+    CString trimmed = path;
+    trimmed.TrimRight();
+    return trimmed;
+}
+
+}  // namespace
+
+bool DirectoryExists(const CString& path)
+{
+    return ShellPathTestsAvailable() && PathIsDirectoryA(path.GetString());
+}
+
+bool FileExists(const CString& path)
+{
+    return ShellPathTestsAvailable() && PathFileExistsA(path.GetString());
+}
+
+bool FileHasAttributes(const CString& path, DWORD mask)
+{
+    const DWORD attributes = GetFileAttributesA(path.GetString());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & mask) != 0;
+}
+
+bool IsWritableMedium(const CString& folder)
+{
+    if (folder.IsEmpty() || IsReadOnlyOrCdMount(folder.GetString()))
+        return false;
+    CString base = folder;
+    base.TrimRight('/');
+    for (int n = 0; n < 1000; ++n) {
+        CString probe;
+        probe.Format("%s/qxTest%d.file", base.GetString(), n);
+        const int fd = ::open(probe.GetString(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        ::close(fd);
+        ::unlink(probe.GetString());
+        return true;
+    }
+    return false;
+}
+
+CString GetFileExtension(const CString& path)
+{
+    const CString trimmed = WithoutTrailingBlanks(path);
+    const int dot = trimmed.ReverseFind('.');
+    if (dot < 0)
+        return CString();
+    CString extension = trimmed.Mid(dot + 1);
+    extension.MakeLower();
+    return extension;
+}
+
+bool HasFileExtension(const CString& path, const CString& extension)
+{
+    return GetFileExtension(path).CompareNoCase(extension) == 0;
+}
+
+CString GetPathFolder(const CString& path)
+{
+    if (DirectoryExists(path))
+        return path;
+    return path.Left(path.ReverseFind('/') + 1);
+}
+
+CString GetFileNameFromPath(const CString& path)
+{
+    CString trimmed = path;
+    trimmed.Trim();
+    trimmed.TrimRight('/');
+    if (DirectoryExists(trimmed))
+        return CString();
+    return trimmed.Mid(trimmed.ReverseFind('/') + 1);
+}
+
+CString GetFileTitleFromPath(const CString& path)
+{
+    const CString name = path.Mid(path.ReverseFind('/') + 1);
+    const int dot = name.ReverseFind('.');
+    return dot < 0 ? name : name.Left(dot);
+}
+
+CString MakeAbsolutePath(const CString& relative, const CString& base)
+{
+    char folder[MAX_PATH] = {};
+    if (base.GetLength() >= MAX_PATH)
+        return CString();
+    std::strcpy(folder, base.GetString());
+    if (!DirectoryExists(base))
+        PathRemoveFileSpecA(folder);
+    CString file = relative;
+    file.Replace('\\', '/');
+    char combined[MAX_PATH] = {};
+    if (!PathCombineA(combined, folder, file.GetString()))
+        return CString();
+    char canonical[MAX_PATH] = {};
+    if (!PathCanonicalizeA(canonical, combined))
+        return CString();
+    return CString(canonical);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// File and folder tests, and paths taken apart and put together. Paths use
+// "/"; there are no drive letters.
+
+#include "platform/mfc/Afx.h"
+
+bool DirectoryExists(const CString& path);
+bool FileExists(const CString& path);
+// False when the attributes cannot be read; else whether any bit of the mask is set.
+bool FileHasAttributes(const CString& path, DWORD mask);
+// False on a read-only mount or a CD file system (without touching the
+// disk), else whether a probe file can be created and deleted in the folder.
+bool IsWritableMedium(const CString& folder);
+
+// Trailing white space removed; the text after the last "." in lower case;
+// empty when there is no ".".
+CString GetFileExtension(const CString& path);
+bool HasFileExtension(const CString& path, const CString& extension);
+// The path itself when it is an existing folder; else up to and including the last "/".
+CString GetPathFolder(const CString& path);
+// Empty for an existing folder; else the text after the last "/".
+CString GetFileNameFromPath(const CString& path);
+// The file name without the part from its last "." on.
+CString GetFileTitleFromPath(const CString& path);
+// The relative path resolved against the base's folder (the base itself when
+// it is a folder) and canonicalised. "\" in the relative path separates too,
+// since playlists written on Windows use it.
+CString MakeAbsolutePath(const CString& relative, const CString& base);

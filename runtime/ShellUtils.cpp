@@ -1,0 +1,207 @@
+#include "runtime/ShellUtils.h"
+
+#include "runtime/PathUtils.h"
+#include "runtime/StringUtils.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path TrashFolder()
+{
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        return fs::path(data) / "Trash";
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : "/tmp") / ".local" / "share" / "Trash";
+}
+
+// Percent-encodes all but the unreserved characters and "/", as trash info files want.
+std::string EncodePath(const std::string& path)
+{
+    std::string encoded;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            encoded += static_cast<char>(c);
+        } else {
+            char escape[4];
+            std::snprintf(escape, sizeof escape, "%%%02X", c);
+            encoded += escape;
+        }
+    }
+    return encoded;
+}
+
+// A rename, or a copy and delete when the two lie on different file systems.
+bool MoveEntry(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (!error)
+        return true;
+    if (error != std::errc::cross_device_link)
+        return false;
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    if (error) {
+        fs::remove_all(to, error);
+        return false;
+    }
+    fs::remove_all(from, error);
+    return !error;
+}
+
+bool MoveToTrash(const fs::path& source)
+{
+    std::error_code error;
+    const fs::path absolute = fs::absolute(source, error);
+    if (error)
+        return false;
+    const fs::path trash = TrashFolder();
+    fs::create_directories(trash / "files", error);
+    fs::create_directories(trash / "info", error);
+    const std::string name = absolute.filename().string();
+    for (int n = 1; n < 10000; ++n) {
+        const std::string entry = n == 1 ? name : name + "." + std::to_string(n);
+        const fs::path info = trash / "info" / (entry + ".trashinfo");
+        // The info file is created exclusively: it reserves the name.
+        const int fd = ::open(info.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        const CString text = "[Trash Info]\nPath=" + CString(EncodePath(absolute.string())) + "\nDeletionDate=" +
+                             FormatTime(std::time(nullptr), "%Y-%m-%dT%H:%M:%S") + "\n";
+        const bool written = ::write(fd, text.GetString(), static_cast<size_t>(text.GetLength())) == text.GetLength();
+        ::close(fd);
+        if (written && MoveEntry(absolute, trash / "files" / entry))
+            return true;
+        fs::remove(info, error);
+        return false;
+    }
+    return false;
+}
+
+bool CopyOrMove(ShellOperation operation, const fs::path& source, fs::path target)
+{
+    std::error_code error;
+    if (fs::is_directory(target, error) && !fs::is_directory(source, error))
+        target /= source.filename();
+    if (operation == ShellOperation::Copy) {
+        fs::copy(source, target,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing | fs::copy_options::copy_symlinks,
+                 error);
+        return !error;
+    }
+    return MoveEntry(source, target);
+}
+
+// Desktop-entry string values: backslash, newline and the field codes' "%" escaped.
+std::string EntryValue(const std::string& text)
+{
+    std::string value;
+    for (char c : text) {
+        if (c == '\\')
+            value += "\\\\";
+        else if (c == '\n')
+            value += "\\n";
+        else if (c == '\r')
+            value += "\\r";
+        else
+            value += c;
+    }
+    return value;
+}
+
+// One quoted argument of the Exec key.
+std::string ExecArgument(const std::string& argument)
+{
+    std::string quoted = "\"";
+    for (char c : argument) {
+        if (c == '"' || c == '`' || c == '$' || c == '\\')
+            quoted += '\\';
+        quoted += c == '%' ? std::string("%%") : std::string(1, c);
+    }
+    return EntryValue(quoted + "\"");
+}
+
+}  // namespace
+
+bool ShellFileOperation(ShellOperation operation, const CStringArray& sources, const CStringArray* destinations,
+                        CString* error)
+{
+    const auto fail = [error](const char* text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    for (INT_PTR i = 0; i < sources.GetSize(); ++i) {
+        if (!FileExists(sources.GetAt(i)))
+            return fail("SoureFile doesn't exist");
+        if (sources.GetAt(i).GetLength() >= MAX_PATH)
+            return fail("Internal AllocationError");
+    }
+    if (destinations) {
+        if (destinations->GetSize() < sources.GetSize())
+            return fail("Internal ArraySynchronizationError");
+        for (INT_PTR i = 0; i < destinations->GetSize(); ++i)
+            if (destinations->GetAt(i).GetLength() >= MAX_PATH)
+                return fail("Internal AllocationError");
+    }
+    bool succeeded = true;
+    for (INT_PTR i = 0; i < sources.GetSize(); ++i) {
+        const fs::path source(sources.GetAt(i).GetString());
+        if (operation == ShellOperation::Delete)
+            succeeded = MoveToTrash(source) && succeeded;
+        else if (destinations)
+            succeeded = CopyOrMove(operation, source, fs::path(destinations->GetAt(i).GetString())) && succeeded;
+        else
+            succeeded = false;
+    }
+    return succeeded;
+}
+
+bool ShellDeleteFile(const CString& path)
+{
+    CStringArray sources;
+    sources.Add(path);
+    return ShellFileOperation(ShellOperation::Delete, sources, nullptr, nullptr);
+}
+
+bool CreateShortcut(const CString& target, const CString& workingFolder, const CString& linkPath,
+                    const CString& description)
+{
+    const CString name = description.IsEmpty() ? GetFileTitleFromPath(target) : description;
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" + EntryValue(name.str()) + "\n";
+    if (!description.IsEmpty())
+        entry += "Comment=" + EntryValue(description.str()) + "\n";
+    entry += "Exec=" + ExecArgument(target.str()) + "\n";
+    if (!workingFolder.IsEmpty())
+        entry += "Path=" + EntryValue(workingFolder.str()) + "\n";
+
+    // Written beside the link and renamed over it, so a failure leaves no half file.
+    const std::string link = linkPath.str();
+    std::string temporary = link + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, entry.data(), entry.size()) == static_cast<ssize_t>(entry.size()) &&
+                         ::fchmod(fd, 0755) == 0 && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(temporary.c_str(), link.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}

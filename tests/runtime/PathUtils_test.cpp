@@ -1,0 +1,86 @@
+#include "runtime/PathUtils.h"
+
+#include "platform/win32/File.h"
+#include "tests/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+CString InHome(const std::string& relative)
+{
+    return CString((quorix::test::Home() / relative).string());
+}
+
+void Touch(const CString& path)
+{
+    std::ofstream(path.GetString()) << "x";
+}
+
+}  // namespace
+
+TEST(PathUtils, Extensions)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/music/Song.MP3", "mp3"},  {"/music/song.mp3  ", "mp3"}, {"/music/name.", ""},
+        {"/music/noext", ""},        {"/a.b/file", "b/file"},      {"archive.tar.GZ", "gz"},
+    };
+    for (const auto& [path, extension] : cases)
+        EXPECT_STREQ(GetFileExtension(path), extension) << path;
+    EXPECT_TRUE(HasFileExtension("/x/a.Flac", "FLAC"));
+    EXPECT_FALSE(HasFileExtension("/x/a.flac", "fla"));
+}
+
+TEST(PathUtils, TakesPathsApart)
+{
+    const CString home = InHome("");
+    const CString file = InHome("song.title.mp3");
+    Touch(file);
+    EXPECT_STREQ(GetPathFolder(file), home);
+    EXPECT_STREQ(GetPathFolder(home), home);
+    EXPECT_STREQ(GetFileNameFromPath(file), "song.title.mp3");
+    EXPECT_STREQ(GetFileNameFromPath(" /no/such/name.ogg/ "), "name.ogg");
+    EXPECT_STREQ(GetFileNameFromPath(home), "");
+    EXPECT_STREQ(GetFileTitleFromPath(file), "song.title");
+    EXPECT_STREQ(GetFileTitleFromPath("/a/plain"), "plain");
+}
+
+TEST(PathUtils, ExistenceAndAttributes)
+{
+    const CString file = InHome("a.txt");
+    EXPECT_FALSE(FileExists(file));
+    Touch(file);
+    EXPECT_TRUE(FileExists(file));
+    EXPECT_FALSE(DirectoryExists(file));
+    EXPECT_TRUE(DirectoryExists(InHome("")));
+    EXPECT_FALSE(FileHasAttributes(file, FILE_ATTRIBUTE_READONLY));
+    chmod(file.GetString(), 0444);
+    EXPECT_TRUE(FileHasAttributes(file, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_FALSE(FileHasAttributes(InHome("missing"), ~0u));
+}
+
+TEST(PathUtils, MakeAbsolutePathResolvesAgainstThePlaylistFolder)
+{
+    std::filesystem::create_directories(quorix::test::Home() / "lists");
+    const CString playlist = InHome("lists/party.m3u");
+    EXPECT_STREQ(MakeAbsolutePath("..\\song.mp3", playlist), InHome("song.mp3"));
+    EXPECT_STREQ(MakeAbsolutePath("sub/./a.ogg", playlist), InHome("lists/sub/a.ogg"));
+    EXPECT_STREQ(MakeAbsolutePath("b.ogg", InHome("lists")), InHome("lists/b.ogg"));
+    EXPECT_STREQ(MakeAbsolutePath("/abs/c.ogg", playlist), "/abs/c.ogg");
+}
+
+TEST(PathUtils, WritableMediumLeavesNoProbeBehind)
+{
+    const CString home = InHome("");
+    Touch(InHome("qxTest0.file"));
+    EXPECT_TRUE(IsWritableMedium(home));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(quorix::test::Home()),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_FALSE(IsWritableMedium(InHome("missing")));
+    EXPECT_FALSE(IsWritableMedium("/proc/self"));
+}

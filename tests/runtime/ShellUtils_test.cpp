@@ -1,0 +1,97 @@
+#include "runtime/ShellUtils.h"
+
+#include "tests/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ShellUtilsTest : public testing::Test {
+protected:
+    void SetUp() override { setenv("XDG_DATA_HOME", (m_home / "data").c_str(), 1); }
+    void TearDown() override { unsetenv("XDG_DATA_HOME"); }
+
+    CString Make(const std::string& name, const std::string& content = "data")
+    {
+        std::ofstream(m_home / name) << content;
+        return CString((m_home / name).string());
+    }
+
+    fs::path m_home = quorix::test::Home();
+};
+
+}  // namespace
+
+TEST_F(ShellUtilsTest, DeleteMovesTheFileToTheTrashWithItsOrigin)
+{
+    const CString song = Make("my song.mp3");
+    Make("other");
+    ASSERT_TRUE(ShellDeleteFile(song));
+    EXPECT_FALSE(fs::exists(song.GetString()));
+    EXPECT_EQ(Read(m_home / "data/Trash/files/my song.mp3"), "data");
+    const std::string info = Read(m_home / "data/Trash/info/my song.mp3.trashinfo");
+    EXPECT_NE(info.find("Path=" + (m_home / "my%20song.mp3").string() + "\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("DeletionDate="), std::string::npos);
+
+    const CString again = Make("my song.mp3", "second");
+    ASSERT_TRUE(ShellDeleteFile(again));
+    EXPECT_EQ(Read(m_home / "data/Trash/files/my song.mp3.2"), "second");
+}
+
+TEST_F(ShellUtilsTest, RefusesMissingSourcesAndUnmatchedDestinations)
+{
+    CString error;
+    CStringArray sources;
+    sources.Add(Make("a"));
+    sources.Add(CString((m_home / "missing").string()));
+    EXPECT_FALSE(ShellFileOperation(ShellOperation::Delete, sources, nullptr, &error));
+    EXPECT_STREQ(error, "SoureFile doesn't exist");
+    EXPECT_TRUE(fs::exists(m_home / "a"));
+
+    sources.SetAt(1, Make("b"));
+    CStringArray destinations;
+    destinations.Add(CString((m_home / "c").string()));
+    EXPECT_FALSE(ShellFileOperation(ShellOperation::Copy, sources, &destinations, &error));
+    EXPECT_STREQ(error, "Internal ArraySynchronizationError");
+}
+
+TEST_F(ShellUtilsTest, CopiesAndMovesIntoFilesOrAFolder)
+{
+    fs::create_directory(m_home / "folder");
+    CStringArray sources, destinations;
+    sources.Add(Make("a", "A"));
+    destinations.Add(CString((m_home / "folder").string()));
+    ASSERT_TRUE(ShellFileOperation(ShellOperation::Copy, sources, &destinations, nullptr));
+    EXPECT_EQ(Read(m_home / "folder/a"), "A");
+    EXPECT_TRUE(fs::exists(m_home / "a"));
+    destinations.SetAt(0, CString((m_home / "renamed").string()));
+    ASSERT_TRUE(ShellFileOperation(ShellOperation::Move, sources, &destinations, nullptr));
+    EXPECT_EQ(Read(m_home / "renamed"), "A");
+    EXPECT_FALSE(fs::exists(m_home / "a"));
+}
+
+TEST_F(ShellUtilsTest, ShortcutIsADesktopEntryWithAQuotedCommand)
+{
+    const CString link((m_home / "Quorix.desktop").string());
+    ASSERT_TRUE(CreateShortcut("/opt/my \"player\"/quorix", "/opt/my \"player\"", link, "Quorix 100%"));
+    const std::string entry = Read(link.GetString());
+    EXPECT_EQ(entry, "[Desktop Entry]\nType=Application\nName=Quorix 100%\nComment=Quorix 100%\n"
+                     "Exec=\"/opt/my \\\\\"player\\\\\"/quorix\"\nPath=/opt/my \"player\"\n");
+    EXPECT_TRUE((fs::status(link.GetString()).permissions() & fs::perms::owner_exec) != fs::perms::none);
+    EXPECT_FALSE(CreateShortcut("/bin/true", "", CString((m_home / "no/such/dir/x.desktop").string()), ""));
+}

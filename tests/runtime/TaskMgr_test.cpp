@@ -1,0 +1,225 @@
+#include "runtime/TaskMgr.h"
+
+#include "tests/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Timers on a manual clock: Advance fires every armed timer whose time came.
+class ManualTimerHost : public TaskTimerHost {
+public:
+    BOOL CreateCarrier(CTask& task) override
+    {
+        m_timers[&task] = Timer{};
+        return TRUE;
+    }
+    bool HasCarrier(const CTask& task) const override { return m_timers.count(&task) > 0; }
+    UINT_PTR SetTimer(CTask& task, UINT elapse, TIMERPROC proc) override
+    {
+        m_timers[&task] = Timer{true, elapse, proc, m_now + elapse};
+        return 1;
+    }
+    void KillTimer(CTask& task) override { m_timers[&task].armed = false; }
+    void DestroyCarrier(CTask& task) override { m_timers.erase(&task); }
+
+    void Advance(DWORD ms)
+    {
+        const DWORD end = m_now + ms;
+        while (m_now < end) {
+            ++m_now;
+            for (auto& [task, timer] : m_timers) {
+                if (timer.armed && timer.due <= m_now) {
+                    timer.due = m_now + timer.interval;
+                    timer.proc(nullptr, 0x113, 1, m_now);
+                }
+            }
+        }
+    }
+
+private:
+    struct Timer {
+        bool armed = false;
+        UINT interval = 0;
+        TIMERPROC proc = nullptr;
+        DWORD due = 0;
+    };
+    std::map<const CTask*, Timer> m_timers;
+    DWORD m_now = 0;
+};
+
+std::atomic<int> g_runsA{0};
+std::atomic<int> g_runsB{0};
+std::atomic<int> g_suspends{0};
+std::atomic<int> g_resumes{0};
+std::atomic<bool> g_release{false};
+std::atomic<bool> g_inside{false};
+
+void CALLBACK CountA(HWND, UINT, UINT_PTR, DWORD) { ++g_runsA; }
+void CALLBACK CountB(HWND, UINT, UINT_PTR, DWORD) { ++g_runsB; }
+void OnSuspend() { ++g_suspends; }
+void OnResume() { ++g_resumes; }
+
+// Holds its run until the test releases it.
+void CALLBACK HeldRun(HWND, UINT, UINT_PTR, DWORD)
+{
+    g_inside = true;
+    while (!g_release)
+        std::this_thread::sleep_for(1ms);
+    g_inside = false;
+    ++g_runsA;
+}
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 2000; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return condition();
+}
+
+class TaskMgrTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_runsA = g_runsB = g_suspends = g_resumes = 0;
+        g_release = false;
+        SetTaskTimerHost(&m_host);
+    }
+    void TearDown() override
+    {
+        m_tasks.RemoveAllTasks();
+        SetTaskTimerHost(nullptr);
+    }
+
+    ManualTimerHost m_host;
+    TaskMgr m_tasks;
+};
+
+}  // namespace
+
+TEST_F(TaskMgrTest, TimerTaskRunsAtItsIntervalAndStopsWhileSuspended)
+{
+    m_tasks.AddTask("Sync", CountA, 100, false, TASK_KIND_TIMER);
+    m_tasks.SetTaskOnSuspend("Sync", OnSuspend);
+    m_tasks.SetTaskOnResume("Sync", OnResume);
+    m_host.Advance(350);
+    EXPECT_EQ(g_runsA, 3);
+    m_tasks.SuspendTask("Sync");
+    m_host.Advance(500);
+    EXPECT_EQ(g_runsA, 3);
+    EXPECT_FALSE(m_tasks.IsTaskExecuting("Sync"));
+    m_tasks.ResumeTask("Sync");
+    m_host.Advance(100);
+    EXPECT_EQ(g_runsA, 4);
+    EXPECT_EQ(g_suspends, 1);
+    EXPECT_EQ(g_resumes, 1);
+}
+
+TEST_F(TaskMgrTest, RetimingASuspendedTimerTaskRearmsItsTimer)
+{
+    m_tasks.AddTask("Scroll", CountA, 100, true, TASK_KIND_TIMER);
+    m_host.Advance(1000);
+    EXPECT_EQ(g_runsA, 0);
+    m_tasks.SetTaskInterval("Scroll", 50);
+    m_host.Advance(100);
+    EXPECT_EQ(g_runsA, 2);
+    EXPECT_EQ(m_tasks.FindTask("Scroll")->GetState(), TASK_STATE_SUSPEND);
+}
+
+TEST_F(TaskMgrTest, ByNameOperationsReachTheFirstTaskOfThatName)
+{
+    m_tasks.AddTask("Twin", CountA, 10, false, TASK_KIND_TIMER);
+    m_tasks.AddTask("Twin", CountB, 10, false, TASK_KIND_TIMER);
+    m_tasks.SuspendTask("Twin");
+    m_tasks.SuspendTask("twin");
+    m_host.Advance(100);
+    EXPECT_EQ(g_runsA, 0);
+    EXPECT_EQ(g_runsB, 10);
+    EXPECT_EQ(m_tasks.GetTaskAt(1)->GetCallback(), CountB);
+    EXPECT_EQ(m_tasks.GetTaskAt(2), nullptr);
+    EXPECT_EQ(m_tasks.GetTaskAt(-1), nullptr);
+    EXPECT_FALSE(m_tasks.HasTask("Missing"));
+    EXPECT_FALSE(m_tasks.IsTaskExecuting("Missing"));
+}
+
+TEST_F(TaskMgrTest, ResumingAnUnknownTaskWritesOneErrorLogEntry)
+{
+    m_tasks.SuspendTask("Nobody");
+    m_tasks.ResumeTask("Nobody");
+    std::ifstream in(quorix::test::Home() / "Error.log");
+    std::stringstream log;
+    log << in.rdbuf();
+    EXPECT_NE(log.str().find("| TaskMgr: Trying to resume unknown Task: Nobody\n"), std::string::npos);
+    EXPECT_EQ(log.str().find("Nobody"), log.str().rfind("Nobody"));
+}
+
+TEST_F(TaskMgrTest, OneShotThreadTaskRunsOncePerResume)
+{
+    m_tasks.AddTask("SongInfo", CountA, TASK_INTERVAL_ONCE, true, TASK_KIND_THREAD);
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(g_runsA, 0);
+    for (int i = 1; i <= 3; ++i) {
+        m_tasks.ResumeTask("SongInfo");
+        ASSERT_TRUE(WaitFor([&] { return g_runsA == i && !m_tasks.IsTaskExecuting("SongInfo"); }));
+    }
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(g_runsA, 3);
+    EXPECT_EQ(m_tasks.FindTask("SongInfo")->GetState(), TASK_STATE_SUSPEND);
+}
+
+TEST_F(TaskMgrTest, ResumeDuringAOneShotRunRunsItOnceMore)
+{
+    m_tasks.AddTask("PlaylistAction", HeldRun, TASK_INTERVAL_ONCE, true, TASK_KIND_THREAD);
+    m_tasks.ResumeTask("PlaylistAction");
+    ASSERT_TRUE(WaitFor([] { return g_inside.load(); }));
+    m_tasks.ResumeTask("PlaylistAction");
+    g_release = true;
+    ASSERT_TRUE(WaitFor([&] { return g_runsA == 2 && !m_tasks.IsTaskExecuting("PlaylistAction"); }));
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(g_runsA, 2);
+}
+
+TEST_F(TaskMgrTest, RemoveAllTasksEndsASuspendedThreadTask)
+{
+    m_tasks.AddTask("VolumeSlide", CountA, 5, true, TASK_KIND_THREAD);
+    CTask* task = m_tasks.FindTask("VolumeSlide");
+    EXPECT_TRUE(task->GetStatusText().Find("VolumeSlide | Thread 0x") == 0);
+    EXPECT_TRUE(task->GetStatusText().Find(" | Loop: 5ms | TET: 0.000sec | Suspend") > 0);
+    m_tasks.RemoveAllTasks();
+    EXPECT_EQ(m_tasks.GetTaskCount(), 0);
+    EXPECT_EQ(g_runsA, 0);
+}
+
+TEST_F(TaskMgrTest, PeriodicThreadTaskRunsUntilSuspended)
+{
+    m_tasks.AddTask("WindowsTimeSync", CountA, 1, false, TASK_KIND_THREAD);
+    ASSERT_TRUE(WaitFor([] { return g_runsA >= 3; }));
+    m_tasks.SuspendTask("WindowsTimeSync");
+    std::this_thread::sleep_for(10ms);
+    const int runs = g_runsA;
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(g_runsA, runs);
+}
+
+TEST(Task, StatusTextOfATimerTaskAndTimerTasksWithoutAHost)
+{
+    CTask task;
+    EXPECT_STREQ(task.GetStatusText(), "(Unknown) | Timer | Loop: -1ms | TET: 0.000sec | Shutdown");
+    task.Start("Orphan", CountA, 100, false, TASK_KIND_TIMER);
+    // Without a timer host the task has no window, so it cannot be suspended or resumed.
+    task.Suspend();
+    EXPECT_EQ(task.GetState(), TASK_STATE_EXECUTION);
+}
