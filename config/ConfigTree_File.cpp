@@ -17,16 +17,16 @@ CString FileNameOf(const char* path)
     return CString(slash == std::string::npos ? full : full.substr(slash + 1));
 }
 
+// Only a regular file is read: a folder or a device has no size to trust.
 bool ReadWholeFile(const char* path, std::string& bytes)
 {
     FILE* file = std::fopen(path, "rb");
     if (!file)
         return false;
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+    struct stat status;
+    bool ok = ::fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
     if (ok) {
-        bytes.resize(static_cast<size_t>(size));
+        bytes.resize(static_cast<size_t>(status.st_size));
         ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
     }
     std::fclose(file);

@@ -1,0 +1,299 @@
+#include "config/ConfigBlockHandle.h"
+#include "config/ConfigStores.h"
+#include "config/ConfigTree.h"
+#include "tests/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(ConfigWriter, WritesTheExactLayout)
+{
+    CConfigTree tree;
+    tree.GetOrAddValue("x:a", ConfigKind_Int, 1, 1).SetFirstInt(5);
+    tree.GetOrAddValue("x:bb", ConfigKind_String, 1, 1).SetFirstString("q");
+    EXPECT_EQ(tree.GetText().str(), "x\r\n{\r\n\ta:  5;\r\n\tbb: \"q\";\r\n}\r\n");
+
+    CConfigTree layout;
+    layout.GetOrAddValue("cfg:scale", ConfigKind_Float, 2, 2).SetFirstDouble(2).SetNextDouble(-0.25);
+    layout.GetOrAddValue("cfg:text", ConfigKind_String, 1, 1).SetFirstString("tab\there \"q\" back\\slash\nline\rcr");
+    CConfigValue& fade = layout.GetOrAddValue("cfg/colors:fade", ConfigKind_Rgb, 2, 2).SetFirstColor(0x0000FF);
+    fade.GetVariant(0).SetColorIndex(1);
+    fade.GetVariant(1).SetColorIndex(128);
+    layout.GetOrAddValue("cfg/colors:on", ConfigKind_Bool, 1, 1).SetFirstBool(true);
+    layout.GetOrAddValue("cfg/colors/deep:mode", ConfigKind_Ident, 1, 1).SetFirstString("fast");
+    layout.GetOrAddValue("cfg/empty:none", ConfigKind_Int, 0, 0);
+    layout.GetOrAddValue("cfg/alpha:c", ConfigKind_Rgba, 1, 1).GetVariant(0).SetString("#FF0000:80");
+    EXPECT_EQ(layout.GetText().str(),
+              "cfg\r\n"
+              "{\r\n"
+              "\tscale: 2.0 -0.25;\r\n"
+              "\ttext:  \"tab\\there \\\"q\\\" back\\\\slash\\nline\rcr\";\r\n"
+              "\r\n"
+              "\tcolors\r\n"
+              "\t{\r\n"
+              "\t\tfade: 001!#FF0000 128!#000000;\r\n"
+              "\t\ton:   true;\r\n"
+              "\r\n"
+              "\t\tdeep\r\n"
+              "\t\t{\r\n"
+              "\t\t\tmode: fast;\r\n"
+              "\t\t}\r\n"
+              "\t}\r\n"
+              "\r\n"
+              "\tempty\r\n"
+              "\t{\r\n"
+              "\t\tnone: ;\r\n"
+              "\t}\r\n"
+              "\r\n"
+              "\talpha\r\n"
+              "\t{\r\n"
+              "\t\tc: #FF0000:80;\r\n"
+              "\t}\r\n"
+              "}\r\n");
+}
+
+// Forms that would not read back as the same datum are written in one that does.
+TEST(ConfigWriter, WritesOnlyFormsThatReadBack)
+{
+    CConfigTree tree;
+    CConfigValue& idents = tree.GetOrAddValue("w:idents", ConfigKind_Ident, 3, 3);
+    idents.GetVariant(0).SetString("True");
+    idents.GetVariant(1).SetString("two words");
+    idents.GetVariant(2).SetString("");
+    CConfigValue& floats = tree.GetOrAddValue("w:floats", ConfigKind_Float, 4, 4);
+    floats.SetFirstFloat(0.1234567f).SetNextDouble(1e-30).SetNextDouble(INFINITY).SetNextDouble(NAN);
+    tree.GetOrAddValue("w:url", ConfigKind_String, 1, 1).SetFirstString("http://host//path");
+    EXPECT_EQ(tree.GetText().str(),
+              "w\r\n{\r\n\tidents: \"True\" \"two words\" \"\";\r\n"
+              "\tfloats: 0.1234567 0.000000000000000000000000000001 340282346638528859811704183484516925440.0 0.0;\r\n"
+              "\turl:    \"http://host//path\";\r\n}\r\n");
+
+    CConfigTree back;
+    back.GetOrAddValue("w:idents", ConfigKind_Ident, 3, 3);
+    back.GetOrAddValue("w:floats", ConfigKind_Float, 4, 4);
+    back.GetOrAddValue("w:url", ConfigKind_String, 1, 1);
+    ASSERT_TRUE(back.Parse(tree.GetText(), ConfigParse_Variants, true)) << back.GetErrorReport().str();
+    EXPECT_STREQ(back.GetValue("w:idents").GetVariant(1).GetText(), "two words");
+    EXPECT_EQ(back.GetValue("w:floats").GetVariant(0).GetFloat(), 0.1234567f);
+    EXPECT_EQ(back.GetValue("w:floats").GetVariant(1).GetFloat(), 1e-30f);
+    EXPECT_EQ(back.GetValue("w:floats").GetVariant(2).GetFloat(), FLT_MAX);
+    EXPECT_STREQ(back.GetValue("w:url").GetVariant(0).GetText(), "http://host//path");
+}
+
+TEST(ConfigFiles, LoadAndSave)
+{
+    const std::filesystem::path home = quorix::test::Home();
+    const std::string missing = (home / "missing.cfg").string();
+
+    CConfigTree tree;
+    EXPECT_FALSE(tree.Save());  // never loaded, never named
+    tree.GetOrAddValue("a:x", ConfigKind_Int, 1, 1).SetFirstInt(3);
+    ASSERT_FALSE(tree.Parse("a { x: 1; y }", ConfigParse_Variants, true));
+    const CString report = tree.GetErrorReport();
+
+    EXPECT_FALSE(tree.LoadFile(missing.c_str(), ConfigParse_Variants, true));
+    EXPECT_EQ(tree.GetErrorReport(), report);
+    EXPECT_EQ(tree.GetValue("a:x").GetVariant(0).GetInt(), 1);
+    EXPECT_EQ(tree.GetFileName(), CString("missing.cfg"));
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
+    // A failed load still names the file, so that saving creates it.
+    ASSERT_TRUE(tree.Save());
+    EXPECT_EQ(ReadFile(missing), "a\r\n{\r\n\tx: 1;\r\n}\r\n");
+
+    CConfigTree reloaded;
+    reloaded.GetOrAddValue("a:x", ConfigKind_Int, 1, 1);
+    EXPECT_TRUE(reloaded.LoadFile(missing.c_str(), ConfigParse_Variants, true));
+    EXPECT_EQ(reloaded.GetValue("a:x").GetVariant(0).GetInt(), 1);
+    EXPECT_EQ(reloaded.GetFileName(), CString("missing.cfg"));
+
+    EXPECT_FALSE(tree.WriteFile((home / "no" / "such" / "folder.cfg").string().c_str()));
+    EXPECT_FALSE(tree.LoadFile(home.string().c_str(), ConfigParse_Variants, true));  // a folder
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(home))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u);  // no temporary file is left behind
+}
+
+// The start-up sequence: register, keep the defaults, load, and save at once
+// when the load failed.
+TEST(ConfigFiles, StoresRepairAMissingOrBrokenSettingsFile)
+{
+    const std::string path = (quorix::test::Home() / "quorix.cfg").string();
+    auto registerSettings = [](CConfigTree& settings) {
+        settings.GetOrAddValue("quorix_cfg/playback:shuffle", ConfigKind_Bool, 1, 1).SetFirstBool(false);
+        settings.GetOrAddValue("quorix_cfg/playlist:title_parser", ConfigKind_String, 1, 1)
+            .SetFirstString("%artist - %title");
+        settings.GetOrAddValue("quorix_cfg/window:position", ConfigKind_Int, 2, 2).SetFirstInt(10).SetNextInt(20);
+    };
+
+    registerSettings(g_ConfigSettings);
+    g_ConfigDefaults.CopyFrom(g_ConfigSettings);
+    ASSERT_FALSE(g_ConfigSettings.LoadFile(path.c_str(), ConfigParse_Variants, true));
+    ASSERT_TRUE(g_ConfigSettings.Save());
+    const std::string written = ReadFile(path);
+    EXPECT_NE(written.find("title_parser: \"%artist - %title\";"), std::string::npos) << written;
+
+    WriteText(path, "quorix_cfg {\n playback { shuffle: true; }\n window { position: 1 2 ? }\n}\n");
+    CConfigTree settings;
+    registerSettings(settings);
+    ASSERT_FALSE(settings.LoadFile(path.c_str(), ConfigParse_Variants, true));
+    EXPECT_TRUE(settings.GetValue("quorix_cfg/playback:shuffle").GetVariant(0).GetBool());
+    ASSERT_TRUE(settings.Save());
+
+    CConfigTree repaired;
+    registerSettings(repaired);
+    EXPECT_TRUE(repaired.LoadFile(path.c_str(), ConfigParse_Variants, true)) << repaired.GetErrorReport().str();
+    EXPECT_TRUE(repaired.GetValue("quorix_cfg/playback:shuffle").GetVariant(0).GetBool());
+    EXPECT_EQ(repaired.GetValue("quorix_cfg/window:position").GetVariant(1).GetInt(), 2);
+    EXPECT_FALSE(g_ConfigDefaults.GetValue("quorix_cfg/playback:shuffle").GetVariant(0).GetBool());
+    g_ConfigSettings.Clear();
+    g_ConfigDefaults.Clear();
+}
+
+// Random trees of every value kind: what the writer prints loads back into an
+// identically registered tree as the same tree.
+class RandomTree {
+public:
+    explicit RandomTree(uint32_t seed) : m_Random(seed) {}
+
+    void Fill(CConfigTree& tree, CConfigTree& registered)
+    {
+        for (int i = 0, values = Below(3); i < values; ++i)
+            AddValue(tree, registered, "");
+        for (int i = 0, blocks = 1 + Below(2); i < blocks; ++i)
+            FillBlock(tree, registered, Name(), 0);
+    }
+
+private:
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_Random); }
+
+    std::string Name()
+    {
+        static const char* const words[] = {"a", "true", "x_1", "_u", "false", "val", "quorix_cfg", "b9"};
+        return words[Below(8)] + std::to_string(m_nNames++ % 3 ? m_nNames : 0);
+    }
+
+    std::string Text()
+    {
+        static const char* const pieces[] = {"\"", "\\", "\t", "\n", "\r", "//", "http://x", " ", "a", "{", "}",
+                                             ";", "#FFF", "1!", "\x01", "\x1f", "\xc3\xa9", "\x7f", ":", "0"};
+        std::string text;
+        for (int i = 0, n = Below(6); i < n; ++i)
+            text += pieces[Below(20)];
+        return text;
+    }
+
+    std::string Identifier()
+    {
+        static const char* const idents[] = {"spectrum", "x", "_", "Fast_2", "trueish", "FALSEY"};
+        return idents[Below(6)];
+    }
+
+    CConfigVariant* Variant()
+    {
+        switch (Below(7)) {
+        case 0: return new CConfigVariant(Below(2) == 1, true);
+        case 1: return new CConfigVariant(int32_t(m_Random()), true);
+        case 2: {
+            const float magnitudes[] = {1.0f, 1e-20f, 1e20f, 0.001f, 3.0e38f};
+            float value = std::uniform_real_distribution<float>(-1, 1)(m_Random) * magnitudes[Below(5)];
+            return new CConfigVariant(Below(4) ? value : std::round(value), true);
+        }
+        case 3:
+        case 4: {
+            auto* color = new CConfigVariant(Below(2) ? ConfigKind_Rgb : ConfigKind_Rgba, DWORD(m_Random()), true);
+            if (Below(2))
+                color->SetColorIndex(1 + Below(128));
+            if (color->GetKind() == ConfigKind_Rgb)
+                color->SetColor(color->GetColor() & 0xFFFFFF);
+            return color;
+        }
+        case 5: return new CConfigVariant(ConfigKind_Ident, Identifier().c_str(), true);
+        default: return new CConfigVariant(ConfigKind_String, ("\"" + Text() + "\"").c_str(), true);
+        }
+    }
+
+    void AddValue(CConfigTree& tree, CConfigTree& registered, const std::string& blockPath)
+    {
+        const std::string path = blockPath + ":" + Name();
+        const int32_t kind = Below(7);
+        CConfigValue& value = tree.GetOrAddValue(path.c_str(), kind, 0, 0);
+        registered.GetOrAddValue(path.c_str(), kind, 0, 0);
+        for (int i = 0, n = Below(5); i < n; ++i)
+            value.AddVariant(kind, Variant());
+    }
+
+    void FillBlock(CConfigTree& tree, CConfigTree& registered, const std::string& path, int depth)
+    {
+        tree.FindBlock(path.c_str(), true);
+        registered.FindBlock(path.c_str(), true);
+        for (int i = 0, values = Below(5); i < values; ++i)
+            AddValue(tree, registered, path);
+        for (int i = 0, blocks = depth < 3 ? Below(3) : 0; i < blocks; ++i)
+            FillBlock(tree, registered, path + "/" + Name(), depth + 1);
+    }
+
+    std::mt19937 m_Random;
+    int m_nNames = 0;
+};
+
+// Everything that makes two trees the same, in tree order.
+std::string Dump(const CConfigBlock& block)
+{
+    std::ostringstream out;
+    out << "[" << block.GetFullPath().str() << "]\n";
+    for (size_t i = 0; i < block.GetValueCount(); ++i) {
+        const CConfigValue& value = block.GetValueAt(i);
+        out << value.GetFullName().str() << " " << value.GetKind() << " " << value.GetMinCount() << ","
+            << value.GetMaxCount() << ":";
+        for (int32_t v = 0; v < value.GetVariantCount(); ++v) {
+            const CConfigVariant& variant = value.GetVariant(v);
+            out << " (" << variant.GetKind() << " " << variant.IsLoaded() << " " << variant.GetColorIndex() << " "
+                << variant.GetInt() << " " << variant.GetColorAlpha() << " ";
+            if (variant.GetKind() == ConfigKind_Float)
+                out << std::hexfloat << variant.GetFloat() << std::defaultfloat;
+            else
+                out << variant.GetText();
+            out << ")";
+        }
+        out << "\n";
+    }
+    for (size_t i = 0; i < block.GetBlockCount(); ++i)
+        out << Dump(block.GetBlockAt(i));
+    return out.str();
+}
+
+TEST(ConfigWriter, SaveThenLoadIsLossless)
+{
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        CConfigTree tree, registered;
+        RandomTree(seed).Fill(tree, registered);
+        const CString text = tree.GetText();
+        ASSERT_TRUE(registered.Parse(text, ConfigParse_Variants, true))
+            << "seed " << seed << ": " << registered.GetErrorReport().str() << "\n" << text.str();
+        ASSERT_EQ(Dump(registered.GetRoot()), Dump(tree.GetRoot())) << "seed " << seed << "\n" << text.str();
+    }
+}
+
+}  // namespace
