@@ -1,0 +1,38 @@
+#pragma once
+// What the song object asks of the playlist, the skin manager and the
+// component windows (language texts come through the runtime's services). Those subsystems sit above the audio engine,
+// so they install an implementation at start-up; until one is installed a
+// plain fallback answers as an empty, ungrouped playlist with no windows.
+
+#include "platform/mfc/String.h"
+#include "platform/win32/Types.h"
+
+class AudioServices {
+public:
+    virtual ~AudioServices() = default;
+
+    // CPlaylist::IsGrouped: 1 means grouped, anything else not grouped.
+    virtual int32_t Playlist_IsGrouped() = 0;
+    // The active grouping formatter's group-head and song-title formats.
+    virtual CString Playlist_GetGroupHeadFormat() = 0;
+    virtual CString Playlist_GetSongTitleFormat() = 0;
+    // Sets the playlist's titles-changed flag after a title rebuild.
+    virtual void Playlist_SetTitlesChanged() = 0;
+
+    // CSkinMgr::Infobox_UpdateGeneral (window 0 is the main skin).
+    virtual void SkinMgr_Infobox_UpdateGeneral(HWND window, bool keepKind, int32_t flag) = 0;
+    // CSkinMgr_Playlist::SetDirty.
+    virtual void SkinMgr_Playlist_SetDirty() = 0;
+
+    // The text of a setting of the settings store ("quorix_cfg/...:name").
+    virtual CString Settings_GetText(const CString& path) = 0;
+};
+
+// The installed services, or the fallback; never null. Safe from any thread.
+AudioServices& GetAudioServices();
+// Installs the services (null restores the fallback). The object must outlive its use.
+void SetAudioServices(AudioServices* services);
+
+// The formats a new playlist starts with, before a grouping formatter replaces them.
+inline constexpr const char* DEFAULT_GROUPHEAD_FORMAT = "$avail(%artist;[Unknown Artist])$avail( - %album)";
+inline constexpr const char* DEFAULT_SONGTITLE_FORMAT = "$avail(%simpletrack - )$avail(%title;%filename)";

@@ -1,0 +1,128 @@
+#pragma once
+// One playlist entry: a song (local file, audio-CD track, Internet stream) or a
+// group head. The playlist owns the objects; group members and the group head
+// only point at entries of the same playlist.
+
+#include <vector>
+
+#include "platform/mfc/Afx.h"
+#include "runtime/CriticalSectionLock.h"
+
+// Flag bits of CSong::m_nFlags. Bits 0x40 and 0x80 have no meaning and survive Reset.
+inline constexpr BYTE SONGFLAG_LOADED = 0x01;
+inline constexpr BYTE SONGFLAG_ACTIVE = 0x04;
+inline constexpr BYTE SONGFLAG_GROUPHEAD = 0x08;
+inline constexpr BYTE SONGFLAG_FAVORITE = 0x10;
+inline constexpr BYTE SONGFLAG_SHUFFLED = 0x20;
+
+// Format codes of CSong::m_nFormat.
+inline constexpr signed char SONGFORMAT_NONE = -1;
+inline constexpr signed char SONGFORMAT_GROUPHEAD = 0;
+inline constexpr signed char SONGFORMAT_MP3 = 1;
+inline constexpr signed char SONGFORMAT_MP2 = 2;
+inline constexpr signed char SONGFORMAT_MP1 = 3;
+inline constexpr signed char SONGFORMAT_OGG = 4;
+inline constexpr signed char SONGFORMAT_WAV = 5;
+inline constexpr signed char SONGFORMAT_CDA = 6;
+inline constexpr signed char SONGFORMAT_WMA = 7;
+inline constexpr signed char SONGFORMAT_INTERNET = 8;
+inline constexpr signed char SONGFORMAT_STREAM = 9;
+inline constexpr signed char SONGFORMAT_FLAC = 10;
+inline constexpr signed char SONGFORMAT_MODULE = 11;
+
+// Source classes of CSong::GetSourceClass.
+inline constexpr int32_t SONGSOURCE_NONE = -1;
+inline constexpr int32_t SONGSOURCE_LOCAL = 0;
+inline constexpr int32_t SONGSOURCE_CD = 1;
+inline constexpr int32_t SONGSOURCE_INTERNET = 2;
+
+class CSong {
+public:
+    CSong();
+    virtual ~CSong();
+
+    CSong(const CSong&) = delete;
+    CSong& operator=(const CSong&) = delete;
+
+    void Reset();
+    void FreeExtra();
+
+    // Group heads.
+    void SetGroupHead(const CString& title);
+    void AddGroupMember(CSong* member);
+    void RemoveGroupMember(CSong* member);
+    void ClearGroupMembers();
+    CSong* GetGroupMember(int32_t index) const;
+    int32_t GetGroupMemberCount() const;
+    bool HasNoGroupMembers() const;
+    void BuildGroupKeys();
+    void ClearGroupKeys();
+
+    // Title formatting.
+    bool TitleFormat_Format(const CString& format, CString& out) const;
+    bool FormatTitle(const CString& format) const;
+    void RebuildListTitle();
+    void RebuildSplashTitle();
+
+    // Internet stream metadata.
+    void ParseICYHeaders();
+    bool UpdateICY_Meta();
+    // The last metadata block of the playing stream. The audio library's thread
+    // writes it while the main and task threads read it, so it is reached only
+    // through these two calls, which take the song's stream-title lock.
+    void SetStreamTitle(const CString& metadata);
+    CString GetStreamTitle() const;
+
+    // Technical names.
+    CString GetFormatName() const;
+    CString GetSourceName() const;
+    int32_t GetSourceClass() const;
+    CString GetErrorText() const;
+    bool GetCDTrackInfo(int32_t& drive, int32_t& track) const;
+
+    int32_t m_nIndex;
+    DWORD m_nSongID;
+    CString m_strLength;
+    CString m_strBitrate;
+    int32_t m_nError;
+    CString m_strIcyName;
+    CString m_strIcyGenre;
+    CString m_strIcyPub;
+    CString m_strIcyUrl;
+    CString m_strIcyIrc;
+    CString m_strIcyIcq;
+    CString m_strIcyAim;
+    CSong* m_pGroupHead;
+    CString m_strPath;
+    CString m_strListTitle;
+    CString m_strGroupedTitle;
+    CString m_strSplashTitle;
+    CString m_strGroupName;
+    CString m_strGroupKey;
+    BYTE m_nFlags;
+    int32_t m_tModified;
+    signed char m_nFormat;
+    int64_t m_nFileSize;
+    int64_t m_nLengthBytes;
+    float m_fLength;
+    int16_t m_nBitrate;
+    CString m_strTitle;
+    CString m_strArtist;
+    CString m_strAlbum;
+    CString m_strYear;
+    CString m_strTrack;
+    CString m_strGenre;
+    CString m_strDiscID;
+    CStringArray m_arIcyHeaders;
+
+private:
+    void UpdateGroupLength();
+    CString GetFileTitle() const;
+    CString GetCDTitle() const;
+    CString FormatWithFallback(const CString& format) const;
+    void SetAllTitles(const CString& title);
+
+    CString m_strStreamTitle;
+    mutable CCriticalSectionLock m_lockStreamTitle;
+    std::vector<CSong*> m_vecGroupMembers;
+};

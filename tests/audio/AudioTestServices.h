@@ -1,0 +1,113 @@
+#pragma once
+// Fakes of what the song object asks of other subsystems, installed for the
+// lifetime of one object: the playlist's grouping and formats, the settings,
+// the redraw requests, and the built-in English language texts.
+
+#include <map>
+#include <string>
+
+#include "audio/AudioServices.h"
+#include "audio/Song.h"
+#include "runtime/RuntimeServices.h"
+
+namespace quorix::test {
+
+class FakeAudioServices final : public AudioServices, public RuntimeServices {
+public:
+    FakeAudioServices()
+    {
+        SetAudioServices(this);
+        SetRuntimeServices(this);
+    }
+    ~FakeAudioServices() override
+    {
+        SetAudioServices(nullptr);
+        SetRuntimeServices(nullptr);
+    }
+
+    int32_t Playlist_IsGrouped() override { return grouped; }
+    CString Playlist_GetGroupHeadFormat() override { return groupHeadFormat; }
+    CString Playlist_GetSongTitleFormat() override { return songTitleFormat; }
+    void Playlist_SetTitlesChanged() override { ++titlesChanged; }
+    CString Settings_GetText(const CString& path) override
+    {
+        const auto it = settings.find(path.str());
+        return it == settings.end() ? CString() : CString(it->second);
+    }
+    void SkinMgr_Infobox_UpdateGeneral(HWND window, bool keepKind, int32_t flag) override
+    {
+        ++infoboxUpdates;
+        infoboxArgsAsExpected = infoboxArgsAsExpected && window == nullptr && keepKind && flag == 0;
+    }
+    void SkinMgr_Playlist_SetDirty() override { ++playlistDirty; }
+
+    void MessageBoxInfo(const CString&) override {}
+    void MessageBoxError(const CString&) override {}
+    void MessageBoxErrorTopmost(const CString&) override {}
+    void MessageBoxWarning(const CString&) override {}
+    bool MessageBoxYesNo(const CString&) override { return false; }
+    void SkinMessageBoxError(const CString&) override {}
+    void LogMessageText(const CString&) override {}
+    float GetAudioCpu() override { return 0.0f; }
+    CString GetAudioTaskStatusText() override { return CString(); }
+    void DumpFontCache() override {}
+    CString GetLanguageText(const CString& key) override
+    {
+        const auto it = language.find(key.str());
+        return it == language.end() ? CString() : CString(it->second);
+    }
+
+    int32_t grouped = 0;
+    CString groupHeadFormat = DEFAULT_GROUPHEAD_FORMAT;
+    CString songTitleFormat = DEFAULT_SONGTITLE_FORMAT;
+    std::map<std::string, std::string> settings = {
+        {"quorix_cfg/playlist/title_format:listing", "%artist - %title"},
+        {"quorix_cfg/alpha_splash:format", "%artist - %title"},
+    };
+    std::map<std::string, std::string> language = {
+        {"QuorixLang.Metadata.General.Value|Unknown", "unknown"},
+        {"QuorixLang.Metadata.General.Value|None", "none"},
+        {"QuorixLang.Playlist.Error|NoError", "No error"},
+        {"QuorixLang.Playlist.Error|FileMissing", "File missing"},
+        {"QuorixLang.Playlist.Error|URL.Stalled", "URL: Stalled"},
+        {"QuorixLang.Playlist.Error|URL.InvalidURL", "URL: Invalid URL"},
+        {"QuorixLang.Playlist.Error|UnknownError", "Unknown error"},
+        {"QuorixLang.Time.Unit|Second:Singular", "Second"},
+        {"QuorixLang.Time.Unit|Second:Plural", "Seconds"},
+        {"QuorixLang.Time.Unit|Minute:Singular", "Minute"},
+        {"QuorixLang.Time.Unit|Minute:Plural", "Minutes"},
+    };
+    int titlesChanged = 0;
+    int infoboxUpdates = 0;
+    bool infoboxArgsAsExpected = true;
+    int playlistDirty = 0;
+};
+
+// A loaded entry of the given format code and path, with no tags.
+inline void LoadSong(CSong& song, signed char format, const char* path)
+{
+    song.m_nFlags |= SONGFLAG_LOADED;
+    song.m_nFormat = format;
+    song.m_strPath = path;
+}
+
+struct SongTags {
+    const char* title = "<?>";
+    const char* artist = "<?>";
+    const char* album = "<?>";
+    const char* year = "<?>";
+    const char* track = "<?>";
+    const char* genre = "<?>";
+};
+
+inline void SetTags(CSong& song, const SongTags& tags)
+{
+    song.m_strTitle = tags.title;
+    song.m_strArtist = tags.artist;
+    song.m_strAlbum = tags.album;
+    song.m_strYear = tags.year;
+    song.m_strTrack = tags.track;
+    song.m_strGenre = tags.genre;
+}
+
+}  // namespace quorix::test
