@@ -41,7 +41,9 @@ public:
     COLORREF GetColorAndAlpha(BYTE& alpha) const;
     CString ToText() const;
     CString GetCString() const { return ToText(); }
-    // Valid until the variant is next changed or destroyed.
+    // Valid until the variant is next changed or destroyed. The text kinds
+    // hand out their stored text; the others format into a buffer of the
+    // variant, so those are read as text on one thread at a time.
     const char* GetText() const;
 
     bool ChangeKind(int32_t kind);
