@@ -4,14 +4,15 @@
 
 namespace {
 
-thread_local const char* t_threadName = nullptr;
+// Zero-initialised static TLS: safe to read from a signal handler.
+thread_local CrashContext t_context;
 std::atomic<CrashThreadHook> g_threadHook{nullptr};
 
 }  // namespace
 
 void CrashContext_RegisterThread(const char* name)
 {
-    t_threadName = name;
+    t_context.name = name;
     if (CrashThreadHook hook = g_threadHook.load())
         hook(TRUE);
 }
@@ -29,5 +30,18 @@ void CrashContext_SetThreadHook(CrashThreadHook hook)
 
 const char* CrashContext_GetThreadName()
 {
-    return t_threadName;
+    return t_context.name;
+}
+
+CrashContext& CrashContext_Get()
+{
+    return t_context;
+}
+
+void CrashContext_Trace(std::source_location where)
+{
+    CrashTracePoint& slot = t_context.traces[t_context.traceIndex % CrashContext::kTraceCount];
+    slot.file = where.file_name();
+    slot.line = static_cast<int32_t>(where.line());
+    ++t_context.traceIndex;
 }

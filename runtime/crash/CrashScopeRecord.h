@@ -1,0 +1,32 @@
+#pragma once
+// What a thread is doing, for the crash report: a record on the stack of the
+// function that pushed it, linked into the thread's crash context for as
+// long as that function runs.
+
+#include "runtime/crash/TextSink.h"
+
+#include <cstdint>
+#include <source_location>
+
+class CrashScopeRecord {
+public:
+    // Pushes the record on the calling thread's context.
+    explicit CrashScopeRecord(const char* message, std::source_location where = std::source_location::current());
+    // Pops it again; records are popped in the reverse order of pushing.
+    virtual ~CrashScopeRecord();
+
+    CrashScopeRecord(const CrashScopeRecord&) = delete;
+    CrashScopeRecord& operator=(const CrashScopeRecord&) = delete;
+
+    virtual void Write(TextSink& sink) const;
+
+    const CrashScopeRecord* GetNext() const { return m_next; }
+    const char* GetFile() const { return m_file; }
+    int32_t GetLine() const { return m_line; }
+
+private:
+    CrashScopeRecord* m_next;
+    const char* m_file;
+    int32_t m_line;
+    const char* m_message;
+};

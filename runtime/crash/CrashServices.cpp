@@ -1,0 +1,66 @@
+#include "runtime/crash/CrashServices.h"
+
+#include "runtime/crash/CrashBuild.h"
+#include "runtime/crash/CrashReport.h"
+
+#include <atomic>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// Straight to the descriptor: the standard streams' locks may be held by
+// the thread that crashed.
+void Say(const char* text)
+{
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t written = write(STDERR_FILENO, text, left);
+        if (written <= 0)
+            return;
+        text += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
+// Without the dialog layer: save the report at once and say where it went.
+class PlainCrashServices : public CrashServices {
+public:
+    int ShowCrashDialog(CrashReport& report) override
+    {
+        Say(kProductNameVersion);
+        Say(" Program Failure\n\n");
+        Say(report.GetCrashText());
+        Say("\n\n");
+        if (!report.HasSymbols())
+            Say("Quorix cannot load its debug resource file (Quorix.vdi), and thus the crash dump will be missing "
+                "the most\nimportant part, the call stack.\n");
+        char path[4096];
+        if (report.Save(path, sizeof path)) {
+            Say("Save successful to:\n");
+            Say(path);
+            Say("\n");
+        } else {
+            Say("Save failed.\n");
+        }
+        return 0;
+    }
+
+    int ShowAdvancedDialog(CrashReport&) override { return 0; }
+};
+
+PlainCrashServices g_plain;
+std::atomic<CrashServices*> g_services{nullptr};
+
+}  // namespace
+
+CrashServices& GetCrashServices()
+{
+    CrashServices* services = g_services.load();
+    return services ? *services : g_plain;
+}
+
+void SetCrashServices(CrashServices* services)
+{
+    g_services.store(services);
+}

@@ -1,0 +1,82 @@
+#include "runtime/crash/FileTextSink.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+FileTextSink::~FileTextSink()
+{
+    Discard();
+}
+
+bool FileTextSink::Create(const char* path)
+{
+    Discard();
+    const int length = std::snprintf(m_path, sizeof m_path, "%s", path);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof m_path)
+        return false;
+    std::snprintf(m_temporary, sizeof m_temporary, "%s.tmp", path);
+    m_fd = open(m_temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    m_used = 0;
+    m_error = false;
+    return m_fd >= 0;
+}
+
+void FileTextSink::Write(const char* text)
+{
+    for (; *text; ++text) {
+        // A text that already ends its lines with "\r\n" keeps them.
+        if (*text == '\n' && m_previous != '\r') {
+            if (m_used + 2 > sizeof m_buffer)
+                Flush();
+            m_buffer[m_used++] = '\r';
+        } else if (m_used + 1 > sizeof m_buffer) {
+            Flush();
+        }
+        m_buffer[m_used++] = *text;
+        m_previous = *text;
+    }
+}
+
+void FileTextSink::Flush()
+{
+    size_t done = 0;
+    while (m_fd >= 0 && done < m_used) {
+        const ssize_t written = write(m_fd, m_buffer + done, m_used - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            m_error = true;
+            break;
+        }
+        done += static_cast<size_t>(written);
+    }
+    m_used = 0;
+}
+
+bool FileTextSink::Close()
+{
+    if (m_fd < 0)
+        return false;
+    Flush();
+    if (fsync(m_fd) != 0 && errno != EINVAL)
+        m_error = true;
+    if (close(m_fd) != 0)
+        m_error = true;
+    m_fd = -1;
+    if (!m_error && rename(m_temporary, m_path) != 0)
+        m_error = true;
+    if (m_error)
+        unlink(m_temporary);
+    return !m_error;
+}
+
+void FileTextSink::Discard()
+{
+    if (m_fd < 0)
+        return;
+    close(m_fd);
+    m_fd = -1;
+    unlink(m_temporary);
+}

@@ -1,0 +1,89 @@
+// A program that crashes on purpose, run by the crash handler's tests in a
+// process of its own: crash_child <scenario> [arguments].
+#include "runtime/crash/CrashContext.h"
+#include "runtime/crash/CrashHandler.h"
+#include "runtime/crash/CrashReport.h"
+#include "runtime/crash/CrashReportTexts.h"
+#include "runtime/crash/CrashScopeRecord.h"
+#include "runtime/crash/CrashServices.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <strings.h>
+#include <thread>
+
+namespace {
+
+// A store through a wild pointer, as the instruction itself so that no
+// sanitizer check comes first.
+[[gnu::noinline]] void CrashingFunction(uintptr_t address)
+{
+    asm volatile("movl $1, (%0)" : : "r"(address) : "memory");
+}
+
+[[gnu::noinline]] void WorkerBody()
+{
+    CrashContext_RegisterThread("Worker");
+    CrashContext_Trace();
+    CrashScopeRecord scope("writing through a wild pointer");
+    CrashingFunction(16);
+}
+
+// Stands in for the dialog layer: prints what the dialogs would show.
+class ScriptedDialogs : public CrashServices {
+public:
+    int ShowCrashDialog(CrashReport& report) override
+    {
+        std::printf("crash dialog: %s\n", report.GetCrashText());
+        std::printf("symbols: %s\n", report.HasSymbols() ? "yes" : "no");
+        return kCrashDialogAdvanced;
+    }
+
+    int ShowAdvancedDialog(CrashReport& report) override
+    {
+        class Lines : public TextSink {
+        public:
+            void Write(const char* text) override { std::fputs(text, stdout); }
+        } out;
+        report.WriteReason(out, true);
+        std::printf("instructions: %zu\n", report.GetDisassembler().GetInstructionCount());
+        std::fflush(stdout);
+        return kCrashDialogExitProgram;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return 2;
+    const std::string scenario = argv[1];
+    InstallCrashHandler();
+    if (strcasecmp(argv[1], "-crash") == 0) {
+        RunCrashTests(argc, argv);
+        std::printf("returned\n");
+        return 0;
+    }
+    if (scenario == "worker") {
+        std::thread worker(WorkerBody);
+        worker.join();
+    } else if (scenario == "main-no-scope") {
+        CrashingFunction(16);
+    } else if (scenario == "abort") {
+        std::abort();
+    } else if (scenario == "terminate") {
+        std::terminate();
+    } else if (scenario == "dated") {
+        CrashReportTexts::Update(1136908697);   // Tuesday, 10 January 2006, 15:58:17 UTC
+        CrashingFunction(16);
+    } else if (scenario == "dialogs") {
+        static ScriptedDialogs dialogs;
+        SetCrashServices(&dialogs);
+        CrashScopeRecord scope("testing the dialogs");
+        CrashingFunction(16);
+    }
+    return 3;
+}

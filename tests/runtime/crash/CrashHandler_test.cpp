@@ -1,0 +1,269 @@
+#include "runtime/crash/CrashBuild.h"
+#include "tests/TestHome.h"
+#include "tools/vdi/VdiFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ChildResult {
+    int status = 0;
+    std::string output;
+};
+
+// Runs the crashing program in the test's program folder. The sanitizers
+// must leave the fatal signals to the crash handler.
+ChildResult RunChild(const std::vector<std::string>& arguments, const std::string& program = QUORIX_CRASH_CHILD)
+{
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable)
+        environment.emplace_back(*variable);
+    environment.push_back("QUORIX_HOME=" + quorix::test::Home().string());
+    environment.push_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0:"
+                          "handle_sigill=0:allow_user_segv_handler=1:detect_leaks=0");
+    environment.push_back("TZ=UTC");
+    environment.push_back("LC_ALL=C");
+    std::vector<char*> envp;
+    for (std::string& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argvStrings = {program};
+    argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : argvStrings)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    int pipeEnds[2];
+    EXPECT_EQ(pipe(pipeEnds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    pid_t child = 0;
+    EXPECT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    ChildResult result;
+    char buffer[4096];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        result.output.append(buffer, static_cast<size_t>(got));
+    close(pipeEnds[0]);
+    waitpid(child, &result.status, 0);
+    return result;
+}
+
+void InstallRuleFile()
+{
+    fs::copy_file(QUORIX_RULE_FILE, quorix::test::Home() / "ia32.vdi");
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The report's sections by their titles, with "\r\n" read as "\n".
+struct Report {
+    std::string whole;
+
+    explicit Report(std::string text)
+    {
+        for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
+            text.erase(at, 1);
+        whole = text;
+    }
+
+    std::string Section(const std::string& title) const
+    {
+        const size_t start = whole.find("-- " + title + ":\n\n");
+        if (start == std::string::npos)
+            return "(missing)";
+        const size_t body = start + title.size() + 6;
+        std::string text = whole.substr(body, whole.find("\n\n-- ", body) - body);
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text;
+    }
+
+    std::string FaultLine() const
+    {
+        std::istringstream lines(Section("Disassembly"));
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("<-- FAULT") != std::string::npos)
+                return line;
+        return "(no fault line)";
+    }
+
+    std::string FirstCallStackLine() const
+    {
+        const std::string stack = Section("Thread call stack");
+        return stack.substr(0, stack.find('\n'));
+    }
+};
+
+Report ReadReport(const std::string& name = "crashdump_unknown_unknown.txt")
+{
+    const fs::path path = quorix::test::Home() / name;
+    EXPECT_TRUE(fs::exists(path)) << path;
+    return Report(ReadFile(path));
+}
+
+bool KilledBy(const ChildResult& result, int signal)
+{
+    return WIFSIGNALED(result.status) && WTERMSIG(result.status) == signal;
+}
+
+TEST(CrashHandler, TestCrashReportsTheDivisionAndReturnsToItsCaller)
+{
+    InstallRuleFile();
+    const ChildResult result = RunChild({"-CRASH"});
+    ASSERT_TRUE(WIFEXITED(result.status)) << result.output;
+    EXPECT_EQ(WEXITSTATUS(result.status), 0);
+    EXPECT_NE(result.output.find("returned"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("Save successful to:"), std::string::npos);
+
+    const Report report = ReadReport();
+    EXPECT_EQ(report.whole.rfind("Quorix v0.1.1.2 - Crashreport - [unknown]\n" + std::string(80, '=') + "\n\n", 0), 0u);
+    EXPECT_EQ(report.Section("Build"), "17528 (release) - Tuesday, 10. January 2006 - 15:58:17");
+    EXPECT_EQ(report.Section("Crash reason"), "Integer Divide-by-Zero");
+    const std::string context = report.Section("Crash context");
+    EXPECT_EQ(context.rfind("An integer division by zero occurred in module 'crash_child'...\n...while Testing "
+                            "Quorix's Crashreport-System ... forced by '-crash' (CrashHandler.cpp:",
+                            0),
+              0u)
+        << context;
+    EXPECT_NE(report.FaultLine().find("idiv"), std::string::npos) << report.FaultLine();
+    EXPECT_NE(report.Section("CPU registers").find("CS:RIP = 0033:"), std::string::npos);
+    EXPECT_NE(report.Section("Thread traces").find("(MainThread)\n\t"), std::string::npos);
+    EXPECT_NE(report.FirstCallStackLine().find("DivideByZero()"), std::string::npos) << report.FirstCallStackLine();
+    EXPECT_NE(report.Section("Thread call stack").find("RunCrashTests()"), std::string::npos);
+    EXPECT_EQ(report.whole.substr(report.whole.size() - 19), "\n\n-- End of report\n");
+}
+
+TEST(CrashHandler, AFaultInAWorkerThreadIsReportedWithItsScopeAndThreads)
+{
+    InstallRuleFile();
+    const ChildResult result = RunChild({"worker"});
+    EXPECT_TRUE(KilledBy(result, SIGSEGV)) << result.status << result.output;
+
+    const Report report = ReadReport();
+    EXPECT_EQ(report.Section("Crash reason"), "Access Violation");
+    EXPECT_EQ(report.Section("Crash context").rfind("An out-of-bounds memory access (access violation) occurred in "
+                                                    "module 'crash_child'...\n...while writing through a wild "
+                                                    "pointer (CrashChild.cpp:",
+                                                    0),
+              0u)
+        << report.Section("Crash context");
+    EXPECT_NE(report.FaultLine().find("mov    dword ptr ["), std::string::npos) << report.FaultLine();
+    const std::string traces = report.Section("Thread traces");
+    EXPECT_NE(traces.find("(Worker)\n\t"), std::string::npos) << traces;
+    EXPECT_NE(traces.find("(MainThread)\n\t"), std::string::npos) << traces;
+    // The faulting function names itself, and the registered main thread's
+    // stack, held while the report was written, shows where it waited.
+    const std::string stack = report.Section("Thread call stack");
+    EXPECT_NE(report.FirstCallStackLine().find("CrashingFunction()"), std::string::npos) << stack;
+    EXPECT_NE(stack.find("WorkerBody()"), std::string::npos) << stack;
+    const size_t mainThread = stack.find("(MainThread):\n");
+    ASSERT_NE(mainThread, std::string::npos) << stack;
+    EXPECT_NE(stack.find("main()", mainThread), std::string::npos) << stack;
+}
+
+TEST(CrashHandler, OtherSignalsAndWhatTheyAreCalled)
+{
+    InstallRuleFile();
+    struct Case {
+        const char* scenario;
+        int signal;
+        const char* reason;
+        const char* context;
+        const char* faultInstruction;
+    };
+    const Case cases[] = {
+        // No scope record: the reason and the module only.
+        {"main-no-scope", SIGSEGV, "Access Violation",
+         "An out-of-bounds memory access (access violation) occurred in module 'crash_child'.", "mov"},
+        {"terminate", SIGTRAP, "Breakpoint",
+         "A stray breakpoint occurred in module 'crash_child'...\n...while processing call to terminate() (probably "
+         "caused by exception within destructor) (CrashHandler.cpp:",
+         "int3"},
+        {"abort", SIGABRT, "Abort", "The program aborted itself in module 'libc'.", nullptr},
+    };
+    for (const Case& c : cases) {
+        const ChildResult result = RunChild({c.scenario});
+        EXPECT_TRUE(KilledBy(result, c.signal)) << c.scenario << ": " << result.status << result.output;
+        const Report report = ReadReport();
+        EXPECT_EQ(report.Section("Crash reason"), c.reason) << c.scenario;
+        EXPECT_EQ(report.Section("Crash context").rfind(c.context, 0), 0u) << report.Section("Crash context");
+        if (c.faultInstruction) {
+            EXPECT_NE(report.FaultLine().find(c.faultInstruction), std::string::npos) << report.FaultLine();
+        }
+        fs::remove(quorix::test::Home() / "crashdump_unknown_unknown.txt");
+    }
+}
+
+TEST(CrashHandler, TheReportIsNamedAndDatedByTheLastUpdate)
+{
+    InstallRuleFile();
+    RunChild({"dated"});
+    const Report report = ReadReport("crashdump_20060110_155817.txt");
+    EXPECT_EQ(report.whole.rfind("Quorix v0.1.1.2 - Crashreport - Tuesday, 10. January 2006 - 15:58:17\n", 0), 0u);
+}
+
+TEST(CrashHandler, ExitProgramFromTheDialogsEndsWithAFailureStatus)
+{
+    InstallRuleFile();
+    const ChildResult result = RunChild({"dialogs"});
+    ASSERT_TRUE(WIFEXITED(result.status)) << result.output;
+    EXPECT_EQ(WEXITSTATUS(result.status), 128 + SIGSEGV);
+    EXPECT_NE(result.output.find("crash dialog: An out-of-bounds memory access (access violation) occurred in module "
+                                 "'crash_child'...\r\n...while testing the dialogs"),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("symbols: yes"), std::string::npos);
+    EXPECT_NE(result.output.find("Crash reason: Access Violation\n"), std::string::npos);
+    EXPECT_NE(result.output.find("instructions: "), std::string::npos);
+    EXPECT_EQ(result.output.find("instructions: 0\n"), std::string::npos);
+    // Only "Save" writes a report.
+    EXPECT_FALSE(fs::exists(quorix::test::Home() / "crashdump_unknown_unknown.txt"));
+}
+
+TEST(CrashHandler, MissingOrMismatchingDebugFilesAreReported)
+{
+    // A copy of the program without any debug file beside it or in its folder.
+    const fs::path lonely = quorix::test::Home() / "crash_child";
+    fs::copy_file(QUORIX_CRASH_CHILD, lonely);
+    RunChild({"main-no-scope"}, lonely.string());
+    Report report = ReadReport();
+    EXPECT_EQ(report.Section("Thread call stack"), "Could not open debug resource file (Quorix.vdi).");
+    EXPECT_EQ(report.Section("Disassembly"), "");
+    EXPECT_EQ(report.Section("Crash reason"), "Access Violation");
+
+    fs::remove(quorix::test::Home() / "crashdump_unknown_unknown.txt");
+    ASSERT_TRUE(VdiFile::WriteFile((quorix::test::Home() / "Quorix.vdi").string(),
+                                   VdiFile::BuildSymbolFile(17000, {{0x1000, "f"}}, {{0x1000, 0x10}})));
+    RunChild({"main-no-scope"}, lonely.string());
+    report = ReadReport();
+    EXPECT_EQ(report.Section("Thread call stack"),
+              "Incorrect debug resource file (Quorix.vdi - build 17000) -- call stack unavailable.");
+}
+
+}  // namespace
