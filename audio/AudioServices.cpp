@@ -12,7 +12,6 @@ public:
     void Playlist_SetTitlesChanged() override {}
     void SkinMgr_Infobox_UpdateGeneral(HWND, bool, int32_t) override {}
     void SkinMgr_Playlist_SetDirty() override {}
-    CString Settings_GetText(const CString&) override { return CString(); }
 };
 
 FallbackAudioServices g_fallback;

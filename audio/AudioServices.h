@@ -23,9 +23,6 @@ public:
     virtual void SkinMgr_Infobox_UpdateGeneral(HWND window, bool keepKind, int32_t flag) = 0;
     // CSkinMgr_Playlist::SetDirty.
     virtual void SkinMgr_Playlist_SetDirty() = 0;
-
-    // The text of a setting of the settings store ("quorix_cfg/...:name").
-    virtual CString Settings_GetText(const CString& path) = 0;
 };
 
 // The installed services, or the fallback; never null. Safe from any thread.

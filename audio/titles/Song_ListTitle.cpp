@@ -3,6 +3,7 @@
 
 #include "audio/AudioServices.h"
 #include "audio/Song.h"
+#include "config/ConfigStores.h"
 #include "runtime/Conversions.h"
 #include "runtime/NumberFormat.h"
 #include "runtime/StringUtils.h"
@@ -14,7 +15,7 @@ constexpr const char* SPLASH_FORMAT_KEY = "quorix_cfg/alpha_splash:format";
 
 CString ReadSettingText(const char* path)
 {
-    return GetAudioServices().Settings_GetText(path);
+    return g_ConfigSettings.GetValue(path).GetVariant(0).GetCString();
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #pragma once
 // Fakes of what the song object asks of other subsystems, installed for the
-// lifetime of one object: the playlist's grouping and formats, the settings,
-// the redraw requests, and the built-in English language texts.
+// lifetime of one object: the playlist's grouping and formats, the redraw
+// requests, and the built-in English language texts; the two title-format
+// settings are registered with their defaults.
 
 #include <map>
 #include <string>
 
 #include "audio/AudioServices.h"
 #include "audio/Song.h"
+#include "config/ConfigKind.h"
+#include "config/ConfigStores.h"
 #include "runtime/RuntimeServices.h"
 
 namespace quorix::test {
@@ -18,6 +21,16 @@ public:
     {
         SetAudioServices(this);
         SetRuntimeServices(this);
+        // The shell registers both with this default at start-up.
+        SetSetting(LISTING_FORMAT, "%artist - %title");
+        SetSetting(SPLASH_FORMAT, "%artist - %title");
+    }
+
+    static constexpr const char* LISTING_FORMAT = "quorix_cfg/playlist/title_format:listing";
+    static constexpr const char* SPLASH_FORMAT = "quorix_cfg/alpha_splash:format";
+    static void SetSetting(const char* path, const char* text)
+    {
+        g_ConfigSettings.GetOrAddValue(path, ConfigKind_String, 1, 0).SetFirstString(text);
     }
     ~FakeAudioServices() override
     {
@@ -29,11 +42,6 @@ public:
     CString Playlist_GetGroupHeadFormat() override { return groupHeadFormat; }
     CString Playlist_GetSongTitleFormat() override { return songTitleFormat; }
     void Playlist_SetTitlesChanged() override { ++titlesChanged; }
-    CString Settings_GetText(const CString& path) override
-    {
-        const auto it = settings.find(path.str());
-        return it == settings.end() ? CString() : CString(it->second);
-    }
     void SkinMgr_Infobox_UpdateGeneral(HWND window, bool keepKind, int32_t flag) override
     {
         ++infoboxUpdates;
@@ -60,10 +68,6 @@ public:
     int32_t grouped = 0;
     CString groupHeadFormat = DEFAULT_GROUPHEAD_FORMAT;
     CString songTitleFormat = DEFAULT_SONGTITLE_FORMAT;
-    std::map<std::string, std::string> settings = {
-        {"quorix_cfg/playlist/title_format:listing", "%artist - %title"},
-        {"quorix_cfg/alpha_splash:format", "%artist - %title"},
-    };
     std::map<std::string, std::string> language = {
         {"QuorixLang.Metadata.General.Value|Unknown", "unknown"},
         {"QuorixLang.Metadata.General.Value|None", "none"},

@@ -29,7 +29,7 @@ protected:
 
 TEST_F(ListTitle, TaggedFormatsUseTheListingAndSplashFormats)
 {
-    services.settings["quorix_cfg/alpha_splash:format"] = "$upper(%title)";
+    services.SetSetting(services.SPLASH_FORMAT, "$upper(%title)");
     for (const signed char format : {SONGFORMAT_MP3, SONGFORMAT_OGG, SONGFORMAT_FLAC}) {
         CSong song;
         LoadSong(song, format, "/music/a song.x");
@@ -119,7 +119,7 @@ TEST_F(ListTitle, GroupedTitles)
 
 TEST_F(ListTitle, BrokenFormatsShowTheirErrorText)
 {
-    services.settings["quorix_cfg/playlist/title_format:listing"] = "Hello";
+    services.SetSetting(services.LISTING_FORMAT, "Hello");
     CSong song;
     LoadSong(song, SONGFORMAT_FLAC, "/music/a.flac");
     song.RebuildListTitle();
@@ -128,7 +128,7 @@ TEST_F(ListTitle, BrokenFormatsShowTheirErrorText)
 
 TEST_F(ListTitle, SplashRebuildTouchesOnlyTheSplashTitle)
 {
-    services.settings["quorix_cfg/alpha_splash:format"] = "%title!";
+    services.SetSetting(services.SPLASH_FORMAT, "%title!");
     CSong song;
     LoadSong(song, SONGFORMAT_MP3, "/music/a.mp3");
     SetTags(song, {.title = "T"});

@@ -9,6 +9,7 @@
 #include "audio/Song.h"
 #include "audio/titles/Format2Layer.h"
 #include "audio/titles/TitleFormat.h"
+#include "runtime/DumpContext.h"
 #include "tests/audio/AudioTestServices.h"
 
 namespace {
@@ -234,6 +235,20 @@ TEST(TitleFormat, LayerSplitIsCachedPerFormat)
     Format2Layer_FreeCache();
     EXPECT_STREQ(entry->layers[1], "$upper(x)\x02");
     EXPECT_NE(Format2Layer_Lookup("A $upper(x) B"), entry);
+}
+
+TEST(TitleFormat, EachNewSplitIsLoggedOnce)
+{
+    DumpContext console;
+    DumpContext* const previous = GDumpContext;
+    GDumpContext = &console;
+    const auto song = MakeSong(Sample::Full);
+    CString out;
+    song->TitleFormat_Format("$lower(%title) logged once", out);
+    song->TitleFormat_Format("$lower(%title) logged once", out);
+    song->TitleFormat_Format("%title without a split", out);
+    GDumpContext = previous;
+    EXPECT_EQ(console.GetPendingCount(0), 1u);
 }
 
 // The loading thread, the task threads and the main thread format at once,
