@@ -5,6 +5,7 @@
 #include "platform/win32/GdiDc.h"
 #include "platform/win32/GdiFont.h"
 
+#include <climits>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -125,6 +126,47 @@ int RegionType(const QRegion& region)
     if (region.isEmpty())
         return NULLREGION;
     return region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+namespace {
+
+// Sorted by top then left, bands of one height, no overlaps and no horizontal contact:
+// the form a region keeps internally, which it can take over as it is.
+bool IsBanded(const std::vector<QRect>& rects)
+{
+    for (size_t i = 1; i < rects.size(); ++i) {
+        const QRect& a = rects[i - 1];
+        const QRect& b = rects[i];
+        if (b.top() == a.top()) {
+            if (b.bottom() != a.bottom() || b.left() <= a.right() + 1)
+                return false;
+        } else if (b.top() <= a.bottom()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QRegion UniteRange(const std::vector<QRect>& rects, size_t begin, size_t end)
+{
+    if (end - begin == 1)
+        return QRegion(rects[begin]);
+    const size_t middle = begin + (end - begin) / 2;
+    return UniteRange(rects, begin, middle) | UniteRange(rects, middle, end);
+}
+
+}  // namespace
+
+QRegion RegionFromRects(const std::vector<QRect>& rects)
+{
+    QRegion region;
+    if (rects.empty())
+        return region;
+    if (IsBanded(rects) && rects.size() <= static_cast<size_t>(INT_MAX)) {
+        region.setRects(rects.data(), static_cast<int>(rects.size()));
+        return region;
+    }
+    return UniteRange(rects, 0, rects.size());
 }
 
 HRGN NewRegion(const QRegion& region)

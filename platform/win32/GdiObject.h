@@ -98,5 +98,7 @@ std::unique_ptr<BitmapObject> NewBitmap(int width, int height, int bpp, bool top
 // Region type of a region: NULLREGION, SIMPLEREGION or COMPLEXREGION.
 int RegionType(const QRegion& region);
 HRGN NewRegion(const QRegion& region);
+// The union of rectangles; fast for the banded lists that regions and pixel maps give.
+QRegion RegionFromRects(const std::vector<QRect>& rects);
 
 }  // namespace quorix::gdi

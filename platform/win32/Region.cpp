@@ -78,10 +78,7 @@ HRGN ExtCreateRegion(const XFORM* lpx, DWORD nCount, const RGNDATA* lpData)
         if (r.right > r.left && r.bottom > r.top)
             rects.push_back(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
     }
-    QRegion region;
-    for (const QRect& r : rects)
-        region += r;
-    return NewRegion(region);
+    return NewRegion(RegionFromRects(rects));
 }
 
 BOOL SetRectRgn(HRGN hrgn, int left, int top, int right, int bottom)
@@ -154,7 +151,8 @@ BOOL EqualRgn(HRGN hrgn1, HRGN hrgn2)
     const RegionObject* b = LookupRegion(hrgn2);
     if (!a || !b)
         return ERROR;
-    return a->region == b->region;
+    // Equal pixels, whatever the rectangles that describe them.
+    return (a->region ^ b->region).isEmpty();
 }
 
 DWORD GetRegionData(HRGN hrgn, DWORD nCount, LPRGNDATA lpRgnData)

@@ -1,0 +1,346 @@
+#include "platform/imagelib/xImage.h"
+#include "platform/win32/Bitmap.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/GdiResource.h"
+#include "platform/win32/Region.h"
+#include "tests/TestHome.h"
+#include "tests/platform/imagelib/ImageFixtures.h"
+#include "tests/platform/win32/GdiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace quorix::test;
+
+namespace {
+
+std::vector<uint8_t> Encode(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, 100);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+bool Decode(CxImage& image, const std::vector<uint8_t>& data)
+{
+    return image.Decode(data.data(), static_cast<DWORD>(data.size()));
+}
+
+COLORREF Color(const CxImage& image, long x, long yFromTop)
+{
+    return CxImage::RGBQUADtoRGB(image.GetPixelColor(x, static_cast<long>(image.GetHeight()) - 1 - yFromTop));
+}
+
+// A 3 x 2 picture: red, green, blue on top; white, black, grey below.
+const std::vector<uint32_t> kPicture = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0x808080};
+
+TEST(CxImage, LoadsEveryFormatWithItsTypeDepthAndBottomUpRows)
+{
+    QImage rgba(3, 2, QImage::Format_ARGB32);
+    for (int i = 0; i < 6; ++i)
+        rgba.setPixel(i % 3, i / 3, (kPicture[static_cast<size_t>(i)] | 0xFF000000u) & (i == 1 ? 0x80FFFFFFu : ~0u));
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> data;
+        DWORD type;
+        WORD bpp;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"BMP 24", MakeBmp24(3, 2, kPicture), CXIMAGE_FORMAT_BMP, 24, false},
+        {"PNG with alpha", Encode(rgba, "PNG"), CXIMAGE_FORMAT_PNG, 24, true},
+        {"GIF", MakeGif(3, 2, kPicture, {{0, 0, 3, 2, -1, {0, 1, 2, 3, 4, 5}}}), CXIMAGE_FORMAT_GIF, 8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CxImage image;
+        ASSERT_TRUE(Decode(image, c.data)) << image.GetLastError();
+        EXPECT_TRUE(image.IsValid());
+        EXPECT_EQ(image.GetType(), c.type);
+        EXPECT_EQ(image.GetWidth(), 3u);
+        EXPECT_EQ(image.GetHeight(), 2u);
+        EXPECT_EQ(image.GetBpp(), c.bpp);
+        EXPECT_EQ(image.GetEffWidth(), c.bpp == 24 ? 12u : 4u);
+        EXPECT_EQ(image.AlphaIsValid(), c.alpha);
+        for (int i = 0; i < 6; ++i) {
+            const uint32_t want = kPicture[static_cast<size_t>(i)];
+            EXPECT_EQ(Color(image, i % 3, i / 3), RGB(want >> 16, (want >> 8) & 0xFF, want & 0xFF)) << i;
+        }
+        if (c.alpha) {
+            EXPECT_EQ(image.GetPixelColor(1, 1).rgbReserved, 0x80);
+            EXPECT_EQ(*image.AlphaGetPointer(1, 1), 0x80);
+            EXPECT_EQ(image.GetPixelColor(0, 1).rgbReserved, 0xFF);
+        }
+        // Row 0 of the bits is the bottom row: white first.
+        const BYTE* bottom = image.GetBits(0);
+        if (c.bpp == 24) {
+            EXPECT_EQ(bottom[0] + bottom[1] + bottom[2], 3 * 255);
+        }
+    }
+    // JPEG is lossy: one flat colour survives it closely.
+    QImage flat(16, 8, QImage::Format_RGB32);
+    flat.fill(QColor(200, 100, 50));
+    CxImage jpeg;
+    ASSERT_TRUE(Decode(jpeg, Encode(flat, "JPG")));
+    EXPECT_EQ(jpeg.GetType(), static_cast<DWORD>(CXIMAGE_FORMAT_JPG));
+    EXPECT_EQ(jpeg.GetWidth(), 16u);
+    EXPECT_EQ(jpeg.GetBpp(), 24);
+    EXPECT_NEAR(GetRValue(Color(jpeg, 5, 5)), 200, 4);
+    EXPECT_NEAR(GetBValue(Color(jpeg, 5, 5)), 50, 4);
+}
+
+TEST(CxImage, RunLengthEncodedBitmapsKeepTheirPalette)
+{
+    CxImage image;
+    ASSERT_TRUE(Decode(image, MakeBmpRle8())) << image.GetLastError();
+    EXPECT_EQ(image.GetBpp(), 8);
+    EXPECT_EQ(Color(image, 0, 1), RGB(255, 0, 0));
+    EXPECT_EQ(Color(image, 1, 0), RGB(0, 255, 0));
+    EXPECT_EQ(Color(image, 3, 0), RGB(0, 0, 255));
+    EXPECT_EQ(image.GetPixelIndex(3, 1), 3);
+}
+
+TEST(CxImage, GifFramesComeWithTheirOffsetTransparentIndexAndPaletteIndices)
+{
+    const std::vector<uint8_t> gif = MakeGif(4, 4, {0x000000, 0xFF0000, 0x00FF00},
+                                             {{0, 0, 4, 4, -1, std::vector<uint8_t>(16, 1)},
+                                              {1, 0, 2, 3, 0, {2, 0, 0, 2, 2, 2}}});
+    CxImage first;
+    ASSERT_TRUE(Decode(first, gif));
+    EXPECT_EQ(first.GetNumFrames(), 2);
+    EXPECT_EQ(first.GetTransIndex(), -1);
+    long x = -1, y = -1;
+    first.GetOffset(&x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+
+    CxImage second;
+    second.SetFrame(1);
+    ASSERT_TRUE(Decode(second, gif));
+    EXPECT_EQ(second.GetWidth(), 2u);
+    EXPECT_EQ(second.GetHeight(), 3u);
+    EXPECT_EQ(second.GetTransIndex(), 0);
+    second.GetOffset(&x, &y);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 1) << "offsets count from the bottom, as the library's rows do";
+    // Top row of the frame is (2, 0): bottom-up row 2.
+    EXPECT_EQ(second.GetPixelIndex(0, 2), 2);
+    EXPECT_EQ(second.GetPixelIndex(1, 2), 0);
+
+    // Composing as the skin code does: frame pixels other than the transparent index
+    // are painted into a copy of frame 0 at the frame's offset.
+    CxImage composed(first);
+    for (long fy = 0; fy < static_cast<long>(second.GetHeight()); ++fy)
+        for (long fx = 0; fx < static_cast<long>(second.GetWidth()); ++fx)
+            if (second.GetPixelIndex(fx, fy) != second.GetTransIndex())
+                composed.SetPixelIndex(x + fx, y + fy, second.GetPixelIndex(fx, fy));
+    EXPECT_EQ(Color(composed, 1, 0), RGB(0, 255, 0));
+    EXPECT_EQ(Color(composed, 2, 0), RGB(255, 0, 0)) << "transparent pixels keep frame 0";
+    EXPECT_EQ(Color(composed, 2, 2), RGB(0, 255, 0));
+    EXPECT_EQ(Color(composed, 0, 3), RGB(255, 0, 0));
+
+    CxImage missing;
+    missing.SetFrame(5);
+    EXPECT_FALSE(Decode(missing, gif));
+}
+
+TEST(CxImage, CropCountsFromTheTopAndCarriesTheAlphaChannel)
+{
+    CxImage image;
+    ASSERT_TRUE(Decode(image, MakeBmp24(3, 2, kPicture)));
+    image.AlphaCreate();
+    *image.AlphaGetPointer(2, 1) = 7;  // top right
+    CxImage part;
+    ASSERT_TRUE(image.Crop(1, 0, 3, 1, &part));
+    EXPECT_EQ(part.GetWidth(), 2u);
+    EXPECT_EQ(part.GetHeight(), 1u);
+    EXPECT_EQ(Color(part, 0, 0), RGB(0, 255, 0));
+    EXPECT_EQ(Color(part, 1, 0), RGB(0, 0, 255));
+    EXPECT_EQ(*part.AlphaGetPointer(1, 0), 7);
+    EXPECT_FALSE(image.Crop(3, 0, 3, 2, &part)) << "an empty rectangle";
+    EXPECT_TRUE(part.IsValid()) << "a failed crop leaves the destination alone";
+}
+
+TEST(CxImage, ASelectedColourBecomesAPixelExactRegion)
+{
+    // Top row: key, other, key; bottom row: key, key, other.
+    const uint32_t key = 0xFF00FF;
+    CxImage map;
+    ASSERT_TRUE(Decode(map, MakeBmp24(3, 2, {key, 1, key, key, key, 2})));
+    // As the colour-map code does: flip so that rows run top-down, select, build the region.
+    map.Flip();
+    map.SelectionCreate();
+    map.SelectionAddColor(CxImage::RGBtoRGBQUAD(RGB(255, 0, 255)));
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_TRUE(map.SelectionToHRGN(region));
+    map.SelectionDelete();
+    map.Flip();
+    const bool expected[2][3] = {{true, false, true}, {true, true, false}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(PtInRegion(region, x, y) != 0, expected[y][x]) << x << "," << y;
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(region, &box), COMPLEXREGION);
+
+    map.SelectionCreate();
+    map.SelectionAddColor(CxImage::RGBtoRGBQUAD(RGB(1, 2, 3)));
+    ASSERT_TRUE(map.SelectionToHRGN(region));
+    EXPECT_EQ(GetRgnBox(region, &box), NULLREGION) << "an absent colour gives an empty region";
+    DeleteObject(region);
+}
+
+TEST(CxImage, ALargeColourMapBecomesARegionOfManyRectanglesQuickly)
+{
+    // A checkerboard of 512 x 512 pixels: 131072 single-pixel rectangles.
+    CxImage map;
+    ASSERT_NE(map.Create(512, 512, 24), nullptr);
+    for (long y = 0; y < 512; ++y)
+        for (long x = 0; x < 512; ++x)
+            if ((x + y) % 2)
+                map.SetPixelColor(x, y, RGBQUAD{0, 0, 255, 0});
+    map.SelectionAddColor(RGBQUAD{0, 0, 255, 0});
+    HRGN region = nullptr;
+    ASSERT_TRUE(map.SelectionToHRGN(region));
+    EXPECT_TRUE(PtInRegion(region, 1, 0));
+    EXPECT_FALSE(PtInRegion(region, 1, 1));
+    EXPECT_EQ(GetRegionData(region, 0, nullptr), sizeof(RGNDATAHEADER) + 131072 * sizeof(RECT));
+    DeleteObject(region);
+}
+
+TEST(CxImage, DrawCopiesBlendsKeysStretchesAndClips)
+{
+    DibCanvas canvas(8, 4);
+    canvas.Fill(RGB(10, 10, 10));
+    CxImage picture;
+    ASSERT_TRUE(Decode(picture, MakeBmp24(3, 2, kPicture)));
+    EXPECT_EQ(picture.Draw(canvas.dc(), 1, 1), 1);
+    EXPECT_EQ(canvas.Color(1, 1), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.Color(3, 2), RGB(128, 128, 128));
+    EXPECT_EQ(canvas.Color(0, 1), RGB(10, 10, 10));
+
+    // Stretched to twice the size, clipped to the left half.
+    canvas.Fill(RGB(10, 10, 10));
+    RECT clip{0, 0, 4, 4};
+    picture.Draw(canvas.dc(), 0, 0, 6, 4, &clip);
+    EXPECT_EQ(canvas.Color(1, 1), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.Color(2, 3), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.Color(4, 0), RGB(10, 10, 10)) << "outside the clip rectangle";
+    RECT box{};
+    GetClipBox(canvas.dc(), &box);
+    EXPECT_EQ(box.right, 8) << "the DC's clip is restored";
+
+    // Half-transparent pixels blend; the transparent index keeps the background.
+    canvas.Fill(RGB(0, 0, 0));
+    picture.AlphaCreate();
+    *picture.AlphaGetPointer(0, 1) = 128;  // top left, red
+    picture.Draw(canvas.dc(), 0, 0);
+    EXPECT_NEAR(GetRValue(canvas.Color(0, 0)), 128, 1);
+    CxImage keyed;
+    ASSERT_TRUE(Decode(keyed, MakeGif(2, 1, {0x000000, 0x00FF00}, {{0, 0, 2, 1, 0, {0, 1}}})));
+    canvas.Fill(RGB(10, 10, 10));
+    keyed.Draw(canvas.dc(), 0, 0);
+    EXPECT_EQ(canvas.Color(0, 0), RGB(10, 10, 10));
+    EXPECT_EQ(canvas.Color(1, 0), RGB(0, 255, 0));
+}
+
+TEST(CxImage, AlphaSplitGreyScaleAndDepthChanges)
+{
+    CxImage picture;
+    ASSERT_TRUE(Decode(picture, MakeBmp24(3, 2, kPicture)));
+    picture.AlphaCreate();
+    *picture.AlphaGetPointer(2, 0) = 99;
+    CxImage alpha;
+    ASSERT_TRUE(picture.AlphaSplit(&alpha));
+    EXPECT_EQ(alpha.GetBpp(), 8);
+    EXPECT_EQ(alpha.GetPixelIndex(2, 0), 99);
+    EXPECT_EQ(CxImage::RGBQUADtoRGB(alpha.GetPixelColor(2, 0)), RGB(99, 99, 99));
+
+    CxImage copy(picture, true, true, false);
+    EXPECT_FALSE(copy.AlphaIsValid());
+    ASSERT_TRUE(copy.AlphaSet(alpha));
+    EXPECT_EQ(*copy.AlphaGetPointer(2, 0), 99);
+
+    ASSERT_TRUE(copy.GrayScale());
+    EXPECT_EQ(copy.GetBpp(), 8);
+    EXPECT_EQ(Color(copy, 0, 1), RGB(255, 255, 255));
+    EXPECT_EQ(Color(copy, 0, 0), RGB(76, 76, 76)) << "red's luminance";
+    ASSERT_TRUE(copy.IncreaseBpp(24));
+    EXPECT_EQ(copy.GetBpp(), 24);
+    EXPECT_EQ(copy.GetEffWidth(), 12u);
+    EXPECT_EQ(Color(copy, 0, 0), RGB(76, 76, 76));
+}
+
+TEST(CxImage, CreateFromHBITMAPAndSaveAsPngRoundTrip)
+{
+    DibCanvas canvas(3, 2);
+    for (int i = 0; i < 6; ++i) {
+        const uint32_t c = kPicture[static_cast<size_t>(i)];
+        canvas.Put(i % 3, i / 3, RGB(c >> 16, (c >> 8) & 0xFF, c & 0xFF));
+    }
+    CxImage image;
+    ASSERT_TRUE(image.CreateFromHBITMAP(canvas.bitmap()));
+    EXPECT_EQ(image.GetBpp(), 24);
+    EXPECT_EQ(Color(image, 2, 0), RGB(0, 0, 255));
+    image.AlphaCreate();
+    *image.AlphaGetPointer(0, 0) = 33;
+
+    const std::string path = (std::filesystem::path(Home()) / "out.png").string();
+    ASSERT_TRUE(image.Save(path.c_str(), CXIMAGE_FORMAT_PNG)) << image.GetLastError();
+    CxImage back;
+    ASSERT_TRUE(back.Load(path.c_str()));
+    EXPECT_EQ(back.GetType(), static_cast<DWORD>(CXIMAGE_FORMAT_PNG));
+    EXPECT_EQ(Color(back, 1, 0), RGB(0, 255, 0));
+    EXPECT_EQ(*back.AlphaGetPointer(0, 0), 33);
+
+    const std::string blocked = (std::filesystem::path(Home()) / "missing" / "out.png").string();
+    EXPECT_FALSE(image.Save(blocked.c_str(), CXIMAGE_FORMAT_PNG));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(Home()) / "missing"));
+}
+
+TEST(CxImage, ResourcesOfTypeSkinLoadByIdWhateverTheCaseOfTheType)
+{
+    static const std::vector<uint8_t> bmp = MakeBmp24(3, 2, kPicture);
+    quorix::gdi::RegisterResource("Skin", MAKEINTRESOURCE(373), bmp.data(), static_cast<DWORD>(bmp.size()));
+    HRSRC resource = FindResource(nullptr, MAKEINTRESOURCE(373), "SKIN");
+    ASSERT_NE(resource, nullptr);
+    CxImage image;
+    ASSERT_TRUE(image.LoadResource(resource, CXIMAGE_FORMAT_UNKNOWN));
+    EXPECT_EQ(image.GetType(), static_cast<DWORD>(CXIMAGE_FORMAT_BMP));
+    EXPECT_EQ(FindResource(nullptr, MAKEINTRESOURCE(374), "Skin"), nullptr);
+    EXPECT_STREQ(CxImage::GetVersion(), "CxImage 5.99c");
+}
+
+TEST(CxImage, DamagedDataFailsAndLeavesTheImageEmpty)
+{
+    std::vector<uint8_t> truncatedPng = Encode(QImage(16, 16, QImage::Format_RGB32), "PNG");
+    truncatedPng.resize(truncatedPng.size() / 2);
+    std::vector<uint8_t> hugeBmp = MakeBmp24(1, 1, {0});
+    hugeBmp[18] = 0xFF, hugeBmp[19] = 0xFF, hugeBmp[20] = 0xFF, hugeBmp[21] = 0x7F;
+    std::vector<uint8_t> gifHeaderOnly = MakeGif(4, 4, {}, {});
+    std::vector<uint8_t> truncatedGif = MakeGif(64, 64, {0, 0xFFFFFF}, {{0, 0, 64, 64, -1, std::vector<uint8_t>(4096, 1)}});
+    truncatedGif.resize(truncatedGif.size() - 300);
+    const std::vector<std::vector<uint8_t>> bad = {
+        {}, {'B', 'M'}, {0x12, 0x34, 0x56}, truncatedPng, hugeBmp, gifHeaderOnly,
+    };
+    for (size_t i = 0; i < bad.size(); ++i) {
+        CxImage image;
+        EXPECT_FALSE(Decode(image, bad[i])) << i;
+        EXPECT_FALSE(image.IsValid()) << i;
+        EXPECT_EQ(image.GetWidth(), 0u) << i;
+    }
+    // A GIF cut short inside its pixel data keeps what arrived.
+    CxImage partial;
+    EXPECT_TRUE(Decode(partial, truncatedGif));
+    EXPECT_EQ(partial.GetWidth(), 64u);
+    CxImage absent;
+    EXPECT_FALSE(absent.Load((std::filesystem::path(Home()) / "none.bmp").string().c_str()));
+}
+
+}  // namespace
