@@ -123,11 +123,11 @@ std::vector<uint8_t> BuildSymbolFile(uint32_t buildNumber, std::vector<SymbolFun
         const size_t second = (value - 1) % 128 + 1;
         names.push_back(static_cast<uint8_t>((value - second) / 128));
         names.push_back(static_cast<uint8_t>(second));
-        const size_t plain = className.rfind("::");
-        const std::string shortClass = plain == std::string::npos ? className : className.substr(plain + 2);
-        if (member == className || member == shortClass) {
+        // The constructor and destructor codes print the whole class name,
+        // so a class inside a namespace keeps its member name as written.
+        if (member == className) {
             names.push_back(1);
-        } else if (member == "~" + className || member == "~" + shortClass) {
+        } else if (member == "~" + className) {
             names.push_back(2);
         } else {
             names.insert(names.end(), member.begin(), member.end());
