@@ -1,16 +1,12 @@
 #include "runtime/ReadWriteLock.h"
 
+#include "platform/win32/Thread.h"
+
 #include <chrono>
-#include <unistd.h>
 
 namespace {
 
 constexpr auto kTryWait = std::chrono::milliseconds(3);
-
-DWORD CurrentThread()
-{
-    return static_cast<DWORD>(gettid());
-}
 
 }  // namespace
 
@@ -34,7 +30,7 @@ void CReadWriteLock::LockWrite()
     std::unique_lock lock(m_state);
     m_changed.wait(lock, [this] { return !m_writing && m_readers == 0; });
     m_writing = true;
-    m_writerThread = CurrentThread();
+    m_writerThread = GetCurrentThreadId();
 }
 
 bool CReadWriteLock::TryLockWrite()
@@ -48,7 +44,7 @@ bool CReadWriteLock::TryLockWrite()
         return false;
     }
     m_writing = true;
-    m_writerThread = CurrentThread();
+    m_writerThread = GetCurrentThreadId();
     return true;
 }
 
