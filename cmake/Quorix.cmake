@@ -28,7 +28,8 @@ function(quorix_test target)
     target_compile_options(${target} PRIVATE ${QUORIX_WARNINGS})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} quorix_test_main)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES TIMEOUT 300)
+        PROPERTIES TIMEOUT 300
+        ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endfunction()
 
 # Every library registers itself so that benchmarks and fuzz targets can link the lot.
