@@ -273,6 +273,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     const DWORD self = GetCurrentThreadId();
+    std::chrono::milliseconds pollDelay(1);
     std::unique_lock guard(WaitLock());
     for (;;) {
         if (waitAll) {
@@ -291,10 +292,13 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
         const auto now = Clock::now();
         if (milliseconds != INFINITE && now >= deadline)
             return WAIT_TIMEOUT;
-        // Another process can free a named mutex without telling us.
+        // Another process can free a named mutex without telling us: look
+        // again soon, less often the longer it stays taken.
         auto until = milliseconds == INFINITE ? Clock::time_point::max() : deadline;
-        if (polling)
-            until = std::min(until, now + std::chrono::milliseconds(2));
+        if (polling) {
+            until = std::min(until, now + pollDelay);
+            pollDelay = std::min(pollDelay * 2, std::chrono::milliseconds(16));
+        }
         if (until == Clock::time_point::max())
             WaitChanged().wait(guard);
         else

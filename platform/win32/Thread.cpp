@@ -208,6 +208,17 @@ DWORD SuspendThread(HANDLE handle)
     return thread->suspendCount++;
 }
 
+BOOL TerminateThread(HANDLE handle, DWORD)
+{
+    auto thread = ResolveThread(handle);
+    if (!thread)
+        return FALSE;
+    if (thread->Finished())
+        return TRUE;
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return FALSE;
+}
+
 BOOL SetThreadPriority(HANDLE handle, int priority)
 {
     auto thread = ResolveThread(handle);

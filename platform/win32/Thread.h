@@ -44,6 +44,11 @@ std::shared_ptr<KernelObject> CurrentThreadObject();
 DWORD ResumeThread(HANDLE thread);
 DWORD SuspendThread(HANDLE thread);
 
+// A thread cannot be killed safely from outside here (its locks and memory
+// would be left behind): a running thread gives FALSE with
+// ERROR_NOT_SUPPORTED, one that has returned already TRUE.
+BOOL TerminateThread(HANDLE thread, DWORD exitCode);
+
 // Maps to the thread's nice value. Raising it needs a privilege this
 // program usually lacks; the request is then kept and reported, not applied.
 BOOL SetThreadPriority(HANDLE thread, int priority);

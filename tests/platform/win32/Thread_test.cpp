@@ -46,6 +46,8 @@ TEST(Thread, HandleGivesIdExitCodeAndSignalsOnReturn)
     EXPECT_EQ(WaitForSingleObject(thread, 10), WAIT_TIMEOUT);
     ASSERT_TRUE(GetExitCodeThread(thread, &code));
     EXPECT_EQ(code, STILL_ACTIVE);
+    EXPECT_FALSE(TerminateThread(thread, 0));  // never killed from outside
+    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
 
     SetEvent(go);
     EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
