@@ -19,6 +19,7 @@
 #include "platform/mfc/MapWordToPtr.h"
 #include "platform/mfc/MemFile.h"
 #include "platform/mfc/MemoryException.h"
+#include "platform/mfc/Object.h"
 #include "platform/mfc/Point.h"
 #include "platform/mfc/Position.h"
 #include "platform/mfc/PtrArray.h"

@@ -51,7 +51,7 @@ CFile::CFile(LPCTSTR lpszFileName, UINT nOpenFlags)
 
 CFile::~CFile()
 {
-    if (m_hFile != hFileNull)
+    if (m_hFile != hFileNull && m_bCloseOnDelete)
         CloseHandle(m_hFile);
 }
 
@@ -100,6 +100,7 @@ BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError)
         return FALSE;
     }
     m_hFile = h;
+    m_bCloseOnDelete = true;
     m_strFileName = path;
     return TRUE;
 }

@@ -39,7 +39,8 @@ public:
     static const HANDLE hFileNull;
 
     CFile() = default;
-    explicit CFile(HANDLE hFile) : m_hFile(hFile) {}
+    // Wraps a handle opened elsewhere; the destructor leaves it open.
+    explicit CFile(HANDLE hFile) : m_hFile(hFile), m_bCloseOnDelete(false) {}
     CFile(LPCTSTR lpszFileName, UINT nOpenFlags);
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
@@ -85,4 +86,5 @@ protected:
     [[noreturn]] void ThrowLastError() const;
 
     CString m_strFileName;
+    bool m_bCloseOnDelete = true;
 };

@@ -15,8 +15,9 @@ int ClampIndex(int nIndex, size_t length)
     return std::clamp(nIndex, 0, static_cast<int>(length));
 }
 
-// Rewrites the C runtime's size prefixes that glibc does not know: "I64" is
-// "ll", "I32" is the default, a lone "I" is pointer-sized. "%n" becomes a
+// Rewrites the C runtime's size prefixes that glibc reads otherwise: "I64" is
+// "ll", "I32" is the default, a lone "I" is pointer-sized, and "l" on an
+// integer is 32 bits. "%n" becomes a
 // conversion that prints nothing, so a format from a file cannot write memory.
 // Returns nullptr when the format needs no change.
 const char* TranslateFormat(const char* fmt, std::string& out)
@@ -46,6 +47,9 @@ const char* TranslateFormat(const char* fmt, std::string& out)
             replacement = "z", skip = 1;
         p += skip;
         p += std::strspn(p, "hlLqjzt");
+        // The runtime's long is 32 bits wide, as LONG and DWORD are here.
+        if (skip == 0 && p == size + 1 && *size == 'l' && *p != '\0' && std::strchr("diouxX", *p))
+            replacement = "", skip = 1;
         if (*p == 'n') {
             out.append(copied, spec);
             out += "%.0s";
@@ -303,7 +307,7 @@ void CString::AppendFormatV(LPCTSTR pszFormat, va_list args)
     if (!pszFormat)
         return;
     std::string translated;
-    if (std::strpbrk(pszFormat, "In")) {
+    if (std::strpbrk(pszFormat, "Inl")) {
         // Only these letters can need a rewrite. Formats are mostly literals
         // used over and over, so the last short one is remembered.
         thread_local char lastFormat[kCachedFormat];
