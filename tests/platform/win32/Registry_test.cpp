@@ -148,6 +148,31 @@ TEST(Registry, PersistsAcrossProcesses)
     EXPECT_EQ(quorix::test::RunChild("DISABLED_RegistryChild.ReadsWhatTheParentWrote", {home}), 0);
 }
 
+TEST(DISABLED_RegistryChild, WritesManyValues)
+{
+    setenv("QUORIX_HOME", std::getenv("PARENT_HOME"), 1);
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Quorix\\Shared");
+    for (int i = 0; i < 40; ++i)
+        if (SetString(key, (std::string(std::getenv("WRITER")) + std::to_string(i)).c_str(), "x") != ERROR_SUCCESS)
+            _exit(1);
+    _exit(0);
+}
+
+TEST(Registry, ProcessesChangingItTogetherLoseNothing)
+{
+    const std::string home = "PARENT_HOME=" + quorix::test::Home().string();
+    const pid_t first = quorix::test::StartChild("DISABLED_RegistryChild.WritesManyValues", {home, "WRITER=a"});
+    const pid_t second = quorix::test::StartChild("DISABLED_RegistryChild.WritesManyValues", {home, "WRITER=b"});
+    EXPECT_EQ(quorix::test::WaitChild(first), 0);
+    EXPECT_EQ(quorix::test::WaitChild(second), 0);
+    HKEY key = NULL;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Quorix\\Shared", 0, KEY_READ, &key), ERROR_SUCCESS);
+    for (const char* writer : {"a", "b"})
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(QueryString(key, (writer + std::to_string(i)).c_str()), "x") << writer << i;
+    RegCloseKey(key);
+}
+
 TEST(Registry, DamagedStoreGivesAnErrorAndIsKeptAsItIs)
 {
     const char* damaged[] = {
