@@ -73,6 +73,8 @@ void CArchive::Need(size_t nBytes)
 UINT CArchive::Read(void* lpBuf, UINT nMax)
 {
     CheckLoading();
+    if (nMax == 0)
+        return 0;
     auto* out = static_cast<BYTE*>(lpBuf);
     UINT done = static_cast<UINT>(std::min<size_t>(nMax, m_nMax - m_nCur));
     std::memcpy(out, m_buffer.data() + m_nCur, done);
@@ -101,6 +103,8 @@ UINT CArchive::Read(void* lpBuf, UINT nMax)
 void CArchive::Write(const void* lpBuf, UINT nMax)
 {
     CheckStoring();
+    if (nMax == 0)
+        return;
     const auto* in = static_cast<const BYTE*>(lpBuf);
     if (m_nCur + nMax <= m_buffer.size()) {
         std::memcpy(m_buffer.data() + m_nCur, in, nMax);

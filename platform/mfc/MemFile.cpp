@@ -60,7 +60,7 @@ void CMemFile::GrowFile(SIZE_T dwNewLen)
 {
     if (dwNewLen <= m_nBufferSize)
         return;
-    if (m_nGrowBytes == 0)
+    if (m_nGrowBytes == 0 || dwNewLen > std::numeric_limits<SIZE_T>::max() - m_nGrowBytes)
         AfxThrowMemoryException();
     SIZE_T newSize = m_nBufferSize;
     const SIZE_T steps = (dwNewLen - newSize + m_nGrowBytes - 1) / m_nGrowBytes;

@@ -199,6 +199,15 @@ TEST(MemFileTest, GrowsSeeksAndDetaches)
     std::free(buffer);
     EXPECT_EQ(file.GetLength(), 0u);
 
+    CMemFile huge;
+    try {
+        huge.SetLength(~0ULL);
+        ADD_FAILURE();
+    } catch (CMemoryException* e) {
+        e->Delete();
+    }
+    EXPECT_EQ(huge.GetLength(), 0u);
+
     BYTE fixed[4] = {1, 2, 3, 4};
     CMemFile attached(fixed, sizeof fixed);
     EXPECT_EQ(attached.GetLength(), 4u);
