@@ -4,6 +4,7 @@
 #include "platform/win32/HandleTable.h"
 #include "platform/win32/Sync.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
