@@ -2,18 +2,15 @@
 #include "platform/win32/Handle.h"
 #include "platform/win32/Sync.h"
 #include "platform/win32/Thread.h"
-
 #include "tests/TestHome.h"
 #include "tests/platform/win32/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <atomic>
-#include <chrono>
 #include <string>
 #include <thread>
 #include <unistd.h>
