@@ -72,7 +72,7 @@ TEST(DISABLED_FileMappingChild, RacesToCreate)
     std::ofstream(std::string(Argument("READY_FILE")) + (created ? ".created" : ".joined") + std::to_string(getpid()));
     for (int i = 0; i < 2000 && !std::filesystem::exists(Argument("RELEASE_FILE")); ++i)
         usleep(5000);
-    _exit(mapping ? 0 : 1);
+    _exit(mapping && CloseHandle(mapping) ? 0 : 1);
 }
 
 TEST(FileMapping, ExactlyOneOfManyStartingProcessesCreates)
