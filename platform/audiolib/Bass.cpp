@@ -294,6 +294,7 @@ BOOL BASS_ChannelPlay(DWORD handle, BOOL restart)
     if (!channel)
         return FALSE;
     channel->Play(restart != FALSE);
+    Engine::Get().Started();
     return TRUE;
 }
 

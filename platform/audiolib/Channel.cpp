@@ -242,6 +242,16 @@ size_t Channel::Render(float* stereo, size_t frames)
 bool Channel::AddWithGain(const float* stereo, size_t produced, size_t frames, float* out,
                           std::vector<SyncEvent>& fired)
 {
+    if (!m_volumeSlide.active && !m_panSlide.active) {
+        // Linear curves: the pan only takes away from the far side.
+        const float left = m_volume * std::min(1.0f, 1.0f - m_pan);
+        const float right = m_volume * std::min(1.0f, 1.0f + m_pan);
+        for (size_t i = 0; i < produced; ++i) {
+            out[2 * i] += stereo[2 * i] * left;
+            out[2 * i + 1] += stereo[2 * i + 1] * right;
+        }
+        return true;
+    }
     for (size_t i = 0; i < frames; ++i) {
         if (m_volumeSlide.active) {
             m_volume = m_volumeSlide.Value();
@@ -265,7 +275,6 @@ bool Channel::AddWithGain(const float* stereo, size_t produced, size_t frames, f
             }
         }
         if (i < produced) {
-            // Linear curves: the pan only takes away from the far side.
             out[2 * i] += stereo[2 * i] * m_volume * std::min(1.0f, 1.0f - m_pan);
             out[2 * i + 1] += stereo[2 * i + 1] * m_volume * std::min(1.0f, 1.0f + m_pan);
         }

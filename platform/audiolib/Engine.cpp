@@ -106,6 +106,12 @@ void Engine::StopAll()
         channel->Stop();
 }
 
+void Engine::Started()
+{
+    if (m_output)
+        m_output->Wake();
+}
+
 Spectrum& Engine::SpectrumOf(size_t size)
 {
     std::unique_ptr<Spectrum>& spectrum = m_spectra[size];

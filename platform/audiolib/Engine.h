@@ -39,6 +39,8 @@ public:
     Channel* Find(DWORD handle);
     bool Remove(DWORD handle);
     void StopAll();
+    // A channel started playing.
+    void Started();
     HSYNC NextSync() { return ++m_lastSync; }
     Spectrum& SpectrumOf(size_t size);
 

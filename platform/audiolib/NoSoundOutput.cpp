@@ -9,38 +9,65 @@ namespace audiolib {
 
 namespace {
 constexpr double kStep = 0.010;
-}
+constexpr size_t kUnpacedFrames = 2048;
+}  // namespace
 
 NoSoundOutput::NoSoundOutput(unsigned rate, MixFunction mix)
     : m_rate(rate)
     , m_mix(std::move(mix))
-    , m_buffer(static_cast<size_t>(rate * kStep) * 2)
+    , m_buffer(std::max(static_cast<size_t>(rate * kStep), kUnpacedFrames) * 2)
     , m_thread([this] { Run(); })
 {
 }
 
 NoSoundOutput::~NoSoundOutput()
 {
-    m_quit = true;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_quit = true;
+    }
+    m_wake.notify_one();
     m_thread.join();
+}
+
+void NoSoundOutput::Wake()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_woken = true;
+    }
+    m_wake.notify_one();
+}
+
+void NoSoundOutput::Idle()
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_wake.wait_for(guard, std::chrono::milliseconds(10), [this] { return m_quit || m_woken; });
+    m_woken = false;
 }
 
 void NoSoundOutput::Run()
 {
-    const size_t frames = m_buffer.size() / 2;
+    const size_t stepFrames = static_cast<size_t>(m_rate * kStep);
     double next = Clock::Now();
-    while (!m_quit) {
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (m_quit)
+                return;
+        }
+        const bool paced = Clock::Rate() > 0;
+        const size_t frames = paced ? stepFrames : kUnpacedFrames;
         Clock::WaitUntil(next);
         // After a long stall of this thread the device does not catch up in a burst.
         const double now = Clock::Now();
-        if (Clock::Rate() > 0 && now - next > 0.5)
+        if (paced && now - next > 0.5)
             next = now;
-        std::fill(m_buffer.begin(), m_buffer.end(), 0.0f);
+        std::fill(m_buffer.begin(), m_buffer.begin() + frames * 2, 0.0f);
         const bool playing = m_mix(m_buffer.data(), frames);
-        next += kStep;
-        // Unpaced and idle: nothing to hurry for, so do not spin.
-        if (!playing && Clock::Rate() <= 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        next += static_cast<double>(frames) / m_rate;
+        if (!playing && !paced)
+            Idle();
     }
 }
 

@@ -14,6 +14,8 @@ public:
     using MixFunction = std::function<bool(float* out, size_t frames)>;
 
     virtual ~Output() = default;
+    // A channel started: an output that idles may pull again at once.
+    virtual void Wake() {}
 };
 
 }  // namespace audiolib

@@ -79,6 +79,11 @@ bool WavSource::Looks(const Reader& reader)
 
 std::unique_ptr<Source> WavSource::Open(std::unique_ptr<Reader> reader, int& error)
 {
+    // libsndfile reads many formats; only WAVE files are handed to it.
+    if (!Looks(*reader)) {
+        error = BASS_ERROR_FILEFORM;
+        return nullptr;
+    }
     std::unique_ptr<WavSource> source(new WavSource);
     source->m_reader = std::move(reader);
     SF_VIRTUAL_IO io {Size, SeekBytes, ReadBytes, WriteNothing, Tell};

@@ -1,10 +1,6 @@
 #pragma once
-// Test media made from known signals with the command-line tools, once per
-// test run, in a folder removed when the run ends.
-
-#include "platform/audiolib/Bass.h"
-
-#include <gtest/gtest.h>
+// Media made from known signals with the command-line tools, once per run
+// of a test or benchmark program, in a folder removed when the run ends.
 
 #include <cstdint>
 #include <cstdlib>
@@ -36,14 +32,15 @@ inline const std::filesystem::path& Folder()
     return owner.path;
 }
 
-// Runs a shell command that makes name (once) and returns the file's path.
+// Runs a shell command that makes name (once) and returns the file's path;
+// a path that does not exist when the command failed, so that opening it fails.
 inline std::string Make(const std::string& name, const std::string& command)
 {
     const std::filesystem::path path = Folder() / name;
     if (!std::filesystem::exists(path)) {
         const std::string line = "cd '" + Folder().string() + "' && " + command + " >/dev/null 2>&1";
-        if (std::system(line.c_str()) != 0 || !std::filesystem::exists(path))
-            ADD_FAILURE() << "could not make " << name << " with: " << command;
+        if (std::system(line.c_str()) != 0)
+            std::filesystem::remove(path);
     }
     return path.string();
 }
