@@ -77,11 +77,18 @@ std::shared_ptr<const Format2LayerEntry> Format2Layer_Lookup(const CString& form
     if (EntryPtr entry = FindEntry(cache, key))
         return entry;
 
-    DumpContext::Log(GDumpContext, "F2L: Requested Format2Layer not found: %s", key.GetString());
     EntryPtr entry = SplitFormat(key);
-    CWriteLockGuard guard(cache.lock);
-    // Another thread may have split the same format meanwhile; all callers get one entry.
-    return cache.entries.emplace(key.str(), std::move(entry)).first->second;
+    bool added = false;
+    {
+        CWriteLockGuard guard(cache.lock);
+        // Another thread may have split the same format meanwhile: all callers get one entry.
+        const auto [it, inserted] = cache.entries.emplace(key.str(), std::move(entry));
+        entry = it->second;
+        added = inserted;
+    }
+    if (added)
+        DumpContext::Log(GDumpContext, "F2L: Requested Format2Layer not found: %s", key.GetString());
+    return entry;
 }
 
 void Format2Layer_FreeCache()

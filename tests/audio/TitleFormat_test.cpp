@@ -18,7 +18,7 @@ using quorix::test::LoadSong;
 using quorix::test::SetTags;
 using quorix::test::SongTags;
 
-enum class Sample { Full, Bare, EmptyTitle, NoAlbum, OnlyAlbum, OnlyArtist, Radio, Unicode, Favorite, FieldInValue, SemicolonArtist };
+enum class Sample { Full, Bare, EmptyTitle, SlashTrack, NoAlbum, OnlyAlbum, OnlyArtist, Radio, Unicode, Favorite, FieldInValue, SemicolonArtist };
 
 std::unique_ptr<CSong> MakeSong(Sample sample)
 {
@@ -29,6 +29,9 @@ std::unique_ptr<CSong> MakeSong(Sample sample)
         SetTags(*song, {"Song", "Artist", "Album", "1999", "3/12", "Rock"});
         break;
     case Sample::Bare:
+        break;
+    case Sample::SlashTrack:
+        SetTags(*song, {.track = "/12"});
         break;
     case Sample::EmptyTitle:
         SetTags(*song, {.title = "", .year = "1999"});
@@ -89,6 +92,7 @@ const FormatCase FIELD_CASES[] = {
     {"%title|%artist|%album|%year|%track|%genre", Sample::Full, "Song|Artist|Album|1999|3/12|Rock", true},
     {"%simpletrack", Sample::NoAlbum, "07", true},
     {"%simpletrack", Sample::Bare, "<?>", false},
+    {"[%simpletrack]", Sample::SlashTrack, "[]", true},
     {"%source / %audioformat", Sample::Bare, "Local File / MPEG 1.0 Layer III", true},
     {"%source / %audioformat", Sample::Radio, "Internet / MPEG 1.0 Layer III", true},
     {"%favorite %audioformat", Sample::Favorite, "true Free Lossless Audio Compression", true},
