@@ -135,13 +135,19 @@ bool X86Disassembler::LoadDefaultRuleFile()
 
 bool X86Disassembler::LoadRuleFile(const char* path)
 {
+    m_file.Close();
+    if (m_file.Open(path) && LoadRuleTable(m_file.GetData(), m_file.GetSize()))
+        return true;
+    m_file.Close();
+    return false;
+}
+
+bool X86Disassembler::LoadRuleTable(const uint8_t* data, size_t size)
+{
     m_groupCount = 0;
+    m_rules = nullptr;
+    m_rulesSize = 0;
     m_appendedOffset = 0;
-    m_table.Free();
-    if (!m_file.Open(path))
-        return false;
-    const uint8_t* data = m_file.GetData();
-    const size_t size = m_file.GetSize();
     if (VdiFormat::CheckHeader(data, size, VdiFormat::kRulesMagic) && size >= 72) {
         const uint32_t compressedSize = ReadU32(data + 64);
         const uint32_t expandedSize = ReadU32(data + 68);
@@ -150,23 +156,24 @@ bool X86Disassembler::LoadRuleFile(const char* path)
             RuleTable::Expand(data + 72, compressedSize, expandedSize, m_table.GetData(), kTableSpace,
                               &groups)) {
             m_groupCount = groups;
+            m_rules = data;
+            m_rulesSize = size;
             m_appendedOffset = 72 + compressedSize;
             return true;
         }
     }
     m_table.Free();
-    m_file.Close();
     return false;
 }
 
 const uint8_t* X86Disassembler::GetAppendedSymbols(size_t* size) const
 {
-    if (!HasRuleTable() || m_appendedOffset >= m_file.GetSize()) {
+    if (!HasRuleTable() || m_appendedOffset >= m_rulesSize) {
         *size = 0;
         return nullptr;
     }
-    *size = m_file.GetSize() - m_appendedOffset;
-    return m_file.GetData() + m_appendedOffset;
+    *size = m_rulesSize - m_appendedOffset;
+    return m_rules + m_appendedOffset;
 }
 
 void X86Disassembler::SetSymbolLookup(SymbolLookup lookup, void* context)

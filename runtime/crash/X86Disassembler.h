@@ -29,6 +29,8 @@ public:
     bool LoadDefaultRuleFile();
     // False for a missing or malformed file; the disassembler then has no table.
     bool LoadRuleFile(const char* path);
+    // The same over a rule file's bytes, which must outlive the disassembler.
+    bool LoadRuleTable(const uint8_t* data, size_t size);
     bool HasRuleTable() const { return m_groupCount != 0; }
 
     // The symbol block appended to the loaded rule file, if any.
@@ -76,6 +78,8 @@ private:
     MappedFile m_file;
     PageBlock m_table;
     uint32_t m_groupCount = 0;
+    const uint8_t* m_rules = nullptr;
+    size_t m_rulesSize = 0;
     size_t m_appendedOffset = 0;
 
     SymbolLookup m_lookup = nullptr;
