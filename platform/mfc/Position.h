@@ -1,6 +1,8 @@
 #pragma once
 // The opaque iteration position of the lists and maps.
 
+#include <cstdint>
+
 struct QuorixPosition;
 typedef QuorixPosition* POSITION;
 

@@ -290,8 +290,9 @@ CString CString::Tokenize(LPCTSTR pszTokens, int& iStart) const
 
 void CString::FormatV(LPCTSTR pszFormat, va_list args)
 {
-    m_str.clear();
-    AppendFormatV(pszFormat, args);
+    CString out;
+    out.AppendFormatV(pszFormat, args);
+    m_str.swap(out.m_str);
 }
 
 void CString::AppendFormatRaw(LPCTSTR pszFormat, ...)
@@ -336,9 +337,11 @@ void CString::AppendFormatV(LPCTSTR pszFormat, va_list args)
     if (length > 0 && static_cast<size_t>(length) < sizeof buffer) {
         m_str.append(buffer, static_cast<size_t>(length));
     } else if (length > 0) {
-        const size_t old = m_str.size();
-        m_str.resize(old + static_cast<size_t>(length));
-        std::vsnprintf(m_str.data() + old, static_cast<size_t>(length) + 1, pszFormat, retry);
+        // Formatted apart: growing m_str first would move text that the
+        // format or an argument may point into.
+        std::string text(static_cast<size_t>(length), '\0');
+        std::vsnprintf(text.data(), text.size() + 1, pszFormat, retry);
+        m_str += text;
     }
 #pragma GCC diagnostic pop
     va_end(retry);

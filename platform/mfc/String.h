@@ -123,11 +123,13 @@ public:
 
     // printf formatting with the C runtime's rules, including the "%I64d" and
     // "%I32d" size prefixes. CString arguments may be passed for "%s" directly.
+    // The text is built apart, so the string itself may be the format or an argument.
     template <class... Args>
     void Format(LPCTSTR pszFormat, const Args&... args)
     {
-        m_str.clear();
-        AppendFormatRaw(pszFormat, Pass(args)...);
+        CString out;
+        out.AppendFormatRaw(pszFormat, Pass(args)...);
+        m_str.swap(out.m_str);
     }
     template <class... Args>
     void AppendFormat(LPCTSTR pszFormat, const Args&... args)

@@ -46,6 +46,16 @@ TEST(StringTest, FormatLongOutputAndAppend)
     EXPECT_EQ(s.Right(3), "x-5");
     s.Format("%d", 1);
     EXPECT_EQ(s, "1");
+
+    // The string itself as the format or an argument, short and long.
+    s = "<%s>";
+    s.Format(s, s);
+    EXPECT_EQ(s, "<<%s>>");
+    s.AppendFormat("%s", s);
+    EXPECT_EQ(s, "<<%s>><<%s>>");
+    s = CString('y', 1000);
+    s.AppendFormat("%s%s", s, s);
+    EXPECT_EQ(s.GetLength(), 3000);
 }
 
 TEST(StringTest, Find)
