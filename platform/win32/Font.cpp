@@ -132,6 +132,10 @@ std::unique_ptr<FontObject> MakeFont(const LOGFONTA& lf)
     tm.tmPitchAndFamily = static_cast<BYTE>(TMPF_TRUETYPE | TMPF_VECTOR | (fixed ? 0 : TMPF_FIXED_PITCH) |
                                             (fixed ? FF_MODERN : FF_SWISS));
     tm.tmCharSet = l.lfCharSet;
+    QFont glyphFont(font);
+    glyphFont.setUnderline(false);
+    glyphFont.setStrikeOut(false);
+    object->glyphs = std::make_unique<FontGlyphCache>(glyphFont, tm.tmAscent, tm.tmHeight);
     return object;
 }
 

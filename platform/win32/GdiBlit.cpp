@@ -103,6 +103,16 @@ void RopBlit(const Canvas& canvas, const QRect& dst, const Surface* source, cons
 
 bool SourceCanvas(HDC hdc, Canvas& canvas) { return OpenCanvas(hdc, canvas); }
 
+// All four channels of a pixel times f / 255 (rounded), two channels per multiply.
+inline uint32_t ScalePixel(uint32_t p, uint32_t f)
+{
+    uint32_t rb = (p & 0x00FF00FFu) * f + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = ((p >> 8) & 0x00FF00FFu) * f + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return rb | ag;
+}
+
 }  // namespace
 
 BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop)
@@ -354,24 +364,12 @@ BOOL AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
                 const auto* sp = reinterpret_cast<const uint32_t*>(s.Row(y + dy)) + dx;
                 auto* dp = reinterpret_cast<uint32_t*>(d.Row(y));
                 for (int x = r.left(); x <= r.right(); ++x) {
-                    uint32_t p = sp[x];
-                    if (constant != 255) {
-                        p = Div255((p & 0xFF) * constant) | (Div255(((p >> 8) & 0xFF) * constant) << 8) |
-                            (Div255(((p >> 16) & 0xFF) * constant) << 16) | (Div255((p >> 24) * constant) << 24);
-                    }
+                    const uint32_t p = constant == 255 ? sp[x] : ScalePixel(sp[x], constant);
                     const uint32_t a = p >> 24;
-                    if (a == 255) {
+                    if (a == 255)
                         dp[x] = p;
-                        continue;
-                    }
-                    const uint32_t q = dp[x];
-                    const uint32_t inv = 255 - a;
-                    // Premultiplied source over: every channel, alpha included, as s + d * (1 - sa).
-                    const uint32_t b = std::min<uint32_t>(255, (p & 0xFF) + Div255((q & 0xFF) * inv));
-                    const uint32_t g = std::min<uint32_t>(255, ((p >> 8) & 0xFF) + Div255(((q >> 8) & 0xFF) * inv));
-                    const uint32_t rr = std::min<uint32_t>(255, ((p >> 16) & 0xFF) + Div255(((q >> 16) & 0xFF) * inv));
-                    const uint32_t aa = std::min<uint32_t>(255, a + Div255((q >> 24) * inv));
-                    dp[x] = b | (g << 8) | (rr << 16) | (aa << 24);
+                    else if (a != 0 || p != 0)
+                        dp[x] = p + ScalePixel(dp[x], 255 - a);  // premultiplied: s + d * (1 - sa)
                 }
             }
         return TRUE;

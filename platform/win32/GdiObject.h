@@ -1,6 +1,7 @@
 #pragma once
 // Inside our GDI: the objects behind the handles. Not for callers above the platform.
 
+#include "platform/win32/FontGlyphCache.h"
 #include "platform/win32/FontTypes.h"
 #include "platform/win32/GdiTypes.h"
 
@@ -65,6 +66,7 @@ struct FontObject : Object {
     QFont font;
     std::unique_ptr<QFontMetrics> metrics;  // made with the font
     TEXTMETRICA textMetrics{};
+    std::unique_ptr<FontGlyphCache> glyphs;
 };
 
 struct RegionObject : Object {

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cstring>
+
 namespace quorix::gdi {
 
 BYTE Rop2ToRop3(int rop2)
@@ -37,7 +39,7 @@ void FillArea(const Canvas& canvas, const QRegion& area, uint32_t px, BYTE code)
 
 QImage RenderCoverage(const QRect& bounds, bool antialias, const std::function<void(QPainter&)>& draw)
 {
-    QImage mask(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage mask(bounds.size(), QImage::Format_Alpha8);
     if (mask.isNull())
         return mask;
     mask.fill(0);
@@ -56,34 +58,67 @@ void PaintCoverage(const Canvas& canvas, const QImage& coverage, const QPoint& a
 {
     if (coverage.isNull())
         return;
+    const Mask mask{coverage.constBits(), coverage.width(), coverage.height(), static_cast<int>(coverage.bytesPerLine())};
+    PaintMask(canvas, mask, at, px, code, blend, canvas.drawable);
+}
+
+namespace {
+
+inline void BlendBytes(BYTE* p, uint32_t a, uint32_t r0, uint32_t g0, uint32_t b0)
+{
+    const uint32_t inv = 255 - a;
+    p[0] = static_cast<BYTE>(Div255(b0 * a + p[0] * inv));
+    p[1] = static_cast<BYTE>(Div255(g0 * a + p[1] * inv));
+    p[2] = static_cast<BYTE>(Div255(r0 * a + p[2] * inv));
+}
+
+}  // namespace
+
+void PaintMask(const Canvas& canvas, const Mask& mask, const QPoint& at, uint32_t px, BYTE code, bool blend,
+               const QRegion& area)
+{
     const Surface& s = canvas.surface;
-    const QRegion target = canvas.drawable.intersected(QRect(at, coverage.size()));
+    const QRect box(at, QSize(mask.width, mask.height));
     const uint32_t r0 = (px >> 16) & 0xFF, g0 = (px >> 8) & 0xFF, b0 = px & 0xFF;
-    for (const QRect& r : target) {
+    const int bytesPerPixel = (s.bpp == 24 || s.bpp == 32) ? s.bpp / 8 : 0;
+    auto paint = [&](const QRect& r) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            const auto* mask = reinterpret_cast<const uint32_t*>(coverage.constScanLine(y - at.y()));
+            const BYTE* m = mask.bits + static_cast<ptrdiff_t>(y - at.y()) * mask.stride - at.x();
+            BYTE* row = s.Row(y);
             for (int x = r.left(); x <= r.right(); ++x) {
-                const uint32_t a = mask[x - at.x()] >> 24;
+                const uint32_t a = m[x];
                 if (!a)
                     continue;
                 if (!blend) {
                     if (a >= 128)
                         s.Write(x, y, Rop3(code, px, 0, s.Read(x, y)));
-                    continue;
+                } else if (bytesPerPixel) {
+                    BYTE* p = row + x * bytesPerPixel;
+                    if (a == 255)
+                        p[0] = static_cast<BYTE>(b0), p[1] = static_cast<BYTE>(g0), p[2] = static_cast<BYTE>(r0);
+                    else
+                        BlendBytes(p, a, r0, g0, b0);
+                } else {
+                    BYTE bytes[4];
+                    const uint32_t d = s.Read(x, y);
+                    std::memcpy(bytes, &d, 4);
+                    BlendBytes(bytes, a, r0, g0, b0);
+                    uint32_t out;
+                    std::memcpy(&out, bytes, 4);
+                    s.Write(x, y, out);
                 }
-                if (a == 255) {
-                    s.Write(x, y, px);
-                    continue;
-                }
-                const uint32_t d = s.Read(x, y);
-                const uint32_t inv = 255 - a;
-                const uint32_t rr = Div255(r0 * a + ((d >> 16) & 0xFF) * inv);
-                const uint32_t gg = Div255(g0 * a + ((d >> 8) & 0xFF) * inv);
-                const uint32_t bb = Div255(b0 * a + (d & 0xFF) * inv);
-                s.Write(x, y, (d & 0xFF000000u) | (rr << 16) | (gg << 8) | bb);
             }
         }
+    };
+    // Most text lands inside one clip rectangle: skip the region arithmetic then.
+    if (area.rectCount() == 1) {
+        const QRect r = area.boundingRect() & box;
+        if (!r.isEmpty())
+            paint(r);
+        return;
     }
+    for (const QRect& r : area.intersected(box))
+        paint(r);
 }
 
 }  // namespace quorix::gdi

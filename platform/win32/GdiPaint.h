@@ -27,4 +27,16 @@ QImage RenderCoverage(const QRect& bounds, bool antialias, const std::function<v
 void PaintCoverage(const Canvas& canvas, const QImage& coverage, const QPoint& at, uint32_t px, BYTE code,
                    bool blend);
 
+// One byte of coverage per pixel, rows of stride bytes.
+struct Mask {
+    const BYTE* bits;
+    int width;
+    int height;
+    int stride;
+};
+
+// As PaintCoverage, limited to area (surface coordinates, within the drawable part).
+void PaintMask(const Canvas& canvas, const Mask& mask, const QPoint& at, uint32_t px, BYTE code, bool blend,
+               const QRegion& area);
+
 }  // namespace quorix::gdi

@@ -21,46 +21,80 @@ QString Decode(LPCSTR text, int c)
     return QString::fromUtf8(text, n);
 }
 
-int Width(const QFontMetrics& fm, const QString& s) { return fm.horizontalAdvance(s); }
+// Simple text is measured glyph by glyph, as it is drawn; other text through Qt's shaper.
+int TextWidth(const FontObject& font, const QString& s)
+{
+    if (!IsSimpleText(s))
+        return FontMetrics(font).horizontalAdvance(s);
+    std::lock_guard lock(font.glyphs->Mutex());
+    return font.glyphs->Width(s);
+}
 
 struct Run {
     QString text;
     int underline = -1;  // index of the character a prefix "&" underlines
+    int width = -1;      // measured once, in pixels
 };
+
+int RunWidth(const FontObject& font, Run& run)
+{
+    if (run.width < 0)
+        run.width = TextWidth(font, run.text);
+    return run.width;
+}
 
 // Draws one line of text with its cell's top-left corner at (x, y) in surface
 // coordinates, clipped to clip (surface coordinates, or null).
-void DrawRun(const Canvas& c, const FontObject& font, const Run& run, int x, int y, const QRect* clip, bool opaque)
+void DrawRun(const Canvas& c, const FontObject& font, Run& run, int x, int y, const QRect* clip, bool opaque)
 {
-    const QFontMetrics& fm = FontMetrics(font);
-    const int width = Width(fm, run.text);
+    const int width = RunWidth(font, run);
     const int ascent = font.textMetrics.tmAscent;
     const int height = font.textMetrics.tmHeight;
-    QRect cell(x, y, width, height);
-    if (clip)
-        cell &= *clip;
     const DcState& s = c.dc->state;
-    if (opaque)
-        FillArea(c, QRegion(cell), ColorToPixel(s.bkColor), 0xF0);
-    // A little margin for glyphs that reach out of their advance (italics, overhangs).
-    const int slack = height / 3 + 2;
-    QRect bounds(x - slack, y, width + 2 * slack, height);
+    QRegion area = c.drawable;
     if (clip)
-        bounds &= *clip;
-    bounds &= c.drawable.boundingRect();
-    if (bounds.isEmpty() || run.text.isEmpty())
+        area &= *clip;
+    if (opaque)
+        FillArea(c, area & QRect(x, y, width, height), ColorToPixel(s.bkColor), 0xF0);
+    if (run.text.isEmpty() || area.isEmpty())
         return;
-    const bool antialias = !(font.font.styleStrategy() & QFont::NoAntialias);
-    const QImage coverage = RenderCoverage(bounds, antialias, [&](QPainter& p) {
-        p.setFont(font.font);
-        p.drawText(QPointF(x, y + ascent), run.text);
-        if (run.underline >= 0 && run.underline < run.text.size()) {
-            const int ux = x + Width(fm, run.text.left(run.underline));
-            const int uw = Width(fm, run.text.mid(run.underline, 1));
-            p.fillRect(QRect(ux, y + ascent + 1, uw, 1), Qt::white);
+    const uint32_t color = ColorToPixel(s.textColor);
+    const QFontMetrics& fm = FontMetrics(font);
+    if (IsSimpleText(run.text)) {
+        std::lock_guard lock(font.glyphs->Mutex());
+        int pen = x;
+        for (const char32_t ch : run.text.toUcs4()) {
+            const Glyph& g = font.glyphs->Get(ch);
+            if (!g.coverage.empty())
+                PaintMask(c, Mask{g.coverage.data(), g.width, g.height, g.width},
+                          QPoint(pen + g.left, y + ascent + g.top), color, 0xCC, true, area);
+            pen += g.advance;
         }
-    });
-    PaintCoverage(c, coverage, bounds.topLeft(), ColorToPixel(s.textColor), 0xCC, true);
+        // Glyphs are kept without lines; the font's lines run under the whole text.
+        const int line = std::max(1, fm.lineWidth());
+        if (font.logFont.lfUnderline)
+            FillArea(c, area & QRect(x, y + ascent + fm.underlinePos(), width, line), color, 0xF0);
+        if (font.logFont.lfStrikeOut)
+            FillArea(c, area & QRect(x, y + ascent - fm.strikeOutPos(), width, line), color, 0xF0);
+    } else {
+        // A little margin for glyphs that reach out of their advance.
+        const int slack = height / 3 + 2;
+        const QRect bounds = area.boundingRect() & QRect(x - slack, y - slack, width + 2 * slack, height + 2 * slack);
+        if (bounds.isEmpty())
+            return;
+        const bool antialias = !(font.font.styleStrategy() & QFont::NoAntialias);
+        const QImage coverage = RenderCoverage(bounds, antialias, [&](QPainter& p) {
+            p.setFont(font.font);
+            p.drawText(QPointF(x, y + ascent), run.text);
+        });
+        PaintMask(c, Mask{coverage.constBits(), coverage.width(), coverage.height(), static_cast<int>(coverage.bytesPerLine())},
+                  bounds.topLeft(), color, 0xCC, true, area);
+    }
+    if (run.underline >= 0 && run.underline < run.text.size()) {
+        const int ux = x + TextWidth(font, run.text.left(run.underline));
+        const int uw = TextWidth(font, run.text.mid(run.underline, 1));
+        FillArea(c, area & QRect(ux, y + ascent + 1, uw, 1), color, 0xF0);
+    }
 }
 
 // Text drawn between BeginPath and EndPath adds its glyph outlines to the path.
@@ -78,7 +112,7 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
     if (!dc || !psizl || c < 0 || (!lpString && c > 0))
         return FALSE;
     const FontObject& font = *DcFont(*dc);
-    *psizl = SIZE{Width(FontMetrics(font), Decode(lpString, c)), font.textMetrics.tmHeight};
+    *psizl = SIZE{TextWidth(font, Decode(lpString, c)), font.textMetrics.tmHeight};
     return TRUE;
 }
 
@@ -89,7 +123,6 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR
         return FALSE;
     const FontObject& font = *DcFont(*dc);
     const QString text = Decode(lpString, static_cast<int>(c));
-    const QFontMetrics& fm = FontMetrics(font);
     DcState& s = dc->state;
     const bool updateCp = s.textAlign & TA_UPDATECP;
     if (updateCp) {
@@ -107,7 +140,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR
                 width += lpDx[i++];
         }
     } else {
-        width = Width(fm, text);
+        width = TextWidth(font, text);
     }
     const UINT hAlign = s.textAlign & TA_CENTER;
     if (hAlign == TA_RIGHT)
@@ -140,15 +173,16 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR
     const QPoint at = canvas.ToSurface(x, y);
     const bool opaque = s.bkMode == OPAQUE;
     if (!lpDx) {
-        DrawRun(canvas, font, Run{text}, at.x(), at.y(), clip ? &*clip : nullptr, opaque);
+        Run run{text, -1, width};
+        DrawRun(canvas, font, run, at.x(), at.y(), clip ? &*clip : nullptr, opaque);
         return TRUE;
     }
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i].isLowSurrogate())
             continue;
         const qsizetype n = (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-        DrawRun(canvas, font, Run{text.mid(i, n)}, at.x() + offsets[static_cast<size_t>(i)], at.y(),
-                clip ? &*clip : nullptr, opaque);
+        Run run{text.mid(i, n)};
+        DrawRun(canvas, font, run, at.x() + offsets[static_cast<size_t>(i)], at.y(), clip ? &*clip : nullptr, opaque);
     }
     return TRUE;
 }
@@ -176,7 +210,7 @@ Run StripPrefix(const QString& text, bool hide)
     return run;
 }
 
-QString ExpandTabs(const QString& text, const QFontMetrics& fm, int tabWidth)
+QString ExpandTabs(const QString& text, const FontObject& font, int tabWidth)
 {
     if (!text.contains('\t') || tabWidth <= 0)
         return text;
@@ -186,22 +220,22 @@ QString ExpandTabs(const QString& text, const QFontMetrics& fm, int tabWidth)
             out += ch;
             continue;
         }
-        const int x = Width(fm, out);
+        const int x = TextWidth(font, out);
         const int next = (x / tabWidth + 1) * tabWidth;
-        const int space = std::max(1, Width(fm, " "));
+        const int space = std::max(1, TextWidth(font, " "));
         out += QString((next - x + space - 1) / space, ' ');
     }
     return out;
 }
 
 // The longest start of text that, followed by "...", fits width.
-QString EndEllipsis(const QFontMetrics& fm, const QString& text, int width)
+QString EndEllipsis(const FontObject& font, const QString& text, int width)
 {
     const QString dots = "...";
     qsizetype lo = 0, hi = text.size();
     while (lo < hi) {
         const qsizetype mid = (lo + hi + 1) / 2;
-        if (Width(fm, text.left(mid) + dots) <= width)
+        if (TextWidth(font, text.left(mid) + dots) <= width)
             lo = mid;
         else
             hi = mid - 1;
@@ -211,7 +245,7 @@ QString EndEllipsis(const QFontMetrics& fm, const QString& text, int width)
     return text.left(lo) + dots;
 }
 
-QString WordEllipsis(const QFontMetrics& fm, const QString& text, int width)
+QString WordEllipsis(const FontObject& font, const QString& text, int width)
 {
     qsizetype end = text.size();
     while (end > 0) {
@@ -219,35 +253,35 @@ QString WordEllipsis(const QFontMetrics& fm, const QString& text, int width)
         if (end <= 0)
             break;
         const QString candidate = text.left(end) + "...";
-        if (Width(fm, candidate) <= width)
+        if (TextWidth(font, candidate) <= width)
             return candidate;
     }
-    return EndEllipsis(fm, text, width);
+    return EndEllipsis(font, text, width);
 }
 
 // Keeps the last path component and as much of the start as fits, with "..." between.
-QString PathEllipsis(const QFontMetrics& fm, const QString& text, int width)
+QString PathEllipsis(const FontObject& font, const QString& text, int width)
 {
     const qsizetype slash = std::max(text.lastIndexOf('/'), text.lastIndexOf('\\'));
     if (slash < 0)
-        return EndEllipsis(fm, text, width);
+        return EndEllipsis(font, text, width);
     const QString tail = text.mid(slash);
     for (qsizetype keep = slash; keep >= 0; --keep) {
         const QString candidate = text.left(keep) + "..." + tail;
-        if (Width(fm, candidate) <= width)
+        if (TextWidth(font, candidate) <= width)
             return candidate;
     }
     return "..." + tail;
 }
 
-std::vector<QString> WrapWords(const QFontMetrics& fm, const QString& line, int width)
+std::vector<QString> WrapWords(const FontObject& font, const QString& line, int width)
 {
     std::vector<QString> lines;
     QString current;
     const QStringList words = line.split(' ');
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString candidate = current.isEmpty() && i == 0 ? words[i] : current + ' ' + words[i];
-        if (!current.isEmpty() && Width(fm, candidate) > width) {
+        if (!current.isEmpty() && TextWidth(font, candidate) > width) {
             lines.push_back(current);
             current = words[i];
         } else {
@@ -266,7 +300,6 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format)
     if (!dc || !lprc || (!lpchText && cchText != 0))
         return 0;
     const FontObject& font = *DcFont(*dc);
-    const QFontMetrics& fm = FontMetrics(font);
     const TEXTMETRICA& tm = font.textMetrics;
     QString text = Decode(lpchText, cchText);
 
@@ -289,7 +322,7 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format)
         text.remove('\r');
         for (const QString& line : text.split('\n')) {
             if (format & DT_WORDBREAK) {
-                for (QString& wrapped : WrapWords(fm, line, rectWidth))
+                for (QString& wrapped : WrapWords(font, line, rectWidth))
                     lines.push_back(std::move(wrapped));
             } else {
                 lines.push_back(line);
@@ -301,17 +334,17 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format)
     int widest = 0;
     for (QString& line : lines) {
         if (format & DT_EXPANDTABS)
-            line = ExpandTabs(line, fm, tabChars * tm.tmAveCharWidth);
+            line = ExpandTabs(line, font, tabChars * tm.tmAveCharWidth);
         Run run = (format & DT_NOPREFIX) ? Run{line} : StripPrefix(line, format & (DT_HIDEPREFIX | DT_PREFIXONLY));
-        if (Width(fm, run.text) > rectWidth) {
+        if (RunWidth(font, run) > rectWidth) {
             if (format & DT_END_ELLIPSIS)
-                run = Run{EndEllipsis(fm, run.text, rectWidth)};
+                run = Run{EndEllipsis(font, run.text, rectWidth)};
             else if (format & DT_PATH_ELLIPSIS)
-                run = Run{PathEllipsis(fm, run.text, rectWidth)};
+                run = Run{PathEllipsis(font, run.text, rectWidth)};
             else if (format & DT_WORD_ELLIPSIS)
-                run = Run{WordEllipsis(fm, run.text, rectWidth)};
+                run = Run{WordEllipsis(font, run.text, rectWidth)};
         }
-        widest = std::max(widest, Width(fm, run.text));
+        widest = std::max(widest, RunWidth(font, run));
         runs.push_back(std::move(run));
     }
     const int height = static_cast<int>(runs.size()) * lineHeight;
@@ -331,12 +364,12 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format)
     const int result = (single && (format & (DT_VCENTER | DT_BOTTOM))) ? y + height - lprc->top : height;
 
     if (dc->pathOpen) {
-        for (const Run& run : runs) {
+        for (Run& run : runs) {
             int x = lprc->left;
             if (format & DT_CENTER)
-                x = lprc->left + (rectWidth - Width(fm, run.text)) / 2;
+                x = lprc->left + (rectWidth - RunWidth(font, run)) / 2;
             else if (format & DT_RIGHT)
-                x = lprc->right - Width(fm, run.text);
+                x = lprc->right - RunWidth(font, run);
             RecordRun(*dc, font, run.text, x, y);
             y += lineHeight;
         }
@@ -349,8 +382,8 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format)
     if (!(format & DT_NOCLIP))
         clip = canvas.ToSurface(*lprc);
     const bool opaque = dc->state.bkMode == OPAQUE;
-    for (const Run& run : runs) {
-        const int w = Width(fm, run.text);
+    for (Run& run : runs) {
+        const int w = RunWidth(font, run);
         int x = lprc->left;
         if (format & DT_CENTER)
             x = lprc->left + (rectWidth - w) / 2;
@@ -368,16 +401,16 @@ BOOL PathCompactPathA(HDC hDC, LPSTR pszPath, UINT dx)
     DeviceContext* dc = LookupDc(hDC);
     if (!dc || !pszPath)
         return FALSE;
-    const QFontMetrics& fm = FontMetrics(*DcFont(*dc));
+    const FontObject& font = *DcFont(*dc);
     const QString path = QString::fromUtf8(pszPath);
     const int width = static_cast<int>(std::min<UINT>(dx, 0x7FFFFFFF));
-    if (Width(fm, path) <= width)
+    if (TextWidth(font, path) <= width)
         return TRUE;
     const size_t capacity = std::strlen(pszPath);
-    const QString shortened = PathEllipsis(fm, path, width);
+    const QString shortened = PathEllipsis(font, path, width);
     const QByteArray bytes = shortened.toUtf8();
     // Never longer than the caller's text, so the result fits the caller's buffer.
-    if (Width(fm, shortened) > width || static_cast<size_t>(bytes.size()) > capacity)
+    if (TextWidth(font, shortened) > width || static_cast<size_t>(bytes.size()) > capacity)
         return FALSE;
     std::memcpy(pszPath, bytes.constData(), static_cast<size_t>(bytes.size()) + 1);
     return TRUE;
