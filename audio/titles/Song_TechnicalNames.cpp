@@ -82,7 +82,7 @@ bool CSong::GetCDTrackInfo(int32_t& drive, int32_t& track) const
     if (!(m_nFlags & SONGFLAG_LOADED) || m_nFormat != SONGFORMAT_CDA || m_strPath.GetLength() < 7)
         return false;
     CStringArray parts;
-    if (!SplitString(parts, m_strPath.Mid(4), ":", TRUE) || parts.GetSize() < 2)
+    if (!SplitString(parts, m_strPath.Mid(4), ":", true) || parts.GetSize() < 2)
         return false;
     drive = std::atoi(parts.GetAt(0));
     track = std::atoi(parts.GetAt(1));

@@ -133,7 +133,7 @@ CString FirstCharacters(const CString& text, int count)
 CString EvalAvail(const CString& args, FieldValues& fields)
 {
     CStringArray alternatives;
-    if (!SplitString(alternatives, args, ";", FALSE))
+    if (!SplitString(alternatives, args, ";", false))
         return CString();
     for (INT_PTR i = 0; i < alternatives.GetSize(); ++i) {
         const CString alternative = alternatives.GetAt(i);
@@ -149,14 +149,14 @@ CString EvalIf(const CString& args, FieldValues& fields)
 {
     static const char* const SYNTAX_ERROR = "[$if: Syntax Error]";
     CStringArray parts;
-    if (!SplitString(parts, args, ";", FALSE) || parts.GetSize() < 3)
+    if (!SplitString(parts, args, ";", false) || parts.GetSize() < 3)
         return SYNTAX_ERROR;
     const CString condition = parts.GetAt(0);
     const char* op = condition.Find("==") >= 0 ? "==" : condition.Find("!=") >= 0 ? "!=" : nullptr;
     if (!op)
         return SYNTAX_ERROR;
     CStringArray sides;
-    SplitString(sides, condition, op, FALSE);
+    SplitString(sides, condition, op, false);
     if (sides.GetSize() != 2)
         return CString();
     const bool equal = fields.Substitute(sides.GetAt(0)) == fields.Substitute(sides.GetAt(1));
@@ -178,7 +178,7 @@ CString EvalChar(const CString& args)
 CString EvalAbbr(const CString& args, FieldValues& fields)
 {
     CStringArray parts;
-    if (!SplitString(parts, args, ";", TRUE) || parts.GetSize() < 2)
+    if (!SplitString(parts, args, ";", true) || parts.GetSize() < 2)
         return "[$abbr: Syntax Error]";
     const CString text = parts.GetAt(0);
     const int count = std::atoi(parts.GetAt(1));
@@ -216,7 +216,7 @@ CString EvalFilepath(const CString& args, FieldValues& fields)
         return CString();
 
     CStringArray components;
-    if (!SplitString(components, path, "/", TRUE) || components.GetSize() == 0)
+    if (!SplitString(components, path, "/", true) || components.GetSize() == 0)
         return CString();
     const int count = static_cast<int>(components.GetSize());
     if (!fromRight)
