@@ -31,6 +31,16 @@ namespace {
     CrashingFunction(16);
 }
 
+// Always true; the compiler must not see an endless recursion.
+volatile bool g_deeper = true;
+
+[[gnu::noinline]] int Recurse(int depth)
+{
+    volatile char frame[256];
+    frame[0] = static_cast<char>(depth);
+    return g_deeper ? Recurse(depth + 1) + frame[0] : frame[0];
+}
+
 // Stands in for the dialog layer: prints what the dialogs would show.
 class ScriptedDialogs : public CrashServices {
 public:
@@ -69,6 +79,12 @@ int main(int argc, char** argv)
     }
     if (scenario == "worker") {
         std::thread worker(WorkerBody);
+        worker.join();
+    } else if (scenario == "overflow") {
+        std::thread worker([] {
+            CrashContext_RegisterThread("Deep");
+            Recurse(0);
+        });
         worker.join();
     } else if (scenario == "main-no-scope") {
         CrashingFunction(16);

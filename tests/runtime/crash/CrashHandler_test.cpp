@@ -206,6 +206,9 @@ TEST(CrashHandler, OtherSignalsAndWhatTheyAreCalled)
          "caused by exception within destructor) (CrashHandler.cpp:",
          "int3"},
         {"abort", SIGABRT, "Abort", "The program aborted itself in module 'libc'.", nullptr},
+        // The handler runs on the thread's own signal stack.
+        {"overflow", SIGSEGV, "Access Violation",
+         "An out-of-bounds memory access (access violation) occurred in module 'crash_child'.", nullptr},
     };
     for (const Case& c : cases) {
         const ChildResult result = RunChild({c.scenario});
