@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -116,5 +117,21 @@ void BM_CompareNoCaseCString(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CompareNoCaseCString);
+
+}  // namespace
+
+namespace {
+
+void BM_CompareNoCaseStrcasecmp(benchmark::State& state)
+{
+    const std::vector<std::string> names = Names();
+    for (auto _ : state) {
+        int sum = 0;
+        for (size_t i = 1; i < names.size(); ++i)
+            sum += strcasecmp(names[i].c_str(), names[i - 1].c_str()) < 0 ? -1 : 1;
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_CompareNoCaseStrcasecmp);
 
 }  // namespace

@@ -87,6 +87,8 @@ int CString::CompareNoCase(LPCTSTR psz) const
     return quorix::utf8::CompareNoCase(m_str, psz ? std::string_view(psz) : std::string_view());
 }
 
+int CString::CompareNoCase(const CString& s) const { return quorix::utf8::CompareNoCase(m_str, s.m_str); }
+
 CString CString::Mid(int nFirst) const { return Mid(nFirst, GetLength()); }
 
 CString CString::Mid(int nFirst, int nCount) const

@@ -85,6 +85,7 @@ public:
     int Compare(const CString& s) const { return Sign(m_str.compare(s.m_str)); }
     // By Unicode character, ignoring case: -1, 0 or 1.
     int CompareNoCase(LPCTSTR psz) const;
+    int CompareNoCase(const CString& s) const;
 
     CString Mid(int nFirst) const;
     CString Mid(int nFirst, int nCount) const;

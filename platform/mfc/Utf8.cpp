@@ -1,5 +1,8 @@
 #include "platform/mfc/Utf8.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cwctype>
 #include <locale.h>
 
@@ -100,7 +103,25 @@ std::string MapText(std::string_view text, Map map)
 
 int CompareNoCase(std::string_view a, std::string_view b)
 {
-    size_t i = 0, j = 0;
+    // Identical leading bytes are identical characters: skip them in bulk, then
+    // back up to a byte that starts a character in both (any byte that is not
+    // a continuation byte does), in case the first difference cut one.
+    const size_t common = std::min(a.size(), b.size());
+    size_t i = 0;
+    for (uint64_t wa, wb; i + 8 <= common; i += 8) {
+        std::memcpy(&wa, a.data() + i, 8);
+        std::memcpy(&wb, b.data() + i, 8);
+        if (wa != wb)
+            break;
+    }
+    while (i < common && a[i] == b[i])
+        ++i;
+    auto continues = [](std::string_view text, size_t at) {
+        return at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+    };
+    while (i > 0 && (continues(a, i) || continues(b, i)))
+        --i;
+    size_t j = i;
     while (i < a.size() && j < b.size()) {
         const auto ca = static_cast<unsigned char>(a[i]);
         const auto cb = static_cast<unsigned char>(b[j]);

@@ -196,7 +196,7 @@ TEST(StringTest, CompareIsByteWiseAndNoCaseIsUnicode)
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
         EXPECT_EQ(CString(c.a).Compare(c.b), c.compare);
         EXPECT_EQ(CString(c.a).CompareNoCase(c.b), c.noCase);
-        EXPECT_EQ(CString(c.b).CompareNoCase(c.a), -c.noCase);
+        EXPECT_EQ(CString(c.b).CompareNoCase(CString(c.a)), -c.noCase);
     }
     EXPECT_EQ(CString("x").Compare(nullptr), 1);
     EXPECT_EQ(CString().CompareNoCase(nullptr), 0);
