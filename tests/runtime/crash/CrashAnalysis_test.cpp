@@ -259,7 +259,9 @@ TEST(DebugInfo, TheSymbolFileOfARealProgramNamesItsFunctions)
     size_t checked = 0;
     for (auto at = names.begin(); at != names.end(); std::advance(at, std::min<size_t>(37, std::distance(at, names.end())))) {
         ASSERT_EQ(info.LookupSymbol(base + at->first, name, sizeof name), 0) << at->second;
-        EXPECT_EQ(name, at->second.empty() ? std::string("(special)") : at->second);
+        // Long template names are cut to the buffer.
+        const std::string expected = at->second.empty() ? std::string("(special)") : at->second;
+        EXPECT_EQ(name, expected.substr(0, sizeof name - 1));
         ++checked;
     }
     EXPECT_GT(checked, 20u);
