@@ -207,35 +207,146 @@ private:
     std::vector<Record> m_Records;
 };
 
-// Full minimisation (Moore): states stay apart by accepting flag and token and
-// split until every class agrees on its transitions. Class numbers follow the
-// lowest state number, so the start state stays 0.
-std::vector<int32_t> Dfa_Reduce(const std::vector<Record>& records, size_t& classCount)
+// Full minimisation (Hopcroft): states stay apart by accepting flag and token
+// and split until every class agrees on its transitions; a missing transition
+// leads to an explicit dead state. Class numbers follow the lowest state
+// number, so the start state stays 0.
+struct Reduction {
+    std::vector<int32_t> cls;  // class of every state
+    int32_t deadClass = -1;    // the class of states that accept nothing ever, if any
+    size_t count = 0;
+};
+
+Reduction Dfa_Reduce(const std::vector<Record>& records)
 {
-    std::vector<int32_t> cls(records.size());
+    const int32_t n = int32_t(records.size());
+    const int32_t dead = n, total = n + 1;
+
+    // Bytes that every state treats alike form one symbol.
+    std::vector<int32_t> representative;
     {
-        std::map<std::pair<bool, int32_t>, int32_t> initial;
-        for (size_t s = 0; s < records.size(); ++s)
-            cls[s] = initial.emplace(std::make_pair(records[s].accepting, records[s].token), int32_t(initial.size()))
-                         .first->second;
-        classCount = initial.size();
-    }
-    for (;;) {
-        std::unordered_map<std::vector<int32_t>, int32_t, VectorHash> signatures;
-        std::vector<int32_t> next(records.size());
-        std::vector<int32_t> signature(257);
-        for (size_t s = 0; s < records.size(); ++s) {
-            signature[0] = cls[s];
-            for (int b = 0; b < 256; ++b)
-                signature[b + 1] = records[s].next[b] < 0 ? -1 : cls[records[s].next[b]];
-            next[s] = signatures.emplace(signature, int32_t(signatures.size())).first->second;
+        std::unordered_map<std::vector<int32_t>, int32_t, VectorHash> columns;
+        std::vector<int32_t> column(static_cast<size_t>(n));
+        for (int b = 0; b < 256; ++b) {
+            for (int32_t s = 0; s < n; ++s)
+                column[s] = records[s].next[b];
+            if (columns.emplace(column, int32_t(columns.size())).second)
+                representative.push_back(b);
         }
-        const bool stable = signatures.size() == classCount;
-        cls.swap(next);
-        classCount = signatures.size();
-        if (stable)
-            return cls;
     }
+    const int32_t k = int32_t(representative.size());
+    auto target = [&](int32_t s, int32_t c) {
+        const int32_t t = s == dead ? -1 : records[s].next[representative[c]];
+        return t < 0 ? dead : t;
+    };
+
+    // Predecessors by symbol and target.
+    std::vector<int32_t> first(size_t(k) * total + 1, 0), sources(size_t(k) * total);
+    for (int32_t c = 0; c < k; ++c)
+        for (int32_t s = 0; s < total; ++s)
+            ++first[size_t(c) * total + target(s, c) + 1];
+    for (size_t i = 1; i < first.size(); ++i)
+        first[i] += first[i - 1];
+    {
+        std::vector<int32_t> fill(first.begin(), first.end() - 1);
+        for (int32_t c = 0; c < k; ++c)
+            for (int32_t s = 0; s < total; ++s)
+                sources[fill[size_t(c) * total + target(s, c)]++] = s;
+    }
+
+    // The partition: each block is a range of elems.
+    std::vector<int32_t> elems(total), pos(total), blockOf(total), begin, end, marked;
+    {
+        std::map<std::pair<bool, int32_t>, std::vector<int32_t>> initial;
+        std::vector<std::pair<bool, int32_t>> order;
+        for (int32_t s = 0; s < total; ++s) {
+            const auto key = s == dead ? std::make_pair(false, -2) : std::make_pair(records[s].accepting, records[s].token);
+            auto [it, added] = initial.try_emplace(key);
+            if (added)
+                order.push_back(key);
+            it->second.push_back(s);
+        }
+        int32_t at = 0;
+        for (const auto& key : order) {
+            begin.push_back(at);
+            for (int32_t s : initial[key]) {
+                blockOf[s] = int32_t(begin.size() - 1);
+                pos[s] = at;
+                elems[at++] = s;
+            }
+            end.push_back(at);
+        }
+        marked.assign(begin.size(), 0);
+    }
+
+    std::vector<std::pair<int32_t, int32_t>> work;
+    std::vector<char> waiting(size_t(total) * k, 0);
+    auto push = [&](int32_t block, int32_t c) {
+        waiting[size_t(block) * k + c] = 1;
+        work.emplace_back(block, c);
+    };
+    size_t largest = 0;
+    for (size_t b = 1; b < begin.size(); ++b)
+        if (end[b] - begin[b] > end[largest] - begin[largest])
+            largest = b;
+    for (size_t b = 0; b < begin.size(); ++b)
+        if (b != largest)
+            for (int32_t c = 0; c < k; ++c)
+                push(int32_t(b), c);
+
+    std::vector<int32_t> splitter, touched;
+    while (!work.empty()) {
+        const auto [a, c] = work.back();
+        work.pop_back();
+        waiting[size_t(a) * k + c] = 0;
+        splitter.assign(elems.begin() + begin[a], elems.begin() + end[a]);
+        for (int32_t q : splitter) {
+            for (int32_t i = first[size_t(c) * total + q]; i < first[size_t(c) * total + q + 1]; ++i) {
+                const int32_t p = sources[i], block = blockOf[p];
+                // Move p to the front part of its block.
+                const int32_t to = begin[block] + marked[block]++;
+                const int32_t other = elems[to];
+                std::swap(elems[pos[p]], elems[to]);
+                pos[other] = pos[p];
+                pos[p] = to;
+                if (marked[block] == 1)
+                    touched.push_back(block);
+            }
+        }
+        for (int32_t block : touched) {
+            const int32_t count = marked[block];
+            marked[block] = 0;
+            if (count == end[block] - begin[block])
+                continue;
+            const int32_t split = int32_t(begin.size());
+            begin.push_back(begin[block]);
+            end.push_back(begin[block] + count);
+            marked.push_back(0);
+            begin[block] += count;
+            for (int32_t i = begin[split]; i < end[split]; ++i)
+                blockOf[elems[i]] = split;
+            const bool splitSmaller = end[split] - begin[split] <= end[block] - begin[block];
+            for (int32_t x = 0; x < k; ++x) {
+                if (waiting[size_t(block) * k + x])
+                    push(split, x);
+                else
+                    push(splitSmaller ? split : block, x);
+            }
+        }
+        touched.clear();
+    }
+
+    Reduction result;
+    result.cls.assign(size_t(n), -1);
+    std::vector<int32_t> number(begin.size(), -1);
+    for (int32_t s = 0; s < n; ++s) {
+        int32_t& id = number[blockOf[s]];
+        if (id < 0)
+            id = int32_t(result.count++);
+        result.cls[s] = id;
+    }
+    result.deadClass = number[blockOf[dead]];
+    return result;
 }
 
 }  // namespace
@@ -243,20 +354,23 @@ std::vector<int32_t> Dfa_Reduce(const std::vector<Record>& records, size_t& clas
 void Dfa_Build(ConfigScanner& scanner, const Nfa& nfa, const std::vector<int32_t>& tokenIds)
 {
     const std::vector<Record> records = SubsetConstruction(nfa, tokenIds).Run();
-    size_t count = 0;
-    const std::vector<int32_t> cls = Dfa_Reduce(records, count);
+    const Reduction reduction = Dfa_Reduce(records);
+    const std::vector<int32_t>& cls = reduction.cls;
 
-    std::vector<DfaState> states(count);
-    std::vector<bool> emitted(count, false);
+    std::vector<DfaState> states(reduction.count);
+    std::vector<bool> emitted(reduction.count, false);
     for (size_t s = 0; s < records.size(); ++s) {
-        DfaState& state = states[cls[s]];
         if (emitted[cls[s]])
             continue;
         emitted[cls[s]] = true;
+        DfaState& state = states[cls[s]];
         state.m_bAccepting = records[s].accepting;
         state.m_nToken = records[s].token;
-        for (int b = 0; b < 256; ++b)
-            state.m_Next[b] = records[s].next[b] < 0 ? nullptr : &states[cls[records[s].next[b]]];
+        for (int b = 0; b < 256; ++b) {
+            const int32_t next = records[s].next[b];
+            const bool none = next < 0 || cls[next] == reduction.deadClass;
+            state.m_Next[b] = none ? nullptr : &states[cls[next]];
+        }
     }
     // Moving the vector keeps its buffer, so the addresses stay valid.
     scanner.m_States = std::move(states);

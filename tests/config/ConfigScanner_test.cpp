@@ -97,6 +97,12 @@ TEST(ConfigScanner, SharedPrefixesShareStates)
     EXPECT_EQ(ab->m_Next['c']->m_nToken, 1);
     EXPECT_EQ(ab->m_Next['d']->m_nToken, 2);
 
+    // States that behave alike are merged: one state after "a" or "c".
+    const ConfigScanner merged = Compile({{"ab|cb", 1}, {"x{200}", 2}});
+    EXPECT_EQ(merged.m_States[0].m_Next['a'], merged.m_States[0].m_Next['c']);
+    EXPECT_EQ(merged.m_States.size(), 3u + 200u);
+    EXPECT_EQ(Tokens(Compile({}), "ab"), (TokenList{{-2, "a"}, {-2, "b"}, {-1, ""}}));
+
     const ConfigScanner nested = Compile({{"ab", 1}, {"a", 2}});
     const DfaState* a = nested.m_States[0].m_Next['a'];
     EXPECT_TRUE(a->m_bAccepting);
