@@ -171,6 +171,36 @@ TEST(ConfigFiles, StoresRepairAMissingOrBrokenSettingsFile)
     g_ConfigDefaults.Clear();
 }
 
+TEST(ConfigFiles, FormatterStoreRoundTrip)
+{
+    const std::string path = (quorix::test::Home() / "quorix_formater.cfg").string();
+    auto registerFormatters = [](CConfigTree& store, int count) {
+        store.GetOrAddValue("quorix_grouping:count", ConfigKind_Int, 1, 1).SetFirstInt(count);
+        for (int i = 0; i < count; ++i) {
+            char block[64];
+            std::snprintf(block, sizeof block, "quorix_grouping/formater/item_%02d", i);
+            CConfigBlockHandle item(store, block);
+            store.GetOrAddValue(":name", ConfigKind_String, 1, 1).SetFirstString(("Item " + std::to_string(i)).c_str());
+            store.GetOrAddValue(":group_head", ConfigKind_String, 1, 1).SetFirstString("$avail(%artist;[Unknown])");
+            store.GetOrAddValue(":song_title", ConfigKind_String, 1, 1).SetFirstString("%title // \"x\"");
+        }
+    };
+    registerFormatters(g_ConfigFormater, 2);
+    g_ConfigFormater.SetFileName(path.c_str());
+    ASSERT_TRUE(g_ConfigFormater.Save());
+
+    CConfigTree loaded;
+    registerFormatters(loaded, 2);
+    loaded.GetValue("quorix_grouping/formater/item_01:song_title").SetFirstString("");
+    ASSERT_TRUE(loaded.LoadFile(path.c_str(), ConfigParse_Variants, true)) << loaded.GetErrorReport().str();
+    EXPECT_TRUE(loaded.ValueExists("quorix_grouping/formater/item_01:name"));
+    EXPECT_STREQ(loaded.GetValue("quorix_grouping/formater/item_01:song_title").GetVariant(0).GetText(),
+                 "%title // \"x\"");
+    CStringList missing, shortOnes;
+    EXPECT_FALSE(loaded.FindIncompleteValues(missing, shortOnes));
+    g_ConfigFormater.Clear();
+}
+
 // Random trees of every value kind: what the writer prints loads back into an
 // identically registered tree as the same tree.
 class RandomTree {
