@@ -117,6 +117,11 @@ DWORD BASS_SetConfig(DWORD option, DWORD value)
             return Fail(BASS_ERROR_ILLPARAM, kFailed);
         engine.netBuffer = value;
         break;
+    case BASS_CONFIG_NET_TIMEOUT:
+        if (value < 100 || value > 600000)
+            return Fail(BASS_ERROR_ILLPARAM, kFailed);
+        engine.netTimeout = value;
+        break;
     default:
         return Fail(BASS_ERROR_ILLTYPE, kFailed);
     }
@@ -138,6 +143,8 @@ DWORD BASS_GetConfig(DWORD option)
         return 0;
     case BASS_CONFIG_NET_BUFFER:
         return engine.netBuffer;
+    case BASS_CONFIG_NET_TIMEOUT:
+        return engine.netTimeout;
     default:
         return Fail(BASS_ERROR_ILLTYPE, kFailed);
     }
@@ -224,10 +231,13 @@ const char* BASS_StreamGetTags(HSTREAM handle, DWORD tags)
 
 BOOL BASS_StreamFree(HSTREAM handle)
 {
-    Locked channel(handle);
-    if (!channel || channel->Module())
-        return Fail(BASS_ERROR_HANDLE, FALSE);
-    Engine::Get().Remove(handle);
+    std::shared_ptr<Channel> doomed;
+    {
+        Locked channel(handle);
+        if (!channel || channel->Module())
+            return Fail(BASS_ERROR_HANDLE, FALSE);
+        doomed = Engine::Get().Remove(handle);
+    }
     return TRUE;
 }
 
@@ -281,10 +291,13 @@ BOOL BASS_MusicSetAttribute(HMUSIC handle, DWORD attrib, DWORD value)
 
 BOOL BASS_MusicFree(HMUSIC handle)
 {
-    Locked channel(handle);
-    if (!channel || !channel->Module())
-        return Fail(BASS_ERROR_HANDLE, FALSE);
-    Engine::Get().Remove(handle);
+    std::shared_ptr<Channel> doomed;
+    {
+        Locked channel(handle);
+        if (!channel || !channel->Module())
+            return Fail(BASS_ERROR_HANDLE, FALSE);
+        doomed = Engine::Get().Remove(handle);
+    }
     return TRUE;
 }
 

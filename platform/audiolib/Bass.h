@@ -50,6 +50,7 @@ typedef DWORD HSYNC;
 #define BASS_CONFIG_MAXVOL 3
 #define BASS_CONFIG_CURVE_VOL 7
 #define BASS_CONFIG_CURVE_PAN 8
+#define BASS_CONFIG_NET_TIMEOUT 11
 #define BASS_CONFIG_NET_BUFFER 12
 
 // Sample and stream flags.
@@ -156,6 +157,9 @@ float BASS_GetCPU();
 
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags);
 HSTREAM BASS_StreamCreate(DWORD freq, DWORD chans, DWORD flags, STREAMPROC* proc, void* user);
+// http, https or ftp; connects and buffers before it returns. proc receives
+// the stream's audio bytes as they arrive (metadata taken out) and a null
+// block at the end.
 HSTREAM BASS_StreamCreateURL(const char* url, DWORD offset, DWORD flags, DOWNLOADPROC* proc, void* user);
 QWORD BASS_StreamGetLength(HSTREAM handle);
 const char* BASS_StreamGetTags(HSTREAM handle, DWORD tags);

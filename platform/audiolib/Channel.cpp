@@ -284,6 +284,8 @@ bool Channel::AddWithGain(const float* stereo, size_t produced, size_t frames, f
 
 void Channel::Mix(float* out, size_t frames, std::vector<SyncEvent>& fired)
 {
+    if (m_source->TakeMetaChange())
+        Fire(BASS_SYNC_META, 0, fired);
     size_t done = 0;
     while (done < frames && m_state == Mode::Playing) {
         const size_t chunk = std::min(frames - done, kBlock);

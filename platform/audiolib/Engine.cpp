@@ -65,12 +65,14 @@ bool Engine::Free()
     }
     output.reset();
     std::unique_ptr<SyncThread> syncThread;
+    std::map<DWORD, std::shared_ptr<Channel>> channels;
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
-        m_channels.clear();
+        channels.swap(m_channels);
         m_spectra.clear();
         syncThread = std::move(m_syncThread);
     }
+    channels.clear();
     syncThread.reset();
     m_cpu = 0.0f;
     return true;
@@ -95,9 +97,14 @@ Channel* Engine::Find(DWORD handle)
     return it->second.get();
 }
 
-bool Engine::Remove(DWORD handle)
+std::shared_ptr<Channel> Engine::Remove(DWORD handle)
 {
-    return m_channels.erase(handle) != 0;
+    const auto it = m_channels.find(handle);
+    if (it == m_channels.end())
+        return nullptr;
+    std::shared_ptr<Channel> channel = std::move(it->second);
+    m_channels.erase(it);
+    return channel;
 }
 
 void Engine::StopAll()
@@ -140,10 +147,11 @@ bool Engine::Mix(float* out, size_t frames)
             channel->Mix(out, frames, m_fired);
             playing = playing || channel->State() != BASS_ACTIVE_STOPPED;
         }
-        m_mixing.clear();
         if (m_syncThread)
             m_syncThread->Post(m_fired);
     }
+    // A channel freed meanwhile is let go of here, outside the lock.
+    m_mixing.clear();
     const double end = Seconds();
     if (m_windowStart < 0)
         m_windowStart = start;

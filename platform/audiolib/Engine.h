@@ -37,7 +37,9 @@ public:
     DWORD Add(std::unique_ptr<Source> source);
     // The channel, or null with BASS_ERROR_HANDLE set.
     Channel* Find(DWORD handle);
-    bool Remove(DWORD handle);
+    // Takes the channel out; the caller lets go of it after unlocking, since
+    // a closing stream may wait for a callback that itself needs the lock.
+    std::shared_ptr<Channel> Remove(DWORD handle);
     void StopAll();
     // A channel started playing.
     void Started();
@@ -47,6 +49,7 @@ public:
     DWORD maxVolume = 100;
     DWORD updatePeriod = 100;
     DWORD netBuffer = 5000;
+    DWORD netTimeout = 5000;
 
     // Percent of the last second spent mixing and decoding.
     float Cpu() const { return m_cpu.load(); }

@@ -77,7 +77,11 @@ std::unique_ptr<Source> Mpg123Source::Open(std::unique_ptr<Reader> reader, int& 
 
     mpg123_frameinfo info {};
     mpg123_info(mh, &info);
-    mpg123_scan(mh);
+    // A file is scanned for its exact length; a stream of known size gets an estimate.
+    if (source->m_reader->Seekable())
+        mpg123_scan(mh);
+    else if (source->m_reader->Size() > 0)
+        mpg123_set_filesize(mh, static_cast<off_t>(source->m_reader->Size()));
     const off_t length = mpg123_length(mh);
     source->m_length = length > 0 ? static_cast<QWORD>(length) : 0;
     source->m_format.rate = static_cast<DWORD>(rate);

@@ -45,6 +45,14 @@ std::unique_ptr<Reader> Reader::Open(BOOL mem, const void* file, QWORD offset, Q
     return reader;
 }
 
+std::unique_ptr<Reader> Reader::Stream(std::function<size_t(void*, size_t)> read, int64_t size)
+{
+    std::unique_ptr<Reader> reader(new Reader);
+    reader->m_stream = std::move(read);
+    reader->m_size = size;
+    return reader;
+}
+
 Reader::~Reader()
 {
     if (m_fd >= 0)
@@ -53,7 +61,7 @@ Reader::~Reader()
 
 size_t Reader::ReadAt(int64_t position, void* buffer, size_t bytes) const
 {
-    if (position < 0 || position >= m_size)
+    if (m_stream || position < 0 || position >= m_size)
         return 0;
     const int64_t left = m_size - position;
     if (static_cast<int64_t>(bytes) > left)
@@ -76,6 +84,11 @@ size_t Reader::ReadAt(int64_t position, void* buffer, size_t bytes) const
 
 size_t Reader::Read(void* buffer, size_t bytes)
 {
+    if (m_stream) {
+        const size_t got = m_stream(buffer, bytes);
+        m_position += static_cast<int64_t>(got);
+        return got;
+    }
     const size_t got = ReadAt(m_position, buffer, bytes);
     m_position += static_cast<int64_t>(got);
     return got;
@@ -83,6 +96,8 @@ size_t Reader::Read(void* buffer, size_t bytes)
 
 bool Reader::Seek(int64_t offset, int whence)
 {
+    if (m_stream)
+        return false;
     int64_t target = offset;
     if (whence == SEEK_CUR)
         target = m_position + offset;

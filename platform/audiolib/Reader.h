@@ -1,11 +1,12 @@
 #pragma once
 // The bytes a stream is decoded from: a file, or a block of the caller's
-// memory, optionally narrowed to a window of it. Positions are relative to
-// the window.
+// memory, optionally narrowed to a window of it (positions are relative to
+// the window), or a network stream read front to back.
 
 #include "platform/win32/Types.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace audiolib {
@@ -15,6 +16,9 @@ public:
     // mem FALSE: file is a path; TRUE: file points to length bytes. A length
     // of 0 reaches to the end of the file. Sets error to a BASS error code.
     static std::unique_ptr<Reader> Open(BOOL mem, const void* file, QWORD offset, QWORD length, int& error);
+    // Bytes that arrive in order: read blocks until some are there and
+    // returns 0 at the end. size is -1 when unknown. Nothing can be sought.
+    static std::unique_ptr<Reader> Stream(std::function<size_t(void*, size_t)> read, int64_t size);
 
     ~Reader();
     Reader(const Reader&) = delete;
@@ -25,12 +29,14 @@ public:
     bool Seek(int64_t offset, int whence);
     int64_t Tell() const { return m_position; }
     int64_t Size() const { return m_size; }
-    // Reads at an absolute position without moving the current one.
+    bool Seekable() const { return !m_stream; }
+    // Reads at an absolute position without moving the current one (not on streams).
     size_t ReadAt(int64_t position, void* buffer, size_t bytes) const;
 
 private:
     Reader() = default;
 
+    std::function<size_t(void*, size_t)> m_stream;
     int m_fd = -1;
     const uint8_t* m_memory = nullptr;
     int64_t m_base = 0;

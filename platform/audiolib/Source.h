@@ -41,6 +41,8 @@ public:
         (void)kind;
         return nullptr;
     }
+    // True once for each new metadata block (BASS_TAG_META) since the last call.
+    virtual bool TakeMetaChange() { return false; }
 
 protected:
     SourceFormat m_format;

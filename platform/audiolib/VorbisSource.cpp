@@ -37,7 +37,8 @@ std::unique_ptr<Source> VorbisSource::Open(std::unique_ptr<Reader> reader, int& 
     std::unique_ptr<VorbisSource> source(new VorbisSource);
     source->m_reader = std::move(reader);
     source->m_file = std::make_unique<OggVorbis_File>();
-    const ov_callbacks callbacks {ReadBytes, SeekBytes, nullptr, TellBytes};
+    const ov_callbacks callbacks = source->m_reader->Seekable() ? ov_callbacks {ReadBytes, SeekBytes, nullptr, TellBytes}
+                                                                : ov_callbacks {ReadBytes, nullptr, nullptr, nullptr};
     if (ov_open_callbacks(source->m_reader.get(), source->m_file.get(), nullptr, 0, callbacks) != 0) {
         error = BASS_ERROR_FILEFORM;
         return nullptr;
