@@ -30,6 +30,16 @@ constexpr uint8_t kSetFlagLast = 234;
 constexpr uint8_t kSetRex = 235;
 constexpr uint8_t kSetAddressSize32 = 236;
 constexpr uint8_t kSetLock = 237;
+// AVX: the payload of a two-byte VEX prefix (one argument reference), of a
+// three-byte one (two argument references).
+constexpr uint8_t kSetVex2 = 238;
+constexpr uint8_t kSetVex3 = 239;
+
+// Pattern tests beyond the IA-32 set: the opcode map a VEX prefix chose
+// (0F, 0F 38, 0F 3A) and its vector length bit.
+constexpr uint8_t kRequireVexMapFirst = 21;
+constexpr uint8_t kRequireVexMapLast = 23;
+constexpr uint8_t kRequireVexL = 24;
 
 const char* const kSegments[] = {"cs", "ss", "ds", "es", "fs", "gs"};
 
@@ -45,6 +55,8 @@ const char* const kRegisters64[] = {"rax", "rcx", "rdx", "rbx", "rsp", "rbp", "r
 const char* const kMmx[] = {"mm0", "mm1", "mm2", "mm3", "mm4", "mm5", "mm6", "mm7"};
 const char* const kXmm[] = {"xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7",
                             "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15"};
+const char* const kYmm[] = {"ymm0", "ymm1", "ymm2", "ymm3", "ymm4", "ymm5", "ymm6", "ymm7",
+                            "ymm8", "ymm9", "ymm10", "ymm11", "ymm12", "ymm13", "ymm14", "ymm15"};
 const char* const kControl[] = {"cr0", "cr1", "cr2", "cr3", "cr4", "cr5", "cr6", "cr7"};
 const char* const kDebug[] = {"dr0", "dr1", "dr2", "dr3", "dr4", "dr5", "dr6", "dr7"};
 const char* const kSegmentRegisters[] = {"es", "cs", "ss", "ds", "fs", "gs", "?6s", "?7s"};
@@ -56,11 +68,12 @@ const char* const kScales[] = {"1", "2", "4", "8"};
 // bits 0-2 take REX.B, bits 3-5 take REX.R), the SIB index and RIP-relative
 // addresses.
 enum Kind : uint8_t {
+    kRegVexSource = 0,  // the VEX.vvvv register: xmm/ymm, or with field bits 0-2 a 32/64-bit register
     kReg32 = 1, kReg16, kReg8, kRegMmx, kRegXmm, kRegControl, kRegDebug, kRegSegment, kRegFpu,
     kRegOperand = 10,   // by operand size: REX.W 64, 0x66 16, else 32 bits
     kRegWide = 11,      // REX.W 64, else 32 bits
     kRegByte = 12,      // byte register, spl..dil and r8b.. with a REX prefix
-    kRegXmmRex = 13,    // xmm0..xmm15
+    kRegXmmRex = 13,    // xmm0..xmm15, ymm0..ymm15 with VEX.L
     kReg64 = 14,        // 64-bit register
     kRegAddress = 15,   // 64-bit, or 32-bit after the address-size prefix
     kRegCombined = 16, kRegMmxOrXmm, kHex8, kHex16, kHex32, kSubText, kSigned8, kSigned16, kSigned32,
@@ -191,6 +204,19 @@ void X86Disassembler::ResetPrefixes()
     m_rexPresent = false;
     m_addressSize32 = false;
     m_lock = false;
+    m_vexMap = 0;
+    m_vexL = false;
+    m_vexSource = 0;
+}
+
+void X86Disassembler::SetVex(uint8_t lengthAndPrefix)
+{
+    m_vexSource = (~lengthAndPrefix >> 3) & 15;
+    m_vexL = (lengthAndPrefix & 4) != 0;
+    // The implied prefix: none, 66, F3, F2.
+    const int prefix = lengthAndPrefix & 3;
+    if (prefix)
+        m_flags[prefix == 1 ? 0 : prefix == 2 ? 1 : 2] = true;
 }
 
 bool X86Disassembler::MatchGroup(uint32_t group, size_t& position, int depth, char* text, size_t textSize)
@@ -261,6 +287,12 @@ bool X86Disassembler::MatchRule(const uint8_t* pattern, size_t patternSize, cons
         } else if (value == 20) {
             if (m_segment)
                 return false;
+        } else if (value >= kRequireVexMapFirst && value <= kRequireVexMapLast) {
+            if (m_vexMap != value - kRequireVexMapFirst + 1)
+                return false;
+        } else if (value == kRequireVexL) {
+            if (!m_vexL)
+                return false;
         } else if (value >= 128) {
             if (subCount == 4)
                 return false;
@@ -309,11 +341,37 @@ void X86Disassembler::FormatResult(const uint8_t* result, size_t resultSize, con
                 // REX.W is the fourth prefix flag, so that patterns can test it.
                 m_flags[3] = (m_rex & 8) != 0;
             }
+        } else if (c == kSetVex2) {
+            if (++i >= resultSize)
+                return;
+            const uint8_t k = result[i];
+            if (k >= 1 && k <= argumentCount) {
+                const uint8_t payload = arguments[k - 1].value;
+                m_rex = (payload & 0x80) ? 0 : 4;
+                m_vexMap = 1;
+                SetVex(payload);
+            }
+        } else if (c == kSetVex3) {
+            if (i + 2 >= resultSize)
+                return;
+            const uint8_t k = result[++i];
+            const uint8_t j = result[++i];
+            if (k >= 1 && k <= argumentCount && j >= 1 && j <= argumentCount) {
+                const uint8_t first = arguments[k - 1].value;
+                const uint8_t second = arguments[j - 1].value;
+                // R, X and B are stored inverted.
+                m_rex = static_cast<uint8_t>((~first >> 5) & 7) | (second & 0x80 ? 8 : 0);
+                m_flags[3] = (second & 0x80) != 0;
+                m_vexMap = first & 0x1F;
+                SetVex(second);
+            }
         } else if (c == kSetAddressSize32) {
             m_addressSize32 = true;
         } else if (c == kSetLock) {
             m_lock = true;
         } else if ((c & 127) >= 1 && (c & 127) <= 31) {
+            // Argument k; kind 0 needs no argument's value, but is written
+            // as a reference like the others.
             if (i + 1 >= resultSize)
                 return;
             const size_t k = c & 31;
@@ -327,6 +385,12 @@ void X86Disassembler::FormatResult(const uint8_t* result, size_t resultSize, con
             }
             if (c & 128)
                 out.Put(' ');
+            if ((specifier & 31) == kRegVexSource) {
+                const char* name = selector == 1 ? (m_flags[3] ? kRegisters64 : kRegisters32)[m_vexSource]
+                                                 : (m_vexL ? kYmm : kXmm)[m_vexSource];
+                out.Put(name);
+                continue;
+            }
             if (k > argumentCount) {
                 out.Put('?');
                 continue;
@@ -404,7 +468,7 @@ void X86Disassembler::FormatArgument(uint8_t kind, uint32_t field, int extension
         break;
     case kRegWide: name = m_flags[3] ? Pick(kRegisters64, wide) : Pick(kRegisters32, wide); break;
     case kRegByte: name = m_rexPresent ? Pick(kRegisters8Rex, wide) : Pick(kRegisters8, field); break;
-    case kRegXmmRex: name = Pick(kXmm, wide); break;
+    case kRegXmmRex: name = m_vexL ? Pick(kYmm, wide) : Pick(kXmm, wide); break;
     case kReg64: name = Pick(kRegisters64, wide); break;
     case kRegAddress: name = m_addressSize32 ? Pick(kRegisters32, wide) : Pick(kRegisters64, wide); break;
     case kRegDword: name = Pick(kRegisters32, wide); break;

@@ -69,6 +69,7 @@ private:
     void FormatAddress(uintptr_t value, const char* number, char* out, size_t outSize);
     size_t DecodeOnce(size_t offset, char* text, size_t textSize);
     void ResetPrefixes();
+    void SetVex(uint8_t lengthAndPrefix);
 
     const uint8_t* m_code;
     size_t m_count;
@@ -92,6 +93,9 @@ private:
     bool m_rexPresent = false;
     bool m_addressSize32 = false;
     bool m_lock = false;
+    int m_vexMap = 0;
+    bool m_vexL = false;
+    uint8_t m_vexSource = 0;
     size_t m_instructionStart = 0;
     size_t m_end = 0;
     uintptr_t m_instructionEnd = 0;

@@ -8,7 +8,7 @@
 namespace {
 
 const std::map<std::string, uint8_t> kKinds = {
-    {"e32", 1}, {"e16", 2}, {"e8", 3}, {"mm", 4}, {"xmm8", 5}, {"cr", 6}, {"dr", 7}, {"sreg", 8},
+    {"vv", 0}, {"e32", 1}, {"e16", 2}, {"e8", 3}, {"mm", 4}, {"xmm8", 5}, {"cr", 6}, {"dr", 7}, {"sreg", 8},
     {"st", 9}, {"rv", 10}, {"ry", 11}, {"rb", 12}, {"x", 13}, {"rq", 14}, {"ra", 15}, {"comb", 16},
     {"mmx", 17}, {"h8", 18}, {"h16", 19}, {"h32", 20}, {"sub", 21}, {"s8", 22}, {"s16", 23},
     {"s32", 24}, {"j8", 25}, {"j16", 26}, {"j32", 27}, {"rip", 28}, {"idx", 29}, {"rd", 30}, {"rw", 31},
@@ -21,6 +21,7 @@ const std::map<std::string, uint8_t> kCodes = {
 
 const std::map<std::string, uint8_t> kFlags = {
     {"?66", 16}, {"?F3", 17}, {"?F2", 18}, {"?W", 19}, {"?noseg", 20},
+    {"?vex1", 21}, {"?vex2", 22}, {"?vex3", 23}, {"?L", 24},
 };
 
 bool ParseHex(const std::string& text, uint8_t& value)
@@ -190,6 +191,22 @@ bool RuleSource::ParseTemplate(const std::string& text, Rule& rule, std::string&
         at = close;
         if (const auto fixed = kCodes.find(code); fixed != kCodes.end()) {
             out.push_back(fixed->second);
+            continue;
+        }
+        if (code.rfind("vex2:", 0) == 0) {
+            out.push_back(238);
+            out.push_back(static_cast<uint8_t>(std::atoi(code.c_str() + 5)));
+            continue;
+        }
+        if (code.rfind("vex3:", 0) == 0) {
+            const size_t comma = code.find(',');
+            if (comma == std::string::npos) {
+                error = "bad {" + code + "}";
+                return false;
+            }
+            out.push_back(239);
+            out.push_back(static_cast<uint8_t>(std::atoi(code.c_str() + 5)));
+            out.push_back(static_cast<uint8_t>(std::atoi(code.c_str() + comma + 1)));
             continue;
         }
         if (code.rfind("rex:", 0) == 0) {

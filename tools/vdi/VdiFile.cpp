@@ -75,9 +75,9 @@ void SplitQualifiedName(const std::string& name, std::string& className, std::st
 std::vector<uint8_t> BuildSymbolFile(uint32_t buildNumber, std::vector<SymbolFunction> functions,
                                      const std::vector<SymbolSegment>& segments)
 {
-    std::sort(functions.begin(), functions.end(),
+    std::stable_sort(functions.begin(), functions.end(),
               [](const SymbolFunction& a, const SymbolFunction& b) { return a.address < b.address; });
-    // One name per address: the first of several aliases.
+    // One name per address: the first of several aliases, in the order given.
     functions.erase(std::unique(functions.begin(), functions.end(),
                                 [](const SymbolFunction& a, const SymbolFunction& b) {
                                     return a.address == b.address;
