@@ -1,5 +1,6 @@
 #include "platform/audiolib/Bass.h"
 
+#include "platform/audiolib/BassCd.h"
 #include "platform/audiolib/Engine.h"
 #include "platform/audiolib/LastError.h"
 #include "platform/audiolib/ModuleSource.h"
@@ -414,7 +415,7 @@ HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD, SYNCPROC* proc, void*
     case BASS_SYNC_META:
     case BASS_SYNC_SLIDE:
     case BASS_SYNC_STALL:
-    case 1000:  // read error of a CD track
+    case BASS_SYNC_CD_ERROR:
         break;
     default:
         return Fail(BASS_ERROR_ILLTYPE, 0u);

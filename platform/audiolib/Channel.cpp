@@ -1,5 +1,6 @@
 #include "platform/audiolib/Channel.h"
 
+#include "platform/audiolib/BassCd.h"
 #include "platform/audiolib/ModuleSource.h"
 
 #include <algorithm>
@@ -286,6 +287,9 @@ void Channel::Mix(float* out, size_t frames, std::vector<SyncEvent>& fired)
 {
     if (m_source->TakeMetaChange())
         Fire(BASS_SYNC_META, 0, fired);
+    DWORD unreadable = 0;
+    if (m_source->TakeReadError(unreadable))
+        Fire(BASS_SYNC_CD_ERROR, unreadable, fired);
     size_t done = 0;
     while (done < frames && m_state == Mode::Playing) {
         const size_t chunk = std::min(frames - done, kBlock);

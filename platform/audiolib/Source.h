@@ -43,6 +43,12 @@ public:
     }
     // True once for each new metadata block (BASS_TAG_META) since the last call.
     virtual bool TakeMetaChange() { return false; }
+    // True once after a part of the medium could not be read, with where.
+    virtual bool TakeReadError(DWORD& where)
+    {
+        (void)where;
+        return false;
+    }
 
 protected:
     SourceFormat m_format;

@@ -1,0 +1,157 @@
+#include "platform/audiolib/CdDisc.h"
+
+#include "platform/audiolib/Bass.h"
+
+#include <cdio/cdio.h>
+#include <cdio/cdtext.h>
+#include <cdio/logging.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace audiolib {
+
+namespace {
+
+// A missing disc or drive is reported through the error codes, not on the terminal.
+void Quiet()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { cdio_loglevel_default = CDIO_LOG_ASSERT; });
+}
+
+int DigitSum(int value)
+{
+    int sum = 0;
+    for (; value > 0; value /= 10)
+        sum += value % 10;
+    return sum;
+}
+
+}  // namespace
+
+std::vector<std::string> CdDisc::Drives()
+{
+    if (const char* listed = std::getenv("QUORIX_CD_DRIVES")) {
+        std::vector<std::string> drives;
+        std::string list = listed;
+        size_t start = 0;
+        while (start <= list.size()) {
+            size_t stop = list.find(':', start);
+            if (stop == std::string::npos)
+                stop = list.size();
+            if (stop > start)
+                drives.push_back(list.substr(start, stop - start));
+            start = stop + 1;
+        }
+        return drives;
+    }
+    // Looking for devices is slow: once per run.
+    static const std::vector<std::string> found = [] {
+        Quiet();
+        std::vector<std::string> drives;
+        if (char** devices = cdio_get_devices(DRIVER_DEVICE)) {
+            for (char** device = devices; *device; ++device)
+                drives.emplace_back(*device);
+            cdio_free_device_list(devices);
+        }
+        return drives;
+    }();
+    return found;
+}
+
+std::unique_ptr<CdDisc> CdDisc::Open(DWORD drive, int& error)
+{
+    const std::vector<std::string> drives = Drives();
+    if (drive >= drives.size()) {
+        error = BASS_ERROR_DEVICE;
+        return nullptr;
+    }
+    Quiet();
+    std::unique_ptr<CdDisc> disc(new CdDisc);
+    disc->m_path = drives[drive];
+    disc->m_cdio = cdio_open(disc->m_path.c_str(), DRIVER_UNKNOWN);
+    if (!disc->m_cdio) {
+        error = BASS_ERROR_NOCD;
+        return nullptr;
+    }
+    const track_t tracks = cdio_get_num_tracks(disc->m_cdio);
+    const track_t first = cdio_get_first_track_num(disc->m_cdio);
+    if (tracks == CDIO_INVALID_TRACK || tracks == 0 || first == CDIO_INVALID_TRACK) {
+        error = BASS_ERROR_NOCD;
+        return nullptr;
+    }
+    disc->m_tracks = tracks;
+    disc->m_first = first;
+    return disc;
+}
+
+CdDisc::~CdDisc()
+{
+    if (m_cdio)
+        cdio_destroy(m_cdio);
+}
+
+_CdIo* CdDisc::Release()
+{
+    _CdIo* cdio = m_cdio;
+    m_cdio = nullptr;
+    return cdio;
+}
+
+int32_t CdDisc::FirstSector(DWORD track) const
+{
+    const track_t number = track < m_tracks ? static_cast<track_t>(m_first + track)
+                                            : static_cast<track_t>(CDIO_CDROM_LEADOUT_TRACK);
+    return cdio_get_track_lsn(m_cdio, number);
+}
+
+bool CdDisc::IsAudio(DWORD track) const
+{
+    return track < m_tracks && cdio_get_track_format(m_cdio, static_cast<track_t>(m_first + track)) == TRACK_FORMAT_AUDIO;
+}
+
+DWORD CdDisc::Sectors(DWORD track) const
+{
+    const int32_t start = FirstSector(track);
+    const int32_t end = FirstSector(track + 1);
+    return start >= 0 && end > start ? static_cast<DWORD>(end - start) : 0;
+}
+
+std::string CdDisc::CddbId() const
+{
+    // Track starts in seconds, counted with the two-second lead-in.
+    int sum = 0;
+    for (DWORD track = 0; track < m_tracks; ++track)
+        sum += DigitSum((FirstSector(track) + 150) / 75);
+    const int length = (FirstSector(m_tracks) + 150) / 75 - (FirstSector(0) + 150) / 75;
+    const DWORD id = (static_cast<DWORD>(sum % 0xFF) << 24) | (static_cast<DWORD>(length) << 8) | m_tracks;
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", id);
+    return text;
+}
+
+std::string CdDisc::CdText() const
+{
+    std::string text;
+    cdtext_t* cdtext = cdio_get_cdtext(m_cdio);
+    if (cdtext) {
+        for (DWORD track = 0; track <= m_tracks; ++track) {
+            const track_t number = track == 0 ? 0 : static_cast<track_t>(m_first + track - 1);
+            const struct {
+                cdtext_field_t field;
+                const char* name;
+            } fields[] = {{CDTEXT_FIELD_TITLE, "TITLE"}, {CDTEXT_FIELD_PERFORMER, "PERFORMER"}};
+            for (const auto& field : fields)
+                if (const char* value = cdtext_get_const(cdtext, field.field, number); value && *value) {
+                    text += field.name + std::to_string(track) + "=" + value;
+                    text += '\0';
+                }
+        }
+    }
+    text += '\0';
+    return text;
+}
+
+}  // namespace audiolib
