@@ -39,14 +39,17 @@ public:
 
     POSITION AddHead(ARG_TYPE newElement) { return ToPosition(Link(new CNode{nullptr, nullptr, newElement}, nullptr, m_pHead)); }
     POSITION AddTail(ARG_TYPE newElement) { return ToPosition(Link(new CNode{nullptr, nullptr, newElement}, m_pTail, nullptr)); }
+    // Counted, so that a list can be added to itself.
     void AddHead(const CList* pNewList)
     {
-        for (POSITION pos = pNewList->GetTailPosition(); pos;)
+        POSITION pos = pNewList->GetTailPosition();
+        for (INT_PTR n = pNewList->GetCount(); n > 0; --n)
             AddHead(pNewList->GetPrev(pos));
     }
     void AddTail(const CList* pNewList)
     {
-        for (POSITION pos = pNewList->GetHeadPosition(); pos;)
+        POSITION pos = pNewList->GetHeadPosition();
+        for (INT_PTR n = pNewList->GetCount(); n > 0; --n)
             AddTail(pNewList->GetNext(pos));
     }
 

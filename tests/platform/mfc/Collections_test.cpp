@@ -93,6 +93,9 @@ TEST(CollectionsTest, ListOrderAndRemovalDuringIteration)
     for (POSITION pos = list.GetTailPosition(); pos;)
         backwards.emplace_back(list.GetPrev(pos));
     EXPECT_EQ(backwards, (std::vector<std::string>{"y", "x", "b", "y", "x"}));
+    list.AddTail(&list);
+    list.AddHead(&list);
+    EXPECT_EQ(list.GetCount(), 20);
     list.RemoveAll();
     EXPECT_TRUE(list.IsEmpty());
     EXPECT_EQ(list.GetHeadPosition(), nullptr);
