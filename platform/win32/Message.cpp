@@ -1,0 +1,574 @@
+// Message queues, sending and posting, the loop's message retrieval, timers and the
+// default window procedure.
+#include "platform/win32/Message.h"
+
+#include "platform/win32/Error.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Thread.h"
+#include "platform/win32/Time.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/WindowDisplay.h"
+#include "platform/win32/WindowObject.h"
+#include "platform/win32/WindowPaint.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cstring>
+
+namespace quorix::win {
+namespace {
+
+// USER_TIMER_MINIMUM: a timer re-arms no faster than this.
+constexpr UINT kMinimumPeriod = 10;
+
+struct Queues {
+    std::mutex mutex;
+    std::map<std::thread::id, std::unique_ptr<ThreadQueue>> queues;
+    std::map<DWORD, std::thread::id> threads;
+    WindowDisplay* display = nullptr;
+    std::thread::id displayThread;
+};
+
+Queues& AllQueues()
+{
+    static Queues* queues = new Queues;
+    return *queues;
+}
+
+thread_local DWORD t_messageTime = 0;
+thread_local int t_inSend = 0;
+
+LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const Window* w = Lookup(hwnd);
+    if (!w || !w->proc)
+        return 0;
+    return w->proc(hwnd, message, wParam, lParam);
+}
+
+void ProcessSent(ThreadQueue& q)
+{
+    for (;;) {
+        SentMessage* m = nullptr;
+        {
+            std::lock_guard lock(q.mutex);
+            if (q.sent.empty())
+                return;
+            m = q.sent.front();
+            q.sent.pop_front();
+        }
+        ++t_inSend;
+        m->result = CallProc(m->hwnd, m->message, m->wParam, m->lParam);
+        --t_inSend;
+        const std::thread::id sender = m->sender;
+        m->done = true;  // the sender may return and free m from here on
+        WakeThread(sender);
+    }
+}
+
+bool Matches(const MSG& m, HWND filter, UINT min, UINT max)
+{
+    if (min || max) {
+        if (m.message < min || m.message > max)
+            return false;
+    }
+    if (filter == reinterpret_cast<HWND>(-1))
+        return m.hwnd == nullptr;
+    return !filter || m.hwnd == filter || IsChild(filter, m.hwnd);
+}
+
+MSG Make(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    MSG m{hwnd, message, wParam, lParam, GetTickCount(), POINT{0, 0}};
+    GetCursorPosition(m.pt);
+    return m;
+}
+
+Window* FindPaint(Window* w, std::thread::id thread)
+{
+    if (!(w->style & WS_VISIBLE) || w->minimized)
+        return nullptr;
+    if (w->thread == thread && !w->invalid.isEmpty())
+        return w;
+    for (Window* child : w->children)
+        if (Window* found = FindPaint(child, thread))
+            return found;
+    return nullptr;
+}
+
+bool NextPaint(MSG& out, HWND filter, UINT min, UINT max)
+{
+    std::lock_guard lock(TreeLock());
+    const std::thread::id self = std::this_thread::get_id();
+    for (Window* top : TopLevels()) {
+        Window* w = FindPaint(top, self);
+        if (!w)
+            continue;
+        const MSG m = Make(w->Handle(), WM_PAINT, 0, 0);
+        if (Matches(m, filter, min, max)) {
+            out = m;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool NextTimer(ThreadQueue& q, MSG& out, HWND filter, UINT min, UINT max, bool remove)
+{
+    std::lock_guard lock(q.mutex);
+    const Clock::time_point now = Clock::now();
+    Timer* due = nullptr;
+    for (Timer& t : q.timers)
+        if (t.due <= now && (!due || t.due < due->due) &&
+            Matches(MSG{t.hwnd, WM_TIMER, 0, 0, 0, {}}, filter, min, max))
+            due = &t;
+    if (!due)
+        return false;
+    out = MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), GetTickCount(), POINT{0, 0}};
+    if (remove)
+        due->due = now + std::chrono::milliseconds(std::max(due->period, kMinimumPeriod));
+    return true;
+}
+
+void Wait(ThreadQueue& q, std::optional<Clock::time_point> deadline)
+{
+    Queues& all = AllQueues();
+    WindowDisplay* display = nullptr;
+    {
+        std::lock_guard lock(all.mutex);
+        if (all.display && all.displayThread == std::this_thread::get_id())
+            display = all.display;
+    }
+    if (display) {
+        {
+            std::lock_guard lock(q.mutex);
+            if (q.signaled || !q.posted.empty() || !q.sent.empty() || q.quit) {
+                q.signaled = false;
+                return;
+            }
+        }
+        DWORD timeout = INFINITE;
+        if (deadline) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+            timeout = static_cast<DWORD>(std::max<long long>(0, left));
+        }
+        display->Wait(timeout);
+        std::lock_guard lock(q.mutex);
+        q.signaled = false;
+        return;
+    }
+    std::unique_lock lock(q.mutex);
+    auto ready = [&] { return q.signaled || !q.posted.empty() || !q.sent.empty() || q.quit; };
+    if (deadline)
+        q.wake.wait_until(lock, *deadline, ready);
+    else
+        q.wake.wait(lock, ready);
+    q.signaled = false;
+}
+
+std::optional<Clock::time_point> NextDeadline(ThreadQueue& q)
+{
+    std::lock_guard lock(q.mutex);
+    std::optional<Clock::time_point> deadline = InputDeadline();
+    for (const Timer& t : q.timers)
+        if (!deadline || t.due < *deadline)
+            deadline = t.due;
+    return deadline;
+}
+
+bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wait)
+{
+    ThreadQueue& q = CurrentQueue();
+    for (;;) {
+        ProcessSent(q);
+        {
+            std::lock_guard lock(q.mutex);
+            for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+                if (!Matches(*it, filter, min, max))
+                    continue;
+                *out = *it;
+                if (remove)
+                    q.posted.erase(it);
+                t_messageTime = out->time;
+                return true;
+            }
+            if (q.quit && !filter && !min && !max) {
+                *out = MSG{nullptr, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0, GetTickCount(), POINT{0, 0}};
+                if (remove)
+                    q.quit = false;
+                return true;
+            }
+        }
+        if (CheckInputTimers())
+            continue;
+        if (NextPaint(*out, filter, min, max) || NextTimer(q, *out, filter, min, max, remove)) {
+            t_messageTime = out->time;
+            return true;
+        }
+        if (!wait)
+            return false;
+        Wait(q, NextDeadline(q));
+    }
+}
+
+}  // namespace
+
+ThreadQueue& QueueOf(std::thread::id thread)
+{
+    Queues& all = AllQueues();
+    std::lock_guard lock(all.mutex);
+    std::unique_ptr<ThreadQueue>& q = all.queues[thread];
+    if (!q)
+        q = std::make_unique<ThreadQueue>();
+    return *q;
+}
+
+ThreadQueue& CurrentQueue()
+{
+    thread_local ThreadQueue* queue = [] {
+        ThreadQueue* q = &QueueOf(std::this_thread::get_id());
+        std::lock_guard lock(AllQueues().mutex);
+        AllQueues().threads[GetCurrentThreadId()] = std::this_thread::get_id();
+        return q;
+    }();
+    return *queue;
+}
+
+std::thread::id ThreadOf(DWORD threadId)
+{
+    std::lock_guard lock(AllQueues().mutex);
+    const auto it = AllQueues().threads.find(threadId);
+    return it == AllQueues().threads.end() ? std::thread::id() : it->second;
+}
+
+void WakeThread(std::thread::id thread)
+{
+    ThreadQueue& q = QueueOf(thread);
+    {
+        std::lock_guard lock(q.mutex);
+        q.signaled = true;
+    }
+    q.wake.notify_all();
+    WindowDisplay* display = nullptr;
+    {
+        std::lock_guard lock(AllQueues().mutex);
+        if (AllQueues().displayThread == thread)
+            display = AllQueues().display;
+    }
+    if (display)
+        display->Wake();
+}
+
+void InstallDisplay(WindowDisplay* display)
+{
+    std::lock_guard lock(AllQueues().mutex);
+    AllQueues().display = display;
+    AllQueues().displayThread = std::this_thread::get_id();
+}
+
+WindowDisplay* InstalledDisplay()
+{
+    std::lock_guard lock(AllQueues().mutex);
+    return AllQueues().display;
+}
+
+LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const HWND hwnd = w->Handle();
+    if (w->thread == std::this_thread::get_id())
+        return CallProc(hwnd, message, wParam, lParam);
+    // Another thread owns the window: its loop runs the procedure while this thread
+    // waits, still answering messages sent to its own windows.
+    SentMessage m{hwnd, message, wParam, lParam, std::this_thread::get_id()};
+    ThreadQueue& target = QueueOf(w->thread);
+    {
+        std::lock_guard lock(target.mutex);
+        target.sent.push_back(&m);
+    }
+    WakeThread(w->thread);
+    ThreadQueue& self = CurrentQueue();
+    while (!m.done) {
+        ProcessSent(self);
+        if (!Lookup(hwnd)) {
+            std::lock_guard lock(target.mutex);
+            const auto it = std::find(target.sent.begin(), target.sent.end(), &m);
+            if (it != target.sent.end()) {
+                target.sent.erase(it);
+                return 0;
+            }
+        }
+        std::unique_lock lock(self.mutex);
+        self.wake.wait_for(lock, std::chrono::milliseconds(20), [&] { return m.done || !self.sent.empty(); });
+    }
+    return m.result;
+}
+
+void RemoveTimers(HWND hwnd)
+{
+    const Window* w = Lookup(hwnd);
+    ThreadQueue& q = QueueOf(w ? w->thread : std::this_thread::get_id());
+    std::lock_guard lock(q.mutex);
+    q.timers.erase(std::remove_if(q.timers.begin(), q.timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
+                   q.timers.end());
+}
+
+}  // namespace quorix::win
+
+using namespace quorix::win;
+
+LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    Window* w = Lookup(hWnd);
+    if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return Send(w, Msg, wParam, lParam);
+}
+
+BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    std::thread::id thread = std::this_thread::get_id();
+    if (hWnd) {
+        const Window* w = Lookup(hWnd);
+        if (!w) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        thread = w->thread;
+    }
+    ThreadQueue& q = QueueOf(thread);
+    {
+        std::lock_guard lock(q.mutex);
+        q.posted.push_back(MSG{hWnd, Msg, wParam, lParam, GetTickCount(), POINT{0, 0}});
+    }
+    WakeThread(thread);
+    return TRUE;
+}
+
+BOOL PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    const std::thread::id thread = ThreadOf(idThread);
+    if (thread == std::thread::id()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    ThreadQueue& q = QueueOf(thread);
+    {
+        std::lock_guard lock(q.mutex);
+        q.posted.push_back(MSG{nullptr, Msg, wParam, lParam, GetTickCount(), POINT{0, 0}});
+    }
+    WakeThread(thread);
+    return TRUE;
+}
+
+BOOL GetMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax)
+{
+    if (!lpMsg)
+        return -1;
+    NextMessage(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, true, true);
+    return lpMsg->message != WM_QUIT;
+}
+
+BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg)
+{
+    if (!lpMsg)
+        return FALSE;
+    return NextMessage(lpMsg, hWnd, wMsgFilterMin, wMsgFilterMax, (wRemoveMsg & PM_REMOVE) != 0, false);
+}
+
+BOOL WaitMessage()
+{
+    ThreadQueue& q = CurrentQueue();
+    ProcessSent(q);
+    MSG m;
+    if (NextMessage(&m, nullptr, 0, 0, false, false))
+        return TRUE;
+    Wait(q, NextDeadline(q));
+    return TRUE;
+}
+
+BOOL TranslateMessage(const MSG* lpMsg)
+{
+    if (!lpMsg || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN))
+        return FALSE;
+    ThreadQueue& q = CurrentQueue();
+    WPARAM character = 0;
+    {
+        std::lock_guard lock(q.mutex);
+        const auto it = std::find_if(q.keyChars.begin(), q.keyChars.end(),
+                                     [&](const KeyChar& k) { return k.key == lpMsg->wParam; });
+        if (it == q.keyChars.end())
+            return FALSE;
+        character = it->character;
+        q.keyChars.erase(it);
+    }
+    if (!character)
+        return FALSE;
+    return PostMessageA(lpMsg->hwnd, lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, character, lpMsg->lParam);
+}
+
+LRESULT DispatchMessageA(const MSG* lpMsg)
+{
+    if (!lpMsg)
+        return 0;
+    t_messageTime = lpMsg->time;
+    if (lpMsg->message == WM_TIMER && lpMsg->lParam) {
+        reinterpret_cast<TIMERPROC>(lpMsg->lParam)(lpMsg->hwnd, WM_TIMER, lpMsg->wParam, GetTickCount());
+        return 0;
+    }
+    if (!lpMsg->hwnd)
+        return 0;
+    return CallProc(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
+}
+
+void PostQuitMessage(int nExitCode)
+{
+    ThreadQueue& q = CurrentQueue();
+    {
+        std::lock_guard lock(q.mutex);
+        q.quit = true;
+        q.quitCode = nExitCode;
+    }
+    WakeThread(std::this_thread::get_id());
+}
+
+BOOL InSendMessage() { return t_inSend > 0; }
+
+DWORD GetMessageTime() { return t_messageTime; }
+
+UINT RegisterWindowMessageA(LPCSTR lpString)
+{
+    if (!lpString || !*lpString)
+        return 0;
+    static std::mutex mutex;
+    static std::map<std::string, UINT> messages;
+    std::lock_guard lock(mutex);
+    const std::string key = QString::fromUtf8(lpString).toUpper().toStdString();
+    const auto it = messages.find(key);
+    if (it != messages.end())
+        return it->second;
+    const UINT id = 0xC000 + static_cast<UINT>(messages.size());
+    messages[key] = id;
+    return id;
+}
+
+UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc)
+{
+    std::thread::id thread = std::this_thread::get_id();
+    if (hWnd) {
+        const Window* w = Lookup(hWnd);
+        if (!w) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        thread = w->thread;
+    }
+    ThreadQueue& q = QueueOf(thread);
+    UINT_PTR id = nIDEvent;
+    {
+        std::lock_guard lock(q.mutex);
+        auto it = std::find_if(q.timers.begin(), q.timers.end(),
+                               [&](const Timer& t) { return t.hwnd == hWnd && t.id == nIDEvent; });
+        if (!hWnd && it == q.timers.end()) {
+            // Thread timers get an id of their own.
+            do
+                id = q.nextTimerId++;
+            while (std::any_of(q.timers.begin(), q.timers.end(), [&](const Timer& t) { return !t.hwnd && t.id == id; }));
+        }
+        // Re-arming takes effect at once.
+        const Timer timer{hWnd, id, uElapse, lpTimerFunc, Clock::now() + std::chrono::milliseconds(uElapse)};
+        if (it != q.timers.end())
+            *it = timer;
+        else
+            q.timers.push_back(timer);
+    }
+    WakeThread(thread);
+    return hWnd && !id ? 1 : id;
+}
+
+BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
+{
+    const Window* w = hWnd ? Lookup(hWnd) : nullptr;
+    if (hWnd && !w)
+        return FALSE;
+    ThreadQueue& q = QueueOf(w ? w->thread : std::this_thread::get_id());
+    std::lock_guard lock(q.mutex);
+    const auto it = std::find_if(q.timers.begin(), q.timers.end(),
+                                 [&](const Timer& t) { return t.hwnd == hWnd && t.id == uIDEvent; });
+    if (it == q.timers.end())
+        return FALSE;
+    q.timers.erase(it);
+    return TRUE;
+}
+
+LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
+{
+    Window* w = Lookup(hWnd);
+    if (!w)
+        return 0;
+    switch (Msg) {
+    case WM_NCCREATE: return TRUE;
+    case WM_CLOSE: DestroyWindow(hWnd); return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hWnd, &ps);
+        EndPaint(hWnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND: {
+        HBRUSH brush = w->cls->background;
+        if (!brush)
+            return 0;
+        RECT rc;
+        GetClientRect(hWnd, &rc);
+        FillRect(reinterpret_cast<HDC>(wParam), &rc, brush);
+        return 1;
+    }
+    case WM_SETTEXT:
+        w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+        return TRUE;
+    case WM_GETTEXT: {
+        if (!wParam || !lParam)
+            return 0;
+        auto* out = reinterpret_cast<LPSTR>(lParam);
+        const size_t n = std::min(static_cast<size_t>(wParam) - 1, w->text.size());
+        std::memcpy(out, w->text.data(), n);
+        out[n] = '\0';
+        return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE && !w->minimized)
+            SetFocus(hWnd);
+        return 0;
+    case WM_RBUTTONUP: {
+        POINT p{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+        ClientToScreen(hWnd, &p);
+        SendMessageA(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(p.x, p.y));
+        return 0;
+    }
+    case WM_KEYUP:
+        if (wParam == VK_APPS)
+            SendMessageA(hWnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hWnd), -1);
+        return 0;
+    case WM_CONTEXTMENU:
+    case WM_MOUSEWHEEL:
+        // Children hand these on to their parent.
+        if (w->parent && (w->style & WS_CHILD))
+            return SendMessageA(w->parent->Handle(), Msg, wParam, lParam);
+        return 0;
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessageA(hWnd, WM_CLOSE, 0, 0); break;
+        case SC_MINIMIZE: ShowWindow(hWnd, SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(hWnd, SW_MAXIMIZE); break;
+        case SC_RESTORE: ShowWindow(hWnd, SW_RESTORE); break;
+        default: break;
+        }
+        return 0;
+    case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
+    default: return 0;
+    }
+}

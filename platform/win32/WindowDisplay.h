@@ -1,0 +1,32 @@
+#pragma once
+// What the window manager needs of a display: it shows top-level windows' backing
+// bitmaps and lets the thread that owns the windows wait for input. The display
+// driver installs one at start-up; without one, windows live off-screen and the
+// message loop waits on its own.
+
+#include "platform/win32/Types.h"
+
+class QRegion;
+
+namespace quorix::win {
+
+class WindowDisplay {
+public:
+    virtual ~WindowDisplay() = default;
+    // A top-level window appeared, moved, changed size, shape, layering, Z order or visibility.
+    virtual void WindowChanged(HWND top) = 0;
+    virtual void WindowDestroyed(HWND top) = 0;
+    // Pixels of the window's backing bitmap changed inside region (window coordinates).
+    virtual void Present(HWND top, const QRegion& region) = 0;
+    // Called on the display's thread: returns after timeoutMs (INFINITE: never), or
+    // earlier when input arrived or Wake was called.
+    virtual void Wait(DWORD timeoutMs) = 0;
+    // Any thread.
+    virtual void Wake() = 0;
+};
+
+// Installs the display for the calling thread (the thread that owns the windows); null removes it.
+void InstallDisplay(WindowDisplay* display);
+WindowDisplay* InstalledDisplay();
+
+}  // namespace quorix::win

@@ -1,0 +1,328 @@
+#include "platform/win32/WindowInput.h"
+
+#include "platform/win32/GdiResource.h"
+#include "platform/win32/Message.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/WindowObject.h"
+
+#include <array>
+
+namespace quorix::win {
+namespace {
+
+constexpr UINT kDoubleClickTime = 500;
+constexpr UINT kHoverTime = 400;
+constexpr int kDoubleClickDistance = 2;
+
+struct InputState {
+    std::mutex mutex;
+    POINT cursor{0, 0};
+    std::array<BYTE, 256> keys{};  // bit 7: down, bit 0: toggled
+    HWND tracked = nullptr;
+    DWORD trackFlags = 0;
+    UINT hoverTime = kHoverTime;
+    std::optional<Clock::time_point> hoverDue;
+    HWND lastClickWindow = nullptr;
+    UINT lastClickMessage = 0;
+    Clock::time_point lastClickTime;
+    POINT lastClickPoint{0, 0};
+    HCURSOR cursorShape = nullptr;
+    int cursorCount = 0;
+};
+
+InputState& Input()
+{
+    static InputState* state = new InputState;
+    return *state;
+}
+
+WPARAM KeyFlags(const InputState& s)
+{
+    WPARAM flags = 0;
+    if (s.keys[VK_LBUTTON] & 0x80)
+        flags |= MK_LBUTTON;
+    if (s.keys[VK_RBUTTON] & 0x80)
+        flags |= MK_RBUTTON;
+    if (s.keys[VK_MBUTTON] & 0x80)
+        flags |= MK_MBUTTON;
+    if (s.keys[VK_SHIFT] & 0x80)
+        flags |= MK_SHIFT;
+    if (s.keys[VK_CONTROL] & 0x80)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+void SetKey(InputState& s, int vk, bool down)
+{
+    if (down && !(s.keys[static_cast<size_t>(vk)] & 0x80))
+        s.keys[static_cast<size_t>(vk)] ^= 1;  // toggles on every press
+    s.keys[static_cast<size_t>(vk)] = static_cast<BYTE>((s.keys[static_cast<size_t>(vk)] & 1) | (down ? 0x80 : 0));
+}
+
+LPARAM PointParam(int x, int y) { return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)); }
+
+bool IsButtonDown(UINT m) { return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN; }
+
+}  // namespace
+
+void ForgetInputState(Window* w)
+{
+    InputState& s = Input();
+    std::lock_guard lock(s.mutex);
+    if (s.tracked == w->Handle()) {
+        s.tracked = nullptr;
+        s.trackFlags = 0;
+        s.hoverDue.reset();
+    }
+    if (s.lastClickWindow == w->Handle())
+        s.lastClickWindow = nullptr;
+}
+
+void GetCursorPosition(POINT& p)
+{
+    std::lock_guard lock(Input().mutex);
+    p = Input().cursor;
+}
+
+std::optional<Clock::time_point> InputDeadline()
+{
+    std::lock_guard lock(Input().mutex);
+    return Input().hoverDue;
+}
+
+bool CheckInputTimers()
+{
+    HWND target = nullptr;
+    POINT at{};
+    WPARAM flags = 0;
+    {
+        InputState& s = Input();
+        std::lock_guard lock(s.mutex);
+        if (!s.hoverDue || *s.hoverDue > Clock::now() || !s.tracked)
+            return false;
+        s.hoverDue.reset();
+        s.trackFlags &= ~TME_HOVER;
+        target = s.tracked;
+        at = s.cursor;
+        flags = KeyFlags(s);
+    }
+    if (!ScreenToClient(target, &at))
+        return false;
+    return PostMessageA(target, WM_MOUSEHOVER, flags, PointParam(at.x, at.y));
+}
+
+void InjectMouse(UINT message, POINT screen, int wheelDelta)
+{
+    InputState& s = Input();
+    WPARAM flags;
+    HWND leave = nullptr;
+    {
+        std::lock_guard lock(s.mutex);
+        s.cursor = screen;
+        switch (message) {
+        case WM_LBUTTONDOWN: SetKey(s, VK_LBUTTON, true); break;
+        case WM_LBUTTONUP: SetKey(s, VK_LBUTTON, false); break;
+        case WM_RBUTTONDOWN: SetKey(s, VK_RBUTTON, true); break;
+        case WM_RBUTTONUP: SetKey(s, VK_RBUTTON, false); break;
+        case WM_MBUTTONDOWN: SetKey(s, VK_MBUTTON, true); break;
+        case WM_MBUTTONUP: SetKey(s, VK_MBUTTON, false); break;
+        default: break;
+        }
+        flags = KeyFlags(s);
+    }
+    const HWND under = WindowFromPoint(screen);
+    const HWND hit = under == GetDesktopWindow() ? nullptr : under;
+    if (message == WM_MOUSEWHEEL) {
+        const HWND target = GetFocus() ? GetFocus() : hit;
+        if (target)
+            PostMessageA(target, WM_MOUSEWHEEL, MAKEWPARAM(flags, static_cast<WORD>(static_cast<SHORT>(wheelDelta))),
+                         PointParam(screen.x, screen.y));
+        return;
+    }
+    HWND target = GetCapture() ? GetCapture() : hit;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.tracked && s.tracked != target && (s.trackFlags & TME_LEAVE)) {
+            leave = s.tracked;
+            s.tracked = nullptr;
+            s.trackFlags = 0;
+            s.hoverDue.reset();
+        } else if (s.tracked == target && (s.trackFlags & TME_HOVER) && message == WM_MOUSEMOVE) {
+            s.hoverDue = Clock::now() + std::chrono::milliseconds(s.hoverTime);
+        }
+    }
+    if (leave)
+        PostMessageA(leave, WM_MOUSELEAVE, 0, 0);
+    Window* w = Lookup(target);
+    if (!w || (TopLevelOf(w)->style & WS_DISABLED))
+        return;
+    if (IsButtonDown(message)) {
+        Window* top = TopLevelOf(w);
+        if (GetActiveWindow() != top->Handle() && !(top->exStyle & WS_EX_NOACTIVATE))
+            SetActiveWindow(top->Handle());
+        std::lock_guard lock(s.mutex);
+        const auto now = Clock::now();
+        const bool dbl = (w->cls->style & CS_DBLCLKS) && s.lastClickWindow == target &&
+                         s.lastClickMessage == message &&
+                         now - s.lastClickTime < std::chrono::milliseconds(kDoubleClickTime) &&
+                         std::abs(screen.x - s.lastClickPoint.x) <= kDoubleClickDistance &&
+                         std::abs(screen.y - s.lastClickPoint.y) <= kDoubleClickDistance;
+        if (dbl) {
+            message += 2;  // the DBLCLK message follows its DOWN message
+            s.lastClickWindow = nullptr;
+        } else {
+            s.lastClickWindow = target;
+            s.lastClickMessage = message;
+            s.lastClickTime = now;
+            s.lastClickPoint = screen;
+        }
+    }
+    POINT client = screen;
+    ScreenToClient(target, &client);
+    PostMessageA(target, message, flags, PointParam(client.x, client.y));
+}
+
+void InjectKey(UINT message, WPARAM virtualKey, WPARAM character)
+{
+    InputState& s = Input();
+    const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    bool wasDown;
+    {
+        std::lock_guard lock(s.mutex);
+        wasDown = s.keys[virtualKey & 0xFF] & 0x80;
+        SetKey(s, static_cast<int>(virtualKey & 0xFF), down);
+        if (virtualKey == VK_LSHIFT || virtualKey == VK_RSHIFT)
+            SetKey(s, VK_SHIFT, down);
+        if (virtualKey == VK_LCONTROL || virtualKey == VK_RCONTROL)
+            SetKey(s, VK_CONTROL, down);
+        if (virtualKey == VK_LMENU || virtualKey == VK_RMENU)
+            SetKey(s, VK_MENU, down);
+    }
+    const HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
+    Window* w = Lookup(target);
+    if (!w)
+        return;
+    LPARAM lParam = 1;
+    if (wasDown)
+        lParam |= LPARAM{1} << 30;
+    if (!down)
+        lParam |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
+    if (down && character) {
+        ThreadQueue& q = QueueOf(w->thread);
+        std::lock_guard lock(q.mutex);
+        q.keyChars.push_back(KeyChar{virtualKey, character});
+    }
+    PostMessageA(target, message, virtualKey, lParam);
+}
+
+}  // namespace quorix::win
+
+using namespace quorix::win;
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT e)
+{
+    if (!e || e->cbSize < sizeof(TRACKMOUSEEVENT))
+        return FALSE;
+    InputState& s = Input();
+    bool leaveNow = false;
+    {
+        std::lock_guard lock(s.mutex);
+        if (e->dwFlags & TME_CANCEL) {
+            if (s.tracked == e->hwndTrack) {
+                s.trackFlags &= ~(e->dwFlags & (TME_HOVER | TME_LEAVE));
+                if (!(s.trackFlags & TME_HOVER))
+                    s.hoverDue.reset();
+                if (!s.trackFlags)
+                    s.tracked = nullptr;
+            }
+            return TRUE;
+        }
+        if (!Lookup(e->hwndTrack))
+            return FALSE;
+        if (s.tracked != e->hwndTrack)
+            s.trackFlags = 0;
+        s.tracked = e->hwndTrack;
+        s.trackFlags |= e->dwFlags & (TME_HOVER | TME_LEAVE);
+        if (e->dwFlags & TME_HOVER) {
+            s.hoverTime = e->dwHoverTime == HOVER_DEFAULT ? kHoverTime : e->dwHoverTime;
+            s.hoverDue = Clock::now() + std::chrono::milliseconds(s.hoverTime);
+        }
+    }
+    // Tracking a window the pointer is not over reports the leave at once.
+    if (e->dwFlags & TME_LEAVE) {
+        POINT p;
+        GetCursorPosition(p);
+        const HWND under = WindowFromPoint(p);
+        leaveNow = under != e->hwndTrack && !IsChild(e->hwndTrack, under) && GetCapture() != e->hwndTrack;
+    }
+    if (leaveNow) {
+        {
+            std::lock_guard lock(s.mutex);
+            s.tracked = nullptr;
+            s.trackFlags = 0;
+            s.hoverDue.reset();
+        }
+        PostMessageA(e->hwndTrack, WM_MOUSELEAVE, 0, 0);
+    }
+    if (const Window* w = Lookup(e->hwndTrack))
+        WakeThread(w->thread);
+    return TRUE;
+}
+
+SHORT GetKeyState(int nVirtKey)
+{
+    std::lock_guard lock(Input().mutex);
+    const BYTE k = Input().keys[static_cast<size_t>(nVirtKey & 0xFF)];
+    return static_cast<SHORT>(((k & 0x80) ? 0x8000 : 0) | (k & 1));
+}
+
+SHORT GetAsyncKeyState(int vKey)
+{
+    std::lock_guard lock(Input().mutex);
+    return static_cast<SHORT>((Input().keys[static_cast<size_t>(vKey & 0xFF)] & 0x80) ? 0x8000 : 0);
+}
+
+BOOL GetCursorPos(LPPOINT lpPoint)
+{
+    if (!lpPoint)
+        return FALSE;
+    GetCursorPosition(*lpPoint);
+    return TRUE;
+}
+
+BOOL SetCursorPos(int X, int Y)
+{
+    InjectMouse(WM_MOUSEMOVE, POINT{X, Y});
+    return TRUE;
+}
+
+UINT GetDoubleClickTime() { return kDoubleClickTime; }
+
+HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName)
+{
+    // The standard cursors are numbered; the display maps them to its own shapes.
+    if (hInstance || !IS_INTRESOURCE(lpCursorName))
+        return nullptr;
+    const ULONG_PTR id = reinterpret_cast<ULONG_PTR>(lpCursorName);
+    return (id >= 32512 && id <= 32650) ? reinterpret_cast<HCURSOR>(id) : nullptr;
+}
+
+HCURSOR SetCursor(HCURSOR hCursor)
+{
+    std::lock_guard lock(Input().mutex);
+    HCURSOR previous = Input().cursorShape;
+    Input().cursorShape = hCursor;
+    return previous;
+}
+
+HCURSOR GetCursor()
+{
+    std::lock_guard lock(Input().mutex);
+    return Input().cursorShape;
+}
+
+int ShowCursor(BOOL bShow)
+{
+    std::lock_guard lock(Input().mutex);
+    return bShow ? ++Input().cursorCount : --Input().cursorCount;
+}

@@ -1,0 +1,220 @@
+// Painting: invalid regions become WM_PAINT; window DCs draw into the backing bitmap
+// of the top-level window, clipped to what of the window can be seen.
+#include "platform/win32/WindowPaint.h"
+
+#include "platform/win32/Gdi.h"
+#include "platform/win32/GdiDc.h"
+#include "platform/win32/Message.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/WindowObject.h"
+
+namespace quorix::win {
+namespace {
+
+HDC MakeWindowDc(Window* w, const QRegion* limit)
+{
+    auto dc = std::make_unique<gdi::DeviceContext>();
+    dc->memory = false;
+    dc->state.pen = static_cast<gdi::PenObject*>(GetStockObject(BLACK_PEN));
+    dc->state.brush = static_cast<gdi::BrushObject*>(GetStockObject(WHITE_BRUSH));
+    if (w) {
+        const HWND hwnd = w->Handle();
+        dc->surfaceProvider = [hwnd]() -> gdi::BitmapObject* {
+            Window* window = Lookup(hwnd);
+            return window ? TopLevelOf(window)->backing.get() : nullptr;
+        };
+        dc->surfaceOrigin = OriginInTop(w);
+        QRegion visible = (w->parent && !IsVisible(w)) ? QRegion() : VisibleInTop(w, w->style & WS_CLIPCHILDREN);
+        if (limit)
+            visible &= *limit;
+        dc->visible = visible;
+    } else {
+        // The screen: good for measuring and for making compatible objects; it draws nowhere.
+        dc->visible = QRegion();
+    }
+    return gdi::NewDc(std::move(dc));
+}
+
+QRegion ClientArea(const Window* w) { return QRegion(0, 0, w->Width(), w->Height()); }
+
+}  // namespace
+
+void InvalidateWindow(Window* w, const QRegion& clientRegion, bool erase, bool children)
+{
+    const QRegion region = clientRegion & ClientArea(w);
+    if (region.isEmpty())
+        return;
+    w->invalid |= region;
+    if (erase)
+        w->eraseNeeded = true;
+    if (children && !(w->style & WS_CLIPCHILDREN))
+        for (Window* child : w->children) {
+            if (!(child->style & WS_VISIBLE))
+                continue;
+            InvalidateWindow(child, region.translated(-child->rect.left, -child->rect.top), erase, true);
+        }
+    WakeThread(w->thread);
+}
+
+}  // namespace quorix::win
+
+using namespace quorix::win;
+namespace gdi = quorix::gdi;
+
+namespace {
+
+QRegion RequestedRegion(const Window* w, const RECT* rect, HRGN rgn)
+{
+    if (const gdi::RegionObject* r = gdi::LookupRegion(rgn))
+        return r->region;
+    if (rect)
+        return QRegion(QRect(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1)));
+    return QRegion(0, 0, w->Width(), w->Height());
+}
+
+}  // namespace
+
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
+{
+    Window* w = Lookup(hWnd);
+    if (!w)
+        return hWnd == nullptr;
+    InvalidateWindow(w, RequestedRegion(w, lpRect, nullptr), bErase, true);
+    return TRUE;
+}
+
+BOOL InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase)
+{
+    Window* w = Lookup(hWnd);
+    if (!w)
+        return FALSE;
+    InvalidateWindow(w, RequestedRegion(w, nullptr, hRgn), bErase, true);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hWnd, const RECT* lpRect)
+{
+    Window* w = Lookup(hWnd);
+    if (!w)
+        return FALSE;
+    w->invalid -= RequestedRegion(w, lpRect, nullptr);
+    if (w->invalid.isEmpty())
+        w->eraseNeeded = false;
+    return TRUE;
+}
+
+BOOL ValidateRgn(HWND hWnd, HRGN hRgn)
+{
+    Window* w = Lookup(hWnd);
+    if (!w)
+        return FALSE;
+    w->invalid -= RequestedRegion(w, nullptr, hRgn);
+    return TRUE;
+}
+
+BOOL UpdateWindow(HWND hWnd)
+{
+    Window* w = Lookup(hWnd);
+    if (!w)
+        return FALSE;
+    if (IsVisible(w) && !w->invalid.isEmpty())
+        SendMessageA(hWnd, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+namespace {
+
+void UpdateTree(HWND hwnd)
+{
+    UpdateWindow(hwnd);
+    const Window* w = Lookup(hwnd);
+    if (!w)
+        return;
+    const std::vector<Window*> children = w->children;
+    for (Window* child : children)
+        if (Lookup(child->Handle()))
+            UpdateTree(child->Handle());
+}
+
+}  // namespace
+
+BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags)
+{
+    Window* w = Lookup(hWnd);
+    if (!w)
+        return FALSE;
+    const QRegion region = RequestedRegion(w, lprcUpdate, hrgnUpdate);
+    const bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
+    if (flags & RDW_INVALIDATE)
+        InvalidateWindow(w, region, flags & RDW_ERASE, children);
+    if (flags & RDW_VALIDATE)
+        w->invalid -= region;
+    if (flags & RDW_UPDATENOW) {
+        if (children)
+            UpdateTree(hWnd);
+        else
+            UpdateWindow(hWnd);
+    }
+    return TRUE;
+}
+
+BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL)
+{
+    const Window* w = Lookup(hWnd);
+    if (!w)
+        return FALSE;
+    const QRect box = w->invalid.boundingRect();
+    if (lpRect)
+        *lpRect = w->invalid.isEmpty() ? RECT{0, 0, 0, 0}
+                                       : RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
+    return !w->invalid.isEmpty();
+}
+
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint)
+{
+    Window* w = Lookup(hWnd);
+    if (!w || !lpPaint)
+        return nullptr;
+    const QRegion update = w->invalid & ClientArea(w);
+    const bool erase = w->eraseNeeded;
+    w->invalid = QRegion();
+    w->eraseNeeded = false;
+    const POINT origin = OriginInTop(w);
+    const QRegion limit = update.translated(origin.x, origin.y);
+    *lpPaint = PAINTSTRUCT{};
+    lpPaint->hdc = MakeWindowDc(w, &limit);
+    const QRect box = update.boundingRect();
+    if (!update.isEmpty())
+        lpPaint->rcPaint = RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
+    if (erase)
+        lpPaint->fErase = !SendMessageA(hWnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(lpPaint->hdc), 0);
+    return lpPaint->hdc;
+}
+
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint)
+{
+    if (!lpPaint)
+        return FALSE;
+    return ReleaseDC(hWnd, lpPaint->hdc) != 0;
+}
+
+HDC GetDC(HWND hWnd)
+{
+    Window* w = Lookup(hWnd);
+    if (hWnd && !w)
+        return nullptr;
+    return MakeWindowDc(w == Desktop() ? nullptr : w, nullptr);
+}
+
+HDC GetWindowDC(HWND hWnd) { return GetDC(hWnd); }
+
+int ReleaseDC(HWND hWnd, HDC hDC)
+{
+    const gdi::DeviceContext* dc = gdi::LookupDc(hDC);
+    if (!dc || dc->memory)
+        return 0;
+    if (Window* w = Lookup(hWnd); w && dc->visible)
+        Present(TopLevelOf(w), *dc->visible);
+    DeleteDC(hDC);
+    return 1;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Painting: invalid regions, WM_PAINT with BeginPaint/EndPaint, and DCs that draw into
+// the backing bitmap of a window's top-level window at any time.
+
+#include "platform/win32/WindowTypes.h"
+
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
+BOOL InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
+BOOL ValidateRect(HWND hWnd, const RECT* lpRect);
+BOOL ValidateRgn(HWND hWnd, HRGN hRgn);
+BOOL UpdateWindow(HWND hWnd);
+BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags);
+BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
+// GetDC(NULL) is a DC of the screen for measuring; it draws nowhere.
+HDC GetDC(HWND hWnd);
+HDC GetWindowDC(HWND hWnd);
+int ReleaseDC(HWND hWnd, HDC hDC);

@@ -1,0 +1,385 @@
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Message.h"
+#include "platform/win32/Region.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/WindowInput.h"
+#include "platform/win32/WindowPaint.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Entry {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+std::vector<Entry>& Log()
+{
+    static std::vector<Entry> log;
+    return log;
+}
+
+// Which messages the recording procedure notes down.
+bool Interesting(UINT m)
+{
+    switch (m) {
+    case WM_NCCREATE: case WM_CREATE: case WM_DESTROY: case WM_NCDESTROY: case WM_ACTIVATE: case WM_SETFOCUS:
+    case WM_KILLFOCUS: case WM_TIMER: case WM_MOUSEMOVE: case WM_LBUTTONDOWN: case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK: case WM_MOUSELEAVE: case WM_MOUSEHOVER: case WM_USER: case WM_USER + 1:
+    case WM_CAPTURECHANGED: case WM_ENABLE: case WM_CHAR: case WM_KEYDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+LRESULT CALLBACK Recorder(HWND hwnd, UINT m, WPARAM w, LPARAM l)
+{
+    if (Interesting(m))
+        Log().push_back(Entry{hwnd, m, w, l});
+    if (m == WM_USER + 2)
+        return static_cast<LRESULT>(w * 2);
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtr(hwnd, GWLP_USERDATA)));
+        FillRect(dc, &ps.rcPaint, brush);
+        DeleteObject(brush);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, m, w, l);
+}
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Log().clear();
+        static const bool registered = [] {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = Recorder;
+            wc.lpszClassName = "Quorix_Test_WndClass";
+            WNDCLASSA dbl = wc;
+            dbl.style = CS_DBLCLKS;
+            dbl.lpszClassName = "Quorix_TestDbl_WndClass";
+            return RegisterClass(&wc) && RegisterClass(&dbl);
+        }();
+        ASSERT_TRUE(registered);
+    }
+    void TearDown() override
+    {
+        for (HWND h : m_windows)
+            if (IsWindow(h))
+                DestroyWindow(h);
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    HWND Make(DWORD style, int x, int y, int w, int h, HWND parent = nullptr, DWORD exStyle = 0,
+              const char* cls = "Quorix_Test_WndClass")
+    {
+        HWND hwnd = CreateWindowEx(exStyle, cls, "t", style, x, y, w, h, parent, nullptr, nullptr, nullptr);
+        m_windows.push_back(hwnd);
+        return hwnd;
+    }
+    static void Pump()
+    {
+        MSG m;
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
+    static std::vector<UINT> Messages(UINT only = 0)
+    {
+        std::vector<UINT> out;
+        for (const Entry& e : Log())
+            if (!only || e.message == only)
+                out.push_back(e.message);
+        return out;
+    }
+
+    std::vector<HWND> m_windows;
+};
+
+TEST_F(WindowTest, CreationAndDestructionSendTheirMessagesInOrder)
+{
+    HWND parent = Make(WS_POPUP, 0, 0, 100, 100);
+    HWND child = Make(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent);
+    HWND grandchild = Make(WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, child);
+    ASSERT_TRUE(parent && child && grandchild);
+    EXPECT_EQ(Messages(), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_NCCREATE, WM_CREATE, WM_NCCREATE, WM_CREATE}));
+    EXPECT_EQ(GetParent(grandchild), child);
+    EXPECT_TRUE(IsChild(parent, grandchild));
+    char name[64];
+    EXPECT_EQ(GetClassName(child, name, sizeof(name)), 20);
+    EXPECT_STREQ(name, "Quorix_Test_WndClass");
+
+    Log().clear();
+    ASSERT_TRUE(DestroyWindow(parent));
+    std::vector<std::pair<HWND, UINT>> order;
+    for (const Entry& e : Log())
+        order.emplace_back(e.hwnd, e.message);
+    const std::vector<std::pair<HWND, UINT>> expected = {
+        {parent, WM_DESTROY},       {child, WM_DESTROY},  {grandchild, WM_DESTROY},
+        {grandchild, WM_NCDESTROY}, {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}};
+    EXPECT_EQ(order, expected);
+    EXPECT_FALSE(IsWindow(child));
+    EXPECT_FALSE(DestroyWindow(child));
+}
+
+TEST_F(WindowTest, SentMessagesRunAtOnceAndCrossThreadSendsWaitForTheOwner)
+{
+    HWND hwnd = Make(WS_POPUP, 0, 0, 10, 10);
+    EXPECT_EQ(SendMessage(hwnd, WM_USER + 2, 21, 0), 42);
+    std::atomic<LRESULT> result{0};
+    std::thread sender([&] { result = SendMessage(hwnd, WM_USER + 2, 50, 0); });
+    MSG m;
+    while (!result) {
+        if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&m);
+        std::this_thread::yield();
+    }
+    sender.join();
+    EXPECT_EQ(result.load(), 100);
+}
+
+TEST_F(WindowTest, PostingFromManyThreadsKeepsEachThreadsOrder)
+{
+    HWND hwnd = Make(WS_POPUP, 0, 0, 10, 10);
+    constexpr int kThreads = 8, kEach = 500;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([=] {
+            for (int i = 0; i < kEach; ++i)
+                PostMessage(hwnd, WM_USER, static_cast<WPARAM>(t), i);
+        });
+    std::vector<int> next(kThreads, 0);
+    int received = 0;
+    MSG m;
+    while (received < kThreads * kEach && GetMessage(&m, nullptr, 0, 0)) {
+        if (m.message != WM_USER)
+            continue;
+        ASSERT_EQ(m.lParam, next[m.wParam]++);
+        ++received;
+    }
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(received, kThreads * kEach);
+}
+
+TEST_F(WindowTest, TimersWithPointerIdsZeroPeriodsAndProceduresFireInsideNestedLoops)
+{
+    HWND hwnd = Make(WS_POPUP, 0, 0, 10, 10);
+    int record = 0;
+    const UINT_PTR pointerId = reinterpret_cast<UINT_PTR>(&record);
+    EXPECT_EQ(SetTimer(hwnd, pointerId, 0, nullptr), pointerId);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) << "a zero period fires on the next pass";
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(m.wParam, pointerId);
+    EXPECT_TRUE(KillTimer(hwnd, pointerId));
+    EXPECT_FALSE(KillTimer(hwnd, pointerId));
+
+    static int procCalls = 0;
+    static HWND procWindow = nullptr;
+    procCalls = 0;
+    auto proc = [](HWND h, UINT, UINT_PTR, DWORD) {
+        ++procCalls;
+        procWindow = h;
+    };
+    SetTimer(hwnd, 7, 5, proc);
+    // A modal loop inside a message handler keeps timers running.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (procCalls < 3 && std::chrono::steady_clock::now() < deadline) {
+        if (GetMessage(&m, nullptr, 0, 0))
+            DispatchMessage(&m);
+    }
+    EXPECT_GE(procCalls, 3);
+    EXPECT_EQ(procWindow, hwnd);
+    // Re-arming with a long period takes effect at once.
+    SetTimer(hwnd, 7, 60000, proc);
+    const int before = procCalls;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    Pump();
+    EXPECT_EQ(procCalls, before);
+}
+
+TEST_F(WindowTest, InvalidRegionsBecomePaintsThatDrawIntoTheBackingBitmapClippedByChildren)
+{
+    HWND top = Make(WS_POPUP | WS_CLIPCHILDREN, 0, 0, 40, 20);
+    SetWindowLongPtr(top, GWLP_USERDATA, RGB(255, 0, 0));
+    HWND child = Make(WS_CHILD | WS_VISIBLE, 10, 5, 10, 10, top);
+    SetWindowLongPtr(child, GWLP_USERDATA, RGB(0, 0, 255));
+    ShowWindow(top, SW_SHOW);
+    Pump();
+    HDC dc = GetDC(top);
+    EXPECT_EQ(GetPixel(dc, 2, 2), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 12, 7), CLR_INVALID) << "the child is cut out of its parent's DC";
+    RECT box{};
+    EXPECT_EQ(GetClipBox(dc, &box), COMPLEXREGION);
+    ReleaseDC(top, dc);
+    dc = GetDC(child);
+    EXPECT_EQ(GetPixel(dc, 2, 2), RGB(0, 0, 255));
+    ReleaseDC(child, dc);
+
+    // A partial invalidation repaints only that part.
+    SetWindowLongPtr(top, GWLP_USERDATA, RGB(0, 255, 0));
+    RECT part{0, 0, 5, 5};
+    InvalidateRect(top, &part, FALSE);
+    RECT update{};
+    EXPECT_TRUE(GetUpdateRect(top, &update, FALSE));
+    EXPECT_EQ(update.right, 5);
+    Pump();
+    dc = GetDC(top);
+    EXPECT_EQ(GetPixel(dc, 2, 2), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(dc, 30, 15), RGB(255, 0, 0));
+    ReleaseDC(top, dc);
+    EXPECT_FALSE(GetUpdateRect(top, &update, FALSE));
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) << "painted windows are valid";
+}
+
+TEST_F(WindowTest, ActivationTellsTheDeactivatedWindowFirstAndFocusMovesWithIt)
+{
+    HWND a = Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+    HWND b = Make(WS_POPUP | WS_VISIBLE, 20, 0, 10, 10);
+    EXPECT_EQ(GetActiveWindow(), b);
+    EXPECT_EQ(GetFocus(), b);
+    Log().clear();
+    SetActiveWindow(a);
+    std::vector<std::pair<HWND, UINT>> order;
+    for (const Entry& e : Log())
+        order.emplace_back(e.hwnd, e.message);
+    const std::vector<std::pair<HWND, UINT>> expected = {
+        {b, WM_ACTIVATE}, {a, WM_ACTIVATE}, {b, WM_KILLFOCUS}, {a, WM_SETFOCUS}};
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(Log()[0].wParam, static_cast<WPARAM>(WA_INACTIVE));
+    EXPECT_EQ(reinterpret_cast<HWND>(Log()[0].lParam), a);
+    EXPECT_EQ(reinterpret_cast<HWND>(Log()[1].lParam), b);
+
+    // Disabling the focus window takes the focus away and says so.
+    Log().clear();
+    EXPECT_FALSE(EnableWindow(a, FALSE));
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(Messages(), (std::vector<UINT>{WM_KILLFOCUS, WM_ENABLE}));
+    EXPECT_TRUE(EnableWindow(a, TRUE));
+}
+
+TEST_F(WindowTest, MouseInputFollowsCaptureDoubleClicksLeaveAndHover)
+{
+    HWND left = Make(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, 0, "Quorix_TestDbl_WndClass");
+    HWND right = Make(WS_POPUP | WS_VISIBLE, 100, 0, 50, 50);
+    quorix::win::InjectMouse(WM_MOUSEMOVE, POINT{10, 10});
+    TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE | TME_HOVER, left, 30};
+    ASSERT_TRUE(TrackMouseEvent(&tme));
+    SetActiveWindow(left);
+    Pump();
+    Log().clear();
+    // Two quick clicks on a class that asks for double clicks.
+    for (int i = 0; i < 2; ++i) {
+        quorix::win::InjectMouse(WM_LBUTTONDOWN, POINT{10, 10});
+        quorix::win::InjectMouse(WM_LBUTTONUP, POINT{10, 10});
+    }
+    Pump();
+    EXPECT_EQ(Messages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}));
+    EXPECT_EQ(Log()[0].lParam, MAKELPARAM(10, 10));
+
+    // Hover after the hover time without moving.
+    Log().clear();
+    MSG m;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Messages(WM_MOUSEHOVER).empty() && std::chrono::steady_clock::now() < deadline)
+        if (GetMessage(&m, nullptr, 0, 0))
+            DispatchMessage(&m);
+    ASSERT_EQ(Messages(WM_MOUSEHOVER).size(), 1u);
+
+    // Moving onto the other window ends the tracking with a leave.
+    Log().clear();
+    quorix::win::InjectMouse(WM_MOUSEMOVE, POINT{110, 10});
+    Pump();
+    EXPECT_EQ(Messages(WM_MOUSELEAVE).size(), 1u);
+    EXPECT_EQ(Log()[0].hwnd, left);
+    EXPECT_EQ(Log().back().hwnd, right);
+
+    // With the capture, moves anywhere go to the capturing window in its coordinates.
+    Log().clear();
+    SetCapture(left);
+    quorix::win::InjectMouse(WM_MOUSEMOVE, POINT{120, 20});
+    Pump();
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0].hwnd, left);
+    EXPECT_EQ(Log()[0].lParam, MAKELPARAM(120, 20));
+    ReleaseCapture();
+    EXPECT_EQ(Messages(WM_CAPTURECHANGED).size(), 1u);
+}
+
+TEST_F(WindowTest, ZOrderRegionsAndTopMostDecideWhichWindowIsHit)
+{
+    HWND bottom = Make(WS_POPUP | WS_VISIBLE, 0, 0, 100, 100);
+    HWND owned = Make(WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, bottom);
+    HWND topmost = Make(WS_POPUP | WS_VISIBLE, 80, 80, 50, 50, nullptr, WS_EX_TOPMOST);
+    EXPECT_EQ(WindowFromPoint(POINT{10, 10}), owned);
+    EXPECT_EQ(WindowFromPoint(POINT{90, 90}), topmost);
+    // Raising the owner keeps its owned window above it.
+    SetWindowPos(bottom, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(WindowFromPoint(POINT{10, 10}), owned);
+    EXPECT_EQ(WindowFromPoint(POINT{90, 90}), topmost) << "top-most windows stay above";
+    SetWindowPos(topmost, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(bottom, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(WindowFromPoint(POINT{90, 90}), bottom);
+
+    // A window shows and takes input only inside its region.
+    ShowWindow(owned, SW_HIDE);
+    SetWindowRgn(bottom, CreateEllipticRgn(0, 0, 100, 100), TRUE);
+    EXPECT_EQ(WindowFromPoint(POINT{50, 50}), bottom);
+    EXPECT_EQ(WindowFromPoint(POINT{2, 2}), GetDesktopWindow());
+
+    // Children: the deepest visible child under the point.
+    HWND child = Make(WS_CHILD | WS_VISIBLE, 40, 40, 20, 20, bottom);
+    EXPECT_EQ(WindowFromPoint(POINT{45, 45}), child);
+    POINT inParent{45, 45};
+    EXPECT_EQ(ChildWindowFromPoint(bottom, inParent), child);
+    POINT p{5, 5};
+    ClientToScreen(child, &p);
+    EXPECT_EQ(p.x, 45);
+    EXPECT_EQ(MapWindowPoints(child, bottom, &p, 1), MAKELONG(40, 40));
+}
+
+TEST_F(WindowTest, KeysGoToTheFocusWindowAndTranslateIntoCharacters)
+{
+    HWND hwnd = Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
+    SetFocus(hwnd);
+    Log().clear();
+    quorix::win::InjectKey(WM_KEYDOWN, 'A', 'a');
+    EXPECT_LT(GetKeyState('A'), 0);
+    quorix::win::InjectKey(WM_KEYUP, 'A');
+    Pump();
+    EXPECT_EQ(Messages(), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
+    EXPECT_EQ(Log()[1].wParam, static_cast<WPARAM>('a'));
+    EXPECT_GE(GetKeyState('A'), 0);
+}
+
+TEST_F(WindowTest, PostQuitMessageEndsTheLoopAfterThePostedMessages)
+{
+    HWND hwnd = Make(WS_POPUP, 0, 0, 10, 10);
+    PostMessage(hwnd, WM_USER, 0, 0);
+    PostQuitMessage(3);
+    MSG m;
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER));
+    EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.wParam, 3u);
+}
+
+}  // namespace
