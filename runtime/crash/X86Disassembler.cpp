@@ -577,6 +577,18 @@ void X86Disassembler::Disassemble()
     }
 }
 
+size_t X86Disassembler::GetLineCount(size_t instruction) const
+{
+    if (instruction >= m_instructionCount)
+        return 0;
+    return (m_instructions[instruction].length + kBytesPerLine - 1) / kBytesPerLine;
+}
+
+bool X86Disassembler::IsFaultInstruction(size_t instruction) const
+{
+    return instruction < m_instructionCount && m_address + m_instructions[instruction].offset == m_faultAddress;
+}
+
 bool X86Disassembler::GetListingLine(uint32_t& cookie, char* line, size_t lineSize)
 {
     const size_t index = cookie >> 16;
@@ -584,7 +596,7 @@ bool X86Disassembler::GetListingLine(uint32_t& cookie, char* line, size_t lineSi
     if (index >= m_instructionCount)
         return false;
     const Instruction& instruction = m_instructions[index];
-    const size_t lineCount = (instruction.length + kBytesPerLine - 1) / kBytesPerLine;
+    const size_t lineCount = GetLineCount(index);
     if (lineInInstruction >= lineCount)
         return false;
 
@@ -610,7 +622,7 @@ bool X86Disassembler::GetListingLine(uint32_t& cookie, char* line, size_t lineSi
         if (!DecodeInstruction(instruction.offset, text, sizeof text))
             std::snprintf(text, sizeof text, "%-6s %02x", "db", m_code[instruction.offset]);
         out.Put(text);
-        if (address == m_faultAddress)
+        if (IsFaultInstruction(index))
             out.Put("      <-- FAULT");
     }
     cookie = lineInInstruction + 1 < lineCount ? cookie + 1 : static_cast<uint32_t>((index + 1) << 16);

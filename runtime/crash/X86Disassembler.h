@@ -49,6 +49,11 @@ public:
     // no such line.
     bool GetListingLine(uint32_t& cookie, char* line, size_t lineSize);
 
+    // Listing lines of one instruction (one per started group of 7 bytes),
+    // and whether it is the faulting one.
+    size_t GetLineCount(size_t instruction) const;
+    bool IsFaultInstruction(size_t instruction) const;
+
     // Decodes the instruction at the given offset into the code: its text
     // ("%-6s %s" layout) and its length, 0 when nothing matched.
     size_t DecodeInstruction(size_t offset, char* text, size_t textSize);

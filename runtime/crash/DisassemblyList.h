@@ -1,0 +1,34 @@
+#pragma once
+// The advanced crash dialog's owner-drawn list of the disassembly: one item
+// per instruction, as tall as its listing lines, the faulting instruction on
+// an orange ground.
+
+#include "platform/win32/GdiTypes.h"
+#include "runtime/crash/X86Disassembler.h"
+
+#include <cstddef>
+
+class DisassemblyList {
+public:
+    static constexpr int kLineHeight = 11;
+    static constexpr COLORREF kFaultColor = RGB(255, 160, 96);
+
+    explicit DisassemblyList(X86Disassembler& disassembler);
+    ~DisassemblyList();
+
+    DisassemblyList(const DisassemblyList&) = delete;
+    DisassemblyList& operator=(const DisassemblyList&) = delete;
+
+    // "Lucida Console" of height 10, or the stock fixed-pitch font when it
+    // cannot be made; the dialog's other lists take it too.
+    HFONT GetFont();
+
+    size_t GetItemCount() const { return m_disassembler.GetInstructionCount(); }
+    int GetItemHeight(size_t item) const;
+    void DrawItem(HDC dc, const RECT& rect, size_t item);
+
+private:
+    X86Disassembler& m_disassembler;
+    HFONT m_font = nullptr;
+    bool m_ownsFont = false;
+};
