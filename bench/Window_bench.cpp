@@ -1,0 +1,71 @@
+// Speed goals of the window layer: message throughput and repainting a window tree.
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Message.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/WindowPaint.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+LRESULT CALLBACK Painter(HWND hwnd, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    if (m == WM_ERASEBKGND)
+        return 1;
+    return DefWindowProc(hwnd, m, w, l);
+}
+
+void RegisterPainter()
+{
+    static const bool once = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = Painter;
+        wc.lpszClassName = "Quorix_Bench_WndClass";
+        return RegisterClass(&wc) != 0;
+    }();
+    (void)once;
+}
+
+void PostAndDispatch(benchmark::State& state)
+{
+    RegisterPainter();
+    HWND hwnd = CreateWindowEx(0, "Quorix_Bench_WndClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+    MSG m;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i)
+            PostMessage(hwnd, WM_USER, 0, i);
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&m);
+    }
+    state.SetItemsProcessed(state.iterations() * 1000);
+    DestroyWindow(hwnd);
+}
+BENCHMARK(PostAndDispatch);
+
+void RepaintWindowWithTwentyChildren(benchmark::State& state)
+{
+    RegisterPainter();
+    HWND top = CreateWindowEx(0, "Quorix_Bench_WndClass", "", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 400, 300,
+                              nullptr, nullptr, nullptr, nullptr);
+    for (int i = 0; i < 20; ++i)
+        CreateWindowEx(0, "Quorix_Bench_WndClass", "", WS_CHILD | WS_VISIBLE, (i % 5) * 80, (i / 5) * 75, 70, 60, top,
+                       nullptr, nullptr, nullptr);
+    MSG m;
+    for (auto _ : state) {
+        RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&m);
+    }
+    DestroyWindow(top);
+}
+BENCHMARK(RepaintWindowWithTwentyChildren)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
