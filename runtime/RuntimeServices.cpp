@@ -1,5 +1,6 @@
 #include "runtime/RuntimeServices.h"
 
+#include "platform/win32/Gdi.h"
 #include "runtime/LogFiles.h"
 
 #include <atomic>
@@ -32,6 +33,9 @@ public:
     float GetAudioCpu() override { return 0.0f; }
     CString GetAudioTaskStatusText() override { return CString(); }
     void DumpFontCache() override {}
+    void PushClipRgn(HDC dc, HRGN region) override { SelectClipRgn(dc, region); }
+    void ReplaceClipRgn(HDC dc, HRGN region) override { SelectClipRgn(dc, region); }
+    void PopClipRgn(HDC dc) override { SelectClipRgn(dc, nullptr); }
 
 private:
     static void Print(const char* title, const CString& text)

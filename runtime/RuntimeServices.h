@@ -31,11 +31,19 @@ public:
     virtual float GetAudioCpu() = 0;
     virtual CString GetAudioTaskStatusText() = 0;
     virtual void DumpFontCache() = 0;
+
+    // The skin manager's clip-region stack of a device context: push selects
+    // the region, replace swaps the top (pushes when empty), pop selects the
+    // region below again.
+    virtual void PushClipRgn(HDC dc, HRGN region) = 0;
+    virtual void ReplaceClipRgn(HDC dc, HRGN region) = 0;
+    virtual void PopClipRgn(HDC dc) = 0;
 };
 
 // The installed services, or the plain fallback: boxes go to the standard
 // error stream (errors also to the program log), Yes/No answers No,
-// language texts are empty, and the audio and font figures are absent.
+// language texts are empty, the audio and font figures are absent, and clip
+// regions are selected directly (a pop clears the clipping).
 RuntimeServices& GetRuntimeServices();
 // Null restores the fallback. The services must outlive their installation.
 void SetRuntimeServices(RuntimeServices* services);

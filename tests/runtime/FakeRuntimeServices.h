@@ -27,6 +27,9 @@ public:
     float GetAudioCpu() override { return audioCpu; }
     CString GetAudioTaskStatusText() override { return audioTaskStatus; }
     void DumpFontCache() override { ++fontDumps; }
+    void PushClipRgn(HDC, HRGN) override { calls.push_back("push-clip"); }
+    void ReplaceClipRgn(HDC, HRGN) override { calls.push_back("replace-clip"); }
+    void PopClipRgn(HDC) override { calls.push_back("pop-clip"); }
 
     std::vector<std::string> calls;
     bool yes = false;
