@@ -38,10 +38,10 @@ CrashContext& CrashContext_Get()
     return t_context;
 }
 
-void CrashContext_Trace(std::source_location where)
+void CrashContext_Trace(const char* file, int line)
 {
     CrashTracePoint& slot = t_context.traces[t_context.traceIndex % CrashContext::kTraceCount];
-    slot.file = where.file_name();
-    slot.line = static_cast<int32_t>(where.line());
+    slot.file = file;
+    slot.line = line;
     ++t_context.traceIndex;
 }

@@ -7,7 +7,6 @@
 #include "platform/win32/Types.h"
 
 #include <cstdint>
-#include <source_location>
 
 class CrashScopeRecord;
 struct CrashThreadRecord;
@@ -50,4 +49,4 @@ const char* CrashContext_GetThreadName();
 CrashContext& CrashContext_Get();
 
 // Records the caller's source file and line in the calling thread's ring.
-void CrashContext_Trace(std::source_location where = std::source_location::current());
+void CrashContext_Trace(const char* file = __builtin_FILE(), int line = __builtin_LINE());

@@ -2,10 +2,10 @@
 
 #include "runtime/crash/CrashContext.h"
 
-CrashScopeRecord::CrashScopeRecord(const char* message, std::source_location where)
+CrashScopeRecord::CrashScopeRecord(const char* message, const char* file, int line)
     : m_next(CrashContext_Get().scopeHead),
-      m_file(where.file_name()),
-      m_line(static_cast<int32_t>(where.line())),
+      m_file(file),
+      m_line(line),
       m_message(message)
 {
     CrashContext_Get().scopeHead = this;

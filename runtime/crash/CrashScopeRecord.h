@@ -6,12 +6,11 @@
 #include "runtime/crash/TextSink.h"
 
 #include <cstdint>
-#include <source_location>
 
 class CrashScopeRecord {
 public:
     // Pushes the record on the calling thread's context.
-    explicit CrashScopeRecord(const char* message, std::source_location where = std::source_location::current());
+    explicit CrashScopeRecord(const char* message, const char* file = __builtin_FILE(), int line = __builtin_LINE());
     // Pops it again; records are popped in the reverse order of pushing.
     virtual ~CrashScopeRecord();
 

@@ -184,7 +184,7 @@ TEST(CrashThreadList, ListsRegisteredThreadsWithTheirLastSixteenTracePoints)
     std::thread worker([] {
         CrashContext_RegisterThread("Worker");
         for (int i = 0; i < 20; ++i)
-            CrashContext_Trace(std::source_location::current());
+            CrashContext_Trace();
         StringSink sink;
         CrashThreadList::WriteThreadTraces(sink);
         CrashContext_UnregisterThread();
@@ -216,7 +216,7 @@ TEST(CrashThreadList, TracePointsAreListedOldestFirst)
         StringSink sink;
         CrashThreadList::WriteThreadTraces(sink);
         CrashContext_UnregisterThread();
-        const std::string file = std::source_location::current().file_name();
+        const std::string file = __FILE__;
         const std::string expected = "\t" + file + "(" + std::to_string(first) + ")\n\t" + file + "(" +
                                      std::to_string(first + 1) + ")\n";
         EXPECT_NE(sink.Text().find(" (Tracer)\n" + expected), std::string::npos) << sink.Text();
