@@ -26,6 +26,11 @@ int main(int argc, char** argv)
     std::vector<SymbolFunction> functions;
     for (const ElfImage::Function& function : image.Functions())
         functions.push_back({static_cast<uint32_t>(function.address), SymbolNames::Readable(function.name)});
+    // Code without function symbols (the PLT stubs) is named by its section
+    // rather than counted to the function before it.
+    for (const ElfImage::Section& section : image.GetSections())
+        if (section.executable && section.address)
+            functions.push_back({static_cast<uint32_t>(section.address), section.name});
     if (!VdiFile::WriteFile(argv[2], VdiFile::BuildSymbolFile(kProgramBuildNumber, functions, segments))) {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
         return 1;
