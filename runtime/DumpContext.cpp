@@ -1,11 +1,16 @@
 #include "runtime/DumpContext.h"
 
 #include "platform/mfc/Utf8.h"
+#include "platform/win32/Gdi.h"
+#include "runtime/FontUtils.h"
 #include "runtime/RuntimeServices.h"
 #include "runtime/StringUtils.h"
+#include "runtime/TaskMgr.h"
+#include "runtime/TextMeasure.h"
 
 #include <cstdarg>
 #include <ctime>
+#include <initializer_list>
 
 std::atomic<bool> DumpContext::s_loggingOff{false};
 DumpContext* GDumpContext = nullptr;
@@ -38,7 +43,13 @@ DumpConsoleFactory GetDumpConsoleFactory()
 
 DumpContext::DumpContext() = default;
 
-DumpContext::~DumpContext() = default;
+DumpContext::~DumpContext()
+{
+    m_window.reset();
+    for (HFONT font : {m_listFont, m_buttonFont, m_activeButtonFont})
+        if (font)
+            DeleteObject(font);
+}
 
 void DumpContext::Log(DumpContext* console, const char* format, ...)
 {
@@ -102,6 +113,9 @@ BOOL DumpContext::Create()
     const DumpConsoleFactory factory = GetDumpConsoleFactory();
     if (!factory)
         return 0;
+    CreatePointFontEx(m_listFont, 90, "Tahoma", false, false, false);
+    CreatePointFontEx(m_buttonFont, 87, "Tahoma", false, false, false);
+    CreatePointFontEx(m_activeButtonFont, 87, "Tahoma", true, false, false);
     m_window = factory(*this);
     if (!m_window)
         return 0;
@@ -178,4 +192,27 @@ void DumpContext::OnAutoFollowButton()
     m_autoFollow = !m_autoFollow;
     if (HasWindow())
         m_window->SetAutoFollowText(m_autoFollow ? "AutoFollow: On" : "AutoFollow: Off");
+}
+
+void DumpContext::OnUpdateButton()
+{
+    if (!HasWindow())
+        return;
+    m_window->ResetContent(1);
+    m_window->AddString(1, ">> === Tasks =====================");
+    CStringArray rows;
+    const CString audioTask = GetRuntimeServices().GetAudioTaskStatusText();
+    if (!audioTask.IsEmpty())
+        rows.Add(audioTask);
+    if (GTaskMgr)
+        for (int i = 0; i < GTaskMgr->GetTaskCount(); ++i)
+            if (const CTask* task = GTaskMgr->GetTaskAt(i))
+                rows.Add(task->GetStatusText());
+    AlignColumns(rows, " | ", 5, m_listFont);
+    for (INT_PTR i = 0; i < rows.GetSize(); ++i)
+        m_window->AddString(1, rows.GetAt(i));
+    AddLine(1, ">> === Memory ====================");
+    AddLine(1, "MemoryTracker is disabled");
+    AddLine(1, ">> === Font ====================");
+    GetRuntimeServices().DumpFontCache();
 }

@@ -47,7 +47,15 @@ public:
     void OnTimer(UINT_PTR id);
     void OnConsoleButton(int console);
     void OnAutoFollowButton();
+    // Fills console 2 afresh: the table of tasks, the memory note and the font cache.
+    void OnUpdateButton();
     bool IsAutoFollow() const { return m_autoFollow; }
+
+    // Tahoma 9.0 pt for the consoles, 8.7 pt for the buttons (underlined for
+    // the shown console's); made by Create.
+    HFONT GetListFont() const { return m_listFont; }
+    HFONT GetButtonFont() const { return m_buttonFont; }
+    HFONT GetActiveButtonFont() const { return m_activeButtonFont; }
 
     size_t GetPendingCount(int console) const;
 
@@ -69,6 +77,9 @@ private:
     int m_repeatCount[2] = {0, 0};
     PendingLines m_pending[2];
     bool m_autoFollow = true;
+    HFONT m_listFont = nullptr;
+    HFONT m_buttonFont = nullptr;
+    HFONT m_activeButtonFont = nullptr;
 };
 
 // The program's console, set by the start-up; every log call passes it.

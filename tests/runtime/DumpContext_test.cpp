@@ -1,6 +1,8 @@
 #include "runtime/DumpContext.h"
 
 #include "runtime/Conversions.h"
+#include "runtime/TaskMgr.h"
+#include "runtime/TextMeasure.h"
 #include "tests/runtime/FakeConsole.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 
@@ -137,4 +139,37 @@ TEST(CpuUsageMeter, SamplesAProcessThatWorks)
     const int usage = meter.Sample();
     EXPECT_GE(usage, 1);
     EXPECT_LE(usage, 100 * 64);
+}
+
+namespace {
+
+void CALLBACK Idle(HWND, UINT, UINT_PTR, DWORD) {}
+
+}  // namespace
+
+TEST_F(DumpContextTest, UpdateListsTheTasksAsATableThenMemoryAndFonts)
+{
+    FakeRuntimeServices services;
+    services.audioTaskStatus = "GAudioCore | Timer | Loop: 40ms | TET: 0.000sec | Execution";
+    TaskMgr tasks;
+    GTaskMgr = &tasks;
+    tasks.AddTask("SongInfo", Idle, TASK_INTERVAL_ONCE, true, TASK_KIND_THREAD);
+    Open();
+    m_window->lines[1].push_back("old");
+    m_console.OnUpdateButton();
+    const auto& lines = m_window->lines[1];
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], ">> === Tasks =====================");
+    EXPECT_EQ(lines[1].rfind("GAudioCore", 0), 0u);
+    EXPECT_EQ(lines[2].rfind("SongInfo", 0), 0u);
+    // Aligned: the second column starts at the same pixel in both rows.
+    const auto secondColumn = [&](const std::string& row) {
+        return MeasureText(CString(row.substr(0, row.find(" | "))), m_console.GetListFont()).cx;
+    };
+    EXPECT_NEAR(secondColumn(lines[1]), secondColumn(lines[2]), MeasureText(" ", m_console.GetListFont()).cx);
+    EXPECT_EQ(lines[3], ">> === Memory ====================");
+    EXPECT_EQ(lines[4], "MemoryTracker is disabled");
+    EXPECT_EQ(lines[5], ">> === Font ====================");
+    EXPECT_EQ(services.fontDumps, 1);
+    GTaskMgr = nullptr;
 }

@@ -1,9 +1,11 @@
 #include "runtime/ColorUtils.h"
+#include "runtime/FontUtils.h"
 #include "runtime/GdiHelpers.h"
 #include "runtime/TextMeasure.h"
 
 #include "platform/win32/Bitmap.h"
 #include "platform/win32/Font.h"
+#include "platform/win32/GdiRect.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Region.h"
 #include "tests/runtime/FakeRuntimeServices.h"
@@ -231,5 +233,27 @@ TEST(TextMeasure, MeasuresAlignsAndShortens)
     const int fitting = MeasureTextOnDC("/home/user/.../song.mp3", canvas.dc()).cx;
     EXPECT_STREQ(ShortenPathToWidth(path, fitting, canvas.dc()), "/home/user/.../song.mp3");
     EXPECT_STREQ(ShortenPathToWidth(path, 1, canvas.dc()), "/.../song.mp3");
+    DeleteObject(font);
+}
+
+TEST(FontUtils, PointFontsCarryHeightWeightAndFlags)
+{
+    HFONT font = nullptr;
+    CreatePointFontEx(font, 90, "Tahoma", true, false, true);
+    LOGFONTA description{};
+    ASSERT_EQ(GetObjectA(font, sizeof description, &description), static_cast<int>(sizeof description));
+    EXPECT_EQ(description.lfHeight, PointSizeToHeight(90));
+    EXPECT_EQ(description.lfWeight, FW_BOLD);
+    EXPECT_EQ(description.lfUnderline, 1);
+    EXPECT_EQ(description.lfStrikeOut, 0);
+    EXPECT_STREQ(description.lfFaceName, "Tahoma");
+
+    CreateFontByPointSize(font, 12, "Courier New", false, true, false);
+    ASSERT_EQ(GetObjectA(font, sizeof description, &description), static_cast<int>(sizeof description));
+    const HDC screen = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(description.lfHeight, -MulDiv(12, GetDeviceCaps(screen, LOGPIXELSY), 72));
+    DeleteDC(screen);
+    EXPECT_EQ(description.lfWeight, FW_NORMAL);
+    EXPECT_EQ(description.lfStrikeOut, 1);
     DeleteObject(font);
 }
