@@ -1,0 +1,201 @@
+#include "platform/qt/DisplayWindow.h"
+
+#include "platform/win32/Message.h"
+#include "platform/win32/WindowInput.h"
+#include "platform/win32/WindowObject.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace quorix::qt {
+namespace {
+
+UINT ButtonMessage(Qt::MouseButton button, bool down)
+{
+    switch (button) {
+    case Qt::LeftButton: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case Qt::RightButton: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case Qt::MiddleButton: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    default: return 0;
+    }
+}
+
+WPARAM VirtualKey(int key)
+{
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return static_cast<WPARAM>(key);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return VK_F1 + static_cast<WPARAM>(key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_Pause: return VK_PAUSE;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Print: return VK_SNAPSHOT;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Menu: return VK_APPS;
+    case Qt::Key_Plus: return VK_OEM_PLUS;
+    case Qt::Key_Minus: return VK_OEM_MINUS;
+    case Qt::Key_Comma: return VK_OEM_COMMA;
+    case Qt::Key_Period: return VK_OEM_PERIOD;
+    case Qt::Key_Back: return VK_BROWSER_BACK;
+    case Qt::Key_Forward: return VK_BROWSER_FORWARD;
+    case Qt::Key_Refresh: return VK_BROWSER_REFRESH;
+    case Qt::Key_Stop: return VK_BROWSER_STOP;
+    case Qt::Key_Search: return VK_BROWSER_SEARCH;
+    case Qt::Key_Favorites: return VK_BROWSER_FAVORITES;
+    case Qt::Key_HomePage: return VK_BROWSER_HOME;
+    case Qt::Key_VolumeMute: return VK_VOLUME_MUTE;
+    case Qt::Key_VolumeDown: return VK_VOLUME_DOWN;
+    case Qt::Key_VolumeUp: return VK_VOLUME_UP;
+    case Qt::Key_MediaNext: return VK_MEDIA_NEXT_TRACK;
+    case Qt::Key_MediaPrevious: return VK_MEDIA_PREV_TRACK;
+    case Qt::Key_MediaStop: return VK_MEDIA_STOP;
+    case Qt::Key_MediaPlay: case Qt::Key_MediaPause: case Qt::Key_MediaTogglePlayPause: return VK_MEDIA_PLAY_PAUSE;
+    default: return 0;
+    }
+}
+
+POINT Screen(const QPointF& global) { return POINT{static_cast<LONG>(global.x()), static_cast<LONG>(global.y())}; }
+
+}  // namespace
+
+DisplayWindow::DisplayWindow(HWND hwnd) : m_hwnd(hwnd)
+{
+    if (const win::Window* w = win::Lookup(hwnd); w && (w->exStyle & WS_EX_LAYERED)) {
+        // Layered windows may carry per-pixel alpha: ask for a surface with an alpha channel.
+        QSurfaceFormat format = this->format();
+        format.setAlphaBufferSize(8);
+        setFormat(format);
+    }
+}
+
+void DisplayWindow::Sync()
+{
+    const win::Window* w = win::Lookup(m_hwnd);
+    if (!w)
+        return;
+    Qt::WindowFlags flags = Qt::FramelessWindowHint;
+    // Tool windows and owned windows get no taskbar entry, as on the original platform.
+    flags |= ((w->exStyle & WS_EX_TOOLWINDOW) || w->owner) ? Qt::Tool : Qt::Window;
+    if (w->exStyle & WS_EX_TOPMOST)
+        flags |= Qt::WindowStaysOnTopHint;
+    if (w->exStyle & WS_EX_NOACTIVATE)
+        flags |= Qt::WindowDoesNotAcceptFocus;
+    if ((w->exStyle & WS_EX_TRANSPARENT) && (w->exStyle & WS_EX_LAYERED))
+        flags |= Qt::WindowTransparentForInput;
+    if (flags != this->flags())
+        setFlags(flags);
+    const QRect rect(w->rect.left, w->rect.top, std::max(1, w->Width()), std::max(1, w->Height()));
+    if (rect != geometry())
+        setGeometry(rect);
+    setMask(w->shape ? *w->shape : QRegion());
+    setOpacity((w->exStyle & WS_EX_LAYERED) ? w->layeredAlpha / 255.0 : 1.0);
+    const bool shown = win::IsVisible(w);
+    if (!shown)
+        hide();
+    else if (w->minimized)
+        showMinimized();
+    else {
+        if (!isVisible() || windowStates() & Qt::WindowMinimized)
+            showNormal();
+        raise();
+    }
+    update();
+}
+
+void DisplayWindow::paintEvent(QPaintEvent* event)
+{
+    const win::Window* w = win::Lookup(m_hwnd);
+    if (!w || !w->backing)
+        return;
+    const gdi::BitmapObject& b = *w->backing;
+    QImage picture(b.bits, b.width, b.height, b.stride,
+                   w->perPixelAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    if (w->layeredKey != 0xFFFFFFFF) {
+        // The key colour shows what lies below.
+        picture = picture.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = qRgb(GetRValue(w->layeredKey), GetGValue(w->layeredKey), GetBValue(w->layeredKey));
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                if ((row[x] & 0xFFFFFF) == (key & 0xFFFFFF))
+                    row[x] = 0;
+        }
+    }
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : event->region())
+        painter.drawImage(r.topLeft(), picture, r);
+}
+
+void DisplayWindow::Mouse(QMouseEvent* event, bool down)
+{
+    const UINT message = ButtonMessage(event->button(), down);
+    if (message)
+        win::InjectMouse(message, Screen(event->globalPosition()));
+}
+
+void DisplayWindow::mousePressEvent(QMouseEvent* event) { Mouse(event, true); }
+void DisplayWindow::mouseReleaseEvent(QMouseEvent* event) { Mouse(event, false); }
+// Our window manager tells double clicks by itself, from the presses.
+void DisplayWindow::mouseDoubleClickEvent(QMouseEvent* event) { Mouse(event, true); }
+void DisplayWindow::mouseMoveEvent(QMouseEvent* event) { win::InjectMouse(WM_MOUSEMOVE, Screen(event->globalPosition())); }
+
+void DisplayWindow::wheelEvent(QWheelEvent* event)
+{
+    win::InjectMouse(WM_MOUSEWHEEL, Screen(event->globalPosition()), event->angleDelta().y());
+}
+
+void DisplayWindow::Key(QKeyEvent* event, bool down)
+{
+    const WPARAM vk = VirtualKey(event->key());
+    if (!vk)
+        return;
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    const UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+    const QString text = event->text();
+    const WPARAM character = down && !text.isEmpty() && text[0].unicode() >= 0x20 ? text[0].unicode()
+                             : down && (vk == VK_RETURN || vk == VK_TAB || vk == VK_BACK || vk == VK_ESCAPE)
+                                 ? static_cast<WPARAM>(vk)
+                                 : 0;
+    win::InjectKey(message, vk, character);
+}
+
+void DisplayWindow::keyPressEvent(QKeyEvent* event) { Key(event, true); }
+void DisplayWindow::keyReleaseEvent(QKeyEvent* event) { Key(event, false); }
+
+bool DisplayWindow::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Leave:
+        // Where the pointer went is for our window manager to find out.
+        win::InjectMouse(WM_MOUSEMOVE, Screen(QCursor::pos()));
+        break;
+    case QEvent::Close:
+        // Closing from the desktop is a request, as the system menu's Close is.
+        event->ignore();
+        PostMessageA(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return true;
+    default: break;
+    }
+    return QRasterWindow::event(event);
+}
+
+}  // namespace quorix::qt

@@ -1,0 +1,102 @@
+#include "platform/qt/QtDisplay.h"
+
+#include "platform/qt/DisplayWindow.h"
+#include "platform/win32/GdiApplication.h"
+#include "platform/win32/Message.h"
+#include "platform/win32/WindowObject.h"
+
+#include <QAbstractEventDispatcher>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace quorix::qt {
+
+QtDisplay::QtDisplay(int& argc, char** argv)
+{
+    // The application lives as long as the process: fonts and images made through it
+    // may outlive the display.
+    if (!QGuiApplication::instance())
+        new QGuiApplication(argc, argv);
+    gdi::EnsureApplication();
+    m_dispatcher = QAbstractEventDispatcher::instance();
+    win::InstallDisplay(this);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        connect(screen, &QScreen::geometryChanged, this, [this] { ScreenChanged(); });
+        connect(screen, &QScreen::availableGeometryChanged, this, [this] { ScreenChanged(); });
+    }
+}
+
+QtDisplay::~QtDisplay()
+{
+    win::InstallDisplay(nullptr);
+    m_windows.clear();
+}
+
+DisplayWindow* QtDisplay::Find(HWND top) const
+{
+    const auto it = m_windows.find(top);
+    return it == m_windows.end() ? nullptr : it->second.get();
+}
+
+void QtDisplay::WindowChanged(HWND top)
+{
+    const win::Window* w = win::Lookup(top);
+    if (!w || w->parent)
+        return;
+    // A Qt window appears with the first showing and stays until the window is destroyed.
+    auto it = m_windows.find(top);
+    if (it == m_windows.end()) {
+        if (!(w->style & WS_VISIBLE))
+            return;
+        it = m_windows.emplace(top, std::make_unique<DisplayWindow>(top)).first;
+    }
+    it->second->Sync();
+}
+
+void QtDisplay::WindowDestroyed(HWND top) { m_windows.erase(top); }
+
+void QtDisplay::Present(HWND top, const QRegion& region)
+{
+    if (DisplayWindow* window = Find(top); window && window->isVisible())
+        window->update(region);
+}
+
+void QtDisplay::Wait(DWORD timeoutMs)
+{
+    if (timeoutMs == 0) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    QTimer timer;
+    timer.setSingleShot(true);
+    if (timeoutMs != INFINITE)
+        timer.start(static_cast<int>(std::min<DWORD>(timeoutMs, 0x7FFFFFFF)));
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+void QtDisplay::Wake()
+{
+    if (m_dispatcher)
+        m_dispatcher->wakeUp();
+}
+
+void QtDisplay::ScreenChanged()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect r = screen->geometry();
+    std::vector<HWND> tops;
+    {
+        std::lock_guard lock(win::TreeLock());
+        for (const win::Window* w : win::TopLevels())
+            tops.push_back(w->Handle());
+    }
+    for (HWND h : tops) {
+        PostMessageA(h, WM_DISPLAYCHANGE, 32, MAKELPARAM(r.width(), r.height()));
+        PostMessageA(h, WM_SETTINGCHANGE, 0x002F, 0);  // SPI_SETWORKAREA
+    }
+}
+
+}  // namespace quorix::qt

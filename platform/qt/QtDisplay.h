@@ -1,0 +1,44 @@
+#pragma once
+// The display driver: shows every visible top-level window of our window manager as
+// a frameless Qt window painted from its backing bitmap, turns Qt input into our
+// messages, and lets the message loop wait in Qt's event dispatcher.
+
+#include "platform/win32/WindowDisplay.h"
+
+#include <QObject>
+
+#include <map>
+#include <memory>
+
+class QAbstractEventDispatcher;
+
+namespace quorix::qt {
+
+class DisplayWindow;
+
+class QtDisplay : public QObject, public win::WindowDisplay {
+public:
+    // Creates the application object (unless one exists) and installs the display for
+    // the calling thread, which then owns every window.
+    QtDisplay(int& argc, char** argv);
+    ~QtDisplay() override;
+    QtDisplay(const QtDisplay&) = delete;
+    QtDisplay& operator=(const QtDisplay&) = delete;
+
+    void WindowChanged(HWND top) override;
+    void WindowDestroyed(HWND top) override;
+    void Present(HWND top, const QRegion& region) override;
+    void Wait(DWORD timeoutMs) override;
+    void Wake() override;
+
+    // The Qt window showing a top-level window, if it is shown.
+    DisplayWindow* Find(HWND top) const;
+
+private:
+    void ScreenChanged();
+
+    QAbstractEventDispatcher* m_dispatcher = nullptr;
+    std::map<HWND, std::unique_ptr<DisplayWindow>> m_windows;
+};
+
+}  // namespace quorix::qt
