@@ -4,6 +4,7 @@
 #include "runtime/crash/CrashReport.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -32,16 +33,18 @@ public:
         Say(" Program Failure\n\n");
         Say(report.GetCrashText());
         Say("\n\n");
-        if (!report.HasSymbols())
-            Say("Quorix cannot load its debug resource file (Quorix.vdi), and thus the crash dump will be missing "
-                "the most\nimportant part, the call stack.\n");
+        if (!report.HasSymbols()) {
+            Say(kCrashMissingSymbolsWarning);
+            Say("\n");
+        }
         char path[4096];
         if (report.Save(path, sizeof path)) {
-            Say("Save successful to:\n");
-            Say(path);
-            Say("\n");
+            char text[4200];
+            std::snprintf(text, sizeof text, kCrashSaveSucceeded, path);
+            Say(text);
         } else {
-            Say("Save failed.\n");
+            Say(kCrashSaveFailed);
+            Say("\n");
         }
         return 0;
     }

@@ -10,6 +10,14 @@ class CrashReport;
 constexpr int kCrashDialogAdvanced = 901;
 constexpr int kCrashDialogExitProgram = 902;
 
+// What the dialogs say around "Save" and "Help".
+constexpr char kCrashHelpTopic[] = "::/html/Crash.html";
+constexpr char kCrashMissingSymbolsWarning[] =
+    "Quorix cannot load its debug resource file (Quorix.vdi), and thus the crash dump will be missing the most\n"
+    "important part, the call stack. Crash dumps are much less useful to the author without the call stack.";
+constexpr char kCrashSaveFailed[] = "Save failed.";
+constexpr char kCrashSaveSucceeded[] = "Save successful to:\n%s\n";
+
 class CrashServices {
 public:
     virtual ~CrashServices() = default;

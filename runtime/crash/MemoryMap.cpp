@@ -63,6 +63,24 @@ bool MemoryMap::IsExecutable(uintptr_t address) const
     return range && range->executable;
 }
 
+namespace {
+
+// Where process_vm_readv is not allowed (some sandboxes), a pipe does the
+// same: writing from an unreadable address fails instead of faulting.
+bool ReadThroughPipe(uintptr_t address, void* out, size_t size)
+{
+    static int ends[2] = {-1, -1};
+    if (ends[0] < 0 && pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    const ssize_t written = write(ends[1], reinterpret_cast<const void*>(address), size);
+    if (written <= 0)
+        return false;
+    const ssize_t got = read(ends[0], out, static_cast<size_t>(written));
+    return written == static_cast<ssize_t>(size) && got == written;
+}
+
+}  // namespace
+
 bool MemoryMap::Read(uintptr_t address, void* out, size_t size)
 {
     if (size == 0)
@@ -71,5 +89,7 @@ bool MemoryMap::Read(uintptr_t address, void* out, size_t size)
     iovec local{out, size};
     iovec remote{reinterpret_cast<void*>(address), size};
     const ssize_t got = process_vm_readv(getpid(), &local, 1, &remote, 1, 0);
+    if (got < 0 && (errno == ENOSYS || errno == EPERM))
+        return size <= 4096 && ReadThroughPipe(address, out, size);
     return got == static_cast<ssize_t>(size);
 }

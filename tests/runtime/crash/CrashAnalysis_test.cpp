@@ -4,6 +4,7 @@
 #include "runtime/crash/CrashThreadList.h"
 #include "runtime/crash/DebugInfo.h"
 #include "runtime/crash/FileTextSink.h"
+#include "runtime/crash/MemoryMap.h"
 #include "runtime/crash/ModuleList.h"
 #include "runtime/crash/VdiFormat.h"
 #include "tests/TestHome.h"
@@ -13,12 +14,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -265,6 +269,35 @@ TEST(DebugInfo, TheSymbolFileOfARealProgramNamesItsFunctions)
         ++checked;
     }
     EXPECT_GT(checked, 20u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MemoryMap, ReadsWhatIsThereAndRefusesHoles)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    auto* block = static_cast<uint8_t*>(
+        mmap(nullptr, static_cast<size_t>(2 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(block, MAP_FAILED);
+    std::memset(block, 0x5A, static_cast<size_t>(page));
+    ASSERT_EQ(mprotect(block + page, static_cast<size_t>(page), PROT_NONE), 0);
+    const auto start = reinterpret_cast<uintptr_t>(block);
+
+    uint8_t out[16] = {};
+    EXPECT_TRUE(MemoryMap::Read(start + static_cast<uintptr_t>(page) - 16, out, sizeof out));
+    EXPECT_EQ(out[15], 0x5A);
+    EXPECT_FALSE(MemoryMap::Read(start + static_cast<uintptr_t>(page) - 8, out, sizeof out));  // runs into the hole
+    EXPECT_FALSE(MemoryMap::Read(16, out, sizeof out));
+
+    MemoryMap map;
+    ASSERT_TRUE(map.Load());
+    EXPECT_TRUE(map.IsExecutable(reinterpret_cast<uintptr_t>(&ClassifyFaultingInstruction)));
+    EXPECT_FALSE(map.IsExecutable(start));
+    ASSERT_NE(map.Find(start), nullptr);
+    EXPECT_TRUE(map.Find(start)->readable);
+    munmap(block, static_cast<size_t>(2 * page));
 }
 
 }  // namespace

@@ -254,7 +254,10 @@ TEST(CrashHandler, MissingOrMismatchingDebugFilesAreReported)
     // A copy of the program without any debug file beside it or in its folder.
     const fs::path lonely = quorix::test::Home() / "crash_child";
     fs::copy_file(QUORIX_CRASH_CHILD, lonely);
-    RunChild({"main-no-scope"}, lonely.string());
+    const ChildResult result = RunChild({"main-no-scope"}, lonely.string());
+    // Without the dialogs the warning goes to the standard error stream.
+    EXPECT_NE(result.output.find("Quorix cannot load its debug resource file (Quorix.vdi)"), std::string::npos)
+        << result.output;
     Report report = ReadReport();
     EXPECT_EQ(report.Section("Thread call stack"), "Could not open debug resource file (Quorix.vdi).");
     EXPECT_EQ(report.Section("Disassembly"), "");
