@@ -206,6 +206,12 @@ TEST(CrashThreadList, ListsRegisteredThreadsWithTheirLastSixteenTracePoints)
         EXPECT_EQ(after.Text().find("(Worker)"), std::string::npos);
     });
     worker.join();
+    // A thread that ends without unregistering leaves the list all the same.
+    std::thread forgetful([] { CrashContext_RegisterThread("Forgetful"); });
+    forgetful.join();
+    StringSink after;
+    CrashThreadList::WriteThreadTraces(after);
+    EXPECT_EQ(after.Text().find("(Forgetful)"), std::string::npos);
     CrashContext_SetThreadHook(nullptr);
 }
 
