@@ -4,9 +4,14 @@
 #include "platform/win32/WindowInput.h"
 #include "platform/win32/WindowObject.h"
 
+#include "platform/win32/WindowSystem.h"
+
 #include <QCursor>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
+#include <QUrl>
 
 namespace quorix::qt {
 namespace {
@@ -188,6 +193,24 @@ bool DisplayWindow::event(QEvent* event)
         // Where the pointer went is for our window manager to find out.
         win::InjectMouse(WM_MOUSEMOVE, Screen(QCursor::pos()));
         break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (drag->mimeData()->hasUrls())
+            drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        std::vector<std::string> files;
+        for (const QUrl& url : drop->mimeData()->urls())
+            if (url.isLocalFile())
+                files.push_back(url.toLocalFile().toStdString());
+        const QPoint at = mapToGlobal(drop->position().toPoint());
+        if (win::DropFiles(files, POINT{at.x(), at.y()}))
+            drop->acceptProposedAction();
+        return true;
+    }
     case QEvent::Close:
         // Closing from the desktop is a request, as the system menu's Close is.
         event->ignore();

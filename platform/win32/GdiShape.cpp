@@ -2,6 +2,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/GdiPaint.h"
 #include "platform/win32/Region.h"
+#include "platform/win32/WindowSystem.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -369,6 +370,10 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
 
 int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr)
 {
+    // A system colour index plus one stands for that colour's brush.
+    const ULONG_PTR value = reinterpret_cast<ULONG_PTR>(hbr);
+    if (value && value <= COLOR_MENUBAR + 1)
+        hbr = GetSysColorBrush(static_cast<int>(value - 1));
     Canvas c;
     const BrushObject* brush = LookupBrush(hbr);
     if (!lprc || !brush || !OpenCanvas(hDC, c))
