@@ -5,11 +5,9 @@
 // with a manual clock. Without a host, timer tasks cannot start.
 
 #include "platform/win32/Types.h"
+#include "platform/win32/WindowTypes.h"
 
 class CTask;
-
-// The timer-procedure shape: window, message, timer id, tick count.
-typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
 class TaskTimerHost {
 public:
