@@ -120,7 +120,9 @@ void UrlSource::Decode(std::shared_ptr<Shared> shared, DWORD bufferMs)
         shared->decoded += got;
         size_t done = 0;
         while (done < got * channels) {
-            shared->changed.wait(guard, [&] { return shared->fill < shared->ring.size() || shared->aborted; });
+            // A full buffer is topped up once half of it was played, not after every mix.
+            if (shared->fill == shared->ring.size())
+                shared->changed.wait(guard, [&] { return shared->fill * 2 <= shared->ring.size() || shared->aborted; });
             if (shared->aborted)
                 return;
             const size_t size = shared->ring.size();
@@ -153,7 +155,8 @@ size_t UrlSource::Read(float* out, size_t frames)
     m_taken += take;
     if (take < frames && !shared.finished)
         m_stalled = true;
-    shared.changed.notify_all();
+    if (shared.fill * 2 <= size)
+        shared.changed.notify_all();
     return take;
 }
 

@@ -105,8 +105,13 @@ std::unique_ptr<Source> WmaSource::Open(std::unique_ptr<Reader> reader, int& err
     }
     source->m_format_ctx->pb = source->m_io;
     source->m_format_ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // Without FFmpeg's ASF reader the decoding modules are missing.
     const AVInputFormat* asf = av_find_input_format("asf");
-    if (!asf || avformat_open_input(&source->m_format_ctx, nullptr, asf, nullptr) < 0) {
+    if (!asf) {
+        error = BASS_ERROR_WMA;
+        return nullptr;
+    }
+    if (avformat_open_input(&source->m_format_ctx, nullptr, asf, nullptr) < 0) {
         // avformat_open_input frees the context on failure.
         source->m_format_ctx = nullptr;
         error = BASS_ERROR_FILEFORM;

@@ -29,6 +29,7 @@ public:
         std::vector<std::string> titles;   // one per block, the last one repeated
         std::string rawMeta;               // sent as every block instead, when set
         size_t bytesPerSecond = 0;         // 0: as fast as the client takes it
+        size_t burst = 0;                  // bytes sent at once before the pace sets in, as radio servers do
         size_t stallAfter = 0;             // stall after this many audio bytes until Stall(false)
         bool answer = true;                // false: accept and say nothing
         std::string rawResponse;           // sent as it stands, instead of all the above
@@ -135,7 +136,8 @@ private:
             while (offset >= m_options.stallAfter && m_stalled && !m_quit)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             if (m_options.bytesPerSecond) {
-                const auto due = start + std::chrono::microseconds(offset * 1000000 / m_options.bytesPerSecond);
+                const size_t paced = offset > m_options.burst ? offset - m_options.burst : 0;
+                const auto due = start + std::chrono::microseconds(paced * 1000000 / m_options.bytesPerSecond);
                 std::this_thread::sleep_until(due);
             }
             const std::string audio = body.substr(offset, piece);
