@@ -11,31 +11,26 @@
 #include "audio/Song.h"
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
-#include "runtime/RuntimeServices.h"
+#include "tests/runtime/FakeRuntimeServices.h"
 
 namespace quorix::test {
 
-class FakeAudioServices final : public AudioServices, public RuntimeServices {
+class FakeAudioServices final : public AudioServices, public FakeRuntimeServices {
 public:
     FakeAudioServices()
     {
         SetAudioServices(this);
-        SetRuntimeServices(this);
         // The shell registers both with this default at start-up.
         SetSetting(LISTING_FORMAT, "%artist - %title");
         SetSetting(SPLASH_FORMAT, "%artist - %title");
     }
+    ~FakeAudioServices() override { SetAudioServices(nullptr); }
 
     static constexpr const char* LISTING_FORMAT = "quorix_cfg/playlist/title_format:listing";
     static constexpr const char* SPLASH_FORMAT = "quorix_cfg/alpha_splash:format";
     static void SetSetting(const char* path, const char* text)
     {
         g_ConfigSettings.GetOrAddValue(path, ConfigKind_String, 1, 0).SetFirstString(text);
-    }
-    ~FakeAudioServices() override
-    {
-        SetAudioServices(nullptr);
-        SetRuntimeServices(nullptr);
     }
 
     int32_t Playlist_IsGrouped() override { return grouped; }
@@ -49,16 +44,7 @@ public:
     }
     void SkinMgr_Playlist_SetDirty() override { ++playlistDirty; }
 
-    void MessageBoxInfo(const CString&) override {}
-    void MessageBoxError(const CString&) override {}
-    void MessageBoxErrorTopmost(const CString&) override {}
-    void MessageBoxWarning(const CString&) override {}
-    bool MessageBoxYesNo(const CString&) override { return false; }
-    void SkinMessageBoxError(const CString&) override {}
-    void LogMessageText(const CString&) override {}
-    float GetAudioCpu() override { return 0.0f; }
-    CString GetAudioTaskStatusText() override { return CString(); }
-    void DumpFontCache() override {}
+    // The built-in English texts of the keys used here; "" for any other.
     CString GetLanguageText(const CString& key) override
     {
         const auto it = language.find(key.str());
