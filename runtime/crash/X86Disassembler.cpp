@@ -34,12 +34,20 @@ constexpr uint8_t kSetLock = 237;
 // three-byte one (two argument references).
 constexpr uint8_t kSetVex2 = 238;
 constexpr uint8_t kSetVex3 = 239;
+// AVX-512: the three payload bytes of an EVEX prefix; the opmask and
+// zeroing of the instruction ("{k1}{z}").
+constexpr uint8_t kSetEvex = 240;
+constexpr uint8_t kWriteOpmask = 241;
 
 // Pattern tests beyond the IA-32 set: the opcode map a VEX prefix chose
-// (0F, 0F 38, 0F 3A) and its vector length bit.
+// (0F, 0F 38, 0F 3A), its 256-bit length, the map an EVEX prefix chose and
+// its 512-bit length.
 constexpr uint8_t kRequireVexMapFirst = 21;
 constexpr uint8_t kRequireVexMapLast = 23;
 constexpr uint8_t kRequireVexL = 24;
+constexpr uint8_t kRequireEvexMapFirst = 25;
+constexpr uint8_t kRequireEvexMapLast = 27;
+constexpr uint8_t kRequireEvexZ = 28;
 
 const char* const kSegments[] = {"cs", "ss", "ds", "es", "fs", "gs"};
 
@@ -55,8 +63,6 @@ const char* const kRegisters64[] = {"rax", "rcx", "rdx", "rbx", "rsp", "rbp", "r
 const char* const kMmx[] = {"mm0", "mm1", "mm2", "mm3", "mm4", "mm5", "mm6", "mm7"};
 const char* const kXmm[] = {"xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7",
                             "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15"};
-const char* const kYmm[] = {"ymm0", "ymm1", "ymm2", "ymm3", "ymm4", "ymm5", "ymm6", "ymm7",
-                            "ymm8", "ymm9", "ymm10", "ymm11", "ymm12", "ymm13", "ymm14", "ymm15"};
 const char* const kControl[] = {"cr0", "cr1", "cr2", "cr3", "cr4", "cr5", "cr6", "cr7"};
 const char* const kDebug[] = {"dr0", "dr1", "dr2", "dr3", "dr4", "dr5", "dr6", "dr7"};
 const char* const kSegmentRegisters[] = {"es", "cs", "ss", "ds", "fs", "gs", "?6s", "?7s"};
@@ -68,12 +74,14 @@ const char* const kScales[] = {"1", "2", "4", "8"};
 // bits 0-2 take REX.B, bits 3-5 take REX.R), the SIB index and RIP-relative
 // addresses.
 enum Kind : uint8_t {
-    kRegVexSource = 0,  // the VEX.vvvv register: xmm/ymm, or with field bits 0-2 a 32/64-bit register
+    // The VEX.vvvv register: a vector register; with the field bits 0-2 a
+    // 32/64-bit register; with bits 3-5 or a given field a mask register.
+    kRegVexSource = 0,
     kReg32 = 1, kReg16, kReg8, kRegMmx, kRegXmm, kRegControl, kRegDebug, kRegSegment, kRegFpu,
     kRegOperand = 10,   // by operand size: REX.W 64, 0x66 16, else 32 bits
     kRegWide = 11,      // REX.W 64, else 32 bits
     kRegByte = 12,      // byte register, spl..dil and r8b.. with a REX prefix
-    kRegXmmRex = 13,    // xmm0..xmm15, ymm0..ymm15 with VEX.L
+    kRegXmmRex = 13,    // xmm, ymm or zmm by the vector length; 32 of them with EVEX
     kReg64 = 14,        // 64-bit register
     kRegAddress = 15,   // 64-bit, or 32-bit after the address-size prefix
     kRegCombined = 16, kRegMmxOrXmm, kHex8, kHex16, kHex32, kSubText, kSigned8, kSigned16, kSigned32,
@@ -205,18 +213,28 @@ void X86Disassembler::ResetPrefixes()
     m_addressSize32 = false;
     m_lock = false;
     m_vexMap = 0;
-    m_vexL = false;
+    m_evex = false;
+    m_vectorWidth = 0;
     m_vexSource = 0;
+    m_evexHighR = false;
+    m_opmask = 0;
+    m_zeroing = false;
 }
 
-void X86Disassembler::SetVex(uint8_t lengthAndPrefix)
+void X86Disassembler::SetVex(uint8_t sourceAndPrefix)
 {
-    m_vexSource = (~lengthAndPrefix >> 3) & 15;
-    m_vexL = (lengthAndPrefix & 4) != 0;
+    m_vexSource = (~sourceAndPrefix >> 3) & 15;
+    m_vectorWidth = (sourceAndPrefix & 4) ? 1 : 0;
     // The implied prefix: none, 66, F3, F2.
-    const int prefix = lengthAndPrefix & 3;
+    const int prefix = sourceAndPrefix & 3;
     if (prefix)
         m_flags[prefix == 1 ? 0 : prefix == 2 ? 1 : 2] = true;
+}
+
+void X86Disassembler::VectorName(uint32_t index, char* out, size_t outSize) const
+{
+    static const char* const widths[] = {"xmm", "ymm", "zmm", "?mm"};
+    std::snprintf(out, outSize, "%s%u", widths[m_vectorWidth & 3], index);
 }
 
 bool X86Disassembler::MatchGroup(uint32_t group, size_t& position, int depth, char* text, size_t textSize)
@@ -288,10 +306,16 @@ bool X86Disassembler::MatchRule(const uint8_t* pattern, size_t patternSize, cons
             if (m_segment)
                 return false;
         } else if (value >= kRequireVexMapFirst && value <= kRequireVexMapLast) {
-            if (m_vexMap != value - kRequireVexMapFirst + 1)
+            if (m_evex || m_vexMap != value - kRequireVexMapFirst + 1)
                 return false;
         } else if (value == kRequireVexL) {
-            if (!m_vexL)
+            if (m_vectorWidth != 1)
+                return false;
+        } else if (value >= kRequireEvexMapFirst && value <= kRequireEvexMapLast) {
+            if (!m_evex || m_vexMap != value - kRequireEvexMapFirst + 1)
+                return false;
+        } else if (value == kRequireEvexZ) {
+            if (m_vectorWidth != 2)
                 return false;
         } else if (value >= 128) {
             if (subCount == 4)
@@ -365,6 +389,34 @@ void X86Disassembler::FormatResult(const uint8_t* result, size_t resultSize, con
                 m_vexMap = first & 0x1F;
                 SetVex(second);
             }
+        } else if (c == kSetEvex) {
+            if (i + 3 >= resultSize)
+                return;
+            const uint8_t k0 = result[++i], k1 = result[++i], k2 = result[++i];
+            if (k0 >= 1 && k0 <= argumentCount && k1 >= 1 && k1 <= argumentCount && k2 >= 1 && k2 <= argumentCount) {
+                const uint8_t first = arguments[k0 - 1].value;
+                const uint8_t second = arguments[k1 - 1].value;
+                const uint8_t third = arguments[k2 - 1].value;
+                // R, X, B, R' and V' are stored inverted.
+                m_rex = static_cast<uint8_t>((~first >> 5) & 7) | (second & 0x80 ? 8 : 0);
+                m_flags[3] = (second & 0x80) != 0;
+                m_evexHighR = !(first & 0x10);
+                m_vexMap = first & 7;
+                m_evex = true;
+                SetVex(second);
+                m_vexSource |= (third & 8) ? 0 : 16;
+                m_vectorWidth = (third >> 5) & 3;
+                m_opmask = third & 7;
+                m_zeroing = (third & 0x80) != 0;
+            }
+        } else if (c == kWriteOpmask) {
+            if (m_opmask) {
+                char mask[8];
+                std::snprintf(mask, sizeof mask, "{k%u}", m_opmask);
+                out.Put(mask);
+            }
+            if (m_zeroing)
+                out.Put("{z}");
         } else if (c == kSetAddressSize32) {
             m_addressSize32 = true;
         } else if (c == kSetLock) {
@@ -385,9 +437,12 @@ void X86Disassembler::FormatResult(const uint8_t* result, size_t resultSize, con
             }
             if (c & 128)
                 out.Put(' ');
-            if ((specifier & 31) == kRegVexSource) {
-                const char* name = selector == 1 ? (m_flags[3] ? kRegisters64 : kRegisters32)[m_vexSource]
-                                                 : (m_vexL ? kYmm : kXmm)[m_vexSource];
+            if ((specifier & 31) == kRegVexSource && selector <= 1) {
+                char name[16];
+                if (selector == 1)
+                    std::snprintf(name, sizeof name, "%s", Pick(m_flags[3] ? kRegisters64 : kRegisters32, m_vexSource & 15));
+                else
+                    VectorName(m_vexSource, name, sizeof name);
                 out.Put(name);
                 continue;
             }
@@ -410,7 +465,16 @@ void X86Disassembler::FormatResult(const uint8_t* result, size_t resultSize, con
                 field = (value >> shift) & ((1u << width) - 1);
             }
             char piece[kMaxText];
-            FormatArgument(specifier & 31, field, extension, arguments, k - 1, argumentCount, piece, sizeof piece);
+            if ((specifier & 31) == kRegVexSource) {
+                std::snprintf(piece, sizeof piece, "k%u", field & 7);
+            } else {
+                // EVEX reaches 32 vector registers: R' above REX.R, X above REX.B.
+                int high = 0;
+                if (m_evex && (specifier & 31) == kRegXmmRex)
+                    high = selector == 2 ? m_evexHighR : selector == 1 ? (m_rex >> 1) & 1 : 0;
+                FormatArgument(specifier & 31, field | static_cast<uint32_t>(high) << 4, extension, arguments, k - 1,
+                               argumentCount, piece, sizeof piece);
+            }
             out.Put(piece);
         }
     }
@@ -468,7 +532,7 @@ void X86Disassembler::FormatArgument(uint8_t kind, uint32_t field, int extension
         break;
     case kRegWide: name = m_flags[3] ? Pick(kRegisters64, wide) : Pick(kRegisters32, wide); break;
     case kRegByte: name = m_rexPresent ? Pick(kRegisters8Rex, wide) : Pick(kRegisters8, field); break;
-    case kRegXmmRex: name = m_vexL ? Pick(kYmm, wide) : Pick(kXmm, wide); break;
+    case kRegXmmRex: VectorName(wide, out, outSize); return;
     case kReg64: name = Pick(kRegisters64, wide); break;
     case kRegAddress: name = m_addressSize32 ? Pick(kRegisters32, wide) : Pick(kRegisters64, wide); break;
     case kRegDword: name = Pick(kRegisters32, wide); break;

@@ -74,7 +74,8 @@ private:
     void FormatAddress(uintptr_t value, const char* number, char* out, size_t outSize);
     size_t DecodeOnce(size_t offset, char* text, size_t textSize);
     void ResetPrefixes();
-    void SetVex(uint8_t lengthAndPrefix);
+    void SetVex(uint8_t sourceAndPrefix);
+    void VectorName(uint32_t index, char* out, size_t outSize) const;
 
     const uint8_t* m_code;
     size_t m_count;
@@ -99,8 +100,13 @@ private:
     bool m_addressSize32 = false;
     bool m_lock = false;
     int m_vexMap = 0;
-    bool m_vexL = false;
+    bool m_evex = false;
+    // 0 xmm, 1 ymm, 2 zmm.
+    int m_vectorWidth = 0;
     uint8_t m_vexSource = 0;
+    bool m_evexHighR = false;
+    uint8_t m_opmask = 0;
+    bool m_zeroing = false;
     size_t m_instructionStart = 0;
     size_t m_end = 0;
     uintptr_t m_instructionEnd = 0;

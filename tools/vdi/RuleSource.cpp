@@ -17,11 +17,13 @@ const std::map<std::string, uint8_t> kKinds = {
 const std::map<std::string, uint8_t> kCodes = {
     {"seg", 224}, {"cs", 225}, {"ss", 226}, {"ds", 227}, {"es", 228}, {"fs", 229}, {"gs", 230},
     {"set66", 231}, {"setF3", 232}, {"setF2", 233}, {"setW", 234}, {"a32", 236}, {"lock", 237},
+    {"mask", 241},
 };
 
 const std::map<std::string, uint8_t> kFlags = {
     {"?66", 16}, {"?F3", 17}, {"?F2", 18}, {"?W", 19}, {"?noseg", 20},
     {"?vex1", 21}, {"?vex2", 22}, {"?vex3", 23}, {"?L", 24},
+    {"?evex1", 25}, {"?evex2", 26}, {"?evex3", 27}, {"?Z", 28},
 };
 
 bool ParseHex(const std::string& text, uint8_t& value)
@@ -209,6 +211,18 @@ bool RuleSource::ParseTemplate(const std::string& text, Rule& rule, std::string&
             out.push_back(static_cast<uint8_t>(std::atoi(code.c_str() + comma + 1)));
             continue;
         }
+        if (code.rfind("evex:", 0) == 0) {
+            out.push_back(240);
+            std::istringstream numbers(code.substr(5));
+            int count = 0;
+            for (std::string number; std::getline(numbers, number, ',') && count < 3; ++count)
+                out.push_back(static_cast<uint8_t>(std::atoi(number.c_str())));
+            if (count != 3) {
+                error = "bad {" + code + "}";
+                return false;
+            }
+            continue;
+        }
         if (code.rfind("rex:", 0) == 0) {
             out.push_back(235);
             out.push_back(static_cast<uint8_t>(std::atoi(code.c_str() + 4)));
@@ -220,6 +234,11 @@ bool RuleSource::ParseTemplate(const std::string& text, Rule& rule, std::string&
         for (std::string part; std::getline(split, part, ':');)
             parts.push_back(part);
         const int k = parts.empty() ? 0 : std::atoi(parts[0].c_str());
+        // A mask register shares kind 0 with the vvvv register, told apart
+        // by its field: bits 3-5 or a field given.
+        const bool mask = parts.size() == 3 && parts[1] == "k" && parts[2] != "lo";
+        if (mask)
+            parts[1] = "vv";
         const auto kind = parts.size() >= 2 ? kKinds.find(parts[1]) : kKinds.end();
         if (k < 1 || k > 31 || kind == kKinds.end() || parts.size() > 3) {
             error = "bad argument {" + code + "}";
