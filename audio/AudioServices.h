@@ -1,11 +1,15 @@
 #pragma once
-// What the song object asks of the playlist, the skin manager and the
-// component windows (language texts come through the runtime's services). Those subsystems sit above the audio engine,
-// so they install an implementation at start-up; until one is installed a
-// plain fallback answers as an empty, ungrouped playlist with no windows.
+// What the song object and the audio core ask of the playlist, the skin
+// manager, the shell and the component windows (language texts come through
+// the runtime's services). Those subsystems sit above the audio engine, so
+// they install an implementation at start-up; until one is installed a plain
+// fallback answers as an empty, ungrouped playlist with no windows and no mixer.
 
+#include "audio/AudioVolumeCtrl.h"
 #include "platform/mfc/String.h"
 #include "platform/win32/Types.h"
+
+#include <memory>
 
 class AudioServices {
 public:
@@ -23,6 +27,11 @@ public:
     virtual void SkinMgr_Infobox_UpdateGeneral(HWND window, bool keepKind, int32_t flag) = 0;
     // CSkinMgr_Playlist::SetDirty.
     virtual void SkinMgr_Playlist_SetDirty() = 0;
+
+    // A new, not yet created system volume control (the shell's CVolumeCtrl).
+    // Null where no mixer is offered: the audio core then reports volume -1
+    // for the mixer types and changes nothing.
+    virtual std::unique_ptr<AudioVolumeCtrl> VolumeCtrl_New() { return nullptr; }
 };
 
 // The installed services, or the fallback; never null. Safe from any thread.

@@ -1,0 +1,233 @@
+#include "audio/FlacDecoder.h"
+
+#include "audio/PackPcmWithDither.h"
+#include "platform/audiolib/Bass.h"
+#include "platform/win32/File.h"
+#include "platform/win32/FileSystem.h"
+#include "runtime/DumpContext.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The largest block a FLAC stream may declare.
+constexpr DWORD kMaxBlockFrames = 65535;
+
+}  // namespace
+
+void FlacDecoder::DecoderDeleter::operator()(FLAC__StreamDecoder* decoder) const
+{
+    FLAC__stream_decoder_finish(decoder);
+    FLAC__stream_decoder_delete(decoder);
+}
+
+FlacDecoder::FlacDecoder()
+{
+    Reset();
+}
+
+FlacDecoder::~FlacDecoder() = default;
+
+void FlacDecoder::Reset()
+{
+    m_decoder.reset();
+    m_Reservoir.clear();
+    m_Reservoir.shrink_to_fit();
+    m_nError = FLACDECODER_ERROR_NONE;
+    m_bAbort = false;
+    m_strFileName = "";
+    m_nFill = 0;
+    m_nTotalSamples = 0;
+    m_nSourceBits = 0;
+    m_nChannels = 2;
+    m_nSampleRate = 0;
+    m_nMaxBlockSize = 0;
+    m_nLengthMs = 0;
+    m_nLengthBytes = 0;
+    m_nFileSize = 0;
+    m_nCapacityFrames = kMaxRequestFrames + kMaxBlockFrames;
+}
+
+const char* FlacDecoder::StateName() const
+{
+    return FLAC__StreamDecoderStateString[FLAC__stream_decoder_get_state(m_decoder.get())];
+}
+
+bool FlacDecoder::Create(const CString& path)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    Reset();
+    m_decoder.reset(FLAC__stream_decoder_new());
+    if (!m_decoder) {
+        DumpContext::Log(GDumpContext, "FLAC: Error - Out of Memory.");
+        m_nError = FLACDECODER_ERROR_MEMORY;
+        return false;
+    }
+    m_strFileName = path;
+    WIN32_FILE_ATTRIBUTE_DATA attributes {};
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &attributes)
+        || (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        DumpContext::Log(GDumpContext, "FLAC: Error - File missing: %s.", path.GetString());
+        m_nError = FLACDECODER_ERROR_FILE_MISSING;
+        return false;
+    }
+    m_nFileSize = (static_cast<QWORD>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
+
+    FLAC__StreamDecoder* decoder = m_decoder.get();
+    FLAC__stream_decoder_set_md5_checking(decoder, false);
+    FLAC__stream_decoder_set_metadata_ignore_all(decoder);
+    FLAC__stream_decoder_set_metadata_respond(decoder, FLAC__METADATA_TYPE_STREAMINFO);
+    const FLAC__StreamDecoderInitStatus status = FLAC__stream_decoder_init_file(
+        decoder, path, Flac_WriteCallback, Flac_MetadataCallback, Flac_ErrorCallback, this);
+    if (status != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
+        DumpContext::Log(GDumpContext, "FLAC: Error while initializing decoder: %s",
+                         FLAC__StreamDecoderInitStatusString[status]);
+        if (status == FLAC__STREAM_DECODER_INIT_STATUS_MEMORY_ALLOCATION_ERROR)
+            m_nError = FLACDECODER_ERROR_MEMORY;
+        return false;
+    }
+    if (!FLAC__stream_decoder_process_until_end_of_metadata(decoder)) {
+        DumpContext::Log(GDumpContext, "FLAC: Error while processing metadata (%s).", StateName());
+        return false;
+    }
+    if (m_nError != FLACDECODER_ERROR_NONE)
+        return false;
+    // A stream without STREAMINFO has no rate to play at.
+    if (m_nSampleRate == 0) {
+        DumpContext::Log(GDumpContext, "FLAC: Error while processing metadata (%s).", StateName());
+        m_nError = FLACDECODER_ERROR_UNSUPPORTED;
+        return false;
+    }
+    return true;
+}
+
+void FlacDecoder::Flac_MetadataCallback(const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata,
+                                        void* client)
+{
+    if (metadata->type != FLAC__METADATA_TYPE_STREAMINFO)
+        return;
+    FlacDecoder& self = *static_cast<FlacDecoder*>(client);
+    const FLAC__StreamMetadata_StreamInfo& info = metadata->data.stream_info;
+    self.m_nTotalSamples = info.total_samples;
+    self.m_nSourceBits = info.bits_per_sample;
+    self.m_nChannels = info.channels;
+    self.m_nSampleRate = info.sample_rate;
+    self.m_nMaxBlockSize = info.max_blocksize;
+    const bool depthOk = info.bits_per_sample == 8 || info.bits_per_sample == 16 || info.bits_per_sample == 24;
+    if (!depthOk || info.sample_rate == 0 || info.channels > PACKPCM_MAX_CHANNELS) {
+        self.m_nError = FLACDECODER_ERROR_UNSUPPORTED;
+        self.m_bAbort = true;
+        return;
+    }
+    // 64-bit milliseconds, and 0 for a stream that does not tell its length.
+    self.m_nLengthMs = self.m_nTotalSamples * 1000 / self.m_nSampleRate;
+    self.m_nLengthBytes = static_cast<QWORD>(kStreamBits / 8) * self.m_nChannels * self.m_nTotalSamples;
+}
+
+void FlacDecoder::Flac_ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status,
+                                     void* client)
+{
+    if (status != FLAC__STREAM_DECODER_ERROR_STATUS_LOST_SYNC)
+        static_cast<FlacDecoder*>(client)->m_bAbort = true;
+}
+
+FLAC__StreamDecoderWriteStatus FlacDecoder::Flac_WriteCallback(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                                               const FLAC__int32* const buffer[], void* client)
+{
+    FlacDecoder& self = *static_cast<FlacDecoder*>(client);
+    const DWORD channels = self.m_nChannels;
+    const DWORD block = frame->header.blocksize;
+    if (self.m_bAbort || frame->header.channels != channels || self.m_Reservoir.empty())
+        return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    if (block > self.m_nCapacityFrames)
+        return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+    // Only frames decoded before a seek can stand in the way: the oldest go.
+    if (self.m_nFill + block > self.m_nCapacityFrames) {
+        const DWORD drop = self.m_nFill + block - self.m_nCapacityFrames;
+        std::memmove(self.m_Reservoir.data(), self.m_Reservoir.data() + static_cast<size_t>(drop) * channels,
+                     static_cast<size_t>(self.m_nFill - drop) * channels * sizeof(int32_t));
+        self.m_nFill -= drop;
+    }
+    int32_t* out = self.m_Reservoir.data() + static_cast<size_t>(self.m_nFill) * channels;
+    for (DWORD s = 0; s < block; ++s)
+        for (DWORD c = 0; c < channels; ++c)
+            *out++ = buffer[c][s];
+    self.m_nFill += block;
+    return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+
+void FlacDecoder::Prime()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_decoder)
+        return;
+    m_Reservoir.assign(static_cast<size_t>(m_nCapacityFrames) * m_nChannels, 0);
+    m_nFill = 0;
+    for (int i = 0; i < 3; ++i)
+        FLAC__stream_decoder_process_single(m_decoder.get());
+}
+
+DWORD CALLBACK FlacDecoder::Flac_BASS_StreamProc(DWORD, void* buffer, DWORD length, void* user)
+{
+    return static_cast<FlacDecoder*>(user)->StreamProc(buffer, length);
+}
+
+DWORD FlacDecoder::StreamProc(void* buffer, DWORD length)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_decoder || m_Reservoir.empty())
+        return BASS_STREAMPROC_END;
+    DWORD request = length / (kStreamBits / 8) / m_nChannels;
+    if (request > kMaxRequestFrames) {
+        DumpContext::Log(GDumpContext, "FLAC: RequestedSize(%d) bigger than ReservoirSize(%d)",
+                         static_cast<int>(request), static_cast<int>(kMaxRequestFrames));
+        request = kMaxRequestFrames;
+    }
+    bool ended = false;
+    while (m_nFill < request) {
+        if (FLAC__stream_decoder_get_state(m_decoder.get()) == FLAC__STREAM_DECODER_END_OF_STREAM) {
+            ended = true;
+            break;
+        }
+        if (!FLAC__stream_decoder_process_single(m_decoder.get())) {
+            DumpContext::Log(GDumpContext, "FLAC: Error while processing frame: %s", StateName());
+            ended = true;
+            break;
+        }
+    }
+    const DWORD frames = std::min(request, m_nFill);
+    const DWORD written = PackPcmWithDither(static_cast<uint8_t*>(buffer), m_Reservoir.data(), frames, m_nChannels,
+                                            m_nSourceBits, kStreamBits);
+    const size_t kept = static_cast<size_t>(m_nFill - frames) * m_nChannels;
+    std::memmove(m_Reservoir.data(), m_Reservoir.data() + static_cast<size_t>(frames) * m_nChannels,
+                 kept * sizeof(int32_t));
+    m_nFill -= frames;
+    return ended ? written | BASS_STREAMPROC_END : written;
+}
+
+QWORD FlacDecoder::GetPosition()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    FLAC__uint64 offset = 0;
+    if (!m_decoder || m_nFileSize == 0 || !FLAC__stream_decoder_get_decode_position(m_decoder.get(), &offset))
+        return 0;
+    // An estimate in proportion to the file offset; the offset never passes
+    // the file's size, so the product stays far below 2^64 for any real file.
+    return static_cast<QWORD>(static_cast<unsigned __int128>(offset) * m_nLengthBytes / m_nFileSize);
+}
+
+void FlacDecoder::Seek(QWORD bytes)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_decoder || m_nLengthBytes == 0)
+        return;
+    const QWORD target = static_cast<QWORD>(static_cast<double>(bytes) / static_cast<double>(m_nLengthBytes)
+                                            * static_cast<double>(m_nTotalSamples));
+    if (target >= m_nTotalSamples)
+        return;
+    // A failed seek leaves the decoder unusable until flushed; playing on
+    // from wherever it stands beats ending the song.
+    if (!FLAC__stream_decoder_seek_absolute(m_decoder.get(), target))
+        FLAC__stream_decoder_flush(m_decoder.get());
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Packs decoded samples of one bit depth into little-endian PCM of another.
+// Wider sources are noise-shaped and dithered down with one state record per
+// output channel, kept for the whole run; narrower ones are widened.
+
+#include "platform/win32/Types.h"
+
+#include <cstdint>
+
+// The most channels a decoded stream can have.
+inline constexpr DWORD PACKPCM_MAX_CHANNELS = 8;
+
+// Writes frames × channels samples of target bits (8, 16 or 24) to out and
+// returns the number of bytes written. in holds the samples interleaved by channel.
+DWORD PackPcmWithDither(uint8_t* out, const int32_t* in, DWORD frames, DWORD channels, DWORD sourceBits,
+                        DWORD targetBits);
