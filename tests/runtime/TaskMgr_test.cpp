@@ -208,9 +208,10 @@ TEST_F(TaskMgrTest, PeriodicThreadTaskRunsUntilSuspended)
     m_tasks.AddTask("WindowsTimeSync", CountA, 1, false, TASK_KIND_THREAD);
     ASSERT_TRUE(WaitFor([] { return g_runsA >= 3; }));
     m_tasks.SuspendTask("WindowsTimeSync");
-    std::this_thread::sleep_for(10ms);
+    // A run under way when the suspension came finishes first.
+    std::this_thread::sleep_for(50ms);
     const int runs = g_runsA;
-    std::this_thread::sleep_for(30ms);
+    std::this_thread::sleep_for(50ms);
     EXPECT_EQ(g_runsA, runs);
 }
 
