@@ -27,10 +27,11 @@
 
 namespace {
 
-// Ten seconds of stereo pink noise in each format.
+// A minute of stereo pink noise in each format, so that starting and ending
+// a run weigh little beside the decoding.
 const std::string& Wav()
 {
-    static const std::string path = media::Wav("noise.wav", "10.0 pinknoise vol 0.5");
+    static const std::string path = media::Wav("noise.wav", "60.0 pinknoise vol 0.5");
     return path;
 }
 const std::string& Mp3()
@@ -50,7 +51,7 @@ const std::string& Flac()
 }
 const std::string& Module()
 {
-    static const std::string path = media::Mod("32ch.mod", 32, 8);
+    static const std::string path = media::Mod("32ch.mod", 32, 40);
     return path;
 }
 

@@ -183,25 +183,29 @@ size_t Channel::ReadSource(float* out, size_t frames)
     return got;
 }
 
-void Channel::ToStereo(const float* in, size_t frames, float* stereo) const
+const float* Channel::AsStereo(const float* in, size_t frames)
 {
     const DWORD channels = Format().channels;
+    if (channels == 2)
+        return in;
+    float* stereo = m_stereo.data();
     if (channels == 1) {
         for (size_t i = 0; i < frames; ++i)
             stereo[2 * i] = stereo[2 * i + 1] = in[i];
-        return;
+        return stereo;
     }
     for (size_t i = 0; i < frames; ++i) {
         stereo[2 * i] = in[i * channels];
         stereo[2 * i + 1] = in[i * channels + 1];
     }
+    return stereo;
 }
 
-size_t Channel::Render(float* stereo, size_t frames)
+size_t Channel::Render(size_t frames, const float*& stereo)
 {
     if (m_freq == m_mixRate && !m_resampler) {
         const size_t got = ReadSource(m_in.data(), frames);
-        ToStereo(m_in.data(), got, stereo);
+        stereo = AsStereo(m_in.data(), got);
         if (got < frames && m_source->AtEnd())
             m_drained = true;
         return got;
@@ -210,6 +214,7 @@ size_t Channel::Render(float* stereo, size_t frames)
         m_resampler = std::make_unique<Resampler>(m_freq, m_mixRate, Format().channels);
         if (!m_resampler->Valid()) {
             m_drained = true;
+            stereo = m_stereo.data();
             return 0;
         }
     }
@@ -236,7 +241,7 @@ size_t Channel::Render(float* stereo, size_t frames)
         }
         produced += made;
     }
-    ToStereo(m_out.data(), produced, stereo);
+    stereo = AsStereo(m_out.data(), produced);
     return produced;
 }
 
@@ -293,8 +298,9 @@ void Channel::Mix(float* out, size_t frames, std::vector<SyncEvent>& fired)
     size_t done = 0;
     while (done < frames && m_state == Mode::Playing) {
         const size_t chunk = std::min(frames - done, kBlock);
-        const size_t got = Render(m_stereo.data(), chunk);
-        const bool slideGoesOn = AddWithGain(m_stereo.data(), got, got < chunk ? frames - done : chunk,
+        const float* stereo = nullptr;
+        const size_t got = Render(chunk, stereo);
+        const bool slideGoesOn = AddWithGain(stereo, got, got < chunk ? frames - done : chunk,
                                              out + 2 * done, fired);
         done += chunk;
         if (!slideGoesOn)

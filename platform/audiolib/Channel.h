@@ -86,8 +86,10 @@ private:
     };
 
     size_t ReadSource(float* out, size_t frames);
-    size_t Render(float* stereo, size_t frames);
-    void ToStereo(const float* in, size_t frames, float* stereo) const;
+    // Up to frames stereo frames of the mixing rate; stereo points to them.
+    size_t Render(size_t frames, const float*& stereo);
+    // Stereo frames as they are, others made stereo in m_stereo.
+    const float* AsStereo(const float* in, size_t frames);
     void ResetPipeline();
     // Applies volume and pan to produced frames and adds them to out; slides
     // advance over all frames, heard or not. False when a slide stopped the channel.

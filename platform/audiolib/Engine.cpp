@@ -35,6 +35,8 @@ bool Engine::Init(int device, DWORD freq)
     if (freq < 8000 || freq > 192000)
         return Fail(BASS_ERROR_FREQ, false);
     m_mixRate = freq;
+    m_windowStart = -1;
+    m_busySeconds = 0;
     auto mix = [this](float* out, size_t frames) { return Mix(out, frames); };
     m_noSound = device == 0;
     if (!m_noSound) {
@@ -49,7 +51,6 @@ bool Engine::Init(int device, DWORD freq)
     m_initialized = true;
     if (m_noSound)
         m_output = std::make_unique<NoSoundOutput>(freq, mix);
-    m_windowStart = -1;
     return true;
 }
 
