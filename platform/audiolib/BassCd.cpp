@@ -31,7 +31,7 @@ const char* BASS_CD_GetDriveDescription(DWORD drive)
     const std::vector<std::string> drives = CdDisc::Drives();
     if (drive >= drives.size())
         return Fail<const char*>(BASS_ERROR_DEVICE, nullptr);
-    return Hand(drives[drive]);
+    return Hand(CdDisc::Describe(drives[drive]));
 }
 
 DWORD BASS_CD_GetDriveLetter(DWORD drive)

@@ -10,7 +10,7 @@
 #define BASS_CDID_TEXT 4  // CD-TEXT: "TITLE<n>=..." and "PERFORMER<n>=..." texts, each ended by a null, then one more
 #define BASS_SYNC_CD_ERROR 1000  // a sector could not be read; data is its number from the track's start
 
-// The drive's maker and model, or its path; null past the last drive.
+// The drive's maker, model and revision (an image's path); null past the last drive.
 const char* BASS_CD_GetDriveDescription(DWORD drive);
 // The drive's number on this platform; -1 past the last drive.
 DWORD BASS_CD_GetDriveLetter(DWORD drive);

@@ -61,6 +61,22 @@ std::vector<std::string> CdDisc::Drives()
     return found;
 }
 
+std::string CdDisc::Describe(const std::string& path)
+{
+    Quiet();
+    std::string description;
+    if (CdIo_t* cdio = cdio_open(path.c_str(), DRIVER_UNKNOWN)) {
+        // A disc image has no maker: its path says more.
+        const driver_id_t driver = cdio_get_driver_id(cdio);
+        const bool image = driver == DRIVER_BINCUE || driver == DRIVER_NRG || driver == DRIVER_CDRDAO;
+        cdio_hwinfo_t info {};
+        if (!image && cdio_get_hwinfo(cdio, &info) && info.psz_vendor[0])
+            description = std::string(info.psz_vendor) + " " + info.psz_model + " " + info.psz_revision;
+        cdio_destroy(cdio);
+    }
+    return description.empty() ? path : description;
+}
+
 std::unique_ptr<CdDisc> CdDisc::Open(DWORD drive, int& error)
 {
     const std::vector<std::string> drives = Drives();

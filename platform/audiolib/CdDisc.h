@@ -19,6 +19,8 @@ public:
 
     // The drives: QUORIX_CD_DRIVES when set, else the devices libcdio finds.
     static std::vector<std::string> Drives();
+    // The maker, model and revision a drive reports; the path of an image.
+    static std::string Describe(const std::string& path);
     // Null with the BASS error set in error: 23 for no such drive, 12 without a disc.
     static std::unique_ptr<CdDisc> Open(DWORD drive, int& error);
     ~CdDisc();

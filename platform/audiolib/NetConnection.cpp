@@ -201,6 +201,7 @@ void NetConnection::HeaderLine(std::string line)
     if (line.compare(0, 5, "HTTP/") == 0 || line.compare(0, 4, "ICY ") == 0) {
         m_headers.clear();
         m_contentType.clear();
+        m_contentLength = -1;
         m_metaInterval = 0;
         return;
     }
