@@ -2,8 +2,7 @@
 // The debug console's window as its owner drives it: two list boxes (console
 // 0 and 1), the status line, the console and AutoFollow buttons, and the
 // three timers, which call DumpContext::OnTimer on the main thread. The
-// window layer supplies the real window through the factory; tests supply
-// their own.
+// factory makes the real window unless tests install their own.
 
 #include "platform/mfc/Afx.h"
 
@@ -32,5 +31,6 @@ public:
 // shown), or null when it cannot.
 typedef std::unique_ptr<DumpConsoleSurface> (*DumpConsoleFactory)(DumpContext& owner);
 
+// Null restores the real window's factory.
 void SetDumpConsoleFactory(DumpConsoleFactory factory);
 DumpConsoleFactory GetDumpConsoleFactory();

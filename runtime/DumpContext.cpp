@@ -2,6 +2,7 @@
 
 #include "platform/mfc/Utf8.h"
 #include "platform/win32/Gdi.h"
+#include "runtime/DumpConsoleWindow.h"
 #include "runtime/FontUtils.h"
 #include "runtime/RuntimeServices.h"
 #include "runtime/StringUtils.h"
@@ -17,7 +18,7 @@ DumpContext* GDumpContext = nullptr;
 
 namespace {
 
-std::atomic<DumpConsoleFactory> g_factory{nullptr};
+std::atomic<DumpConsoleFactory> g_factory{&DumpConsoleWindow::Make};
 
 // "14:03:07.042 - ": local time of day with the clock's milliseconds.
 CString TimePrefix()
@@ -33,7 +34,7 @@ CString TimePrefix()
 
 void SetDumpConsoleFactory(DumpConsoleFactory factory)
 {
-    g_factory.store(factory);
+    g_factory.store(factory ? factory : &DumpConsoleWindow::Make);
 }
 
 DumpConsoleFactory GetDumpConsoleFactory()
@@ -111,8 +112,6 @@ BOOL DumpContext::Create()
     if (m_created)
         return 0;
     const DumpConsoleFactory factory = GetDumpConsoleFactory();
-    if (!factory)
-        return 0;
     CreatePointFontEx(m_listFont, 90, "Tahoma", false, false, false);
     CreatePointFontEx(m_buttonFont, 87, "Tahoma", false, false, false);
     CreatePointFontEx(m_activeButtonFont, 87, "Tahoma", true, false, false);

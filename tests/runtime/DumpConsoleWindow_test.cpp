@@ -1,0 +1,158 @@
+#include "runtime/DumpConsoleWindow.h"
+
+#include "platform/win32/Message.h"
+#include "platform/win32/Module.h"
+#include "platform/win32/Thread.h"
+#include "platform/win32/Window.h"
+#include "runtime/DumpContext.h"
+#include "runtime/WindowUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kAddString = 0x0180;
+constexpr UINT kResetContent = 0x0184;
+constexpr UINT kGetText = 0x0189;
+constexpr UINT kGetCount = 0x018B;
+constexpr UINT kGetTopIndex = 0x018E;
+constexpr UINT kSetTopIndex = 0x0197;
+
+// Stand-ins for the standard list box, button and static controls, answering
+// the list-box messages the console sends and the test asks.
+struct StandInList {
+    std::vector<std::string> lines;
+    int top = 0;
+};
+std::map<HWND, StandInList> g_lists;
+
+LRESULT CALLBACK StandInListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    StandInList& list = g_lists[window];
+    switch (message) {
+    case kAddString:
+        list.lines.emplace_back(reinterpret_cast<const char*>(lParam));
+        return static_cast<LRESULT>(list.lines.size() - 1);
+    case kResetContent:
+        list.lines.clear();
+        return 0;
+    case kGetCount:
+        return static_cast<LRESULT>(list.lines.size());
+    case kGetText:
+        std::strcpy(reinterpret_cast<char*>(lParam), list.lines.at(wParam).c_str());
+        return static_cast<LRESULT>(list.lines[wParam].size());
+    case kSetTopIndex:
+        list.top = static_cast<int>(wParam);
+        return 0;
+    case kGetTopIndex:
+        return list.top;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void RegisterStandIn(const char* name, WNDPROC proc)
+{
+    WNDCLASSA existing{};
+    if (GetClassInfoA(GetModuleHandleA(nullptr), name, &existing))
+        return;
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = name;
+    RegisterClassA(&wc);
+}
+
+bool PumpUntil(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!condition() && std::chrono::steady_clock::now() < end) {
+        MSG message{};
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        Sleep(2);
+    }
+    return condition();
+}
+
+std::string Line(HWND list, int index)
+{
+    char text[512] = {};
+    SendMessageA(list, kGetText, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+HWND FindTopLevel(const char* windowClass)
+{
+    for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT))
+        if (IsHwndOfClass(window, windowClass))
+            return window;
+    return nullptr;
+}
+
+std::string Text(HWND window)
+{
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+TEST(DumpConsoleWindow, ConsoleArgumentOpensTheWindowWhoseTimersShowTheLines)
+{
+    RegisterStandIn("LISTBOX", StandInListProc);
+    RegisterStandIn("BUTTON", DefWindowProcA);
+    RegisterStandIn("STATIC", DefWindowProcA);
+    DumpContext console;
+    const char* argv[] = {"quorix", "-console"};
+    console.ApplyCommandLine(2, argv);
+    ASSERT_TRUE(console.HasWindow());
+    const HWND window = FindTopLevel("Quorix_DumpContext_WndClass");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(Text(window), "Quorix v0.1.1.2 - DumpContext");
+    RECT place{};
+    GetWindowRect(window, &place);
+    EXPECT_EQ(place.left, 50);
+    EXPECT_EQ(place.right - place.left, 1000);
+
+    // Both consoles have the id 55567; console 1 is the one shown at first.
+    std::vector<HWND> consoles;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetDlgCtrlID(child) == 55567)
+            consoles.push_back(child);
+    ASSERT_EQ(consoles.size(), 2u);
+    const HWND first = IsWindowVisible(consoles[0]) ? consoles[0] : consoles[1];
+    const HWND second = first == consoles[0] ? consoles[1] : consoles[0];
+    EXPECT_TRUE(IsWindowVisible(first));
+    EXPECT_FALSE(IsWindowVisible(second));
+    DumpContext::Log(&console, "LoadingMgr: %d songs", 3);
+    DumpContext::Log(&console, "LoadingMgr: %d songs", 3);
+    DumpContext::Log(&console, "done");
+    ASSERT_TRUE(PumpUntil([&] { return SendMessageA(first, kGetCount, 0, 0) == 3; }));
+    EXPECT_TRUE(Line(first, 0).ends_with(" - LoadingMgr: 3 songs"));
+    EXPECT_EQ(Line(first, 1), ">> previouse Line has repeated 1x");
+    EXPECT_TRUE(Line(first, 2).ends_with(" - done"));
+
+    const HWND status = GetDlgItem(window, 65535);
+    ASSERT_TRUE(PumpUntil([&] { return Text(status).starts_with("CPU: "); })) << Text(status);
+
+    SendMessageA(window, WM_COMMAND, 573, 0);
+    EXPECT_FALSE(IsWindowVisible(first));
+    EXPECT_TRUE(IsWindowVisible(second));
+    SendMessageA(window, WM_COMMAND, 5555, 0);
+    EXPECT_EQ(Text(GetDlgItem(window, 5555)), "AutoFollow: Off");
+    SendMessageA(window, WM_COMMAND, 595, 0);
+    EXPECT_EQ(Line(second, 0), ">> === Tasks =====================");
+
+    DestroyWindow(window);
+    EXPECT_FALSE(console.HasWindow());
+    DumpContext::Log(&console, "kept while the window is closed");
+    EXPECT_EQ(console.GetPendingCount(0), 1u);
+    DumpContext::SetLoggingOff(false);
+}
