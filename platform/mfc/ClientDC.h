@@ -1,0 +1,14 @@
+#pragma once
+// CClientDC: a DC of a window's client area, released on destruction.
+
+#include "platform/mfc/DC.h"
+#include "platform/win32/WindowPaint.h"
+
+class CClientDC : public CDC {
+public:
+    explicit CClientDC(HWND hWnd) : m_hWnd(hWnd) { Attach(::GetDC(hWnd)); }
+    ~CClientDC() override { ::ReleaseDC(m_hWnd, Detach()); }
+
+protected:
+    HWND m_hWnd;
+};
