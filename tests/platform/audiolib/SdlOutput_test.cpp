@@ -1,4 +1,5 @@
 #include "platform/audiolib/Bass.h"
+#include "platform/audiolib/Clock.h"
 #include "tests/TestHome.h"
 #include "tests/platform/audiolib/Media.h"
 
@@ -71,6 +72,25 @@ TEST(SdlOutput, TwoChannelsCrossfadeInTheMix)
     EXPECT_NEAR(Rms(samples, start + 11025 - window / 2, window, 1), full / 2, 0.05);
     EXPECT_LT(Rms(samples, start + 24000, window, 0), 0.01);
     EXPECT_NEAR(Rms(samples, start + 24000, window, 1), full, 0.02);
+}
+
+TEST(SdlOutput, WithoutAnySoundDeviceTheNoSoundDevicePlays)
+{
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    audiolib::Clock::SetRate(0);
+    ASSERT_TRUE(BASS_Init(1, 44100, 0, 0, nullptr)) << BASS_ErrorGetCode();
+    BASS_INFO info {};
+    info.size = sizeof info;
+    ASSERT_TRUE(BASS_GetInfo(&info));
+    EXPECT_EQ(info.latency, 0u);
+    const HSTREAM stream = BASS_StreamCreateFile(FALSE, media::SineWav().c_str(), 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    for (int i = 0; i < 5000 && BASS_ChannelIsActive(stream) == BASS_ACTIVE_PLAYING; ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(BASS_ChannelGetPosition(stream), BASS_StreamGetLength(stream));
+    BASS_Free();
+    audiolib::Clock::SetRate(1.0);
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace
