@@ -1,6 +1,8 @@
 #include "runtime/OptionalEntryPoints.h"
 
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Module.h"
+#include "platform/win32/Window.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,7 +10,8 @@
 
 namespace {
 
-typedef BOOL(WINAPI* UpdateLayeredWindowProc)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*, DWORD);
+typedef BOOL(WINAPI* UpdateLayeredWindowProc)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, const BLENDFUNCTION*,
+                                              DWORD);
 typedef BOOL(WINAPI* SetLayeredWindowAttributesProc)(HWND, COLORREF, BYTE, DWORD);
 typedef BOOL(WINAPI* AlphaBlendProc)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
 typedef BOOL(WINAPI* MaskBltProc)(HDC, int, int, int, int, HDC, int, int, HBITMAP, int, int, DWORD);
@@ -45,10 +48,25 @@ bool ParseKilobytes(const char* line, const char* key, SIZE_T& bytes)
     return true;
 }
 
+// Our display layer has all four functions; they are offered as exports of
+// the system libraries unless an export of that name is there already.
+void OfferDisplayFunctions()
+{
+    const auto offer = [](const char* library, const char* name, FARPROC function) {
+        if (!GetProcAddress(GetModuleHandleA(library), name))
+            RegisterBuiltinProc(library, name, function);
+    };
+    offer("user32.dll", "UpdateLayeredWindow", reinterpret_cast<FARPROC>(&::UpdateLayeredWindow));
+    offer("user32.dll", "SetLayeredWindowAttributes", reinterpret_cast<FARPROC>(&::SetLayeredWindowAttributes));
+    offer("msimg32.dll", "AlphaBlend", reinterpret_cast<FARPROC>(&::AlphaBlend));
+    offer("gdi32.dll", "MaskBlt", reinterpret_cast<FARPROC>(&::MaskBlt));
+}
+
 }  // namespace
 
 void LoadOptionalEntryPoints()
 {
+    OfferDisplayFunctions();
     g_entry.user32 = LoadLibraryA("user32.dll");
     g_entry.msimg32 = LoadLibraryA("msimg32.dll");
     g_entry.kernel32 = LoadLibraryA("kernel32.dll");
