@@ -11,7 +11,6 @@
 
 #include <cstdarg>
 #include <ctime>
-#include <initializer_list>
 
 std::atomic<bool> DumpContext::s_loggingOff{false};
 DumpContext* GDumpContext = nullptr;
@@ -44,13 +43,7 @@ DumpConsoleFactory GetDumpConsoleFactory()
 
 DumpContext::DumpContext() = default;
 
-DumpContext::~DumpContext()
-{
-    m_window.reset();
-    for (HFONT font : {m_listFont, m_buttonFont, m_activeButtonFont})
-        if (font)
-            DeleteObject(font);
-}
+DumpContext::~DumpContext() = default;
 
 void DumpContext::Log(DumpContext* console, const char* format, ...)
 {

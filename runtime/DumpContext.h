@@ -5,6 +5,7 @@
 // and moved into the console window by a timer on the main thread.
 
 #include "platform/mfc/Afx.h"
+#include "platform/mfc/Font.h"
 #include "runtime/CpuUsageMeter.h"
 #include "runtime/DumpConsoleSurface.h"
 
@@ -71,15 +72,16 @@ private:
     static std::atomic<bool> s_loggingOff;
 
     CpuUsageMeter m_cpuMeter;
+    // Before the window, which uses them until it is destroyed.
+    CFont m_listFont;
+    CFont m_buttonFont;
+    CFont m_activeButtonFont;
     std::unique_ptr<DumpConsoleSurface> m_window;
     std::atomic<bool> m_created{false};
     CString m_lastLine[2];
     int m_repeatCount[2] = {0, 0};
     PendingLines m_pending[2];
     bool m_autoFollow = true;
-    HFONT m_listFont = nullptr;
-    HFONT m_buttonFont = nullptr;
-    HFONT m_activeButtonFont = nullptr;
 };
 
 // The program's console, set by the start-up; every log call passes it.

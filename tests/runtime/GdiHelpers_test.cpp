@@ -238,10 +238,10 @@ TEST(TextMeasure, MeasuresAlignsAndShortens)
 
 TEST(FontUtils, PointFontsCarryHeightWeightAndFlags)
 {
-    HFONT font = nullptr;
+    CFont font;
     CreatePointFontEx(font, 90, "Tahoma", true, false, true);
     LOGFONTA description{};
-    ASSERT_EQ(GetObjectA(font, sizeof description, &description), static_cast<int>(sizeof description));
+    ASSERT_EQ(font.GetLogFont(&description), static_cast<int>(sizeof description));
     EXPECT_EQ(description.lfHeight, PointSizeToHeight(90));
     EXPECT_EQ(description.lfWeight, FW_BOLD);
     EXPECT_EQ(description.lfUnderline, 1);
@@ -249,11 +249,10 @@ TEST(FontUtils, PointFontsCarryHeightWeightAndFlags)
     EXPECT_STREQ(description.lfFaceName, "Tahoma");
 
     CreateFontByPointSize(font, 12, "Courier New", false, true, false);
-    ASSERT_EQ(GetObjectA(font, sizeof description, &description), static_cast<int>(sizeof description));
+    ASSERT_EQ(font.GetLogFont(&description), static_cast<int>(sizeof description));
     const HDC screen = CreateCompatibleDC(nullptr);
     EXPECT_EQ(description.lfHeight, -MulDiv(12, GetDeviceCaps(screen, LOGPIXELSY), 72));
     DeleteDC(screen);
     EXPECT_EQ(description.lfWeight, FW_NORMAL);
     EXPECT_EQ(description.lfStrikeOut, 1);
-    DeleteObject(font);
 }
