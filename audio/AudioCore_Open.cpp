@@ -47,19 +47,22 @@ void SplitIcyHeaders(const char* tags, CStringArray* headers, CString& joined)
 
 DWORD GAudioCore::CreateFileStream(GAudioChannel& channel, const CString& path, int32_t* result)
 {
-    if (channel.m_nFormat == AUDIOFORMAT_WMA)
-        return BASS_WMA_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0);
-    if (channel.m_nFormat != AUDIOFORMAT_FLAC)
-        return BASS_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0);
-    channel.m_pFlacDecoder = std::make_unique<FlacDecoder>();
-    FlacDecoder& decoder = *channel.m_pFlacDecoder;
-    if (!decoder.Create(path)) {
-        SetResult(result, FlacErrorToResult(decoder.GetError()));
-        return 0;
+    DWORD handle = 0;
+    if (channel.m_nFormat == AUDIOFORMAT_WMA) {
+        handle = BASS_WMA_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0);
+    } else if (channel.m_nFormat != AUDIOFORMAT_FLAC) {
+        handle = BASS_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0);
+    } else {
+        channel.m_pFlacDecoder = std::make_unique<FlacDecoder>();
+        FlacDecoder& decoder = *channel.m_pFlacDecoder;
+        if (!decoder.Create(path)) {
+            SetResult(result, FlacErrorToResult(decoder.GetError()));
+            return 0;
+        }
+        decoder.Prime();
+        handle = BASS_StreamCreate(decoder.GetSampleRate(), decoder.GetChannels(), 0, FlacDecoder::Flac_BASS_StreamProc,
+                                   &decoder);
     }
-    decoder.Prime();
-    const DWORD handle =
-        BASS_StreamCreate(decoder.GetSampleRate(), decoder.GetChannels(), 0, FlacDecoder::Flac_BASS_StreamProc, &decoder);
     if (!handle)
         SetResult(result, MapBassErrorToResult(AudioOperation::File, BASS_ErrorGetCode()));
     return handle;

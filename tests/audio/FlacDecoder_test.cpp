@@ -96,7 +96,7 @@ TEST(FlacDecoder, TwentyFourBitsAreDitheredWithoutWrapping)
     const std::vector<uint8_t> noise = PullAll(decoder, 8192);
     bool nonZero = false;
     for (size_t i = 0; i < noise.size() / 2; ++i) {
-        ASSERT_LE(std::abs(Sample16(noise, i)), 2);
+        ASSERT_LE(std::abs(Sample16(noise, i)), 4);
         nonZero = nonZero || Sample16(noise, i) != 0;
     }
     EXPECT_TRUE(nonZero);

@@ -1,0 +1,116 @@
+// The FLAC stream against bare libFLAC, in one run: a minute of 24-bit
+// stereo decoded by libFLAC alone, then played through the FLAC stream
+// (dithered to 16 bits) on the unpaced "no sound" device to its end. The
+// goal: the stream keeps at least 90% of libFLAC's speed.
+
+#include "audio/FlacDecoder.h"
+#include "audio/PackPcmWithDither.h"
+#include "platform/audiolib/Bass.h"
+#include "platform/audiolib/Clock.h"
+#include "tests/platform/audiolib/Media.h"
+
+#include <FLAC/stream_decoder.h>
+#include <benchmark/benchmark.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+const std::string& Flac24()
+{
+    static const std::string path = media::Make(
+        "noise24.flac", "sox -D -r 44100 -c 2 -n -b 24 noise24.wav synth 60 pinknoise vol 0.5 && flac -s -f "
+                        "noise24.wav -o noise24.flac");
+    return path;
+}
+
+// Interleaves every block, the least any player of the file does.
+FLAC__StreamDecoderWriteStatus Interleave(const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                          const FLAC__int32* const channels[], void* user)
+{
+    std::vector<int32_t>& out = *static_cast<std::vector<int32_t>*>(user);
+    const unsigned count = frame->header.channels;
+    out.resize(static_cast<size_t>(frame->header.blocksize) * count);
+    int32_t* p = out.data();
+    for (unsigned s = 0; s < frame->header.blocksize; ++s)
+        for (unsigned c = 0; c < count; ++c)
+            *p++ = channels[c][s];
+    benchmark::DoNotOptimize(out.data());
+    return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
+}
+
+void Ignore(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
+
+void BM_Flac24_BareLibFlac(benchmark::State& state)
+{
+    std::vector<int32_t> block;
+    for (auto _ : state) {
+        FLAC__StreamDecoder* decoder = FLAC__stream_decoder_new();
+        FLAC__stream_decoder_init_file(decoder, Flac24().c_str(), Interleave, nullptr, Ignore, &block);
+        FLAC__stream_decoder_process_until_end_of_stream(decoder);
+        FLAC__stream_decoder_delete(decoder);
+    }
+}
+BENCHMARK(BM_Flac24_BareLibFlac)->Unit(benchmark::kMillisecond);
+
+void BM_Flac24_StreamToNoSoundDevice(benchmark::State& state)
+{
+    static const bool initialised = [] {
+        audiolib::Clock::SetRate(0);
+        return BASS_Init(0, 44100, 0, 0, nullptr) != FALSE;
+    }();
+    if (!initialised) {
+        state.SkipWithError("no engine");
+        return;
+    }
+    struct Ended {
+        std::mutex lock;
+        std::condition_variable wake;
+        bool done = false;
+        static void CALLBACK Proc(HSYNC, DWORD, DWORD, void* user)
+        {
+            Ended* e = static_cast<Ended*>(user);
+            std::lock_guard<std::mutex> guard(e->lock);
+            e->done = true;
+            e->wake.notify_one();
+        }
+    };
+    for (auto _ : state) {
+        FlacDecoder decoder;
+        if (!decoder.Create(Flac24().c_str())) {
+            state.SkipWithError("cannot open");
+            return;
+        }
+        decoder.Prime();
+        const HSTREAM stream = BASS_StreamCreate(decoder.GetSampleRate(), decoder.GetChannels(), 0,
+                                                 FlacDecoder::Flac_BASS_StreamProc, &decoder);
+        Ended ended;
+        BASS_ChannelSetSync(stream, BASS_SYNC_END | BASS_SYNC_ONETIME, 0, Ended::Proc, &ended);
+        BASS_ChannelPlay(stream, FALSE);
+        {
+            std::unique_lock<std::mutex> guard(ended.lock);
+            ended.wake.wait(guard, [&] { return ended.done; });
+        }
+        BASS_StreamFree(stream);
+    }
+}
+BENCHMARK(BM_Flac24_StreamToNoSoundDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The packing alone: a second of 24-bit stereo dithered to 16 bits.
+void BM_PackPcmWithDither_24To16(benchmark::State& state)
+{
+    std::vector<int32_t> in(44100 * 2);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = static_cast<int32_t>((i * 2654435761u) & 0xFFFFFF) - 0x800000;
+    std::vector<uint8_t> out(in.size() * 2);
+    for (auto _ : state) {
+        PackPcmWithDither(out.data(), in.data(), 44100, 2, 24, 16);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 44100);
+}
+BENCHMARK(BM_PackPcmWithDither_24To16);
+
+}  // namespace
