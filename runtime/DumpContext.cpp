@@ -1,5 +1,6 @@
 #include "runtime/DumpContext.h"
 
+#include "platform/audiolib/Bass.h"
 #include "platform/mfc/Utf8.h"
 #include "platform/win32/Gdi.h"
 #include "runtime/DumpConsoleWindow.h"
@@ -167,8 +168,7 @@ void DumpContext::OnTimer(UINT_PTR id)
         }
     } else if (id == 2 && HasWindow()) {
         CString status;
-        status.Format("CPU: %d (%.2f)%%", m_cpuMeter.Sample(),
-                      static_cast<double>(GetRuntimeServices().GetAudioCpu()));
+        status.Format("CPU: %d (%.2f)%%", m_cpuMeter.Sample(), static_cast<double>(BASS_GetCPU()));
         m_window->SetStatusText(status);
     }
 }

@@ -30,7 +30,6 @@ public:
     void SkinMessageBoxError(const CString& text) override { MessageBoxError(text); }
     void LogMessageText(const CString& text) override { WriteProgramLog("%s", text.GetString()); }
     CString GetLanguageText(const CString&) override { return CString(); }
-    float GetAudioCpu() override { return 0.0f; }
     CString GetAudioTaskStatusText() override { return CString(); }
     void DumpFontCache() override {}
     void PushClipRgn(HDC dc, HRGN region) override { SelectClipRgn(dc, region); }

@@ -25,10 +25,8 @@ public:
     // The text of a language key ("Section|Key"), "" when missing.
     virtual CString GetLanguageText(const CString& key) = 0;
 
-    // For the debug console: the audio library's own CPU figure in percent,
-    // the status line of the audio core's task ("" when there is none), and
-    // the font cache's dump to console 2.
-    virtual float GetAudioCpu() = 0;
+    // For the debug console: the status line of the audio core's task (""
+    // when there is none), and the font cache's dump to console 2.
     virtual CString GetAudioTaskStatusText() = 0;
     virtual void DumpFontCache() = 0;
 

@@ -122,12 +122,16 @@ TEST_F(DumpContextTest, LinesWaitWhileTheWindowIsClosedAndStayBounded)
 
 TEST_F(DumpContextTest, StatusLineShowsBothCpuFigures)
 {
-    FakeRuntimeServices services;
-    services.audioCpu = 1.5f;
     Open();
     m_console.OnTimer(2);
-    EXPECT_EQ(m_window->status.rfind("CPU: ", 0), 0u) << m_window->status;
-    EXPECT_TRUE(m_window->status.ends_with(" (1.50)%")) << m_window->status;
+    int process = -2;
+    float library = -1.0f;
+    char percent = 0;
+    EXPECT_EQ(std::sscanf(m_window->status.c_str(), "CPU: %d (%f)%c", &process, &library, &percent), 3)
+        << m_window->status;
+    EXPECT_GE(process, 0);
+    EXPECT_GE(library, 0.0f);
+    EXPECT_EQ(percent, '%');
 }
 
 TEST(CpuUsageMeter, SamplesAProcessThatWorks)

@@ -24,7 +24,6 @@ public:
     void SkinMessageBoxError(const CString& text) override { Record("skin-error", text); }
     void LogMessageText(const CString& text) override { Record("log", text); }
     CString GetLanguageText(const CString& key) override { return "<" + key.Mid(key.Find('|') + 1) + ">"; }
-    float GetAudioCpu() override { return audioCpu; }
     CString GetAudioTaskStatusText() override { return audioTaskStatus; }
     void DumpFontCache() override { ++fontDumps; }
     void PushClipRgn(HDC, HRGN) override { calls.push_back("push-clip"); }
@@ -33,7 +32,6 @@ public:
 
     std::vector<std::string> calls;
     bool yes = false;
-    float audioCpu = 0.0f;
     CString audioTaskStatus;
     int fontDumps = 0;
 
