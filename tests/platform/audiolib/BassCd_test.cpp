@@ -124,7 +124,7 @@ TEST_F(BassCd, TrackPlaysItsExactSamplesAndSeeks)
     EXPECT_EQ(BASS_StreamGetLength(stream), 75u * 2352);
     // Somewhere inside a sector, then a while of playing, then the last frames heard.
     ASSERT_TRUE(BASS_ChannelSetPosition(stream, 12345 * 4));
-    audiolib::Clock::SetRate(10.0);
+    audiolib::Clock::SetRate(2.0);
     ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
     while (BASS_ChannelGetPosition(stream) < 30000 * 4)
         std::this_thread::sleep_for(1ms);

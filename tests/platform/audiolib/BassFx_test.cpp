@@ -14,7 +14,7 @@ class BassFx : public testing::Test {
 protected:
     void SetUp() override
     {
-        audiolib::Clock::SetRate(10.0);
+        audiolib::Clock::SetRate(2.0);
         ASSERT_TRUE(BASS_Init(0, 44100, 0, 0, nullptr));
         // 1033.59375 Hz sits on bin 12 of a 512-point spectrum.
         m_stream = BASS_StreamCreateFile(FALSE, media::Wav("bin12.wav", "1.0 sine 1033.59375").c_str(), 0, 0, 0);

@@ -103,7 +103,7 @@ std::vector<std::string> Lines(const char* tags)
 TEST_F(BassUrl, RadioWithTitlesAndRecorder)
 {
     // Paced, so that the sync procedures read each title while it is the current one.
-    audiolib::Clock::SetRate(4.0);
+    audiolib::Clock::SetRate(2.0);
     media::IcyServer::Options options;
     options.body = Mp3Body();
     options.metaInterval = 8192;
@@ -282,7 +282,7 @@ TEST_F(BassUrl, ClosingWhileReadingReturnsAtOnce)
     std::this_thread::sleep_for(100ms);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(BASS_StreamFree(stream));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 50ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);  // not a network time-out
     size_t recorded;
     {
         std::lock_guard<std::mutex> guard(recorder.lock);

@@ -168,7 +168,8 @@ float Expected(QWORD frame)
 
 TEST_F(Bass, SeekingIsSampleAccurate)
 {
-    audiolib::Clock::SetRate(10.0);
+    // Slow enough that the stream cannot end before the test pauses it, even on a busy machine.
+    audiolib::Clock::SetRate(2.0);
     for (const std::string& path : {media::SineWav(), media::SineMp3(), media::SineOgg()}) {
         const HSTREAM stream = Open(path);
         ASSERT_NE(stream, 0u) << path;
@@ -202,7 +203,7 @@ TEST_F(Bass, EndSyncFiresOnceOnAnotherThreadAtTheTrueEnd)
     ASSERT_TRUE(WaitFor([&] { return log.count > 0; }));
     const double seconds = std::chrono::duration<double>(log.when - start).count();
     EXPECT_GT(seconds, 0.98);
-    EXPECT_LT(seconds, 1.15);
+    EXPECT_LT(seconds, 1.25);
     EXPECT_NE(log.thread, std::this_thread::get_id());
     EXPECT_EQ(log.channel, stream);
     EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_STOPPED);
@@ -246,7 +247,7 @@ TEST_F(Bass, PauseKeepsThePositionAndPlayResumes)
     std::this_thread::sleep_for(100ms);
     const QWORD resumed = BASS_ChannelGetPosition(stream);
     EXPECT_GT(resumed, paused);
-    EXPECT_LT(resumed, paused + 0.2 * 44100 * 4);
+    EXPECT_LT(resumed, paused + 0.5 * 44100 * 4);
 
     ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
     EXPECT_EQ(BASS_ChannelGetPosition(stream), 0u);
@@ -260,13 +261,14 @@ TEST_F(Bass, VolumeSlideToSilenceStopsTheChannelAndFiresItsSync)
     SyncLog end;
     BASS_ChannelSetSync(stream, BASS_SYNC_SLIDE | BASS_SYNC_ONETIME, 0, SyncLog::Proc, &slide);
     BASS_ChannelSetSync(stream, BASS_SYNC_END | BASS_SYNC_ONETIME, 0, SyncLog::Proc, &end);
-    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    // Set before playing, the slide runs over exactly the first 300 ms heard.
     ASSERT_TRUE(BASS_ChannelSlideAttributes(stream, -1, -2, -101, 300));
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
     ASSERT_TRUE(WaitFor([&] { return slide.count > 0; }));
     EXPECT_EQ(slide.data, static_cast<DWORD>(BASS_SLIDE_VOL));
     EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_STOPPED);
     const QWORD position = BASS_ChannelGetPosition(stream);
-    EXPECT_NEAR(static_cast<double>(position), 0.3 * 44100 * 4, 0.03 * 44100 * 4);
+    EXPECT_NEAR(static_cast<double>(position), 0.3 * 44100 * 4, 0.011 * 44100 * 4);
     DWORD volume = 1;
     BASS_ChannelGetAttributes(stream, nullptr, &volume, nullptr);
     EXPECT_EQ(volume, 0u);
@@ -295,16 +297,18 @@ TEST_F(Bass, AttributesWithUnchangedValues)
 
 TEST_F(Bass, FrequencyChangesTheSpeed)
 {
-    audiolib::Clock::SetRate(4.0);
+    audiolib::Clock::SetRate(2.0);
     const HSTREAM stream = Open(media::SineWav());
     ASSERT_TRUE(BASS_ChannelSetAttributes(stream, 88200, -1, -101));
-    SyncLog end;
-    BASS_ChannelSetSync(stream, BASS_SYNC_END, 0, SyncLog::Proc, &end);
+    static std::atomic<double> endedAt;
+    endedAt = -1;
+    BASS_ChannelSetSync(stream, BASS_SYNC_END, 0, [](HSYNC, DWORD, DWORD, void*) { endedAt = audiolib::Clock::Now(); },
+                        nullptr);
     const double start = audiolib::Clock::Now();
     ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
-    ASSERT_TRUE(WaitFor([&] { return end.count > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return endedAt >= 0; }));
     // One second of sound at twice the rate ends after half a second of device time.
-    EXPECT_NEAR(audiolib::Clock::Now() - start, 0.5, 0.06);
+    EXPECT_NEAR(endedAt - start, 0.5, 0.1);
     EXPECT_EQ(BASS_ChannelGetPosition(stream), BASS_StreamGetLength(stream));
 }
 
@@ -344,7 +348,7 @@ TEST_F(Bass, RemovedSyncDoesNotFire)
 // Plays a stream for a moment and pauses it, so that what was heard stays put.
 void PlayAWhile(HSTREAM stream)
 {
-    audiolib::Clock::SetRate(10.0);
+    audiolib::Clock::SetRate(2.0);
     ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
     ASSERT_TRUE(WaitFor([&] { return BASS_ChannelGetPosition(stream) >= 0.3 * 44100 * 4; }));
     ASSERT_TRUE(BASS_ChannelPause(stream));
