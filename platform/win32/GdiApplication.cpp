@@ -27,6 +27,9 @@ void RegisterFaces()
     QFont::insertSubstitutions("Verdana", {"DejaVu Sans", "Liberation Sans"});
     QFont::insertSubstitutions("Times New Roman", {"DejaVu Serif", "Liberation Serif"});
     QFont::insertSubstitutions("MS Shell Dlg", {"Tahoma", "MS Sans Serif"});
+    // Symbol faces draw through Unicode replacements of their glyphs (see Text.cpp).
+    QFont::insertSubstitutions("Symbol", {"DejaVu Sans"});
+    QFont::insertSubstitutions("Wingdings", {"DejaVu Sans"});
     QFont::insertSubstitutions("MS Shell Dlg 2", {"Tahoma", "MS Sans Serif"});
 }
 

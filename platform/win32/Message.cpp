@@ -276,17 +276,20 @@ WindowDisplay* InstalledDisplay()
 LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const HWND hwnd = w->Handle();
-    if (w->thread == std::this_thread::get_id())
+    std::thread::id owner;
+    if (!OwnerThread(hwnd, owner))
+        return 0;
+    if (owner == std::this_thread::get_id())
         return CallProc(hwnd, message, wParam, lParam);
     // Another thread owns the window: its loop runs the procedure while this thread
     // waits, still answering messages sent to its own windows.
     SentMessage m{hwnd, message, wParam, lParam, std::this_thread::get_id()};
-    ThreadQueue& target = QueueOf(w->thread);
+    ThreadQueue& target = QueueOf(owner);
     {
         std::lock_guard lock(target.mutex);
         target.sent.push_back(&m);
     }
-    WakeThread(w->thread);
+    WakeThread(owner);
     ThreadQueue& self = CurrentQueue();
     while (!m.done) {
         ProcessSent(self);
@@ -306,8 +309,9 @@ LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
 
 void RemoveTimers(HWND hwnd)
 {
-    const Window* w = Lookup(hwnd);
-    ThreadQueue& q = QueueOf(w ? w->thread : std::this_thread::get_id());
+    std::thread::id owner = std::this_thread::get_id();
+    OwnerThread(hwnd, owner);
+    ThreadQueue& q = QueueOf(owner);
     std::lock_guard lock(q.mutex);
     q.timers.erase(std::remove_if(q.timers.begin(), q.timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
                    q.timers.end());
@@ -330,13 +334,9 @@ LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     std::thread::id thread = std::this_thread::get_id();
-    if (hWnd) {
-        const Window* w = Lookup(hWnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return FALSE;
-        }
-        thread = w->thread;
+    if (hWnd && !OwnerThread(hWnd, thread)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
     }
     ThreadQueue& q = QueueOf(thread);
     {
@@ -457,13 +457,9 @@ UINT RegisterWindowMessageA(LPCSTR lpString)
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc)
 {
     std::thread::id thread = std::this_thread::get_id();
-    if (hWnd) {
-        const Window* w = Lookup(hWnd);
-        if (!w) {
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
-        thread = w->thread;
+    if (hWnd && !OwnerThread(hWnd, thread)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
     }
     ThreadQueue& q = QueueOf(thread);
     UINT_PTR id = nIDEvent;
@@ -490,10 +486,10 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
 
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
 {
-    const Window* w = hWnd ? Lookup(hWnd) : nullptr;
-    if (hWnd && !w)
+    std::thread::id thread = std::this_thread::get_id();
+    if (hWnd && !OwnerThread(hWnd, thread))
         return FALSE;
-    ThreadQueue& q = QueueOf(w ? w->thread : std::this_thread::get_id());
+    ThreadQueue& q = QueueOf(thread);
     std::lock_guard lock(q.mutex);
     const auto it = std::find_if(q.timers.begin(), q.timers.end(),
                                  [&](const Timer& t) { return t.hwnd == hWnd && t.id == uIDEvent; });

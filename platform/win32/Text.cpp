@@ -21,6 +21,35 @@ QString Decode(LPCSTR text, int c)
     return QString::fromUtf8(text, n);
 }
 
+// Symbol fonts are addressed by byte codes; their glyphs are drawn as the Unicode
+// characters they show: the Greek letters of Symbol and the arrows of Wingdings.
+QString ForFace(const FontObject& font, LPCSTR text, int c)
+{
+    const QByteArray face = QByteArray(font.logFont.lfFaceName).toLower();
+    if (face != "symbol" && face != "wingdings")
+        return Decode(text, c);
+    const qsizetype n = c < 0 ? static_cast<qsizetype>(std::strlen(text)) : c;
+    QString out = QString::fromLatin1(text, n);
+    if (face == "symbol") {
+        static const char16_t upper[] = u"ΑΒΧΔΕΦΓΗΙϑΚΛΜΝΟΠΘΡΣΤΥςΩΞΨΖ";
+        static const char16_t lower[] = u"αβχδεφγηιϕκλμνοπθρστυϖωξψζ";
+        for (QChar& ch : out) {
+            if (ch >= 'A' && ch <= 'Z')
+                ch = QChar(upper[ch.unicode() - 'A']);
+            else if (ch >= 'a' && ch <= 'z')
+                ch = QChar(lower[ch.unicode() - 'a']);
+        }
+    } else {
+        for (QChar& ch : out) {
+            if (ch.unicode() == 0xE1)
+                ch = QChar(0x2191);  // up arrow
+            else if (ch.unicode() == 0xE2)
+                ch = QChar(0x2193);  // down arrow
+        }
+    }
+    return out;
+}
+
 // Simple text is measured glyph by glyph, as it is drawn; other text through Qt's shaper.
 int TextWidth(const FontObject& font, const QString& s)
 {
@@ -112,7 +141,7 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
     if (!dc || !psizl || c < 0 || (!lpString && c > 0))
         return FALSE;
     const FontObject& font = *DcFont(*dc);
-    *psizl = SIZE{TextWidth(font, Decode(lpString, c)), font.textMetrics.tmHeight};
+    *psizl = SIZE{TextWidth(font, lpString ? ForFace(font, lpString, c) : QString()), font.textMetrics.tmHeight};
     return TRUE;
 }
 
@@ -122,7 +151,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR
     if (!dc || (!lpString && c > 0))
         return FALSE;
     const FontObject& font = *DcFont(*dc);
-    const QString text = Decode(lpString, static_cast<int>(c));
+    const QString text = lpString ? ForFace(font, lpString, static_cast<int>(c)) : QString();
     DcState& s = dc->state;
     const bool updateCp = s.textAlign & TA_UPDATECP;
     if (updateCp) {
@@ -301,7 +330,7 @@ int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format)
         return 0;
     const FontObject& font = *DcFont(*dc);
     const TEXTMETRICA& tm = font.textMetrics;
-    QString text = Decode(lpchText, cchText);
+    QString text = lpchText ? ForFace(font, lpchText, cchText) : QString();
 
     // DT_TABSTOP puts the tab size (in average characters) into bits 8 to 15.
     int tabChars = 8;

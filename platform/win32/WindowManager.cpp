@@ -86,6 +86,16 @@ Window* Lookup(HWND hwnd)
     return Windows().windows.count(w) ? w : nullptr;
 }
 
+bool OwnerThread(HWND hwnd, std::thread::id& thread)
+{
+    auto* w = reinterpret_cast<Window*>(hwnd);
+    std::lock_guard lock(Windows().mutex);
+    if (!hwnd || !Windows().windows.count(w))
+        return false;
+    thread = w->thread;
+    return true;
+}
+
 std::vector<Window*>& TopLevels() { return Windows().topLevels; }
 
 Window* Desktop()

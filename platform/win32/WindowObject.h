@@ -113,6 +113,9 @@ struct ThreadQueue {
 // are always called without it.
 std::recursive_mutex& TreeLock();
 Window* Lookup(HWND hwnd);
+// The thread that owns a window, read under the tree lock so that a window destroyed
+// meanwhile on its own thread is never touched; false for a dead handle.
+bool OwnerThread(HWND hwnd, std::thread::id& thread);
 inline Window* Lookup(const Window* w) { return const_cast<Window*>(w); }
 std::vector<Window*>& TopLevels();  // top of the Z order first
 Window* Desktop();

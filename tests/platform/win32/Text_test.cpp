@@ -237,3 +237,30 @@ TEST(Font, EnumerationListsTheRegisteredFacesAndStopsWhenAsked)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Font, SymbolFacesDrawTheUnicodeCharactersOfTheirByteCodes)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    auto extent = [&](const char* face, const char* text) {
+        LOGFONTA lf{};
+        lf.lfHeight = -12;
+        std::strcpy(lf.lfFaceName, face);
+        HFONT font = CreateFontIndirect(&lf);
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE size{};
+        GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &size);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        return size.cx;
+    };
+    // The playlist's marks: 'p' in Symbol is pi, 0xE1 and 0xE2 in Wingdings are arrows.
+    EXPECT_EQ(extent("Symbol", "p"), extent("DejaVu Sans", "\u03C0"));
+    EXPECT_EQ(extent("Symbol", "g"), extent("DejaVu Sans", "\u03B3"));
+    EXPECT_EQ(extent("Wingdings", "\xE1"), extent("DejaVu Sans", "\u2191"));
+    EXPECT_GT(extent("Wingdings", "\xE2"), 0);
+    DeleteDC(dc);
+}
+
+}  // namespace
