@@ -34,7 +34,7 @@ bool NamesAudioFile(const CString& text)
 
 bool IsStreamFile(const CString& path)
 {
-    return HasExtensionOf(path, {"mp3", "mp2", "mp1", "ogg", "wav", "wma", "flac"});
+    return HasExtensionOf(path, {"mp3", "mp2", "mp1", "ogg", "wav", "wma", "flac", "fla"});
 }
 
 bool IsModuleFile(const CString& path)

@@ -14,6 +14,7 @@ TEST(InputKind, FileKindsByExtension)
         {"/music/A.MP3", true, false, false},
         {"/music/a.mp", false, false, false},
         {"/music/a.flac", true, false, false},
+        {"/music/a.FLA", true, false, false},
         {"/music/tune.xm", false, true, false},
         {"/music/list.M3U", false, false, true},
         {"a.it", false, true, false},

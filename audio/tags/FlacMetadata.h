@@ -1,0 +1,20 @@
+#pragma once
+// RAII holders for libFLAC's metadata objects and iterator.
+
+#include <FLAC/metadata.h>
+
+#include <memory>
+
+struct FlacBlockDeleter {
+    void operator()(FLAC__StreamMetadata* block) const { FLAC__metadata_object_delete(block); }
+};
+using FlacBlockPtr = std::unique_ptr<FLAC__StreamMetadata, FlacBlockDeleter>;
+
+struct FlacIteratorDeleter {
+    void operator()(FLAC__Metadata_SimpleIterator* it) const { FLAC__metadata_simple_iterator_delete(it); }
+};
+using FlacIteratorPtr = std::unique_ptr<FLAC__Metadata_SimpleIterator, FlacIteratorDeleter>;
+
+// A copy of the file's first metadata block of this type; null when the file
+// cannot be read as FLAC or has no such block.
+FlacBlockPtr FlacReadFirstBlock(const char* path, FLAC__MetadataType type);

@@ -1,0 +1,169 @@
+#include "audio/tags/Id3Text.h"
+
+#include "platform/mfc/Utf8.h"
+
+#include <id3/field.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The longest text taken from one frame, in characters.
+constexpr size_t kMaxFrameText = 4096;
+
+// Decodes one UTF-8 sequence at text[i]; false when it is not valid.
+bool NextCodePoint(std::string_view text, size_t& i, char32_t& cp)
+{
+    const auto b = static_cast<unsigned char>(text[i]);
+    size_t n;
+    if (b < 0x80) {
+        cp = b;
+        n = 1;
+    } else if ((b & 0xE0) == 0xC0 && b >= 0xC2) {
+        cp = b & 0x1F;
+        n = 2;
+    } else if ((b & 0xF0) == 0xE0) {
+        cp = b & 0x0F;
+        n = 3;
+    } else if ((b & 0xF8) == 0xF0 && b <= 0xF4) {
+        cp = b & 0x07;
+        n = 4;
+    } else {
+        return false;
+    }
+    if (i + n > text.size())
+        return false;
+    for (size_t k = 1; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(text[i + k]);
+        if ((c & 0xC0) != 0x80)
+            return false;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    const char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return false;
+    i += n;
+    return true;
+}
+
+bool IsValidUtf8(std::string_view text)
+{
+    char32_t cp;
+    for (size_t i = 0; i < text.size();)
+        if (!NextCodePoint(text, i, cp))
+            return false;
+    return true;
+}
+
+// The text as ISO-8859-1, or unset when a character lies beyond U+00FF.
+std::optional<std::string> ToLatin1(std::string_view utf8)
+{
+    std::string out;
+    char32_t cp;
+    for (size_t i = 0; i < utf8.size();) {
+        if (!NextCodePoint(utf8, i, cp) || cp > 0xFF)
+            return std::nullopt;
+        out.push_back(static_cast<char>(cp));
+    }
+    return out;
+}
+
+std::u16string ToUtf16(std::string_view utf8)
+{
+    std::u16string out;
+    char32_t cp;
+    for (size_t i = 0; i < utf8.size();) {
+        if (!NextCodePoint(utf8, i, cp)) {
+            cp = 0xFFFD;
+            ++i;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string Id3TextToUtf8(std::string_view bytes)
+{
+    if (IsValidUtf8(bytes))
+        return std::string(bytes);
+    std::string out;
+    for (const char c : bytes)
+        quorix::utf8::Append(out, static_cast<unsigned char>(c));
+    return out;
+}
+
+std::optional<std::string> GetId3FrameText(const ID3_Tag& tag, ID3_FrameID id)
+{
+    const ID3_Frame* frame = tag.Find(id);
+    if (!frame)
+        return std::nullopt;
+    const ID3_Field* field = frame->GetField(ID3FN_TEXT);
+    if (!field)
+        return std::nullopt;
+    std::string text;
+    const ID3_TextEnc encoding = field->GetEncoding();
+    if (encoding == ID3TE_UTF16 || encoding == ID3TE_UTF16BE) {
+        // id3lib keeps UTF-16 text as big-endian bytes, Size() counting bytes.
+        // (Its own UTF-16 getters read past the text.)
+        const auto* bytes = reinterpret_cast<const unsigned char*>(field->GetRawUnicodeText());
+        const size_t units = bytes ? std::min(field->Size() / 2, kMaxFrameText) : 0;
+        std::u16string wide;
+        for (size_t i = 0; i < units; ++i) {
+            const auto unit = static_cast<char16_t>((bytes[2 * i] << 8) | bytes[2 * i + 1]);
+            if (unit == 0)
+                break;
+            if (!(wide.empty() && unit == 0xFEFF))
+                wide.push_back(unit);
+        }
+        text = quorix::utf8::FromUtf16(wide);
+    } else {
+        std::vector<char> buffer(kMaxFrameText + 1, '\0');
+        const size_t n = field->Get(buffer.data(), kMaxFrameText);
+        const std::string_view bytes(buffer.data(), std::min(n, kMaxFrameText));
+        text = encoding == ID3TE_UTF8 ? std::string(bytes.substr(0, bytes.find('\0')))
+                                      : Id3TextToUtf8(bytes.substr(0, bytes.find('\0')));
+    }
+    if (text.empty())
+        return std::nullopt;
+    return text;
+}
+
+void SetId3FrameText(ID3_Tag& tag, ID3_FrameID id, std::string_view utf8)
+{
+    while (ID3_Frame* old = tag.Find(id))
+        delete tag.RemoveFrame(old);
+    auto frame = std::make_unique<ID3_Frame>(id);
+    ID3_Field* text = frame->GetField(ID3FN_TEXT);
+    ID3_Field* encoding = frame->GetField(ID3FN_TEXTENC);
+    if (!text || !encoding)
+        return;
+    if (const auto latin1 = ToLatin1(utf8)) {
+        encoding->Set(ID3TE_ISO8859_1);
+        text->SetEncoding(ID3TE_ISO8859_1);
+        text->Set(latin1->c_str());
+    } else {
+        // id3lib takes the units in its own big-endian byte order.
+        const std::u16string wide = ToUtf16(utf8);
+        std::vector<unicode_t> buffer(wide.size() + 1, 0);
+        for (size_t i = 0; i < wide.size(); ++i) {
+            const unsigned char bytes[2] = {static_cast<unsigned char>(wide[i] >> 8),
+                                            static_cast<unsigned char>(wide[i] & 0xFF)};
+            std::memcpy(&buffer[i], bytes, sizeof bytes);
+        }
+        encoding->Set(ID3TE_UTF16);
+        text->SetEncoding(ID3TE_UTF16);
+        text->Set(buffer.data());
+    }
+    tag.AttachFrame(frame.release());
+}

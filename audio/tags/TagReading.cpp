@@ -1,0 +1,44 @@
+#include "audio/tags/TagReading.h"
+
+namespace {
+
+CString Text(const std::optional<std::string>& field) { return field ? CString(field->c_str()) : CString(); }
+
+void MergeId3Tags(const char* path, TagRecord& record)
+{
+    TagRecord id3v2;
+    ReadId3v2Tag(path, id3v2);
+    TagRecord id3v1;
+    ReadId3v1Record(path, id3v1);
+    record.Merge(id3v2);
+    record.Merge(id3v1);
+}
+
+}  // namespace
+
+void ReadCombinedTag(const char* path, TagRecord& record)
+{
+    ReadFlacVorbisComments(path, record);
+    MergeId3Tags(path, record);
+}
+
+bool FlacReadTag(const CString& path, CString texts[TAG_TEXT_COUNT])
+{
+    TagRecord record;
+    ReadFlacVorbisComments(path, record);
+    // An ARTIST comment of the file itself is its artist; only a file without
+    // one falls back to a performer (an ID3 lead artist before a composer).
+    const bool ownArtist = record.artist.has_value();
+    MergeId3Tags(path, record);
+
+    texts[TAG_TITLE] = Text(record.title);
+    texts[TAG_ARTIST] = Text(!ownArtist && record.performer ? record.performer : record.artist);
+    texts[TAG_ALBUM] = Text(record.album);
+    texts[TAG_YEAR] = Text(record.date ? record.date : record.year);
+    texts[TAG_TRACK] = Text(record.tracknumber);
+    if (record.tracktotal)
+        texts[TAG_TRACK] += "/" + Text(record.tracktotal);
+    texts[TAG_GENRE] = Text(record.genre);
+    texts[TAG_COMMENT] = Text(record.comment);
+    return true;
+}

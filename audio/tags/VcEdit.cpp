@@ -1,0 +1,308 @@
+#include "audio/tags/VcEdit.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr long kChunk = 4096;
+
+const char* const kTruncated = "File truncated or empty.";
+const char* const kNotOgg = "File is not an OGG-Bitstream.";
+const char* const kFirstPage = "Error reading first page of OGG-Bitstream.";
+const char* const kInitialHeader = "Error reading initial header packet.";
+const char* const kNotVorbis = "OGG-Bitstream does not contain vorbis data.";
+const char* const kCorruptSecondary = "Corrupt secondary header.";
+const char* const kEofInHeaders = "EOF before end of vorbis headers.";
+const char* const kCorruptData = "Corrupt or missing data, continuing...";
+const char* const kWriteFailed = "Error writing stream to output. Output stream may be corrupted or truncated.";
+
+void Put32(std::vector<unsigned char>& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+// The Vorbis I comment header packet of these comments.
+std::vector<unsigned char> BuildCommentHeader(const vorbis_comment& vc, const std::string& vendor)
+{
+    std::vector<unsigned char> out = {3, 'v', 'o', 'r', 'b', 'i', 's'};
+    Put32(out, static_cast<uint32_t>(vendor.size()));
+    out.insert(out.end(), vendor.begin(), vendor.end());
+    Put32(out, static_cast<uint32_t>(vc.comments));
+    for (int i = 0; i < vc.comments; ++i) {
+        const int length = vc.user_comments[i] ? vc.comment_lengths[i] : 0;
+        Put32(out, static_cast<uint32_t>(length));
+        out.insert(out.end(), vc.user_comments[i], vc.user_comments[i] + length);
+    }
+    out.push_back(1);
+    return out;
+}
+
+ogg_packet Packet(std::vector<unsigned char>& bytes, ogg_int64_t number)
+{
+    ogg_packet packet{};
+    packet.packet = bytes.data();
+    packet.bytes = static_cast<long>(bytes.size());
+    packet.packetno = number;
+    return packet;
+}
+
+}  // namespace
+
+void VcEdit_State::SyncDeleter::operator()(ogg_sync_state* s) const
+{
+    ogg_sync_clear(s);
+    delete s;
+}
+
+void VcEdit_State::StreamDeleter::operator()(ogg_stream_state* s) const
+{
+    ogg_stream_clear(s);
+    delete s;
+}
+
+void VcEdit_State::CommentDeleter::operator()(vorbis_comment* c) const
+{
+    vorbis_comment_clear(c);
+    delete c;
+}
+
+void VcEdit_State::InfoDeleter::operator()(vorbis_info* i) const
+{
+    vorbis_info_clear(i);
+    delete i;
+}
+
+VcEdit_State::~VcEdit_State() = default;
+
+void VcEdit_State::ClearInternals()
+{
+    m_pComment.reset();
+    m_pStream.reset();
+    m_pSync.reset();
+    m_strVendor.clear();
+    m_MainHeader.clear();
+    m_BookHeader.clear();
+    m_pInfo.reset();
+    m_pIn = nullptr;
+    m_nSerial = 0;
+    m_nPrevBlockSize = 0;
+    m_bExtraPage = false;
+    m_bEndOfInput = false;
+}
+
+int VcEdit_State::Fail(const char* error)
+{
+    ClearInternals();
+    m_pLastError = error;
+    return -1;
+}
+
+long VcEdit_State::ReadChunk()
+{
+    char* buffer = ogg_sync_buffer(m_pSync.get(), kChunk);
+    if (!buffer)
+        return 0;
+    const long bytes = static_cast<long>(std::fread(buffer, 1, kChunk, m_pIn));
+    ogg_sync_wrote(m_pSync.get(), bytes);
+    return bytes;
+}
+
+int VcEdit_State::Open(FILE* in)
+{
+    ClearInternals();
+    m_pIn = in;
+    m_pSync.reset(new ogg_sync_state);
+    ogg_sync_init(m_pSync.get());
+
+    const long first = ReadChunk();
+    ogg_page page;
+    if (ogg_sync_pageout(m_pSync.get(), &page) != 1)
+        return Fail(first < kChunk ? kTruncated : kNotOgg);
+
+    m_nSerial = ogg_page_serialno(&page);
+    m_pStream.reset(new ogg_stream_state);
+    ogg_stream_init(m_pStream.get(), m_nSerial);
+    m_pInfo.reset(new vorbis_info);
+    vorbis_info_init(m_pInfo.get());
+    m_pComment.reset(new vorbis_comment);
+    vorbis_comment_init(m_pComment.get());
+
+    if (ogg_stream_pagein(m_pStream.get(), &page) < 0)
+        return Fail(kFirstPage);
+    ogg_packet packet;
+    if (ogg_stream_packetout(m_pStream.get(), &packet) != 1)
+        return Fail(kInitialHeader);
+    if (vorbis_synthesis_headerin(m_pInfo.get(), m_pComment.get(), &packet) < 0)
+        return Fail(kNotVorbis);
+    m_MainHeader.assign(packet.packet, packet.packet + packet.bytes);
+
+    int headers = 0;
+    while (headers < 2) {
+        while (headers < 2) {
+            const int result = ogg_sync_pageout(m_pSync.get(), &page);
+            if (result == 0)
+                break;
+            if (result != 1)
+                continue;
+            ogg_stream_pagein(m_pStream.get(), &page);
+            while (headers < 2) {
+                const int got = ogg_stream_packetout(m_pStream.get(), &packet);
+                if (got == 0)
+                    break;
+                if (got < 0 || vorbis_synthesis_headerin(m_pInfo.get(), m_pComment.get(), &packet) < 0)
+                    return Fail(kCorruptSecondary);
+                if (headers == 1)
+                    m_BookHeader.assign(packet.packet, packet.packet + packet.bytes);
+                ++headers;
+            }
+        }
+        if (headers < 2 && ReadChunk() == 0)
+            return Fail(kEofInHeaders);
+    }
+    m_strVendor = m_pComment->vendor ? m_pComment->vendor : "";
+    return 0;
+}
+
+bool VcEdit_State::FetchNextPacket(ogg_packet& packet, ogg_page& page)
+{
+    for (;;) {
+        if (ogg_stream_packetout(m_pStream.get(), &packet) > 0)
+            return true;
+        if (m_bEndOfInput)
+            return false;
+        while (ogg_sync_pageout(m_pSync.get(), &page) <= 0)
+            if (ReadChunk() == 0)
+                return false;
+        if (ogg_page_eos(&page)) {
+            m_bEndOfInput = true;
+        } else if (ogg_page_serialno(&page) != m_nSerial) {
+            m_bEndOfInput = true;
+            m_bExtraPage = true;
+            return false;
+        }
+        ogg_stream_pagein(m_pStream.get(), &page);
+    }
+}
+
+long VcEdit_State::BlockSize(ogg_packet& packet)
+{
+    // A damaged packet has no block size; it then adds nothing to the position.
+    const long size = std::max(0L, vorbis_packet_blocksize(m_pInfo.get(), &packet));
+    const long share = m_nPrevBlockSize ? (size + m_nPrevBlockSize) / 4 : 0;
+    m_nPrevBlockSize = size;
+    return share;
+}
+
+bool VcEdit_State::WritePage(FILE* out, const ogg_page& page)
+{
+    return std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), out) ==
+               static_cast<size_t>(page.header_len) &&
+           std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), out) == static_cast<size_t>(page.body_len);
+}
+
+int VcEdit_State::Write(FILE* out)
+{
+    if (!m_pStream || !m_pComment)
+        return Fail(kWriteFailed);
+    ogg_stream_state output;
+    ogg_stream_init(&output, m_nSerial);
+    const std::unique_ptr<ogg_stream_state, void (*)(ogg_stream_state*)> outputGuard(
+        &output, [](ogg_stream_state* s) { ogg_stream_clear(s); });
+
+    std::vector<unsigned char> comments = BuildCommentHeader(*m_pComment, m_strVendor);
+    ogg_packet main = Packet(m_MainHeader, 0);
+    main.b_o_s = 1;
+    ogg_packet comment = Packet(comments, 1);
+    ogg_packet book = Packet(m_BookHeader, 2);
+    ogg_stream_packetin(&output, &main);
+    ogg_stream_packetin(&output, &comment);
+    ogg_stream_packetin(&output, &book);
+
+    ogg_page page;
+    while (ogg_stream_flush(&output, &page))
+        if (!WritePage(out, page))
+            return Fail(kWriteFailed);
+
+    ogg_int64_t position = 0;
+    bool flushNext = false;
+    bool pageOutNext = false;
+    ogg_packet packet;
+    ogg_page input;
+    while (FetchNextPacket(packet, input)) {
+        position += BlockSize(packet);
+        if (flushNext) {
+            if (ogg_stream_flush(&output, &page) && !WritePage(out, page))
+                return Fail(kWriteFailed);
+        } else if (pageOutNext) {
+            if (ogg_stream_pageout(&output, &page) && !WritePage(out, page))
+                return Fail(kWriteFailed);
+        }
+        flushNext = pageOutNext = false;
+        if (packet.granulepos == -1) {
+            packet.granulepos = position;
+            ogg_stream_packetin(&output, &packet);
+        } else if (position > packet.granulepos) {
+            position = packet.granulepos;
+            ogg_stream_packetin(&output, &packet);
+            flushNext = true;
+        } else {
+            ogg_stream_packetin(&output, &packet);
+            pageOutNext = true;
+        }
+    }
+
+    output.e_o_s = 1;
+    while (ogg_stream_flush(&output, &page))
+        if (!WritePage(out, page))
+            return Fail(kWriteFailed);
+    if (m_bExtraPage) {
+        m_bExtraPage = false;
+        if (!WritePage(out, input))
+            return Fail(kWriteFailed);
+    }
+
+    // The rest of the input (later logical streams) is copied page by page.
+    m_bEndOfInput = false;
+    for (;;) {
+        const int result = ogg_sync_pageout(m_pSync.get(), &page);
+        if (result == 0) {
+            if (ReadChunk() == 0)
+                break;
+            continue;
+        }
+        if (result < 0) {
+            m_pLastError = kCorruptData;
+            continue;
+        }
+        if (!WritePage(out, page))
+            return Fail(kWriteFailed);
+    }
+    m_MainHeader.clear();
+    m_BookHeader.clear();
+    return 0;
+}
+
+void VcEdit_AddRawComment(vorbis_comment* vc, const char* bytes, int length)
+{
+    // libvorbis frees these arrays and texts with free().
+    auto* comments = static_cast<char**>(std::realloc(vc->user_comments, sizeof(char*) * (vc->comments + 2)));
+    if (!comments)
+        return;
+    vc->user_comments = comments;
+    auto* lengths = static_cast<int*>(std::realloc(vc->comment_lengths, sizeof(int) * (vc->comments + 2)));
+    if (!lengths)
+        return;
+    vc->comment_lengths = lengths;
+    auto* text = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
+    if (!text)
+        return;
+    std::memcpy(text, bytes, static_cast<size_t>(length));
+    text[length] = '\0';
+    vc->user_comments[vc->comments] = text;
+    vc->comment_lengths[vc->comments] = length;
+    ++vc->comments;
+    vc->user_comments[vc->comments] = nullptr;
+}

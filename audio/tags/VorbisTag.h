@@ -1,0 +1,16 @@
+#pragma once
+// Reading and saving the comments of Ogg Vorbis files as the seven tag texts
+// (title, artist, album, year, track, genre, comment). Texts are UTF-8, as
+// the comments are; other comments are kept byte for byte.
+
+#include "audio/tags/TagReading.h"
+#include "platform/mfc/Afx.h"
+
+// True when the comments were read; others (may be null) receives every
+// comment that is none of the seven. A file that cannot be opened gives
+// false without an error text.
+bool VorbisTAG_Load(const CString& path, CString texts[TAG_TEXT_COUNT], CStringArray* others, CString& error);
+// Writes TITLE, ARTIST, GENRE, DATE, ALBUM, TRACKNUMBER and COMMENT for the
+// texts that are not empty, then the other comments as they were. The song is
+// replaced only by a complete new file.
+bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CString& error);

@@ -1,0 +1,28 @@
+// Reads arbitrary bytes as a file's ID3v2 tag and ID3v1 block, and as an
+// mp3 file's tags the way the loaders read them.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "audio/tags/Id3Text.h"
+#include "audio/tags/TagReading.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string path = "/tmp/fuzz_id3tag-" + std::to_string(getpid()) + ".mp3";
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, file);
+        std::fclose(file);
+    }
+    TagRecord record;
+    ReadCombinedTag(path.c_str(), record);
+    ID3_Tag tag;
+    tag.Link(path.c_str(), ID3TT_ALL);
+    for (const ID3_FrameID id : {ID3FID_TITLE, ID3FID_LEADARTIST, ID3FID_TRACKNUM})
+        GetId3FrameText(tag, id);
+    std::remove(path.c_str());
+    return 0;
+}

@@ -1,0 +1,80 @@
+#include "audio/tags/FlacMetadata.h"
+#include "audio/tags/FlacTagWriter.h"
+#include "tests/TestHome.h"
+#include "tests/audio/TestMedia.h"
+
+#include <gtest/gtest.h>
+
+using quorix::test::CommandOutput;
+using quorix::test::Home;
+using quorix::test::Media;
+
+namespace {
+
+std::filesystem::path TaggedFlac(const std::string& tags)
+{
+    const auto flac = quorix::test::MakeMedia(Media::Flac, Home() / "song.flac");
+    EXPECT_TRUE(quorix::test::RunQuiet("metaflac --remove-all-tags " + tags + " '" + flac.string() + "'"));
+    return flac;
+}
+
+std::string Comments(const std::filesystem::path& flac)
+{
+    return CommandOutput("metaflac --export-tags-to=- '" + flac.string() + "'");
+}
+
+std::string AudioMd5(const std::filesystem::path& flac)
+{
+    return CommandOutput("flac -s -d -c --force-raw-format --endian=little --sign=signed '" + flac.string() +
+                         "' | md5sum");
+}
+
+}  // namespace
+
+TEST(FlacTagWriter, OnlyChangedTextsAreWritten)
+{
+    const auto flac = TaggedFlac("--set-tag=ARTIST=A --set-tag=PERFORMER=P --set-tag=TITLE=Old "
+                                 "--set-tag=GENRE=Pop --set-tag=GENRE=Rock --set-tag=REPLAYGAIN_TRACK_GAIN=1");
+    const std::string audio = AudioMd5(flac);
+    CString texts[TAG_TEXT_COUNT];
+    FlacReadTag(flac.c_str(), texts);
+    ASSERT_EQ(texts[TAG_ARTIST], "A");
+    texts[TAG_TITLE] = "New";
+    texts[TAG_TRACK] = "3/12";
+    texts[TAG_GENRE] = "";
+    ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), texts));
+    EXPECT_EQ(Comments(flac),
+              "ARTIST=A\nPERFORMER=P\nTITLE=New\nGENRE=Pop\nREPLAYGAIN_TRACK_GAIN=1\nTRACKNUMBER=3\n");
+    EXPECT_EQ(AudioMd5(flac), audio);
+
+    CString again[TAG_TEXT_COUNT];
+    FlacReadTag(flac.c_str(), again);
+    again[TAG_ARTIST] = "B";
+    ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), again));
+    EXPECT_EQ(Comments(flac), "ARTIST=B\nPERFORMER=P\nTITLE=New\nGENRE=Pop\nREPLAYGAIN_TRACK_GAIN=1\nTRACKNUMBER=3\n");
+}
+
+TEST(FlacTagWriter, FileWithoutCommentBlockGetsOneAtTheEnd)
+{
+    const auto flac = TaggedFlac("");
+    ASSERT_TRUE(quorix::test::RunQuiet("metaflac --remove --block-type=VORBIS_COMMENT '" + flac.string() + "'"));
+    ASSERT_FALSE(FlacReadFirstBlock(flac.c_str(), FLAC__METADATA_TYPE_VORBIS_COMMENT));
+    TagRecord record;
+    record.title = "T\xC3\xADtulo";
+    record.date = "2001";
+    ASSERT_EQ(WriteFlacVorbisComments(flac.c_str(), record), 1);
+    EXPECT_EQ(Comments(flac), "TITLE=T\xC3\xADtulo\nDATE=2001\n");
+    const std::string list = CommandOutput("metaflac --list '" + flac.string() + "' | grep '^  type:'");
+    EXPECT_EQ(list.substr(list.rfind("type:")), "type: 4 (VORBIS_COMMENT)\n") << list;
+}
+
+TEST(FlacTagWriter, NotAFlacFileIsLeftAlone)
+{
+    const auto path = Home() / "fake.flac";
+    quorix::test::WriteBytes(path, "fLaC but not really");
+    TagRecord record;
+    record.title = "x";
+    EXPECT_EQ(WriteFlacVorbisComments(path.c_str(), record), 0);
+    EXPECT_EQ(quorix::test::ReadBytes(path), "fLaC but not really");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Home()), {}), 1);
+}

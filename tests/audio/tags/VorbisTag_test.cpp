@@ -1,0 +1,140 @@
+#include "audio/tags/VcEdit.h"
+#include "audio/tags/VorbisTag.h"
+#include "tests/TestHome.h"
+#include "tests/audio/TestMedia.h"
+
+#include <gtest/gtest.h>
+
+#include <vorbis/vorbisfile.h>
+
+using quorix::test::CommandOutput;
+using quorix::test::Home;
+using quorix::test::Media;
+
+namespace {
+
+std::filesystem::path TaggedOgg(const std::string& comments)
+{
+    const auto ogg = quorix::test::MakeMedia(Media::Ogg, Home() / "song.ogg");
+    const auto list = Home() / "comments.txt";
+    quorix::test::WriteBytes(list, comments);
+    EXPECT_TRUE(quorix::test::RunQuiet("vorbiscomment -w -R -c '" + list.string() + "' '" + ogg.string() + "'"));
+    return ogg;
+}
+
+ogg_int64_t PcmLength(const std::filesystem::path& path)
+{
+    OggVorbis_File vf;
+    if (ov_fopen(path.c_str(), &vf) != 0)
+        return -1;
+    const ogg_int64_t total = ov_pcm_total(&vf, -1);
+    ov_clear(&vf);
+    return total;
+}
+
+bool NoTemporaryFilesLeft()
+{
+    for (const auto& entry : std::filesystem::directory_iterator(Home()))
+        if (entry.path().filename().string().rfind("qx_", 0) == 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+TEST(VorbisTag, LoadMapsNamesAndKeepsOthers)
+{
+    const auto ogg = TaggedOgg("title=Song\nARTIST=Band\nComment=first\nDESCRIPTION=second\nTRACKNUMBER=7\n"
+                               "REPLAYGAIN_TRACK_GAIN=-3.2 dB\n");
+    CString texts[TAG_TEXT_COUNT];
+    CStringArray others;
+    CString error;
+    ASSERT_TRUE(VorbisTAG_Load(ogg.c_str(), texts, &others, error)) << error.GetString();
+    EXPECT_EQ(texts[TAG_TITLE], "Song");
+    EXPECT_EQ(texts[TAG_ARTIST], "Band");
+    EXPECT_EQ(texts[TAG_COMMENT], "second");
+    EXPECT_EQ(texts[TAG_TRACK], "7");
+    ASSERT_EQ(others.GetSize(), 1);
+    EXPECT_EQ(others[0], "REPLAYGAIN_TRACK_GAIN=-3.2 dB");
+}
+
+TEST(VorbisTag, SaveWritesTheSevenFirstThenTheOthers)
+{
+    const auto ogg = TaggedOgg("TITLE=Old\nREPLAYGAIN_TRACK_GAIN=-3.2 dB\nCOMMENT=gone\n");
+    const ogg_int64_t length = PcmLength(ogg);
+
+    CString texts[TAG_TEXT_COUNT] = {"T\xC3\xADtulo", "Band", "", "2001", "3", "Rock", ""};
+    CString error;
+    ASSERT_TRUE(VorbisTAG_Save(ogg.c_str(), texts, error)) << error.GetString();
+    EXPECT_EQ(CommandOutput("vorbiscomment -l '" + ogg.string() + "'"),
+              "TITLE=T\xC3\xADtulo\nARTIST=Band\nGENRE=Rock\nDATE=2001\nTRACKNUMBER=3\n"
+              "REPLAYGAIN_TRACK_GAIN=-3.2 dB\n");
+    EXPECT_EQ(PcmLength(ogg), length);
+    EXPECT_TRUE(NoTemporaryFilesLeft());
+}
+
+TEST(VorbisTag, OtherCommentsKeepTheirBytes)
+{
+    // Not valid UTF-8: a code-page round trip would change it.
+    const std::string raw("LEGACY=caf\xE9\0x", 13);
+    const auto ogg = quorix::test::MakeMedia(Media::Ogg, Home() / "song.ogg");
+    const auto edited = Home() / "edited.ogg";
+    {
+        const std::unique_ptr<FILE, int (*)(FILE*)> in(std::fopen(ogg.c_str(), "rb"), std::fclose);
+        const std::unique_ptr<FILE, int (*)(FILE*)> out(std::fopen(edited.c_str(), "wb"), std::fclose);
+        VcEdit_State state;
+        ASSERT_EQ(state.Open(in.get()), 0);
+        VcEdit_AddRawComment(state.Comments(), raw.data(), static_cast<int>(raw.size()));
+        ASSERT_EQ(state.Write(out.get()), 0);
+    }
+    CString texts[TAG_TEXT_COUNT] = {"Title"};
+    CString error;
+    ASSERT_TRUE(VorbisTAG_Save(edited.c_str(), texts, error)) << error.GetString();
+    CString read[TAG_TEXT_COUNT];
+    CStringArray others;
+    ASSERT_TRUE(VorbisTAG_Load(edited.c_str(), read, &others, error));
+    EXPECT_EQ(read[TAG_TITLE], "Title");
+    ASSERT_EQ(others.GetSize(), 1);
+    EXPECT_EQ(std::string(others[0].GetString(), static_cast<size_t>(others[0].GetLength())), raw);
+    EXPECT_EQ(PcmLength(edited), PcmLength(ogg));
+}
+
+TEST(VorbisTag, ErrorTexts)
+{
+    const struct {
+        size_t size;
+        const char* ending;
+    } cases[] = {{100, "File truncated or empty."}, {5000, "File is not an OGG-Bitstream."}};
+    for (const auto& c : cases) {
+        const auto path = Home() / "bad.ogg";
+        quorix::test::WriteBytes(path, std::string(c.size, 'x'));
+        CString texts[TAG_TEXT_COUNT];
+        CString error;
+        EXPECT_FALSE(VorbisTAG_Load(path.c_str(), texts, nullptr, error));
+        EXPECT_EQ(error, CString("Loading VorbisTAG of 'bad.ogg' failed: ") + c.ending);
+        const std::string before = quorix::test::ReadBytes(path);
+        EXPECT_FALSE(VorbisTAG_Save(path.c_str(), texts, error));
+        EXPECT_EQ(quorix::test::ReadBytes(path), before);
+    }
+    EXPECT_TRUE(NoTemporaryFilesLeft());
+
+    CString texts[TAG_TEXT_COUNT];
+    CString error;
+    EXPECT_FALSE(VorbisTAG_Load((Home() / "missing.ogg").c_str(), texts, nullptr, error));
+    EXPECT_TRUE(error.IsEmpty());
+}
+
+TEST(VorbisTag, TruncatedStreamFailsWithoutHarm)
+{
+    const auto ogg = quorix::test::MakeMedia(Media::Ogg, Home() / "song.ogg");
+    std::string bytes = quorix::test::ReadBytes(ogg);
+    // The first page holds the identification header; the setup header follows later.
+    bytes.resize(200);
+    quorix::test::WriteBytes(ogg, bytes);
+    CString texts[TAG_TEXT_COUNT] = {"x"};
+    CString error;
+    EXPECT_FALSE(VorbisTAG_Save(ogg.c_str(), texts, error));
+    EXPECT_EQ(error, "Loading VorbisTAG of 'song.ogg' failed: EOF before end of vorbis headers.");
+    EXPECT_EQ(quorix::test::ReadBytes(ogg), bytes);
+    EXPECT_TRUE(NoTemporaryFilesLeft());
+}
