@@ -1,10 +1,15 @@
 // Speed goals of the window layer: message throughput and repainting a window tree.
+#include "platform/qt/QtDisplay.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowPaint.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+#include <cstdlib>
 
 namespace {
 
@@ -67,5 +72,33 @@ void RepaintWindowWithTwentyChildren(benchmark::State& state)
     DestroyWindow(top);
 }
 BENCHMARK(RepaintWindowWithTwentyChildren)->Unit(benchmark::kMicrosecond);
+
+// The same with the display showing the window (off-screen): painting and presenting.
+void RepaintAndPresentWithTwentyChildren(benchmark::State& state)
+{
+    static quorix::qt::QtDisplay* display = [] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "bench";
+        static char* argv[] = {name, nullptr};
+        return new quorix::qt::QtDisplay(argc, argv);
+    }();
+    (void)display;
+    RegisterPainter();
+    HWND top = CreateWindowEx(0, "Quorix_Bench_WndClass", "", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 400, 300,
+                              nullptr, nullptr, nullptr, nullptr);
+    for (int i = 0; i < 20; ++i)
+        CreateWindowEx(0, "Quorix_Bench_WndClass", "", WS_CHILD | WS_VISIBLE, (i % 5) * 80, (i / 5) * 75, 70, 60, top,
+                       nullptr, nullptr, nullptr);
+    MSG m;
+    for (auto _ : state) {
+        RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessage(&m);
+        QCoreApplication::processEvents();
+    }
+    DestroyWindow(top);
+}
+BENCHMARK(RepaintAndPresentWithTwentyChildren)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -110,18 +110,17 @@ void DisplayWindow::Sync()
     const QRect rect(w->rect.left, w->rect.top, std::max(1, w->Width()), std::max(1, w->Height()));
     if (rect != geometry())
         setGeometry(rect);
-    setMask(w->shape ? *w->shape : QRegion());
+    const QRegion shape = w->shape ? *w->shape : QRegion();
+    if (shape != mask())
+        setMask(shape);
     setOpacity((w->exStyle & WS_EX_LAYERED) ? w->layeredAlpha / 255.0 : 1.0);
     const bool shown = win::IsVisible(w);
     if (!shown)
         hide();
     else if (w->minimized)
         showMinimized();
-    else {
-        if (!isVisible() || windowStates() & Qt::WindowMinimized)
-            showNormal();
-        raise();
-    }
+    else if (!isVisible() || windowStates() & Qt::WindowMinimized)
+        showNormal();
     update();
 }
 

@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace quorix::qt {
 
 QtDisplay::QtDisplay(int& argc, char** argv)
@@ -52,9 +54,30 @@ void QtDisplay::WindowChanged(HWND top)
         it = m_windows.emplace(top, std::make_unique<DisplayWindow>(top)).first;
     }
     it->second->Sync();
+    Restack();
 }
 
-void QtDisplay::WindowDestroyed(HWND top) { m_windows.erase(top); }
+void QtDisplay::Restack()
+{
+    std::vector<HWND> order;
+    {
+        std::lock_guard lock(win::TreeLock());
+        for (const win::Window* w : win::TopLevels())
+            if (DisplayWindow* window = Find(w->Handle()); window && window->isVisible())
+                order.push_back(w->Handle());
+    }
+    if (order == m_order)
+        return;
+    m_order = order;
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        Find(*it)->raise();
+}
+
+void QtDisplay::WindowDestroyed(HWND top)
+{
+    m_windows.erase(top);
+    m_order.erase(std::remove(m_order.begin(), m_order.end(), top), m_order.end());
+}
 
 void QtDisplay::Present(HWND top, const QRegion& region)
 {

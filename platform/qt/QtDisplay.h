@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class QAbstractEventDispatcher;
 
@@ -36,9 +37,12 @@ public:
 
 private:
     void ScreenChanged();
+    // Stacks the shown windows as our Z order has them, when that order changed.
+    void Restack();
 
     QAbstractEventDispatcher* m_dispatcher = nullptr;
     std::map<HWND, std::unique_ptr<DisplayWindow>> m_windows;
+    std::vector<HWND> m_order;  // as last stacked, top first
 };
 
 }  // namespace quorix::qt
