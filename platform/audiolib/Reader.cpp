@@ -2,6 +2,7 @@
 
 #include "platform/audiolib/Bass.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -89,8 +90,26 @@ size_t Reader::Read(void* buffer, size_t bytes)
         m_position += static_cast<int64_t>(got);
         return got;
     }
-    const size_t got = ReadAt(m_position, buffer, bytes);
+    const size_t got = m_fd >= 0 ? Buffered(buffer, bytes) : ReadAt(m_position, buffer, bytes);
     m_position += static_cast<int64_t>(got);
+    return got;
+}
+
+size_t Reader::Buffered(void* buffer, size_t bytes)
+{
+    constexpr size_t kAhead = 64 * 1024;
+    if (bytes >= kAhead)
+        return ReadAt(m_position, buffer, bytes);
+    const bool inside = m_position >= m_aheadStart
+        && m_position + static_cast<int64_t>(bytes) <= m_aheadStart + static_cast<int64_t>(m_ahead.size());
+    if (!inside) {
+        m_ahead.resize(kAhead);
+        m_aheadStart = m_position;
+        m_ahead.resize(ReadAt(m_position, m_ahead.data(), kAhead));
+    }
+    const size_t offset = static_cast<size_t>(m_position - m_aheadStart);
+    const size_t got = std::min(bytes, m_ahead.size() - offset);
+    std::memcpy(buffer, m_ahead.data() + offset, got);
     return got;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace audiolib {
 
@@ -36,7 +37,13 @@ public:
 private:
     Reader() = default;
 
+    // Decoders read a file in small pieces: sequential reads go through a
+    // read-ahead buffer rather than one system call each.
+    size_t Buffered(void* buffer, size_t bytes);
+
     std::function<size_t(void*, size_t)> m_stream;
+    std::vector<uint8_t> m_ahead;
+    int64_t m_aheadStart = 0;  // window position of m_ahead[0]
     int m_fd = -1;
     const uint8_t* m_memory = nullptr;
     int64_t m_base = 0;
