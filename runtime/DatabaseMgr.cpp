@@ -244,15 +244,20 @@ bool DatabaseMgr::BuildImage(std::string& image)
 
 bool DatabaseMgr::Save()
 {
+    // Held throughout, so that two saves never write the temporary file together.
+    Lock();
+    const bool saved = SaveLocked();
+    Unlock();
+    return saved;
+}
+
+bool DatabaseMgr::SaveLocked()
+{
+    std::string image;
+    if (!BuildImage(image))
+        return false;
     const CString path = GetDatabasePath();
     const CString temp = path + ".temp";
-    std::string image;
-    Lock();
-    const bool built = BuildImage(image);
-    Unlock();
-    if (!built)
-        return false;
-
     FileHandle file(CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsValid())
         return false;

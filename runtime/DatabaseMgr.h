@@ -55,6 +55,7 @@ private:
     Section* FindSection(const std::string& name);
     Section& AddSection(const std::string& name);
     bool BuildImage(std::string& image);
+    bool SaveLocked();
     void MigrateTimeFile();
     void MigrateLibraryFile();
     // Renames an old or damaged file to its backup name; false (after a

@@ -12,6 +12,8 @@
 #include "runtime/RuntimeServices.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 LanguageMgr* GLanguageMgr = nullptr;
 

@@ -57,7 +57,7 @@ protected:
     {
         g_ConfigSettings.RemoveBlock("quorix_cfg/language_mgr");
         // Later tests expect the English genre names.
-        TranslateGenreTable([](const char* key) { return CString(key); });
+        manager.LoadLanguage(-1);
     }
 
     static std::filesystem::path Folder() { return quorix::test::Home() / "languages"; }
