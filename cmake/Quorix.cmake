@@ -19,16 +19,22 @@ function(quorix_library target)
     quorix_register_library(${target})
 endfunction()
 
-# quorix_test(<target> [DEPS <targets...>])
+# quorix_test(<target> [SERIAL] [DEPS <targets...>])
 # One test program per test folder: every *_test.cpp of the calling folder.
+# SERIAL keeps the program's tests from running beside others: for tests that
+# follow real playback time, which a loaded machine would stretch.
 function(quorix_test target)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "" "DEPS" ${ARGN})
+    set(serial FALSE)
+    if(ARG_SERIAL)
+        set(serial TRUE)
+    endif()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
     add_executable(${target} ${sources})
     target_compile_options(${target} PRIVATE ${QUORIX_WARNINGS})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} quorix_test_main)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES TIMEOUT 300
+        PROPERTIES TIMEOUT 300 RUN_SERIAL ${serial}
         ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
 endfunction()
 
