@@ -289,6 +289,14 @@ void DragFinish(HDROP hDrop)
 
 namespace quorix::win {
 
+HDROP CreateDrop(const std::vector<std::string>& files, POINT point)
+{
+    auto* drop = new Drop{files, point};
+    std::lock_guard lock(DropMutex());
+    Drops().insert(drop);
+    return reinterpret_cast<HDROP>(drop);
+}
+
 bool DropFiles(const std::vector<std::string>& files, POINT screen)
 {
     HWND target = WindowFromPoint(screen);

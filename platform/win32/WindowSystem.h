@@ -128,6 +128,9 @@ void DragFinish(HDROP hDrop);
 
 namespace quorix::win {
 
+// A file list that DragQueryFile reads, freed by DragFinish (the clipboard's CF_HDROP).
+HDROP CreateDrop(const std::vector<std::string>& files, POINT point);
+
 // Files dropped at a screen point: WM_DROPFILES goes to the window there that accepts
 // files (or its nearest parent that does). False when none accepts them.
 bool DropFiles(const std::vector<std::string>& files, POINT screen);

@@ -1,0 +1,82 @@
+#pragma once
+// The common dialogs: open and save file choosers and the colour chooser, shown by
+// the desktop as modal loops of their owner.
+
+#include "platform/win32/WindowTypes.h"
+
+#define OFN_READONLY 0x00000001
+#define OFN_OVERWRITEPROMPT 0x00000002
+#define OFN_HIDEREADONLY 0x00000004
+#define OFN_NOCHANGEDIR 0x00000008
+#define OFN_ENABLEHOOK 0x00000020
+#define OFN_ENABLETEMPLATE 0x00000040
+#define OFN_ENABLETEMPLATEHANDLE 0x00000080
+#define OFN_ALLOWMULTISELECT 0x00000200
+#define OFN_PATHMUSTEXIST 0x00000800
+#define OFN_FILEMUSTEXIST 0x00001000
+#define OFN_EXPLORER 0x00080000
+#define OFN_ENABLESIZING 0x00800000
+
+#define FNERR_BUFFERTOOSMALL 0x3003
+#define CDERR_STRUCTSIZE 0x0001
+
+#define CC_RGBINIT 0x00000001
+#define CC_FULLOPEN 0x00000002
+#define CC_ANYCOLOR 0x00000100
+
+typedef UINT_PTR(CALLBACK* LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+typedef UINT_PTR(CALLBACK* LPCCHOOKPROC)(HWND, UINT, WPARAM, LPARAM);
+
+struct OPENFILENAMEA {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HINSTANCE hInstance;
+    LPCSTR lpstrFilter;       // pairs of NUL-ended texts, ended by one more NUL
+    LPSTR lpstrCustomFilter;
+    DWORD nMaxCustFilter;
+    DWORD nFilterIndex;       // 1-based
+    LPSTR lpstrFile;
+    DWORD nMaxFile;
+    LPSTR lpstrFileTitle;
+    DWORD nMaxFileTitle;
+    LPCSTR lpstrInitialDir;
+    LPCSTR lpstrTitle;
+    DWORD Flags;
+    WORD nFileOffset;
+    WORD nFileExtension;
+    LPCSTR lpstrDefExt;
+    LPARAM lCustData;
+    LPOFNHOOKPROC lpfnHook;
+    LPCSTR lpTemplateName;
+    void* pvReserved;
+    DWORD dwReserved;
+    DWORD FlagsEx;
+};
+typedef OPENFILENAMEA OPENFILENAME;
+typedef OPENFILENAMEA* LPOPENFILENAMEA;
+
+struct CHOOSECOLORA {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    HWND hInstance;
+    COLORREF rgbResult;
+    COLORREF* lpCustColors;
+    DWORD Flags;
+    LPARAM lCustData;
+    LPCCHOOKPROC lpfnHook;
+    LPCSTR lpTemplateName;
+};
+typedef CHOOSECOLORA CHOOSECOLOR;
+typedef CHOOSECOLORA* LPCHOOSECOLORA;
+
+// On success lpstrFile holds the full path of one file, or (multiple selection) the
+// folder, then each name, NUL-ended, with one more NUL at the end; nFileOffset is where
+// the (first) name starts. A buffer too small fails with FNERR_BUFFERTOOSMALL and the
+// size needed in its first two bytes.
+BOOL GetOpenFileNameA(LPOPENFILENAMEA lpofn);
+inline BOOL GetOpenFileName(LPOPENFILENAMEA lpofn) { return GetOpenFileNameA(lpofn); }
+BOOL GetSaveFileNameA(LPOPENFILENAMEA lpofn);
+inline BOOL GetSaveFileName(LPOPENFILENAMEA lpofn) { return GetSaveFileNameA(lpofn); }
+DWORD CommDlgExtendedError();
+BOOL ChooseColorA(LPCHOOSECOLORA lpcc);
+inline BOOL ChooseColor(LPCHOOSECOLORA lpcc) { return ChooseColorA(lpcc); }

@@ -1,0 +1,37 @@
+#include "platform/win32/MessageBox.h"
+
+#include "platform/win32/DesktopUi.h"
+#include "platform/win32/Error.h"
+
+#include <algorithm>
+
+using namespace quorix::win;
+
+int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
+{
+    MessageBoxRequest request;
+    switch (uType & MB_TYPEMASK) {
+    case MB_OK: request.buttons = {IDOK}; break;
+    case MB_OKCANCEL: request.buttons = {IDOK, IDCANCEL}; break;
+    case MB_ABORTRETRYIGNORE: request.buttons = {IDABORT, IDRETRY, IDIGNORE}; break;
+    case MB_YESNOCANCEL: request.buttons = {IDYES, IDNO, IDCANCEL}; break;
+    case MB_YESNO: request.buttons = {IDYES, IDNO}; break;
+    case MB_RETRYCANCEL: request.buttons = {IDRETRY, IDCANCEL}; break;
+    default: SetLastError(ERROR_INVALID_PARAMETER); return 0;
+    }
+    const size_t defaultIndex = (uType & MB_DEFMASK) >> 8;
+    request.defaultButton = request.buttons[std::min(defaultIndex, request.buttons.size() - 1)];
+    request.owner = hWnd;
+    request.text = lpText ? lpText : "";
+    // The platform's own caption when none is given.
+    request.caption = lpCaption ? lpCaption : "Error";
+    request.type = uType;
+    ModalScope modal(hWnd);
+    const int answer = InstalledDesktopUi()->ShowMessageBox(request);
+    if (std::find(request.buttons.begin(), request.buttons.end(), answer) != request.buttons.end())
+        return answer;
+    // Closing the box counts as Cancel where there is one, else as its only or default answer.
+    const bool hasCancel =
+        std::find(request.buttons.begin(), request.buttons.end(), IDCANCEL) != request.buttons.end();
+    return hasCancel ? IDCANCEL : request.defaultButton;
+}

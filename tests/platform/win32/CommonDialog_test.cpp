@@ -1,0 +1,150 @@
+#include "platform/win32/CommonDialog.h"
+
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/Window.h"
+#include "tests/platform/win32/ScriptedDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using quorix::win::FileDialogRequest;
+using quorix::win::FileDialogResult;
+
+constexpr char kFilter[] = "All supported\0*.MP3;*.OGG\0MPEG Audio (*.mp3)\0*.MP3\0Vorbis\0*.OGG\0";
+
+OPENFILENAMEA Request(char* buffer, DWORD size)
+{
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFilter = kFilter;
+    ofn.nFilterIndex = 2;
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = size;
+    ofn.lpstrInitialDir = "/music";
+    ofn.lpstrTitle = "Add songs";
+    ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST;
+    return ofn;
+}
+
+TEST(FileDialog, MultipleSelectionIsFolderThenNamesDoubleZeroEnded)
+{
+    quorix::test::ScriptedDesktop desktop;
+    FileDialogRequest seen;
+    desktop.file = [&](const FileDialogRequest& request, FileDialogResult& result) {
+        seen = request;
+        result.paths = {"/music/a.mp3", "/music/bb.ogg"};
+        result.filterIndex = 2;
+        return true;
+    };
+    char buffer[64];
+    std::memset(buffer, 'x', sizeof buffer);
+    buffer[0] = '\0';
+    OPENFILENAMEA ofn = Request(buffer, sizeof buffer);
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    ASSERT_EQ(seen.filters.size(), 3u);
+    EXPECT_EQ(seen.filters[1].name, "MPEG Audio (*.mp3)");
+    EXPECT_EQ(seen.filters[1].patterns, "*.MP3");
+    EXPECT_EQ(seen.filterIndex, 1);
+    EXPECT_EQ(seen.folder, "/music");
+    EXPECT_EQ(seen.title, "Add songs");
+    EXPECT_TRUE(seen.multiSelect);
+    EXPECT_TRUE(seen.fileMustExist);
+
+    const char expected[] = "/music\0a.mp3\0bb.ogg\0";  // the literal adds the last NUL
+    EXPECT_EQ(std::memcmp(buffer, expected, sizeof expected), 0);
+    EXPECT_EQ(buffer[sizeof expected], 'x');  // nothing written past the list
+    EXPECT_EQ(ofn.nFileOffset, 7);
+    EXPECT_EQ(ofn.nFilterIndex, 3u);
+}
+
+TEST(FileDialog, SingleFileOffsetsExtensionAndTooSmallBuffer)
+{
+    quorix::test::ScriptedDesktop desktop;
+    desktop.file = [](const FileDialogRequest&, FileDialogResult& result) {
+        result.paths = {"/home/me/list"};
+        return true;
+    };
+    char buffer[260] = "old.xpl";
+    char title[8];
+    OPENFILENAMEA ofn = Request(buffer, sizeof buffer);
+    ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT;
+    ofn.lpstrDefExt = "xpl";
+    ofn.lpstrFileTitle = title;
+    ofn.nMaxFileTitle = sizeof title;
+    ASSERT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_STREQ(buffer, "/home/me/list.xpl");
+    EXPECT_EQ(ofn.nFileOffset, 9);
+    EXPECT_EQ(ofn.nFileExtension, 14);
+    EXPECT_STREQ(title, "list.xp");
+
+    char tiny[6] = "";
+    ofn = Request(tiny, sizeof tiny);
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), static_cast<DWORD>(FNERR_BUFFERTOOSMALL));
+    WORD needed;
+    std::memcpy(&needed, tiny, sizeof needed);
+    EXPECT_EQ(needed, sizeof("/home/me/list") + 1);
+}
+
+TEST(FileDialog, CancelLeavesTheRequestAsItWas)
+{
+    quorix::test::ScriptedDesktop desktop;
+    char buffer[32] = "keep";
+    OPENFILENAMEA ofn = Request(buffer, sizeof buffer);
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+    EXPECT_STREQ(buffer, "keep");
+    EXPECT_EQ(ofn.nFilterIndex, 2u);
+}
+
+TEST(ColorDialog, ReturnsTheChosenColour)
+{
+    quorix::test::ScriptedDesktop desktop;
+    CHOOSECOLORA cc{};
+    cc.lStructSize = sizeof cc;
+    cc.rgbResult = RGB(0x10, 0x20, 0x30);
+    cc.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
+    ASSERT_TRUE(ChooseColorA(&cc));
+    EXPECT_EQ(cc.rgbResult, RGB(0xEF, 0xDF, 0xCF));
+}
+
+TEST(MessageBox, ButtonsDefaultAndAnswers)
+{
+    quorix::test::ScriptedDesktop desktop;
+    quorix::win::MessageBoxRequest seen;
+    int answer = 0;
+    desktop.box = [&](const quorix::win::MessageBoxRequest& request) {
+        seen = request;
+        return answer;
+    };
+    const HWND owner =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    bool ownerEnabledInside = true;
+    desktop.box = [&](const quorix::win::MessageBoxRequest& request) {
+        seen = request;
+        ownerEnabledInside = owner && IsWindowEnabled(owner);
+        return answer;
+    };
+    answer = IDNO;
+    EXPECT_EQ(MessageBoxA(owner, "Delete?", "Quorix", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST), IDNO);
+    EXPECT_EQ(seen.buttons, (std::vector<int>{IDYES, IDNO}));
+    EXPECT_EQ(seen.defaultButton, IDYES);
+    EXPECT_EQ(seen.type & MB_TOPMOST, static_cast<UINT>(MB_TOPMOST));
+    if (owner) {
+        EXPECT_FALSE(ownerEnabledInside);  // modal to its owner
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        DestroyWindow(owner);
+    }
+
+    answer = 0;  // closed without a button
+    EXPECT_EQ(MessageBoxA(nullptr, "?", nullptr, MB_YESNOCANCEL | MB_DEFBUTTON2), IDCANCEL);
+    EXPECT_EQ(seen.defaultButton, IDNO);
+    EXPECT_EQ(MessageBoxA(nullptr, "!", nullptr, MB_OK | MB_ICONERROR), IDOK);
+    EXPECT_EQ(MessageBoxA(nullptr, "!", nullptr, 0x0F), 0);
+}
+
+}  // namespace
