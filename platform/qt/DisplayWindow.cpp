@@ -1,5 +1,6 @@
 #include "platform/qt/DisplayWindow.h"
 
+#include "platform/win32/GdiIcon.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/WindowInput.h"
 #include "platform/win32/WindowObject.h"
@@ -8,6 +9,8 @@
 
 #include <QCursor>
 #include <QDropEvent>
+#include <QIcon>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -110,6 +113,10 @@ void DisplayWindow::Sync()
     const QRect rect(w->rect.left, w->rect.top, std::max(1, w->Width()), std::max(1, w->Height()));
     if (rect != geometry())
         setGeometry(rect);
+    const QImage icon = gdi::IconPicture(w->iconBig ? w->iconBig : w->iconSmall);
+    if (!icon.isNull())
+        setIcon(QIcon(QPixmap::fromImage(icon)));
+    setTitle(QString::fromStdString(w->text));
     const QRegion shape = w->shape ? *w->shape : QRegion();
     if (shape != mask())
         setMask(shape);

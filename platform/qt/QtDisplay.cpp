@@ -6,6 +6,7 @@
 #include "platform/win32/WindowObject.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -103,6 +104,23 @@ void QtDisplay::Wake()
     if (m_dispatcher)
         m_dispatcher->wakeUp();
 }
+
+void QtDisplay::CursorChanged(HCURSOR cursor)
+{
+    // The standard cursors by their numbers (IDC_ARROW is 32512).
+    static const std::map<ULONG_PTR, Qt::CursorShape> shapes = {
+        {32512, Qt::ArrowCursor},     {32513, Qt::IBeamCursor},    {32514, Qt::WaitCursor},
+        {32515, Qt::CrossCursor},     {32516, Qt::UpArrowCursor},  {32642, Qt::SizeFDiagCursor},
+        {32643, Qt::SizeBDiagCursor}, {32644, Qt::SizeHorCursor},  {32645, Qt::SizeVerCursor},
+        {32646, Qt::SizeAllCursor},   {32648, Qt::ForbiddenCursor}, {32649, Qt::PointingHandCursor},
+        {32650, Qt::BusyCursor}};
+    const auto it = shapes.find(reinterpret_cast<ULONG_PTR>(cursor));
+    const QCursor shape(cursor ? (it == shapes.end() ? Qt::ArrowCursor : it->second) : Qt::BlankCursor);
+    for (auto& [hwnd, window] : m_windows)
+        window->setCursor(shape);
+}
+
+void QtDisplay::MoveCursor(POINT screen) { QCursor::setPos(screen.x, screen.y); }
 
 void QtDisplay::ScreenChanged()
 {

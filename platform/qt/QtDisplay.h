@@ -31,6 +31,8 @@ public:
     void Present(HWND top, const QRegion& region) override;
     void Wait(DWORD timeoutMs) override;
     void Wake() override;
+    void CursorChanged(HCURSOR cursor) override;
+    void MoveCursor(POINT screen) override;
 
     // The Qt window showing a top-level window, if it is shown.
     DisplayWindow* Find(HWND top) const;

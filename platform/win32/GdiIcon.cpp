@@ -126,6 +126,12 @@ struct IconSource {
 
 }  // namespace
 
+QImage quorix::gdi::IconPicture(HICON icon)
+{
+    const IconObject* object = LookupIcon(icon);
+    return object ? object->picture : QImage();
+}
+
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 {
     if (!hInstance && IS_INTRESOURCE(lpIconName)) {

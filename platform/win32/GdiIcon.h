@@ -50,6 +50,12 @@ BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWi
 BOOL DrawIcon(HDC hDC, int X, int Y, HICON hIcon);
 BOOL DrawStateA(HDC hdc, HBRUSH hbrFore, DRAWSTATEPROC qfnCallBack, LPARAM lData, WPARAM wData, int x, int y, int cx,
                 int cy, UINT uFlags);
+class QImage;
+namespace quorix::gdi {
+// The picture of an icon (premultiplied ARGB), for the display; null for a bad handle.
+QImage IconPicture(HICON icon);
+}  // namespace quorix::gdi
+
 inline BOOL DrawState(HDC hdc, HBRUSH hbrFore, DRAWSTATEPROC qfnCallBack, LPARAM lData, WPARAM wData, int x, int y,
                       int cx, int cy, UINT uFlags)
 {

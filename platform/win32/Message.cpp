@@ -524,6 +524,8 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_SETTEXT:
         w->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+        if (!w->parent)
+            TopLevelChanged(w);
         return TRUE;
     case WM_GETTEXT: {
         if (!wParam || !lParam)
@@ -565,6 +567,15 @@ LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         }
         return 0;
     case WM_MOUSEACTIVATE: return 1;  // MA_ACTIVATE
+    case WM_SETICON: {
+        HICON& slot = wParam == ICON_BIG ? w->iconBig : w->iconSmall;
+        HICON previous = slot;
+        slot = reinterpret_cast<HICON>(lParam);
+        if (!w->parent)
+            TopLevelChanged(w);
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_GETICON: return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->iconBig : w->iconSmall);
     default: return 0;
     }
 }

@@ -23,6 +23,9 @@ public:
     virtual void Wait(DWORD timeoutMs) = 0;
     // Any thread.
     virtual void Wake() = 0;
+    // The pointer's shape (LoadCursor handles; null: none) and position.
+    virtual void CursorChanged(HCURSOR cursor) = 0;
+    virtual void MoveCursor(POINT screen) = 0;
 };
 
 // Installs the display for the calling thread (the thread that owns the windows); null removes it.

@@ -3,6 +3,7 @@
 #include "platform/win32/GdiResource.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Window.h"
+#include "platform/win32/WindowDisplay.h"
 #include "platform/win32/WindowObject.h"
 
 #include <array>
@@ -292,6 +293,8 @@ BOOL GetCursorPos(LPPOINT lpPoint)
 
 BOOL SetCursorPos(int X, int Y)
 {
+    if (WindowDisplay* display = InstalledDisplay())
+        display->MoveCursor(POINT{X, Y});
     InjectMouse(WM_MOUSEMOVE, POINT{X, Y});
     return TRUE;
 }
@@ -309,9 +312,16 @@ HCURSOR LoadCursorA(HINSTANCE hInstance, LPCSTR lpCursorName)
 
 HCURSOR SetCursor(HCURSOR hCursor)
 {
-    std::lock_guard lock(Input().mutex);
-    HCURSOR previous = Input().cursorShape;
-    Input().cursorShape = hCursor;
+    HCURSOR previous;
+    bool hidden;
+    {
+        std::lock_guard lock(Input().mutex);
+        previous = Input().cursorShape;
+        Input().cursorShape = hCursor;
+        hidden = Input().cursorCount < 0;
+    }
+    if (WindowDisplay* display = InstalledDisplay(); display && previous != hCursor)
+        display->CursorChanged(hidden ? nullptr : hCursor);
     return previous;
 }
 
@@ -323,6 +333,15 @@ HCURSOR GetCursor()
 
 int ShowCursor(BOOL bShow)
 {
-    std::lock_guard lock(Input().mutex);
-    return bShow ? ++Input().cursorCount : --Input().cursorCount;
+    int count;
+    HCURSOR shape;
+    {
+        std::lock_guard lock(Input().mutex);
+        count = bShow ? ++Input().cursorCount : --Input().cursorCount;
+        shape = Input().cursorShape;
+    }
+    // The pointer shows while the display count is zero or more.
+    if (WindowDisplay* display = InstalledDisplay())
+        display->CursorChanged(count < 0 ? nullptr : shape);
+    return count;
 }

@@ -62,6 +62,8 @@ struct Window {
     bool eraseNeeded = false;
     std::optional<QRegion> shape;        // window region, window coordinates
     std::unique_ptr<gdi::BitmapObject> backing;  // top-level windows: what the display shows
+    HICON iconBig = nullptr;             // WM_SETICON
+    HICON iconSmall = nullptr;
     BYTE layeredAlpha = 255;
     COLORREF layeredKey = 0xFFFFFFFF;
     DWORD layeredFlags = 0;

@@ -24,7 +24,10 @@ HDC MakeWindowDc(Window* w, const QRegion* limit)
             return window ? TopLevelOf(window)->backing.get() : nullptr;
         };
         dc->surfaceOrigin = OriginInTop(w);
-        QRegion visible = (w->parent && !IsVisible(w)) ? QRegion() : VisibleInTop(w, w->style & WS_CLIPCHILDREN);
+        // Hidden and minimised windows show nothing: their DCs clip everything away,
+        // which is how callers tell that drawing would not be seen.
+        QRegion visible = (!IsVisible(w) || TopLevelOf(w)->minimized) ? QRegion()
+                                                                       : VisibleInTop(w, w->style & WS_CLIPCHILDREN);
         if (limit)
             visible &= *limit;
         dc->visible = visible;

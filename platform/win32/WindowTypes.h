@@ -224,6 +224,9 @@ typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 #define SC_CLOSE 0xF060
 #define SC_RESTORE 0xF120
 
+#define ICON_SMALL 0
+#define ICON_BIG 1
+
 // Mouse key flags.
 #define MK_LBUTTON 0x0001
 #define MK_RBUTTON 0x0002

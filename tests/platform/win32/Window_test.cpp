@@ -383,3 +383,28 @@ TEST_F(WindowTest, PostQuitMessageEndsTheLoopAfterThePostedMessages)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, HiddenAndMinimisedWindowsHaveNothingToDrawOn)
+{
+    HWND hwnd = Make(WS_POPUP, 0, 0, 30, 30);
+    RECT box{};
+    HDC dc = GetDC(hwnd);
+    EXPECT_EQ(GetClipBox(dc, &box), NULLREGION);
+    ReleaseDC(hwnd, dc);
+    ShowWindow(hwnd, SW_SHOW);
+    dc = GetDC(hwnd);
+    EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+    EXPECT_EQ(box.right, 30);
+    ReleaseDC(hwnd, dc);
+    ShowWindow(hwnd, SW_MINIMIZE);
+    EXPECT_TRUE(IsIconic(hwnd));
+    dc = GetDC(hwnd);
+    EXPECT_EQ(GetClipBox(dc, &box), NULLREGION);
+    ReleaseDC(hwnd, dc);
+    ShowWindow(hwnd, SW_RESTORE);
+    EXPECT_FALSE(IsIconic(hwnd));
+}
+
+}  // namespace
