@@ -74,7 +74,6 @@ void Hook(BOOL registering)
         auto* record = new CrashThreadRecord{};
         record->name = context.name;
         record->threadId = gettid();
-        record->handle = pthread_self();
         record->context = &context;
         record->signalStack = EnsureSignalStack(&record->previousSignalStack);
         pthread_mutex_lock(&g_lock);

@@ -17,7 +17,6 @@ struct CrashThreadRecord {
     CrashThreadRecord* previous;
     const char* name;
     pid_t threadId;
-    pthread_t handle;
     CrashContext* context;
     // Each registered thread's own signal stack, so that even a stack
     // overflow can be reported.
