@@ -1,0 +1,279 @@
+#include "platform/qt/QtDesktop.h"
+
+#include "platform/win32/Message.h"
+#include "platform/win32/MessageBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+
+#include <map>
+#include <memory>
+
+namespace quorix::qt {
+namespace {
+
+std::function<void(QWidget*)>& ShownHook()
+{
+    static std::function<void(QWidget*)> hook;
+    return hook;
+}
+
+// While a widget's own loop runs, our posted messages, timers and paints go on; a quit
+// request closes the widget and is passed on to the loop outside.
+class MessagePump {
+public:
+    explicit MessagePump(QWidget* widget)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [widget] {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) {
+                    PostQuitMessage(static_cast<int>(msg.wParam));
+                    widget->close();
+                    return;
+                }
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        });
+        m_timer.start();
+        if (ShownHook())
+            QTimer::singleShot(0, widget, [widget] { ShownHook()(widget); });
+    }
+
+private:
+    QTimer m_timer;
+};
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+void Fill(QMenu* menu, const std::vector<win::MenuEntry>& entries)
+{
+    for (const win::MenuEntry& entry : entries) {
+        if (entry.separator) {
+            menu->addSeparator();
+            continue;
+        }
+        if (entry.popup) {
+            QMenu* sub = menu->addMenu(Text(entry.text));
+            sub->setEnabled(!entry.grayed);
+            Fill(sub, entry.sub);
+            continue;
+        }
+        QAction* action = menu->addAction(Text(entry.text));
+        action->setData(entry.id);
+        action->setEnabled(!entry.grayed);
+        action->setCheckable(entry.checked);
+        action->setChecked(entry.checked);
+        if (entry.isDefault) {
+            QFont font = action->font();
+            font.setBold(true);
+            action->setFont(font);
+        }
+    }
+}
+
+// "Name (*.A;*.B)" with the patterns in both cases, as file names here are case-sensitive.
+QString NameFilter(const win::FileFilter& filter)
+{
+    QStringList patterns;
+    for (const QString& pattern : Text(filter.patterns).split(';', Qt::SkipEmptyParts)) {
+        patterns << pattern.trimmed().toLower();
+        if (pattern.trimmed().toUpper() != pattern.trimmed().toLower())
+            patterns << pattern.trimmed().toUpper();
+    }
+    return Text(filter.name) + " (" + patterns.join(' ') + ")";
+}
+
+std::vector<QCheckBox*> AddCheckBoxes(QFileDialog& dialog, const std::vector<win::CheckBoxRequest>& boxes)
+{
+    std::vector<QCheckBox*> made;
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    for (const win::CheckBoxRequest& box : boxes) {
+        auto* check = new QCheckBox(Text(box.text), &dialog);
+        check->setChecked(box.checked);
+        check->setEnabled(box.enabled);
+        if (grid)
+            grid->addWidget(check, grid->rowCount(), 0, 1, grid->columnCount());
+        made.push_back(check);
+    }
+    return made;
+}
+
+}  // namespace
+
+QtDesktop::QtDesktop(int& argc, char** argv)
+{
+    if (!QCoreApplication::instance())
+        new QApplication(argc, argv);
+    win::InstallDesktopUi(this);
+}
+
+QtDesktop::~QtDesktop() { win::InstallDesktopUi(nullptr); }
+
+void QtDesktop::SetShownHook(std::function<void(QWidget*)> hook) { ShownHook() = std::move(hook); }
+
+UINT QtDesktop::TrackMenu(const std::vector<win::MenuEntry>& entries, POINT screen, HWND)
+{
+    QMenu menu;
+    Fill(&menu, entries);
+    MessagePump pump(&menu);
+    const QAction* chosen = menu.exec(QPoint(screen.x, screen.y));
+    return chosen ? chosen->data().toUInt() : 0;
+}
+
+int QtDesktop::ShowMessageBox(const win::MessageBoxRequest& request)
+{
+    static const std::map<int, QMessageBox::StandardButton> kButtons = {
+        {IDOK, QMessageBox::Ok},         {IDCANCEL, QMessageBox::Cancel}, {IDYES, QMessageBox::Yes},
+        {IDNO, QMessageBox::No},         {IDABORT, QMessageBox::Abort},   {IDRETRY, QMessageBox::Retry},
+        {IDIGNORE, QMessageBox::Ignore},
+    };
+    QMessageBox box;
+    box.setWindowTitle(Text(request.caption));
+    box.setText(Text(request.text));
+    switch (request.type & MB_ICONMASK) {
+    case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
+    case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
+    case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
+    case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
+    default: break;
+    }
+    std::map<QAbstractButton*, int> answers;
+    for (const int id : request.buttons) {
+        QPushButton* button = box.addButton(kButtons.at(id));
+        answers[button] = id;
+        if (id == request.defaultButton)
+            box.setDefaultButton(button);
+    }
+    if (request.type & (MB_TOPMOST | MB_SYSTEMMODAL))
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    MessagePump pump(&box);
+    box.exec();
+    const auto it = answers.find(box.clickedButton());
+    return it == answers.end() ? 0 : it->second;
+}
+
+bool QtDesktop::ChooseFile(const win::FileDialogRequest& request, win::FileDialogResult& result)
+{
+    QFileDialog dialog(nullptr, Text(request.title), Text(request.folder));
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save           ? QFileDialog::AnyFile
+                       : request.multiSelect ? QFileDialog::ExistingFiles
+                       : request.fileMustExist ? QFileDialog::ExistingFile
+                                               : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    // Our own check boxes need Qt's dialog rather than the desktop's.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, !request.checkBoxes.empty());
+    QStringList filters;
+    for (const win::FileFilter& filter : request.filters)
+        filters << NameFilter(filter);
+    dialog.setNameFilters(filters);
+    if (request.filterIndex >= 0 && request.filterIndex < filters.size())
+        dialog.selectNameFilter(filters[request.filterIndex]);
+    if (!request.fileName.empty())
+        dialog.selectFile(Text(request.fileName));
+    const std::vector<QCheckBox*> checks = AddCheckBoxes(dialog, request.checkBoxes);
+    MessagePump pump(&dialog);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    result.checkBoxes.clear();
+    for (const QCheckBox* check : checks)
+        result.checkBoxes.push_back(check->isChecked());
+    if (!accepted)
+        return false;
+    result.paths.clear();
+    for (const QString& file : dialog.selectedFiles())
+        result.paths.push_back(file.toStdString());
+    result.filterIndex = std::max<int>(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+    return !result.paths.empty();
+}
+
+bool QtDesktop::ChooseFolder(const win::FolderDialogRequest& request, win::FolderDialogResult& result)
+{
+    QFileDialog dialog(nullptr, Text(request.caption), Text(request.folder));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!request.folder.empty())
+        dialog.setDirectory(Text(request.folder));
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    auto* status = new QLabel(Text(request.instruction.empty() ? request.status
+                                                               : request.instruction + "\n" + request.status),
+                              &dialog);
+    if (grid)
+        grid->addWidget(status, grid->rowCount(), 0, 1, grid->columnCount());
+    if (request.selectionChanged)
+        QObject::connect(&dialog, &QFileDialog::currentChanged, [&](const QString& path) {
+            const std::string text = request.selectionChanged(path.toStdString());
+            status->setText(Text(request.instruction.empty() ? text : request.instruction + "\n" + text));
+        });
+    const std::vector<QCheckBox*> checks = AddCheckBoxes(dialog, request.checkBoxes);
+    MessagePump pump(&dialog);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    result.checkBoxes.clear();
+    for (const QCheckBox* check : checks)
+        result.checkBoxes.push_back(check->isChecked());
+    if (!accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    result.folder = dialog.selectedFiles().first().toStdString();
+    return true;
+}
+
+bool QtDesktop::PickColor(HWND, COLORREF initial, COLORREF& chosen)
+{
+    QColorDialog dialog(QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)));
+    MessagePump pump(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    const QColor color = dialog.selectedColor();
+    chosen = RGB(color.red(), color.green(), color.blue());
+    return true;
+}
+
+void QtDesktop::SetClipboardText(const std::string& text) { QGuiApplication::clipboard()->setText(Text(text)); }
+
+bool QtDesktop::ClipboardText(std::string& text)
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText())
+        return false;
+    text = data->text().toStdString();
+    return true;
+}
+
+void QtDesktop::SetClipboardFiles(const std::vector<std::string>& paths)
+{
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const std::string& path : paths)
+        urls << QUrl::fromLocalFile(Text(path));
+    data->setUrls(urls);
+    QGuiApplication::clipboard()->setMimeData(data.release());
+}
+
+bool QtDesktop::ClipboardFiles(std::vector<std::string>& paths)
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    paths.clear();
+    if (!data || !data->hasUrls())
+        return false;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            paths.push_back(url.toLocalFile().toStdString());
+    return !paths.empty();
+}
+
+}  // namespace quorix::qt

@@ -1,0 +1,163 @@
+#include "platform/qt/QtDesktop.h"
+
+#include "platform/win32/Clipboard.h"
+#include "platform/win32/CommonDialog.h"
+#include "platform/win32/Menu.h"
+#include "platform/win32/Message.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/Window.h"
+#include "tests/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+
+#include <QClipboard>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+using quorix::qt::QtDesktop;
+
+namespace {
+
+// Widgets need the widget application, made before any test makes the display.
+class WidgetApplication : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance())
+            new QApplication(argc, argv);
+    }
+};
+
+const auto* const g_environment = testing::AddGlobalTestEnvironment(new WidgetApplication);
+
+QtDesktop& Desktop()
+{
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    static QtDesktop desktop(argc, argv);
+    return desktop;
+}
+
+void Press(QWidget* widget, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+int g_ticks = 0;
+void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) { ++g_ticks; }
+
+class QtDesktopTest : public testing::Test {
+protected:
+    void SetUp() override { Desktop(); }
+    void TearDown() override { QtDesktop::SetShownHook(nullptr); }
+};
+
+TEST_F(QtDesktopTest, MenuChosenByKeysWhileTimersKeepFiring)
+{
+    const HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING | MF_GRAYED, 1, "Grayed");
+    AppendMenuA(menu, MF_STRING, 2, "Play\tX");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, MF_STRING, 3, "Stop");
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "QtDesktopTestOwner";
+    RegisterClassA(&wc);
+    const HWND owner = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr, nullptr,
+                                       nullptr);
+    ASSERT_TRUE(owner);
+    g_ticks = 0;
+    SetTimer(owner, 7, 5, Tick);
+    QtDesktop::SetShownHook([](QWidget* widget) {
+        auto* shown = qobject_cast<QMenu*>(widget);
+        ASSERT_TRUE(shown);
+        // Wait a little so the owner's timer has to run inside the menu's loop.
+        QTimer::singleShot(150, shown, [shown] {
+            Press(shown, Qt::Key_Down);  // the grayed item is skipped
+            Press(shown, Qt::Key_Down);  // and so is the separator
+            Press(shown, Qt::Key_Return);
+        });
+    });
+    EXPECT_EQ(TrackPopupMenuEx(menu, TPM_RETURNCMD, 10, 10, owner, nullptr), 3);
+    EXPECT_GT(g_ticks, 0);
+    KillTimer(owner, 7);
+    DestroyWindow(owner);
+    DestroyMenu(menu);
+}
+
+TEST_F(QtDesktopTest, MessageBoxAnsweredByKeys)
+{
+    QtDesktop::SetShownHook([](QWidget* widget) { Press(widget, Qt::Key_Return); });
+    EXPECT_EQ(MessageBoxA(nullptr, "Overwrite?", "Quorix", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    QtDesktop::SetShownHook([](QWidget* widget) { Press(widget, Qt::Key_Escape); });
+    EXPECT_EQ(MessageBoxA(nullptr, "Really?", "Quorix", MB_YESNOCANCEL | MB_ICONQUESTION), IDCANCEL);
+}
+
+TEST_F(QtDesktopTest, FileDialogAnsweredProgrammatically)
+{
+    const std::string folder = quorix::test::Home().string();
+    for (const char* name : {"a.mp3", "b.MP3", "c.ogg"})
+        std::ofstream(folder + "/" + name) << "x";
+    QtDesktop::SetShownHook([](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_TRUE(dialog);
+        dialog->selectNameFilter(dialog->nameFilters().at(1));
+        dialog->selectFile("\"a.mp3\" \"b.MP3\"");
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    char buffer[512] = "";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFilter = "All\0*.MP3;*.OGG\0MPEG (*.mp3)\0*.MP3\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = sizeof buffer;
+    ofn.lpstrInitialDir = folder.c_str();
+    ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST;
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(ofn.nFilterIndex, 2u);
+    EXPECT_STREQ(buffer, folder.c_str());
+    EXPECT_EQ(ofn.nFileOffset, folder.size() + 1);
+    std::vector<std::string> names;
+    for (const char* name = buffer + ofn.nFileOffset; *name; name += std::strlen(name) + 1)
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.mp3", "b.MP3"}));
+}
+
+TEST_F(QtDesktopTest, ClipboardRoundTripsThroughQt)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const char text[] = "\xE2\x99\xAB song";
+    const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+    std::memcpy(GlobalLock(block), text, sizeof text);
+    SetClipboardData(CF_TEXT, block);
+    CloseClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text);
+
+    Desktop().SetClipboardFiles({"/tmp/x y.mp3"});
+    ASSERT_TRUE(IsClipboardFormatAvailable(CF_HDROP));
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    char name[64] = "";
+    DragQueryFileA(static_cast<HDROP>(GetClipboardData(CF_HDROP)), 0, name, sizeof name);
+    CloseClipboard();
+    EXPECT_STREQ(name, "/tmp/x y.mp3");
+}
+
+}  // namespace
