@@ -19,6 +19,12 @@ std::atomic<AudioServices*> g_services{nullptr};
 
 }  // namespace
 
+DWORD AudioServices::LoadingMgr_GetNextSongID()
+{
+    static std::atomic<DWORD> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 AudioServices& GetAudioServices()
 {
     AudioServices* services = g_services.load(std::memory_order_acquire);

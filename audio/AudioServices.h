@@ -32,6 +32,13 @@ public:
     // Null where no mixer is offered: the audio core then reports volume -1
     // for the mixer types and changes nothing.
     virtual std::unique_ptr<AudioVolumeCtrl> VolumeCtrl_New() { return nullptr; }
+
+    // LoadingMgr::GetNextSongID: the next song identifier, counting from 1.
+    // Without a loading manager a plain process-wide counter answers.
+    virtual DWORD LoadingMgr_GetNextSongID();
+    // The player's m_nRepeatSongID and m_nPlayAsNextSongID; -1 for none.
+    virtual int32_t Player_GetRepeatSongID() { return -1; }
+    virtual int32_t Player_GetPlayAsNextSongID() { return -1; }
 };
 
 // The installed services, or the fallback; never null. Safe from any thread.

@@ -5,7 +5,9 @@
 
 #include <vector>
 
+#include "audio/SongRecordVersion.h"
 #include "platform/mfc/Afx.h"
+#include "runtime/ArchiveStream.h"
 #include "runtime/CriticalSectionLock.h"
 
 // Flag bits of CSong::m_nFlags. Bits 0x40 and 0x80 have no meaning and survive Reset.
@@ -73,6 +75,26 @@ public:
     void SetStreamTitle(const CString& metadata);
     CString GetStreamTitle() const;
 
+    // Loaders: true when the entry was filled; each refuses a loaded entry.
+    bool LoadStream(const CString& path);
+    bool LoadMusic(const CString& path);
+    bool LoadCDTrack(LONG reference);
+    bool LoadURL(const CString& url, const CString& title);
+    bool LoadFails(const CString& path);
+    void ReadTags(bool parseFileName);
+    void GetFileInfo();
+
+    // Playlist-file records. A reader returns false for an entry that must
+    // not be used; when the stream itself failed (end of data, damaged data)
+    // streamError (may be null) receives the archive's message, and the
+    // caller stops reading: the stream is no longer at a record's start.
+    bool ReadFromArchive(CArchiveStream& ar, SongRecordVersion version, CString* streamError = nullptr);
+    // The newest record form, 112.1.
+    void WriteToArchive(CArchiveStream& ar) const;
+
+    // The song information page: label and value texts in static-text mark-up.
+    void BuildInfoText(CString& labels, CString& values);
+
     // Technical names.
     CString GetFormatName() const;
     CString GetSourceName() const;
@@ -121,6 +143,10 @@ private:
     CString GetCDTitle() const;
     CString FormatWithFallback(const CString& format) const;
     void SetAllTitles(const CString& title);
+    bool StartFileLoad(const CString& path, signed char format);
+    void ParseFileNameIntoTags();
+    void WriteParsedTags();
+    void ReadRecordFields(CArchiveStream& ar, SongRecordVersion version);
 
     CString m_strStreamTitle;
     mutable CCriticalSectionLock m_lockStreamTitle;

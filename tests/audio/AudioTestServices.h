@@ -43,6 +43,9 @@ public:
         infoboxArgsAsExpected = infoboxArgsAsExpected && window == nullptr && keepKind && flag == 0;
     }
     void SkinMgr_Playlist_SetDirty() override { ++playlistDirty; }
+    DWORD LoadingMgr_GetNextSongID() override { return nextSongID++; }
+    int32_t Player_GetRepeatSongID() override { return repeatSongID; }
+    int32_t Player_GetPlayAsNextSongID() override { return playAsNextSongID; }
 
     // The built-in English texts of the keys used here; "" for any other.
     CString GetLanguageText(const CString& key) override
@@ -71,6 +74,9 @@ public:
     int infoboxUpdates = 0;
     bool infoboxArgsAsExpected = true;
     int playlistDirty = 0;
+    DWORD nextSongID = 1;
+    int32_t repeatSongID = -1;
+    int32_t playAsNextSongID = -1;
 };
 
 // A loaded entry of the given format code and path, with no tags.

@@ -1,0 +1,341 @@
+// Filling a new entry from its source (local stream file, module, audio-CD
+// track, Internet stream), reading its tags, and parsing tags from the file
+// name of a song that has none.
+
+#include "audio/AudioCore.h"
+#include "audio/AudioLibrary.h"
+#include "audio/AudioServices.h"
+#include "audio/FlacDecoder.h"
+#include "audio/Song.h"
+#include "audio/tags/Id3Text.h"
+#include "audio/tags/Id3TagWriter.h"
+#include "audio/tags/TagReading.h"
+#include "audio/tags/VorbisTag.h"
+#include "config/ConfigStores.h"
+#include "platform/mfc/Time.h"
+#include "platform/win32/File.h"
+#include "platform/win32/FileSystem.h"
+#include "runtime/Conversions.h"
+#include "runtime/DumpContext.h"
+#include "runtime/GenreTable.h"
+#include "runtime/InputKind.h"
+#include "runtime/NumberFormat.h"
+#include "runtime/PathUtils.h"
+#include "runtime/RuntimeServices.h"
+#include "runtime/StringUtils.h"
+
+#include <id3/misc_support.h>
+#include <id3/tag.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr const char* UNKNOWN_TAG = "<?>";
+constexpr const char* PARSE_FILENAME_SETTING = "quorix_cfg/playlist:try_to_parse_filename";
+constexpr const char* TITLE_PARSER_SETTING = "quorix_cfg/playlist:title_parser";
+// Bytes per second of CD audio: 44100 Hz, 2 channels, 16 bits.
+constexpr DWORD CD_BYTES_PER_SECOND = 176400;
+
+struct Extension {
+    const char* extension;
+    signed char format;
+};
+
+constexpr Extension STREAM_EXTENSIONS[] = {
+    {"mp3", SONGFORMAT_MP3}, {"mp2", SONGFORMAT_MP2}, {"mp1", SONGFORMAT_MP1},   {"ogg", SONGFORMAT_OGG},
+    {"wav", SONGFORMAT_WAV}, {"wma", SONGFORMAT_WMA}, {"flac", SONGFORMAT_FLAC}, {"fla", SONGFORMAT_FLAC},
+};
+
+signed char StreamFormatOf(const CString& path)
+{
+    for (const auto& e : STREAM_EXTENSIONS)
+        if (HasFileExtension(path, e.extension))
+            return e.format;
+    return SONGFORMAT_NONE;
+}
+
+// kbit/s from the file size and the length; 0 ("unknown") without a length.
+int16_t BitrateFromSize(int64_t fileSize, float seconds)
+{
+    if (!(seconds > 0.0f) || fileSize <= 0)
+        return 0;
+    const double kbps = static_cast<double>(fileSize) * 8.0 / seconds * 0.001;
+    return static_cast<int16_t>(std::min<double>(kbps, std::numeric_limits<int16_t>::max()));
+}
+
+CString Trimmed(CString text)
+{
+    text.Trim();
+    return text;
+}
+
+CString TagOrUnknown(const CString& text) { return text.IsEmpty() ? CString(UNKNOWN_TAG) : text; }
+
+}  // namespace
+
+bool CSong::StartFileLoad(const CString& path, signed char format)
+{
+    m_nSongID = GetAudioServices().LoadingMgr_GetNextSongID();
+    m_strPath = path;
+    m_strListTitle = m_strGroupedTitle = m_strSplashTitle = GetFileTitleFromPath(path);
+    m_nFormat = format;
+    if (format == SONGFORMAT_NONE) {
+        DumpContext::Log(GDumpContext, "Loader: '%s' is an unsupported Format", path.GetString());
+        return false;
+    }
+    if (!FileExists(path)) {
+        DumpContext::Log(GDumpContext, "Loader: '%s' doesn't exist", path.GetString());
+        return false;
+    }
+    GetFileInfo();
+    if (m_nFileSize == 0) {
+        DumpContext::Log(GDumpContext, "Loader: '%s' is empty", path.GetString());
+        return false;
+    }
+    return true;
+}
+
+bool CSong::LoadStream(const CString& path)
+{
+    if (m_nFlags & SONGFLAG_LOADED)
+        return false;
+    if (!StartFileLoad(path, StreamFormatOf(path)))
+        return false;
+
+    if (m_nFormat == SONGFORMAT_FLAC) {
+        FlacDecoder decoder;
+        if (!decoder.Create(path))
+            return false;
+        m_nLengthBytes = static_cast<int64_t>(decoder.GetLengthBytes());
+        m_fLength = static_cast<float>(decoder.GetLengthMs()) * 0.001f;
+        const double samples = static_cast<double>(decoder.GetTotalSamples());
+        m_nBitrate = samples > 0 ? static_cast<int16_t>(std::min<double>(
+                                       static_cast<double>(m_nFileSize) * decoder.GetSampleRate() / (samples * 125),
+                                       std::numeric_limits<int16_t>::max()))
+                                 : 0;
+    } else {
+        const HSTREAM stream = m_nFormat == SONGFORMAT_WMA ? BASS_WMA_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0)
+                                                           : BASS_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0);
+        if (!stream) {
+            if (const int code = BASS_ErrorGetCode())
+                GetRuntimeServices().LogMessageText(
+                    FormatString("The following error occurred while streaming:\n\nFile:\t%s\nError:\t%s",
+                                 path.GetString(), GAudioCore::GetBassErrorText(code)));
+            return false;
+        }
+        const QWORD bytes = BASS_StreamGetLength(stream);
+        m_nLengthBytes = static_cast<int64_t>(bytes);
+        m_fLength = BASS_ChannelBytes2Seconds(stream, bytes);
+        if (m_nFormat == SONGFORMAT_MP3) {
+            const ID3_Tag tag(path.GetString());
+            const Mp3_Headerinfo* header = tag.GetMp3HeaderInfo();
+            if (header && header->bitrate > 0)
+                m_nBitrate = static_cast<int16_t>(header->bitrate / 1000);
+            else if (m_fLength > 0.0f)
+                m_nBitrate = static_cast<int16_t>(
+                    SnapToMp3Bitrate(static_cast<int>(static_cast<double>(m_nFileSize) * 8 / m_fLength / 1024)));
+            else
+                m_nBitrate = 0;
+        } else {
+            m_nBitrate = BitrateFromSize(m_nFileSize, m_fLength);
+        }
+        if (m_nFormat == SONGFORMAT_MP3 || m_nFormat == SONGFORMAT_OGG)
+            ReadTags(g_ConfigSettings.GetValue(PARSE_FILENAME_SETTING).GetVariant(0).GetBool());
+        BASS_StreamFree(stream);
+    }
+
+    const int seconds = static_cast<int>(m_fLength);
+    m_strLength = FormatMinSec(seconds / 60, seconds % 60);
+    m_strBitrate = IntToString(m_nBitrate);
+    m_nFlags |= SONGFLAG_LOADED;
+    RebuildListTitle();
+    return true;
+}
+
+bool CSong::LoadMusic(const CString& path)
+{
+    if (m_nFlags & SONGFLAG_LOADED)
+        return false;
+    if (!StartFileLoad(path, IsModuleFile(path) ? SONGFORMAT_MODULE : SONGFORMAT_NONE))
+        return false;
+    const HMUSIC music = BASS_MusicLoad(FALSE, path.GetString(), 0, 0, 0x128000, 0);
+    if (!music) {
+        if (const int code = BASS_ErrorGetCode())
+            GetRuntimeServices().LogMessageText(
+                FormatString("The following error occurred while loading:\n\nFile:\t%s\nError:\t%s", path.GetString(),
+                             GAudioCore::GetBassErrorText(code)));
+        return false;
+    }
+    const char* name = BASS_MusicGetName(music);
+    DumpContext::Log(GDumpContext, "Loading Module... %s", name ? name : "");
+    const QWORD bytes = BASS_MusicGetLength(music, TRUE);
+    m_nLengthBytes = static_cast<int64_t>(bytes);
+    m_fLength = BASS_ChannelBytes2Seconds(music, bytes);
+    m_nBitrate = BitrateFromSize(m_nFileSize, m_fLength);
+    const int seconds = static_cast<int>(m_fLength);
+    m_strLength = FormatMinSec(seconds / 60, seconds % 60);
+    m_strBitrate = IntToString(m_nBitrate);
+    BASS_MusicFree(music);
+    m_nFlags |= SONGFLAG_LOADED;
+    RebuildListTitle();
+    return true;
+}
+
+bool CSong::LoadCDTrack(LONG reference)
+{
+    if ((m_nFlags & SONGFLAG_LOADED) || reference == -1)
+        return false;
+    const DWORD drive = static_cast<DWORD>(reference) & 0xFFFF;
+    const DWORD track = (static_cast<DWORD>(reference) >> 16) & 0xFFFF;
+    m_nFlags |= SONGFLAG_LOADED;
+    m_nFormat = SONGFORMAT_CDA;
+    m_nSongID = GetAudioServices().LoadingMgr_GetNextSongID();
+    m_strPath = FormatString("CDA=%u:%u", drive, track);
+    m_strListTitle = "CDA[" + DWordToString(drive + 1) + "] Track " + FormatTwoDigits(static_cast<int>(track) + 1);
+    m_strGroupedTitle = m_strSplashTitle = m_strListTitle;
+
+    const DWORD bytes = BASS_CD_GetTrackLength(drive, track);
+    // A track that cannot be measured (-1) has no length.
+    const int64_t length = bytes == static_cast<DWORD>(-1) ? 0 : bytes;
+    m_nFileSize = m_nLengthBytes = length;
+    m_fLength = static_cast<float>(length / CD_BYTES_PER_SECOND);
+    const int seconds = static_cast<int>(m_fLength);
+    m_strLength = FormatMinSec(seconds / 60, seconds % 60);
+    m_nBitrate = BitrateFromSize(m_nFileSize, m_fLength);
+    m_strBitrate = IntToString(m_nBitrate);
+
+    const char* id = BASS_CD_GetID(drive, 2);
+    m_strDiscID = id ? id : "";
+    DumpContext::Log(GDumpContext, "Load CDA... CDDB-ID = %s", m_strDiscID.GetString());
+    RebuildListTitle();
+    return true;
+}
+
+bool CSong::LoadURL(const CString& url, const CString& title)
+{
+    if (m_nFlags & SONGFLAG_LOADED)
+        return false;
+    m_strPath = url;
+    m_nFormat = SONGFORMAT_STREAM;
+    m_nFlags |= SONGFLAG_LOADED;
+    m_nSongID = GetAudioServices().LoadingMgr_GetNextSongID();
+    m_strListTitle = m_strGroupedTitle = m_strSplashTitle = url;
+    m_nFileSize = m_nLengthBytes = 0;
+    m_fLength = 0.0f;
+    m_strLength = FormatMinSec(0, 0);
+    m_strTitle = title;
+    RebuildListTitle();
+    return true;
+}
+
+bool CSong::LoadFails(const CString& /*path*/) { return false; }
+
+void CSong::GetFileInfo()
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(m_strPath, GetFileExInfoStandard, &data))
+        return;
+    m_nFileSize = static_cast<int64_t>(data.nFileSizeLow) | (static_cast<int64_t>(data.nFileSizeHigh) << 32);
+    m_tModified = static_cast<int32_t>(CTime(data.ftLastWriteTime).GetTime());
+}
+
+void CSong::ReadTags(bool parseFileName)
+{
+    switch (m_nFormat) {
+    case SONGFORMAT_MP3: {
+        const ID3_Tag tag(m_strPath.GetString());
+        const struct {
+            ID3_FrameID id;
+            CString& field;
+        } frames[] = {{ID3FID_TITLE, m_strTitle},
+                      {ID3FID_LEADARTIST, m_strArtist},
+                      {ID3FID_ALBUM, m_strAlbum},
+                      {ID3FID_YEAR, m_strYear},
+                      {ID3FID_TRACKNUM, m_strTrack}};
+        for (const auto& f : frames) {
+            const auto text = GetId3FrameText(tag, f.id);
+            f.field = Trimmed(text ? CString(*text) : CString(UNKNOWN_TAG));
+        }
+        m_strGenre = GetGenreName(static_cast<int32_t>(ID3_GetGenreNum(&tag)));
+        break;
+    }
+    case SONGFORMAT_OGG:
+    case SONGFORMAT_FLAC: {
+        CString texts[TAG_TEXT_COUNT];
+        CString error;
+        const bool read = m_nFormat == SONGFORMAT_OGG ? VorbisTAG_Load(m_strPath, texts, nullptr, error)
+                                                      : FlacReadTag(m_strPath, texts);
+        CString* fields[] = {&m_strTitle, &m_strArtist, &m_strAlbum, &m_strYear, &m_strTrack, &m_strGenre};
+        const TagText order[] = {TAG_TITLE, TAG_ARTIST, TAG_ALBUM, TAG_YEAR, TAG_TRACK, TAG_GENRE};
+        for (size_t i = 0; i < std::size(fields); ++i)
+            *fields[i] = read ? Trimmed(texts[order[i]]) : CString(UNKNOWN_TAG);
+        break;
+    }
+    default:
+        return;
+    }
+    for (CString* field : {&m_strTitle, &m_strArtist, &m_strAlbum, &m_strYear, &m_strTrack, &m_strGenre})
+        *field = TagOrUnknown(*field);
+    m_strTrack = PadTrackNumber(m_strTrack);
+
+    const bool noTags = m_strTitle == UNKNOWN_TAG && m_strArtist == UNKNOWN_TAG && m_strAlbum == UNKNOWN_TAG &&
+                        m_strYear == UNKNOWN_TAG && m_strTrack == UNKNOWN_TAG && m_strGenre == UNKNOWN_TAG;
+    if (parseFileName && noTags && (m_nFormat == SONGFORMAT_MP3 || m_nFormat == SONGFORMAT_OGG))
+        ParseFileNameIntoTags();
+}
+
+void CSong::ParseFileNameIntoTags()
+{
+    CString pattern = g_ConfigSettings.GetValue(TITLE_PARSER_SETTING).GetVariant(0).GetCString();
+    CString name = GetFileTitleFromPath(m_strPath);
+    DumpContext::Log(GDumpContext, "Parse Filename into TAG: %s", name.GetString());
+    if (pattern.IsEmpty())
+        return;
+
+    static const char* const TOKENS[] = {"%title", "%artist", "%album", "%year", "%track"};
+    CString separatorsOnly = pattern;
+    for (const char* token : TOKENS)
+        separatorsOnly.Replace(token, "|");
+    CStringArray separators;
+    SplitString(separators, separatorsOnly, "|", true);
+    for (INT_PTR i = 0; i < separators.GetSize(); ++i) {
+        pattern.Replace(separators[i], "|");
+        name.Replace(separators[i], "|");
+    }
+
+    CStringArray values;
+    CStringArray names;
+    if (!SplitString(values, name, "|", true))
+        return;
+    SplitString(names, pattern, "|", true);
+    if (values.GetSize() == names.GetSize()) {
+        CString* fields[] = {&m_strTitle, &m_strArtist, &m_strAlbum, &m_strYear, &m_strTrack};
+        for (INT_PTR i = 0; i < names.GetSize(); ++i) {
+            const CString field = Trimmed(names[i]);
+            for (size_t t = 0; t < std::size(TOKENS); ++t)
+                if (field == TOKENS[t])
+                    *fields[t] = Trimmed(values[i]);
+        }
+    }
+    WriteParsedTags();
+}
+
+void CSong::WriteParsedTags()
+{
+    if (!IsWritableMedium(GetPathFolder(m_strPath)) || FileHasAttributes(m_strPath, FILE_ATTRIBUTE_READONLY))
+        return;
+    if (m_nFormat == SONGFORMAT_MP3) {
+        WriteId3Tags(m_strPath, m_strTitle, m_strArtist, m_strAlbum, m_strYear, m_strTrack);
+    } else {
+        auto known = [](const CString& tag) { return tag == UNKNOWN_TAG ? CString() : tag; };
+        const CString texts[TAG_TEXT_COUNT] = {known(m_strTitle), known(m_strArtist), known(m_strAlbum),
+                                               known(m_strYear),  known(m_strTrack),  CString(),
+                                               CString()};
+        CString error;
+        VorbisTAG_Save(m_strPath, texts, error);
+    }
+    GetFileInfo();
+}

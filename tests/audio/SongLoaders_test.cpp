@@ -1,0 +1,180 @@
+#include "audio/AudioLibrary.h"
+#include "audio/Song.h"
+#include "audio/tags/Id3TagWriter.h"
+#include "audio/tags/TagReading.h"
+#include "audio/tags/VorbisTag.h"
+#include "tests/TestHome.h"
+#include "tests/audio/AudioTestServices.h"
+#include "tests/audio/TestMedia.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using quorix::test::FakeAudioServices;
+using quorix::test::Home;
+using quorix::test::Media;
+
+namespace {
+
+class SongLoaders : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(BASS_Init(0, 44100, 0, 0, nullptr)); }
+    void TearDown() override { BASS_Free(); }
+
+    static void SetParsing(bool on, const char* pattern)
+    {
+        g_ConfigSettings.GetOrAddValue("quorix_cfg/playlist:try_to_parse_filename", ConfigKind_Bool, 1, 0).SetFirstBool(on);
+        FakeAudioServices::SetSetting("quorix_cfg/playlist:title_parser", pattern);
+    }
+
+    FakeAudioServices services;
+};
+
+}  // namespace
+
+TEST_F(SongLoaders, StreamFormatsLengthsAndBitrates)
+{
+    const struct {
+        Media media;
+        const char* name;
+        signed char format;
+        int minKbps, maxKbps;
+    } cases[] = {
+        {Media::Mp3, "SONG.MP3", SONGFORMAT_MP3, 128, 128},
+        {Media::Mp2, "song.mp2", SONGFORMAT_MP2, 120, 140},
+        {Media::Ogg, "song.ogg", SONGFORMAT_OGG, 16, 200},
+        {Media::Wav, "song.wav", SONGFORMAT_WAV, 1400, 1420},
+        {Media::Flac, "song.fla", SONGFORMAT_FLAC, 100, 1411},
+    };
+    DWORD lastId = 0;
+    for (const auto& c : cases) {
+        const auto path = quorix::test::MakeMedia(c.media, Home() / c.name);
+        CSong song;
+        ASSERT_TRUE(song.LoadStream(path.c_str())) << c.name;
+        EXPECT_EQ(song.m_nFormat, c.format) << c.name;
+        EXPECT_TRUE(song.m_nFlags & SONGFLAG_LOADED);
+        EXPECT_GT(song.m_nSongID, lastId);
+        lastId = song.m_nSongID;
+        EXPECT_NEAR(song.m_fLength, 2.0f, 0.1f) << c.name;
+        EXPECT_EQ(song.m_strLength, song.m_fLength >= 2.0f ? "00:02" : "00:01") << c.name;
+        EXPECT_GE(song.m_nBitrate, c.minKbps) << c.name;
+        EXPECT_LE(song.m_nBitrate, c.maxKbps) << c.name;
+        EXPECT_EQ(song.m_strBitrate, CString(std::to_string(song.m_nBitrate)));
+        EXPECT_EQ(song.m_nFileSize, static_cast<int64_t>(std::filesystem::file_size(path)));
+        EXPECT_FALSE(song.LoadStream(path.c_str())) << "a loaded entry is refused";
+    }
+}
+
+TEST_F(SongLoaders, Refusals)
+{
+    const auto empty = Home() / "empty.mp3";
+    quorix::test::WriteBytes(empty, "");
+    const auto broken = Home() / "broken.ogg";
+    quorix::test::WriteBytes(broken, std::string(5000, 'x'));
+    for (const auto& path : {Home() / "song.aac", Home() / "missing.mp3", empty, broken}) {
+        CSong song;
+        EXPECT_FALSE(song.LoadStream(path.c_str())) << path;
+        EXPECT_FALSE(song.m_nFlags & SONGFLAG_LOADED);
+    }
+    CSong unsupported;
+    unsupported.LoadStream((Home() / "song.aac").c_str());
+    EXPECT_EQ(unsupported.m_nFormat, SONGFORMAT_NONE);
+    CSong notModule;
+    EXPECT_FALSE(notModule.LoadMusic((Home() / "song.mp3").c_str()));
+    EXPECT_FALSE(CSong().LoadCDTrack(-1));
+    EXPECT_FALSE(CSong().LoadFails("/x.mp3"));
+    ASSERT_EQ(services.calls.size(), 1u) << "only the broken stream reaches the program log";
+    EXPECT_EQ(services.calls[0].rfind("log: The following error occurred while streaming:\n\nFile:\t", 0), 0u)
+        << services.calls[0];
+}
+
+TEST_F(SongLoaders, UrlEntry)
+{
+    CSong song;
+    ASSERT_TRUE(song.LoadURL("http://radio.example:8000/", "My Radio"));
+    EXPECT_EQ(song.m_nFormat, SONGFORMAT_STREAM);
+    EXPECT_EQ(song.m_strLength, "00:00");
+    EXPECT_EQ(song.m_fLength, 0.0f);
+    EXPECT_EQ(song.m_strTitle, "My Radio");
+}
+
+TEST_F(SongLoaders, TagsOfEachFormat)
+{
+    const auto mp3 = quorix::test::MakeMedia(Media::Mp3, Home() / "a.mp3");
+    ASSERT_TRUE(WriteId3Tags(mp3.c_str(), "Title", "Band", "Album", "1999", "3/12"));
+    CSong fromMp3;
+    ASSERT_TRUE(fromMp3.LoadStream(mp3.c_str()));
+    EXPECT_EQ(fromMp3.m_strTitle, "Title");
+    EXPECT_EQ(fromMp3.m_strArtist, "Band");
+    EXPECT_EQ(fromMp3.m_strTrack, "03/12");
+    EXPECT_EQ(fromMp3.m_strGenre, "<?>");
+    EXPECT_EQ(fromMp3.m_strListTitle, "Band - Title");
+
+    const auto flac = quorix::test::MakeMedia(Media::Flac, Home() / "a.flac");
+    ASSERT_TRUE(quorix::test::RunQuiet("metaflac --set-tag=TITLE=' Spaced ' --set-tag=TRACKNUMBER=7 '" + flac.string() + "'"));
+    CSong fromFlac;
+    ASSERT_TRUE(fromFlac.LoadStream(flac.c_str()));
+    EXPECT_EQ(fromFlac.m_strTitle, "<?>") << "the FLAC loader reads no tags";
+    fromFlac.ReadTags(false);
+    EXPECT_EQ(fromFlac.m_strTitle, "Spaced");
+    EXPECT_EQ(fromFlac.m_strTrack, "07");
+    EXPECT_EQ(fromFlac.m_strArtist, "<?>");
+
+    const auto wav = quorix::test::MakeMedia(Media::Wav, Home() / "a.wav");
+    CSong fromWav;
+    ASSERT_TRUE(fromWav.LoadStream(wav.c_str()));
+    fromWav.m_strTitle = "kept";
+    fromWav.ReadTags(true);
+    EXPECT_EQ(fromWav.m_strTitle, "kept");
+}
+
+TEST_F(SongLoaders, FileNameParsing)
+{
+    const struct {
+        const char* pattern;
+        const char* file;
+        Media media;
+        const char* title;
+        const char* artist;
+        const char* track;
+    } cases[] = {
+        {"%artist - %title", "Band - Song.mp3", Media::Mp3, "Song", "Band", "<?>"},
+        {"%artist - %title", "Song.mp3", Media::Mp3, "<?>", "<?>", "<?>"},
+        {"%title", "Whole - Name.mp3", Media::Mp3, "Whole - Name", "<?>", "<?>"},
+        {"%track. %title", "07. Intro.ogg", Media::Ogg, "Intro", "<?>", "07"},
+        {"", "Band - Song.ogg", Media::Ogg, "<?>", "<?>", "<?>"},
+    };
+    for (const auto& c : cases) {
+        SetParsing(true, c.pattern);
+        const auto path = quorix::test::MakeMedia(c.media, Home() / c.file);
+        CSong song;
+        ASSERT_TRUE(song.LoadStream(path.c_str())) << c.file;
+        EXPECT_EQ(song.m_strTitle, c.title) << c.pattern << " " << c.file;
+        EXPECT_EQ(song.m_strArtist, c.artist) << c.pattern << " " << c.file;
+        EXPECT_EQ(song.m_strTrack, c.track) << c.pattern << " " << c.file;
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_F(SongLoaders, ParsedTagsAreWrittenUnlessReadOnly)
+{
+    SetParsing(true, "%artist - %title");
+    const auto ogg = quorix::test::MakeMedia(Media::Ogg, Home() / "Band - Song.ogg");
+    CSong song;
+    ASSERT_TRUE(song.LoadStream(ogg.c_str()));
+    CString texts[TAG_TEXT_COUNT];
+    CString error;
+    ASSERT_TRUE(VorbisTAG_Load(ogg.c_str(), texts, nullptr, error));
+    EXPECT_EQ(texts[TAG_ARTIST], "Band");
+    EXPECT_EQ(texts[TAG_TITLE], "Song");
+    EXPECT_EQ(song.m_nFileSize, static_cast<int64_t>(std::filesystem::file_size(ogg)));
+
+    const auto mp3 = quorix::test::MakeMedia(Media::Mp3, Home() / "Other - Tune.mp3");
+    chmod(mp3.c_str(), 0444);
+    const std::string before = quorix::test::ReadBytes(mp3);
+    CSong readOnly;
+    ASSERT_TRUE(readOnly.LoadStream(mp3.c_str()));
+    EXPECT_EQ(readOnly.m_strTitle, "Tune");
+    EXPECT_EQ(quorix::test::ReadBytes(mp3), before);
+}
