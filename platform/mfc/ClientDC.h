@@ -2,11 +2,13 @@
 // CClientDC: a DC of a window's client area, released on destruction.
 
 #include "platform/mfc/DC.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/win32/WindowPaint.h"
 
 class CClientDC : public CDC {
 public:
     explicit CClientDC(HWND hWnd) : m_hWnd(hWnd) { Attach(::GetDC(hWnd)); }
+    explicit CClientDC(CWnd* pWnd) : CClientDC(pWnd->m_hWnd) {}
     ~CClientDC() override { ::ReleaseDC(m_hWnd, Detach()); }
 
 protected:

@@ -2,11 +2,13 @@
 // CPaintDC: BeginPaint on construction, EndPaint on destruction.
 
 #include "platform/mfc/DC.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/win32/WindowPaint.h"
 
 class CPaintDC : public CDC {
 public:
     explicit CPaintDC(HWND hWnd) : m_hWnd(hWnd) { Attach(::BeginPaint(hWnd, &m_ps)); }
+    explicit CPaintDC(CWnd* pWnd) : CPaintDC(pWnd->m_hWnd) {}
     ~CPaintDC() override
     {
         ::EndPaint(m_hWnd, &m_ps);

@@ -2,11 +2,13 @@
 // CWindowDC: a DC of a whole window, released on destruction.
 
 #include "platform/mfc/DC.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/win32/WindowPaint.h"
 
 class CWindowDC : public CDC {
 public:
     explicit CWindowDC(HWND hWnd) : m_hWnd(hWnd) { Attach(::GetWindowDC(hWnd)); }
+    explicit CWindowDC(CWnd* pWnd) : CWindowDC(pWnd->m_hWnd) {}
     ~CWindowDC() override { ::ReleaseDC(m_hWnd, Detach()); }
 
 protected:

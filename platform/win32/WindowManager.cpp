@@ -1,4 +1,5 @@
 // The window tree: classes, creation and destruction, identity and window data.
+#include "platform/win32/Controls.h"
 #include "platform/win32/Error.h"
 #include "platform/win32/GdiResource.h"
 #include "platform/win32/Message.h"
@@ -45,6 +46,7 @@ WindowClass* FindClass(LPCSTR name)
 {
     if (!name)
         return nullptr;
+    RegisterStandardControls();  // the system's classes exist before anyone looks one up
     std::lock_guard lock(Windows().mutex);
     if (IS_INTRESOURCE(name)) {
         const ATOM atom = static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(name));
@@ -76,6 +78,17 @@ void DestroyTree(Window* w);
 }  // namespace
 
 std::recursive_mutex& TreeLock() { return Windows().mutex; }
+
+namespace {
+thread_local CreationHook t_creationHook = nullptr;
+}  // namespace
+
+CreationHook SetCreationHook(CreationHook hook)
+{
+    const CreationHook previous = t_creationHook;
+    t_creationHook = hook;
+    return previous;
+}
 
 Window* Lookup(HWND hwnd)
 {
@@ -264,6 +277,8 @@ HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, D
     if (!w->parent)
         ResizeBacking(w);
     const HWND hwnd = w->Handle();
+    if (t_creationHook)
+        t_creationHook(hwnd);
     CREATESTRUCTA cs{lpParam, hInstance, hMenu, hWndParent, nHeight, nWidth, Y, X, static_cast<LONG>(dwStyle),
                      lpWindowName, lpClassName, dwExStyle};
     if (!SendMessageA(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {

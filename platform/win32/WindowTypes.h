@@ -383,6 +383,7 @@ struct CREATESTRUCTA {
     DWORD dwExStyle;
 };
 typedef CREATESTRUCTA CREATESTRUCT;
+typedef CREATESTRUCTA* LPCREATESTRUCT;
 
 struct PAINTSTRUCT {
     HDC hdc;
@@ -403,6 +404,13 @@ struct WINDOWPOS {
     int cy;
     UINT flags;
 };
+
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+typedef NMHDR* LPNMHDR;
 
 struct TRACKMOUSEEVENT {
     DWORD cbSize;
