@@ -9,6 +9,7 @@
 #include "runtime/Conversions.h"
 #include "runtime/DumpContext.h"
 #include "runtime/NumberFormat.h"
+#include "runtime/PathUtils.h"
 
 #include <bit>
 #include <vector>
@@ -172,8 +173,8 @@ bool CSong::ReadFromArchive(CArchiveStream& ar, SongRecordVersion version, CStri
     const bool groupHead = (m_nFlags & SONGFLAG_GROUPHEAD) != 0;
     if (groupHead)
         m_fLength = 0.0f;
-    else if (version == SongRecordVersion::V109_1)
-        ReadTags(false);
+    else if (version == SongRecordVersion::V109_1 && FileExists(m_strPath))
+        ReadTags(false);  // supplies the genre, which this version does not store; a missing file keeps the stored tags
     m_nFlags |= SONGFLAG_LOADED;
     m_nSongID = groupHead && version != SongRecordVersion::V105_1 ? 0 : GetAudioServices().LoadingMgr_GetNextSongID();
     const int seconds = static_cast<int>(m_fLength);

@@ -140,7 +140,9 @@ TEST(SongRecord, OlderVersionsSetFlagsFromMarks)
     } cases[] = {
         {V::V110_3, 0x11 | SONGFLAG_SHUFFLED, -1},
         {V::V110_2, 0x01 | SONGFLAG_FAVORITE | SONGFLAG_SHUFFLED, -1},
+        {V::V111_1, 0x11 | SONGFLAG_SHUFFLED, -1},
         {V::V110_1, 0x01 | SONGFLAG_FAVORITE | SONGFLAG_SHUFFLED, -1},
+        {V::V109_1, 0x01 | SONGFLAG_FAVORITE | SONGFLAG_SHUFFLED, -1},
         {V::V105_1, 0x01 | SONGFLAG_FAVORITE | SONGFLAG_SHUFFLED, 7},
     };
     for (const auto& c : cases) {
@@ -148,17 +150,19 @@ TEST(SongRecord, OlderVersionsSetFlagsFromMarks)
             if (c.version == V::V105_1)
                 ar.WriteDWord(7);
             WriteText(ar, "/gone/song.mp3");
-            if (c.version == V::V110_3)
+            if (c.version == V::V111_1)
+                for (const char* title : {"List", "Grouped", "Splash", "Group", "Key"})
+                    WriteText(ar, title);
+            if (c.version == V::V110_3 || c.version == V::V111_1)
                 ar.WriteByte(0x15 | SONGFLAG_SHUFFLED);
-            if (c.version == V::V110_3 || c.version == V::V110_2)
+            if (c.version == V::V110_3 || c.version == V::V110_2 || c.version == V::V111_1)
                 ar.WriteDWord(1234);
             WriteTechnical(ar, SONGFORMAT_MP3, 90.0f);
-            if (c.version == V::V105_1) {
+            if (c.version == V::V105_1)
                 WriteText(ar, "dropped");
-            } else {
+            else if (c.version != V::V109_1)
                 WriteText(ar, "Genre");
-            }
-            if (c.version != V::V110_3) {
+            if (c.version != V::V110_3 && c.version != V::V111_1) {
                 if (c.version != V::V105_1)
                     ar.WriteDWord(0);  // group-head mark
                 ar.WriteDWord(5).WriteDWord(1);
@@ -170,10 +174,10 @@ TEST(SongRecord, OlderVersionsSetFlagsFromMarks)
         EXPECT_EQ(read.m_nFlags, c.expectedFlags) << static_cast<int>(c.version);
         EXPECT_EQ(read.m_nIndex, c.expectedIndex);
         EXPECT_EQ(read.m_strTrack, "03");
-        EXPECT_EQ(read.m_strGenre, c.version == V::V105_1 ? "<?>" : "Genre");
+        EXPECT_EQ(read.m_strGenre, c.version == V::V105_1 || c.version == V::V109_1 ? "<?>" : "Genre");
         EXPECT_EQ(read.m_strLength, "01:30");
         // Versions without stored titles rebuild them.
-        EXPECT_EQ(read.m_strListTitle, "Artist - Title");
+        EXPECT_EQ(read.m_strListTitle, c.version == V::V111_1 ? "List" : "Artist - Title");
     }
 }
 
