@@ -8,9 +8,19 @@ namespace {
 
 std::string FoldCase(const CString& text)
 {
-    CString folded = text;
-    folded.MakeLower();
-    return folded.str();
+    // Keys are nearly always ASCII, which folds byte by byte without the
+    // Unicode case mapping.
+    std::string folded = text.str();
+    for (char& ch : folded) {
+        if (static_cast<unsigned char>(ch) >= 0x80) {
+            CString unicode = text;
+            unicode.MakeLower();
+            return unicode.str();
+        }
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    }
+    return folded;
 }
 
 // Line feeds, carriage returns and tabs vanish wherever they stand; then

@@ -51,6 +51,10 @@ TEST(KeyFile, LineForms)
     EXPECT_FALSE(file.HasKey("Main|before"));
     EXPECT_TRUE(file.HasKey("MAIN|[BROKEN"));
     EXPECT_EQ(file.FindEntry("Main|number")->GetInt(), -42);
+
+    // Case is folded by characters, not bytes.
+    file.LoadFromText("[GR\xC3\x96\xC3\x9F" "E]\n\xC3\x84rger = viel\n", true, true);
+    EXPECT_EQ(file.FindEntry("gr\xC3\xB6\xC3\x9F" "e|\xC3\xA4RGER")->GetValue(), "viel");
 }
 
 TEST(KeyFile, DuplicatesContinueAndOverwrite)
