@@ -66,7 +66,7 @@ void DivideByZero(void*)
 
 }  // namespace
 
-void InstallCrashHandler()
+void InstallCrashHandler(const char* file, int line)
 {
     CrashPaths::Capture();
     struct sigaction action {};
@@ -83,7 +83,7 @@ void InstallCrashHandler()
     CrashThreadList::InstallSuspendHandler();
     CrashContext_SetThreadHook(CrashThreadList::Hook);
     CrashContext_RegisterThread("MainThread");
-    CrashContext_Trace();
+    CrashContext_Trace(file, line);
 }
 
 int CrashHandler(const CrashException* exception)
@@ -121,12 +121,12 @@ void TestCrash()
     RunGuarded(DivideByZero, nullptr);
 }
 
-void RunCrashTests(int argc, char** argv)
+void RunCrashTests(int argc, char** argv, const char* file, int line)
 {
     for (int i = 1; i < argc; ++i) {
         if (strcasecmp(argv[i], "-crash") != 0)
             continue;
-        CrashScopeRecord scope("Testing Quorix's Crashreport-System ... forced by '-crash'");
+        CrashScopeRecord scope("Testing Quorix's Crashreport-System ... forced by '-crash'", file, line);
         TestCrash();
     }
 }

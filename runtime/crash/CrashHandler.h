@@ -11,8 +11,9 @@ constexpr int kCrashExitBase = 128;
 
 // The start-up steps: catches the fatal signals on a signal stack of their
 // own, makes TerminateHandler the terminate handler, sets the thread hook,
-// registers the calling thread as "MainThread" and records a trace point.
-void InstallCrashHandler();
+// registers the calling thread as "MainThread" and records a trace point at
+// the caller.
+void InstallCrashHandler(const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 // Handles one crash on the crashing thread: holds the other registered
 // threads, prepares the report, shows the crash dialogs and, when the user
@@ -28,8 +29,8 @@ bool RunGuarded(void (*body)(void* data), void* data);
 void TestCrash();
 
 // For every argument equal to "-crash" (without regard to case), the test
-// crash inside the scope record that names it.
-void RunCrashTests(int argc, char** argv);
+// crash inside a scope record at the caller that names it.
+void RunCrashTests(int argc, char** argv, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 // Called when an exception cannot be handled: reports it as a breakpoint
 // in the scope of a record that says so.

@@ -147,13 +147,15 @@ TEST(CrashHandler, TestCrashReportsTheDivisionAndReturnsToItsCaller)
     EXPECT_EQ(report.Section("Crash reason"), "Integer Divide-by-Zero");
     const std::string context = report.Section("Crash context");
     EXPECT_EQ(context.rfind("An integer division by zero occurred in module 'crash_child'...\n...while Testing "
-                            "Quorix's Crashreport-System ... forced by '-crash' (CrashHandler.cpp:",
+                            "Quorix's Crashreport-System ... forced by '-crash' (CrashChild.cpp:",
                             0),
               0u)
         << context;
     EXPECT_NE(report.FaultLine().find("idiv"), std::string::npos) << report.FaultLine();
     EXPECT_NE(report.Section("CPU registers").find("CS:RIP = 0033:"), std::string::npos);
-    EXPECT_NE(report.Section("Thread traces").find("(MainThread)\n\t"), std::string::npos);
+    const std::string traces = report.Section("Thread traces");
+    EXPECT_NE(traces.find("(MainThread)\n\t"), std::string::npos) << traces;
+    EXPECT_NE(traces.find("CrashChild.cpp("), std::string::npos) << traces;
     EXPECT_NE(report.FirstCallStackLine().find("DivideByZero()"), std::string::npos) << report.FirstCallStackLine();
     EXPECT_NE(report.Section("Thread call stack").find("RunCrashTests()"), std::string::npos);
     EXPECT_EQ(report.whole.substr(report.whole.size() - 19), "\n\n-- End of report\n");
