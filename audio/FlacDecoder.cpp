@@ -37,6 +37,7 @@ void FlacDecoder::Reset()
     m_nError = FLACDECODER_ERROR_NONE;
     m_bAbort = false;
     m_strFileName = "";
+    m_nStart = 0;
     m_nFill = 0;
     m_nTotalSamples = 0;
     m_nSourceBits = 0;
@@ -145,11 +146,16 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::Flac_WriteCallback(const FLAC__Strea
     // Only frames decoded before a seek can stand in the way: the oldest go.
     if (self.m_nFill + block > self.m_nCapacityFrames) {
         const DWORD drop = self.m_nFill + block - self.m_nCapacityFrames;
-        std::memmove(self.m_Reservoir.data(), self.m_Reservoir.data() + static_cast<size_t>(drop) * channels,
-                     static_cast<size_t>(self.m_nFill - drop) * channels * sizeof(int32_t));
+        self.m_nStart += drop;
         self.m_nFill -= drop;
     }
-    int32_t* out = self.m_Reservoir.data() + static_cast<size_t>(self.m_nFill) * channels;
+    // Frames move to the front only when the block would not fit behind them.
+    if (self.m_nStart + self.m_nFill + block > self.m_nCapacityFrames) {
+        std::memmove(self.m_Reservoir.data(), self.m_Reservoir.data() + static_cast<size_t>(self.m_nStart) * channels,
+                     static_cast<size_t>(self.m_nFill) * channels * sizeof(int32_t));
+        self.m_nStart = 0;
+    }
+    int32_t* out = self.m_Reservoir.data() + static_cast<size_t>(self.m_nStart + self.m_nFill) * channels;
     for (DWORD s = 0; s < block; ++s)
         for (DWORD c = 0; c < channels; ++c)
             *out++ = buffer[c][s];
@@ -163,6 +169,7 @@ void FlacDecoder::Prime()
     if (!m_decoder)
         return;
     m_Reservoir.assign(static_cast<size_t>(m_nCapacityFrames) * m_nChannels, 0);
+    m_nStart = 0;
     m_nFill = 0;
     for (int i = 0; i < 3; ++i)
         FLAC__stream_decoder_process_single(m_decoder.get());
@@ -197,12 +204,11 @@ DWORD FlacDecoder::StreamProc(void* buffer, DWORD length)
         }
     }
     const DWORD frames = std::min(request, m_nFill);
-    const DWORD written = PackPcmWithDither(static_cast<uint8_t*>(buffer), m_Reservoir.data(), frames, m_nChannels,
-                                            m_nSourceBits, kStreamBits);
-    const size_t kept = static_cast<size_t>(m_nFill - frames) * m_nChannels;
-    std::memmove(m_Reservoir.data(), m_Reservoir.data() + static_cast<size_t>(frames) * m_nChannels,
-                 kept * sizeof(int32_t));
+    const DWORD written =
+        PackPcmWithDither(static_cast<uint8_t*>(buffer), m_Reservoir.data() + static_cast<size_t>(m_nStart) * m_nChannels,
+                          frames, m_nChannels, m_nSourceBits, kStreamBits);
     m_nFill -= frames;
+    m_nStart = m_nFill ? m_nStart + frames : 0;
     return ended ? written | BASS_STREAMPROC_END : written;
 }
 

@@ -87,5 +87,7 @@ private:
     // Interleaved samples; room for the largest request plus the largest block.
     std::vector<int32_t> m_Reservoir;
     DWORD m_nCapacityFrames = 0;
+    // The reservoir's frames start at this frame; the stream takes from the front.
+    DWORD m_nStart = 0;
     DWORD m_nFill = 0;
 };

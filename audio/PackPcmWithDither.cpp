@@ -1,5 +1,8 @@
 #include "audio/PackPcmWithDither.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 struct DitherState {
@@ -11,9 +14,18 @@ struct DitherState {
 
 // One record per channel, so that more than two channels never share one.
 DitherState g_dither[PACKPCM_MAX_CHANNELS];
+// Picks a channel's record; more channels than records share them in turn.
+constexpr DWORD kRecordMask = PACKPCM_MAX_CHANNELS - 1;
+static_assert((PACKPCM_MAX_CHANNELS & kRecordMask) == 0, "a power of two");
 
-void Write(uint8_t*& out, int32_t sample, DWORD bytes)
+inline void Write(uint8_t*& out, int32_t sample, DWORD bytes)
 {
+    if (bytes == 2) {
+        const int16_t value = static_cast<int16_t>(sample);
+        std::memcpy(out, &value, 2);
+        out += 2;
+        return;
+    }
     if (bytes == 1) {
         *out++ = static_cast<uint8_t>(sample ^ 0x80);
         return;
@@ -22,7 +34,7 @@ void Write(uint8_t*& out, int32_t sample, DWORD bytes)
         *out++ = static_cast<uint8_t>(static_cast<uint32_t>(sample) >> (8 * i));
 }
 
-int32_t Dither(int32_t x, DitherState& state, DWORD scale, int32_t minimum, int32_t maximum)
+inline int32_t Dither(int32_t x, DitherState& state, DWORD scale, int32_t minimum, int32_t maximum)
 {
     const int32_t mask = (1 << scale) - 1;
     const int32_t bias = 1 << (scale - 1);
@@ -47,6 +59,31 @@ int32_t Dither(int32_t x, DitherState& state, DWORD scale, int32_t minimum, int3
     return out >> scale;
 }
 
+struct Range {
+    DWORD scale;
+    int32_t minimum;
+    int32_t maximum;
+};
+
+// Channels and Bytes are the template's, or any when 0.
+template <DWORD Channels, DWORD Bytes>
+void DitherFrames(uint8_t* out, const int32_t* in, DWORD frames, DWORD channels, DWORD bytes, DitherState* state,
+                  const Range& range)
+{
+    const DWORD count = Channels ? Channels : channels;
+    if constexpr (Bytes > 0)
+        bytes = Bytes;
+    DitherState local[Channels ? Channels : 1];
+    if constexpr (Channels > 0)
+        std::copy(state, state + Channels, local);
+    DitherState* records = Channels ? local : state;
+    for (DWORD frame = 0; frame < frames; ++frame)
+        for (DWORD c = 0; c < count; ++c)
+            Write(out, Dither(*in++, records[c & kRecordMask], range.scale, range.minimum, range.maximum), bytes);
+    if constexpr (Channels > 0)
+        std::copy(local, local + Channels, state);
+}
+
 }  // namespace
 
 DWORD PackPcmWithDither(uint8_t* out, const int32_t* in, DWORD frames, DWORD channels, DWORD sourceBits,
@@ -66,12 +103,21 @@ DWORD PackPcmWithDither(uint8_t* out, const int32_t* in, DWORD frames, DWORD cha
         // The source's own range: a wider one would let a full-scale peak wrap around.
         const int32_t minimum = -(1 << (sourceBits - 1));
         const int32_t maximum = (1 << (sourceBits - 1)) - 1;
-        DWORD channel = 0;
-        for (DWORD i = 0; i < samples; ++i) {
-            Write(out, Dither(in[i], g_dither[channel % PACKPCM_MAX_CHANNELS], scale, minimum, maximum), bytes);
-            if (++channel == channels)
-                channel = 0;
-        }
+        const DWORD records = std::min(channels, PACKPCM_MAX_CHANNELS);
+        DitherState state[PACKPCM_MAX_CHANNELS];
+        std::copy(g_dither, g_dither + records, state);
+        const Range range {scale, minimum, maximum};
+        // The stream's 16 bits, in mono and stereo, with the counts known to
+        // the compiler, so that it keeps the state records in registers.
+        if (bytes != 2)
+            DitherFrames<0, 0>(out, in, frames, channels, bytes, state, range);
+        else if (channels == 1)
+            DitherFrames<1, 2>(out, in, frames, 1, bytes, state, range);
+        else if (channels == 2)
+            DitherFrames<2, 2>(out, in, frames, 2, bytes, state, range);
+        else
+            DitherFrames<0, 2>(out, in, frames, channels, bytes, state, range);
+        std::copy(state, state + records, g_dither);
     }
     return samples * bytes;
 }

@@ -98,6 +98,24 @@ void BM_Flac24_StreamToNoSoundDevice(benchmark::State& state)
 }
 BENCHMARK(BM_Flac24_StreamToNoSoundDevice)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The stream procedure alone, pulled as the engine pulls it, without the engine.
+void BM_Flac24_StreamProcedure(benchmark::State& state)
+{
+    std::vector<uint8_t> buffer(2048 * 4);
+    for (auto _ : state) {
+        FlacDecoder decoder;
+        if (!decoder.Create(Flac24().c_str())) {
+            state.SkipWithError("cannot open");
+            return;
+        }
+        decoder.Prime();
+        while (!(FlacDecoder::Flac_BASS_StreamProc(0, buffer.data(), static_cast<DWORD>(buffer.size()), &decoder)
+                 & BASS_STREAMPROC_END))
+            benchmark::DoNotOptimize(buffer.data());
+    }
+}
+BENCHMARK(BM_Flac24_StreamProcedure)->Unit(benchmark::kMillisecond);
+
 // The packing alone: a second of 24-bit stereo dithered to 16 bits.
 void BM_PackPcmWithDither_24To16(benchmark::State& state)
 {

@@ -75,6 +75,32 @@ TEST_F(AudioCorePlayback, NoFadeOutWithoutCrossfadeOrTimeLeft)
     EXPECT_TRUE(WaitFor([&] { return VolumeOf(core->GetChannelHandle()) == 100; }));
 }
 
+TEST_F(AudioCorePlayback, OpensEveryLocalFileKind)
+{
+    struct Case {
+        std::string path;
+        int format;
+        int channels;
+    };
+    const Case cases[] = {
+        {media::SineMp3(), AUDIOFORMAT_MPEG, 2},
+        {media::SineOgg(), AUDIOFORMAT_OGG, 2},
+        {media::Wav("mono8k.wav", "1 sine 440", 8000, 1), AUDIOFORMAT_WAV, 1},
+        {media::Flac("six.flac", "1 sine 300", 16, 6), AUDIOFORMAT_FLAC, 6},
+        {media::SineWma(), AUDIOFORMAT_WMA, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        int32_t result = 99;
+        ASSERT_TRUE(Open(c.path, c.format, &result));
+        EXPECT_EQ(result, AUDIORESULT_OK);
+        EXPECT_TRUE(core->IsPlaying());
+        EXPECT_TRUE(core->IsSeekable());
+        EXPECT_EQ(core->GetChannelCount(), c.channels);
+        EXPECT_EQ(core->GetBitsPerSample(), 16);
+    }
+}
+
 TEST_F(AudioCorePlayback, FailedOpensReportTheirCodeAndStopThePlayingSong)
 {
     const std::string good = ThreeSeconds("a.wav");
