@@ -117,10 +117,6 @@ TEST(MessageBox, ButtonsDefaultAndAnswers)
     quorix::test::ScriptedDesktop desktop;
     quorix::win::MessageBoxRequest seen;
     int answer = 0;
-    desktop.box = [&](const quorix::win::MessageBoxRequest& request) {
-        seen = request;
-        return answer;
-    };
     const HWND owner =
         CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     bool ownerEnabledInside = true;
@@ -134,11 +130,10 @@ TEST(MessageBox, ButtonsDefaultAndAnswers)
     EXPECT_EQ(seen.buttons, (std::vector<int>{IDYES, IDNO}));
     EXPECT_EQ(seen.defaultButton, IDYES);
     EXPECT_EQ(seen.type & MB_TOPMOST, static_cast<UINT>(MB_TOPMOST));
-    if (owner) {
-        EXPECT_FALSE(ownerEnabledInside);  // modal to its owner
-        EXPECT_TRUE(IsWindowEnabled(owner));
-        DestroyWindow(owner);
-    }
+    ASSERT_TRUE(owner);
+    EXPECT_FALSE(ownerEnabledInside);  // modal to its owner
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    DestroyWindow(owner);
 
     answer = 0;  // closed without a button
     EXPECT_EQ(MessageBoxA(nullptr, "?", nullptr, MB_YESNOCANCEL | MB_DEFBUTTON2), IDCANCEL);

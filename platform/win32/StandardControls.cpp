@@ -1,0 +1,33 @@
+#include "platform/win32/ButtonControl.h"
+#include "platform/win32/ListBoxControl.h"
+#include "platform/win32/StaticControl.h"
+#include "platform/win32/Window.h"
+
+#include <mutex>
+
+namespace quorix::win {
+
+void RegisterStandardControls()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const struct {
+            const char* name;
+            WNDPROC proc;
+            UINT style;
+        } classes[] = {
+            {"BUTTON", ButtonProc, CS_DBLCLKS | CS_GLOBALCLASS},
+            {"STATIC", StaticProc, CS_DBLCLKS | CS_GLOBALCLASS},
+            {"LISTBOX", ListBoxProc, CS_DBLCLKS | CS_GLOBALCLASS},
+        };
+        for (const auto& c : classes) {
+            WNDCLASSA wc{};
+            wc.style = c.style;
+            wc.lpfnWndProc = c.proc;
+            wc.lpszClassName = c.name;
+            RegisterClassA(&wc);
+        }
+    });
+}
+
+}  // namespace quorix::win
