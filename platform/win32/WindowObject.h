@@ -142,7 +142,10 @@ void TopLevelChanged(Window* top);
 // Calls a window procedure of this thread (or the owner thread's, marshalled).
 LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam);
 
-void InvalidateWindow(Window* w, const QRegion& clientRegion, bool erase, bool children);
+// Which children an invalidation reaches: none, those of parents without
+// WS_CLIPCHILDREN (as InvalidateRect does), or all (newly shown or resized windows).
+enum class ChildInvalidation { None, Unclipped, All };
+void InvalidateWindow(Window* w, const QRegion& clientRegion, bool erase, ChildInvalidation children);
 void ResizeBacking(Window* top);
 
 // Forgets what refers to a window that goes away: focus, capture, activation, tracking.

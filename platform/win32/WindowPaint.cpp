@@ -42,7 +42,7 @@ QRegion ClientArea(const Window* w) { return QRegion(0, 0, w->Width(), w->Height
 
 }  // namespace
 
-void InvalidateWindow(Window* w, const QRegion& clientRegion, bool erase, bool children)
+void InvalidateWindow(Window* w, const QRegion& clientRegion, bool erase, ChildInvalidation children)
 {
     const QRegion region = clientRegion & ClientArea(w);
     if (region.isEmpty())
@@ -50,11 +50,13 @@ void InvalidateWindow(Window* w, const QRegion& clientRegion, bool erase, bool c
     w->invalid |= region;
     if (erase)
         w->eraseNeeded = true;
-    if (children && !(w->style & WS_CLIPCHILDREN))
+    const bool reach = children == ChildInvalidation::All ||
+                       (children == ChildInvalidation::Unclipped && !(w->style & WS_CLIPCHILDREN));
+    if (reach)
         for (Window* child : w->children) {
             if (!(child->style & WS_VISIBLE))
                 continue;
-            InvalidateWindow(child, region.translated(-child->rect.left, -child->rect.top), erase, true);
+            InvalidateWindow(child, region.translated(-child->rect.left, -child->rect.top), erase, children);
         }
     WakeThread(w->thread);
 }
@@ -82,7 +84,7 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase)
     Window* w = Lookup(hWnd);
     if (!w)
         return hWnd == nullptr;
-    InvalidateWindow(w, RequestedRegion(w, lpRect, nullptr), bErase, true);
+    InvalidateWindow(w, RequestedRegion(w, lpRect, nullptr), bErase, ChildInvalidation::Unclipped);
     return TRUE;
 }
 
@@ -91,7 +93,7 @@ BOOL InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase)
     Window* w = Lookup(hWnd);
     if (!w)
         return FALSE;
-    InvalidateWindow(w, RequestedRegion(w, nullptr, hRgn), bErase, true);
+    InvalidateWindow(w, RequestedRegion(w, nullptr, hRgn), bErase, ChildInvalidation::Unclipped);
     return TRUE;
 }
 
@@ -147,9 +149,13 @@ BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags
     if (!w)
         return FALSE;
     const QRegion region = RequestedRegion(w, lprcUpdate, hrgnUpdate);
-    const bool children = (flags & RDW_ALLCHILDREN) || (!(flags & RDW_NOCHILDREN) && !(w->style & WS_CLIPCHILDREN));
+    const ChildInvalidation reach = (flags & RDW_ALLCHILDREN)   ? ChildInvalidation::All
+                                    : (flags & RDW_NOCHILDREN) ? ChildInvalidation::None
+                                                               : ChildInvalidation::Unclipped;
+    const bool children = reach == ChildInvalidation::All ||
+                          (reach == ChildInvalidation::Unclipped && !(w->style & WS_CLIPCHILDREN));
     if (flags & RDW_INVALIDATE)
-        InvalidateWindow(w, region, flags & RDW_ERASE, children);
+        InvalidateWindow(w, region, flags & RDW_ERASE, reach);
     if (flags & RDW_VALIDATE)
         w->invalid -= region;
     if (flags & RDW_UPDATENOW) {

@@ -97,12 +97,12 @@ void SetVisible(Window* w, bool visible)
         w->style &= ~WS_VISIBLE;
     if (w->parent) {
         // The parent shows through where the child was, or is covered where it comes.
-        InvalidateWindow(w->parent, ParentArea(w), true, true);
+        InvalidateWindow(w->parent, ParentArea(w), true, ChildInvalidation::Unclipped);
     } else {
         TopLevelChanged(w);
     }
     if (visible)
-        InvalidateWindow(w, QRegion(0, 0, w->Width(), w->Height()), true, true);
+        InvalidateWindow(w, QRegion(0, 0, w->Width(), w->Height()), true, ChildInvalidation::All);
 }
 
 HWND NextToActivate(const Window* leaving)
@@ -320,12 +320,12 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
             if (sized)
                 ResizeBacking(w);
         } else if (IsVisible(w) && !(uFlags & SWP_NOREDRAW)) {
-            InvalidateWindow(w->parent, oldArea, true, true);
+            InvalidateWindow(w->parent, oldArea, true, ChildInvalidation::Unclipped);
         }
         if (sized && !(uFlags & SWP_NOREDRAW))
-            InvalidateWindow(w, QRegion(0, 0, w->Width(), w->Height()), true, true);
+            InvalidateWindow(w, QRegion(0, 0, w->Width(), w->Height()), true, ChildInvalidation::All);
         else if (moved && w->parent && !(uFlags & SWP_NOREDRAW))
-            InvalidateWindow(w, QRegion(0, 0, w->Width(), w->Height()), true, true);
+            InvalidateWindow(w, QRegion(0, 0, w->Width(), w->Height()), true, ChildInvalidation::All);
     }
     if (!(uFlags & SWP_NOZORDER))
         Restack(w, pos.hwndInsertAfter, !(uFlags & SWP_NOOWNERZORDER));
@@ -436,12 +436,12 @@ int SetWindowRgn(HWND hWnd, HRGN hRgn, BOOL bRedraw)
     }
     if (w->parent) {
         if (bRedraw)
-            InvalidateWindow(w->parent, ParentArea(w), true, true);
+            InvalidateWindow(w->parent, ParentArea(w), true, ChildInvalidation::Unclipped);
     } else {
         TopLevelChanged(w);
     }
     if (bRedraw)
-        InvalidateWindow(w, QRegion(0, 0, w->Width(), w->Height()), true, true);
+        InvalidateWindow(w, QRegion(0, 0, w->Width(), w->Height()), true, ChildInvalidation::All);
     return 1;
 }
 
@@ -564,7 +564,7 @@ HWND SetParent(HWND hWndChild, HWND hWndNewParent)
         return previousHandle;
     const bool visible = IsVisible(w);
     if (previous && visible)
-        InvalidateWindow(previous, ParentArea(w), true, true);
+        InvalidateWindow(previous, ParentArea(w), true, ChildInvalidation::Unclipped);
     {
         std::lock_guard lock(TreeLock());
         auto& from = previous ? previous->children : TopLevels();
@@ -587,6 +587,6 @@ HWND SetParent(HWND hWndChild, HWND hWndNewParent)
         ResizeBacking(w);
         TopLevelChanged(w);
     }
-    InvalidateWindow(w, QRegion(0, 0, w->Width(), w->Height()), true, true);
+    InvalidateWindow(w, QRegion(0, 0, w->Width(), w->Height()), true, ChildInvalidation::All);
     return previousHandle;
 }

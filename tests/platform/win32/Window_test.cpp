@@ -408,3 +408,25 @@ TEST_F(WindowTest, HiddenAndMinimisedWindowsHaveNothingToDrawOn)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowTest, InvalidationReachesChildrenOnlyWhenThePartAsksForThem)
+{
+    HWND clipping = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 40, 40);
+    HWND child = Make(WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, clipping);
+    HWND plain = Make(WS_POPUP | WS_VISIBLE, 50, 0, 40, 40);
+    HWND plainChild = Make(WS_CHILD | WS_VISIBLE, 5, 5, 10, 10, plain);
+    Pump();
+    RECT update{};
+    InvalidateRect(clipping, nullptr, FALSE);
+    EXPECT_FALSE(GetUpdateRect(child, &update, FALSE)) << "WS_CLIPCHILDREN keeps children out";
+    InvalidateRect(plain, nullptr, FALSE);
+    EXPECT_TRUE(GetUpdateRect(plainChild, &update, FALSE));
+    RedrawWindow(clipping, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    EXPECT_TRUE(GetUpdateRect(child, &update, FALSE)) << "RDW_ALLCHILDREN reaches them all";
+    Pump();
+    EXPECT_FALSE(GetUpdateRect(child, &update, FALSE));
+}
+
+}  // namespace
