@@ -38,7 +38,9 @@ void Append(LogFile& log, const char* format, va_list args)
 {
     CString message;
     message.FormatV(format, args);
-    const CString entry = BuildEntry(message);
+    // Text mode: every line ends with carriage return and line feed on disk.
+    CString entry = BuildEntry(message);
+    entry.Replace("\n", "\r\n");
     const std::string path = GetProgramFolder() + "/" + log.name;
     std::lock_guard guard(log.lock);
     // An entry that cannot be written is dropped: logging must never fail its caller.

@@ -56,9 +56,9 @@ TEST(AccessLockMgr, SecondSectionOnTheOwningThreadReportsDeadLock)
     EXPECT_EQ(lock.GetOwnerThread(), 0u);
 
     const std::string log = ErrorLog();
-    EXPECT_NE(log.find("| AccessLockMgr (Playlist): DeadLock\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("|  active Section: A\n"), std::string::npos) << log;
-    EXPECT_NE(log.find("|  second Section: B\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("| AccessLockMgr (Playlist): DeadLock\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("|  active Section: A\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("|  second Section: B\r\n"), std::string::npos) << log;
     console.OnTimer(1);
     ASSERT_EQ(window->lines[0].size(), 1u);
     EXPECT_TRUE(window->lines[0][0].ends_with(" - ALM(Playlist): AccessID-DeadLock: -A- (active) | -B-"));
@@ -81,5 +81,5 @@ TEST(AccessLockMgr, AnotherThreadIsReportedAndGoesOnWithoutTheLock)
     EXPECT_EQ(lock.GetRecursionCount(), 1u);
     EXPECT_STREQ(lock.GetActiveSection(), "Decode");
     lock.Release("Decode", id);
-    EXPECT_NE(ErrorLog().find("| AccessLockMgr (FlacDecoder): WaitingLock\n"), std::string::npos);
+    EXPECT_NE(ErrorLog().find("| AccessLockMgr (FlacDecoder): WaitingLock\r\n"), std::string::npos);
 }

@@ -12,12 +12,21 @@
 
 namespace {
 
+// The log with its line ends checked and turned into plain newlines.
 std::string ReadLog(const char* name)
 {
     std::ifstream in(quorix::test::Home() / name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    return text.str();
+    std::string log;
+    const std::string raw = text.str();
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\n')
+            EXPECT_TRUE(i > 0 && raw[i - 1] == '\r') << "bare line feed at " << i;
+        if (raw[i] != '\r')
+            log += raw[i];
+    }
+    return log;
 }
 
 const std::string kSeparator = std::string(22, '-') + "|" + std::string(81, '-') + "\n";

@@ -162,7 +162,7 @@ TEST_F(TaskMgrTest, ResumingAnUnknownTaskWritesOneErrorLogEntry)
     std::ifstream in(quorix::test::Home() / "Error.log");
     std::stringstream log;
     log << in.rdbuf();
-    EXPECT_NE(log.str().find("| TaskMgr: Trying to resume unknown Task: Nobody\n"), std::string::npos);
+    EXPECT_NE(log.str().find("| TaskMgr: Trying to resume unknown Task: Nobody\r\n"), std::string::npos);
     EXPECT_EQ(log.str().find("Nobody"), log.str().rfind("Nobody"));
 }
 
