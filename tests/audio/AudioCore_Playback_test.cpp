@@ -375,4 +375,26 @@ TEST_F(AudioCorePlayback, RadioStreamTitlesReachTheMetaCallback)
     EXPECT_NE(g_posts.lastTitle.find("StreamTitle='B - Two'"), std::string::npos);
 }
 
+TEST_F(AudioCorePlayback, InternetFileStallsResumesAndEnds)
+{
+    audiolib::Clock::SetRate(4.0);
+    BASS_SetConfig(BASS_CONFIG_NET_BUFFER, 500);
+    media::IcyServer::Options options;
+    options.status = "HTTP/1.0 200 OK";
+    options.headers = {"Content-Type: audio/mpeg"};
+    options.body = FileBytes(media::Mp3Of(media::Wav("file.wav", "2.0 sine 440 vol 0.5"), "file.mp3"));
+    options.stallAfter = 16384;
+    media::IcyServer server(options);
+    int32_t result = 99;
+    ASSERT_TRUE(core->OpenURL(server.Url().c_str(), AUDIOFORMAT_URL, FakeSync_End, FakeSync_Meta, FakeSync_Stall,
+                              nullptr, nullptr, &result));
+    EXPECT_EQ(result, AUDIORESULT_OK);
+    ASSERT_TRUE(WaitFor([] { return g_posts.stalls == 1; }));
+    EXPECT_EQ(core->GetState(), BASS_ACTIVE_STALLED);
+    server.Resume();
+    ASSERT_TRUE(WaitFor([] { return g_posts.stalls == 2; }));
+    ASSERT_TRUE(WaitFor([] { return g_posts.ends == 1; }));
+    EXPECT_EQ(g_posts.titles, 0);
+}
+
 }  // namespace
