@@ -9,48 +9,20 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPixmap>
-#include <QScreen>
 
 #include <chrono>
-#include <cstdlib>
-#include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using quorix::qt::QtDisplay;
 
 namespace {
 
-// An X server we can reach (as under xvfb-run) lets the display run on xcb; without
-// one every window lives off-screen.
-bool XServerReachable()
-{
-    const char* display = std::getenv("DISPLAY");
-    if (!display || display[0] != ':')
-        return false;
-    const std::string path = "/tmp/.X11-unix/X" + std::string(display + 1).substr(0, std::string(display + 1).find('.'));
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
-    const bool ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    if (fd >= 0)
-        close(fd);
-    return ok;
-}
-
 QtDisplay& Display()
 {
     static QtDisplay* display = [] {
-        if (XServerReachable())
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
         static int argc = 1;
         static char name[] = "test";
         static char* argv[] = {name, nullptr};
@@ -190,21 +162,6 @@ TEST_F(QtDisplayTest, TheLoopWaitsInQtAndWakesForPostsFromOtherThreadsAndForTime
         DispatchMessage(&m);
     EXPECT_EQ(Seen()[0].message, static_cast<UINT>(WM_TIMER));
     KillTimer(hwnd, 5);
-}
-
-TEST_F(QtDisplayTest, AShapedWindowOnTheScreenShowsItsPixelsOnlyInsideItsRegion)
-{
-    if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    HWND hwnd = Make(WS_EX_TOPMOST, 50, 50, 100, 100);
-    SetWindowRgn(hwnd, CreateEllipticRgn(0, 0, 100, 100), FALSE);
-    ShowWindow(hwnd, SW_SHOW);
-    PumpUntil([] { return false; }, 500);
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QImage shot = screen->grabWindow(0, 50, 50, 100, 100).toImage();
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_EQ(QColor(shot.pixel(50, 50)), QColor(255, 0, 0)) << "inside the region";
-    EXPECT_NE(QColor(shot.pixel(2, 2)), QColor(255, 0, 0)) << "outside the region";
 }
 
 }  // namespace

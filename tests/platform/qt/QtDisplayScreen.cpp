@@ -1,0 +1,97 @@
+// The display on a real X server (as under xvfb-run): a program of its own, because the
+// platform is chosen once per process and the other display tests run off-screen.
+#include "platform/qt/QtDisplay.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Message.h"
+#include "platform/win32/Region.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/WindowPaint.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+bool XServerReachable()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || display[0] != ':')
+        return false;
+    const std::string number(display + 1);
+    const std::string path = "/tmp/.X11-unix/X" + number.substr(0, number.find('.'));
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+    const bool ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    if (fd >= 0)
+        close(fd);
+    return ok;
+}
+
+LRESULT CALLBACK Red(HWND hwnd, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dc, &ps.rcPaint, red);
+        DeleteObject(red);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, m, w, l);
+}
+
+void PumpFor(int ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    MSG m;
+    while (std::chrono::steady_clock::now() < deadline) {
+        SetTimer(nullptr, 0, 20, nullptr);
+        if (GetMessage(&m, nullptr, 0, 0))
+            DispatchMessage(&m);
+    }
+}
+
+TEST(QtDisplayScreen, AShapedWindowShowsItsPixelsOnlyInsideItsRegion)
+{
+    if (!XServerReachable())
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    static int argc = 1;
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    static quorix::qt::QtDisplay* display = new quorix::qt::QtDisplay(argc, argv);
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    (void)display;
+
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Red;
+    wc.lpszClassName = "Quorix_ScreenTest_WndClass";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "Quorix_ScreenTest_WndClass", "", WS_POPUP, 50, 50, 100, 100, nullptr,
+                               nullptr, nullptr, nullptr);
+    SetWindowRgn(hwnd, CreateEllipticRgn(0, 0, 100, 100), FALSE);
+    ShowWindow(hwnd, SW_SHOW);
+    PumpFor(500);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, 50, 50, 100, 100).toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(QColor(shot.pixel(50, 50)), QColor(255, 0, 0)) << "inside the region";
+    EXPECT_NE(QColor(shot.pixel(2, 2)), QColor(255, 0, 0)) << "outside the region";
+    DestroyWindow(hwnd);
+}
+
+}  // namespace
