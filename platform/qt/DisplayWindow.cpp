@@ -176,13 +176,16 @@ void DisplayWindow::wheelEvent(QWheelEvent* event)
 
 void DisplayWindow::Key(QKeyEvent* event, bool down)
 {
-    const WPARAM vk = VirtualKey(event->key());
+    const QString text = event->text();
+    const bool printable = !text.isEmpty() && text[0].unicode() >= 0x20;
+    // Keys without a virtual key of their own (accented letters, symbols) still type
+    // their character, as a VK_PACKET key.
+    const WPARAM vk = VirtualKey(event->key()) ? VirtualKey(event->key()) : printable ? VK_PACKET : 0;
     if (!vk)
         return;
     const bool alt = event->modifiers() & Qt::AltModifier;
     const UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-    const QString text = event->text();
-    const WPARAM character = down && !text.isEmpty() && text[0].unicode() >= 0x20 ? text[0].unicode()
+    const WPARAM character = down && printable ? static_cast<WPARAM>(text.toUcs4().value(0))
                              : down && (vk == VK_RETURN || vk == VK_TAB || vk == VK_BACK || vk == VK_ESCAPE)
                                  ? static_cast<WPARAM>(vk)
                                  : 0;

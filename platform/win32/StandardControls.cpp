@@ -1,4 +1,5 @@
 #include "platform/win32/ButtonControl.h"
+#include "platform/win32/EditControl.h"
 #include "platform/win32/ListBoxControl.h"
 #include "platform/win32/StaticControl.h"
 #include "platform/win32/Window.h"
@@ -18,6 +19,7 @@ void RegisterStandardControls()
         } classes[] = {
             {"BUTTON", ButtonProc, CS_DBLCLKS | CS_GLOBALCLASS},
             {"STATIC", StaticProc, CS_DBLCLKS | CS_GLOBALCLASS},
+            {"EDIT", EditProc, CS_DBLCLKS | CS_GLOBALCLASS},
             {"LISTBOX", ListBoxProc, CS_DBLCLKS | CS_GLOBALCLASS},
         };
         for (const auto& c : classes) {

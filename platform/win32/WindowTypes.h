@@ -104,6 +104,7 @@ typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 #define WM_COPY 0x0301
 #define WM_PASTE 0x0302
 #define WM_CLEAR 0x0303
+#define WM_UNDO 0x0304
 #define WM_HOTKEY 0x0312
 #define WM_THEMECHANGED 0x031A
 #define WM_USER 0x0400
@@ -327,6 +328,7 @@ typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 #define VK_OEM_COMMA 0xBC
 #define VK_OEM_MINUS 0xBD
 #define VK_OEM_PERIOD 0xBE
+#define VK_PACKET 0xE7
 
 struct MSG {
     HWND hwnd;

@@ -69,6 +69,15 @@ protected:
         Pump();
     }
 
+    // A key pressed while a modifier (VK_SHIFT, VK_CONTROL) is held.
+    static void KeyWith(WPARAM modifier, WPARAM key)
+    {
+        win::InjectKey(WM_KEYDOWN, modifier);
+        Key(key);
+        win::InjectKey(WM_KEYUP, modifier);
+        Pump();
+    }
+
     static void Type(const char* text)
     {
         for (const char* c = text; *c; ++c) {
@@ -78,8 +87,8 @@ protected:
             char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
             for (int i = 1; i < length && c[1]; ++i)
                 code = (code << 6) | (static_cast<unsigned char>(*++c) & 0x3F);
-            win::InjectKey(WM_KEYDOWN, 0, code);
-            win::InjectKey(WM_KEYUP, 0);
+            win::InjectKey(WM_KEYDOWN, VK_PACKET, code);
+            win::InjectKey(WM_KEYUP, VK_PACKET);
         }
         Pump();
     }
