@@ -96,7 +96,8 @@ bool MoveToTrash(const fs::path& source)
 bool CopyOrMove(ShellOperation operation, const fs::path& source, fs::path target)
 {
     std::error_code error;
-    if (fs::is_directory(target, error) && !fs::is_directory(source, error))
+    // A destination that is an existing folder receives the source inside it.
+    if (fs::is_directory(target, error))
         target /= source.filename();
     if (operation == ShellOperation::Copy) {
         fs::copy(source, target,

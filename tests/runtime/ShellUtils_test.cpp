@@ -83,6 +83,13 @@ TEST_F(ShellUtilsTest, CopiesAndMovesIntoFilesOrAFolder)
     ASSERT_TRUE(ShellFileOperation(ShellOperation::Move, sources, &destinations, nullptr));
     EXPECT_EQ(Read(m_home / "renamed"), "A");
     EXPECT_FALSE(fs::exists(m_home / "a"));
+
+    fs::create_directories(m_home / "album/disc");
+    std::ofstream(m_home / "album/disc/track") << "T";
+    sources.SetAt(0, CString((m_home / "album").string()));
+    destinations.SetAt(0, CString((m_home / "folder").string()));
+    ASSERT_TRUE(ShellFileOperation(ShellOperation::Copy, sources, &destinations, nullptr));
+    EXPECT_EQ(Read(m_home / "folder/album/disc/track"), "T");
 }
 
 TEST_F(ShellUtilsTest, ShortcutIsADesktopEntryWithAQuotedCommand)
