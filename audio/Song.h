@@ -5,6 +5,8 @@
 
 #include <vector>
 
+class ID3_Tag;
+
 #include "audio/SongRecordVersion.h"
 #include "platform/mfc/Afx.h"
 #include "runtime/ArchiveStream.h"
@@ -144,6 +146,8 @@ private:
     CString FormatWithFallback(const CString& format) const;
     void SetAllTitles(const CString& title);
     bool StartFileLoad(const CString& path, signed char format);
+    // The mp3 loader hands in the tag it opened for the frame header.
+    void ReadTags(bool parseFileName, const ID3_Tag* mp3Tag);
     void ParseFileNameIntoTags();
     void WriteParsedTags();
     void ReadRecordFields(CArchiveStream& ar, SongRecordVersion version);

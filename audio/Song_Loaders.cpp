@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -129,9 +130,10 @@ bool CSong::LoadStream(const CString& path)
         const QWORD bytes = BASS_StreamGetLength(stream);
         m_nLengthBytes = static_cast<int64_t>(bytes);
         m_fLength = BASS_ChannelBytes2Seconds(stream, bytes);
+        ID3_Tag mp3Tag;
         if (m_nFormat == SONGFORMAT_MP3) {
-            const ID3_Tag tag(path.GetString());
-            const Mp3_Headerinfo* header = tag.GetMp3HeaderInfo();
+            mp3Tag.Link(path.GetString());
+            const Mp3_Headerinfo* header = mp3Tag.GetMp3HeaderInfo();
             if (header && header->bitrate > 0)
                 m_nBitrate = static_cast<int16_t>(header->bitrate / 1000);
             else if (m_fLength > 0.0f)
@@ -142,8 +144,11 @@ bool CSong::LoadStream(const CString& path)
         } else {
             m_nBitrate = BitrateFromSize(m_nFileSize, m_fLength);
         }
-        if (m_nFormat == SONGFORMAT_MP3 || m_nFormat == SONGFORMAT_OGG)
-            ReadTags(g_ConfigSettings.GetValue(PARSE_FILENAME_SETTING).GetVariant(0).GetBool());
+        const bool parse = g_ConfigSettings.GetValue(PARSE_FILENAME_SETTING).GetVariant(0).GetBool();
+        if (m_nFormat == SONGFORMAT_MP3)
+            ReadTags(parse, &mp3Tag);
+        else if (m_nFormat == SONGFORMAT_OGG)
+            ReadTags(parse);
         BASS_StreamFree(stream);
     }
 
@@ -242,11 +247,18 @@ void CSong::GetFileInfo()
     m_tModified = static_cast<int32_t>(CTime(data.ftLastWriteTime).GetTime());
 }
 
-void CSong::ReadTags(bool parseFileName)
+void CSong::ReadTags(bool parseFileName) { ReadTags(parseFileName, nullptr); }
+
+void CSong::ReadTags(bool parseFileName, const ID3_Tag* mp3Tag)
 {
     switch (m_nFormat) {
     case SONGFORMAT_MP3: {
-        const ID3_Tag tag(m_strPath.GetString());
+        std::unique_ptr<ID3_Tag> own;
+        if (!mp3Tag) {
+            own = std::make_unique<ID3_Tag>(m_strPath.GetString());
+            mp3Tag = own.get();
+        }
+        const ID3_Tag& tag = *mp3Tag;
         const struct {
             ID3_FrameID id;
             CString& field;

@@ -1,0 +1,108 @@
+// Loading tagged mp3 files as the loading thread does (probe for length and
+// bitrate, ID3 tags, list titles), one song and a folder of 10,000, with the
+// files in the page cache. Also reading the same songs back from playlist
+// records.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "audio/AudioLibrary.h"
+#include "audio/Song.h"
+#include "audio/tags/Id3TagWriter.h"
+#include "platform/mfc/MemFile.h"
+
+namespace {
+
+constexpr int FOLDER_SIZE = 10000;
+
+struct Collection {
+    std::filesystem::path folder;
+    std::vector<std::string> paths;
+
+    Collection()
+    {
+        folder = std::filesystem::temp_directory_path() / ("quorix-songload-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        const auto wav = folder / "tone.wav";
+        const auto mp3 = folder / "tone.mp3";
+        // A four-minute song would only make the copies slower: the probe reads the headers.
+        std::system(("sox -n -r 44100 -c 2 -b 16 '" + wav.string() + "' synth 10 sine 440 >/dev/null 2>&1").c_str());
+        std::system(("lame --quiet -b 192 '" + wav.string() + "' '" + mp3.string() + "'").c_str());
+        WriteId3Tags(mp3.c_str(), "Song title", "Some Band", "An Album", "2004", "3/12");
+        for (int i = 0; i < FOLDER_SIZE; ++i) {
+            const auto path = folder / ("song " + std::to_string(i) + ".mp3");
+            std::filesystem::copy_file(mp3, path);
+            paths.push_back(path.string());
+        }
+        BASS_Init(0, 44100, 0, 0, nullptr);
+    }
+    ~Collection()
+    {
+        BASS_Free();
+        std::filesystem::remove_all(folder);
+    }
+};
+
+Collection& Files()
+{
+    static Collection files;
+    return files;
+}
+
+void BM_LoadTaggedMp3(benchmark::State& state)
+{
+    const std::string& path = Files().paths[0];
+    for (auto _ : state) {
+        CSong song;
+        benchmark::DoNotOptimize(song.LoadStream(path.c_str()));
+    }
+}
+BENCHMARK(BM_LoadTaggedMp3)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadFolderOf10000(benchmark::State& state)
+{
+    const auto& paths = Files().paths;
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<CSong>> songs;
+        songs.reserve(paths.size());
+        for (const auto& path : paths) {
+            auto song = std::make_unique<CSong>();
+            if (song->LoadStream(path.c_str()))
+                songs.push_back(std::move(song));
+        }
+        if (songs.size() != paths.size())
+            state.SkipWithError("a song failed to load");
+    }
+}
+BENCHMARK(BM_LoadFolderOf10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadRecordsOf10000(benchmark::State& state)
+{
+    CMemFile file;
+    {
+        CArchiveStream ar(&file, CArchive::store);
+        CSong song;
+        song.LoadStream(Files().paths[0].c_str());
+        for (int i = 0; i < FOLDER_SIZE; ++i)
+            song.WriteToArchive(ar);
+        ar.Close();
+    }
+    for (auto _ : state) {
+        file.SeekToBegin();
+        CArchiveStream ar(&file, CArchive::load);
+        for (int i = 0; i < FOLDER_SIZE; ++i) {
+            CSong song;
+            benchmark::DoNotOptimize(song.ReadFromArchive(ar, SongRecordVersion::V112_1));
+        }
+    }
+}
+BENCHMARK(BM_ReadRecordsOf10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
