@@ -1,5 +1,6 @@
 #include "runtime/DumpConsoleWindow.h"
 
+#include "platform/win32/Controls.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Module.h"
@@ -11,15 +12,6 @@
 
 namespace {
 
-// Messages and styles of the standard list box, button and static controls.
-constexpr UINT kListBoxAddString = 0x0180;
-constexpr UINT kListBoxResetContent = 0x0184;
-constexpr UINT kListBoxGetCount = 0x018B;
-constexpr UINT kListBoxSetTopIndex = 0x0197;
-constexpr DWORD kListBoxNoIntegralHeight = 0x0100;
-constexpr DWORD kListBoxNoSelection = 0x4000;
-constexpr DWORD kStaticCenter = 0x0001;
-constexpr DWORD kStaticCenterImage = 0x0200;
 constexpr WPARAM kHitCaption = 2;
 
 constexpr int kConsoleId = 55567;
@@ -73,7 +65,7 @@ bool DumpConsoleWindow::Build()
     GetClientRect(m_window, &client);
     const int width = client.right - client.left - 20;
     const int height = client.bottom - client.top - 52;
-    const DWORD listStyle = WS_BORDER | WS_VSCROLL | WS_HSCROLL | kListBoxNoSelection | kListBoxNoIntegralHeight;
+    const DWORD listStyle = WS_BORDER | WS_VSCROLL | WS_HSCROLL | LBS_NOSEL | LBS_NOINTEGRALHEIGHT;
     for (int i = 0; i < 2; ++i) {
         m_consoles[i] = MakeChild("LISTBOX", "", listStyle, 10, 42, width, height, m_window, kConsoleId);
         if (!m_consoles[i])
@@ -81,13 +73,13 @@ bool DumpConsoleWindow::Build()
         SetFont(m_consoles[i], m_owner.GetListFont());
     }
     for (int i = 0; i < 4; ++i) {
-        m_buttons[i] = MakeChild("BUTTON", kButtonTexts[i], WS_VISIBLE, 10 + 110 * i, 10, 100, 22, m_window,
+        m_buttons[i] = MakeChild("BUTTON", kButtonTexts[i], WS_VISIBLE | BS_PUSHBUTTON, 10 + 110 * i, 10, 100, 22, m_window,
                                  kButtonIds[i]);
         if (!m_buttons[i])
             return false;
         SetFont(m_buttons[i], m_owner.GetButtonFont());
     }
-    m_status = MakeChild("STATIC", "Data unknown...", WS_VISIBLE | kStaticCenter | kStaticCenterImage, 450, 10, 538,
+    m_status = MakeChild("STATIC", "Data unknown...", WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE, 450, 10, 538,
                          22, m_window, kStatusId);
     if (!m_status)
         return false;
@@ -158,22 +150,22 @@ LRESULT DumpConsoleWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void DumpConsoleWindow::AddString(int console, const CString& line)
 {
-    SendMessageA(m_consoles[console], kListBoxAddString, 0, reinterpret_cast<LPARAM>(line.GetString()));
+    SendMessageA(m_consoles[console], LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.GetString()));
 }
 
 int DumpConsoleWindow::GetCount(int console) const
 {
-    return static_cast<int>(SendMessageA(m_consoles[console], kListBoxGetCount, 0, 0));
+    return static_cast<int>(SendMessageA(m_consoles[console], LB_GETCOUNT, 0, 0));
 }
 
 void DumpConsoleWindow::SetTopIndex(int console, int index)
 {
-    SendMessageA(m_consoles[console], kListBoxSetTopIndex, static_cast<WPARAM>(index), 0);
+    SendMessageA(m_consoles[console], LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
 }
 
 void DumpConsoleWindow::ResetContent(int console)
 {
-    SendMessageA(m_consoles[console], kListBoxResetContent, 0, 0);
+    SendMessageA(m_consoles[console], LB_RESETCONTENT, 0, 0);
 }
 
 void DumpConsoleWindow::SetRedraw(int console, bool redraw)

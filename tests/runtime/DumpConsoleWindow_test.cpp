@@ -1,5 +1,6 @@
 #include "runtime/DumpConsoleWindow.h"
 
+#include "platform/win32/Controls.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/Module.h"
 #include "platform/win32/Thread.h"
@@ -11,62 +12,10 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 namespace {
-
-constexpr UINT kAddString = 0x0180;
-constexpr UINT kResetContent = 0x0184;
-constexpr UINT kGetText = 0x0189;
-constexpr UINT kGetCount = 0x018B;
-constexpr UINT kGetTopIndex = 0x018E;
-constexpr UINT kSetTopIndex = 0x0197;
-
-// Stand-ins for the standard list box, button and static controls, answering
-// the list-box messages the console sends and the test asks.
-struct StandInList {
-    std::vector<std::string> lines;
-    int top = 0;
-};
-std::map<HWND, StandInList> g_lists;
-
-LRESULT CALLBACK StandInListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    StandInList& list = g_lists[window];
-    switch (message) {
-    case kAddString:
-        list.lines.emplace_back(reinterpret_cast<const char*>(lParam));
-        return static_cast<LRESULT>(list.lines.size() - 1);
-    case kResetContent:
-        list.lines.clear();
-        return 0;
-    case kGetCount:
-        return static_cast<LRESULT>(list.lines.size());
-    case kGetText:
-        std::strcpy(reinterpret_cast<char*>(lParam), list.lines.at(wParam).c_str());
-        return static_cast<LRESULT>(list.lines[wParam].size());
-    case kSetTopIndex:
-        list.top = static_cast<int>(wParam);
-        return 0;
-    case kGetTopIndex:
-        return list.top;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-void RegisterStandIn(const char* name, WNDPROC proc)
-{
-    WNDCLASSA existing{};
-    if (GetClassInfoA(GetModuleHandleA(nullptr), name, &existing))
-        return;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = name;
-    RegisterClassA(&wc);
-}
 
 bool PumpUntil(const std::function<bool()>& condition)
 {
@@ -83,7 +32,7 @@ bool PumpUntil(const std::function<bool()>& condition)
 std::string Line(HWND list, int index)
 {
     char text[512] = {};
-    SendMessageA(list, kGetText, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
     return text;
 }
 
@@ -106,9 +55,6 @@ std::string Text(HWND window)
 
 TEST(DumpConsoleWindow, ConsoleArgumentOpensTheWindowWhoseTimersShowTheLines)
 {
-    RegisterStandIn("LISTBOX", StandInListProc);
-    RegisterStandIn("BUTTON", DefWindowProcA);
-    RegisterStandIn("STATIC", DefWindowProcA);
     DumpContext console;
     const char* argv[] = {"quorix", "-console"};
     console.ApplyCommandLine(2, argv);
@@ -134,7 +80,7 @@ TEST(DumpConsoleWindow, ConsoleArgumentOpensTheWindowWhoseTimersShowTheLines)
     DumpContext::Log(&console, "LoadingMgr: %d songs", 3);
     DumpContext::Log(&console, "LoadingMgr: %d songs", 3);
     DumpContext::Log(&console, "done");
-    ASSERT_TRUE(PumpUntil([&] { return SendMessageA(first, kGetCount, 0, 0) == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return SendMessageA(first, LB_GETCOUNT, 0, 0) == 3; }));
     EXPECT_TRUE(Line(first, 0).ends_with(" - LoadingMgr: 3 songs"));
     EXPECT_EQ(Line(first, 1), ">> previouse Line has repeated 1x");
     EXPECT_TRUE(Line(first, 2).ends_with(" - done"));
