@@ -114,14 +114,22 @@ void CWnd::Subclass(HWND hWnd)
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, int x, int y,
                     int nWidth, int nHeight, HWND hWndParent, HMENU nIDorHMenu, LPVOID lpParam)
 {
+    const HWND hWnd = CreateBound([&] {
+        return ::CreateWindowExA(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, nWidth, nHeight, hWndParent,
+                                 nIDorHMenu, nullptr, lpParam);
+    });
+    return hWnd && m_hWnd == hWnd;
+}
+
+HWND CWnd::CreateBound(const std::function<HWND()>& create)
+{
     CWnd* const outer = t_creating;
     t_creating = this;
     const quorix::win::CreationHook previous = quorix::win::SetCreationHook(BindCreatedWindow);
-    const HWND hWnd = ::CreateWindowExA(dwExStyle, lpszClassName, lpszWindowName, dwStyle, x, y, nWidth, nHeight,
-                                        hWndParent, nIDorHMenu, nullptr, lpParam);
+    const HWND hWnd = create();
     quorix::win::SetCreationHook(previous);
     t_creating = outer;
-    return hWnd && m_hWnd == hWnd;
+    return hWnd;
 }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,

@@ -11,6 +11,8 @@
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowPaint.h"
 
+#include <functional>
+
 // RunModalLoop flags.
 #define MLF_NOIDLEMSG 0x0001
 #define MLF_NOKICKIDLE 0x0002
@@ -158,6 +160,9 @@ public:
     virtual const AFX_MSGMAP* GetMessageMap() const;
 
 protected:
+    // Runs create, binding this object to the first window the thread creates in it.
+    HWND CreateBound(const std::function<HWND()>& create);
+
     WNDPROC m_pfnSuper = nullptr;  // the window's procedure before it was bound
     int m_nModalResult = -1;
     bool m_inModalLoop = false;
