@@ -39,16 +39,22 @@ bool RegisterWndClass(const char* className, UINT style, HCURSOR cursor, HBRUSH 
     return RegisterClassA(&wc) != 0;
 }
 
-BOOL SafeSetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
+BOOL SafeSetWindowPos(const CWnd* window, HWND insertAfter, int x, int y, int width, int height, UINT flags)
 {
-    if (!window || !IsWindow(window))
+    const HWND handle = window ? window->GetSafeHwnd() : nullptr;
+    if (!handle || !IsWindow(handle))
         return 0;
-    return SetWindowPos(window, insertAfter, x, y, width, height, flags);
+    return SetWindowPos(handle, insertAfter, x, y, width, height, flags);
 }
 
-BOOL SetWindowPosRect(HWND window, HWND insertAfter, int left, int top, int right, int bottom, UINT flags)
+BOOL SetWindowPosRect(const CWnd* window, HWND insertAfter, int left, int top, int right, int bottom, UINT flags)
 {
     return SafeSetWindowPos(window, insertAfter, left, top, right - left, bottom - top, flags);
+}
+
+bool IsWindowOfClass(const CWnd* window, const char* className)
+{
+    return window && IsHwndOfClass(window->GetSafeHwnd(), className);
 }
 
 bool IsHwndOfClass(HWND window, const char* className)

@@ -3,15 +3,17 @@
 // layered windows and the program's resources.
 
 #include "platform/mfc/Afx.h"
+#include "platform/mfc/Wnd.h"
 
 // Registers a class with the default window procedure unless one of that
 // name exists. False when registration fails (callers see their window
 // creation fail rather than an exception nobody catches).
 bool RegisterWndClass(const char* className, UINT style, HCURSOR cursor, HBRUSH background, HICON icon);
-// SetWindowPos only for a valid window; else 0.
-BOOL SafeSetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
-BOOL SetWindowPosRect(HWND window, HWND insertAfter, int left, int top, int right, int bottom, UINT flags);
+// SetWindowPos only when the object has a handle of a valid window; else 0.
+BOOL SafeSetWindowPos(const CWnd* window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+BOOL SetWindowPosRect(const CWnd* window, HWND insertAfter, int left, int top, int right, int bottom, UINT flags);
 // The class name (up to 512 bytes) compared without regard to case; false for null.
+bool IsWindowOfClass(const CWnd* window, const char* className);
 bool IsHwndOfClass(HWND window, const char* className);
 // a's client rectangle in b's client coordinates.
 RECT GetClientRectRelativeTo(HWND a, HWND b);

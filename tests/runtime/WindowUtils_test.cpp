@@ -64,7 +64,11 @@ TEST(WindowUtils, ClassesPositionsAndRelativeRectangles)
     EXPECT_EQ(relative.right, 60);
     EXPECT_EQ(relative.bottom, 60);
 
-    EXPECT_TRUE(SetWindowPosRect(child, nullptr, 5, 6, 25, 36, SWP_NOZORDER));
+    CWnd childObject;
+    childObject.Attach(child);
+    EXPECT_TRUE(IsWindowOfClass(&childObject, "QUORIX_TEST_WNDCLASS"));
+    EXPECT_FALSE(IsWindowOfClass(nullptr, "Quorix_Test_WndClass"));
+    EXPECT_TRUE(SetWindowPosRect(&childObject, nullptr, 5, 6, 25, 36, SWP_NOZORDER));
     RECT moved{};
     GetWindowRect(child, &moved);
     EXPECT_EQ(moved.left, 105);
@@ -76,7 +80,9 @@ TEST(WindowUtils, ClassesPositionsAndRelativeRectangles)
     EXPECT_EQ(GetWindowLongPtrA(parent, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
 
     DestroyWindow(parent);
-    EXPECT_EQ(SafeSetWindowPos(child, nullptr, 0, 0, 1, 1, SWP_NOZORDER), 0);
+    EXPECT_EQ(SafeSetWindowPos(&childObject, nullptr, 0, 0, 1, 1, SWP_NOZORDER), 0);
+    EXPECT_EQ(SafeSetWindowPos(nullptr, nullptr, 0, 0, 1, 1, SWP_NOZORDER), 0);
+    childObject.Detach();
 }
 
 TEST(WindowUtils, FramesAroundAChild)
