@@ -1,4 +1,5 @@
 #include "platform/win32/ButtonControl.h"
+#include "platform/win32/ComboBoxControl.h"
 #include "platform/win32/EditControl.h"
 #include "platform/win32/ListBoxControl.h"
 #include "platform/win32/StaticControl.h"
@@ -21,6 +22,7 @@ void RegisterStandardControls()
             {"STATIC", StaticProc, CS_DBLCLKS | CS_GLOBALCLASS},
             {"EDIT", EditProc, CS_DBLCLKS | CS_GLOBALCLASS},
             {"LISTBOX", ListBoxProc, CS_DBLCLKS | CS_GLOBALCLASS},
+            {"COMBOBOX", ComboBoxProc, CS_DBLCLKS | CS_GLOBALCLASS},
         };
         for (const auto& c : classes) {
             WNDCLASSA wc{};

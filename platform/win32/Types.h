@@ -51,6 +51,7 @@ typedef char TCHAR;
 typedef BYTE* LPBYTE;
 typedef DWORD* LPDWORD;
 typedef LONG* LPLONG;
+typedef int* LPINT;
 typedef BOOL* LPBOOL;
 
 typedef void* HANDLE;
