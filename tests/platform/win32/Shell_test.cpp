@@ -1,0 +1,205 @@
+#include "platform/win32/Shell.h"
+
+#include "platform/win32/Controls.h"
+#include "platform/win32/Error.h"
+#include "platform/win32/Message.h"
+#include "platform/win32/Window.h"
+#include "tests/TestHome.h"
+#include "tests/platform/win32/ScriptedDesktop.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Puts a recording "xdg-open" (and any other program name) first on the PATH: each
+// run writes its arguments, one a line, to <home>/<name>.args.
+class RecordingPrograms : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_home = quorix::test::Home();
+        m_bin = m_home / "bin";
+        fs::create_directories(m_bin);
+        Program("xdg-open");
+        m_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (m_bin.string() + ":" + m_path).c_str(), 1);
+    }
+    void TearDown() override { setenv("PATH", m_path.c_str(), 1); }
+
+    fs::path Program(const std::string& name)
+    {
+        const fs::path script = m_bin / name;
+        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << m_home.string()
+                              << "/" << name << ".tmp\"\nmv \"" << m_home.string() << "/" << name << ".tmp\" \""
+                              << m_home.string() << "/" << name << ".args\"\n";
+        chmod(script.c_str(), 0755);
+        return script;
+    }
+
+    // The arguments a program was started with (waits for the program to finish writing).
+    std::vector<std::string> Arguments(const std::string& name)
+    {
+        const fs::path file = m_home / (name + ".args");
+        for (int i = 0; i < 500 && !fs::exists(file); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::vector<std::string> lines;
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        fs::remove(file);
+        return lines;
+    }
+
+    fs::path m_home;
+    fs::path m_bin;
+    std::string m_path;
+};
+
+using ShellExecuteTest = RecordingPrograms;
+
+TEST_F(ShellExecuteTest, OpensFilesFoldersAndAddressesWithoutAShell)
+{
+    const fs::path song = m_home / "a; touch pwned $(touch pwned2) 'x'.mp3";
+    std::ofstream(song) << "x";
+    EXPECT_GT(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", song.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
+              32);
+    EXPECT_EQ(Arguments("xdg-open"), std::vector<std::string>{song.string()});
+    EXPECT_FALSE(fs::exists(m_home / "pwned"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "pwned2"));
+
+    // The file manager asked to select a file opens its folder.
+    const std::string select = "/e,/select,\"" + song.string() + "\"";
+    ShellExecuteA(nullptr, "open", "explorer.exe", select.c_str(), nullptr, SW_SHOWNORMAL);
+    EXPECT_EQ(Arguments("xdg-open"), std::vector<std::string>{m_home.string()});
+    ShellExecuteA(nullptr, "explore", song.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    EXPECT_EQ(Arguments("xdg-open"), std::vector<std::string>{m_home.string()});
+    ShellExecuteA(nullptr, nullptr, "https://example.org/?a=1&b=2", nullptr, nullptr, SW_SHOWNORMAL);
+    EXPECT_EQ(Arguments("xdg-open"), std::vector<std::string>{"https://example.org/?a=1&b=2"});
+
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", (m_home / "missing.mp3").c_str(), nullptr,
+                                                      nullptr, SW_SHOWNORMAL)),
+              SE_ERR_FNF);
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "print", song.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
+              SE_ERR_NOASSOC);
+}
+
+TEST_F(ShellExecuteTest, WinExecSplitsQuotedWordsAndOpensTheHelpFolder)
+{
+    const fs::path stats = Program("my stats");
+    const std::string line = "\"" + stats.string() + "\" \"a b\" c;ls \"\"";
+    EXPECT_GT(WinExec(line.c_str(), SW_SHOWDEFAULT), 31u);
+    EXPECT_EQ(Arguments("my stats"), (std::vector<std::string>{"a b", "c;ls", ""}));
+
+    fs::create_directories(m_home / "Quorix" / "html");
+    std::ofstream(m_home / "Quorix" / "html" / "Crash.html") << "<p>";
+    const std::string help = "hh.exe " + (m_home / "Quorix.chm").string() + "::/html/Crash.html";
+    EXPECT_GT(WinExec(help.c_str(), SW_SHOWMAXIMIZED), 31u);
+    EXPECT_EQ(Arguments("xdg-open"), std::vector<std::string>{(m_home / "Quorix" / "html" / "Crash.html").string()});
+    const std::string missing = "hh.exe " + (m_home / "Other.chm").string() + "::/x.html";
+    EXPECT_EQ(WinExec(missing.c_str(), SW_SHOWMAXIMIZED), static_cast<UINT>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(WinExec("no-such-program-here", SW_SHOWDEFAULT), static_cast<UINT>(ERROR_FILE_NOT_FOUND));
+}
+
+// The picker as the folder-adding feature drives it: caption, a check box made on the
+// picker's window, a start folder, status texts, and the box's state read when it goes.
+struct PickerScript {
+    std::string start;
+    bool initialCheck = true;
+    int checkOnDestroy = -1;
+    std::vector<std::string> statusSeen;
+};
+
+WNDPROC g_buttonProc = nullptr;
+
+LRESULT CALLBACK CheckBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY) {
+        auto* script = reinterpret_cast<PickerScript*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        script->checkOnDestroy = static_cast<int>(SendMessageA(hwnd, BM_GETCHECK, 0, 0));
+    }
+    return CallWindowProcA(g_buttonProc, hwnd, message, wParam, lParam);
+}
+
+int CALLBACK BrowseCallback(HWND hwnd, UINT message, LPARAM lParam, LPARAM data)
+{
+    auto* script = reinterpret_cast<PickerScript*>(data);
+    if (message == BFFM_INITIALIZED) {
+        SetWindowTextA(hwnd, "Quorix");
+        const HWND box = CreateWindowExA(0, "BUTTON", "Search in subdirectories", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
+                                         17, 31, 183, 19, hwnd, reinterpret_cast<HMENU>(541), nullptr, nullptr);
+        SetWindowLongPtrA(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(script));
+        g_buttonProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CheckBoxProc)));
+        SendMessageA(box, BM_SETCHECK, script->initialCheck ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageA(hwnd, BFFM_SETSELECTION, TRUE, reinterpret_cast<LPARAM>(script->start.c_str()));
+    } else if (message == BFFM_SELCHANGED) {
+        char path[MAX_PATH];
+        if (SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(lParam), path)) {
+            script->statusSeen.push_back(path);
+            SendMessageA(hwnd, BFFM_SETSTATUSTEXT, 0, reinterpret_cast<LPARAM>(path));
+        }
+    }
+    return 0;
+}
+
+TEST(FolderPicker, CallbackCheckBoxSelectionAndResult)
+{
+    quorix::test::ScriptedDesktop desktop;
+    PickerScript script;
+    script.start = quorix::test::Home().string();
+    quorix::win::FolderDialogRequest seen;
+    std::string statusAfterMove;
+    desktop.folder = [&](const quorix::win::FolderDialogRequest& request, quorix::win::FolderDialogResult& result) {
+        seen = request;
+        statusAfterMove = request.selectionChanged("/usr/share");
+        result.folder = "/usr/share/music";
+        result.checkBoxes = {false};
+        return true;
+    };
+    char name[MAX_PATH] = {};
+    BROWSEINFOA info{};
+    info.pszDisplayName = name;
+    info.lpszTitle = "Choose a folder of songs";
+    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT | BIF_NEWDIALOGSTYLE;
+    info.lpfn = BrowseCallback;
+    info.lParam = reinterpret_cast<LPARAM>(&script);
+    const PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&info);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(seen.caption, "Quorix");
+    EXPECT_EQ(seen.instruction, "Choose a folder of songs");
+    EXPECT_EQ(seen.folder, script.start);
+    EXPECT_EQ(seen.status, script.start);  // set when the start folder was selected
+    ASSERT_EQ(seen.checkBoxes.size(), 1u);
+    EXPECT_EQ(seen.checkBoxes[0].text, "Search in subdirectories");
+    EXPECT_TRUE(seen.checkBoxes[0].checked);
+    EXPECT_EQ(statusAfterMove, "/usr/share");
+    EXPECT_EQ(script.checkOnDestroy, BST_UNCHECKED);  // the user's choice, seen as the box went
+    char path[MAX_PATH];
+    ASSERT_TRUE(SHGetPathFromIDListA(item, path));
+    EXPECT_STREQ(path, "/usr/share/music");
+    EXPECT_STREQ(name, "music");
+    CoTaskMemFree(item);
+
+    // Cancelled: no folder, but the box still tells its state.
+    desktop.folder = [](const auto&, quorix::win::FolderDialogResult& result) {
+        result.checkBoxes = {true};
+        return false;
+    };
+    script.initialCheck = false;
+    script.checkOnDestroy = -1;
+    EXPECT_EQ(SHBrowseForFolderA(&info), nullptr);
+    EXPECT_EQ(script.checkOnDestroy, BST_CHECKED);
+}
+
+}  // namespace
