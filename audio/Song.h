@@ -5,7 +5,7 @@
 
 #include <vector>
 
-class ID3_Tag;
+class Mp3Tags;
 
 #include "audio/SongRecordVersion.h"
 #include "platform/mfc/Afx.h"
@@ -146,8 +146,8 @@ private:
     CString FormatWithFallback(const CString& format) const;
     void SetAllTitles(const CString& title);
     bool StartFileLoad(const CString& path, signed char format);
-    // The mp3 loader hands in the tag it opened for the frame header.
-    void ReadTags(bool parseFileName, const ID3_Tag* mp3Tag);
+    // The mp3 loader hands in the tags it read for the frame header.
+    void ReadTags(bool parseFileName, const Mp3Tags* mp3Tags);
     void ParseFileNameIntoTags();
     void WriteParsedTags();
     void ReadRecordFields(CArchiveStream& ar, SongRecordVersion version);

@@ -4,6 +4,7 @@
 #include "audio/AudioServices.h"
 #include "audio/Mp3FrameScan.h"
 #include "audio/Song.h"
+#include "audio/tags/Mp3Tags.h"
 #include "audio/titles/Mp3HeaderText.h"
 #include "audio/titles/TechnicalText.h"
 #include "runtime/Conversions.h"
@@ -12,7 +13,6 @@
 #include "runtime/StringUtils.h"
 
 #include <FLAC/metadata.h>
-#include <id3/tag.h>
 
 #include <algorithm>
 
@@ -139,11 +139,11 @@ void CSong::BuildInfoText(CString& labels, CString& values)
         UpdateICY_Meta();
         text.Line("URL", PathTag(m_strPath));
     } else {
-        std::unique_ptr<ID3_Tag> tag;
+        std::unique_ptr<Mp3Tags> tags;
         const Mp3_Headerinfo* header = nullptr;
         if (m_nFormat == SONGFORMAT_MP3) {
-            tag = std::make_unique<ID3_Tag>(m_strPath.GetString());
-            header = tag->GetMp3HeaderInfo();
+            tags = std::make_unique<Mp3Tags>(m_strPath.GetString());
+            header = tags->GetMp3HeaderInfo();
         }
         text.Line(m_nFormat == SONGFORMAT_CDA ? "Trackpath" : m_nFormat == SONGFORMAT_INTERNET ? "URL" : "Filepath",
                   PathTag(m_strPath));

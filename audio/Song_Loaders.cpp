@@ -7,8 +7,8 @@
 #include "audio/AudioServices.h"
 #include "audio/FlacDecoder.h"
 #include "audio/Song.h"
-#include "audio/tags/Id3Text.h"
 #include "audio/tags/Id3TagWriter.h"
+#include "audio/tags/Mp3Tags.h"
 #include "audio/tags/TagReading.h"
 #include "audio/tags/VorbisTag.h"
 #include "config/ConfigStores.h"
@@ -23,9 +23,6 @@
 #include "runtime/PathUtils.h"
 #include "runtime/RuntimeServices.h"
 #include "runtime/StringUtils.h"
-
-#include <id3/misc_support.h>
-#include <id3/tag.h>
 
 #include <algorithm>
 #include <cmath>
@@ -130,10 +127,10 @@ bool CSong::LoadStream(const CString& path)
         const QWORD bytes = BASS_StreamGetLength(stream);
         m_nLengthBytes = static_cast<int64_t>(bytes);
         m_fLength = BASS_ChannelBytes2Seconds(stream, bytes);
-        ID3_Tag mp3Tag;
+        std::unique_ptr<Mp3Tags> mp3Tags;
         if (m_nFormat == SONGFORMAT_MP3) {
-            mp3Tag.Link(path.GetString());
-            const Mp3_Headerinfo* header = mp3Tag.GetMp3HeaderInfo();
+            mp3Tags = std::make_unique<Mp3Tags>(path.GetString());
+            const Mp3_Headerinfo* header = mp3Tags->GetMp3HeaderInfo();
             if (header && header->bitrate > 0)
                 m_nBitrate = static_cast<int16_t>(header->bitrate / 1000);
             else if (m_fLength > 0.0f)
@@ -146,7 +143,7 @@ bool CSong::LoadStream(const CString& path)
         }
         const bool parse = g_ConfigSettings.GetValue(PARSE_FILENAME_SETTING).GetVariant(0).GetBool();
         if (m_nFormat == SONGFORMAT_MP3)
-            ReadTags(parse, &mp3Tag);
+            ReadTags(parse, mp3Tags.get());
         else if (m_nFormat == SONGFORMAT_OGG)
             ReadTags(parse);
         BASS_StreamFree(stream);
@@ -249,29 +246,24 @@ void CSong::GetFileInfo()
 
 void CSong::ReadTags(bool parseFileName) { ReadTags(parseFileName, nullptr); }
 
-void CSong::ReadTags(bool parseFileName, const ID3_Tag* mp3Tag)
+void CSong::ReadTags(bool parseFileName, const Mp3Tags* mp3Tags)
 {
     switch (m_nFormat) {
     case SONGFORMAT_MP3: {
-        std::unique_ptr<ID3_Tag> own;
-        if (!mp3Tag) {
-            own = std::make_unique<ID3_Tag>(m_strPath.GetString());
-            mp3Tag = own.get();
+        std::unique_ptr<Mp3Tags> own;
+        if (!mp3Tags) {
+            own = std::make_unique<Mp3Tags>(m_strPath.GetString());
+            mp3Tags = own.get();
         }
-        const ID3_Tag& tag = *mp3Tag;
-        const struct {
-            ID3_FrameID id;
-            CString& field;
-        } frames[] = {{ID3FID_TITLE, m_strTitle},
-                      {ID3FID_LEADARTIST, m_strArtist},
-                      {ID3FID_ALBUM, m_strAlbum},
-                      {ID3FID_YEAR, m_strYear},
-                      {ID3FID_TRACKNUM, m_strTrack}};
-        for (const auto& f : frames) {
-            const auto text = GetId3FrameText(tag, f.id);
-            f.field = Trimmed(text ? CString(*text) : CString(UNKNOWN_TAG));
-        }
-        m_strGenre = GetGenreName(static_cast<int32_t>(ID3_GetGenreNum(&tag)));
+        const auto set = [](CString& field, const std::optional<std::string>& text) {
+            field = Trimmed(text ? CString(*text) : CString(UNKNOWN_TAG));
+        };
+        set(m_strTitle, mp3Tags->Title());
+        set(m_strArtist, mp3Tags->Artist());
+        set(m_strAlbum, mp3Tags->Album());
+        set(m_strYear, mp3Tags->Year());
+        set(m_strTrack, mp3Tags->Track());
+        m_strGenre = GetGenreName(mp3Tags->GenreNumber());
         break;
     }
     case SONGFORMAT_OGG:

@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as a file's ID3v2 tag and ID3v1 block, and as an
-// mp3 file's tags the way the loaders read them.
+// mp3 file's tags and first frame header the way the loaders read them.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "audio/tags/Id3Text.h"
+#include "audio/tags/Mp3Tags.h"
 #include "audio/tags/TagReading.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -23,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     tag.Link(path.c_str(), ID3TT_ALL);
     for (const ID3_FrameID id : {ID3FID_TITLE, ID3FID_LEADARTIST, ID3FID_TRACKNUM})
         GetId3FrameText(tag, id);
+    const Mp3Tags mp3(path.c_str());
+    mp3.Title();
+    mp3.Track();
+    mp3.GenreNumber();
+    mp3.GetMp3HeaderInfo();
     std::remove(path.c_str());
     return 0;
 }

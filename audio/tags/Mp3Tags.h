@@ -1,0 +1,42 @@
+#pragma once
+// The tags and the first frame header of an mp3 file, read the fast way:
+// the ID3v2 tag and the frames after it from one read of the file's head
+// (id3lib reads files a byte at a time), the ID3v1 block from the end.
+
+#include "audio/tags/TagReading.h"
+#include "platform/mfc/Afx.h"
+
+#include <id3/readers.h>
+#include <id3/tag.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class Mp3Tags {
+public:
+    explicit Mp3Tags(const char* path);
+    Mp3Tags(const Mp3Tags&) = delete;
+    Mp3Tags& operator=(const Mp3Tags&) = delete;
+
+    // The ID3v2 frame's text, else the ID3v1 field's; unset when neither has one.
+    std::optional<std::string> Title() const;
+    std::optional<std::string> Artist() const;
+    std::optional<std::string> Album() const;
+    std::optional<std::string> Year() const;
+    std::optional<std::string> Track() const;
+    // The ID3v2 content type's genre number, else the ID3v1 genre byte; 255 for none.
+    int32_t GenreNumber() const;
+    // Null when no MPEG frame follows the tag within the head that was read.
+    const Mp3_Headerinfo* GetMp3HeaderInfo() const { return m_tag.GetMp3HeaderInfo(); }
+
+private:
+    std::optional<std::string> Text(ID3_FrameID id, const std::optional<std::string>& v1) const;
+
+    std::vector<char> m_head;
+    std::unique_ptr<ID3_MemoryReader> m_pReader;
+    ID3_Tag m_tag;
+    TagRecord m_v1;
+    int32_t m_nV1Genre = 255;
+};
