@@ -1,0 +1,15 @@
+#include "runtime/FolderPickerCheckBox.h"
+
+#include "config/ConfigStores.h"
+#include "platform/win32/Controls.h"
+
+BEGIN_MESSAGE_MAP(CFolderPickerCheckBox, CWnd)
+ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+void CFolderPickerCheckBox::OnDestroy()
+{
+    if (CConfigValue* setting = g_ConfigSettings.FindValue(kSettingPath))
+        setting->SetFirstBool(SendMessage(BM_GETCHECK) == BST_CHECKED);
+    CWnd::OnDestroy();
+}
