@@ -113,6 +113,24 @@ std::vector<QCheckBox*> AddCheckBoxes(QFileDialog& dialog, const std::vector<win
     return made;
 }
 
+// A file dialog whose confirmation the program's hook may refuse.
+class HookedFileDialog : public QFileDialog {
+public:
+    HookedFileDialog(const QString& caption, const QString& folder, std::function<bool()> confirming)
+        : QFileDialog(nullptr, caption, folder), m_confirming(std::move(confirming))
+    {
+    }
+
+    void accept() override
+    {
+        if (!m_confirming || m_confirming())
+            QFileDialog::accept();
+    }
+
+private:
+    std::function<bool()> m_confirming;
+};
+
 }  // namespace
 
 QtDesktop::QtDesktop(int& argc, char** argv)
@@ -167,9 +185,26 @@ int QtDesktop::ShowMessageBox(const win::MessageBoxRequest& request)
     return it == answers.end() ? 0 : it->second;
 }
 
-bool QtDesktop::ChooseFile(const win::FileDialogRequest& request, win::FileDialogResult& result)
+bool QtDesktop::ChooseFile(const win::FileDialogRequest& request, const win::FileDialogHooks& hooks,
+                           win::FileDialogResult& result)
 {
-    QFileDialog dialog(nullptr, Text(request.title), Text(request.folder));
+    std::vector<QCheckBox*> checks;
+    QStringList filters;
+    HookedFileDialog* shown = nullptr;
+    const auto choice = [&] {
+        win::FileDialogResult chosen;
+        for (const QString& file : shown->selectedFiles())
+            chosen.paths.push_back(file.toStdString());
+        chosen.filterIndex = std::max<int>(0, static_cast<int>(filters.indexOf(shown->selectedNameFilter())));
+        for (const QCheckBox* check : checks)
+            chosen.checkBoxes.push_back(check->isChecked());
+        return chosen;
+    };
+    std::function<bool()> confirming;
+    if (hooks.confirming)
+        confirming = [&] { return hooks.confirming(choice()); };
+    HookedFileDialog dialog(Text(request.title), Text(request.folder), confirming);
+    shown = &dialog;
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save           ? QFileDialog::AnyFile
                        : request.multiSelect ? QFileDialog::ExistingFiles
@@ -178,7 +213,6 @@ bool QtDesktop::ChooseFile(const win::FileDialogRequest& request, win::FileDialo
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
     // Our own check boxes need Qt's dialog rather than the desktop's.
     dialog.setOption(QFileDialog::DontUseNativeDialog, !request.checkBoxes.empty());
-    QStringList filters;
     for (const win::FileFilter& filter : request.filters)
         filters << NameFilter(filter);
     dialog.setNameFilters(filters);
@@ -186,19 +220,19 @@ bool QtDesktop::ChooseFile(const win::FileDialogRequest& request, win::FileDialo
         dialog.selectNameFilter(filters[request.filterIndex]);
     if (!request.fileName.empty())
         dialog.selectFile(Text(request.fileName));
-    const std::vector<QCheckBox*> checks = AddCheckBoxes(dialog, request.checkBoxes);
+    checks = AddCheckBoxes(dialog, request.checkBoxes);
+    if (hooks.typeChanged)
+        QObject::connect(&dialog, &QFileDialog::filterSelected, [&](const QString& filter) {
+            const std::vector<win::CheckBoxRequest> boxes = hooks.typeChanged(static_cast<int>(filters.indexOf(filter)));
+            for (size_t i = 0; i < boxes.size() && i < checks.size(); ++i) {
+                checks[i]->setChecked(boxes[i].checked);
+                checks[i]->setEnabled(boxes[i].enabled);
+            }
+        });
     MessagePump pump(&dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    result.checkBoxes.clear();
-    for (const QCheckBox* check : checks)
-        result.checkBoxes.push_back(check->isChecked());
-    if (!accepted)
-        return false;
-    result.paths.clear();
-    for (const QString& file : dialog.selectedFiles())
-        result.paths.push_back(file.toStdString());
-    result.filterIndex = std::max<int>(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
-    return !result.paths.empty();
+    result = choice();
+    return accepted && !result.paths.empty();
 }
 
 bool QtDesktop::ChooseFolder(const win::FolderDialogRequest& request, win::FolderDialogResult& result)

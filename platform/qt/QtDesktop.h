@@ -25,7 +25,8 @@ public:
 
     UINT TrackMenu(const std::vector<win::MenuEntry>& menu, POINT screen, HWND owner) override;
     int ShowMessageBox(const win::MessageBoxRequest& request) override;
-    bool ChooseFile(const win::FileDialogRequest& request, win::FileDialogResult& result) override;
+    bool ChooseFile(const win::FileDialogRequest& request, const win::FileDialogHooks& hooks,
+                    win::FileDialogResult& result) override;
     bool ChooseFolder(const win::FolderDialogRequest& request, win::FolderDialogResult& result) override;
     bool PickColor(HWND owner, COLORREF initial, COLORREF& chosen) override;
     void SetClipboardText(const std::string& text) override;

@@ -1,10 +1,18 @@
 #include "platform/win32/CommonDialog.h"
 
+#include "platform/win32/Controls.h"
 #include "platform/win32/DesktopUi.h"
+#include "platform/win32/Message.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/WindowDialog.h"
+
+#include <QString>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 
 using namespace quorix::win;
@@ -95,6 +103,114 @@ bool WriteResult(LPOPENFILENAMEA ofn, const std::vector<std::string>& paths)
     return true;
 }
 
+constexpr const char* kHookProp = "Quorix.FileDialogHook";
+thread_local LPOFNHOOKPROC t_creatingHook = nullptr;
+
+// Calls the caller's hook as the child dialog's procedure.
+INT_PTR CALLBACK HookTrampoline(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    auto hook = reinterpret_cast<LPOFNHOOKPROC>(GetPropA(hDlg, kHookProp));
+    if (!hook && t_creatingHook) {
+        hook = t_creatingHook;
+        SetPropA(hDlg, kHookProp, reinterpret_cast<HANDLE>(hook));
+    }
+    return hook ? static_cast<INT_PTR>(hook(hDlg, message, wParam, lParam)) : FALSE;
+}
+
+// An empty child dialog for a hook given without a template.
+std::vector<WORD> EmptyTemplate()
+{
+    // Style, extended style, no items, no size, no menu, the dialog class and no title.
+    const DWORD style = WS_CHILD;
+    return {LOWORD(style), HIWORD(style), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+}
+
+// The file dialog as the hook sees it: a hidden window standing for the dialog, and the
+// hook's child dialog on it.
+class HookHost {
+public:
+    explicit HookHost(LPOPENFILENAMEA ofn) : m_ofn(ofn)
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            WNDCLASSA wc{};
+            wc.lpfnWndProc = DefWindowProcA;
+            wc.lpszClassName = "QuorixFileDialog";
+            RegisterClassA(&wc);
+        });
+        m_dialog = CreateWindowExA(0, "QuorixFileDialog", ofn->lpstrTitle ? ofn->lpstrTitle : "", WS_POPUP, 0, 0,
+                                   600, 400, ofn->hwndOwner, nullptr, nullptr, nullptr);
+        if (!m_dialog)
+            return;
+        const std::vector<WORD> empty = EmptyTemplate();
+        t_creatingHook = (ofn->Flags & OFN_ENABLEHOOK) ? ofn->lpfnHook : nullptr;
+        const auto init = reinterpret_cast<LPARAM>(ofn);
+        if (ofn->Flags & OFN_ENABLETEMPLATEHANDLE)
+            m_child = CreateDialogIndirectParamA(nullptr, ofn->hInstance, m_dialog, HookTrampoline, init);
+        else if (ofn->Flags & OFN_ENABLETEMPLATE)
+            m_child = CreateDialogParamA(ofn->hInstance, ofn->lpTemplateName, m_dialog, HookTrampoline, init);
+        else
+            m_child = CreateDialogIndirectParamA(nullptr, empty.data(), m_dialog, HookTrampoline, init);
+        t_creatingHook = nullptr;
+        if (m_child)
+            for (HWND child = GetWindow(m_child, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                char cls[32] = {};
+                GetClassNameA(child, cls, sizeof cls);
+                const LONG_PTR type = GetWindowLongPtrA(child, GWL_STYLE) & BS_TYPEMASK;
+                if (QString(cls).compare("button", Qt::CaseInsensitive) == 0 &&
+                    (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX))
+                    m_boxes.insert(m_boxes.begin(), child);  // children are kept top of the Z order first
+            }
+    }
+    ~HookHost()
+    {
+        if (m_dialog)
+            DestroyWindow(m_dialog);
+    }
+    HookHost(const HookHost&) = delete;
+    HookHost& operator=(const HookHost&) = delete;
+
+    // The hook's answer (its DWLP_MSGRESULT when it handled the notice).
+    LRESULT Notify(UINT code)
+    {
+        if (!m_child)
+            return 0;
+        OFNOTIFYA notice{NMHDR{m_dialog, 0, code}, m_ofn, m_ofn->lpstrFile};
+        return SendMessageA(m_child, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
+    }
+
+    std::vector<CheckBoxRequest> Boxes() const
+    {
+        std::vector<CheckBoxRequest> boxes;
+        for (HWND box : m_boxes) {
+            char text[512] = {};
+            GetWindowTextA(box, text, sizeof text);
+            boxes.push_back(
+                CheckBoxRequest{text, SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED, IsWindowEnabled(box) != 0});
+        }
+        return boxes;
+    }
+
+    void SetChecks(const std::vector<bool>& checks)
+    {
+        for (size_t i = 0; i < m_boxes.size() && i < checks.size(); ++i)
+            SendMessageA(m_boxes[i], BM_SETCHECK, checks[i] ? BST_CHECKED : BST_UNCHECKED, 0);
+    }
+
+private:
+    LPOPENFILENAMEA m_ofn;
+    HWND m_dialog = nullptr;
+    HWND m_child = nullptr;
+    std::vector<HWND> m_boxes;
+};
+
+void AddDefaultExtension(const FileDialogRequest& request, std::vector<std::string>& paths)
+{
+    if (request.save && !request.defaultExtension.empty() && !paths.empty() &&
+        NameOf(paths[0]).find('.') == std::string::npos)
+        paths[0] += "." + request.defaultExtension;
+}
+
 BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
 {
     t_lastError = 0;
@@ -124,22 +240,50 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
     }
     request.defaultExtension = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
 
+    const auto filterOut = [&](int index) {
+        if (count > 0)
+            ofn->nFilterIndex = static_cast<DWORD>(std::clamp(index, 0, count - 1) + 1);
+    };
+    const auto finalPaths = [&](std::vector<std::string> paths) {
+        AddDefaultExtension(request, paths);
+        if (!request.multiSelect && paths.size() > 1)
+            paths.resize(1);
+        return paths;
+    };
+    std::optional<HookHost> host;
+    FileDialogHooks hooks;
+    if (ofn->Flags & (OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE)) {
+        host.emplace(ofn);
+        host->Notify(CDN_INITDONE);
+        request.checkBoxes = host->Boxes();
+        hooks.typeChanged = [&](int index) {
+            filterOut(index);
+            host->Notify(CDN_TYPECHANGE);
+            return host->Boxes();
+        };
+        // The hook sees the choice where it will be returned before it may refuse it.
+        hooks.confirming = [&](const FileDialogResult& choice) {
+            host->SetChecks(choice.checkBoxes);
+            filterOut(choice.filterIndex);
+            if (!choice.paths.empty())
+                WriteResult(ofn, finalPaths(choice.paths));
+            return host->Notify(CDN_FILEOK) == 0;
+        };
+    }
+
     FileDialogResult result;
     bool chosen;
     {
         ModalScope modal(ofn->hwndOwner);
-        chosen = InstalledDesktopUi()->ChooseFile(request, result);
+        chosen = InstalledDesktopUi()->ChooseFile(request, hooks, result);
     }
+    if (host)
+        host->SetChecks(result.checkBoxes);
     if (!chosen || result.paths.empty())
         return FALSE;
-    if (save && !request.defaultExtension.empty() && NameOf(result.paths[0]).find('.') == std::string::npos)
-        result.paths[0] += "." + request.defaultExtension;
-    if (!request.multiSelect)
-        result.paths.resize(1);
-    if (!WriteResult(ofn, result.paths))
+    if (!WriteResult(ofn, finalPaths(result.paths)))
         return FALSE;
-    if (count > 0)
-        ofn->nFilterIndex = static_cast<DWORD>(std::clamp(result.filterIndex, 0, count - 1) + 1);
+    filterOut(result.filterIndex);
     return TRUE;
 }
 

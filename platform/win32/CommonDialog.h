@@ -17,6 +17,13 @@
 #define OFN_EXPLORER 0x00080000
 #define OFN_ENABLESIZING 0x00800000
 
+#define CDN_FIRST (0U - 601U)
+#define CDN_INITDONE (CDN_FIRST - 0x0000)
+#define CDN_SELCHANGE (CDN_FIRST - 0x0001)
+#define CDN_FOLDERCHANGE (CDN_FIRST - 0x0002)
+#define CDN_FILEOK (CDN_FIRST - 0x0005)
+#define CDN_TYPECHANGE (CDN_FIRST - 0x0006)
+
 #define FNERR_BUFFERTOOSMALL 0x3003
 #define CDERR_STRUCTSIZE 0x0001
 
@@ -55,6 +62,15 @@ struct OPENFILENAMEA {
 typedef OPENFILENAMEA OPENFILENAME;
 typedef OPENFILENAMEA* LPOPENFILENAMEA;
 
+// WM_NOTIFY to an explorer-style hook: hdr.hwndFrom is the file dialog.
+struct OFNOTIFYA {
+    NMHDR hdr;
+    LPOPENFILENAMEA lpOFN;
+    LPSTR pszFile;
+};
+typedef OFNOTIFYA OFNOTIFY;
+typedef OFNOTIFYA* LPOFNOTIFYA;
+
 struct CHOOSECOLORA {
     DWORD lStructSize;
     HWND hwndOwner;
@@ -69,6 +85,12 @@ struct CHOOSECOLORA {
 typedef CHOOSECOLORA CHOOSECOLOR;
 typedef CHOOSECOLORA* LPCHOOSECOLORA;
 
+// An explorer-style hook (OFN_ENABLEHOOK) runs as the procedure of a child dialog of
+// the file dialog, made from the caller's template (OFN_ENABLETEMPLATE names a dialog
+// resource, OFN_ENABLETEMPLATEHANDLE passes the template in hInstance) or an empty one.
+// It gets WM_INITDIALOG with the OPENFILENAMEA, then CDN_INITDONE, CDN_TYPECHANGE and
+// CDN_FILEOK (refused when it leaves a nonzero DWLP_MSGRESULT); the template's auto
+// check boxes are shown in the file dialog.
 // On success lpstrFile holds the full path of one file, or (multiple selection) the
 // folder, then each name, NUL-ended, with one more NUL at the end; nFileOffset is where
 // the (first) name starts. A buffer too small fails with FNERR_BUFFERTOOSMALL and the

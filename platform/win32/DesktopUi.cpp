@@ -14,7 +14,7 @@ class HeadlessDesktop : public DesktopUi {
 public:
     UINT TrackMenu(const std::vector<MenuEntry>&, POINT, HWND) override { return 0; }
     int ShowMessageBox(const MessageBoxRequest& request) override { return request.defaultButton; }
-    bool ChooseFile(const FileDialogRequest& request, FileDialogResult& result) override
+    bool ChooseFile(const FileDialogRequest& request, const FileDialogHooks&, FileDialogResult& result) override
     {
         result.checkBoxes.clear();
         for (const CheckBoxRequest& box : request.checkBoxes)

@@ -66,6 +66,13 @@ struct FileDialogResult {
     std::vector<bool> checkBoxes;
 };
 
+// What a program's hook may do while a file dialog is open: change its check boxes when
+// the file type changes, and refuse a choice (the dialog then stays open).
+struct FileDialogHooks {
+    std::function<std::vector<CheckBoxRequest>(int filterIndex)> typeChanged;
+    std::function<bool(const FileDialogResult& choice)> confirming;
+};
+
 struct FolderDialogRequest {
     HWND owner = nullptr;
     std::string caption;
@@ -89,7 +96,8 @@ public:
     virtual UINT TrackMenu(const std::vector<MenuEntry>& menu, POINT screen, HWND owner) = 0;
     virtual int ShowMessageBox(const MessageBoxRequest& request) = 0;
     // False when cancelled. Checkbox states are returned in either case.
-    virtual bool ChooseFile(const FileDialogRequest& request, FileDialogResult& result) = 0;
+    virtual bool ChooseFile(const FileDialogRequest& request, const FileDialogHooks& hooks,
+                            FileDialogResult& result) = 0;
     virtual bool ChooseFolder(const FolderDialogRequest& request, FolderDialogResult& result) = 0;
     virtual bool PickColor(HWND owner, COLORREF initial, COLORREF& chosen) = 0;
     // The system clipboard: text, or a list of file paths.

@@ -1,7 +1,11 @@
 #include "platform/win32/CommonDialog.h"
 
+#include "platform/win32/Controls.h"
+#include "platform/win32/Message.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/WindowDialog.h"
 #include "platform/win32/Window.h"
+#include "tests/platform/win32/DialogTemplate.h"
 #include "tests/platform/win32/ScriptedDesktop.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +38,7 @@ TEST(FileDialog, MultipleSelectionIsFolderThenNamesDoubleZeroEnded)
 {
     quorix::test::ScriptedDesktop desktop;
     FileDialogRequest seen;
-    desktop.file = [&](const FileDialogRequest& request, FileDialogResult& result) {
+    desktop.file = [&](const FileDialogRequest& request, const auto&, FileDialogResult& result) {
         seen = request;
         result.paths = {"/music/a.mp3", "/music/bb.ogg"};
         result.filterIndex = 2;
@@ -64,7 +68,7 @@ TEST(FileDialog, MultipleSelectionIsFolderThenNamesDoubleZeroEnded)
 TEST(FileDialog, SingleFileOffsetsExtensionAndTooSmallBuffer)
 {
     quorix::test::ScriptedDesktop desktop;
-    desktop.file = [](const FileDialogRequest&, FileDialogResult& result) {
+    desktop.file = [](const FileDialogRequest&, const auto&, FileDialogResult& result) {
         result.paths = {"/home/me/list"};
         return true;
     };
@@ -99,6 +103,92 @@ TEST(FileDialog, CancelLeavesTheRequestAsItWas)
     EXPECT_EQ(CommDlgExtendedError(), 0u);
     EXPECT_STREQ(buffer, "keep");
     EXPECT_EQ(ofn.nFilterIndex, 2u);
+}
+
+// The save dialog's hook as the playlist export drives it: a check box that follows the
+// file type, and a confirmation the hook may refuse.
+struct HookLog {
+    std::vector<UINT> notices;
+    bool initSawRequest = false;
+    bool refuseOnce = true;
+    bool relative = false;
+};
+
+UINT_PTR CALLBACK SaveHook(HWND hDlg, UINT message, WPARAM, LPARAM lParam)
+{
+    static HookLog* log = nullptr;
+    if (message == WM_INITDIALOG) {
+        const auto* ofn = reinterpret_cast<const OPENFILENAMEA*>(lParam);
+        log = reinterpret_cast<HookLog*>(ofn->lCustData);
+        log->initSawRequest = ofn->nFilterIndex == 1;
+        return TRUE;
+    }
+    if (message != WM_NOTIFY || !log)
+        return FALSE;
+    const auto* notice = reinterpret_cast<const OFNOTIFYA*>(lParam);
+    log->notices.push_back(notice->hdr.code);
+    const HWND box = GetDlgItem(hDlg, 12345);
+    const DWORD index = notice->lpOFN->nFilterIndex;
+    if (notice->hdr.code == CDN_INITDONE || notice->hdr.code == CDN_TYPECHANGE)
+        EnableWindow(box, index == 2 || index == 3);
+    if (notice->hdr.code == CDN_FILEOK) {
+        if (log->refuseOnce) {
+            log->refuseOnce = false;
+            SetWindowLongPtrA(hDlg, DWLP_MSGRESULT, 1);
+            return TRUE;
+        }
+        log->relative = SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    }
+    return FALSE;
+}
+
+TEST(FileDialog, HookWithTemplateCheckBoxFollowsTheTypeAndMayRefuse)
+{
+    quorix::test::ScriptedDesktop desktop;
+    quorix::test::DialogTemplate child(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 300, 20, "");
+    child.Item("BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 5, 0, 200, 15, 12345,
+               "Save songs with relative paths");
+    std::vector<bool> enabledSeen;
+    bool firstConfirmAccepted = true;
+    bool secondConfirmAccepted = false;
+    desktop.file = [&](const FileDialogRequest& request, const quorix::win::FileDialogHooks& hooks,
+                       FileDialogResult& result) {
+        EXPECT_EQ(request.checkBoxes.size(), 1u);
+        enabledSeen.push_back(request.checkBoxes.at(0).enabled);
+        enabledSeen.push_back(hooks.typeChanged(1).at(0).enabled);  // M3U
+        enabledSeen.push_back(hooks.typeChanged(0).at(0).enabled);  // XPL
+        hooks.typeChanged(2);                                        // PLS
+        result.paths = {"/tmp/list.pls"};
+        result.filterIndex = 2;
+        result.checkBoxes = {true};
+        firstConfirmAccepted = hooks.confirming(result);
+        secondConfirmAccepted = hooks.confirming(result);
+        return true;
+    };
+    HookLog log;
+    char buffer[260] = "";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFilter = "Quorix playlist (*.xpl)\0*.xpl\0M3U\0*.m3u\0PLS\0*.pls\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = sizeof buffer;
+    ofn.lpstrDefExt = "xpl";
+    ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATEHANDLE | OFN_OVERWRITEPROMPT;
+    ofn.hInstance = reinterpret_cast<HINSTANCE>(const_cast<BYTE*>(child.data()));
+    ofn.lpfnHook = SaveHook;
+    ofn.lCustData = reinterpret_cast<LPARAM>(&log);
+    ASSERT_TRUE(GetSaveFileNameA(&ofn));
+    EXPECT_TRUE(log.initSawRequest);
+    EXPECT_EQ(enabledSeen, (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(firstConfirmAccepted);
+    EXPECT_TRUE(secondConfirmAccepted);
+    EXPECT_TRUE(log.relative);
+    EXPECT_STREQ(buffer, "/tmp/list.pls");
+    EXPECT_EQ(ofn.nFilterIndex, 3u);
+    ASSERT_GE(log.notices.size(), 5u);
+    EXPECT_EQ(log.notices.front(), CDN_INITDONE);
+    EXPECT_EQ(log.notices.back(), CDN_FILEOK);
 }
 
 TEST(ColorDialog, ReturnsTheChosenColour)

@@ -15,9 +15,8 @@ public:
 
     std::function<UINT(const std::vector<win::MenuEntry>&)> menu = [](const auto&) { return 0u; };
     std::function<int(const win::MessageBoxRequest&)> box = [](const auto& r) { return r.defaultButton; };
-    std::function<bool(const win::FileDialogRequest&, win::FileDialogResult&)> file = [](const auto&, auto&) {
-        return false;
-    };
+    std::function<bool(const win::FileDialogRequest&, const win::FileDialogHooks&, win::FileDialogResult&)> file =
+        [](const auto&, const auto&, auto&) { return false; };
     std::function<bool(const win::FolderDialogRequest&, win::FolderDialogResult&)> folder = [](const auto&, auto&) {
         return false;
     };
@@ -26,9 +25,10 @@ public:
 
     UINT TrackMenu(const std::vector<win::MenuEntry>& entries, POINT, HWND) override { return menu(entries); }
     int ShowMessageBox(const win::MessageBoxRequest& request) override { return box(request); }
-    bool ChooseFile(const win::FileDialogRequest& request, win::FileDialogResult& result) override
+    bool ChooseFile(const win::FileDialogRequest& request, const win::FileDialogHooks& hooks,
+                    win::FileDialogResult& result) override
     {
-        return file(request, result);
+        return file(request, hooks, result);
     }
     bool ChooseFolder(const win::FolderDialogRequest& request, win::FolderDialogResult& result) override
     {
