@@ -1,13 +1,7 @@
 #include "runtime/crash/ListBoxTextSink.h"
 
+#include "platform/win32/Controls.h"
 #include "platform/win32/Message.h"
-
-namespace {
-
-// The list box's LB_ADDSTRING.
-constexpr UINT kAddString = 0x0180;
-
-}  // namespace
 
 void ListBoxTextSink::Write(const char* text)
 {
@@ -33,6 +27,6 @@ void ListBoxTextSink::Finish()
 void ListBoxTextSink::AddLine()
 {
     m_line[m_length] = 0;
-    SendMessage(m_listBox, kAddString, 0, reinterpret_cast<LPARAM>(m_line));
+    SendMessage(m_listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m_line));
     m_length = 0;
 }

@@ -1,3 +1,5 @@
+#include "platform/win32/Controls.h"
+#include "platform/win32/Message.h"
 #include "platform/win32/Window.h"
 #include "runtime/crash/ListBoxTextSink.h"
 #include "runtime/crash/MemoryTextSink.h"
@@ -10,44 +12,23 @@
 
 namespace {
 
-std::vector<std::string>& AddedLines()
+std::vector<std::string> Items(HWND listBox)
 {
-    static std::vector<std::string> lines;
-    return lines;
+    std::vector<std::string> items;
+    const LRESULT count = SendMessage(listBox, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        std::string item(static_cast<size_t>(SendMessage(listBox, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)), '\0');
+        SendMessage(listBox, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item.data()));
+        items.push_back(item);
+    }
+    return items;
 }
 
-// Stands in for a list box: notes every line added to it.
-LRESULT CALLBACK FakeListBox(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+TEST(TextSinks, AListBoxGetsOneItemPerLineAndLongLinesAreSplit)
 {
-    if (message == 0x0180) {   // LB_ADDSTRING
-        AddedLines().emplace_back(reinterpret_cast<const char*>(lParam));
-        return static_cast<LRESULT>(AddedLines().size() - 1);
-    }
-    return DefWindowProc(window, message, wParam, lParam);
-}
-
-class TextSinks : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = FakeListBox;
-        windowClass.lpszClassName = "QuorixCrashSinkTest";
-        RegisterClassA(&windowClass);
-        m_window = CreateWindowExA(0, "QuorixCrashSinkTest", "", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                                   nullptr);
-        ASSERT_NE(m_window, nullptr);
-        AddedLines().clear();
-    }
-
-    void TearDown() override { DestroyWindow(m_window); }
-
-    HWND m_window = nullptr;
-};
-
-TEST_F(TextSinks, AListBoxGetsOneItemPerLineAndLongLinesAreSplit)
-{
-    ListBoxTextSink sink(m_window);
+    HWND listBox = CreateWindowExA(0, "LISTBOX", "", 0, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(listBox, nullptr);
+    ListBoxTextSink sink(listBox);
     sink.Printf("%08lx: %s()\n", 0x401000ul, "main");
     sink.Write("RAX    = 0000000000000001\r\n");
     sink.Write(std::string(300, 'x').c_str());
@@ -56,18 +37,22 @@ TEST_F(TextSinks, AListBoxGetsOneItemPerLineAndLongLinesAreSplit)
     sink.Finish();
     const std::vector<std::string> expected = {"00401000: main()", "RAX    = 0000000000000001",
                                                std::string(255, 'x'), std::string(45, 'x'), "no newline"};
-    EXPECT_EQ(AddedLines(), expected);
+    EXPECT_EQ(Items(listBox), expected);
+    DestroyWindow(listBox);
 }
 
-TEST_F(TextSinks, AWindowGetsAtMost255CharactersWithNewlinesAsBlanks)
+TEST(TextSinks, AWindowGetsAtMost255CharactersWithNewlinesAsBlanks)
 {
-    WindowTextSink sink(m_window);
+    HWND field = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 200, 20, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(field, nullptr);
+    WindowTextSink sink(field);
     sink.Write("Crash reason: Access Violation\n");
     sink.Write(std::string(400, 'y').c_str());
     sink.Finish();
     char text[512] = {};
-    GetWindowTextA(m_window, text, sizeof text);
+    GetWindowTextA(field, text, sizeof text);
     EXPECT_EQ(std::string(text), "Crash reason: Access Violation " + std::string(224, 'y'));
+    DestroyWindow(field);
 }
 
 TEST(MemoryTextSink, DropsATextThatDoesNotFit)
