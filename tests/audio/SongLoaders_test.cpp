@@ -178,3 +178,24 @@ TEST_F(SongLoaders, ParsedTagsAreWrittenUnlessReadOnly)
     EXPECT_EQ(readOnly.m_strTitle, "Tune");
     EXPECT_EQ(quorix::test::ReadBytes(mp3), before);
 }
+
+TEST_F(SongLoaders, CdTrackFromADiscImage)
+{
+    // One audio track of 2 s as the only drive.
+    std::ofstream(Home() / "disc.bin", std::ios::binary) << std::string(150 * 2352, '\0');
+    std::ofstream(Home() / "disc.cue") << "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    setenv("QUORIX_CD_DRIVES", (Home() / "disc.cue").c_str(), 1);
+    BASS_Free();
+    ASSERT_TRUE(BASS_Init(0, 44100, 0, 0, nullptr));
+    CSong song;
+    const bool loaded = song.LoadCDTrack(0);
+    unsetenv("QUORIX_CD_DRIVES");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(song.m_nFormat, SONGFORMAT_CDA);
+    EXPECT_EQ(song.m_strPath, "CDA=0:0");
+    EXPECT_EQ(song.m_strListTitle, "CDA[1] Track 01");
+    EXPECT_EQ(song.m_nLengthBytes, 352800);
+    EXPECT_EQ(song.m_strLength, "00:02");
+    EXPECT_EQ(song.m_nBitrate, 1411);
+    EXPECT_FALSE(song.m_strDiscID.IsEmpty());
+}
