@@ -154,3 +154,18 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 }  // namespace quorix::win
+
+BOOL CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck)
+{
+    const HWND button = GetDlgItem(hDlg, nIDButton);
+    if (!button)
+        return FALSE;
+    SendMessageA(button, BM_SETCHECK, uCheck, 0);
+    return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND hDlg, int nIDButton)
+{
+    const HWND button = GetDlgItem(hDlg, nIDButton);
+    return button ? static_cast<UINT>(SendMessageA(button, BM_GETCHECK, 0, 0)) : 0;
+}

@@ -218,6 +218,10 @@ struct DRAWITEMSTRUCT {
 };
 typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 
+// Check boxes of a dialog by id: BM_SETCHECK/BM_GETCHECK on the item.
+BOOL CheckDlgButton(HWND hDlg, int nIDButton, UINT uCheck);
+UINT IsDlgButtonChecked(HWND hDlg, int nIDButton);
+
 namespace quorix::win {
 
 // Registers the standard control classes once; the window manager calls it before it

@@ -26,6 +26,9 @@ TEST_F(ButtonTest, AutoCheckBoxTogglesByClickKeyAndMessage)
     SendMessageA(box, BM_CLICK, 0, 0);
     EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_CHECKED);
     EXPECT_EQ(Count(BN_CLICKED, 541), 3);
+    EXPECT_TRUE(CheckDlgButton(parent, 541, BST_UNCHECKED));
+    EXPECT_EQ(IsDlgButtonChecked(parent, 541), static_cast<UINT>(BST_UNCHECKED));
+    EXPECT_FALSE(CheckDlgButton(parent, 999, BST_CHECKED));
     // Setting the check tells nobody; a disabled box ignores clicks.
     SendMessageA(box, BM_SETCHECK, BST_UNCHECKED, 0);
     EnableWindow(box, FALSE);
