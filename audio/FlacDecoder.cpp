@@ -139,7 +139,9 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::Flac_WriteCallback(const FLAC__Strea
     FlacDecoder& self = *static_cast<FlacDecoder*>(client);
     const DWORD channels = self.m_nChannels;
     const DWORD block = frame->header.blocksize;
-    if (self.m_bAbort || frame->header.channels != channels || self.m_Reservoir.empty())
+    // A frame that contradicts STREAMINFO would overflow the packing's arithmetic.
+    if (self.m_bAbort || frame->header.channels != channels || frame->header.bits_per_sample != self.m_nSourceBits
+        || self.m_Reservoir.empty())
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     if (block > self.m_nCapacityFrames)
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
@@ -193,11 +195,14 @@ DWORD FlacDecoder::StreamProc(void* buffer, DWORD length)
     }
     bool ended = false;
     while (m_nFill < request) {
-        if (FLAC__stream_decoder_get_state(m_decoder.get()) == FLAC__STREAM_DECODER_END_OF_STREAM) {
+        const FLAC__StreamDecoderState state = FLAC__stream_decoder_get_state(m_decoder.get());
+        if (state == FLAC__STREAM_DECODER_END_OF_STREAM) {
             ended = true;
             break;
         }
-        if (!FLAC__stream_decoder_process_single(m_decoder.get())) {
+        // An aborted decoder reports success for every further call: it
+        // counts as failed here, or the loop would never end.
+        if (state > FLAC__STREAM_DECODER_END_OF_STREAM || !FLAC__stream_decoder_process_single(m_decoder.get())) {
             DumpContext::Log(GDumpContext, "FLAC: Error while processing frame: %s", StateName());
             ended = true;
             break;

@@ -148,6 +148,21 @@ TEST(FlacDecoder, RefusesWhatItCannotPlay)
     EXPECT_EQ(FlacDecoder::Flac_BASS_StreamProc(0, buffer.data(), 64, &decoder), BASS_STREAMPROC_END);
 }
 
+TEST(FlacDecoder, FramesDeeperThanStreamInfoEndTheStream)
+{
+    // A full-scale 32-bit file whose STREAMINFO claims 24 bits.
+    const std::string path = media::Make(
+        "claims24.flac", "sox -D -r 44100 -c 1 -n -b 32 -e signed c32.raw synth 0.3 square 300 && flac -s -f "
+                         "--force-raw-format --endian=little --sign=signed --channels=1 --bps=32 --sample-rate=44100 "
+                         "c32.raw -o claims24.flac && printf '\\160' | dd of=claims24.flac bs=1 seek=21 "
+                         "conv=notrunc status=none");
+    FlacDecoder decoder;
+    ASSERT_TRUE(decoder.Create(path.c_str()));
+    EXPECT_EQ(decoder.GetSourceBits(), 24u);
+    decoder.Prime();
+    EXPECT_LT(PullAll(decoder, 4096).size(), 4096u);
+}
+
 TEST(FlacDecoder, LengthsOfSlowAndLongStreams)
 {
     // 50 Hz: below 100 Hz the length must not divide by zero.
