@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QActionGroup>
 #include <QColorDialog>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -62,6 +65,7 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 void Fill(QMenu* menu, const std::vector<win::MenuEntry>& entries)
 {
+    QActionGroup* radios = nullptr;
     for (const win::MenuEntry& entry : entries) {
         if (entry.separator) {
             menu->addSeparator();
@@ -76,8 +80,14 @@ void Fill(QMenu* menu, const std::vector<win::MenuEntry>& entries)
         QAction* action = menu->addAction(Text(entry.text));
         action->setData(entry.id);
         action->setEnabled(!entry.grayed);
-        action->setCheckable(entry.checked);
+        action->setCheckable(entry.checked || entry.radio);
         action->setChecked(entry.checked);
+        if (entry.radio) {
+            // Shown with the desktop's round mark.
+            if (!radios)
+                radios = new QActionGroup(menu);
+            radios->addAction(action);
+        }
         if (entry.isDefault) {
             QFont font = action->font();
             font.setBold(true);
@@ -275,6 +285,17 @@ bool QtDesktop::PickColor(HWND, COLORREF initial, COLORREF& chosen)
     const QColor color = dialog.selectedColor();
     chosen = RGB(color.red(), color.green(), color.blue());
     return true;
+}
+
+bool QtDesktop::ShowInFileManager(const std::string& path)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                                                       "org.freedesktop.FileManager1", "ShowItems");
+    call << QStringList{QUrl::fromLocalFile(Text(path)).toString()} << QString();
+    return bus.call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage;
 }
 
 void QtDesktop::SetClipboardText(const std::string& text) { QGuiApplication::clipboard()->setText(Text(text)); }

@@ -29,6 +29,7 @@ public:
                     win::FileDialogResult& result) override;
     bool ChooseFolder(const win::FolderDialogRequest& request, win::FolderDialogResult& result) override;
     bool PickColor(HWND owner, COLORREF initial, COLORREF& chosen) override;
+    bool ShowInFileManager(const std::string& path) override;
     void SetClipboardText(const std::string& text) override;
     bool ClipboardText(std::string& text) override;
     void SetClipboardFiles(const std::vector<std::string>& paths) override;

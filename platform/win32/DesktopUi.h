@@ -100,6 +100,8 @@ public:
                             FileDialogResult& result) = 0;
     virtual bool ChooseFolder(const FolderDialogRequest& request, FolderDialogResult& result) = 0;
     virtual bool PickColor(HWND owner, COLORREF initial, COLORREF& chosen) = 0;
+    // Shows a file selected in the desktop's file manager; false when none answers.
+    virtual bool ShowInFileManager(const std::string& /*path*/) { return false; }
     // The system clipboard: text, or a list of file paths.
     virtual void SetClipboardText(const std::string& text) = 0;
     virtual bool ClipboardText(std::string& text) = 0;

@@ -126,6 +126,8 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParame
         item = Unquoted(item);
         if (item.empty() || !fs::exists(item))
             return Result(SE_ERR_FNF);
+        if (select != std::string::npos && InstalledDesktopUi()->ShowInFileManager(fs::absolute(item).string()))
+            return Result(42);
         return Open(select != std::string::npos || !fs::is_directory(item) ? fs::path(item).parent_path().string()
                                                                             : item);
     }

@@ -55,7 +55,8 @@ typedef BROWSEINFOA* LPBROWSEINFOA;
 
 // "open" (or no verb) opens a file, folder or address with its default program;
 // "explore" opens a folder in the file manager. The file manager asked to select a
-// file ("explorer.exe" with "/select,<path>") opens the file's folder. Above 32 on success.
+// file ("explorer.exe" with "/select,<path>") shows it selected where the desktop's file
+// manager can, else opens the file's folder. Above 32 on success.
 HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
                         INT nShowCmd);
 inline HINSTANCE ShellExecute(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
