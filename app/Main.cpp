@@ -1,14 +1,31 @@
-// Entry point of the player.
+// Entry point of the player. The application shell is not built yet: the
+// program reports its version and program folder, and with "-console" shows
+// the debug console until it is closed.
+#include "platform/qt/QtDisplay.h"
+#include "platform/win32/Message.h"
 #include "platform/win32/ProgramFolder.h"
-#include "runtime/crash/CrashHandler.h"
+#include "runtime/DumpContext.h"
+#include "runtime/OptionalEntryPoints.h"
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    // Before anything else can fail.
-    InstallCrashHandler();
-    RunCrashTests(argc, argv);
     std::printf("Quorix v0.1.1.2\nProgram folder: %s\n", GetProgramFolder().c_str());
+
+    quorix::qt::QtDisplay display(argc, argv);
+    LoadOptionalEntryPoints();
+
+    DumpContext console;
+    GDumpContext = &console;
+    console.ApplyCommandLine(argc, argv);
+    DumpContext::Log(&console, "Launch: %s", GetProgramFolder().c_str());
+
+    MSG message{};
+    while (console.HasWindow() && GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    GDumpContext = nullptr;
     return 0;
 }

@@ -77,13 +77,13 @@ TEST(DumpConsoleWindow, ConsoleArgumentOpensTheWindowWhoseTimersShowTheLines)
     const HWND second = first == consoles[0] ? consoles[1] : consoles[0];
     EXPECT_TRUE(IsWindowVisible(first));
     EXPECT_FALSE(IsWindowVisible(second));
-    DumpContext::Log(&console, "LoadingMgr: %d songs", 3);
+    // Folding of repeats is the console's own test: two calls here may fall
+    // into different milliseconds and so make different lines.
     DumpContext::Log(&console, "LoadingMgr: %d songs", 3);
     DumpContext::Log(&console, "done");
-    ASSERT_TRUE(PumpUntil([&] { return SendMessageA(first, LB_GETCOUNT, 0, 0) == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return SendMessageA(first, LB_GETCOUNT, 0, 0) == 2; }));
     EXPECT_TRUE(Line(first, 0).ends_with(" - LoadingMgr: 3 songs"));
-    EXPECT_EQ(Line(first, 1), ">> previouse Line has repeated 1x");
-    EXPECT_TRUE(Line(first, 2).ends_with(" - done"));
+    EXPECT_TRUE(Line(first, 1).ends_with(" - done"));
 
     const HWND status = GetDlgItem(window, 65535);
     ASSERT_TRUE(PumpUntil([&] { return Text(status).starts_with("CPU: "); })) << Text(status);
