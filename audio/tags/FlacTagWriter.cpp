@@ -106,7 +106,9 @@ bool FLAC_SaveTAG(const CString& path, const CString texts[TAG_TEXT_COUNT])
     if (changed(TAG_COMMENT))
         record.comment = Trimmed(texts[TAG_COMMENT]);
 
-    const bool ok = WriteFlacVorbisComments(path, record) == 1;
+    const bool unchanged = !record.title && !record.artist && !record.album && !record.date && !record.tracknumber &&
+                           !record.genre && !record.comment;
+    const bool ok = unchanged || WriteFlacVorbisComments(path, record) == 1;
     DumpContext::Log(GDumpContext, "FLAC_SaveTAG");
     return ok;
 }

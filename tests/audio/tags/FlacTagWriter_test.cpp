@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using quorix::test::CommandOutput;
 using quorix::test::Home;
 using quorix::test::Media;
@@ -49,6 +51,12 @@ TEST(FlacTagWriter, OnlyChangedTextsAreWritten)
 
     CString again[TAG_TEXT_COUNT];
     FlacReadTag(flac.c_str(), again);
+    // A save replaces the file (a new inode); one with nothing changed writes nothing.
+    struct stat before {}, after {};
+    stat(flac.c_str(), &before);
+    ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), again));
+    stat(flac.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
     again[TAG_ARTIST] = "B";
     ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), again));
     EXPECT_EQ(Comments(flac), "ARTIST=B\nPERFORMER=P\nTITLE=New\nGENRE=Pop\nREPLAYGAIN_TRACK_GAIN=1\nTRACKNUMBER=3\n");
