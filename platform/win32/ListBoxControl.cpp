@@ -37,6 +37,8 @@ struct ListBoxState {
 DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)); }
 bool Multiple(HWND hwnd) { return Style(hwnd) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
 bool OwnerDrawn(HWND hwnd) { return Style(hwnd) & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE); }
+// Owner-drawn lists without LBS_HASSTRINGS keep a value per item in place of a text.
+bool DataOnly(HWND hwnd) { return OwnerDrawn(hwnd) && !(Style(hwnd) & LBS_HASSTRINGS); }
 
 int Count(const ListBoxState& s) { return static_cast<int>(s.items.size()); }
 
@@ -161,8 +163,6 @@ void Paint(HWND hwnd, ListBoxState& s)
 
 LRESULT CopyText(const std::string& text, LPARAM buffer)
 {
-    if (!buffer)
-        return LB_ERR;
     std::memcpy(reinterpret_cast<char*>(buffer), text.c_str(), text.size() + 1);
     return static_cast<LRESULT>(text.size());
 }
@@ -182,11 +182,12 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     case WM_CREATE: Measure(hwnd, s); return 0;
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
-        Item item{lParam ? reinterpret_cast<LPCSTR>(lParam) : "", 0, false};
+        Item item = DataOnly(hwnd) ? Item{std::string(), static_cast<ULONG_PTR>(lParam), false}
+                                   : Item{lParam ? reinterpret_cast<LPCSTR>(lParam) : "", 0, false};
         int at = n;
         if (message == LB_INSERTSTRING && index >= 0 && index <= n)
             at = index;
-        else if (message == LB_ADDSTRING && (Style(hwnd) & LBS_SORT))
+        else if (message == LB_ADDSTRING && (Style(hwnd) & LBS_SORT) && !DataOnly(hwnd))
             at = static_cast<int>(std::upper_bound(s.items.begin(), s.items.end(), item,
                                                    [](const Item& a, const Item& b) {
                                                        return QString::fromStdString(a.text).compare(
@@ -217,8 +218,18 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         Redraw(hwnd, s);
         return 0;
     case LB_GETCOUNT: return n;
-    case LB_GETTEXT: return valid ? CopyText(s.items[static_cast<size_t>(index)].text, lParam) : LB_ERR;
-    case LB_GETTEXTLEN: return valid ? static_cast<LRESULT>(s.items[static_cast<size_t>(index)].text.size()) : LB_ERR;
+    case LB_GETTEXT:
+        if (!valid || !lParam)
+            return LB_ERR;
+        if (DataOnly(hwnd)) {
+            std::memcpy(reinterpret_cast<void*>(lParam), &s.items[static_cast<size_t>(index)].data, sizeof(ULONG_PTR));
+            return sizeof(ULONG_PTR);
+        }
+        return CopyText(s.items[static_cast<size_t>(index)].text, lParam);
+    case LB_GETTEXTLEN:
+        if (!valid)
+            return LB_ERR;
+        return DataOnly(hwnd) ? sizeof(ULONG_PTR) : static_cast<LRESULT>(s.items[static_cast<size_t>(index)].text.size());
     case LB_GETITEMDATA: return valid ? static_cast<LRESULT>(s.items[static_cast<size_t>(index)].data) : LB_ERR;
     case LB_SETITEMDATA:
         if (!valid)
@@ -264,6 +275,11 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     }
     case LB_FINDSTRING:
     case LB_FINDSTRINGEXACT:
+        if (DataOnly(hwnd)) {
+            const auto it = std::find_if(s.items.begin(), s.items.end(),
+                                         [&](const Item& item) { return item.data == static_cast<ULONG_PTR>(lParam); });
+            return it == s.items.end() ? LB_ERR : it - s.items.begin();
+        }
         return n == 0 ? LB_ERR : Find(s, index, reinterpret_cast<LPCSTR>(lParam), message == LB_FINDSTRINGEXACT);
     case LB_SELECTSTRING: {
         const int found = n == 0 ? LB_ERR : Find(s, index, reinterpret_cast<LPCSTR>(lParam), false);

@@ -138,6 +138,14 @@ TEST_F(ListBoxTest, MultipleSelectionTopIndexAndWheel)
     quorix::win::InjectMouse(WM_MOUSEWHEEL, {kOrigin.x + 10, kOrigin.y + 10}, WHEEL_DELTA);
     Pump();
     EXPECT_LT(SendMessageA(list, LB_GETTOPINDEX, 0, 0), last);
+
+    // A list for reading only (the debug console's) never selects.
+    const HWND log = Make("LISTBOX", "", LBS_NOTIFY | LBS_NOSEL, 55567, {0, 100, 200, 160});
+    SendMessageA(log, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("line"));
+    Click(10, 102);
+    SendMessageA(log, LB_SETCURSEL, 0, 0);
+    EXPECT_EQ(SendMessageA(log, LB_GETCURSEL, 0, 0), LB_ERR);
+    EXPECT_EQ(Count(LBN_SELCHANGE, 55567), 0);
 }
 
 TEST_F(ListBoxTest, OwnerDrawnRowsAreMeasuredAndDrawnByTheParent)
@@ -158,6 +166,15 @@ TEST_F(ListBoxTest, OwnerDrawnRowsAreMeasuredAndDrawnByTheParent)
     EXPECT_EQ(Drawn()[1].itemData, 77u);
     EXPECT_EQ(Drawn()[1].rcItem.top, 20);
     EXPECT_EQ(Drawn()[1].CtlType, static_cast<UINT>(ODT_LISTBOX));
+
+    // Without LBS_HASSTRINGS an owner-drawn list keeps the value given, never reading it as text.
+    const HWND values = Make("LISTBOX", "", LBS_OWNERDRAWFIXED, 596, {0, 60, 200, 100});
+    SendMessageA(values, LB_ADDSTRING, 0, 0x1234);
+    EXPECT_EQ(SendMessageA(values, LB_GETITEMDATA, 0, 0), 0x1234);
+    ULONG_PTR value = 0;
+    EXPECT_EQ(SendMessageA(values, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(&value)), static_cast<LRESULT>(sizeof value));
+    EXPECT_EQ(value, 0x1234u);
+    EXPECT_EQ(SendMessageA(values, LB_FINDSTRING, static_cast<WPARAM>(-1), 0x1234), 0);
 }
 
 TEST_F(StaticTest, ParentColoursItAndClicksNotifyWhenAsked)
