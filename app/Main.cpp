@@ -1,16 +1,24 @@
 // Entry point of the player. The application shell is not built yet: the
 // program reports its version and program folder, and with "-console" shows
-// the debug console until it is closed.
+// the debug console until it is closed; "-crash" runs the crash handler's test crashes.
 #include "platform/qt/QtDisplay.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/ProgramFolder.h"
 #include "runtime/DumpContext.h"
 #include "runtime/OptionalEntryPoints.h"
+#include "runtime/crash/CrashHandler.h"
+#include "runtime/crash/CrashReportTexts.h"
 
 #include <cstdio>
+#include <ctime>
 
 int main(int argc, char** argv)
 {
+    // Before anything else can fail.
+    InstallCrashHandler();
+    // Dates the report of a crash; the shell's "UpdateCrashdata" task keeps it current.
+    CrashReportTexts::Update(std::time(nullptr));
+    RunCrashTests(argc, argv);
     std::printf("Quorix v0.1.1.2\nProgram folder: %s\n", GetProgramFolder().c_str());
 
     quorix::qt::QtDisplay display(argc, argv);
