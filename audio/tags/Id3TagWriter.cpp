@@ -1,6 +1,7 @@
 #include "audio/tags/Id3TagWriter.h"
 
 #include "audio/tags/Id3Text.h"
+#include "audio/tags/Id3v2Head.h"
 #include "audio/tags/TagFileSave.h"
 #include "runtime/PathUtils.h"
 #include "runtime/StringUtils.h"
@@ -84,6 +85,10 @@ void SetTrack(ID3_Tag& tag, const CString& track)
 bool WriteId3Tags(const CString& path, const CString& title, const CString& artist, const CString& album,
                   const CString& year, const CString& track)
 {
+    bool unsafe = false;
+    ReadId3v2Head(path, 0, &unsafe);
+    if (unsafe)
+        return false;  // id3lib would have to parse the damaged tag to rewrite it
     const AudioSpan audio = FindAudio(path);
     return SaveThroughTemporaryFile(path, TempStart::CopyOfSong, [&](const CString& temp) {
         {

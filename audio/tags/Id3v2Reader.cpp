@@ -1,11 +1,14 @@
 #include "audio/tags/Id3Text.h"
+#include "audio/tags/Id3v2Head.h"
 #include "audio/tags/Id3v1Genres.h"
 #include "audio/tags/TagReading.h"
 
 #include <cctype>
+#include <id3/readers.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <vector>
 
 namespace {
 
@@ -31,10 +34,12 @@ std::string ContentType(const std::string& text)
 
 void ReadId3v2Tag(const char* path, TagRecord& record)
 {
-    if (!std::unique_ptr<FILE, int (*)(FILE*)>(std::fopen(path, "rb"), std::fclose))
+    std::vector<char> head = ReadId3v2Head(path, 0);
+    if (head.empty())
         return;
+    ID3_MemoryReader reader(head.data(), head.size());
     ID3_Tag tag;
-    tag.Link(path, ID3TT_ID3V2);
+    tag.Link(reader, ID3TT_ID3V2);
     const ID3_FrameID frames[] = {ID3FID_TITLE,   ID3FID_COMPOSER, ID3FID_LEADARTIST,  ID3FID_ALBUM,
                                   ID3FID_YEAR,    ID3FID_TRACKNUM, ID3FID_CONTENTTYPE, ID3FID_COMMENT};
     for (const ID3_FrameID id : frames) {

@@ -1,44 +1,19 @@
 #include "audio/tags/Mp3Tags.h"
 
 #include "audio/tags/Id3Text.h"
+#include "audio/tags/Id3v2Head.h"
 
 #include <id3/misc_support.h>
 
-#include <cstdio>
 
 namespace {
 
-constexpr size_t kHeaderSize = 10;
 // Room after the tag for the first frame header.
 constexpr size_t kFrameWindow = 16384;
 
-// The bytes of the tag (when the file starts with one) and of the frames after it.
-std::vector<char> ReadHead(const char* path)
-{
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
-        return {};
-    const long fileSize = std::ftell(file.get());
-    std::rewind(file.get());
-    if (fileSize <= 0)
-        return {};
-    unsigned char header[kHeaderSize] = {};
-    size_t wanted = kFrameWindow;
-    if (std::fread(header, 1, kHeaderSize, file.get()) == kHeaderSize && header[0] == 'I' && header[1] == 'D' &&
-        header[2] == '3' && (header[6] | header[7] | header[8] | header[9]) < 0x80) {
-        const size_t tagSize = (size_t{header[6]} << 21) | (size_t{header[7]} << 14) | (size_t{header[8]} << 7) | header[9];
-        wanted += kHeaderSize + tagSize + ((header[5] & 0x10) ? kHeaderSize : 0);
-    }
-    // Never more than the file holds, whatever the header claims.
-    std::vector<char> head(std::min(wanted, static_cast<size_t>(fileSize)));
-    std::rewind(file.get());
-    head.resize(std::fread(head.data(), 1, head.size(), file.get()));
-    return head;
-}
-
 }  // namespace
 
-Mp3Tags::Mp3Tags(const char* path) : m_head(ReadHead(path))
+Mp3Tags::Mp3Tags(const char* path) : m_head(ReadId3v2Head(path, kFrameWindow))
 {
     if (!m_head.empty()) {
         m_pReader = std::make_unique<ID3_MemoryReader>(m_head.data(), m_head.size());

@@ -50,3 +50,22 @@ TEST(Mp3Tags, TagSizeBeyondTheFile)
     EXPECT_FALSE(tags.Artist());
     EXPECT_FALSE(tags.GetMp3HeaderInfo());
 }
+
+TEST(Mp3Tags, FrameDeclaringAHugeInflatedSizeIsNotParsed)
+{
+    // An ID3v2.3 tag whose TIT2 frame is flagged compressed and claims 2.8 GB once inflated.
+    std::string frame = std::string("TIT2\x00\x00\x00\x0A\x00\x80", 10) + std::string("\xAA\xAA\xAA\xAA", 4) + "xxxxxx";
+    std::string tag = std::string("ID3\x03\x00\x00\x00\x00\x00", 9) + static_cast<char>(frame.size()) + frame;
+    const auto path = Home() / "hostile.mp3";
+    quorix::test::WriteBytes(path, tag + quorix::test::ReadBytes(quorix::test::MakeMedia(Media::Mp3, Home() / "a.mp3")));
+    const std::string before = quorix::test::ReadBytes(path);
+
+    TagRecord record;
+    ReadId3v2Tag(path.c_str(), record);
+    EXPECT_FALSE(record.title);
+    Mp3Tags tags(path.c_str());
+    EXPECT_FALSE(tags.Title());
+    EXPECT_TRUE(tags.GetMp3HeaderInfo()) << "the audio after the dropped tag is still found";
+    EXPECT_FALSE(WriteId3Tags(path.c_str(), "Title", "<?>", "<?>", "<?>", "<?>"));
+    EXPECT_EQ(quorix::test::ReadBytes(path), before);
+}
