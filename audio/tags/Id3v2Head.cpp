@@ -6,8 +6,6 @@
 namespace {
 
 constexpr size_t kHeaderSize = 10;
-// The largest frame that id3lib is allowed to inflate.
-constexpr size_t kMaxInflatedFrame = 16u << 20;
 
 size_t BigEndian32(const unsigned char* p)
 {
@@ -45,11 +43,10 @@ bool IsId3v2TagSafe(const unsigned char* tag, size_t size)
             break;  // padding
         const size_t frameSize = version == 4 ? SyncSafe32(frame + 4) : BigEndian32(frame + 4);
         const bool compressed = version == 4 ? (frame[9] & 0x08) != 0 : (frame[9] & 0x80) != 0;
-        if (compressed && at + kHeaderSize + 4 <= body.size()) {
-            const unsigned char* declared = frame + kHeaderSize;
-            if (BigEndian32(declared) > kMaxInflatedFrame || SyncSafe32(declared) > kMaxInflatedFrame)
-                return false;
-        }
+        // id3lib allocates what a compressed frame declares and crashes on bad
+        // zlib data; such frames are rare enough that the tag is left unread.
+        if (compressed)
+            return false;
         if (frameSize > body.size() - at - kHeaderSize)
             break;
         at += kHeaderSize + frameSize;

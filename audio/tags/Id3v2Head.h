@@ -1,8 +1,8 @@
 #pragma once
 // The head of a file as id3lib is given it: the ID3v2 tag it starts with
-// (if any) and the bytes after it. id3lib trusts the sizes inside a tag, so a
-// tag that declares a frame it would inflate to an absurd size is dropped
-// here, before id3lib sees it.
+// (if any) and the bytes after it. id3lib's reader of compressed frames
+// trusts their declared size and fails on damaged data, so a tag with a
+// compressed frame is dropped here, before id3lib sees it.
 
 #include <cstddef>
 #include <vector>

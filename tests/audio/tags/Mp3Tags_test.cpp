@@ -51,7 +51,7 @@ TEST(Mp3Tags, TagSizeBeyondTheFile)
     EXPECT_FALSE(tags.GetMp3HeaderInfo());
 }
 
-TEST(Mp3Tags, FrameDeclaringAHugeInflatedSizeIsNotParsed)
+TEST(Mp3Tags, TagWithACompressedFrameIsNotParsed)
 {
     // An ID3v2.3 tag whose TIT2 frame is flagged compressed and claims 2.8 GB once inflated.
     std::string frame = std::string("TIT2\x00\x00\x00\x0A\x00\x80", 10) + std::string("\xAA\xAA\xAA\xAA", 4) + "xxxxxx";
