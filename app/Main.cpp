@@ -1,6 +1,7 @@
 // Entry point of the player. The application shell is not built yet: the
 // program reports its version and program folder, and with "-console" shows
 // the debug console until it is closed; "-crash" runs the crash handler's test crashes.
+#include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDisplay.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/ProgramFolder.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     RunCrashTests(argc, argv);
     std::printf("Quorix v0.1.1.2\nProgram folder: %s\n", GetProgramFolder().c_str());
 
+    // The desktop first: it makes the widget application that menus and dialogs need.
+    quorix::qt::QtDesktop desktop(argc, argv);
     quorix::qt::QtDisplay display(argc, argv);
     LoadOptionalEntryPoints();
 
