@@ -6,12 +6,8 @@
 #include <cstdio>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
-#include <id3/readers.h>
-
-#include "audio/tags/Id3Text.h"
-#include "audio/tags/Id3v2Head.h"
+#include "audio/tags/Id3v2Frames.h"
 #include "audio/tags/Mp3Tags.h"
 #include "audio/tags/TagReading.h"
 
@@ -24,12 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     TagRecord record;
     ReadCombinedTag(path.c_str(), record);
-    std::vector<char> head = ReadId3v2Head(path.c_str(), 4096);
-    ID3_MemoryReader reader(head.data(), head.size());
-    ID3_Tag tag;
-    tag.Link(reader, ID3TT_ID3V2);
-    for (const ID3_FrameID id : {ID3FID_TITLE, ID3FID_LEADARTIST, ID3FID_TRACKNUM})
-        GetId3FrameText(tag, id);
+    const Id3v2Frames frames(data, size);
+    frames.Text("TIT2");
+    frames.Text("COMM");
+    frames.GenreNumber();
     const Mp3Tags mp3(path.c_str());
     mp3.Title();
     mp3.Track();

@@ -7,12 +7,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
-
-// The longest text taken from one frame, in characters.
-constexpr size_t kMaxFrameText = 4096;
 
 // Decodes one UTF-8 sequence at text[i]; false when it is not valid.
 bool NextCodePoint(std::string_view text, size_t& i, char32_t& cp)
@@ -101,42 +99,6 @@ std::string Id3TextToUtf8(std::string_view bytes)
     for (const char c : bytes)
         quorix::utf8::Append(out, static_cast<unsigned char>(c));
     return out;
-}
-
-std::optional<std::string> GetId3FrameText(const ID3_Tag& tag, ID3_FrameID id)
-{
-    const ID3_Frame* frame = tag.Find(id);
-    if (!frame)
-        return std::nullopt;
-    const ID3_Field* field = frame->GetField(ID3FN_TEXT);
-    if (!field)
-        return std::nullopt;
-    std::string text;
-    const ID3_TextEnc encoding = field->GetEncoding();
-    if (encoding == ID3TE_UTF16 || encoding == ID3TE_UTF16BE) {
-        // id3lib keeps UTF-16 text as big-endian bytes, Size() counting bytes.
-        // (Its own UTF-16 getters read past the text.)
-        const auto* bytes = reinterpret_cast<const unsigned char*>(field->GetRawUnicodeText());
-        const size_t units = bytes ? std::min(field->Size() / 2, kMaxFrameText) : 0;
-        std::u16string wide;
-        for (size_t i = 0; i < units; ++i) {
-            const auto unit = static_cast<char16_t>((bytes[2 * i] << 8) | bytes[2 * i + 1]);
-            if (unit == 0)
-                break;
-            if (!(wide.empty() && unit == 0xFEFF))
-                wide.push_back(unit);
-        }
-        text = quorix::utf8::FromUtf16(wide);
-    } else {
-        std::vector<char> buffer(kMaxFrameText + 1, '\0');
-        const size_t n = field->Get(buffer.data(), kMaxFrameText);
-        const std::string_view bytes(buffer.data(), std::min(n, kMaxFrameText));
-        text = encoding == ID3TE_UTF8 ? std::string(bytes.substr(0, bytes.find('\0')))
-                                      : Id3TextToUtf8(bytes.substr(0, bytes.find('\0')));
-    }
-    if (text.empty())
-        return std::nullopt;
-    return text;
 }
 
 void SetId3FrameText(ID3_Tag& tag, ID3_FrameID id, std::string_view utf8)

@@ -1,20 +1,15 @@
 #pragma once
-// Text frames of an ID3v2 tag through id3lib, in this program's UTF-8.
-// ID3 texts are ISO-8859-1 or UTF-16; old tools also wrote UTF-8 into
-// ISO-8859-1 fields, so a byte text that is valid UTF-8 is taken as it is.
+// ID3 texts in this program's UTF-8. ID3 texts are ISO-8859-1 or UTF-16;
+// old tools also wrote UTF-8 into ISO-8859-1 fields, so a byte text that is
+// valid UTF-8 is taken as it is.
 
 #include <id3/tag.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 // Byte text of an ID3v1 field or an ISO-8859-1 frame as UTF-8.
 std::string Id3TextToUtf8(std::string_view bytes);
-
-// The text field of the first frame with this id, unset when there is no such
-// frame or its text is empty.
-std::optional<std::string> GetId3FrameText(const ID3_Tag& tag, ID3_FrameID id);
 
 // Replaces every frame with this id by one text frame: ISO-8859-1 when the
 // text fits, else UTF-16.

@@ -37,19 +37,18 @@ bool IsId3v2TagSafe(const unsigned char* tag, size_t size)
         }
         body.swap(plain);
     }
-    for (size_t at = 0; at + kHeaderSize <= body.size();) {
+    // Every place that id3lib could take for the header of a compressed frame
+    // counts, wherever its frame walk would resynchronise.
+    const unsigned char compressedFlag = version == 4 ? 0x08 : 0x80;
+    auto isIdChar = [](unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+    for (size_t at = 0; at + kHeaderSize <= body.size(); ++at) {
         const unsigned char* frame = body.data() + at;
-        if (frame[0] == 0)
-            break;  // padding
-        const size_t frameSize = version == 4 ? SyncSafe32(frame + 4) : BigEndian32(frame + 4);
-        const bool compressed = version == 4 ? (frame[9] & 0x08) != 0 : (frame[9] & 0x80) != 0;
-        // id3lib allocates what a compressed frame declares and crashes on bad
-        // zlib data; such frames are rare enough that the tag is left unread.
-        if (compressed)
+        if (!(frame[9] & compressedFlag) || !isIdChar(frame[0]) || !isIdChar(frame[1]) || !isIdChar(frame[2]) ||
+            !isIdChar(frame[3]))
+            continue;
+        const size_t left = body.size() - at - kHeaderSize;
+        if (BigEndian32(frame + 4) <= left || SyncSafe32(frame + 4) <= left)
             return false;
-        if (frameSize > body.size() - at - kHeaderSize)
-            break;
-        at += kHeaderSize + frameSize;
     }
     return true;
 }
@@ -74,11 +73,8 @@ std::vector<char> ReadId3v2Head(const char* path, size_t window, bool* unsafe)
     std::vector<char> head(std::min(tagSize + window, static_cast<size_t>(fileSize)));
     std::rewind(file.get());
     head.resize(std::fread(head.data(), 1, head.size(), file.get()));
-    if (tagSize > 0 &&
-        !IsId3v2TagSafe(reinterpret_cast<const unsigned char*>(head.data()), std::min(tagSize, head.size()))) {
-        if (unsafe)
-            *unsafe = true;
-        head.erase(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(std::min(tagSize, head.size())));
-    }
+    // id3lib may read past a tag's declared size, so all that it would be given is checked.
+    if (unsafe)
+        *unsafe = tagSize > 0 && !IsId3v2TagSafe(reinterpret_cast<const unsigned char*>(head.data()), head.size());
     return head;
 }

@@ -1,11 +1,9 @@
-#include "audio/tags/Id3Text.h"
+#include "audio/tags/Id3v2Frames.h"
 #include "audio/tags/Id3v2Head.h"
 #include "audio/tags/Id3v1Genres.h"
 #include "audio/tags/TagReading.h"
 
 #include <cctype>
-#include <id3/readers.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -34,25 +32,23 @@ std::string ContentType(const std::string& text)
 
 void ReadId3v2Tag(const char* path, TagRecord& record)
 {
-    std::vector<char> head = ReadId3v2Head(path, 0);
-    if (head.empty())
-        return;
-    ID3_MemoryReader reader(head.data(), head.size());
-    ID3_Tag tag;
-    tag.Link(reader, ID3TT_ID3V2);
-    const ID3_FrameID frames[] = {ID3FID_TITLE,   ID3FID_COMPOSER, ID3FID_LEADARTIST,  ID3FID_ALBUM,
-                                  ID3FID_YEAR,    ID3FID_TRACKNUM, ID3FID_CONTENTTYPE, ID3FID_COMMENT};
-    for (const ID3_FrameID id : frames) {
-        auto text = GetId3FrameText(tag, id);
+    const std::vector<char> head = ReadId3v2Head(path, 0);
+    const Id3v2Frames tag(reinterpret_cast<const unsigned char*>(head.data()), head.size());
+    const char* const frames[] = {"TIT2", "TCOM", "TPE1", "TALB", "TYER", "TRCK", "TCON", "COMM"};
+    for (const std::string id : frames) {
+        auto text = tag.Text(id);
         if (!text)
             continue;
         TrimWhitespace(*text);
-        switch (id) {
-        case ID3FID_TITLE: record.title = *text; break;
-        case ID3FID_COMPOSER: record.artist = *text; break;
-        case ID3FID_LEADARTIST: record.performer = *text; break;
-        case ID3FID_ALBUM: record.album = *text; break;
-        case ID3FID_YEAR: {
+        if (id == "TIT2") {
+            record.title = *text;
+        } else if (id == "TCOM") {
+            record.artist = *text;
+        } else if (id == "TPE1") {
+            record.performer = *text;
+        } else if (id == "TALB") {
+            record.album = *text;
+        } else if (id == "TYER") {
             size_t digits = 0;
             while (digits < text->size() && std::isdigit(static_cast<unsigned char>((*text)[digits])))
                 ++digits;
@@ -60,19 +56,17 @@ void ReadId3v2Tag(const char* path, TagRecord& record)
             TrimWhitespace(year);
             record.date = year;
             record.year = year;
-            break;
-        }
-        case ID3FID_TRACKNUM: {
+        } else if (id == "TRCK") {
             const size_t slash = text->find('/');
             if (slash != std::string::npos) {
                 record.tracktotal = TwoDigits(text->substr(slash + 1));
                 text->resize(slash);
             }
             record.tracknumber = TwoDigits(*text);
-            break;
-        }
-        case ID3FID_CONTENTTYPE: record.genre = ContentType(*text); break;
-        default: record.comment = *text; break;
+        } else if (id == "TCON") {
+            record.genre = ContentType(*text);
+        } else {
+            record.comment = *text;
         }
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The tags and the first frame header of an mp3 file, read the fast way:
 // the ID3v2 tag and the frames after it from one read of the file's head
-// (id3lib reads files a byte at a time), the ID3v1 block from the end.
+// (id3lib reads files a byte at a time), the ID3v1 block from the end. The
+// tag is parsed here; id3lib only decodes the frame header after it.
 
+#include "audio/tags/Id3v2Frames.h"
 #include "audio/tags/TagReading.h"
 #include "platform/mfc/Afx.h"
 
@@ -32,9 +34,10 @@ public:
     const Mp3_Headerinfo* GetMp3HeaderInfo() const { return m_tag.GetMp3HeaderInfo(); }
 
 private:
-    std::optional<std::string> Text(ID3_FrameID id, const std::optional<std::string>& v1) const;
+    std::optional<std::string> Text(const char* id, const std::optional<std::string>& v1) const;
 
     std::vector<char> m_head;
+    Id3v2Frames m_frames;
     std::unique_ptr<ID3_MemoryReader> m_pReader;
     ID3_Tag m_tag;
     TagRecord m_v1;

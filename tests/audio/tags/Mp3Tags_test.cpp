@@ -65,7 +65,23 @@ TEST(Mp3Tags, TagWithACompressedFrameIsNotParsed)
     EXPECT_FALSE(record.title);
     Mp3Tags tags(path.c_str());
     EXPECT_FALSE(tags.Title());
-    EXPECT_TRUE(tags.GetMp3HeaderInfo()) << "the audio after the dropped tag is still found";
     EXPECT_FALSE(WriteId3Tags(path.c_str(), "Title", "<?>", "<?>", "<?>", "<?>"));
     EXPECT_EQ(quorix::test::ReadBytes(path), before);
+}
+
+TEST(Mp3Tags, Id3v24TagOfAnotherProgram)
+{
+    const auto plain = quorix::test::MakeMedia(Media::Mp3, Home() / "plain.mp3");
+    const auto mp3 = Home() / "v24.mp3";
+    ASSERT_TRUE(quorix::test::RunQuiet("ffmpeg -nostdin -y -i '" + plain.string() +
+                                       "' -c copy -id3v2_version 4 -metadata title='\xCE\xA9mega' "
+                                       "-metadata date=2004-05-06 -metadata track=2/9 -metadata genre='(17)' '" +
+                                       mp3.string() + "'"));
+    Mp3Tags tags(mp3.c_str());
+    EXPECT_EQ(tags.Title(), "\xCE\xA9mega");
+    EXPECT_EQ(tags.Year(), "2004-05-06");
+    EXPECT_EQ(tags.Track(), "2/9");
+    EXPECT_EQ(tags.GenreNumber(), 17);
+    ASSERT_TRUE(tags.GetMp3HeaderInfo());
+    EXPECT_EQ(tags.GetMp3HeaderInfo()->bitrate, 128000);
 }

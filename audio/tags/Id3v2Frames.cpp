@@ -1,0 +1,210 @@
+#include "audio/tags/Id3v2Frames.h"
+
+#include "audio/tags/Id3Text.h"
+#include "platform/mfc/Utf8.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace {
+
+constexpr size_t kHeaderSize = 10;
+
+size_t BigEndian(const unsigned char* p, int bytes)
+{
+    size_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = (value << 8) | p[i];
+    return value;
+}
+
+bool SyncSafe(const unsigned char* p, size_t& value)
+{
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] & 0x80)
+            return false;
+        value = (value << 7) | p[i];
+    }
+    return true;
+}
+
+std::string Deunsynchronise(const std::string& bytes)
+{
+    std::string plain;
+    plain.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        plain.push_back(bytes[i]);
+        if (static_cast<unsigned char>(bytes[i]) == 0xFF && i + 1 < bytes.size() && bytes[i + 1] == '\0')
+            ++i;
+    }
+    return plain;
+}
+
+// ID3v2.2 ids of the frames that are read, and their ID3v2.3 names.
+const std::map<std::string, std::string>& V22Names()
+{
+    static const std::map<std::string, std::string> names = {
+        {"TT2", "TIT2"}, {"TP1", "TPE1"}, {"TCM", "TCOM"}, {"TAL", "TALB"},
+        {"TYE", "TYER"}, {"TRK", "TRCK"}, {"TCO", "TCON"}, {"COM", "COMM"},
+    };
+    return names;
+}
+
+// One string in the frame's encoding, from at; at moves past its terminator.
+std::string DecodeString(const std::string& data, size_t& at, int encoding)
+{
+    if (encoding == 1 || encoding == 2) {
+        bool bigEndian = encoding == 2;
+        if (encoding == 1 && at + 1 < data.size()) {
+            const auto b0 = static_cast<unsigned char>(data[at]);
+            const auto b1 = static_cast<unsigned char>(data[at + 1]);
+            if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) {
+                bigEndian = b0 == 0xFE;
+                at += 2;
+            }
+        }
+        std::u16string wide;
+        for (; at + 1 < data.size(); at += 2) {
+            const auto hi = static_cast<unsigned char>(data[bigEndian ? at : at + 1]);
+            const auto lo = static_cast<unsigned char>(data[bigEndian ? at + 1 : at]);
+            const auto unit = static_cast<char16_t>((hi << 8) | lo);
+            if (unit == 0) {
+                at += 2;
+                break;
+            }
+            wide.push_back(unit);
+        }
+        return quorix::utf8::FromUtf16(wide);
+    }
+    const size_t end = std::min(data.find('\0', at), data.size());
+    std::string text = data.substr(at, end - at);
+    at = end + 1;
+    return encoding == 3 ? text : Id3TextToUtf8(text);
+}
+
+std::string DecodeText(const std::string& id, const std::string& data)
+{
+    if (data.empty())
+        return {};
+    const int encoding = static_cast<unsigned char>(data[0]);
+    if (encoding > 3)
+        return {};
+    size_t at = 1;
+    if (id == "COMM") {
+        at += 3;  // language
+        if (at > data.size())
+            return {};
+        DecodeString(data, at, encoding);  // short description
+        if (at >= data.size())
+            return {};
+    }
+    return DecodeString(data, at, encoding);
+}
+
+}  // namespace
+
+Id3v2Frames::Id3v2Frames(const unsigned char* bytes, size_t size)
+{
+    if (size < kHeaderSize || bytes[0] != 'I' || bytes[1] != 'D' || bytes[2] != '3')
+        return;
+    const int version = bytes[3];
+    size_t bodySize = 0;
+    if (version < 2 || version > 4 || bytes[4] == 0xFF || !SyncSafe(bytes + 6, bodySize))
+        return;
+    const unsigned char flags = bytes[5];
+    m_nTagSize = kHeaderSize + bodySize + (version == 4 && (flags & 0x10) ? kHeaderSize : 0);
+    std::string body(reinterpret_cast<const char*>(bytes) + kHeaderSize, std::min(bodySize, size - kHeaderSize));
+    if ((flags & 0x80) && version < 4)
+        body = Deunsynchronise(body);
+    if (version >= 3 && (flags & 0x40)) {
+        // The extended header is skipped.
+        if (body.size() < 4)
+            return;
+        const auto* p = reinterpret_cast<const unsigned char*>(body.data());
+        size_t extended = 0;
+        if (version == 3)
+            extended = BigEndian(p, 4) + 4;
+        else if (!SyncSafe(p, extended))
+            return;
+        if (extended > body.size())
+            return;
+        body.erase(0, extended);
+    }
+    ParseFrames(body, version);
+}
+
+void Id3v2Frames::ParseFrames(const std::string& body, int version)
+{
+    const size_t idSize = version == 2 ? 3 : 4;
+    const size_t headerSize = version == 2 ? 6 : 10;
+    for (size_t at = 0; at + headerSize <= body.size();) {
+        const auto* header = reinterpret_cast<const unsigned char*>(body.data() + at);
+        std::string id(body.data() + at, idSize);
+        for (const char c : id)
+            if (!std::isupper(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c)))
+                return;  // padding or damage ends the frames
+        size_t frameSize = 0;
+        if (version == 2)
+            frameSize = BigEndian(header + 3, 3);
+        else if (version == 3)
+            frameSize = BigEndian(header + 4, 4);
+        else if (!SyncSafe(header + 4, frameSize))
+            return;
+        if (frameSize > body.size() - at - headerSize)
+            return;
+        std::string data = body.substr(at + headerSize, frameSize);
+        at += headerSize + frameSize;
+
+        bool skip = false;
+        if (version == 3) {
+            const unsigned char f = header[9];
+            skip = (f & 0xC0) != 0;  // compressed or encrypted
+            if (!skip && (f & 0x20) && !data.empty())
+                data.erase(0, 1);  // group id
+        } else if (version == 4) {
+            const unsigned char f = header[9];
+            skip = (f & 0x0C) != 0;
+            if (!skip && (f & 0x40) && !data.empty())
+                data.erase(0, 1);
+            if (!skip && (f & 0x02))
+                data = Deunsynchronise(data);
+            if (!skip && (f & 0x01))
+                data.erase(0, std::min<size_t>(4, data.size()));  // data length indicator
+        }
+        if (skip)
+            continue;
+        if (version == 2) {
+            const auto it = V22Names().find(id);
+            if (it == V22Names().end())
+                continue;
+            id = it->second;
+        } else if (id == "TDRC") {
+            id = "TYER";  // ID3v2.4 names the year so
+        }
+        if (id != "COMM" && id[0] != 'T')
+            continue;
+        if (m_texts.count(id) == 0)
+            m_texts[id] = DecodeText(id, data);
+    }
+}
+
+std::optional<std::string> Id3v2Frames::Text(const std::string& id) const
+{
+    const auto it = m_texts.find(id);
+    if (it == m_texts.end() || it->second.empty())
+        return std::nullopt;
+    return it->second;
+}
+
+int Id3v2Frames::GenreNumber() const
+{
+    const auto text = Text("TCON");
+    if (!text)
+        return 255;
+    const char* digits = text->c_str() + ((*text)[0] == '(' ? 1 : 0);
+    if (!std::isdigit(static_cast<unsigned char>(*digits)))
+        return 255;
+    const long number = std::strtol(digits, nullptr, 10);
+    return number >= 0 && number < 255 ? static_cast<int>(number) : 255;
+}
