@@ -1,6 +1,10 @@
 # Helpers that keep the per-folder build files short.
 
 set(QUORIX_WARNINGS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    # GCC 12 warns inside its own std::string when "literal" + string is inlined at -O2.
+    list(APPEND QUORIX_WARNINGS -Wno-restrict)
+endif()
 
 # quorix_library(<target> [DEPS <targets...>] [SOURCES <extra files...>])
 # Builds every .cpp of the calling folder (and of the sub-folders named by SUBDIRS)

@@ -1,5 +1,6 @@
 #include "platform/qt/QtDesktop.h"
 
+#include "platform/win32/GdiApplication.h"
 #include "platform/win32/Message.h"
 #include "platform/win32/MessageBox.h"
 
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -145,8 +147,11 @@ private:
 
 QtDesktop::QtDesktop(int& argc, char** argv)
 {
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
+        if (gdi::SelectOffscreenWithoutDisplay())
+            std::fprintf(stderr, "Quorix: no display found (DISPLAY is not set); windows are not shown.\n");
         new QApplication(argc, argv);
+    }
     win::InstallDesktopUi(this);
 }
 

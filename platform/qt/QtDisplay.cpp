@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace quorix::qt {
 
@@ -19,8 +20,11 @@ QtDisplay::QtDisplay(int& argc, char** argv)
 {
     // The application lives as long as the process: fonts and images made through it
     // may outlive the display.
-    if (!QGuiApplication::instance())
+    if (!QGuiApplication::instance()) {
+        if (gdi::SelectOffscreenWithoutDisplay())
+            std::fprintf(stderr, "Quorix: no display found (DISPLAY is not set); windows are not shown.\n");
         new QGuiApplication(argc, argv);
+    }
     gdi::EnsureApplication();
     m_dispatcher = QAbstractEventDispatcher::instance();
     win::InstallDisplay(this);

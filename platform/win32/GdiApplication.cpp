@@ -35,14 +35,21 @@ void RegisterFaces()
 
 }  // namespace
 
+bool SelectOffscreenWithoutDisplay()
+{
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM"))
+        return false;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return true;
+}
+
 void EnsureApplication()
 {
     static std::once_flag once;
     std::call_once(once, [] {
         if (!QGuiApplication::instance()) {
             // No display is needed for drawing into bitmaps.
-            if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-                setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            SelectOffscreenWithoutDisplay();
             static int argc = 1;
             static char name[] = "quorix";
             static char* argv[] = {name, nullptr};

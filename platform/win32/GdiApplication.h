@@ -8,6 +8,10 @@
 namespace quorix::gdi {
 
 void EnsureApplication();
+// Before the first Qt application is made: with no display to reach and no platform
+// chosen, chooses the offscreen one, so the program runs without windows instead of
+// stopping. True when it did.
+bool SelectOffscreenWithoutDisplay();
 // Size of the primary screen in pixels (1024 x 768 before any application exists).
 SIZE ScreenSize();
 
