@@ -322,7 +322,7 @@ private:
         m_bPendingName = false;
     }
 
-    // After a value name without specification: the value to load, if it exists.
+    // After a value name without its kind and range: the value to load, if it exists.
     void TakePendingValue()
     {
         m_pValue = m_pBlock->FindValue(m_strPendingName.c_str());

@@ -124,7 +124,7 @@ TEST(ConfigParser, LoadsVariantsIntoRegisteredValuesOnly)
     EXPECT_FALSE(tree.ValueExists("quorix_cfg:unknown"));
     EXPECT_FALSE(tree.BlockExists("quorix_cfg/other"));
 
-    // The specification skipped, the value's variants stay as they were.
+    // The value's kind and range left out, its variants stay as they were.
     EXPECT_STREQ(tree.GetValue("quorix_cfg:name").GetVariant(0).GetText(), "old");
 
     // What was read before an error stays.
