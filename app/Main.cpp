@@ -1,17 +1,39 @@
 // Entry point of the player. The application shell is not built yet: the
 // program reports its version and program folder, and with "-console" shows
-// the debug console until it is closed; "-crash" runs the crash handler's test crashes.
+// the debug console until it is closed; "-crash" runs the crash handler's
+// test crashes, which show the crash dialogs.
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDisplay.h"
 #include "platform/win32/Message.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/ProgramFolder.h"
+#include "platform/win32/Shell.h"
 #include "runtime/DumpContext.h"
 #include "runtime/OptionalEntryPoints.h"
+#include "runtime/crash/CrashDialogServices.h"
 #include "runtime/crash/CrashHandler.h"
 #include "runtime/crash/CrashReportTexts.h"
 
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <ctime>
+#include <string>
+
+namespace {
+
+// A topic of the help file beside the program, with system message boxes.
+// The help viewer here opens the help's unpacked folder.
+void ShowHtmlHelp(const char* topic, HWND owner)
+{
+    const std::string command = "hh.exe \"" + GetProgramFolder() + "/Quorix.chm" + topic + "\"";
+    if (WinExec(command.c_str(), SW_SHOWMAXIMIZED) > 31)
+        return;
+    MessageBoxA(owner, "Unable to display HtmlHelp, because 'Quorix.chm' is missing.", "Quorix v0.1.1.2 Error",
+                MB_ICONERROR | MB_TOPMOST);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,12 +41,15 @@ int main(int argc, char** argv)
     InstallCrashHandler();
     // Dates the report of a crash; the shell's "UpdateCrashdata" task keeps it current.
     CrashReportTexts::Update(std::time(nullptr));
-    RunCrashTests(argc, argv);
     std::printf("Quorix v0.1.1.2\nProgram folder: %s\n", GetProgramFolder().c_str());
 
     // The desktop first: it makes the widget application that menus and dialogs need.
     quorix::qt::QtDesktop desktop(argc, argv);
     quorix::qt::QtDisplay display(argc, argv);
+    // Without a screen nobody could answer the crash dialogs: the plain report stays.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        InstallCrashDialogs(ShowHtmlHelp);
+    RunCrashTests(argc, argv);
     LoadOptionalEntryPoints();
 
     DumpContext console;

@@ -63,6 +63,11 @@ CrashServices& GetCrashServices()
     return services ? *services : g_plain;
 }
 
+CrashServices& GetPlainCrashServices()
+{
+    return g_plain;
+}
+
 void SetCrashServices(CrashServices* services)
 {
     g_services.store(services);

@@ -31,5 +31,7 @@ public:
 };
 
 CrashServices& GetCrashServices();
+// The plain fallback itself, for dialogs that cannot be shown.
+CrashServices& GetPlainCrashServices();
 // Null restores the fallback. The services must outlive their installation.
 void SetCrashServices(CrashServices* services);

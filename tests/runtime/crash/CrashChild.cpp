@@ -6,6 +6,7 @@
 #include "runtime/crash/CrashReportTexts.h"
 #include "runtime/crash/CrashScopeRecord.h"
 #include "runtime/crash/CrashServices.h"
+#include "tests/runtime/crash/CrashDialogScript.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +96,16 @@ int main(int argc, char** argv)
     } else if (scenario == "dated") {
         CrashReportTexts::Update(1136908697);   // Tuesday, 10 January 2006, 15:58:17 UTC
         CrashingFunction(16);
+    } else if (scenario == "dialog" && argc >= 3) {
+        // crash_child dialog -crash|worker <step>...
+        CrashDialogScript script(argc, argv, std::vector<std::string>(argv + 3, argv + argc));
+        if (strcasecmp(argv[2], "-crash") == 0) {
+            RunCrashTests(argc, argv);
+            std::printf("returned\n");
+            return 0;
+        }
+        std::thread worker(WorkerBody);
+        worker.join();
     } else if (scenario == "dialogs") {
         static ScriptedDialogs dialogs;
         SetCrashServices(&dialogs);

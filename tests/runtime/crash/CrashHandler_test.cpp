@@ -1,5 +1,6 @@
 #include "runtime/crash/CrashBuild.h"
 #include "tests/TestHome.h"
+#include "tests/runtime/crash/CrashChildProcess.h"
 #include "tools/vdi/VdiFile.h"
 
 #include <gtest/gtest.h>
@@ -7,71 +8,16 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ChildResult {
-    int status = 0;
-    std::string output;
-};
-
-// Runs the crashing program in the test's program folder. The sanitizers
-// must leave the fatal signals to the crash handler.
-ChildResult RunChild(const std::vector<std::string>& arguments, const std::string& program = QUORIX_CRASH_CHILD)
-{
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable; ++variable)
-        environment.emplace_back(*variable);
-    environment.push_back("QUORIX_HOME=" + quorix::test::Home().string());
-    environment.push_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0:"
-                          "handle_sigill=0:allow_user_segv_handler=1:detect_leaks=0");
-    environment.push_back("TZ=UTC");
-    environment.push_back("LC_ALL=C");
-    std::vector<char*> envp;
-    for (std::string& variable : environment)
-        envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argvStrings = {program};
-    argvStrings.insert(argvStrings.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : argvStrings)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    int pipeEnds[2];
-    EXPECT_EQ(pipe(pipeEnds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    pid_t child = 0;
-    EXPECT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    ChildResult result;
-    char buffer[4096];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        result.output.append(buffer, static_cast<size_t>(got));
-    close(pipeEnds[0]);
-    waitpid(child, &result.status, 0);
-    return result;
-}
-
-void InstallRuleFile()
-{
-    fs::copy_file(QUORIX_RULE_FILE, quorix::test::Home() / "ia32.vdi");
-}
+using quorix::test::ChildResult;
+using quorix::test::InstallRuleFile;
+using quorix::test::KilledBy;
+using quorix::test::RunChild;
 
 std::string ReadFile(const fs::path& path)
 {
@@ -125,11 +71,6 @@ Report ReadReport(const std::string& name = "crashdump_unknown_unknown.txt")
     const fs::path path = quorix::test::Home() / name;
     EXPECT_TRUE(fs::exists(path)) << path;
     return Report(ReadFile(path));
-}
-
-bool KilledBy(const ChildResult& result, int signal)
-{
-    return WIFSIGNALED(result.status) && WTERMSIG(result.status) == signal;
 }
 
 TEST(CrashHandler, TestCrashReportsTheDivisionAndReturnsToItsCaller)

@@ -1,0 +1,26 @@
+#include "runtime/crash/CrashDialog.h"
+
+#include "runtime/crash/CrashDialogTemplates.h"
+#include "runtime/crash/CrashReport.h"
+#include "runtime/crash/CrashServices.h"
+
+BEGIN_MESSAGE_MAP(CCrashDialog, CCrashDialogBase)
+    ON_BN_CLICKED(CrashDialogTemplates::kAdvanced, OnAdvanced)
+END_MESSAGE_MAP()
+
+CCrashDialog::CCrashDialog(CrashReport& report, CrashHelpProc help)
+    : CCrashDialogBase(CrashDialogTemplates::kCrashDialog, report, help)
+{
+}
+
+BOOL CCrashDialog::OnInitDialog()
+{
+    CCrashDialogBase::OnInitDialog();
+    ::SetDlgItemTextA(m_hWnd, CrashDialogTemplates::kCrashText, m_report.GetCrashText());
+    return TRUE;
+}
+
+void CCrashDialog::OnAdvanced()
+{
+    EndDialog(kCrashDialogAdvanced);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The crash dialog: what happened, in the words of the crash text, with
+// "Save", "Help", "Advanced ..." (ends it with 901) and "Exit program".
+
+#include "runtime/crash/CrashDialogBase.h"
+
+class CCrashDialog : public CCrashDialogBase {
+public:
+    CCrashDialog(CrashReport& report, CrashHelpProc help);
+
+protected:
+    BOOL OnInitDialog() override;
+
+    afx_msg void OnAdvanced();
+    DECLARE_MESSAGE_MAP()
+};

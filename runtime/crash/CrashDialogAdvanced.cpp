@@ -1,0 +1,103 @@
+#include "runtime/crash/CrashDialogAdvanced.h"
+
+#include "platform/win32/Controls.h"
+#include "platform/win32/Gdi.h"
+#include "runtime/crash/CrashDialogTemplates.h"
+#include "runtime/crash/CrashReport.h"
+#include "runtime/crash/ListBoxTextSink.h"
+#include "runtime/crash/WindowTextSink.h"
+
+#include <algorithm>
+
+namespace {
+
+// The list holds one item per listing line, all of one height, so that an
+// instruction of several lines takes as much room as the lines it shows.
+// An item's value is its line's listing cookie.
+constexpr uint32_t kLineBits = 16;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CCrashDialogAdvanced, CCrashDialogBase)
+    ON_MESSAGE(WM_MEASUREITEM, OnMeasureItem)
+    ON_MESSAGE(WM_DRAWITEM, OnDrawItem)
+END_MESSAGE_MAP()
+
+CCrashDialogAdvanced::CCrashDialogAdvanced(CrashReport& report, CrashHelpProc help)
+    : CCrashDialogBase(CrashDialogTemplates::kAdvancedDialog, report, help), m_disassembly(report.GetDisassembler())
+{
+}
+
+BOOL CCrashDialogAdvanced::OnInitDialog()
+{
+    CCrashDialogBase::OnInitDialog();
+    FillDisassembly();
+
+    // The text lists in the listing's font, one listing line a row.
+    const HWND callStack = ::GetDlgItem(m_hWnd, CrashDialogTemplates::kCallStack);
+    const HWND registers = ::GetDlgItem(m_hWnd, CrashDialogTemplates::kRegisters);
+    for (const HWND list : {callStack, registers}) {
+        ::SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(m_disassembly.GetFont()), FALSE);
+        ::SendMessageA(list, LB_SETITEMHEIGHT, 0, DisassemblyList::kLineHeight);
+    }
+    ListBoxTextSink callStackLines(callStack);
+    m_report.WriteCallStack(callStackLines);
+    callStackLines.Finish();
+    ListBoxTextSink registerLines(registers);
+    m_report.WriteRegisters(registerLines);
+    registerLines.Finish();
+
+    WindowTextSink reason(::GetDlgItem(m_hWnd, CrashDialogTemplates::kReason));
+    m_report.WriteReason(reason, true);
+    reason.Finish();
+    return TRUE;
+}
+
+void CCrashDialogAdvanced::FillDisassembly()
+{
+    const HWND list = ::GetDlgItem(m_hWnd, CrashDialogTemplates::kDisassembly);
+    ::SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(m_disassembly.GetFont()), FALSE);
+    X86Disassembler& disassembler = m_report.GetDisassembler();
+    int faultLine = -1;
+    for (size_t item = 0; item < disassembler.GetInstructionCount(); ++item) {
+        for (size_t line = 0; line < disassembler.GetLineCount(item); ++line) {
+            const LRESULT at = ::SendMessageA(list, LB_ADDSTRING, 0, static_cast<LPARAM>(item << kLineBits | line));
+            if (line == 0 && disassembler.IsFaultInstruction(item))
+                faultLine = static_cast<int>(at);
+        }
+    }
+    // The fault in view, about a third down the list.
+    if (faultLine >= 0) {
+        RECT client{};
+        ::GetClientRect(list, &client);
+        const int rows = static_cast<int>(client.bottom - client.top) / DisassemblyList::kLineHeight;
+        ::SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(std::max(0, faultLine - rows / 3)), 0);
+    }
+}
+
+LRESULT CCrashDialogAdvanced::OnMeasureItem(WPARAM, LPARAM lParam)
+{
+    auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+    if (measure->CtlID != CrashDialogTemplates::kDisassembly)
+        return Default();
+    measure->itemHeight = DisassemblyList::kLineHeight;
+    return TRUE;
+}
+
+LRESULT CCrashDialogAdvanced::OnDrawItem(WPARAM, LPARAM lParam)
+{
+    const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+    if (draw->CtlID != CrashDialogTemplates::kDisassembly)
+        return Default();
+    const size_t item = draw->itemData >> kLineBits;
+    const int line = static_cast<int>(draw->itemData & ((1u << kLineBits) - 1));
+    // The whole instruction drawn where it would stand, clipped to this line.
+    RECT instruction = draw->rcItem;
+    instruction.top -= line * DisassemblyList::kLineHeight;
+    instruction.bottom = instruction.top + m_disassembly.GetItemHeight(item);
+    const int saved = SaveDC(draw->hDC);
+    IntersectClipRect(draw->hDC, draw->rcItem.left, draw->rcItem.top, draw->rcItem.right, draw->rcItem.bottom);
+    m_disassembly.DrawItem(draw->hDC, instruction, item);
+    RestoreDC(draw->hDC, saved);
+    return TRUE;
+}
