@@ -32,9 +32,10 @@ fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	@set -e; for f in build/fuzz/fuzz/fuzz_*; do \
 		[ -x "$$f" ] || continue; name=$$(basename $$f); \
-		mkdir -p build/fuzz/corpus/$$name; \
+		mkdir -p build/fuzz/corpus/$$name build/fuzz/artifacts; \
 		seeds=""; [ -d fuzz/corpus/$$name ] && seeds=fuzz/corpus/$$name; \
-		echo "== $$name"; "$$f" -max_total_time=$(FUZZ_SECONDS) build/fuzz/corpus/$$name $$seeds; done
+		echo "== $$name"; "$$f" -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=build/fuzz/artifacts/$$name- \
+			build/fuzz/corpus/$$name $$seeds; done
 
 clean:
 	rm -rf build
