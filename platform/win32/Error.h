@@ -1,5 +1,5 @@
 #pragma once
-// Per-thread last-error value and the error and wait codes the Parts test.
+// Per-thread last-error value and the error and wait codes the player tests.
 
 #include "platform/win32/Types.h"
 

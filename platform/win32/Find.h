@@ -21,7 +21,7 @@ typedef WIN32_FIND_DATAA* LPWIN32_FIND_DATA;
 
 // The pattern's last segment is matched against the folder's entries,
 // "." and ".." included, in the file system's order. Matching ignores ASCII
-// case, as the Parts' patterns ("*.lng") expect; "*.*" matches every name.
+// case, as the player's patterns ("*.lng") expect; "*.*" matches every name.
 // No match: INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND (ERROR_PATH_NOT_FOUND
 // when the folder is missing).
 HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData);

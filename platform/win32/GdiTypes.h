@@ -1,6 +1,6 @@
 #pragma once
 // Structures and constants of our GDI subset. Values are the platform's own
-// numbers, which the Parts pass and compare.
+// numbers, which the player passes and compares.
 
 #include "platform/win32/Types.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/win32/Types.h"
 
-// Shared objects load with dlopen. The system libraries the Parts probe for
+// Shared objects load with dlopen. The system libraries the player probes for
 // optional functions ("user32.dll", "msimg32.dll", "kernel32.dll",
 // "gdi32.dll", "advapi32.dll", "shlwapi.dll", "psapi.dll", with or without
 // ".dll", any case) are this layer itself: they always load, and
@@ -27,8 +27,8 @@ inline HMODULE GetModuleHandle(LPCSTR moduleName)
 }
 
 // For the program (hModule NULL or its handle) and the built-in system
-// libraries this is "<program folder>/quorix", so that every file the Parts
-// place beside the program lands in the program folder; for a loaded shared
+// libraries this is "<program folder>/quorix", so that every file the player
+// places beside the program lands in the program folder; for a loaded shared
 // object, its path.
 DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 inline DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize)
@@ -38,5 +38,5 @@ inline DWORD GetModuleFileName(HMODULE hModule, LPSTR lpFilename, DWORD nSize)
 
 // Makes a function of this layer available as a built-in library's export,
 // e.g. RegisterBuiltinProc("msimg32.dll", "AlphaBlend", ...). Called by the
-// part of the layer that implements the function, before the Parts look.
+// part of the layer that implements the function, before the player looks.
 void RegisterBuiltinProc(LPCSTR moduleName, LPCSTR procName, FARPROC proc);

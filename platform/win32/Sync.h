@@ -8,7 +8,7 @@
 
 #define MAXIMUM_WAIT_OBJECTS 64
 
-// Re-entrant on the owning thread, as the Parts rely on.
+// Re-entrant on the owning thread, as the player relies on.
 struct CRITICAL_SECTION {
     pthread_mutex_t mutex;
 };

@@ -1,6 +1,6 @@
 #pragma once
 // Translation of this platform's errno values into the Win32 error codes
-// that the Parts test.
+// that the player tests.
 
 #include "platform/win32/Types.h"
 

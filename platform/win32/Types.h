@@ -1,6 +1,6 @@
 #pragma once
 // Base types and value macros of our Win32 subset. Widths are fixed: the
-// Parts read and write these fields in files and messages.
+// player reads and writes these fields in files and messages.
 
 #include <cstddef>
 #include <cstdint>
@@ -94,7 +94,7 @@ typedef HKEY* PHKEY;
 // The generic function pointer: callers cast it to the real signature.
 typedef void (*FARPROC)();
 
-// Accepted where the Parts pass them; security descriptors and handle
+// Accepted where the player passes them; security descriptors and handle
 // inheritance have no meaning on this platform.
 struct SECURITY_ATTRIBUTES {
     DWORD nLength;

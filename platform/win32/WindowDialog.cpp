@@ -148,7 +148,7 @@ HWND CreateFromTemplate(const BYTE* data, size_t size, HWND parent, DLGPROC proc
     const WORD count = r.Word();
     const short x = r.Short(), y = r.Short(), cx = r.Short(), cy = r.Short();
     WORD ordinal;
-    r.NameOrOrdinal(ordinal);  // menu: the Parts' dialogs have none
+    r.NameOrOrdinal(ordinal);  // menu: the player's dialogs have none
     std::string cls = r.NameOrOrdinal(ordinal);
     const std::string title = r.String();
     LOGFONTA lf{};

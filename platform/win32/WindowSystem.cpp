@@ -18,7 +18,7 @@
 
 namespace {
 
-// The classic scheme, which the Parts' pictures were made against.
+// The classic scheme, which the player's pictures were made against.
 constexpr std::array<COLORREF, 31> kSysColors = {
     RGB(212, 208, 200), RGB(58, 110, 165),  RGB(10, 36, 106),   RGB(128, 128, 128), RGB(212, 208, 200),
     RGB(255, 255, 255), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 255),

@@ -1,6 +1,6 @@
 #pragma once
 // Structures and constants of our window manager: messages, styles, placement flags,
-// virtual keys. Values are the platform's own numbers, which the Parts pass and compare.
+// virtual keys. Values are the platform's own numbers, which the player passes and compares.
 
 #include "platform/win32/Types.h"
 
