@@ -152,15 +152,16 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::Flac_WriteCallback(const FLAC__Strea
         self.m_nFill -= drop;
     }
     // Frames move to the front only when the block would not fit behind them.
+    const size_t frameBytes = self.FrameBytes();
     if (self.m_nStart + self.m_nFill + block > self.m_nCapacityFrames) {
-        std::memmove(self.m_Reservoir.data(), self.m_Reservoir.data() + static_cast<size_t>(self.m_nStart) * channels,
-                     static_cast<size_t>(self.m_nFill) * channels * sizeof(int32_t));
+        std::memmove(self.m_Reservoir.data(), self.m_Reservoir.data() + self.m_nStart * frameBytes,
+                     self.m_nFill * frameBytes);
         self.m_nStart = 0;
     }
-    int32_t* out = self.m_Reservoir.data() + static_cast<size_t>(self.m_nStart + self.m_nFill) * channels;
-    for (DWORD s = 0; s < block; ++s)
-        for (DWORD c = 0; c < channels; ++c)
-            *out++ = buffer[c][s];
+    // Packed as it arrives, straight from the decoder's per-channel arrays:
+    // the stream procedure then only copies bytes.
+    PackPcmWithDither(self.m_Reservoir.data() + (self.m_nStart + self.m_nFill) * frameBytes, buffer, block,
+                      channels, self.m_nSourceBits, kStreamBits);
     self.m_nFill += block;
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
@@ -170,7 +171,7 @@ void FlacDecoder::Prime()
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_decoder)
         return;
-    m_Reservoir.assign(static_cast<size_t>(m_nCapacityFrames) * m_nChannels, 0);
+    m_Reservoir.assign(m_nCapacityFrames * FrameBytes(), 0);
     m_nStart = 0;
     m_nFill = 0;
     for (int i = 0; i < 3; ++i)
@@ -209,12 +210,11 @@ DWORD FlacDecoder::StreamProc(void* buffer, DWORD length)
         }
     }
     const DWORD frames = std::min(request, m_nFill);
-    const DWORD written =
-        PackPcmWithDither(static_cast<uint8_t*>(buffer), m_Reservoir.data() + static_cast<size_t>(m_nStart) * m_nChannels,
-                          frames, m_nChannels, m_nSourceBits, kStreamBits);
+    const size_t written = frames * FrameBytes();
+    std::memcpy(buffer, m_Reservoir.data() + m_nStart * FrameBytes(), written);
     m_nFill -= frames;
     m_nStart = m_nFill ? m_nStart + frames : 0;
-    return ended ? written | BASS_STREAMPROC_END : written;
+    return static_cast<DWORD>(written) | (ended ? BASS_STREAMPROC_END : 0);
 }
 
 QWORD FlacDecoder::GetPosition()

@@ -1,8 +1,8 @@
 #pragma once
 // Plays a FLAC file as a user stream of the audio library: libFLAC decodes
-// blocks into a reservoir of 32-bit samples, and the stream procedure packs
-// them into 16-bit PCM (dithered down from wider sources). Every length and
-// position is counted in bytes of that 16-bit stream.
+// blocks, which are packed into 16-bit PCM (dithered down from wider sources)
+// in a reservoir, and the stream procedure hands the reservoir's bytes out.
+// Every length and position is counted in bytes of that 16-bit stream.
 
 #include "platform/mfc/Afx.h"
 
@@ -68,6 +68,7 @@ private:
     void Reset();
     DWORD StreamProc(void* buffer, DWORD length);
     const char* StateName() const;
+    size_t FrameBytes() const { return static_cast<size_t>(kStreamBits / 8) * m_nChannels; }
 
     // Serialises every decoder call and reservoir access: the stream
     // procedure runs on the library's thread, seeks and positions on the main one.
@@ -84,8 +85,8 @@ private:
     int m_nError = FLACDECODER_ERROR_NONE;
     bool m_bAbort = false;
     CString m_strFileName;
-    // Interleaved samples; room for the largest request plus the largest block.
-    std::vector<int32_t> m_Reservoir;
+    // Frames of the 16-bit stream; room for the largest request plus the largest block.
+    std::vector<uint8_t> m_Reservoir;
     DWORD m_nCapacityFrames = 0;
     // The reservoir's frames start at this frame; the stream takes from the front.
     DWORD m_nStart = 0;

@@ -118,12 +118,19 @@ void BM_Flac24_StreamProcedure(benchmark::State& state)
 }
 BENCHMARK(BM_Flac24_StreamProcedure)->Unit(benchmark::kMillisecond);
 
-// The packing alone: a second of 24-bit stereo dithered to 16 bits.
-void BM_PackPcmWithDither_24To16(benchmark::State& state)
+// The packing alone: a second of 24-bit stereo dithered to 16 bits, from
+// interleaved samples and from one array per channel as the stream packs it.
+std::vector<int32_t> Noise24(size_t count)
 {
-    std::vector<int32_t> in(44100 * 2);
+    std::vector<int32_t> in(count);
     for (size_t i = 0; i < in.size(); ++i)
         in[i] = static_cast<int32_t>((i * 2654435761u) & 0xFFFFFF) - 0x800000;
+    return in;
+}
+
+void BM_PackPcmWithDither_24To16(benchmark::State& state)
+{
+    const std::vector<int32_t> in = Noise24(44100 * 2);
     std::vector<uint8_t> out(in.size() * 2);
     for (auto _ : state) {
         PackPcmWithDither(out.data(), in.data(), 44100, 2, 24, 16);
@@ -132,5 +139,18 @@ void BM_PackPcmWithDither_24To16(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 44100);
 }
 BENCHMARK(BM_PackPcmWithDither_24To16);
+
+void BM_PackPcmWithDither_Planar24To16(benchmark::State& state)
+{
+    const std::vector<int32_t> left = Noise24(44100), right = Noise24(44101);
+    const int32_t* const planes[] = {left.data(), right.data() + 1};
+    std::vector<uint8_t> out(44100 * 4);
+    for (auto _ : state) {
+        PackPcmWithDither(out.data(), planes, 44100, 2, 24, 16);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 44100);
+}
+BENCHMARK(BM_PackPcmWithDither_Planar24To16);
 
 }  // namespace
