@@ -15,17 +15,26 @@ PackPcmDitherState g_dither[PACKPCM_MAX_CHANNELS];
 constexpr DWORD kRecordMask = PACKPCM_MAX_CHANNELS - 1;
 static_assert((PACKPCM_MAX_CHANNELS & kRecordMask) == 0, "a power of two");
 
+// A stereo source's two channels, frame f at left[f × stride] and right[f × stride].
+struct StereoRows {
+    const int32_t* left;
+    const int32_t* right;
+    size_t stride;
+};
+
 // Sample (frame, channel) of samples interleaved by channel.
 struct Interleaved {
     const int32_t* in;
     DWORD channels;
     int32_t operator()(DWORD frame, DWORD c) const { return in[static_cast<size_t>(frame) * channels + c]; }
+    StereoRows Stereo() const { return {in, in + 1, 2}; }
 };
 
 // Sample (frame, channel) of one array per channel, as the decoder hands them out.
 struct Planar {
     const int32_t* const* in;
     int32_t operator()(DWORD frame, DWORD c) const { return in[c][frame]; }
+    StereoRows Stereo() const { return {in[0], in[1], 1}; }
 };
 
 inline void Write(uint8_t*& out, int32_t sample, DWORD bytes)
@@ -98,8 +107,9 @@ void Copy(uint8_t* out, const Source& in, DWORD frames, DWORD channels, DWORD by
 {
     const auto widen = [shift](int32_t x) { return static_cast<int32_t>(static_cast<uint32_t>(x) << shift); };
     if (bytes == 2 && channels == 2) {
-        for (DWORD frame = 0; frame < frames; ++frame)
-            WritePair(out, widen(in(frame, 0)), widen(in(frame, 1)));
+        const StereoRows rows = in.Stereo();
+        for (size_t at = 0; at < frames * rows.stride; at += rows.stride)
+            WritePair(out, widen(rows.left[at]), widen(rows.right[at]));
         return;
     }
     for (DWORD frame = 0; frame < frames; ++frame)
@@ -163,9 +173,12 @@ void DitherStereo24To16(uint8_t* out, const Source& in, DWORD frames, PackPcmDit
     __m128i error2 = pair(state[0].error2, state[1].error2);
     __m128i random = pair(static_cast<int32_t>(state[0].random), static_cast<int32_t>(state[1].random));
     __m128i randomLow = _mm_and_si128(random, mask);
+    // Local pointers: the output's stores cannot change them, so they stay in registers.
+    const StereoRows rows = in.Stereo();
     // One frame, given bias + (new random AND mask) - (old random AND mask).
     const auto step = [&](DWORD frame, __m128i offset) {
-        const __m128i x = pair(in(frame, 0), in(frame, 1));
+        const size_t at = frame * rows.stride;
+        const __m128i x = pair(rows.left[at], rows.right[at]);
         const __m128i rest = _mm_add_epi32(_mm_sub_epi32(x, error1), error2);
         error2 = error1;
         error1 = _mm_srai_epi32(_mm_add_epi32(error0, _mm_srli_epi32(error0, 31)), 1);
