@@ -19,7 +19,6 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -232,8 +231,7 @@ BENCHMARK(BM_Flac_Engine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Module32_Bare(benchmark::State& state)
 {
-    std::ifstream in(Module(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = quorix::test::ReadBytes(Module());
     std::vector<float> buffer(2 * 1024);
     for (auto _ : state) {
         openmpt_module* mod = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,

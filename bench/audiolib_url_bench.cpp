@@ -11,8 +11,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace {
@@ -20,9 +18,8 @@ namespace {
 std::string Body()
 {
     static const std::string bytes = [] {
-        const std::string path = media::Mp3Of(media::Wav("radio.wav", "20.0 pinknoise vol 0.5"), "radio.mp3");
-        std::ifstream in(path, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return quorix::test::ReadBytes(
+            media::Mp3Of(media::Wav("radio.wav", "20.0 pinknoise vol 0.5"), "radio.mp3"));
     }();
     return bytes;
 }

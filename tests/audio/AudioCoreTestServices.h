@@ -8,16 +8,15 @@
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
 #include "platform/audiolib/Clock.h"
+#include "tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace quorix::test {
@@ -96,18 +95,6 @@ inline void SetSetting(const char* path, int kind, int value)
         setting.SetFirstBool(value != 0);
     else
         setting.SetFirstInt(value);
-}
-
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit = std::chrono::milliseconds(5000))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 class AudioCoreTest : public testing::Test {

@@ -1,5 +1,6 @@
 #include "audio/AudioCore.h"
 #include "audio/AudioResultCode.h"
+#include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/audio/AudioCoreMedia.h"
 #include "tests/audio/AudioCoreTestServices.h"
@@ -343,17 +344,11 @@ TEST_F(AudioCoreCd, CheckNamesWhatIsWrong)
     EXPECT_TRUE(core->IsStopped());
 }
 
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(AudioCorePlayback, RadioStreamTitlesReachTheMetaCallback)
 {
     audiolib::Clock::SetRate(4.0);
     media::IcyServer::Options options;
-    options.body = FileBytes(media::Mp3Of(media::Wav("radio.wav", "3.0 sine 440 vol 0.5"), "radio.mp3"));
+    options.body = ReadBytes(media::Mp3Of(media::Wav("radio.wav", "3.0 sine 440 vol 0.5"), "radio.mp3"));
     options.metaInterval = 8192;
     options.titles = {"A - One", "B - Two"};
     media::IcyServer server(options);
@@ -382,7 +377,7 @@ TEST_F(AudioCorePlayback, InternetFileStallsResumesAndEnds)
     media::IcyServer::Options options;
     options.status = "HTTP/1.0 200 OK";
     options.headers = {"Content-Type: audio/mpeg"};
-    options.body = FileBytes(media::Mp3Of(media::Wav("file.wav", "2.0 sine 440 vol 0.5"), "file.mp3"));
+    options.body = ReadBytes(media::Mp3Of(media::Wav("file.wav", "2.0 sine 440 vol 0.5"), "file.mp3"));
     options.stallAfter = 16384;
     media::IcyServer server(options);
     int32_t result = 99;

@@ -2,10 +2,10 @@
 // Small audio files for the tests, made once per test program with the
 // command-line encoders (sox, flac, oggenc, lame) and copied on request.
 
+#include "tests/TestFiles.h"
+
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -59,17 +59,6 @@ inline std::filesystem::path MakeMedia(Media kind, const std::filesystem::path& 
     EXPECT_TRUE(std::filesystem::exists(cached)) << cached;
     std::filesystem::copy_file(cached, target, std::filesystem::copy_options::overwrite_existing);
     return target;
-}
-
-inline std::string ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 // The standard output of a command.

@@ -1,6 +1,7 @@
 #include "config/ConfigBlockHandle.h"
 #include "config/ConfigStores.h"
 #include "config/ConfigTree.h"
+#include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -8,23 +9,13 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteText(const std::filesystem::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using quorix::test::ReadBytes;
+using quorix::test::WriteBytes;
 
 TEST(ConfigWriter, WritesTheExactLayout)
 {
@@ -119,7 +110,7 @@ TEST(ConfigFiles, LoadAndSave)
 
     // A failed load still names the file, so that saving creates it.
     ASSERT_TRUE(tree.Save());
-    EXPECT_EQ(ReadFile(missing), "a\r\n{\r\n\tx: 1;\r\n}\r\n");
+    EXPECT_EQ(ReadBytes(missing), "a\r\n{\r\n\tx: 1;\r\n}\r\n");
 
     CConfigTree reloaded;
     reloaded.GetOrAddValue("a:x", ConfigKind_Int, 1, 1);
@@ -151,10 +142,10 @@ TEST(ConfigFiles, StoresRepairAMissingOrBrokenSettingsFile)
     g_ConfigDefaults.CopyFrom(g_ConfigSettings);
     ASSERT_FALSE(g_ConfigSettings.LoadFile(path.c_str(), ConfigParse_Variants, true));
     ASSERT_TRUE(g_ConfigSettings.Save());
-    const std::string written = ReadFile(path);
+    const std::string written = ReadBytes(path);
     EXPECT_NE(written.find("title_parser: \"%artist - %title\";"), std::string::npos) << written;
 
-    WriteText(path, "quorix_cfg {\n playback { shuffle: true; }\n window { position: 1 2 ? }\n}\n");
+    WriteBytes(path, "quorix_cfg {\n playback { shuffle: true; }\n window { position: 1 2 ? }\n}\n");
     CConfigTree settings;
     registerSettings(settings);
     ASSERT_FALSE(settings.LoadFile(path.c_str(), ConfigParse_Variants, true));

@@ -1,23 +1,19 @@
 #include "runtime/AccessLockMgr.h"
 
 #include "runtime/DumpContext.h"
+#include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/runtime/FakeConsole.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
 
 std::string ErrorLog()
 {
-    std::ifstream in(quorix::test::Home() / "Error.log");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return quorix::test::ReadBytes(quorix::test::Home() / "Error.log");
 }
 
 }  // namespace

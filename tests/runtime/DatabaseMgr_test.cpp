@@ -1,35 +1,23 @@
 #include "runtime/DatabaseMgr.h"
 
 #include "runtime/ArchiveStream.h"
+#include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 namespace fs = std::filesystem;
+using quorix::test::ReadBytes;
+using quorix::test::WriteBytes;
 
 fs::path HomeFile(const std::string& name)
 {
     return quorix::test::Home() / name;
-}
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::string U32(uint32_t value)
@@ -68,13 +56,13 @@ TEST(DatabaseMgr, ByteLayout)
     DatabaseMgr db;
     db.Load();
     ASSERT_TRUE(db.Save());
-    EXPECT_EQ(ReadFile(HomeFile("Quorix.xdb")), std::string("XDB\0", 4) + U32(109) + U32(0));
+    EXPECT_EQ(ReadBytes(HomeFile("Quorix.xdb")), std::string("XDB\0", 4) + U32(109) + U32(0));
 
     EXPECT_EQ(db.GetSection("URL", false), nullptr);
     ASSERT_NE(db.GetSection("URL", true), nullptr);
     Put(db, "Uptime", "abc");
     ASSERT_TRUE(db.Save());
-    EXPECT_EQ(ReadFile(HomeFile("Quorix.xdb")), std::string("XDB\0", 4) + U32(109) + U32(2) + U32(0) + Name64("URL") +
+    EXPECT_EQ(ReadBytes(HomeFile("Quorix.xdb")), std::string("XDB\0", 4) + U32(109) + U32(2) + U32(0) + Name64("URL") +
                                                     U32(3) + Name64("Uptime") + "abc");
     EXPECT_FALSE(fs::exists(HomeFile("Quorix.xdb.temp")));
     EXPECT_TRUE(services.calls.empty());
@@ -125,14 +113,14 @@ TEST(DatabaseMgr, DamagedFilesAreSetAsideUntrusted)
     for (const auto& c : cases) {
         fs::remove_all(quorix::test::Home());
         fs::create_directories(quorix::test::Home());
-        WriteFile(HomeFile("Quorix.xdb"), c.bytes);
+        WriteBytes(HomeFile("Quorix.xdb"), c.bytes);
         FakeRuntimeServices services;
         DatabaseMgr db;
         db.Load();
         EXPECT_EQ(db.GetSection("URL", false), nullptr) << c.what;
         ASSERT_EQ(services.calls.size(), 1u) << c.what;
         EXPECT_EQ(services.calls[0].rfind("error: The database 'Quorix.xdb' is damaged", 0), 0u) << c.what;
-        EXPECT_EQ(ReadFile(HomeFile("Quorix.xdb.old")), c.bytes) << c.what;
+        EXPECT_EQ(ReadBytes(HomeFile("Quorix.xdb.old")), c.bytes) << c.what;
         EXPECT_FALSE(fs::exists(HomeFile("Quorix.xdb"))) << c.what;
     }
 }
@@ -141,7 +129,7 @@ TEST(DatabaseMgr, ForeignFilesAreIgnoredQuietly)
 {
     for (const std::string& bytes : {std::string("XD"), std::string("XDB\0", 4) + U32(108) + U32(0),
                                      std::string("ABC\0", 4) + U32(109) + U32(0)}) {
-        WriteFile(HomeFile("Quorix.xdb"), bytes);
+        WriteBytes(HomeFile("Quorix.xdb"), bytes);
         FakeRuntimeServices services;
         DatabaseMgr db;
         db.Load();
@@ -156,22 +144,22 @@ TEST(DatabaseMgr, FailedSaveKeepsTheOldDatabase)
     DatabaseMgr db;
     Put(db, "URL", "kept");
     ASSERT_TRUE(db.Save());
-    const std::string saved = ReadFile(HomeFile("Quorix.xdb"));
+    const std::string saved = ReadBytes(HomeFile("Quorix.xdb"));
     Put(db, "URL", "lost");
     // The temporary file's name is taken by a folder, so it cannot be written.
     fs::create_directory(HomeFile("Quorix.xdb.temp"));
     EXPECT_FALSE(db.Save());
-    EXPECT_EQ(ReadFile(HomeFile("Quorix.xdb")), saved);
+    EXPECT_EQ(ReadBytes(HomeFile("Quorix.xdb")), saved);
 }
 
 TEST(DatabaseMgr, OldFilesAreTakenOverWithBackups)
 {
-    WriteFile(HomeFile("QuorixTime.xdb"), U32(108) + U32(11) + U32(22) + U32(33));
-    WriteFile(HomeFile("QuorixXPL.xdb"), U32(109) + U32(2) + U32(7) + ArchiveString("Rock") +
+    WriteBytes(HomeFile("QuorixTime.xdb"), U32(108) + U32(11) + U32(22) + U32(33));
+    WriteBytes(HomeFile("QuorixXPL.xdb"), U32(109) + U32(2) + U32(7) + ArchiveString("Rock") +
                                              ArchiveString("/music/rock.xpl") + U32(5) + ArchiveString("Jazz") +
                                              ArchiveString("/music/jazz.xpl") + U32(6));
-    WriteFile(HomeFile("QuorixTime.xdb.old"), "x");
-    WriteFile(HomeFile("QuorixTime.xdb.old(1)"), "x");
+    WriteBytes(HomeFile("QuorixTime.xdb.old"), "x");
+    WriteBytes(HomeFile("QuorixTime.xdb.old(1)"), "x");
     FakeRuntimeServices services;
     {
         DatabaseMgr db;
@@ -195,9 +183,9 @@ TEST(DatabaseMgr, OldFilesAreTakenOverWithBackups)
 
 TEST(DatabaseMgr, UnreadableOldFilesGiveDefaults)
 {
-    WriteFile(HomeFile("QuorixTime.xdb"), U32(108) + U32(11));
+    WriteBytes(HomeFile("QuorixTime.xdb"), U32(108) + U32(11));
     // Version 108 has no extra value; the second record is cut short.
-    WriteFile(HomeFile("QuorixXPL.xdb"), U32(108) + U32(2) + ArchiveString("Rock") + ArchiveString("/r") + U32(5) +
+    WriteBytes(HomeFile("QuorixXPL.xdb"), U32(108) + U32(2) + ArchiveString("Rock") + ArchiveString("/r") + U32(5) +
                                              ArchiveString("Ja"));
     FakeRuntimeServices services;
     DatabaseMgr db;
@@ -212,10 +200,10 @@ TEST(DatabaseMgr, UnreadableOldFilesGiveDefaults)
 
 TEST(DatabaseMgr, NoFreeBackupNameLeavesTheOldFile)
 {
-    WriteFile(HomeFile("QuorixTime.xdb"), U32(107));
-    WriteFile(HomeFile("QuorixTime.xdb.old"), "x");
+    WriteBytes(HomeFile("QuorixTime.xdb"), U32(107));
+    WriteBytes(HomeFile("QuorixTime.xdb.old"), "x");
     for (int n = 1; n <= DatabaseMgr::kMaxBackupNumber; ++n)
-        WriteFile(HomeFile("QuorixTime.xdb.old(" + std::to_string(n) + ")"), "x");
+        WriteBytes(HomeFile("QuorixTime.xdb.old(" + std::to_string(n) + ")"), "x");
     FakeRuntimeServices services;
     DatabaseMgr db;
     db.Load();

@@ -1,12 +1,11 @@
 #include "runtime/LogFiles.h"
 
+#include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -15,11 +14,8 @@ namespace {
 // The log with its line ends checked and turned into plain newlines.
 std::string ReadLog(const char* name)
 {
-    std::ifstream in(quorix::test::Home() / name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
     std::string log;
-    const std::string raw = text.str();
+    const std::string raw = quorix::test::ReadBytes(quorix::test::Home() / name);
     for (size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] == '\n')
             EXPECT_TRUE(i > 0 && raw[i - 1] == '\r') << "bare line feed at " << i;

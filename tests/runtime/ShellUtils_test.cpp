@@ -1,5 +1,6 @@
 #include "runtime/ShellUtils.h"
 
+#include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -7,19 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Read(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using quorix::test::ReadBytes;
 
 class ShellUtilsTest : public testing::Test {
 protected:
@@ -43,14 +37,14 @@ TEST_F(ShellUtilsTest, DeleteMovesTheFileToTheTrashWithItsOrigin)
     Make("other");
     ASSERT_TRUE(ShellDeleteFile(song));
     EXPECT_FALSE(fs::exists(song.GetString()));
-    EXPECT_EQ(Read(m_home / "data/Trash/files/my song.mp3"), "data");
-    const std::string info = Read(m_home / "data/Trash/info/my song.mp3.trashinfo");
+    EXPECT_EQ(ReadBytes(m_home / "data/Trash/files/my song.mp3"), "data");
+    const std::string info = ReadBytes(m_home / "data/Trash/info/my song.mp3.trashinfo");
     EXPECT_NE(info.find("Path=" + (m_home / "my%20song.mp3").string() + "\n"), std::string::npos) << info;
     EXPECT_NE(info.find("DeletionDate="), std::string::npos);
 
     const CString again = Make("my song.mp3", "second");
     ASSERT_TRUE(ShellDeleteFile(again));
-    EXPECT_EQ(Read(m_home / "data/Trash/files/my song.mp3.2"), "second");
+    EXPECT_EQ(ReadBytes(m_home / "data/Trash/files/my song.mp3.2"), "second");
 }
 
 TEST_F(ShellUtilsTest, RefusesMissingSourcesAndUnmatchedDestinations)
@@ -77,11 +71,11 @@ TEST_F(ShellUtilsTest, CopiesAndMovesIntoFilesOrAFolder)
     sources.Add(Make("a", "A"));
     destinations.Add(CString((m_home / "folder").string()));
     ASSERT_TRUE(ShellFileOperation(ShellOperation::Copy, sources, &destinations, nullptr));
-    EXPECT_EQ(Read(m_home / "folder/a"), "A");
+    EXPECT_EQ(ReadBytes(m_home / "folder/a"), "A");
     EXPECT_TRUE(fs::exists(m_home / "a"));
     destinations.SetAt(0, CString((m_home / "renamed").string()));
     ASSERT_TRUE(ShellFileOperation(ShellOperation::Move, sources, &destinations, nullptr));
-    EXPECT_EQ(Read(m_home / "renamed"), "A");
+    EXPECT_EQ(ReadBytes(m_home / "renamed"), "A");
     EXPECT_FALSE(fs::exists(m_home / "a"));
 
     fs::create_directories(m_home / "album/disc");
@@ -89,14 +83,14 @@ TEST_F(ShellUtilsTest, CopiesAndMovesIntoFilesOrAFolder)
     sources.SetAt(0, CString((m_home / "album").string()));
     destinations.SetAt(0, CString((m_home / "folder").string()));
     ASSERT_TRUE(ShellFileOperation(ShellOperation::Copy, sources, &destinations, nullptr));
-    EXPECT_EQ(Read(m_home / "folder/album/disc/track"), "T");
+    EXPECT_EQ(ReadBytes(m_home / "folder/album/disc/track"), "T");
 }
 
 TEST_F(ShellUtilsTest, ShortcutIsADesktopEntryWithAQuotedCommand)
 {
     const CString link((m_home / "Quorix.desktop").string());
     ASSERT_TRUE(CreateShortcut("/opt/my \"player\"/quorix", "/opt/my \"player\"", link, "Quorix 100%"));
-    const std::string entry = Read(link.GetString());
+    const std::string entry = ReadBytes(link.GetString());
     EXPECT_EQ(entry, "[Desktop Entry]\nType=Application\nName=Quorix 100%\nComment=Quorix 100%\n"
                      "Exec=\"/opt/my \\\\\"player\\\\\"/quorix\"\nPath=/opt/my \"player\"\n");
     EXPECT_TRUE((fs::status(link.GetString()).permissions() & fs::perms::owner_exec) != fs::perms::none);

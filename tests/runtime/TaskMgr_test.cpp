@@ -1,20 +1,21 @@
 #include "runtime/TaskMgr.h"
 
+#include "tests/TestFiles.h"
 #include "tests/TestHome.h"
+#include "tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <functional>
 #include <map>
-#include <sstream>
 #include <thread>
 
 using namespace std::chrono_literals;
 
 namespace {
+
+using quorix::test::WaitFor;
 
 // Timers on a manual clock: Advance fires every armed timer whose time came.
 class ManualTimerHost : public TaskTimerHost {
@@ -78,16 +79,6 @@ void CALLBACK HeldRun(HWND, UINT, UINT_PTR, DWORD)
         std::this_thread::sleep_for(1ms);
     g_inside = false;
     ++g_runsA;
-}
-
-bool WaitFor(const std::function<bool()>& condition)
-{
-    for (int i = 0; i < 2000; ++i) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(1ms);
-    }
-    return condition();
 }
 
 class TaskMgrTest : public testing::Test {
@@ -159,11 +150,9 @@ TEST_F(TaskMgrTest, ResumingAnUnknownTaskWritesOneErrorLogEntry)
 {
     m_tasks.SuspendTask("Nobody");
     m_tasks.ResumeTask("Nobody");
-    std::ifstream in(quorix::test::Home() / "Error.log");
-    std::stringstream log;
-    log << in.rdbuf();
-    EXPECT_NE(log.str().find("| TaskMgr: Trying to resume unknown Task: Nobody\r\n"), std::string::npos);
-    EXPECT_EQ(log.str().find("Nobody"), log.str().rfind("Nobody"));
+    const std::string log = quorix::test::ReadBytes(quorix::test::Home() / "Error.log");
+    EXPECT_NE(log.find("| TaskMgr: Trying to resume unknown Task: Nobody\r\n"), std::string::npos);
+    EXPECT_EQ(log.find("Nobody"), log.rfind("Nobody"));
 }
 
 TEST_F(TaskMgrTest, OneShotThreadTaskRunsOncePerResume)

@@ -2,13 +2,13 @@
 #include "platform/audiolib/Clock.h"
 #include "tests/platform/audiolib/IcyServer.h"
 #include "tests/platform/audiolib/Media.h"
+#include "tests/TestFiles.h"
+#include "tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,6 +17,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using quorix::test::WaitFor;
 
 class BassUrl : public testing::Test {
 protected:
@@ -33,28 +34,10 @@ protected:
     }
 };
 
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit = 5000ms)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-std::string Bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Three seconds of MP3: about 48 KB, six metadata blocks at 8 KB.
 std::string Mp3Body()
 {
-    return Bytes(media::Mp3Of(media::Wav("radio.wav", "3.0 sine 440 vol 0.5"), "radio.mp3"));
+    return quorix::test::ReadBytes(media::Mp3Of(media::Wav("radio.wav", "3.0 sine 440 vol 0.5"), "radio.mp3"));
 }
 
 struct Recorder {

@@ -1,6 +1,8 @@
 #include "platform/audiolib/Bass.h"
 #include "platform/audiolib/Clock.h"
 #include "tests/platform/audiolib/Media.h"
+#include "tests/TestFiles.h"
+#include "tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -17,6 +17,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using quorix::test::WaitFor;
 
 class Bass : public testing::Test {
 protected:
@@ -31,18 +32,6 @@ protected:
         audiolib::Clock::SetRate(1.0);
     }
 };
-
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::milliseconds limit = 5000ms)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 struct SyncLog {
     std::atomic<int> count {0};
@@ -504,8 +493,7 @@ TEST_F(Bass, DamagedFilesPlayToTheirLastGoodFrame)
     const std::string wav = media::Wav("noise.wav", "3.0 pinknoise vol 0.5");
     for (const std::string& path : {media::Mp3Of(wav, "noise.mp3"), media::OggOf(wav, "noise.ogg"), wav}) {
         // The first 60 % of the file, with 600 bytes of noise at 40 %.
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = quorix::test::ReadBytes(path);
         std::string damaged = bytes.substr(0, bytes.size() * 6 / 10);
         for (size_t i = bytes.size() * 4 / 10; i < bytes.size() * 4 / 10 + 600; ++i)
             damaged[i] = static_cast<char>(i * 7);
@@ -525,8 +513,7 @@ TEST_F(Bass, DamagedFilesPlayToTheirLastGoodFrame)
 
 TEST_F(Bass, StreamsFromMemoryAndWindowsOfFiles)
 {
-    std::ifstream in(media::SineWav(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = quorix::test::ReadBytes(media::SineWav());
     const HSTREAM memory = BASS_StreamCreateFile(TRUE, bytes.data(), 0, bytes.size(), 0);
     ASSERT_NE(memory, 0u);
     EXPECT_EQ(BASS_StreamGetLength(memory), 44100u * 4);

@@ -2,10 +2,11 @@
 // Media made from known signals with the command-line tools, once per run
 // of a test or benchmark program, in a folder removed when the run ends.
 
+#include "tests/TestFiles.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ inline std::string SineWma() { return WmaOf(SineWav(), "sine.wma"); }
 inline std::string WriteFile(const std::string& name, const std::string& bytes)
 {
     const std::filesystem::path path = Folder() / name;
-    std::ofstream(path, std::ios::binary) << bytes;
+    quorix::test::WriteBytes(path, bytes);
     return path.string();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/audiolib/Bass.h"
 #include "platform/audiolib/Clock.h"
+#include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/platform/audiolib/Media.h"
 
@@ -9,7 +10,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -52,8 +52,7 @@ TEST(SdlOutput, TwoChannelsCrossfadeInTheMix)
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
 
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = quorix::test::ReadBytes(file);
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     const size_t frames = samples.size() / 2;

@@ -4,28 +4,19 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "platform/mfc/FileFind.h"
 #include "platform/mfc/StdioFile.h"
+#include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 
 namespace {
 
+using quorix::test::ReadBytes;
+using quorix::test::WriteBytes;
+
 CString PathOf(const char* name) { return CString((quorix::test::Home() / name).string()); }
-
-std::string ReadAll(const CString& path)
-{
-    std::ifstream in(path.GetString(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const CString& path, const std::string& bytes)
-{
-    std::ofstream(path.GetString(), std::ios::binary) << bytes;
-}
 
 // The cause of the CFileException that op throws, or -1.
 template <class Op>
@@ -63,7 +54,7 @@ TEST(FileTest, OpenReadWriteSeek)
     file.SetLength(5);
     EXPECT_EQ(file.SeekToEnd(), 5u);
     file.Close();
-    EXPECT_EQ(ReadAll(path), "hello");
+    EXPECT_EQ(ReadBytes(path.GetString()), "hello");
 
     // modeNoTruncate keeps what is there.
     CFile again(path, CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite);
@@ -73,7 +64,7 @@ TEST(FileTest, OpenReadWriteSeek)
 TEST(FileTest, ShareModesAndLocks)
 {
     const CString path = PathOf("shared.xpl");
-    WriteAll(path, "0123456789");
+    WriteBytes(path.GetString(), "0123456789");
     CFile reader(path, CFile::modeRead | CFile::shareDenyWrite);
     CFileException error;
     CFile writer;
@@ -95,12 +86,12 @@ TEST(FileTest, ShareModesAndLocks)
 TEST(FileTest, RemoveRenameAndStatus)
 {
     const CString a = PathOf("a.xpl"), b = PathOf("b.xpl");
-    WriteAll(a, "abc");
-    WriteAll(b, "b");
+    WriteBytes(a.GetString(), "abc");
+    WriteBytes(b.GetString(), "b");
     EXPECT_EQ(FileCause([&] { CFile::Rename(a, b); }), CFileException::accessDenied);  // never replaces
     CFile::Remove(b);
     CFile::Rename(a, b);
-    EXPECT_EQ(ReadAll(b), "abc");
+    EXPECT_EQ(ReadBytes(b.GetString()), "abc");
     EXPECT_EQ(FileCause([&] { CFile::Remove(a); }), CFileException::fileNotFound);
 
     CFileStatus status;
@@ -133,11 +124,11 @@ TEST(StdioFileTest, TextModeWritesCrLfAndReadsEither)
         out.WriteString("#EXTM3U\n");
         out.WriteString("song.mp3\n");
     }
-    EXPECT_EQ(ReadAll(path), "#EXTM3U\r\nsong.mp3\r\n");
+    EXPECT_EQ(ReadBytes(path.GetString()), "#EXTM3U\r\nsong.mp3\r\n");
 
     // Unix and Windows endings mixed, a CR LF split across the read buffer, no final line feed.
     const std::string longLine(4095, 'x');
-    WriteAll(path, "one\ntwo\r\n" + longLine + "\r\nlast\r");
+    WriteBytes(path.GetString(), "one\ntwo\r\n" + longLine + "\r\nlast\r");
     CStdioFile in(path, CFile::modeRead | CFile::typeText);
     CString line;
     std::vector<std::string> lines;
@@ -163,7 +154,7 @@ TEST(StdioFileTest, BinaryModeKeepsBytes)
         out.WriteString("a\nb\r\n");
         EXPECT_EQ(out.GetPosition(), 5u);
     }
-    EXPECT_EQ(ReadAll(path), "a\nb\r\n");
+    EXPECT_EQ(ReadBytes(path.GetString()), "a\nb\r\n");
     CStdioFile in(path, CFile::modeRead | CFile::typeBinary);
     CString line;
     ASSERT_TRUE(in.ReadString(line));
@@ -179,9 +170,9 @@ TEST(FileFindTest, ListsMatchesWithTheLastOneFlagged)
 {
     const auto home = quorix::test::Home();
     std::filesystem::create_directory(home / "skins");
-    WriteAll(PathOf("base.png"), "png");
-    WriteAll(PathOf("base.bmp"), "bmp!");
-    WriteAll(PathOf("other.png"), "x");
+    WriteBytes(PathOf("base.png").GetString(), "png");
+    WriteBytes(PathOf("base.bmp").GetString(), "bmp!");
+    WriteBytes(PathOf("other.png").GetString(), "x");
 
     CFileFind find;
     std::vector<std::string> names;

@@ -3,34 +3,25 @@
 #include "platform/win32/Find.h"
 #include "platform/win32/Handle.h"
 #include "platform/win32/Time.h"
+#include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
+using quorix::test::ReadBytes;
+using quorix::test::WriteBytes;
+
 std::string PathIn(const std::string& name)
 {
     return (quorix::test::Home() / name).string();
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -38,14 +29,14 @@ std::string ReadText(const std::string& path)
 TEST(FileSystem, MoveNeverReplacesUnlessAsked)
 {
     const std::string from = PathIn("song.xpl.temp"), to = PathIn("song.xpl");
-    WriteText(from, "new");
-    WriteText(to, "old");
+    WriteBytes(from, "new");
+    WriteBytes(to, "old");
     EXPECT_FALSE(MoveFile(from.c_str(), to.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
-    EXPECT_EQ(ReadText(to), "old");
+    EXPECT_EQ(ReadBytes(to), "old");
 
     EXPECT_TRUE(MoveFileEx(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING));
-    EXPECT_EQ(ReadText(to), "new");
+    EXPECT_EQ(ReadBytes(to), "new");
     EXPECT_FALSE(std::filesystem::exists(from));
 
     EXPECT_FALSE(MoveFile(from.c_str(), PathIn("x").c_str()));
@@ -58,26 +49,26 @@ TEST(FileSystem, MoveAcrossFileSystemsCopies)
     // /dev/shm is a tmpfs; the test home usually lies elsewhere.
     const std::string outside = "/dev/shm/quorix-move-" + std::to_string(getpid());
     const std::string inside = PathIn("moved.txt");
-    WriteText(outside, "across");
+    WriteBytes(outside, "across");
     if (!std::filesystem::exists(outside))
         GTEST_SKIP() << "no /dev/shm";
     EXPECT_TRUE(MoveFile(outside.c_str(), inside.c_str()));
-    EXPECT_EQ(ReadText(inside), "across");
+    EXPECT_EQ(ReadBytes(inside), "across");
     EXPECT_FALSE(std::filesystem::exists(outside));
 }
 
 TEST(FileSystem, CopyKeepsTargetWhenAskedAndCopiesTimeAndContent)
 {
     const std::string source = PathIn("a.cfg"), target = PathIn("b.cfg");
-    WriteText(source, "content");
-    WriteText(target, "mine");
+    WriteBytes(source, "content");
+    WriteBytes(target, "mine");
     EXPECT_FALSE(CopyFile(source.c_str(), target.c_str(), TRUE));
     EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
-    EXPECT_EQ(ReadText(target), "mine");
+    EXPECT_EQ(ReadBytes(target), "mine");
 
     std::filesystem::last_write_time(source, std::filesystem::file_time_type::clock::now() - std::chrono::hours(48));
     ASSERT_TRUE(CopyFile(source.c_str(), target.c_str(), FALSE));
-    EXPECT_EQ(ReadText(target), "content");
+    EXPECT_EQ(ReadBytes(target), "content");
     EXPECT_EQ(std::filesystem::last_write_time(source), std::filesystem::last_write_time(target));
 
     EXPECT_FALSE(CopyFile(PathIn("none").c_str(), target.c_str(), FALSE));
@@ -116,7 +107,7 @@ TEST(FileSystem, TempFileNamesAreUniqueAndCreated)
 TEST(FileSystem, AttributesSizeAndTimes)
 {
     const std::string file = PathIn("song.mp3");
-    WriteText(file, std::string(1234, 'x'));
+    WriteBytes(file, std::string(1234, 'x'));
     WIN32_FILE_ATTRIBUTE_DATA data{};
     ASSERT_TRUE(GetFileAttributesEx(file.c_str(), GetFileExInfoStandard, &data));
     EXPECT_EQ(data.nFileSizeLow, 1234u);
@@ -126,7 +117,7 @@ TEST(FileSystem, AttributesSizeAndTimes)
     EXPECT_LE(CompareFileTime(&data.ftLastWriteTime, &now), 0);
 
     EXPECT_EQ(GetFileAttributes(quorix::test::Home().c_str()) & FILE_ATTRIBUTE_DIRECTORY, FILE_ATTRIBUTE_DIRECTORY);
-    WriteText(PathIn(".hidden"), "");
+    WriteBytes(PathIn(".hidden"), "");
     EXPECT_EQ(GetFileAttributes(PathIn(".hidden").c_str()), FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(GetFileAttributes(PathIn("none").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
@@ -143,7 +134,7 @@ TEST(FileSystem, FoldersCreateAndRemove)
     EXPECT_FALSE(CreateDirectory(PathIn("a/b").c_str(), NULL));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 
-    WriteText(folder + "/x.skn", "");
+    WriteBytes(folder + "/x.skn", "");
     EXPECT_FALSE(RemoveDirectory(folder.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
     EXPECT_FALSE(DeleteFile(folder.c_str()));
@@ -194,7 +185,7 @@ TEST(Find, ListsMatchingEntriesAndReportsTheEnd)
     const std::string folder = PathIn("languages");
     CreateDirectory(folder.c_str(), NULL);
     for (const char* name : {"English.lng", "German.LNG", "readme.txt"})
-        WriteText(folder + "/" + name, "");
+        WriteBytes(folder + "/" + name, "");
     CreateDirectory((folder + "/sub.lng").c_str(), NULL);
 
     WIN32_FIND_DATA data{};

@@ -1,6 +1,7 @@
 #include "platform/win32/Error.h"
 #include "platform/win32/Registry.h"
 #include "platform/win32/RegistryStore.h"
+#include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/platform/win32/ChildProcess.h"
 
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -41,12 +41,6 @@ std::string QueryString(HKEY key, const char* name, LSTATUS* status = nullptr)
     if (status)
         *status = result;
     return result == ERROR_SUCCESS && type == REG_SZ ? std::string(buffer) : std::string();
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -193,7 +187,7 @@ TEST(Registry, DamagedStoreGivesAnErrorAndIsKeptAsItIs)
         EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Quorix\\New", 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL),
                   ERROR_BADDB)
             << content;
-        EXPECT_EQ(ReadFile(file), content);
+        EXPECT_EQ(quorix::test::ReadBytes(file), content);
     }
     std::remove(file.c_str());
     HKEY fresh = CreateKey(HKEY_CURRENT_USER, "Quorix\\New");
