@@ -7,27 +7,16 @@
 #include "platform/win32/Window.h"
 #include "runtime/DumpContext.h"
 #include "runtime/WindowUtils.h"
+#include "tests/runtime/MessagePump.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-bool PumpUntil(const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!condition() && std::chrono::steady_clock::now() < end) {
-        MSG message{};
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&message);
-        Sleep(2);
-    }
-    return condition();
-}
+using quorix::test::PumpUntil;
 
 std::string Line(HWND list, int index)
 {

@@ -11,13 +11,15 @@
 #include "platform/win32/WindowPaint.h"
 #include "runtime/GdiHelpers.h"
 #include "runtime/TaskMgr.h"
+#include "tests/runtime/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <functional>
 
 namespace {
+
+using quorix::test::PumpUntil;
 
 HWND MakeWindow(const char* title, DWORD style, HWND parent, int x, int y, int width, int height)
 {
@@ -31,19 +33,6 @@ int g_ticks = 0;
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
 {
     ++g_ticks;
-}
-
-// Runs the message loop until the condition holds or two seconds pass.
-bool PumpUntil(const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!condition() && std::chrono::steady_clock::now() < end) {
-        MSG message{};
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&message);
-        Sleep(1);
-    }
-    return condition();
 }
 
 }  // namespace
@@ -149,7 +138,7 @@ TEST(WindowTaskTimerHost, TimerTasksRunFromTheMessageLoopOnHiddenChildWindows)
         ASSERT_TRUE(PumpUntil([] { return g_ticks >= 3; }));
         tasks.SuspendTask("TimeSync");
         const int ticks = g_ticks;
-        PumpUntil([] { return false; });
+        PumpUntil([] { return false; }, std::chrono::seconds(2));
         EXPECT_EQ(g_ticks, ticks);
         tasks.ResumeTask("TimeSync");
         EXPECT_TRUE(PumpUntil([ticks] { return g_ticks > ticks; }));

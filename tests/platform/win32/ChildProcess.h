@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -40,6 +42,20 @@ inline int WaitChild(pid_t child)
     if (child < 0 || waitpid(child, &status, 0) != child)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An argument the parent passed to the child test; "" when it passed none.
+inline const char* Argument(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Waits up to ten seconds for the file a child test makes once it is ready.
+inline void WaitForFile(const std::filesystem::path& path)
+{
+    for (int i = 0; i < 2000 && !std::filesystem::exists(path); ++i)
+        usleep(5000);
 }
 
 inline int RunChild(const std::string& testName, const std::vector<std::string>& environment)

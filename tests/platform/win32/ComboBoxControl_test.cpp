@@ -7,13 +7,6 @@ namespace {
 namespace win = quorix::win;
 using ComboBoxTest = quorix::test::ControlsFixture;
 
-std::string TextOf(HWND hwnd)
-{
-    char text[128] = {};
-    GetWindowTextA(hwnd, text, sizeof text);
-    return text;
-}
-
 TEST_F(ComboBoxTest, DropDownWithEditCompletesAndNotifies)
 {
     const HWND combo = Make("COMBOBOX", "", CBS_DROPDOWN | CBS_AUTOHSCROLL, 437, {10, 10, 210, 32});

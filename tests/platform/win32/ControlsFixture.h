@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace quorix::test {
@@ -91,6 +92,13 @@ protected:
             win::InjectKey(WM_KEYUP, VK_PACKET);
         }
         Pump();
+    }
+
+    static std::string TextOf(HWND hwnd)
+    {
+        std::string text(static_cast<size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
+        text.resize(static_cast<size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
+        return text;
     }
 
     static void Pump()

@@ -11,13 +11,6 @@ namespace win = quorix::win;
 
 using EditTest = quorix::test::ControlsFixture;
 
-std::string TextOf(HWND hwnd)
-{
-    std::string text(static_cast<size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
-    text.resize(static_cast<size_t>(GetWindowTextA(hwnd, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 std::pair<DWORD, DWORD> Selection(HWND edit)
 {
     DWORD from = 0;

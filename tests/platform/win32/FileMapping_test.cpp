@@ -17,23 +17,14 @@
 
 namespace {
 
+using quorix::test::Argument;
+using quorix::test::WaitForFile;
+
 constexpr DWORD kSize = 264;  // a slot table: a header and 260 bytes
 
 std::string UniqueName(const char* base)
 {
     return std::string(base) + "_" + std::to_string(getpid());
-}
-
-const char* Argument(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-void WaitForFile(const std::filesystem::path& path)
-{
-    for (int i = 0; i < 2000 && !std::filesystem::exists(path); ++i)
-        usleep(5000);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/win32/FileSystem.h"
 #include "platform/win32/Handle.h"
 #include "platform/win32/Thread.h"
+#include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/platform/win32/ChildProcess.h"
 
@@ -12,26 +13,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
 namespace {
 
+using quorix::test::ReadBytes;
+using quorix::test::WriteBytes;
+
 std::string PathIn(const char* name)
 {
     return (quorix::test::Home() / name).string();
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD disposition = OPEN_EXISTING)
@@ -65,7 +57,7 @@ TEST(File, ShareModesBetweenHandles)
         {R, SR | SW, RW, SR, true},    // denying writes is fine while nobody writes
     };
     const std::string path = PathIn("shared.bin");
-    WriteText(path, "data");
+    WriteBytes(path, "data");
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         HANDLE first = Open(path, c.firstAccess, c.firstShare);
@@ -84,14 +76,14 @@ TEST(File, ShareModesBetweenHandles)
 TEST(File, SharingViolationLeavesTheFileUntouched)
 {
     const std::string path = PathIn("kept.xpl");
-    WriteText(path, "original");
+    WriteBytes(path, "original");
     HANDLE reader = Open(path, R, SR);
     EXPECT_EQ(Open(path, W, 0, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
     EXPECT_FALSE(DeleteFile(path.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
     CloseHandle(reader);
-    EXPECT_EQ(ReadText(path), "original");
+    EXPECT_EQ(ReadBytes(path), "original");
     EXPECT_TRUE(DeleteFile(path.c_str()));
 }
 
@@ -119,7 +111,7 @@ TEST(File, DispositionsAndTheirErrors)
         {quorix::test::Home().string(), OPEN_EXISTING, false, ERROR_ACCESS_DENIED, nullptr},  // a folder
     };
     for (const Case& c : cases) {
-        WriteText(existing, "abc");
+        WriteBytes(existing, "abc");
         std::remove(missing.c_str());
         HANDLE file = Open(c.path, RW, SR, c.disposition);
         EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens) << c.path << " " << c.disposition;
@@ -127,7 +119,7 @@ TEST(File, DispositionsAndTheirErrors)
         if (file != INVALID_HANDLE_VALUE)
             CloseHandle(file);
         if (c.contentAfter) {
-            EXPECT_EQ(ReadText(existing), c.contentAfter) << c.disposition;
+            EXPECT_EQ(ReadBytes(existing), c.contentAfter) << c.disposition;
         }
     }
 }
@@ -135,7 +127,7 @@ TEST(File, DispositionsAndTheirErrors)
 TEST(File, ReadOnlyAttributeRefusesWritingForEveryUser)
 {
     const std::string path = PathIn("locked.cfg");
-    WriteText(path, "x");
+    WriteBytes(path, "x");
     ASSERT_TRUE(SetFileAttributes(path.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_EQ(GetFileAttributes(path.c_str()) & FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_READONLY);
     EXPECT_EQ(Open(path, W, SR), INVALID_HANDLE_VALUE);
@@ -184,13 +176,13 @@ TEST(File, ReadWriteSeekAndSize)
     EXPECT_FALSE(WriteFile(reader, "x", 1, &done, NULL));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     CloseHandle(reader);
-    EXPECT_EQ(ReadText(path), "012");
+    EXPECT_EQ(ReadBytes(path), "012");
 }
 
 TEST(File, LockedRangeKeepsOtherHandlesAndThreadsOut)
 {
     const std::string path = PathIn("list.xdb");
-    WriteText(path, "0123456789");
+    WriteBytes(path, "0123456789");
     HANDLE owner = Open(path, R, SR | SW);  // locks the whole length while parsing, like the database reader
     ASSERT_TRUE(LockFile(owner, 0, 0, 10, 0));
     EXPECT_FALSE(LockFile(owner, 5, 0, 1, 0));  // overlaps its own lock
@@ -235,11 +227,10 @@ TEST(File, ShareModeHoldsAgainstAnotherProcess)
 {
     const std::string path = PathIn("other.xpl");
     const std::string ready = PathIn("ready");
-    WriteText(path, "x");
+    WriteBytes(path, "x");
     const pid_t child = quorix::test::StartChild("DISABLED_FileChild.HoldsFileDenyingWrites",
                                                  {"SHARED_FILE=" + path, "READY_FILE=" + ready});
-    for (int i = 0; i < 2000 && !std::ifstream(ready); ++i)
-        Sleep(5);
+    quorix::test::WaitForFile(ready);
     EXPECT_EQ(Open(path, W, SR | SW), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
     kill(child, SIGKILL);

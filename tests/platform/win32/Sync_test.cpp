@@ -17,6 +17,7 @@
 
 namespace {
 
+using quorix::test::Argument;
 using Clock = std::chrono::steady_clock;
 
 long ElapsedMs(Clock::time_point since)
@@ -28,12 +29,6 @@ long ElapsedMs(Clock::time_point since)
 std::string UniqueName(const char* base)
 {
     return std::string(base) + "\\" + std::to_string(getpid());
-}
-
-const char* Argument(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
 }
 
 }  // namespace
@@ -221,8 +216,7 @@ TEST(NamedMutex, WaiterInAnotherProcessGetsItWhenReleased)
     const auto ready = quorix::test::Home() / "waiting";
     const pid_t child =
         quorix::test::StartChild("DISABLED_NamedMutexChild.WaitsUntilReleased", {name, "READY_FILE=" + ready.string()});
-    for (int i = 0; i < 2000 && !std::filesystem::exists(ready); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    quorix::test::WaitForFile(ready);
     ReleaseMutex(mutex);
     EXPECT_EQ(quorix::test::WaitChild(child), 0);
     CloseHandle(mutex);

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/win32/Message.h"
+#include "platform/win32/Thread.h"
+
+#include <chrono>
+
+namespace quorix::test {
+
+// Runs the message loop until the condition holds or the limit passes; the
+// condition's last answer.
+template <typename Condition>
+bool PumpUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(3))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition() && std::chrono::steady_clock::now() < end) {
+        MSG message{};
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        Sleep(1);
+    }
+    return condition();
+}
+
+}  // namespace quorix::test
