@@ -111,12 +111,6 @@ BYTE* CxImage::GetBits(DWORD row)
     return Row(static_cast<long>(row));
 }
 
-void CxImage::SetPaletteColor(BYTE index, RGBQUAD color)
-{
-    if (index < m_palette.size())
-        m_palette[index] = color;
-}
-
 void CxImage::GetOffset(long* x, long* y) const
 {
     if (x)

@@ -52,19 +52,14 @@ public:
     DWORD GetType() const { return m_type; }
     DWORD GetEffWidth() const { return m_effWidth; }
     BYTE* GetBits(DWORD row = 0);
-    RGBQUAD* GetPalette() { return m_palette.empty() ? nullptr : m_palette.data(); }
-    DWORD GetNumColors() const { return static_cast<DWORD>(m_palette.size()); }
-    void SetPaletteColor(BYTE index, RGBQUAD color);
 
     // Frames of multi-frame images.
     void SetFrame(long nFrame) { m_frame = nFrame; }
-    long GetFrame() const { return m_frame; }
     long GetNumFrames() const { return m_numFrames; }
     // The frame's place in the animation, in the library's bottom-up coordinates.
     void GetOffset(long* x, long* y) const;
     void SetOffset(long x, long y);
     long GetTransIndex() const { return m_transIndex; }
-    void SetTransIndex(long index) { m_transIndex = index; }
 
     // Pixels.
     bool IsInside(long x, long y) const;
