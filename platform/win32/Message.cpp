@@ -321,6 +321,20 @@ void RemoveTimers(HWND hwnd)
 
 using namespace quorix::win;
 
+namespace {
+
+void Post(std::thread::id thread, const MSG& message)
+{
+    ThreadQueue& q = QueueOf(thread);
+    {
+        std::lock_guard lock(q.mutex);
+        q.posted.push_back(message);
+    }
+    WakeThread(thread);
+}
+
+}  // namespace
+
 LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     Window* w = Lookup(hWnd);
@@ -338,12 +352,7 @@ BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    ThreadQueue& q = QueueOf(thread);
-    {
-        std::lock_guard lock(q.mutex);
-        q.posted.push_back(MSG{hWnd, Msg, wParam, lParam, GetTickCount(), POINT{0, 0}});
-    }
-    WakeThread(thread);
+    Post(thread, MSG{hWnd, Msg, wParam, lParam, GetTickCount(), POINT{0, 0}});
     return TRUE;
 }
 
@@ -354,12 +363,7 @@ BOOL PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    ThreadQueue& q = QueueOf(thread);
-    {
-        std::lock_guard lock(q.mutex);
-        q.posted.push_back(MSG{nullptr, Msg, wParam, lParam, GetTickCount(), POINT{0, 0}});
-    }
-    WakeThread(thread);
+    Post(thread, MSG{nullptr, Msg, wParam, lParam, GetTickCount(), POINT{0, 0}});
     return TRUE;
 }
 

@@ -74,6 +74,12 @@ ATOM IntegerAtom(LPCSTR s)
     return (*end == '\0' && value > 0 && value < 0xC000) ? static_cast<ATOM>(value) : 0;
 }
 
+// Atom names match without regard to case.
+std::string AtomKey(const std::string& name)
+{
+    return QString::fromStdString(name).toUpper().toStdString();
+}
+
 struct Drop {
     std::vector<std::string> files;
     POINT point;
@@ -174,7 +180,7 @@ ATOM GlobalAddAtomA(LPCSTR lpString)
         return integer;
     Atoms& a = AtomTable();
     std::lock_guard lock(a.mutex);
-    const std::string key = QString::fromUtf8(lpString).toUpper().toStdString();
+    const std::string key = AtomKey(lpString);
     auto it = a.byName.find(key);
     if (it != a.byName.end()) {
         ++it->second.second;
@@ -196,7 +202,7 @@ ATOM GlobalFindAtomA(LPCSTR lpString)
         return integer;
     Atoms& a = AtomTable();
     std::lock_guard lock(a.mutex);
-    const auto it = a.byName.find(QString::fromUtf8(lpString).toUpper().toStdString());
+    const auto it = a.byName.find(AtomKey(lpString));
     return it == a.byName.end() ? 0 : it->second.first;
 }
 
@@ -232,7 +238,7 @@ ATOM GlobalDeleteAtom(ATOM nAtom)
     const auto it = a.names.find(nAtom);
     if (it == a.names.end())
         return nAtom;
-    const std::string key = QString::fromStdString(it->second).toUpper().toStdString();
+    const std::string key = AtomKey(it->second);
     if (--a.byName[key].second == 0) {
         a.byName.erase(key);
         a.names.erase(it);
