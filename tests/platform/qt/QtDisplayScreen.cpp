@@ -70,12 +70,15 @@ TEST(QtDisplayScreen, AShapedWindowShowsItsPixelsOnlyInsideItsRegion)
 {
     if (!XServerReachable())
         GTEST_SKIP() << "needs an X server (run under xvfb-run)";
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // A socket that answers may still refuse us (another server's cookie when two
+    // xvfb-runs race for a display number): then Qt falls back instead of aborting.
+    setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);
     static int argc = 1;
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
     static quorix::qt::QtDisplay* display = new quorix::qt::QtDisplay(argc, argv);
-    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    if (QGuiApplication::platformName() != "xcb")
+        GTEST_SKIP() << "the X server refused the connection";
     (void)display;
 
     WNDCLASSA wc{};
