@@ -12,6 +12,7 @@
 #include "runtime/PathUtils.h"
 
 #include <bit>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -129,6 +130,10 @@ void CSong::ReadRecordFields(CArchiveStream& ar, SongRecordVersion version)
     m_nFileSize = ReadInt64(ar);
     m_nLengthBytes = ReadInt64(ar);
     m_fLength = ReadFloat(ar);
+    // A damaged record can hold any bits here, and the length is later cut to
+    // whole seconds: what no int can hold is a length not known.
+    if (!(std::fabs(m_fLength) < 2147483520.0f))
+        m_fLength = -1.0f;
     ar.ReadShort(m_nBitrate);
     ReadString(ar, m_strTitle);
     ReadString(ar, m_strArtist);

@@ -9,6 +9,7 @@
 
 #include <bit>
 #include <functional>
+#include <limits>
 
 using quorix::test::FakeAudioServices;
 using quorix::test::Home;
@@ -127,6 +128,21 @@ TEST(SongRecord, GroupHeadsHaveIdentifierAndLengthZero)
     EXPECT_EQ(read.m_nSongID, 0u);
     EXPECT_EQ(read.m_fLength, 0.0f);
     EXPECT_EQ(read.m_strLength, "00:00");
+}
+
+TEST(SongRecord, LengthNoWholeSecondsCanHoldReadsAsNotKnown)
+{
+    FakeAudioServices services;
+    for (const float damaged : {1.94901e31f, -3e9f, std::numeric_limits<float>::quiet_NaN(),
+                                std::numeric_limits<float>::infinity()}) {
+        CSong song;
+        song.m_strPath = "/music/a.mp3";
+        song.m_fLength = damaged;
+        CSong read;
+        ASSERT_TRUE(ReadRecord(read, Record([&](CArchiveStream& ar) { song.WriteToArchive(ar); }),
+                               SongRecordVersion::V112_1));
+        EXPECT_EQ(read.m_fLength, -1.0f) << damaged;
+    }
 }
 
 TEST(SongRecord, OlderVersionsSetFlagsFromMarks)
