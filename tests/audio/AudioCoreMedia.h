@@ -2,11 +2,10 @@
 // FLAC files and their raw samples for the audio core's tests, made with
 // sox and flac next to the other generated media of a test run.
 
+#include "tests/TestFiles.h"
 #include "tests/platform/audiolib/Media.h"
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,8 +26,8 @@ inline std::vector<uint8_t> RawOf(const std::string& file, int bits)
     const std::string raw = Make(std::filesystem::path(file).filename().string() + ".raw",
                                  "sox -D '" + file + "' -t raw -e signed -b " + std::to_string(bits) + " "
                                      + std::filesystem::path(file).filename().string() + ".raw");
-    std::ifstream in(raw, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes = quorix::test::ReadBytes(raw);
+    return {bytes.begin(), bytes.end()};
 }
 
 }  // namespace media
