@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
+// SSE2 is part of every x86-64 processor, the program's only target.
 #include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -130,22 +129,13 @@ void DitherFrames(uint8_t* out, const Source& in, DWORD frames, DWORD channels, 
     if constexpr (Channels > 0)
         std::copy(state, state + Channels, local);
     PackPcmDitherState* records = Channels ? local : state;
-    if constexpr (Channels == 2 && Bytes == 2) {
-        // Both channels' chains in one loop: neither waits for the other.
-        for (DWORD frame = 0; frame < frames; ++frame) {
-            const int32_t left = Dither(in(frame, 0), records[0], range);
-            WritePair(out, left, Dither(in(frame, 1), records[1], range));
-        }
-    } else {
-        for (DWORD frame = 0; frame < frames; ++frame)
-            for (DWORD c = 0; c < count; ++c)
-                Write(out, Dither(in(frame, c), records[c & kRecordMask], range), bytes);
-    }
+    for (DWORD frame = 0; frame < frames; ++frame)
+        for (DWORD c = 0; c < count; ++c)
+            Write(out, Dither(in(frame, c), records[c & kRecordMask], range), bytes);
     if constexpr (Channels > 0)
         std::copy(local, local + Channels, state);
 }
 
-#if defined(__SSE2__)
 // The stream's case, 24-bit stereo to 16 bits, with both channels side by
 // side in one register: the left in lane 0, the right in lane 2, so that one
 // unsigned 32-bit multiply steps both random generators. Lanes 1
@@ -227,7 +217,6 @@ void DitherStereo24To16(uint8_t* out, const Source& in, DWORD frames, PackPcmDit
     for (DWORD c = 0; c < 2; ++c)
         state[c] = {lane(error0, c), lane(error1, c), lane(error2, c), static_cast<uint32_t>(lane(random, c))};
 }
-#endif
 
 template <class Source>
 DWORD Pack(uint8_t* out, const Source& in, DWORD frames, DWORD channels, DWORD sourceBits, DWORD targetBits)
@@ -249,11 +238,7 @@ DWORD Pack(uint8_t* out, const Source& in, DWORD frames, DWORD channels, DWORD s
     else if (channels == 1)
         DitherFrames<1, 2>(out, in, frames, 1, bytes, state, stream);
     else if (channels == 2)
-#if defined(__SSE2__)
         DitherStereo24To16(out, in, frames, state);
-#else
-        DitherFrames<2, 2>(out, in, frames, 2, bytes, state, stream);
-#endif
     else
         DitherFrames<0, 2>(out, in, frames, channels, bytes, state, stream);
     std::copy(state, state + records, g_dither);
