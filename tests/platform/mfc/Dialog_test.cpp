@@ -1,7 +1,7 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/win32/GdiResource.h"
 #include "platform/win32/WindowInput.h"
-#include "tests/platform/win32/DialogTemplate.h"
+#include "platform/win32/DialogTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ END_MESSAGE_MAP()
 
 TEST(CDialog, DoModalRunsTheTemplateAndOkSavesTheData)
 {
-    static quorix::test::DialogTemplate t(WS_POPUP | DS_CENTER, 0, 0, 206, 139, "Add URL ...");
+    static quorix::win::DialogTemplate t(WS_POPUP | DS_CENTER, 0, 0, 206, 139, "Add URL ...");
     t.Item(ItemClass(), WS_VISIBLE | WS_TABSTOP, 7, 20, 190, 12, 439, "");
     quorix::gdi::RegisterResource(RT_DIALOG, MAKEINTRESOURCE(237), t.data(), static_cast<DWORD>(t.size()));
     CUrlDialog dialog;

@@ -5,7 +5,7 @@
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/WindowDialog.h"
 #include "platform/win32/Window.h"
-#include "tests/platform/win32/DialogTemplate.h"
+#include "platform/win32/DialogTemplate.h"
 #include "tests/platform/win32/ScriptedDesktop.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +145,7 @@ UINT_PTR CALLBACK SaveHook(HWND hDlg, UINT message, WPARAM, LPARAM lParam)
 TEST(FileDialog, HookWithTemplateCheckBoxFollowsTheTypeAndMayRefuse)
 {
     quorix::test::ScriptedDesktop desktop;
-    quorix::test::DialogTemplate child(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 300, 20, "");
+    quorix::win::DialogTemplate child(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 300, 20, "");
     child.Item("BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 5, 0, 200, 15, 12345,
                "Save songs with relative paths");
     std::vector<bool> enabledSeen;

@@ -4,7 +4,7 @@
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowDialog.h"
 #include "platform/win32/WindowInput.h"
-#include "tests/platform/win32/DialogTemplate.h"
+#include "platform/win32/DialogTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ INT_PTR CALLBACK ScriptedDialog(HWND hDlg, UINT message, WPARAM wParam, LPARAM)
 
 TEST(ControlsDialog, TemplateDialogAnsweredByTypedKeys)
 {
-    quorix::test::DialogTemplate dialog(WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 200, 100, "Add URL");
+    quorix::win::DialogTemplate dialog(WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 200, 100, "Add URL");
     dialog.Item("EDIT", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 5, 5, 150, 12, 10, "")
         .Item("BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 5, 25, 150, 12, 11, "Remember")
         .Item("BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 5, 45, 50, 14, IDOK, "OK")

@@ -4,13 +4,13 @@
 #include "platform/win32/Window.h"
 #include "platform/win32/WindowDialog.h"
 #include "platform/win32/WindowInput.h"
-#include "tests/platform/win32/DialogTemplate.h"
+#include "platform/win32/DialogTemplate.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-using quorix::test::DialogTemplate;
+using quorix::win::DialogTemplate;
 
 namespace {
 
