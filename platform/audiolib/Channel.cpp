@@ -172,13 +172,16 @@ void Channel::Fire(DWORD type, DWORD data, std::vector<SyncEvent>& fired)
     }
 }
 
-size_t Channel::ReadSource(float* out, size_t frames)
+size_t Channel::ReadSource(float* out, size_t frames, bool intoHistory)
 {
     const size_t got = m_source->Read(out, frames);
     const DWORD channels = Format().channels;
     if (!m_eq.Empty())
         m_eq.Process(out, got, channels);
-    m_history.Push(out, got);
+    if (intoHistory)
+        m_history.Commit(got);
+    else
+        m_history.Push(out, got);
     m_read += got;
     return got;
 }
@@ -204,8 +207,11 @@ const float* Channel::AsStereo(const float* in, size_t frames)
 size_t Channel::Render(size_t frames, const float*& stereo)
 {
     if (m_freq == m_mixRate && !m_resampler) {
-        const size_t got = ReadSource(m_in.data(), frames);
-        stereo = AsStereo(m_in.data(), got);
+        // Read straight into the history where it has room: no copy there.
+        float* room = m_history.Room(frames);
+        float* in = room ? room : m_in.data();
+        const size_t got = ReadSource(in, frames, room != nullptr);
+        stereo = AsStereo(in, got);
         if (got < frames && m_source->AtEnd())
             m_drained = true;
         return got;
@@ -223,7 +229,7 @@ size_t Channel::Render(size_t frames, const float*& stereo)
     while (produced < frames && !m_drained) {
         if (m_inAvail == 0 && !m_source->AtEnd()) {
             m_inPos = 0;
-            m_inAvail = ReadSource(m_in.data(), kBlock);
+            m_inAvail = ReadSource(m_in.data(), kBlock, false);
             if (m_inAvail == 0 && !m_source->AtEnd())
                 break;  // data is late: stall
         }
@@ -245,16 +251,24 @@ size_t Channel::Render(size_t frames, const float*& stereo)
     return produced;
 }
 
-bool Channel::AddWithGain(const float* stereo, size_t produced, size_t frames, float* out,
+bool Channel::AddWithGain(const float* stereo, size_t produced, size_t frames, float* out, bool overwrite,
                           std::vector<SyncEvent>& fired)
 {
     if (!m_volumeSlide.active && !m_panSlide.active) {
         // Linear curves: the pan only takes away from the far side.
         const float left = m_volume * std::min(1.0f, 1.0f - m_pan);
         const float right = m_volume * std::min(1.0f, 1.0f + m_pan);
-        for (size_t i = 0; i < produced; ++i) {
-            out[2 * i] += stereo[2 * i] * left;
-            out[2 * i + 1] += stereo[2 * i + 1] * right;
+        if (overwrite) {
+            for (size_t i = 0; i < produced; ++i) {
+                out[2 * i] = stereo[2 * i] * left;
+                out[2 * i + 1] = stereo[2 * i + 1] * right;
+            }
+            std::fill(out + 2 * produced, out + 2 * frames, 0.0f);
+        } else {
+            for (size_t i = 0; i < produced; ++i) {
+                out[2 * i] += stereo[2 * i] * left;
+                out[2 * i + 1] += stereo[2 * i + 1] * right;
+            }
         }
         return true;
     }
@@ -268,6 +282,8 @@ bool Channel::AddWithGain(const float* stereo, size_t produced, size_t frames, f
                 if (m_stopAfterSlide) {
                     m_stopAfterSlide = false;
                     m_state = Mode::Stopped;
+                    if (overwrite)
+                        std::fill(out + 2 * i, out + 2 * frames, 0.0f);
                     return false;
                 }
             }
@@ -280,31 +296,40 @@ bool Channel::AddWithGain(const float* stereo, size_t produced, size_t frames, f
                 Fire(BASS_SYNC_SLIDE, BASS_SLIDE_PAN, fired);
             }
         }
-        if (i < produced) {
-            out[2 * i] += stereo[2 * i] * m_volume * std::min(1.0f, 1.0f - m_pan);
-            out[2 * i + 1] += stereo[2 * i + 1] * m_volume * std::min(1.0f, 1.0f + m_pan);
+        const float left = i < produced ? stereo[2 * i] * m_volume * std::min(1.0f, 1.0f - m_pan) : 0.0f;
+        const float right = i < produced ? stereo[2 * i + 1] * m_volume * std::min(1.0f, 1.0f + m_pan) : 0.0f;
+        if (overwrite) {
+            out[2 * i] = left;
+            out[2 * i + 1] = right;
+        } else if (i < produced) {
+            out[2 * i] += left;
+            out[2 * i + 1] += right;
         }
     }
     return true;
 }
 
-void Channel::Mix(float* out, size_t frames, std::vector<SyncEvent>& fired)
+bool Channel::Mix(float* out, size_t frames, bool overwrite, std::vector<SyncEvent>& fired)
 {
     if (m_source->TakeMetaChange())
         Fire(BASS_SYNC_META, 0, fired);
     DWORD unreadable = 0;
     if (m_source->TakeReadError(unreadable))
         Fire(BASS_SYNC_CD_ERROR, unreadable, fired);
+    if (m_state != Mode::Playing)
+        return false;
     size_t done = 0;
+    size_t written = 0;
     while (done < frames && m_state == Mode::Playing) {
         const size_t chunk = std::min(frames - done, kBlock);
         const float* stereo = nullptr;
         const size_t got = Render(chunk, stereo);
-        const bool slideGoesOn = AddWithGain(stereo, got, got < chunk ? frames - done : chunk,
-                                             out + 2 * done, fired);
+        const size_t span = got < chunk ? frames - done : chunk;
+        const bool slideGoesOn = AddWithGain(stereo, got, span, out + 2 * done, overwrite, fired);
+        written = done + span;
         done += chunk;
         if (!slideGoesOn)
-            return;
+            break;
         if (got == chunk) {
             if (m_stalled) {
                 m_stalled = false;
@@ -320,8 +345,11 @@ void Channel::Mix(float* out, size_t frames, std::vector<SyncEvent>& fired)
             m_stalled = true;
             Fire(BASS_SYNC_STALL, 0, fired);
         }
-        return;
+        break;
     }
+    if (overwrite)
+        std::fill(out + 2 * written, out + 2 * frames, 0.0f);
+    return true;
 }
 
 }  // namespace audiolib

@@ -64,8 +64,10 @@ public:
     DWORD Frequency() const { return m_freq; }
     const History& Heard() const { return m_history; }
 
-    // Adds frames stereo frames of the mixing rate into out.
-    void Mix(float* out, size_t frames, std::vector<SyncEvent>& fired);
+    // Adds frames stereo frames of the mixing rate into out, or with overwrite
+    // writes all of them (silence where nothing plays), so the first channel
+    // spares the output clearing its buffer. False when not playing: out untouched.
+    bool Mix(float* out, size_t frames, bool overwrite, std::vector<SyncEvent>& fired);
 
 private:
     enum class Mode { Stopped, Playing, Paused };
@@ -85,15 +87,19 @@ private:
         void* user;
     };
 
-    size_t ReadSource(float* out, size_t frames);
+    // Reads, equalizes and keeps what was read as heard; intoHistory when out
+    // is the history's own room.
+    size_t ReadSource(float* out, size_t frames, bool intoHistory);
     // Up to frames stereo frames of the mixing rate; stereo points to them.
     size_t Render(size_t frames, const float*& stereo);
     // Stereo frames as they are, others made stereo in m_stereo.
     const float* AsStereo(const float* in, size_t frames);
     void ResetPipeline();
     // Applies volume and pan to produced frames and adds them to out; slides
-    // advance over all frames, heard or not. False when a slide stopped the channel.
-    bool AddWithGain(const float* stereo, size_t produced, size_t frames, float* out, std::vector<SyncEvent>& fired);
+    // advance over all frames, heard or not. With overwrite all frames are
+    // written, silence past produced. False when a slide stopped the channel.
+    bool AddWithGain(const float* stereo, size_t produced, size_t frames, float* out, bool overwrite,
+                     std::vector<SyncEvent>& fired);
 
     DWORD m_handle;
     std::unique_ptr<Source> m_source;

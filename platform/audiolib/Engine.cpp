@@ -4,6 +4,7 @@
 #include "platform/audiolib/NoSoundOutput.h"
 #include "platform/audiolib/SdlOutput.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace audiolib {
@@ -144,10 +145,14 @@ bool Engine::Mix(float* out, size_t frames)
         m_mixing.clear();
         for (auto& [handle, channel] : m_channels)
             m_mixing.push_back(channel);
+        // The first channel that plays writes out; the rest add to it.
+        bool written = false;
         for (auto& channel : m_mixing) {
-            channel->Mix(out, frames, m_fired);
+            written = channel->Mix(out, frames, !written, m_fired) || written;
             playing = playing || channel->State() != BASS_ACTIVE_STOPPED;
         }
+        if (!written)
+            std::fill(out, out + 2 * frames, 0.0f);
         if (m_syncThread)
             m_syncThread->Post(m_fired);
     }

@@ -23,6 +23,16 @@ void History::Push(const float* frames, size_t count)
     m_next = (m_next + count) % kFrames;
 }
 
+float* History::Room(size_t count)
+{
+    return count <= kFrames - m_next ? m_ring.data() + m_next * m_channels : nullptr;
+}
+
+void History::Commit(size_t count)
+{
+    m_next = (m_next + count) % kFrames;
+}
+
 void History::Latest(float* out, size_t count) const
 {
     const size_t start = (m_next + kFrames - count) % kFrames;

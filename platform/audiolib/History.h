@@ -15,6 +15,10 @@ public:
 
     void Reset(DWORD channels);
     void Push(const float* frames, size_t count);
+    // Where count frames can be written in place without wrapping, or null;
+    // Commit(n) then keeps the first n of them, as Push would. Spares a copy.
+    float* Room(size_t count);
+    void Commit(size_t count);
     // The latest count frames (count ≤ kFrames), oldest first; zeros stand
     // in for what was never heard.
     void Latest(float* out, size_t count) const;

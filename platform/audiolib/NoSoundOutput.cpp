@@ -63,7 +63,6 @@ void NoSoundOutput::Run()
         const double now = Clock::Now();
         if (paced && now - next > 0.5)
             next = now;
-        std::fill(m_buffer.begin(), m_buffer.begin() + frames * 2, 0.0f);
         const bool playing = m_mix(m_buffer.data(), frames);
         next += static_cast<double>(frames) / m_rate;
         if (!playing && !paced)

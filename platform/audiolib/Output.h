@@ -10,7 +10,7 @@ namespace audiolib {
 
 class Output {
 public:
-    // Fills frames stereo frames (zeroed beforehand); false when nothing plays.
+    // Writes all frames stereo frames (silence when nothing plays); false when nothing plays.
     using MixFunction = std::function<bool(float* out, size_t frames)>;
 
     virtual ~Output() = default;

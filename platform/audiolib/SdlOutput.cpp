@@ -2,8 +2,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
-
 namespace audiolib {
 
 std::unique_ptr<SdlOutput> SdlOutput::Open(unsigned rate, MixFunction mix, Result& result)
@@ -50,7 +48,6 @@ void SdlOutput::Callback(void* self, unsigned char* stream, int bytes)
 {
     float* out = reinterpret_cast<float*>(stream);
     const size_t samples = static_cast<size_t>(bytes) / sizeof(float);
-    std::fill(out, out + samples, 0.0f);
     static_cast<SdlOutput*>(self)->m_mix(out, samples / 2);
 }
 
