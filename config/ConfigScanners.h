@@ -34,7 +34,7 @@ enum ConfigTokenKind : int32_t {
 // Ids of the block-head re-scan.
 enum BlockHeadToken : int32_t { bhName = 5, bhOpen = 6, bhOther = 7 };
 
-// Ids of the value-spec re-scan.
+// Ids of the re-scan of a value's kind and range.
 enum ValueSpecToken : int32_t {
     vsOpen = 7,
     vsClose = 8,
