@@ -25,7 +25,7 @@ const char* TranslateFormat(const char* fmt, std::string& out)
     bool changed = false;
     const char* copied = fmt;  // everything before this is already in out
     for (const char* p = fmt; (p = std::strchr(p, '%')) != nullptr;) {
-        const char* spec = p++;
+        const char* conversion = p++;
         if (*p == '%') {
             ++p;
             continue;
@@ -51,7 +51,7 @@ const char* TranslateFormat(const char* fmt, std::string& out)
         if (skip == 0 && p == size + 1 && *size == 'l' && *p != '\0' && std::strchr("diouxX", *p))
             replacement = "", skip = 1;
         if (*p == 'n') {
-            out.append(copied, spec);
+            out.append(copied, conversion);
             out += "%.0s";
             copied = ++p;
             changed = true;
