@@ -32,8 +32,7 @@ FlacDecoder::~FlacDecoder() = default;
 void FlacDecoder::Reset()
 {
     m_decoder.reset();
-    m_Reservoir.clear();
-    m_Reservoir.shrink_to_fit();
+    m_Reservoir.reset();
     m_nError = FLACDECODER_ERROR_NONE;
     m_bAbort = false;
     m_strFileName = "";
@@ -141,7 +140,7 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::Flac_WriteCallback(const FLAC__Strea
     const DWORD block = frame->header.blocksize;
     // A frame that contradicts STREAMINFO would overflow the packing's arithmetic.
     if (self.m_bAbort || frame->header.channels != channels || frame->header.bits_per_sample != self.m_nSourceBits
-        || self.m_Reservoir.empty())
+        || !self.m_Reservoir)
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
     if (block > self.m_nCapacityFrames)
         return FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
@@ -154,13 +153,13 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::Flac_WriteCallback(const FLAC__Strea
     // Frames move to the front only when the block would not fit behind them.
     const size_t frameBytes = self.FrameBytes();
     if (self.m_nStart + self.m_nFill + block > self.m_nCapacityFrames) {
-        std::memmove(self.m_Reservoir.data(), self.m_Reservoir.data() + self.m_nStart * frameBytes,
+        std::memmove(self.m_Reservoir.get(), self.m_Reservoir.get() + self.m_nStart * frameBytes,
                      self.m_nFill * frameBytes);
         self.m_nStart = 0;
     }
     // Packed as it arrives, straight from the decoder's per-channel arrays:
     // the stream procedure then only copies bytes.
-    PackPcmWithDither(self.m_Reservoir.data() + (self.m_nStart + self.m_nFill) * frameBytes, buffer, block,
+    PackPcmWithDither(self.m_Reservoir.get() + (self.m_nStart + self.m_nFill) * frameBytes, buffer, block,
                       channels, self.m_nSourceBits, kStreamBits);
     self.m_nFill += block;
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
@@ -171,7 +170,9 @@ void FlacDecoder::Prime()
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_decoder)
         return;
-    m_Reservoir.assign(m_nCapacityFrames * FrameBytes(), 0);
+    // Left uninitialised: only frames written are ever read, and pages the
+    // stream never reaches are never touched.
+    m_Reservoir = std::make_unique_for_overwrite<uint8_t[]>(m_nCapacityFrames * FrameBytes());
     m_nStart = 0;
     m_nFill = 0;
     for (int i = 0; i < 3; ++i)
@@ -186,7 +187,7 @@ DWORD CALLBACK FlacDecoder::Flac_BASS_StreamProc(DWORD, void* buffer, DWORD leng
 DWORD FlacDecoder::StreamProc(void* buffer, DWORD length)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_decoder || m_Reservoir.empty())
+    if (!m_decoder || !m_Reservoir)
         return BASS_STREAMPROC_END;
     DWORD request = length / (kStreamBits / 8) / m_nChannels;
     if (request > kMaxRequestFrames) {
@@ -211,7 +212,7 @@ DWORD FlacDecoder::StreamProc(void* buffer, DWORD length)
     }
     const DWORD frames = std::min(request, m_nFill);
     const size_t written = frames * FrameBytes();
-    std::memcpy(buffer, m_Reservoir.data() + m_nStart * FrameBytes(), written);
+    std::memcpy(buffer, m_Reservoir.get() + m_nStart * FrameBytes(), written);
     m_nFill -= frames;
     m_nStart = m_nFill ? m_nStart + frames : 0;
     return static_cast<DWORD>(written) | (ended ? BASS_STREAMPROC_END : 0);

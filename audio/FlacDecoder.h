@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 // FlacDecoder::GetError.
 #define FLACDECODER_ERROR_NONE 0
@@ -86,7 +85,7 @@ private:
     bool m_bAbort = false;
     CString m_strFileName;
     // Frames of the 16-bit stream; room for the largest request plus the largest block.
-    std::vector<uint8_t> m_Reservoir;
+    std::unique_ptr<uint8_t[]> m_Reservoir;
     DWORD m_nCapacityFrames = 0;
     // The reservoir's frames start at this frame; the stream takes from the front.
     DWORD m_nStart = 0;

@@ -1,10 +1,9 @@
 #include "audio/PackPcmWithDither.h"
 
+#include "audio/StereoDither.h"
+
 #include <algorithm>
 #include <cstring>
-
-// SSE2 is part of every x86-64 processor, the program's only target.
-#include <emmintrin.h>
 
 namespace {
 
@@ -27,13 +26,24 @@ struct Interleaved {
     DWORD channels;
     int32_t operator()(DWORD frame, DWORD c) const { return in[static_cast<size_t>(frame) * channels + c]; }
     StereoRows Stereo() const { return {in, in + 1, 2}; }
+    Interleaved From(DWORD frame) const { return {in + static_cast<size_t>(frame) * channels, channels}; }
+    DWORD DitherQuietStereo(uint8_t* out, DWORD frames, PackPcmDitherState* state) const
+    {
+        return DitherQuietStereo24To16(out, in, frames, state);
+    }
 };
 
 // Sample (frame, channel) of one array per channel, as the decoder hands them out.
 struct Planar {
     const int32_t* const* in;
-    int32_t operator()(DWORD frame, DWORD c) const { return in[c][frame]; }
-    StereoRows Stereo() const { return {in[0], in[1], 1}; }
+    DWORD first = 0;
+    int32_t operator()(DWORD frame, DWORD c) const { return in[c][first + frame]; }
+    StereoRows Stereo() const { return {in[0] + first, in[1] + first, 1}; }
+    Planar From(DWORD frame) const { return {in, first + frame}; }
+    DWORD DitherQuietStereo(uint8_t* out, DWORD frames, PackPcmDitherState* state) const
+    {
+        return DitherQuietStereo24To16(out, in[0] + first, in[1] + first, frames, state);
+    }
 };
 
 inline void Write(uint8_t*& out, int32_t sample, DWORD bytes)
@@ -136,86 +146,20 @@ void DitherFrames(uint8_t* out, const Source& in, DWORD frames, DWORD channels, 
         std::copy(local, local + Channels, state);
 }
 
-// The stream's case, 24-bit stereo to 16 bits, with both channels side by
-// side in one register: the left in lane 0, the right in lane 2, so that one
-// unsigned 32-bit multiply steps both random generators. Lanes 1
-// and 3 carry junk that never reaches lanes 0 and 2. Same arithmetic as Dither.
+// The stream's 24 to 16 bits in stereo: quiet tiles the fast way; a tile
+// near full scale, and the last few frames, the plain way, which clips.
 template <class Source>
-void DitherStereo24To16(uint8_t* out, const Source& in, DWORD frames, PackPcmDitherState* state)
+void DitherStereo(uint8_t* out, const Source& in, DWORD frames, PackPcmDitherState* state)
 {
-    using Stream = FixedRange<24, 16>;
-    const __m128i mask = _mm_set1_epi32((1 << Stream::scale) - 1);
-    const __m128i bias = _mm_set1_epi32(1 << (Stream::scale - 1));
-    const __m128i minimum = _mm_set1_epi32(Stream::minimum);
-    const __m128i maximum = _mm_set1_epi32(Stream::maximum);
-    // The generator's step, and two steps at once: r2 = a² r + (a + 1) c.
-    constexpr uint32_t a = 1664525u, c = 1013904223u;
-    const __m128i multiplier = _mm_set1_epi32(static_cast<int32_t>(a));
-    const __m128i increment = _mm_set1_epi32(static_cast<int32_t>(c));
-    const __m128i multiplier2 = _mm_set1_epi32(static_cast<int32_t>(a * a));
-    const __m128i increment2 = _mm_set1_epi32(static_cast<int32_t>((a + 1) * c));
-    const auto pair = [](int32_t left, int32_t right) { return _mm_set_epi32(0, right, 0, left); };
-    const auto select = [](__m128i when, __m128i yes, __m128i no) {
-        return _mm_or_si128(_mm_and_si128(when, yes), _mm_andnot_si128(when, no));
-    };
-    __m128i error0 = pair(state[0].error0, state[1].error0);
-    __m128i error1 = pair(state[0].error1, state[1].error1);
-    __m128i error2 = pair(state[0].error2, state[1].error2);
-    __m128i random = pair(static_cast<int32_t>(state[0].random), static_cast<int32_t>(state[1].random));
-    __m128i randomLow = _mm_and_si128(random, mask);
-    // Local pointers: the output's stores cannot change them, so they stay in registers.
-    const StereoRows rows = in.Stereo();
-    // One frame, given bias + (new random AND mask) - (old random AND mask).
-    const auto step = [&](DWORD frame, __m128i offset) {
-        const size_t at = frame * rows.stride;
-        const __m128i x = pair(rows.left[at], rows.right[at]);
-        const __m128i rest = _mm_add_epi32(_mm_sub_epi32(x, error1), error2);
-        error2 = error1;
-        error1 = _mm_srai_epi32(_mm_add_epi32(error0, _mm_srli_epi32(error0, 31)), 1);
-        // value = shaped + offset with shaped = error0 + rest; unclipped, the
-        // new error, shaped - (value AND NOT mask), is (value AND mask) - offset:
-        // the last error waits on three operations instead of five.
-        __m128i value = _mm_add_epi32(error0, _mm_add_epi32(rest, offset));
-        const __m128i over = _mm_cmpgt_epi32(value, maximum);
-        const __m128i under = _mm_cmplt_epi32(value, minimum);
-        if (_mm_movemask_epi8(_mm_or_si128(over, under)) & 0x0F0F) [[unlikely]] {
-            __m128i shaped = _mm_add_epi32(error0, rest);
-            value = select(over, maximum, select(under, minimum, value));
-            const __m128i high = select(_mm_cmpgt_epi32(shaped, maximum), maximum, shaped);
-            const __m128i low = select(_mm_cmplt_epi32(shaped, minimum), minimum, shaped);
-            shaped = select(over, high, select(under, low, shaped));
-            error0 = _mm_sub_epi32(shaped, _mm_andnot_si128(mask, value));
-        } else {
-            error0 = _mm_sub_epi32(_mm_and_si128(value, mask), offset);
-        }
-        // Lanes 0 and 2 side by side, then to 16 bits: the clip keeps them in
-        // range. The shift drops the masked bits by itself.
-        const __m128i samples = _mm_shuffle_epi32(_mm_srai_epi32(value, Stream::scale), _MM_SHUFFLE(3, 1, 2, 0));
-        const int32_t packed = _mm_cvtsi128_si32(_mm_packs_epi32(samples, samples));
-        std::memcpy(out, &packed, 4);
-        out += 4;
-    };
-    const auto offset = [&](__m128i newLow, __m128i oldLow) {
-        return _mm_sub_epi32(_mm_add_epi32(bias, newLow), oldLow);
-    };
-    DWORD frame = 0;
-    // Both steps come from the same value, so the multiply's latency is
-    // paid once per two frames.
-    for (; frame + 2 <= frames; frame += 2) {
-        const __m128i low1 = _mm_and_si128(_mm_add_epi32(_mm_mul_epu32(random, multiplier), increment), mask);
-        random = _mm_add_epi32(_mm_mul_epu32(random, multiplier2), increment2);
-        const __m128i low2 = _mm_and_si128(random, mask);
-        step(frame, offset(low1, randomLow));
-        step(frame + 1, offset(low2, low1));
-        randomLow = low2;
+    constexpr FixedRange<24, 16> stream;
+    constexpr DWORD frameBytes = 4;
+    DWORD done = 0;
+    while (done < frames) {
+        done += in.From(done).DitherQuietStereo(out + frameBytes * done, frames - done, state);
+        const DWORD plain = std::min(frames - done, STEREODITHER_TILE_FRAMES);
+        DitherFrames<2, 2>(out + frameBytes * done, in.From(done), plain, 2, 2, state, stream);
+        done += plain;
     }
-    if (frame < frames) {
-        random = _mm_add_epi32(_mm_mul_epu32(random, multiplier), increment);
-        step(frame, offset(_mm_and_si128(random, mask), randomLow));
-    }
-    const auto lane = [](__m128i v, DWORD c) { return _mm_cvtsi128_si32(c ? _mm_srli_si128(v, 8) : v); };
-    for (DWORD c = 0; c < 2; ++c)
-        state[c] = {lane(error0, c), lane(error1, c), lane(error2, c), static_cast<uint32_t>(lane(random, c))};
 }
 
 template <class Source>
@@ -238,7 +182,7 @@ DWORD Pack(uint8_t* out, const Source& in, DWORD frames, DWORD channels, DWORD s
     else if (channels == 1)
         DitherFrames<1, 2>(out, in, frames, 1, bytes, state, stream);
     else if (channels == 2)
-        DitherStereo24To16(out, in, frames, state);
+        DitherStereo(out, in, frames, state);
     else
         DitherFrames<0, 2>(out, in, frames, channels, bytes, state, stream);
     std::copy(state, state + records, g_dither);

@@ -120,6 +120,63 @@ std::vector<uint8_t> ReferencePack(const std::vector<int32_t>& in, DWORD channel
     return out;
 }
 
+// Packs in through both entry points, interleaved and one array per
+// channel, in requests that split frames unevenly, from the given records,
+// and expects the reference's bytes and records.
+void ExpectMatchesReference(const std::vector<int32_t>& in, DWORD channels, int sourceBits, int targetBits,
+                            const std::vector<PackPcmDitherState>& start)
+{
+    PackPcmDitherState* records = PackPcmDitherRecords();
+    std::vector<PackPcmDitherState> reference = start;
+    const std::vector<uint8_t> expected = ReferencePack(in, channels, sourceBits, targetBits, reference);
+    const DWORD frames = static_cast<DWORD>(in.size() / channels);
+    const DWORD bytes = targetBits / 8;
+    const DWORD splits[] = {0, 1, 1000, 1001, 2047, frames};
+
+    std::copy(start.begin(), start.end(), records);
+    std::vector<uint8_t> interleaved(expected.size());
+    for (size_t k = 0; k + 1 < std::size(splits); ++k) {
+        const DWORD first = splits[k], count = splits[k + 1] - splits[k];
+        EXPECT_EQ(PackPcmWithDither(interleaved.data() + first * channels * bytes, in.data() + first * channels,
+                                    count, channels, sourceBits, targetBits),
+                  count * channels * bytes);
+    }
+    EXPECT_EQ(interleaved, expected);
+
+    std::copy(start.begin(), start.end(), records);
+    std::vector<std::vector<int32_t>> planes(channels, std::vector<int32_t>(frames));
+    for (DWORD f = 0; f < frames; ++f)
+        for (DWORD ch = 0; ch < channels; ++ch)
+            planes[ch][f] = in[f * channels + ch];
+    std::vector<uint8_t> planar(expected.size());
+    for (size_t k = 0; k + 1 < std::size(splits); ++k) {
+        const DWORD first = splits[k], count = splits[k + 1] - splits[k];
+        const int32_t* rows[PACKPCM_MAX_CHANNELS];
+        for (DWORD ch = 0; ch < channels; ++ch)
+            rows[ch] = planes[ch].data() + first;
+        EXPECT_EQ(PackPcmWithDither(planar.data() + first * channels * bytes, rows, count, channels, sourceBits,
+                                    targetBits),
+                  count * channels * bytes);
+    }
+    EXPECT_EQ(planar, expected);
+    if (sourceBits > targetBits)
+        for (DWORD ch = 0; ch < channels; ++ch) {
+            EXPECT_EQ(records[ch].error0, reference[ch].error0);
+            EXPECT_EQ(records[ch].error1, reference[ch].error1);
+            EXPECT_EQ(records[ch].error2, reference[ch].error2);
+            EXPECT_EQ(records[ch].random, reference[ch].random);
+        }
+}
+
+std::vector<PackPcmDitherState> RandomRecords(std::mt19937& random, int spread)
+{
+    std::vector<PackPcmDitherState> records(PACKPCM_MAX_CHANNELS);
+    const auto error = [&] { return static_cast<int32_t>(random() % (2u * spread + 1)) - spread; };
+    for (PackPcmDitherState& r : records)
+        r = {error(), error(), error(), static_cast<uint32_t>(random())};
+    return records;
+}
+
 TEST(PackPcmWithDither, InterleavedAndPlanarInputMatchThePlainAlgorithm)
 {
     struct Case {
@@ -131,11 +188,9 @@ TEST(PackPcmWithDither, InterleavedAndPlanarInputMatchThePlainAlgorithm)
                           {2, 16, 8},  {2, 24, 24}, {2, 16, 16}, {1, 16, 16}, {6, 16, 16}, {2, 8, 16},
                           {1, 8, 16},  {2, 8, 8},   {2, 16, 24}};
     std::mt19937 random(7);
-    PackPcmDitherState* records = PackPcmDitherRecords();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.sourceBits << " to " << c.targetBits);
-        // Random levels, runs of full-scale peaks for the clipping, and
-        // request sizes that split frames unevenly between calls.
+        // Random levels and runs of full-scale peaks for the clipping.
         const DWORD frames = 3001;
         std::vector<int32_t> in(frames * c.channels);
         const int32_t top = (1 << (c.sourceBits - 1)) - 1;
@@ -144,46 +199,40 @@ TEST(PackPcmWithDither, InterleavedAndPlanarInputMatchThePlainAlgorithm)
             in[i] = (i / 97) % 5 == 0 ? ((pick & 1) ? top : -top - 1)
                                        : static_cast<int32_t>(pick % (2u * top + 2)) - top - 1;
         }
-        for (DWORD r = 0; r < PACKPCM_MAX_CHANNELS; ++r)
-            records[r] = {static_cast<int32_t>(random() % 200) - 100, static_cast<int32_t>(random() % 200) - 100,
-                          static_cast<int32_t>(random() % 200) - 100, static_cast<uint32_t>(random())};
-        const std::vector<PackPcmDitherState> start(records, records + PACKPCM_MAX_CHANNELS);
-        std::vector<PackPcmDitherState> reference = start;
-        const std::vector<uint8_t> expected = ReferencePack(in, c.channels, c.sourceBits, c.targetBits, reference);
+        ExpectMatchesReference(in, c.channels, c.sourceBits, c.targetBits, RandomRecords(random, 100));
+    }
+}
 
-        const DWORD bytes = c.targetBits / 8;
-        const DWORD splits[] = {0, 1, 1000, 1001, 2047, frames};
-        std::vector<uint8_t> interleaved(expected.size());
-        for (size_t k = 0; k + 1 < std::size(splits); ++k) {
-            const DWORD first = splits[k], count = splits[k + 1] - splits[k];
-            EXPECT_EQ(PackPcmWithDither(interleaved.data() + first * c.channels * bytes,
-                                        in.data() + first * c.channels, count, c.channels, c.sourceBits,
-                                        c.targetBits),
-                      count * c.channels * bytes);
+// Stereo 24 to 16 bits, as the FLAC stream packs it, goes a faster way
+// while samples keep clear of full scale: it must not differ either, next
+// to loud stretches, nor from records another format left.
+TEST(PackPcmWithDither, StereoStreamMatchesThePlainAlgorithmNearAndFarFromFullScale)
+{
+    struct Case {
+        const char* name;
+        // Frames [loudFrom, loudTo) reach full scale; the others keep 2048 from it.
+        DWORD loudFrom;
+        DWORD loudTo;
+        int recordSpread;
+    };
+    const Case cases[] = {{"quiet throughout", 0, 0, 383},
+                          {"a loud stretch", 700, 705, 100},
+                          {"loud at the start and the end", 0, 3, 100},
+                          {"records from a wider format", 0, 0, 40000}};
+    std::mt19937 random(11);
+    const int32_t top = (1 << 23) - 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DWORD frames = 3001;
+        std::vector<int32_t> in(frames * 2);
+        for (size_t i = 0; i < in.size(); ++i) {
+            const uint32_t pick = random();
+            const DWORD frame = static_cast<DWORD>(i / 2);
+            const bool loud = (frame >= c.loudFrom && frame < c.loudTo) || (c.loudTo == 3 && frame + 3 >= frames);
+            in[i] = loud ? ((pick & 1) ? top : -top - 1)
+                         : static_cast<int32_t>(pick % (2u * (top - 2048) + 1)) - (top - 2048);
         }
-        EXPECT_EQ(interleaved, expected);
-
-        std::copy(start.begin(), start.end(), records);
-        std::vector<std::vector<int32_t>> planes(c.channels, std::vector<int32_t>(frames));
-        for (DWORD f = 0; f < frames; ++f)
-            for (DWORD ch = 0; ch < c.channels; ++ch)
-                planes[ch][f] = in[f * c.channels + ch];
-        std::vector<uint8_t> planar(expected.size());
-        for (size_t k = 0; k + 1 < std::size(splits); ++k) {
-            const DWORD first = splits[k], count = splits[k + 1] - splits[k];
-            const int32_t* rows[PACKPCM_MAX_CHANNELS];
-            for (DWORD ch = 0; ch < c.channels; ++ch)
-                rows[ch] = planes[ch].data() + first;
-            EXPECT_EQ(PackPcmWithDither(planar.data() + first * c.channels * bytes, rows, count, c.channels,
-                                        c.sourceBits, c.targetBits),
-                      count * c.channels * bytes);
-        }
-        EXPECT_EQ(planar, expected);
-        if (c.sourceBits > c.targetBits)
-            for (DWORD ch = 0; ch < c.channels; ++ch) {
-                EXPECT_EQ(records[ch].error0, reference[ch].error0);
-                EXPECT_EQ(records[ch].random, reference[ch].random);
-            }
+        ExpectMatchesReference(in, 2, 24, 16, RandomRecords(random, c.recordSpread));
     }
 }
 
