@@ -175,8 +175,7 @@ int32_t Lane(__m128i v, DWORD c)
 }
 
 template <class Frames>
-[[gnu::always_inline]] inline DWORD DitherTiles(uint8_t* out, const Frames& frames, DWORD count,
-                                                PackPcmDitherState* state)
+DWORD DitherQuiet(uint8_t* out, const Frames& frames, DWORD count, PackPcmDitherState* state)
 {
     // Records another format left may hold larger errors than the bounds allow.
     for (DWORD c = 0; c < 2; ++c)
@@ -211,22 +210,6 @@ template <class Frames>
         state[c].error2 = Lane(e.error2, c);
     }
     return done;
-}
-
-// The same compiled for the three-operand AVX encoding, which spares the
-// register copies two-operand SSE2 needs; chosen once at run time.
-template <class Frames>
-[[gnu::target("avx"), gnu::flatten]] DWORD DitherTilesAvx(uint8_t* out, const Frames& frames, DWORD count,
-                                                         PackPcmDitherState* state)
-{
-    return DitherTiles(out, frames, count, state);
-}
-
-template <class Frames>
-DWORD DitherQuiet(uint8_t* out, const Frames& frames, DWORD count, PackPcmDitherState* state)
-{
-    static const bool avx = __builtin_cpu_supports("avx");
-    return avx ? DitherTilesAvx(out, frames, count, state) : DitherTiles(out, frames, count, state);
 }
 
 }  // namespace
