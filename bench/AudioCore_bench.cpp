@@ -1,9 +1,9 @@
-// The FLAC stream against bare libFLAC, in one run: a minute of 24-bit
-// stereo decoded by libFLAC alone, then played through the FLAC stream
-// (dithered to 16 bits) on the unpaced "no sound" device to its end. The
-// goal: the stream keeps at least 90% of libFLAC's speed. The stream
-// procedure pulled without the engine, and the packing alone, show where
-// the time goes.
+// The FLAC stream against bare libFLAC: a minute of 24-bit stereo decoded
+// by libFLAC alone, and played through the FLAC stream (dithered to 16 bits)
+// on the unpaced "no sound" device to its end. The goal: the stream keeps at
+// least 90% of libFLAC's speed, which BM_Flac24_StreamSpeedOfBare measures
+// with both in turns in one run. The stream procedure pulled without the
+// engine, and the packing alone, show where the time goes.
 
 #include "audio/FlacDecoder.h"
 #include "audio/PackPcmWithDither.h"
