@@ -208,29 +208,38 @@ TEST(PackPcmWithDither, InterleavedAndPlanarInputMatchThePlainAlgorithm)
 // to loud stretches, nor from records another format left.
 TEST(PackPcmWithDither, StereoStreamMatchesThePlainAlgorithmNearAndFarFromFullScale)
 {
+    struct Stretch {
+        DWORD from;
+        DWORD to;
+    };
     struct Case {
         const char* name;
-        // Frames [loudFrom, loudTo) reach full scale; the others keep 2048 from it.
-        DWORD loudFrom;
-        DWORD loudTo;
+        // Frames in these stretches reach full scale; the others keep 2048 from it.
+        std::vector<Stretch> loud;
         int recordSpread;
+        // The others only just keep 2048 from it, where the shaping comes nearest.
+        bool edge = false;
     };
-    const Case cases[] = {{"quiet throughout", 0, 0, 383},
-                          {"a loud stretch", 700, 705, 100},
-                          {"loud at the start and the end", 0, 3, 100},
-                          {"records from a wider format", 0, 0, 40000}};
+    const DWORD frames = 3001;
+    const Case cases[] = {{"quiet throughout", {}, 191},
+                          {"a loud stretch", {{700, 705}}, 100},
+                          {"loud at the start and the end", {{0, 3}, {frames - 3, frames}}, 100},
+                          {"records from a wider format", {}, 40000},
+                          {"at the edge of quiet", {}, 382, true}};
     std::mt19937 random(11);
     const int32_t top = (1 << 23) - 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DWORD frames = 3001;
         std::vector<int32_t> in(frames * 2);
         for (size_t i = 0; i < in.size(); ++i) {
             const uint32_t pick = random();
             const DWORD frame = static_cast<DWORD>(i / 2);
-            const bool loud = (frame >= c.loudFrom && frame < c.loudTo) || (c.loudTo == 3 && frame + 3 >= frames);
-            in[i] = loud ? ((pick & 1) ? top : -top - 1)
-                         : static_cast<int32_t>(pick % (2u * (top - 2048) + 1)) - (top - 2048);
+            const bool loud = std::any_of(c.loud.begin(), c.loud.end(),
+                                          [&](const Stretch& s) { return frame >= s.from && frame < s.to; });
+            const int32_t near = top - 2048;
+            in[i] = loud     ? ((pick & 1) ? top : -top - 1)
+                    : c.edge ? ((pick & 1) ? near : -near)
+                             : static_cast<int32_t>(pick % (2u * near + 1)) - near;
         }
         ExpectMatchesReference(in, 2, 24, 16, RandomRecords(random, c.recordSpread));
     }
