@@ -92,7 +92,8 @@ template <class Frames>
 bool AddOffsets(const Frames& frames, DWORD count, const int32_t* leftOffsets, const int32_t* rightOffsets,
                 int32_t* values, int32_t* offsets)
 {
-    // The samples over 2048 as 16-bit numbers: -4096 to 4095 for any 24-bit sample.
+    // The samples in steps of 2048, as 16-bit numbers (-4096 to 4095 for any
+    // 24-bit sample): outside -4095 to 4094 a sample is within 2048 of full scale.
     __m128i highest = _mm_set1_epi16(-32768);
     __m128i lowest = _mm_set1_epi16(32767);
     for (DWORD k = 0; k < count; k += 4) {
