@@ -2,7 +2,7 @@
 
 #include "audio/AudioServices.h"
 #include "config/ConfigStores.h"
-#include "platform/win32/Thread.h"
+#include "platform/win32/kernel/Thread.h"
 #include "runtime/WriteLockGuard.h"
 
 #include <algorithm>

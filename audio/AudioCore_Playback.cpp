@@ -1,6 +1,6 @@
 #include "audio/AudioCore.h"
 
-#include "platform/win32/Thread.h"
+#include "platform/win32/kernel/Thread.h"
 #include "runtime/DumpContext.h"
 #include "runtime/ReadLockGuard.h"
 #include "runtime/WriteLockGuard.h"

@@ -2,8 +2,8 @@
 
 #include "audio/PackPcmWithDither.h"
 #include "platform/audiolib/Bass.h"
-#include "platform/win32/File.h"
-#include "platform/win32/FileSystem.h"
+#include "platform/win32/files/File.h"
+#include "platform/win32/files/FileSystem.h"
 #include "runtime/DumpContext.h"
 
 #include <algorithm>

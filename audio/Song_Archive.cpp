@@ -5,7 +5,7 @@
 #include "audio/AudioServices.h"
 #include "audio/Song.h"
 #include "platform/mfc/Time.h"
-#include "platform/win32/FileSystem.h"
+#include "platform/win32/files/FileSystem.h"
 #include "runtime/Conversions.h"
 #include "runtime/DumpContext.h"
 #include "runtime/NumberFormat.h"

@@ -1,6 +1,6 @@
 // What a crash costs the handler: disassembling the code window around the
 // fault and naming addresses through the symbol file.
-#include "platform/win32/ProgramFolder.h"
+#include "platform/win32/files/ProgramFolder.h"
 #include "runtime/crash/DebugInfo.h"
 #include "runtime/crash/X86Disassembler.h"
 

@@ -1,10 +1,10 @@
 // Speed goals of the drawing layer: copies, blends, text and region arithmetic.
-#include "platform/win32/Bitmap.h"
-#include "platform/win32/Font.h"
+#include "platform/win32/gdi/Bitmap.h"
+#include "platform/win32/gdi/Font.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiRect.h"
-#include "platform/win32/Region.h"
-#include "platform/win32/Text.h"
+#include "platform/win32/gdi/GdiRect.h"
+#include "platform/win32/gdi/Region.h"
+#include "platform/win32/gdi/Text.h"
 
 #include <benchmark/benchmark.h>
 

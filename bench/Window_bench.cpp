@@ -1,9 +1,9 @@
 // Speed goals of the window layer: message throughput and repainting a window tree.
 #include "platform/qt/QtDisplay.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Message.h"
+#include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowPaint.h"
+#include "platform/win32/window/WindowPaint.h"
 
 #include <benchmark/benchmark.h>
 

@@ -11,9 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "platform/win32/File.h"
-#include "platform/win32/Handle.h"
-#include "platform/win32/Sync.h"
+#include "platform/win32/files/File.h"
+#include "platform/win32/kernel/Handle.h"
+#include "platform/win32/kernel/Sync.h"
 
 namespace {
 

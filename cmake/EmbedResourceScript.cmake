@@ -12,7 +12,7 @@ else()
 endif()
 file(WRITE ${OUTPUT}.tmp
 "// Generated from ${INPUT}.
-#include \"platform/win32/GdiResource.h\"
+#include \"platform/win32/gdi/GdiResource.h\"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The disassembler with the program's own rule table on arbitrary code.
-#include "platform/win32/ProgramFolder.h"
+#include "platform/win32/files/ProgramFolder.h"
 #include "runtime/crash/X86Disassembler.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Loads arbitrary bytes as an image (every frame a GIF asks for) and draws what loads.
 #include "platform/imagelib/xImage.h"
-#include "platform/win32/Bitmap.h"
+#include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The registry store's file: any text either parses, and then survives a
 // format/parse round trip unchanged, or is refused.
-#include "platform/win32/RegistryStore.h"
+#include "platform/win32/files/RegistryStore.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "runtime/CpuUsageMeter.h"
 
-#include "platform/win32/Thread.h"
-#include "platform/win32/Time.h"
+#include "platform/win32/kernel/Thread.h"
+#include "platform/win32/kernel/Time.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "runtime/DatabaseMgr.h"
 
-#include "platform/win32/Error.h"
-#include "platform/win32/File.h"
-#include "platform/win32/FileSystem.h"
-#include "platform/win32/Handle.h"
-#include "platform/win32/ProgramFolder.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/files/File.h"
+#include "platform/win32/files/FileSystem.h"
+#include "platform/win32/kernel/Handle.h"
+#include "platform/win32/files/ProgramFolder.h"
 #include "runtime/PathUtils.h"
 #include "runtime/RuntimeServices.h"
 

@@ -1,7 +1,7 @@
 // Taking over the two database files of older versions.
 #include "runtime/DatabaseMgr.h"
 
-#include "platform/win32/ProgramFolder.h"
+#include "platform/win32/files/ProgramFolder.h"
 #include "runtime/ArchiveStream.h"
 #include "runtime/RuntimeServices.h"
 

@@ -2,10 +2,10 @@
 
 #include "platform/win32/Controls.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Message.h"
-#include "platform/win32/Module.h"
+#include "platform/win32/window/Message.h"
+#include "platform/win32/kernel/Module.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowPaint.h"
+#include "platform/win32/window/WindowPaint.h"
 #include "runtime/DumpContext.h"
 #include "runtime/GdiHelpers.h"
 #include "runtime/WindowUtils.h"

@@ -1,6 +1,6 @@
 #include "runtime/FileCrc32.h"
 
-#include "platform/win32/SystemError.h"
+#include "platform/win32/kernel/SystemError.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -5,7 +5,7 @@
 
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/Font.h"
-#include "platform/win32/Shell.h"
+#include "platform/win32/shell/Shell.h"
 #include "runtime/FolderPickerCheckBox.h"
 
 class CFolderPickerDialog {

@@ -1,8 +1,8 @@
 #include "runtime/FontUtils.h"
 
-#include "platform/win32/FontTypes.h"
+#include "platform/win32/gdi/FontTypes.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiRect.h"
+#include "platform/win32/gdi/GdiRect.h"
 
 #include <cstring>
 

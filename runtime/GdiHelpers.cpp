@@ -1,9 +1,9 @@
 #include "runtime/GdiHelpers.h"
 
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiTypes.h"
-#include "platform/win32/Region.h"
-#include "platform/win32/Text.h"
+#include "platform/win32/gdi/GdiTypes.h"
+#include "platform/win32/gdi/Region.h"
+#include "platform/win32/gdi/Text.h"
 #include "runtime/ColorUtils.h"
 #include "runtime/RuntimeServices.h"
 #include "runtime/TextMeasure.h"

@@ -2,7 +2,7 @@
 #include "runtime/LanguageMgr.h"
 
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Text.h"
+#include "platform/win32/gdi/Text.h"
 #include "runtime/StringUtils.h"
 
 #include <vector>

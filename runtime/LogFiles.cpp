@@ -1,7 +1,7 @@
 #include "runtime/LogFiles.h"
 
 #include "platform/mfc/Afx.h"
-#include "platform/win32/ProgramFolder.h"
+#include "platform/win32/files/ProgramFolder.h"
 #include "runtime/StringUtils.h"
 
 #include <cstdarg>

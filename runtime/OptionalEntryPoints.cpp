@@ -1,7 +1,7 @@
 #include "runtime/OptionalEntryPoints.h"
 
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Module.h"
+#include "platform/win32/kernel/Module.h"
 #include "platform/win32/Window.h"
 
 #include <cstdio>

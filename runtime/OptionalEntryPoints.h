@@ -3,7 +3,7 @@
 // may lack. They are looked up once at start-up; every use goes through a
 // wrapper that answers "not available" (false) instead of failing.
 
-#include "platform/win32/GdiTypes.h"
+#include "platform/win32/gdi/GdiTypes.h"
 #include "platform/win32/Types.h"
 
 // Loads "user32.dll", "msimg32.dll", "kernel32.dll", "gdi32.dll" and

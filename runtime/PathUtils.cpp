@@ -1,7 +1,7 @@
 #include "runtime/PathUtils.h"
 
-#include "platform/win32/FileSystem.h"
-#include "platform/win32/Path.h"
+#include "platform/win32/files/FileSystem.h"
+#include "platform/win32/files/Path.h"
 #include "runtime/SystemVersion.h"
 
 #include <cerrno>

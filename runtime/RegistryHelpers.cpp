@@ -1,6 +1,6 @@
 #include "runtime/RegistryHelpers.h"
 
-#include "platform/win32/Error.h"
+#include "platform/win32/kernel/Error.h"
 
 #include <atomic>
 

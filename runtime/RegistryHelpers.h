@@ -4,7 +4,7 @@
 // under HKEY_LOCAL_MACHINE "SOFTWARE\Classes\".
 
 #include "platform/mfc/Afx.h"
-#include "platform/win32/Registry.h"
+#include "platform/win32/files/Registry.h"
 #include "runtime/FileTypeClass.h"
 
 LONG GetLastRegistryResult();

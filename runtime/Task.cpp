@@ -1,8 +1,8 @@
 #include "runtime/Task.h"
 
-#include "platform/win32/Handle.h"
-#include "platform/win32/Sync.h"
-#include "platform/win32/Thread.h"
+#include "platform/win32/kernel/Handle.h"
+#include "platform/win32/kernel/Sync.h"
+#include "platform/win32/kernel/Thread.h"
 #include "runtime/crash/CrashContext.h"
 
 CTask::CTask() : m_event(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}

@@ -5,7 +5,7 @@
 // with a manual clock. Without a host, timer tasks cannot start.
 
 #include "platform/win32/Types.h"
-#include "platform/win32/WindowTypes.h"
+#include "platform/win32/window/WindowTypes.h"
 
 class CTask;
 

@@ -1,8 +1,8 @@
 #include "runtime/TextMeasure.h"
 
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiTypes.h"
-#include "platform/win32/Text.h"
+#include "platform/win32/gdi/GdiTypes.h"
+#include "platform/win32/gdi/Text.h"
 #include "runtime/StringUtils.h"
 
 #include <cstdlib>

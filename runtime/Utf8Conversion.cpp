@@ -1,6 +1,6 @@
 #include "runtime/Utf8Conversion.h"
 
-#include "platform/win32/Error.h"
+#include "platform/win32/kernel/Error.h"
 
 #include <cstdio>
 #include <cstdlib>

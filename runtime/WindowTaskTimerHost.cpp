@@ -1,7 +1,7 @@
 #include "runtime/WindowTaskTimerHost.h"
 
-#include "platform/win32/Message.h"
-#include "platform/win32/Module.h"
+#include "platform/win32/window/Message.h"
+#include "platform/win32/kernel/Module.h"
 #include "platform/win32/Window.h"
 #include "runtime/Task.h"
 #include "runtime/WindowUtils.h"

@@ -1,10 +1,10 @@
 #include "runtime/WindowUtils.h"
 
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiResource.h"
-#include "platform/win32/Module.h"
+#include "platform/win32/gdi/GdiResource.h"
+#include "platform/win32/kernel/Module.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowPaint.h"
+#include "platform/win32/window/WindowPaint.h"
 #include "runtime/GdiHelpers.h"
 #include "runtime/OptionalEntryPoints.h"
 

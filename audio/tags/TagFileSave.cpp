@@ -1,6 +1,6 @@
 #include "audio/tags/TagFileSave.h"
 
-#include "platform/win32/FileSystem.h"
+#include "platform/win32/files/FileSystem.h"
 #include "runtime/PathUtils.h"
 
 #include <fcntl.h>

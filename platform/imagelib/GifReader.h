@@ -2,7 +2,7 @@
 // Reads the frames of a GIF as they are stored: each frame's own rectangle, palette
 // indices, palette and transparent index, which the skin code composes itself.
 
-#include "platform/win32/GdiTypes.h"
+#include "platform/win32/gdi/GdiTypes.h"
 
 #include <cstddef>
 #include <cstdint>

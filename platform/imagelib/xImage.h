@@ -5,7 +5,7 @@
 // the frames of multi-frame GIFs. Coordinates of pixel calls count y from the bottom,
 // as the bits are stored; Crop counts from the top.
 
-#include "platform/win32/GdiTypes.h"
+#include "platform/win32/gdi/GdiTypes.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // Drawing into device contexts and turning the selection into a region.
 #include "platform/imagelib/xImage.h"
-#include "platform/win32/Bitmap.h"
+#include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Region.h"
+#include "platform/win32/gdi/Region.h"
 
 #include <cstring>
 

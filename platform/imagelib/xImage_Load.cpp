@@ -1,9 +1,9 @@
 // Loading and saving: GIF frames through our own reader, BMP, PNG and JPEG through Qt.
 #include "platform/imagelib/GifReader.h"
 #include "platform/imagelib/xImage.h"
-#include "platform/win32/Bitmap.h"
+#include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiResource.h"
+#include "platform/win32/gdi/GdiResource.h"
 
 #include <QBuffer>
 #include <QImage>

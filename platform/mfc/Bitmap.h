@@ -2,8 +2,8 @@
 // CBitmap: a bitmap object.
 
 #include "platform/mfc/GdiObject.h"
-#include "platform/win32/Bitmap.h"
-#include "platform/win32/GdiResource.h"
+#include "platform/win32/gdi/Bitmap.h"
+#include "platform/win32/gdi/GdiResource.h"
 
 class CDC;
 

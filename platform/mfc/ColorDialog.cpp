@@ -1,7 +1,7 @@
 #include "platform/mfc/ColorDialog.h"
 
 #include "platform/mfc/Wnd.h"
-#include "platform/win32/MessageKeys.h"
+#include "platform/win32/window/MessageKeys.h"
 
 CColorDialog::CColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd) : m_cc{}
 {

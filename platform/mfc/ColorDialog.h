@@ -2,7 +2,7 @@
 // CColorDialog: the colour chooser. DoModal returns IDOK or IDCANCEL.
 
 #include "platform/mfc/Object.h"
-#include "platform/win32/CommonDialog.h"
+#include "platform/win32/window/CommonDialog.h"
 
 class CWnd;
 

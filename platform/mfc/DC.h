@@ -11,7 +11,7 @@
 #include "platform/mfc/Rgn.h"
 #include "platform/mfc/Size.h"
 #include "platform/mfc/String.h"
-#include "platform/win32/Text.h"
+#include "platform/win32/gdi/Text.h"
 
 class CDC : public CObject {
 public:

@@ -1,7 +1,7 @@
 #include "platform/mfc/Dialog.h"
 
 #include "platform/mfc/WinApp.h"
-#include "platform/win32/GdiResource.h"
+#include "platform/win32/gdi/GdiResource.h"
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, OnOKCommand)

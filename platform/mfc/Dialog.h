@@ -4,8 +4,8 @@
 
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Wnd.h"
-#include "platform/win32/MessageKeys.h"
-#include "platform/win32/WindowDialog.h"
+#include "platform/win32/window/MessageKeys.h"
+#include "platform/win32/window/WindowDialog.h"
 
 class CDialog : public CWnd {
 public:

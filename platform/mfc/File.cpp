@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/win32/Error.h"
-#include "platform/win32/File.h"
-#include "platform/win32/FileSystem.h"
-#include "platform/win32/Handle.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/files/File.h"
+#include "platform/win32/files/FileSystem.h"
+#include "platform/win32/kernel/Handle.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/win32/Error.h"
+#include "platform/win32/kernel/Error.h"
 
 int CFileException::OsErrorToException(LONG lOsError)
 {

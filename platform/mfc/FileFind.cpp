@@ -1,8 +1,8 @@
 #include "platform/mfc/FileFind.h"
 
-#include "platform/win32/Error.h"
-#include "platform/win32/File.h"
-#include "platform/win32/FileSystem.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/files/File.h"
+#include "platform/win32/files/FileSystem.h"
 
 BOOL CFileFind::FindFile(LPCTSTR pstrName, DWORD)
 {

@@ -6,7 +6,7 @@
 
 #include "platform/mfc/String.h"
 #include "platform/mfc/Time.h"
-#include "platform/win32/Find.h"
+#include "platform/win32/files/Find.h"
 #include "platform/win32/Types.h"
 
 class CFileFind {

@@ -1,8 +1,8 @@
 #include "platform/mfc/Font.h"
 
 #include "platform/mfc/DC.h"
-#include "platform/win32/GdiRect.h"
-#include "platform/win32/WindowPaint.h"
+#include "platform/win32/gdi/GdiRect.h"
+#include "platform/win32/window/WindowPaint.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,7 +2,7 @@
 // CFont: a font object; the point-size forms take tenths of a point, as the framework does.
 
 #include "platform/mfc/GdiObject.h"
-#include "platform/win32/Font.h"
+#include "platform/win32/gdi/Font.h"
 
 class CDC;
 

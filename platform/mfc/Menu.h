@@ -4,7 +4,7 @@
 #include "platform/mfc/Bitmap.h"
 #include "platform/mfc/Object.h"
 #include "platform/mfc/String.h"
-#include "platform/win32/Menu.h"
+#include "platform/win32/window/Menu.h"
 
 class CWnd;
 

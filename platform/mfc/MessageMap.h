@@ -4,8 +4,8 @@
 // through a small function made by the entry's macro, which unpacks the parameters.
 
 #include "platform/mfc/Point.h"
-#include "platform/win32/WindowSystem.h"
-#include "platform/win32/WindowTypes.h"
+#include "platform/win32/window/WindowSystem.h"
+#include "platform/win32/window/WindowTypes.h"
 
 class CWnd;
 class CDC;

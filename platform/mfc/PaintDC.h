@@ -3,7 +3,7 @@
 
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Wnd.h"
-#include "platform/win32/WindowPaint.h"
+#include "platform/win32/window/WindowPaint.h"
 
 class CPaintDC : public CDC {
 public:

@@ -2,7 +2,7 @@
 // CRgn: a region object.
 
 #include "platform/mfc/GdiObject.h"
-#include "platform/win32/Region.h"
+#include "platform/win32/gdi/Region.h"
 
 class CRgn : public CGdiObject {
 public:

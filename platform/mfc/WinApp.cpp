@@ -1,7 +1,7 @@
 #include "platform/mfc/WinApp.h"
 
 #include "platform/mfc/Wnd.h"
-#include "platform/win32/Message.h"
+#include "platform/win32/window/Message.h"
 
 namespace {
 CWinApp* g_app = nullptr;

@@ -4,7 +4,7 @@
 
 #include "platform/mfc/Object.h"
 #include "platform/mfc/String.h"
-#include "platform/win32/WindowTypes.h"
+#include "platform/win32/window/WindowTypes.h"
 
 class CWnd;
 

@@ -1,7 +1,7 @@
 #include "platform/mfc/Wnd.h"
 
 #include "platform/mfc/WinApp.h"
-#include "platform/win32/WindowSystem.h"
+#include "platform/win32/window/WindowSystem.h"
 
 #include <map>
 #include <memory>

@@ -7,9 +7,9 @@
 #include "platform/mfc/Object.h"
 #include "platform/mfc/Rect.h"
 #include "platform/mfc/String.h"
-#include "platform/win32/Message.h"
+#include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowPaint.h"
+#include "platform/win32/window/WindowPaint.h"
 
 #include <functional>
 

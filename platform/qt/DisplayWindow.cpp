@@ -1,11 +1,11 @@
 #include "platform/qt/DisplayWindow.h"
 
-#include "platform/win32/GdiIcon.h"
-#include "platform/win32/Message.h"
-#include "platform/win32/WindowInput.h"
-#include "platform/win32/WindowObject.h"
+#include "platform/win32/gdi/GdiIcon.h"
+#include "platform/win32/window/Message.h"
+#include "platform/win32/window/WindowInput.h"
+#include "platform/win32/window/WindowObject.h"
 
-#include "platform/win32/WindowSystem.h"
+#include "platform/win32/window/WindowSystem.h"
 
 #include <QCursor>
 #include <QDropEvent>

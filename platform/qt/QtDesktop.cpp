@@ -1,8 +1,8 @@
 #include "platform/qt/QtDesktop.h"
 
-#include "platform/win32/GdiApplication.h"
-#include "platform/win32/Message.h"
-#include "platform/win32/MessageBox.h"
+#include "platform/win32/gdi/GdiApplication.h"
+#include "platform/win32/window/Message.h"
+#include "platform/win32/window/MessageBox.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // as Qt widgets. Each runs Qt's nested loop while our messages, timers and paints keep
 // being dispatched, as in the original platform's modal loops.
 
-#include "platform/win32/DesktopUi.h"
+#include "platform/win32/window/DesktopUi.h"
 
 #include <functional>
 

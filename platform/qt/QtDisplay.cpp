@@ -1,9 +1,9 @@
 #include "platform/qt/QtDisplay.h"
 
 #include "platform/qt/DisplayWindow.h"
-#include "platform/win32/GdiApplication.h"
-#include "platform/win32/Message.h"
-#include "platform/win32/WindowObject.h"
+#include "platform/win32/gdi/GdiApplication.h"
+#include "platform/win32/window/Message.h"
+#include "platform/win32/window/WindowObject.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCursor>

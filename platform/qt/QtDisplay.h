@@ -3,7 +3,7 @@
 // a frameless Qt window painted from its backing bitmap, turns Qt input into our
 // messages, and lets the message loop wait in Qt's event dispatcher.
 
-#include "platform/win32/WindowDisplay.h"
+#include "platform/win32/window/WindowDisplay.h"
 
 #include <QObject>
 

@@ -2,7 +2,7 @@
 // Styles, messages and notifications of the standard controls ("BUTTON", "STATIC",
 // "EDIT", "LISTBOX", "COMBOBOX").
 
-#include "platform/win32/WindowTypes.h"
+#include "platform/win32/window/WindowTypes.h"
 
 // Buttons.
 #define BS_PUSHBUTTON 0x00000000L

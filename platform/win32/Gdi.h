@@ -3,7 +3,7 @@
 // GDI subset. Device contexts draw into bitmaps: memory DCs into the bitmap
 // selected into them, window DCs into the backing bitmap of their top-level window.
 
-#include "platform/win32/GdiTypes.h"
+#include "platform/win32/gdi/GdiTypes.h"
 
 // Device contexts.
 HDC CreateCompatibleDC(HDC hdc);

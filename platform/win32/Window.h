@@ -1,8 +1,8 @@
 #pragma once
 // Windows: classes, the window tree, placement, state, focus and activation.
 
-#include "platform/win32/GdiTypes.h"
-#include "platform/win32/WindowTypes.h"
+#include "platform/win32/gdi/GdiTypes.h"
+#include "platform/win32/window/WindowTypes.h"
 
 ATOM RegisterClassA(const WNDCLASSA* lpWndClass);
 inline ATOM RegisterClass(const WNDCLASSA* lpWndClass) { return RegisterClassA(lpWndClass); }

@@ -1,6 +1,6 @@
 #include "runtime/crash/CrashDialogBase.h"
 
-#include "platform/win32/MessageBox.h"
+#include "platform/win32/window/MessageBox.h"
 #include "runtime/crash/CrashBuild.h"
 #include "runtime/crash/CrashDialogTemplates.h"
 #include "runtime/crash/CrashReport.h"

@@ -1,7 +1,7 @@
 #include "runtime/crash/CrashDialogServices.h"
 
-#include "platform/win32/MessageBox.h"
-#include "platform/win32/WindowDisplay.h"
+#include "platform/win32/window/MessageBox.h"
+#include "platform/win32/window/WindowDisplay.h"
 #include "runtime/crash/CrashDialog.h"
 #include "runtime/crash/CrashDialogAdvanced.h"
 #include "runtime/crash/CrashDialogTemplates.h"

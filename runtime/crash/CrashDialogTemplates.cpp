@@ -1,9 +1,9 @@
 #include "runtime/crash/CrashDialogTemplates.h"
 
 #include "platform/win32/Controls.h"
-#include "platform/win32/DialogTemplate.h"
-#include "platform/win32/GdiResource.h"
-#include "platform/win32/WindowDialog.h"
+#include "platform/win32/window/DialogTemplate.h"
+#include "platform/win32/gdi/GdiResource.h"
+#include "platform/win32/window/WindowDialog.h"
 
 namespace CrashDialogTemplates {
 

@@ -1,6 +1,6 @@
 #include "runtime/crash/CrashPaths.h"
 
-#include "platform/win32/ProgramFolder.h"
+#include "platform/win32/files/ProgramFolder.h"
 
 #include <cstdio>
 #include <cstring>

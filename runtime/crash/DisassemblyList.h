@@ -3,7 +3,7 @@
 // per instruction, as tall as its listing lines, the faulting instruction on
 // an orange ground.
 
-#include "platform/win32/GdiTypes.h"
+#include "platform/win32/gdi/GdiTypes.h"
 #include "runtime/crash/X86Disassembler.h"
 
 #include <cstddef>

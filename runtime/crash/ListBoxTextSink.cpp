@@ -1,7 +1,7 @@
 #include "runtime/crash/ListBoxTextSink.h"
 
 #include "platform/win32/Controls.h"
-#include "platform/win32/Message.h"
+#include "platform/win32/window/Message.h"
 
 void ListBoxTextSink::Write(const char* text)
 {

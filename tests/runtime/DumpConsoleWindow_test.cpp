@@ -1,9 +1,9 @@
 #include "runtime/DumpConsoleWindow.h"
 
 #include "platform/win32/Controls.h"
-#include "platform/win32/Message.h"
-#include "platform/win32/Module.h"
-#include "platform/win32/Thread.h"
+#include "platform/win32/window/Message.h"
+#include "platform/win32/kernel/Module.h"
+#include "platform/win32/kernel/Thread.h"
 #include "platform/win32/Window.h"
 #include "runtime/DumpContext.h"
 #include "runtime/WindowUtils.h"

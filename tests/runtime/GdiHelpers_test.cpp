@@ -3,11 +3,11 @@
 #include "runtime/GdiHelpers.h"
 #include "runtime/TextMeasure.h"
 
-#include "platform/win32/Bitmap.h"
-#include "platform/win32/Font.h"
-#include "platform/win32/GdiRect.h"
+#include "platform/win32/gdi/Bitmap.h"
+#include "platform/win32/gdi/Font.h"
+#include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Region.h"
+#include "platform/win32/gdi/Region.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 
 #include <gtest/gtest.h>

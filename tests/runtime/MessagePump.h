@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/win32/Message.h"
-#include "platform/win32/Thread.h"
+#include "platform/win32/window/Message.h"
+#include "platform/win32/kernel/Thread.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
 #include "runtime/OptionalEntryPoints.h"
 
-#include "platform/win32/Module.h"
+#include "platform/win32/kernel/Module.h"
 
 #include <gtest/gtest.h>
 

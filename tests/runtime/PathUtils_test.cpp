@@ -1,6 +1,6 @@
 #include "runtime/PathUtils.h"
 
-#include "platform/win32/File.h"
+#include "platform/win32/files/File.h"
 #include "tests/TestHome.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "runtime/FileCrc32.h"
 #include "runtime/Stopwatch.h"
 
-#include "platform/win32/Error.h"
+#include "platform/win32/kernel/Error.h"
 #include "tests/TestHome.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The "BUTTON" class: push buttons, default push buttons, check boxes and group boxes,
 // drawn plainly.
-#include "platform/win32/ButtonControl.h"
+#include "platform/win32/controls/ButtonControl.h"
 
-#include "platform/win32/ControlState.h"
+#include "platform/win32/controls/ControlState.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Text.h"
-#include "platform/win32/WindowPaint.h"
-#include "platform/win32/WindowSystem.h"
+#include "platform/win32/gdi/Text.h"
+#include "platform/win32/window/WindowPaint.h"
+#include "platform/win32/window/WindowSystem.h"
 
 namespace quorix::win {
 namespace {

@@ -2,13 +2,13 @@
 // items live in a hidden list box child; the edit field is an "EDIT" child whose
 // notifications become CBN_EDITUPDATE and CBN_EDITCHANGE; the dropped list is a popup
 // list box below the field.
-#include "platform/win32/ComboBoxControl.h"
+#include "platform/win32/controls/ComboBoxControl.h"
 
-#include "platform/win32/ControlState.h"
+#include "platform/win32/controls/ControlState.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Text.h"
-#include "platform/win32/WindowPaint.h"
-#include "platform/win32/WindowSystem.h"
+#include "platform/win32/gdi/Text.h"
+#include "platform/win32/window/WindowPaint.h"
+#include "platform/win32/window/WindowSystem.h"
 
 #include <QString>
 

@@ -3,8 +3,8 @@
 // were given, and notifying the parent.
 
 #include "platform/win32/Controls.h"
-#include "platform/win32/Message.h"
-#include "platform/win32/MessageKeys.h"
+#include "platform/win32/window/Message.h"
+#include "platform/win32/window/MessageKeys.h"
 #include "platform/win32/Window.h"
 
 namespace quorix::win {

@@ -3,14 +3,14 @@
 // clipboard, margins, limits and the EN_ notifications. Positions are byte offsets
 // into the UTF-8 text, always at the start of a character, so that they agree with
 // GetWindowText and the lengths callers compute from it.
-#include "platform/win32/EditControl.h"
+#include "platform/win32/controls/EditControl.h"
 
-#include "platform/win32/Clipboard.h"
-#include "platform/win32/ControlState.h"
+#include "platform/win32/window/Clipboard.h"
+#include "platform/win32/controls/ControlState.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Text.h"
-#include "platform/win32/WindowInput.h"
-#include "platform/win32/WindowPaint.h"
+#include "platform/win32/gdi/Text.h"
+#include "platform/win32/window/WindowInput.h"
+#include "platform/win32/window/WindowPaint.h"
 
 #include <QString>
 

@@ -1,12 +1,12 @@
 // The "LISTBOX" class: strings with item data, single or multiple selection, a top
 // index that scrolls, redraw switched off and on, and owner drawing through the parent.
-#include "platform/win32/ListBoxControl.h"
+#include "platform/win32/controls/ListBoxControl.h"
 
-#include "platform/win32/ControlState.h"
+#include "platform/win32/controls/ControlState.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Text.h"
-#include "platform/win32/WindowPaint.h"
-#include "platform/win32/WindowSystem.h"
+#include "platform/win32/gdi/Text.h"
+#include "platform/win32/window/WindowPaint.h"
+#include "platform/win32/window/WindowSystem.h"
 
 #include <QString>
 

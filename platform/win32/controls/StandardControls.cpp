@@ -1,8 +1,8 @@
-#include "platform/win32/ButtonControl.h"
-#include "platform/win32/ComboBoxControl.h"
-#include "platform/win32/EditControl.h"
-#include "platform/win32/ListBoxControl.h"
-#include "platform/win32/StaticControl.h"
+#include "platform/win32/controls/ButtonControl.h"
+#include "platform/win32/controls/ComboBoxControl.h"
+#include "platform/win32/controls/EditControl.h"
+#include "platform/win32/controls/ListBoxControl.h"
+#include "platform/win32/controls/StaticControl.h"
 #include "platform/win32/Window.h"
 
 #include <mutex>

@@ -1,12 +1,12 @@
 // The "STATIC" class: a text, left, centred or right, and centred vertically with
 // SS_CENTERIMAGE. The parent may colour it through WM_CTLCOLORSTATIC.
-#include "platform/win32/StaticControl.h"
+#include "platform/win32/controls/StaticControl.h"
 
-#include "platform/win32/ControlState.h"
+#include "platform/win32/controls/ControlState.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Text.h"
-#include "platform/win32/WindowPaint.h"
-#include "platform/win32/WindowSystem.h"
+#include "platform/win32/gdi/Text.h"
+#include "platform/win32/window/WindowPaint.h"
+#include "platform/win32/window/WindowSystem.h"
 
 namespace quorix::win {
 namespace {

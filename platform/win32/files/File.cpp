@@ -1,10 +1,10 @@
-#include "platform/win32/File.h"
+#include "platform/win32/files/File.h"
 
-#include "platform/win32/Error.h"
-#include "platform/win32/FileShare.h"
-#include "platform/win32/HandleTable.h"
-#include "platform/win32/SystemError.h"
-#include "platform/win32/Time.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/files/FileShare.h"
+#include "platform/win32/kernel/HandleTable.h"
+#include "platform/win32/kernel/SystemError.h"
+#include "platform/win32/kernel/Time.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,9 +1,9 @@
-#include "platform/win32/FileMapping.h"
+#include "platform/win32/files/FileMapping.h"
 
-#include "platform/win32/Error.h"
-#include "platform/win32/HandleTable.h"
-#include "platform/win32/NamedLock.h"
-#include "platform/win32/SystemError.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/kernel/HandleTable.h"
+#include "platform/win32/files/NamedLock.h"
+#include "platform/win32/kernel/SystemError.h"
 
 #include <cerrno>
 #include <fcntl.h>

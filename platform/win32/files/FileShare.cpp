@@ -1,7 +1,7 @@
-#include "platform/win32/FileShare.h"
+#include "platform/win32/files/FileShare.h"
 
-#include "platform/win32/Error.h"
-#include "platform/win32/File.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/files/File.h"
 
 #include <cerrno>
 #include <fcntl.h>

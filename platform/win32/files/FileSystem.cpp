@@ -1,12 +1,12 @@
-#include "platform/win32/FileSystem.h"
+#include "platform/win32/files/FileSystem.h"
 
-#include "platform/win32/Error.h"
-#include "platform/win32/FileShare.h"
-#include "platform/win32/Handle.h"
-#include "platform/win32/Path.h"
-#include "platform/win32/StringOut.h"
-#include "platform/win32/SystemError.h"
-#include "platform/win32/Time.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/files/FileShare.h"
+#include "platform/win32/kernel/Handle.h"
+#include "platform/win32/files/Path.h"
+#include "platform/win32/files/StringOut.h"
+#include "platform/win32/kernel/SystemError.h"
+#include "platform/win32/kernel/Time.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // Files and folders by name: attributes, folders, delete, move, copy,
 // temporary files, full paths and the current folder.
 
-#include "platform/win32/File.h"
+#include "platform/win32/files/File.h"
 
 #include <string>
 #include <sys/stat.h>

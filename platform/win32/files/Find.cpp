@@ -1,10 +1,10 @@
-#include "platform/win32/Find.h"
+#include "platform/win32/files/Find.h"
 
-#include "platform/win32/Error.h"
-#include "platform/win32/FileSystem.h"
-#include "platform/win32/HandleTable.h"
-#include "platform/win32/SystemError.h"
-#include "platform/win32/Time.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/files/FileSystem.h"
+#include "platform/win32/kernel/HandleTable.h"
+#include "platform/win32/kernel/SystemError.h"
+#include "platform/win32/kernel/Time.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,7 +1,7 @@
-#include "platform/win32/NamedLock.h"
+#include "platform/win32/files/NamedLock.h"
 
-#include "platform/win32/Error.h"
-#include "platform/win32/SystemError.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/kernel/SystemError.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
-#include "platform/win32/Path.h"
+#include "platform/win32/files/Path.h"
 
-#include "platform/win32/Error.h"
-#include "platform/win32/File.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/files/File.h"
 
 #include <cstring>
 #include <sys/stat.h>

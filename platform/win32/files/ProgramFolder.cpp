@@ -1,4 +1,4 @@
-#include "platform/win32/ProgramFolder.h"
+#include "platform/win32/files/ProgramFolder.h"
 
 #include <cstdlib>
 #include <filesystem>

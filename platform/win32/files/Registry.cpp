@@ -1,7 +1,7 @@
-#include "platform/win32/Registry.h"
+#include "platform/win32/files/Registry.h"
 
-#include "platform/win32/Error.h"
-#include "platform/win32/RegistryStore.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/files/RegistryStore.h"
 
 #include <cstring>
 #include <map>

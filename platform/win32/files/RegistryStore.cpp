@@ -1,8 +1,8 @@
-#include "platform/win32/RegistryStore.h"
+#include "platform/win32/files/RegistryStore.h"
 
-#include "platform/win32/Error.h"
-#include "platform/win32/ProgramFolder.h"
-#include "platform/win32/SystemError.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/files/ProgramFolder.h"
+#include "platform/win32/kernel/SystemError.h"
 
 #include <algorithm>
 #include <cerrno>

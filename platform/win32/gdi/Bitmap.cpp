@@ -1,8 +1,8 @@
-#include "platform/win32/Bitmap.h"
+#include "platform/win32/gdi/Bitmap.h"
 
-#include "platform/win32/Error.h"
+#include "platform/win32/kernel/Error.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiDc.h"
+#include "platform/win32/gdi/GdiDc.h"
 
 #include <climits>
 #include <cstring>

@@ -3,7 +3,7 @@
 // and DIB sections with the caller-visible layout (bottom-up unless biHeight < 0, rows
 // padded to 4 bytes, pixels blue-green-red(-alpha), palettes that can be rewritten).
 
-#include "platform/win32/GdiTypes.h"
+#include "platform/win32/gdi/GdiTypes.h"
 
 HBITMAP CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitCount, const void* lpBits);
 HBITMAP CreateBitmapIndirect(const BITMAP* pbm);

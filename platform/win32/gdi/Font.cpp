@@ -1,9 +1,9 @@
-#include "platform/win32/Font.h"
+#include "platform/win32/gdi/Font.h"
 
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiApplication.h"
-#include "platform/win32/GdiDc.h"
-#include "platform/win32/GdiFont.h"
+#include "platform/win32/gdi/GdiApplication.h"
+#include "platform/win32/gdi/GdiDc.h"
+#include "platform/win32/gdi/GdiFont.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

@@ -1,7 +1,7 @@
 #pragma once
 // Fonts: logical fonts resolved to the installed faces, their metrics and the list of faces.
 
-#include "platform/win32/FontTypes.h"
+#include "platform/win32/gdi/FontTypes.h"
 
 HFONT CreateFontIndirectA(const LOGFONTA* lplf);
 inline HFONT CreateFontIndirect(const LOGFONTA* lplf) { return CreateFontIndirectA(lplf); }

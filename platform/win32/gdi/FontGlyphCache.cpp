@@ -1,4 +1,4 @@
-#include "platform/win32/FontGlyphCache.h"
+#include "platform/win32/gdi/FontGlyphCache.h"
 
 #include <QFontMetrics>
 #include <QImage>

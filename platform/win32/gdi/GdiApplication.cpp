@@ -1,4 +1,4 @@
-#include "platform/win32/GdiApplication.h"
+#include "platform/win32/gdi/GdiApplication.h"
 
 #include <QFont>
 #include <QFontDatabase>

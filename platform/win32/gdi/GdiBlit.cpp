@@ -1,7 +1,7 @@
 // Blits between DCs: raster operations, stretching, masks, colour keys, alpha and gradients.
-#include "platform/win32/Bitmap.h"
+#include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiPaint.h"
+#include "platform/win32/gdi/GdiPaint.h"
 
 #include <cstring>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "platform/win32/GdiDc.h"
+#include "platform/win32/gdi/GdiDc.h"
 
-#include "platform/win32/Error.h"
+#include "platform/win32/kernel/Error.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiApplication.h"
-#include "platform/win32/GdiFont.h"
-#include "platform/win32/GdiRect.h"
+#include "platform/win32/gdi/GdiApplication.h"
+#include "platform/win32/gdi/GdiFont.h"
+#include "platform/win32/gdi/GdiRect.h"
 
 #include <mutex>
 #include <unordered_set>

@@ -1,7 +1,7 @@
 #pragma once
 // Inside our GDI: the state behind an HDC.
 
-#include "platform/win32/GdiSurface.h"
+#include "platform/win32/gdi/GdiSurface.h"
 
 #include <QPainterPath>
 

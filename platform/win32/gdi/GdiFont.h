@@ -1,7 +1,7 @@
 #pragma once
 // Inside our GDI: logical fonts turned into Qt fonts, and the metrics text layout uses.
 
-#include "platform/win32/GdiObject.h"
+#include "platform/win32/gdi/GdiObject.h"
 
 #include <QFontMetrics>
 

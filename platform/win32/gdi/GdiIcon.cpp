@@ -1,10 +1,10 @@
-#include "platform/win32/GdiIcon.h"
+#include "platform/win32/gdi/GdiIcon.h"
 
-#include "platform/win32/Bitmap.h"
+#include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiApplication.h"
-#include "platform/win32/GdiResource.h"
-#include "platform/win32/Text.h"
+#include "platform/win32/gdi/GdiApplication.h"
+#include "platform/win32/gdi/GdiResource.h"
+#include "platform/win32/gdi/Text.h"
 
 #include <QBuffer>
 #include <QImage>

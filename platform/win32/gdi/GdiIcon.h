@@ -2,8 +2,8 @@
 // Icons: pictures with per-pixel transparency, from the program's resources (icon
 // resources hold whole .ico files here) or made from a colour and a mask bitmap.
 
-#include "platform/win32/GdiResource.h"
-#include "platform/win32/GdiTypes.h"
+#include "platform/win32/gdi/GdiResource.h"
+#include "platform/win32/gdi/GdiTypes.h"
 
 #define IDI_APPLICATION MAKEINTRESOURCE(32512)
 #define IDI_HAND MAKEINTRESOURCE(32513)

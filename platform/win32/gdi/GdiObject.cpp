@@ -1,9 +1,9 @@
-#include "platform/win32/GdiObject.h"
+#include "platform/win32/gdi/GdiObject.h"
 
-#include "platform/win32/Error.h"
+#include "platform/win32/kernel/Error.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiDc.h"
-#include "platform/win32/GdiFont.h"
+#include "platform/win32/gdi/GdiDc.h"
+#include "platform/win32/gdi/GdiFont.h"
 
 #include <climits>
 #include <cstring>

@@ -1,9 +1,9 @@
 #pragma once
 // Inside our GDI: the objects behind the handles. Not for callers above the platform.
 
-#include "platform/win32/FontGlyphCache.h"
-#include "platform/win32/FontTypes.h"
-#include "platform/win32/GdiTypes.h"
+#include "platform/win32/gdi/FontGlyphCache.h"
+#include "platform/win32/gdi/FontTypes.h"
+#include "platform/win32/gdi/GdiTypes.h"
 
 #include <QFont>
 #include <QFontMetrics>

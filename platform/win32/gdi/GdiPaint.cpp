@@ -1,4 +1,4 @@
-#include "platform/win32/GdiPaint.h"
+#include "platform/win32/gdi/GdiPaint.h"
 
 #include <QPainter>
 

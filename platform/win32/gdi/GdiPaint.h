@@ -2,7 +2,7 @@
 // Inside our GDI: putting solid colour on a canvas through a raster operation, either
 // over an area or through a coverage mask that Qt rendered (shapes, lines, text).
 
-#include "platform/win32/GdiDc.h"
+#include "platform/win32/gdi/GdiDc.h"
 
 #include <QImage>
 

@@ -1,4 +1,4 @@
-#include "platform/win32/GdiRect.h"
+#include "platform/win32/gdi/GdiRect.h"
 
 #include <algorithm>
 #include <cmath>

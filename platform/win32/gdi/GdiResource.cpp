@@ -1,7 +1,7 @@
-#include "platform/win32/GdiResource.h"
+#include "platform/win32/gdi/GdiResource.h"
 
-#include "platform/win32/Bitmap.h"
-#include "platform/win32/Error.h"
+#include "platform/win32/gdi/Bitmap.h"
+#include "platform/win32/kernel/Error.h"
 #include "platform/win32/Gdi.h"
 
 #include <QString>

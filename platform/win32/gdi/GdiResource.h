@@ -2,7 +2,7 @@
 // The program's resources: data compiled into the binary, found by type and name
 // (a number made with MAKEINTRESOURCE, or a text compared without regard to case).
 
-#include "platform/win32/GdiTypes.h"
+#include "platform/win32/gdi/GdiTypes.h"
 
 inline LPSTR MAKEINTRESOURCEA(ULONG_PTR id) { return reinterpret_cast<LPSTR>(static_cast<ULONG_PTR>(static_cast<WORD>(id))); }
 inline LPSTR MAKEINTRESOURCE(ULONG_PTR id) { return MAKEINTRESOURCEA(id); }

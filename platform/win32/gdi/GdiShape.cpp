@@ -1,8 +1,8 @@
 // Lines, shapes, rectangle and region fills, and paths.
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiPaint.h"
-#include "platform/win32/Region.h"
-#include "platform/win32/WindowSystem.h"
+#include "platform/win32/gdi/GdiPaint.h"
+#include "platform/win32/gdi/Region.h"
+#include "platform/win32/window/WindowSystem.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "platform/win32/GdiSurface.h"
+#include "platform/win32/gdi/GdiSurface.h"
 
 #include <climits>
 #include <cstdlib>

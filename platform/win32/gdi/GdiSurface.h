@@ -2,7 +2,7 @@
 // Inside our GDI: uniform pixel access to bitmaps of 1, 4, 8, 24 and 32 bits.
 // A pixel value is the 32-bit word as a 32-bit DIB stores it: 0xAARRGGBB.
 
-#include "platform/win32/GdiObject.h"
+#include "platform/win32/gdi/GdiObject.h"
 
 #include <cstdint>
 

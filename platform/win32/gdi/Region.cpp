@@ -1,7 +1,7 @@
-#include "platform/win32/Region.h"
+#include "platform/win32/gdi/Region.h"
 
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiObject.h"
+#include "platform/win32/gdi/GdiObject.h"
 
 #include <QPainterPath>
 #include <QPolygon>

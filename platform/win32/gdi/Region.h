@@ -1,7 +1,7 @@
 #pragma once
 // Regions: sets of pixels kept as banded rectangle lists.
 
-#include "platform/win32/GdiTypes.h"
+#include "platform/win32/gdi/GdiTypes.h"
 
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
 HRGN CreateRectRgnIndirect(const RECT* lprect);

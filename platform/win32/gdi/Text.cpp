@@ -1,8 +1,8 @@
-#include "platform/win32/Text.h"
+#include "platform/win32/gdi/Text.h"
 
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiFont.h"
-#include "platform/win32/GdiPaint.h"
+#include "platform/win32/gdi/GdiFont.h"
+#include "platform/win32/gdi/GdiPaint.h"
 
 #include <QPainter>
 #include <QPainterPath>

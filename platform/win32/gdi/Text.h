@@ -1,7 +1,7 @@
 #pragma once
 // Text measuring and drawing (UTF-8) in the font selected into a DC.
 
-#include "platform/win32/FontTypes.h"
+#include "platform/win32/gdi/FontTypes.h"
 
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
 inline BOOL GetTextExtentPoint32(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)

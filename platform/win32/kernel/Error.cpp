@@ -1,4 +1,4 @@
-#include "platform/win32/Error.h"
+#include "platform/win32/kernel/Error.h"
 
 namespace {
 thread_local DWORD t_lastError = ERROR_SUCCESS;

@@ -1,6 +1,6 @@
-#include "platform/win32/GlobalMemory.h"
+#include "platform/win32/kernel/GlobalMemory.h"
 
-#include "platform/win32/Error.h"
+#include "platform/win32/kernel/Error.h"
 
 #include <map>
 #include <memory>

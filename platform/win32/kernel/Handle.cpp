@@ -1,8 +1,8 @@
-#include "platform/win32/Handle.h"
+#include "platform/win32/kernel/Handle.h"
 
-#include "platform/win32/Error.h"
-#include "platform/win32/HandleTable.h"
-#include "platform/win32/Thread.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/kernel/HandleTable.h"
+#include "platform/win32/kernel/Thread.h"
 
 BOOL CloseHandle(HANDLE handle)
 {

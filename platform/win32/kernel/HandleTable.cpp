@@ -1,6 +1,6 @@
-#include "platform/win32/HandleTable.h"
+#include "platform/win32/kernel/HandleTable.h"
 
-#include "platform/win32/Error.h"
+#include "platform/win32/kernel/Error.h"
 
 #include <mutex>
 #include <unordered_map>

@@ -2,7 +2,7 @@
 // The process-wide table behind every kernel HANDLE (events, mutexes,
 // threads, files, file mappings, find searches).
 
-#include "platform/win32/KernelObject.h"
+#include "platform/win32/kernel/KernelObject.h"
 
 #include <memory>
 

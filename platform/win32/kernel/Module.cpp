@@ -1,7 +1,7 @@
-#include "platform/win32/Module.h"
+#include "platform/win32/kernel/Module.h"
 
-#include "platform/win32/Error.h"
-#include "platform/win32/ProgramFolder.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/files/ProgramFolder.h"
 
 #include <algorithm>
 #include <cctype>

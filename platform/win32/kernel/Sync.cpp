@@ -1,9 +1,9 @@
-#include "platform/win32/Sync.h"
+#include "platform/win32/kernel/Sync.h"
 
-#include "platform/win32/Error.h"
-#include "platform/win32/HandleTable.h"
-#include "platform/win32/NamedLock.h"
-#include "platform/win32/Thread.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/kernel/HandleTable.h"
+#include "platform/win32/files/NamedLock.h"
+#include "platform/win32/kernel/Thread.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,6 +1,6 @@
-#include "platform/win32/SystemError.h"
+#include "platform/win32/kernel/SystemError.h"
 
-#include "platform/win32/Error.h"
+#include "platform/win32/kernel/Error.h"
 
 #include <cerrno>
 #include <string>

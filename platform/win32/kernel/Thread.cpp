@@ -1,8 +1,8 @@
-#include "platform/win32/Thread.h"
+#include "platform/win32/kernel/Thread.h"
 
-#include "platform/win32/Error.h"
-#include "platform/win32/HandleTable.h"
-#include "platform/win32/Sync.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/kernel/HandleTable.h"
+#include "platform/win32/kernel/Sync.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 // Threads, their handles and exit codes, priorities (best effort) and
 // thread-local storage slots.
 
-#include "platform/win32/KernelObject.h"
+#include "platform/win32/kernel/KernelObject.h"
 #include "platform/win32/Types.h"
 
 #include <memory>

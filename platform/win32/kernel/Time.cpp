@@ -1,7 +1,7 @@
-#include "platform/win32/Time.h"
+#include "platform/win32/kernel/Time.h"
 
-#include "platform/win32/Error.h"
-#include "platform/win32/Thread.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/kernel/Thread.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,9 +1,9 @@
-#include "platform/win32/Shell.h"
+#include "platform/win32/shell/Shell.h"
 
 #include "platform/win32/Controls.h"
-#include "platform/win32/DesktopUi.h"
-#include "platform/win32/Error.h"
-#include "platform/win32/Message.h"
+#include "platform/win32/window/DesktopUi.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
 
 #include <QString>

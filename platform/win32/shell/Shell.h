@@ -3,7 +3,7 @@
 // programs, starting programs, change notices and the folder picker. Programs are
 // started without a shell, so no file name or parameter can change the command.
 
-#include "platform/win32/WindowTypes.h"
+#include "platform/win32/window/WindowTypes.h"
 
 #include <string>
 #include <vector>

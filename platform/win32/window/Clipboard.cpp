@@ -1,7 +1,7 @@
-#include "platform/win32/Clipboard.h"
+#include "platform/win32/window/Clipboard.h"
 
-#include "platform/win32/DesktopUi.h"
-#include "platform/win32/Error.h"
+#include "platform/win32/window/DesktopUi.h"
+#include "platform/win32/kernel/Error.h"
 
 #include <cstring>
 #include <mutex>

@@ -3,8 +3,8 @@
 // desktop's clipboard. Data is handed over in GlobalAlloc blocks, as on the original
 // platform; what GetClipboardData returns stays valid until CloseClipboard.
 
-#include "platform/win32/GlobalMemory.h"
-#include "platform/win32/WindowSystem.h"
+#include "platform/win32/kernel/GlobalMemory.h"
+#include "platform/win32/window/WindowSystem.h"
 
 #define CF_TEXT 1
 #define CF_UNICODETEXT 13

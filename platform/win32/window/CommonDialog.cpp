@@ -1,10 +1,10 @@
-#include "platform/win32/CommonDialog.h"
+#include "platform/win32/window/CommonDialog.h"
 
 #include "platform/win32/Controls.h"
-#include "platform/win32/DesktopUi.h"
-#include "platform/win32/Message.h"
+#include "platform/win32/window/DesktopUi.h"
+#include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowDialog.h"
+#include "platform/win32/window/WindowDialog.h"
 
 #include <QString>
 

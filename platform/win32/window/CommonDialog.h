@@ -2,7 +2,7 @@
 // The common dialogs: open and save file choosers and the colour chooser, shown by
 // the desktop as modal loops of their owner.
 
-#include "platform/win32/WindowTypes.h"
+#include "platform/win32/window/WindowTypes.h"
 
 #define OFN_READONLY 0x00000001
 #define OFN_OVERWRITEPROMPT 0x00000002

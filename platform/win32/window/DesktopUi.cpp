@@ -1,4 +1,4 @@
-#include "platform/win32/DesktopUi.h"
+#include "platform/win32/window/DesktopUi.h"
 
 #include "platform/win32/Window.h"
 

@@ -1,4 +1,4 @@
-#include "platform/win32/DialogTemplate.h"
+#include "platform/win32/window/DialogTemplate.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "platform/win32/Menu.h"
+#include "platform/win32/window/Menu.h"
 
-#include "platform/win32/Error.h"
-#include "platform/win32/Message.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
 
 #include <algorithm>

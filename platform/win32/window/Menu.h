@@ -2,8 +2,8 @@
 // Menus: popup and bar menus built item by item, and popup menus tracked as a modal
 // loop through the desktop (shown as the desktop's own menus).
 
-#include "platform/win32/DesktopUi.h"
-#include "platform/win32/WindowTypes.h"
+#include "platform/win32/window/DesktopUi.h"
+#include "platform/win32/window/WindowTypes.h"
 
 #define MF_INSERT 0x00000000L
 #define MF_CHANGE 0x00000080L

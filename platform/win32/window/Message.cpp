@@ -1,15 +1,15 @@
 // Message queues, sending and posting, the loop's message retrieval, timers and the
 // default window procedure.
-#include "platform/win32/Message.h"
+#include "platform/win32/window/Message.h"
 
-#include "platform/win32/Error.h"
+#include "platform/win32/kernel/Error.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Thread.h"
-#include "platform/win32/Time.h"
+#include "platform/win32/kernel/Thread.h"
+#include "platform/win32/kernel/Time.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowDisplay.h"
-#include "platform/win32/WindowObject.h"
-#include "platform/win32/WindowPaint.h"
+#include "platform/win32/window/WindowDisplay.h"
+#include "platform/win32/window/WindowObject.h"
+#include "platform/win32/window/WindowPaint.h"
 
 #include <QString>
 

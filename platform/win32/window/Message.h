@@ -4,7 +4,7 @@
 // safe from any thread and wake the loop, WM_PAINT comes from invalid regions and
 // WM_TIMER from due timers.
 
-#include "platform/win32/WindowTypes.h"
+#include "platform/win32/window/WindowTypes.h"
 
 LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 inline LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) { return SendMessageA(hWnd, Msg, wParam, lParam); }

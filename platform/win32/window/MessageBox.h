@@ -1,8 +1,8 @@
 #pragma once
 // Message boxes, shown by the desktop as a modal loop of the owner.
 
-#include "platform/win32/MessageKeys.h"
-#include "platform/win32/WindowSystem.h"
+#include "platform/win32/window/MessageKeys.h"
+#include "platform/win32/window/WindowSystem.h"
 
 #define MB_OKCANCEL 0x00000001L
 #define MB_ABORTRETRYIGNORE 0x00000002L

@@ -1,7 +1,7 @@
 #pragma once
 // Keyboard messages that stand for commands: accelerator tables and dialog keys.
 
-#include "platform/win32/WindowTypes.h"
+#include "platform/win32/window/WindowTypes.h"
 
 #define FVIRTKEY 0x01
 #define FNOINVERT 0x02

@@ -1,13 +1,13 @@
-#include "platform/win32/WindowDialog.h"
+#include "platform/win32/window/WindowDialog.h"
 
-#include "platform/win32/Font.h"
+#include "platform/win32/gdi/Font.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiRect.h"
-#include "platform/win32/Message.h"
-#include "platform/win32/MessageKeys.h"
-#include "platform/win32/Text.h"
+#include "platform/win32/gdi/GdiRect.h"
+#include "platform/win32/window/Message.h"
+#include "platform/win32/window/MessageKeys.h"
+#include "platform/win32/gdi/Text.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowSystem.h"
+#include "platform/win32/window/WindowSystem.h"
 
 #include <QString>
 

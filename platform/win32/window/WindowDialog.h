@@ -3,8 +3,8 @@
 // extended): the dialog window, its controls in dialog units, WM_INITDIALOG, and the
 // modal loop with the dialog keys.
 
-#include "platform/win32/GdiResource.h"
-#include "platform/win32/WindowTypes.h"
+#include "platform/win32/gdi/GdiResource.h"
+#include "platform/win32/window/WindowTypes.h"
 
 typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
 

@@ -1,8 +1,8 @@
 // Focus, activation, capture and enabling. The program keeps its windows on one thread,
 // so one focus, one active window and one capture serve it.
-#include "platform/win32/Message.h"
+#include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowObject.h"
+#include "platform/win32/window/WindowObject.h"
 
 namespace quorix::win {
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/win32/WindowInput.h"
+#include "platform/win32/window/WindowInput.h"
 
-#include "platform/win32/GdiResource.h"
-#include "platform/win32/Message.h"
+#include "platform/win32/gdi/GdiResource.h"
+#include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowDisplay.h"
-#include "platform/win32/WindowObject.h"
+#include "platform/win32/window/WindowDisplay.h"
+#include "platform/win32/window/WindowObject.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // Input: the pointer, keys, mouse tracking and cursors; and the entry points through
 // which the display driver (and tests) feed input in.
 
-#include "platform/win32/WindowTypes.h"
+#include "platform/win32/window/WindowTypes.h"
 
 #define IDC_ARROW MAKEINTRESOURCE(32512)
 #define IDC_IBEAM MAKEINTRESOURCE(32513)

@@ -1,13 +1,13 @@
 // The window tree: classes, creation and destruction, identity and window data.
 #include "platform/win32/Controls.h"
-#include "platform/win32/Error.h"
-#include "platform/win32/GdiResource.h"
-#include "platform/win32/Message.h"
-#include "platform/win32/Thread.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/gdi/GdiResource.h"
+#include "platform/win32/window/Message.h"
+#include "platform/win32/kernel/Thread.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowDisplay.h"
-#include "platform/win32/WindowObject.h"
-#include "platform/win32/WindowPaint.h"
+#include "platform/win32/window/WindowDisplay.h"
+#include "platform/win32/window/WindowObject.h"
+#include "platform/win32/window/WindowPaint.h"
 
 #include <QString>
 

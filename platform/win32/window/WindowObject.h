@@ -2,8 +2,8 @@
 // Inside our window manager: the window tree, window classes and per-thread message
 // queues. Not for callers above the platform.
 
-#include "platform/win32/GdiObject.h"
-#include "platform/win32/WindowTypes.h"
+#include "platform/win32/gdi/GdiObject.h"
+#include "platform/win32/window/WindowTypes.h"
 
 #include <QRegion>
 

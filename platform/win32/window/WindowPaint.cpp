@@ -1,12 +1,12 @@
 // Painting: invalid regions become WM_PAINT; window DCs draw into the backing bitmap
 // of the top-level window, clipped to what of the window can be seen.
-#include "platform/win32/WindowPaint.h"
+#include "platform/win32/window/WindowPaint.h"
 
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiDc.h"
-#include "platform/win32/Message.h"
+#include "platform/win32/gdi/GdiDc.h"
+#include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowObject.h"
+#include "platform/win32/window/WindowObject.h"
 
 namespace quorix::win {
 namespace {

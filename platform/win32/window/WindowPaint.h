@@ -2,7 +2,7 @@
 // Painting: invalid regions, WM_PAINT with BeginPaint/EndPaint, and DCs that draw into
 // the backing bitmap of a window's top-level window at any time.
 
-#include "platform/win32/WindowTypes.h"
+#include "platform/win32/window/WindowTypes.h"
 
 BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
 BOOL InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);

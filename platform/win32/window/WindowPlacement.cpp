@@ -1,14 +1,14 @@
 // Placement: visibility, position and size, Z order, coordinate mapping, shapes and
 // layering, and finding windows by point.
-#include "platform/win32/Error.h"
+#include "platform/win32/kernel/Error.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiApplication.h"
-#include "platform/win32/GdiDc.h"
-#include "platform/win32/Message.h"
+#include "platform/win32/gdi/GdiApplication.h"
+#include "platform/win32/gdi/GdiDc.h"
+#include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowDisplay.h"
-#include "platform/win32/WindowObject.h"
-#include "platform/win32/WindowPaint.h"
+#include "platform/win32/window/WindowDisplay.h"
+#include "platform/win32/window/WindowObject.h"
+#include "platform/win32/window/WindowPaint.h"
 
 #include <algorithm>
 #include <cstring>

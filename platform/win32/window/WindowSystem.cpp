@@ -1,12 +1,12 @@
-#include "platform/win32/WindowSystem.h"
+#include "platform/win32/window/WindowSystem.h"
 
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiApplication.h"
-#include "platform/win32/GdiObject.h"
-#include "platform/win32/GdiResource.h"
-#include "platform/win32/Message.h"
+#include "platform/win32/gdi/GdiApplication.h"
+#include "platform/win32/gdi/GdiObject.h"
+#include "platform/win32/gdi/GdiResource.h"
+#include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowObject.h"
+#include "platform/win32/window/WindowObject.h"
 
 #include <QGuiApplication>
 #include <QScreen>

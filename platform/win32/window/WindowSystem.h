@@ -1,8 +1,8 @@
 #pragma once
 // System answers for windows: metrics, parameters, colours, atoms, beeps and dropped files.
 
-#include "platform/win32/FontTypes.h"
-#include "platform/win32/WindowTypes.h"
+#include "platform/win32/gdi/FontTypes.h"
+#include "platform/win32/window/WindowTypes.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "platform/mfc/ListBox.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Static.h"
-#include "platform/win32/MessageKeys.h"
+#include "platform/win32/window/MessageKeys.h"
 #include "tests/platform/win32/ScriptedDesktop.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "platform/mfc/ClientDC.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/PaintDC.h"
-#include "platform/win32/Message.h"
+#include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
 
 #include <gtest/gtest.h>

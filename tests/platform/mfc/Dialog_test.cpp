@@ -1,7 +1,7 @@
 #include "platform/mfc/Dialog.h"
-#include "platform/win32/GdiResource.h"
-#include "platform/win32/WindowInput.h"
-#include "platform/win32/DialogTemplate.h"
+#include "platform/win32/gdi/GdiResource.h"
+#include "platform/win32/window/WindowInput.h"
+#include "platform/win32/window/DialogTemplate.h"
 
 #include <gtest/gtest.h>
 

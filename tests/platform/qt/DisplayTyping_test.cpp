@@ -1,7 +1,7 @@
 #include "platform/qt/DisplayWindow.h"
 #include "platform/qt/QtDisplay.h"
 #include "platform/win32/Controls.h"
-#include "platform/win32/Message.h"
+#include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "platform/qt/QtDesktop.h"
 
-#include "platform/win32/Clipboard.h"
-#include "platform/win32/CommonDialog.h"
-#include "platform/win32/Menu.h"
-#include "platform/win32/Message.h"
-#include "platform/win32/MessageBox.h"
+#include "platform/win32/window/Clipboard.h"
+#include "platform/win32/window/CommonDialog.h"
+#include "platform/win32/window/Menu.h"
+#include "platform/win32/window/Message.h"
+#include "platform/win32/window/MessageBox.h"
 #include "platform/win32/Window.h"
 #include "tests/TestHome.h"
 

@@ -2,10 +2,10 @@
 // platform is chosen once per process and the other display tests run off-screen.
 #include "platform/qt/QtDisplay.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Message.h"
-#include "platform/win32/Region.h"
+#include "platform/win32/window/Message.h"
+#include "platform/win32/gdi/Region.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowPaint.h"
+#include "platform/win32/window/WindowPaint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A DIB section selected into a memory DC, with top-down pixel access for checks.
 
-#include "platform/win32/Bitmap.h"
+#include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
 
 #include <cstring>

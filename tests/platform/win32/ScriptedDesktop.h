@@ -2,7 +2,7 @@
 // A desktop whose menus, boxes and choosers answer from the test's script, installed
 // for the life of the object.
 
-#include "platform/win32/DesktopUi.h"
+#include "platform/win32/window/DesktopUi.h"
 
 #include <functional>
 

@@ -8,7 +8,7 @@
 //   enter, escape                 press that key
 
 #include "platform/qt/QtDisplay.h"
-#include "platform/win32/DesktopUi.h"
+#include "platform/win32/window/DesktopUi.h"
 
 #include <string>
 #include <vector>

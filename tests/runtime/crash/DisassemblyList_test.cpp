@@ -1,6 +1,6 @@
 #include "runtime/crash/DisassemblyList.h"
 
-#include "platform/win32/Bitmap.h"
+#include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "platform/win32/Controls.h"
-#include "platform/win32/Message.h"
+#include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
 #include "runtime/crash/ListBoxTextSink.h"
 #include "runtime/crash/MemoryTextSink.h"

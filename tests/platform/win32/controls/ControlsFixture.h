@@ -3,10 +3,10 @@
 // its controls send, and helpers that click and type through the window manager's input.
 
 #include "platform/win32/Controls.h"
-#include "platform/win32/Message.h"
+#include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowInput.h"
-#include "platform/win32/WindowPaint.h"
+#include "platform/win32/window/WindowInput.h"
+#include "platform/win32/window/WindowPaint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/platform/win32/ControlsFixture.h"
+#include "tests/platform/win32/controls/ControlsFixture.h"
 
 #include <string>
 

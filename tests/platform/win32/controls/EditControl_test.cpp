@@ -1,6 +1,6 @@
-#include "platform/win32/Clipboard.h"
-#include "platform/win32/MessageKeys.h"
-#include "tests/platform/win32/ControlsFixture.h"
+#include "platform/win32/window/Clipboard.h"
+#include "platform/win32/window/MessageKeys.h"
+#include "tests/platform/win32/controls/ControlsFixture.h"
 #include "tests/platform/win32/ScriptedDesktop.h"
 
 #include <string>

@@ -1,7 +1,7 @@
-#include "platform/win32/Error.h"
-#include "platform/win32/FileMapping.h"
-#include "platform/win32/Handle.h"
-#include "platform/win32/Sync.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/files/FileMapping.h"
+#include "platform/win32/kernel/Handle.h"
+#include "platform/win32/kernel/Sync.h"
 #include "tests/TestHome.h"
 #include "tests/platform/win32/ChildProcess.h"
 

@@ -1,8 +1,8 @@
-#include "platform/win32/Error.h"
-#include "platform/win32/FileSystem.h"
-#include "platform/win32/Find.h"
-#include "platform/win32/Handle.h"
-#include "platform/win32/Time.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/files/FileSystem.h"
+#include "platform/win32/files/Find.h"
+#include "platform/win32/kernel/Handle.h"
+#include "platform/win32/kernel/Time.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 

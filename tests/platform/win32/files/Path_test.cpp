@@ -1,5 +1,5 @@
-#include "platform/win32/File.h"
-#include "platform/win32/Path.h"
+#include "platform/win32/files/File.h"
+#include "platform/win32/files/Path.h"
 #include "tests/TestHome.h"
 
 #include <gtest/gtest.h>

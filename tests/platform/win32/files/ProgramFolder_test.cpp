@@ -1,5 +1,5 @@
-#include "platform/win32/Module.h"
-#include "platform/win32/ProgramFolder.h"
+#include "platform/win32/kernel/Module.h"
+#include "platform/win32/files/ProgramFolder.h"
 #include "tests/TestHome.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/win32/Bitmap.h"
+#include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Region.h"
+#include "platform/win32/gdi/Region.h"
 #include "tests/platform/win32/GdiFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "platform/win32/Bitmap.h"
+#include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiIcon.h"
-#include "platform/win32/GdiResource.h"
+#include "platform/win32/gdi/GdiIcon.h"
+#include "platform/win32/gdi/GdiResource.h"
 #include "tests/platform/win32/GdiFixture.h"
 
 #include <gtest/gtest.h>

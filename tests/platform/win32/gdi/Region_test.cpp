@@ -1,5 +1,5 @@
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Region.h"
+#include "platform/win32/gdi/Region.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/win32/Font.h"
+#include "platform/win32/gdi/Font.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiRect.h"
-#include "platform/win32/Region.h"
-#include "platform/win32/Text.h"
+#include "platform/win32/gdi/GdiRect.h"
+#include "platform/win32/gdi/Region.h"
+#include "platform/win32/gdi/Text.h"
 #include "tests/platform/win32/GdiFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/win32/Error.h"
-#include "platform/win32/Module.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/kernel/Module.h"
 #include "tests/TestHome.h"
 
 #include <gtest/gtest.h>

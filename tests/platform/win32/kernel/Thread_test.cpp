@@ -1,8 +1,8 @@
-#include "platform/win32/Error.h"
-#include "platform/win32/Handle.h"
-#include "platform/win32/Interlocked.h"
-#include "platform/win32/Sync.h"
-#include "platform/win32/Thread.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/kernel/Handle.h"
+#include "platform/win32/kernel/Interlocked.h"
+#include "platform/win32/kernel/Sync.h"
+#include "platform/win32/kernel/Thread.h"
 
 #include <gtest/gtest.h>
 

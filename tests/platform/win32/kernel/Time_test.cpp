@@ -1,5 +1,5 @@
-#include "platform/win32/Thread.h"
-#include "platform/win32/Time.h"
+#include "platform/win32/kernel/Thread.h"
+#include "platform/win32/kernel/Time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/win32/Shell.h"
+#include "platform/win32/shell/Shell.h"
 
 #include "platform/win32/Controls.h"
-#include "platform/win32/Error.h"
-#include "platform/win32/Message.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
 #include "tests/TestHome.h"
 #include "tests/platform/win32/ScriptedDesktop.h"

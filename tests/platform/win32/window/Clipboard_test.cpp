@@ -1,4 +1,4 @@
-#include "platform/win32/Clipboard.h"
+#include "platform/win32/window/Clipboard.h"
 
 #include "tests/platform/win32/ScriptedDesktop.h"
 

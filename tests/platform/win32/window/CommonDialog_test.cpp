@@ -1,11 +1,11 @@
-#include "platform/win32/CommonDialog.h"
+#include "platform/win32/window/CommonDialog.h"
 
 #include "platform/win32/Controls.h"
-#include "platform/win32/Message.h"
-#include "platform/win32/MessageBox.h"
-#include "platform/win32/WindowDialog.h"
+#include "platform/win32/window/Message.h"
+#include "platform/win32/window/MessageBox.h"
+#include "platform/win32/window/WindowDialog.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/DialogTemplate.h"
+#include "platform/win32/window/DialogTemplate.h"
 #include "tests/platform/win32/ScriptedDesktop.h"
 
 #include <gtest/gtest.h>

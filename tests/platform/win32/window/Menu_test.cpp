@@ -1,6 +1,6 @@
-#include "platform/win32/Menu.h"
+#include "platform/win32/window/Menu.h"
 
-#include "platform/win32/Message.h"
+#include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
 #include "tests/platform/win32/ScriptedDesktop.h"
 

@@ -1,10 +1,10 @@
-#include "platform/win32/GdiRect.h"
-#include "platform/win32/Message.h"
-#include "platform/win32/MessageKeys.h"
+#include "platform/win32/gdi/GdiRect.h"
+#include "platform/win32/window/Message.h"
+#include "platform/win32/window/MessageKeys.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowDialog.h"
-#include "platform/win32/WindowInput.h"
-#include "platform/win32/DialogTemplate.h"
+#include "platform/win32/window/WindowDialog.h"
+#include "platform/win32/window/WindowInput.h"
+#include "platform/win32/window/DialogTemplate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/win32/GdiResource.h"
-#include "platform/win32/Message.h"
-#include "platform/win32/MessageKeys.h"
+#include "platform/win32/gdi/GdiResource.h"
+#include "platform/win32/window/Message.h"
+#include "platform/win32/window/MessageKeys.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowInput.h"
-#include "platform/win32/WindowSystem.h"
+#include "platform/win32/window/WindowInput.h"
+#include "platform/win32/window/WindowSystem.h"
 
 #include <gtest/gtest.h>
 

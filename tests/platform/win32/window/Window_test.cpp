@@ -1,9 +1,9 @@
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Message.h"
-#include "platform/win32/Region.h"
+#include "platform/win32/window/Message.h"
+#include "platform/win32/gdi/Region.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowInput.h"
-#include "platform/win32/WindowPaint.h"
+#include "platform/win32/window/WindowInput.h"
+#include "platform/win32/window/WindowPaint.h"
 
 #include <gtest/gtest.h>
 
