@@ -4,7 +4,7 @@
 #include "runtime/DumpContext.h"
 #include "runtime/LogFiles.h"
 
-AccessLockMgr::AccessLockMgr(const CString& lockName) : m_lockName(lockName) {}
+AccessLockMgr::AccessLockMgr(const CString& lockName, bool waits) : m_lockName(lockName), m_waits(waits) {}
 
 ULONGLONG AccessLockMgr::Acquire(const CString& section, ULONGLONG id)
 {
@@ -12,7 +12,14 @@ ULONGLONG AccessLockMgr::Acquire(const CString& section, ULONGLONG id)
     CString active;
     bool deadLock = false;
     {
-        std::lock_guard guard(m_fields);
+        std::unique_lock guard(m_fields);
+        if (m_ownerThread != 0 && m_ownerThread != caller && m_waits) {
+            const CString holder = m_activeSection;
+            guard.unlock();
+            Report(false, holder, section);
+            guard.lock();
+            m_released.wait(guard, [this] { return m_ownerThread == 0; });
+        }
         if (m_ownerThread == 0) {
             m_ownerThread = caller;
             m_recursion = 1;
@@ -29,6 +36,12 @@ ULONGLONG AccessLockMgr::Acquire(const CString& section, ULONGLONG id)
         if (deadLock)
             ++m_recursion;  // so that the caller's later Release balances
     }
+    Report(deadLock, active, section);
+    return id;
+}
+
+void AccessLockMgr::Report(bool deadLock, const CString& active, const CString& section) const
+{
     const char* name = m_lockName.GetString();
     if (deadLock) {
         WriteErrorLog("AccessLockMgr (%s): DeadLock\n The same Thread tries to acquire two different\n AccessLocks at "
@@ -42,18 +55,20 @@ ULONGLONG AccessLockMgr::Acquire(const CString& section, ULONGLONG id)
         DumpContext::Log(GDumpContext, "ALM(%s): WaitingLock: -%s- (active) | -%s-", name, active.GetString(),
                          section.GetString());
     }
-    return id;
 }
 
 void AccessLockMgr::Release(const CString&, ULONGLONG)
 {
-    std::lock_guard guard(m_fields);
-    if (m_ownerThread != GetCurrentThreadId() || m_recursion == 0)
-        return;
-    if (--m_recursion == 0) {
+    {
+        std::lock_guard guard(m_fields);
+        if (m_ownerThread != GetCurrentThreadId() || m_recursion == 0)
+            return;
+        if (--m_recursion != 0)
+            return;
         m_ownerThread = 0;
         m_activeSection.Empty();
     }
+    m_released.notify_all();
 }
 
 DWORD AccessLockMgr::GetOwnerThread() const

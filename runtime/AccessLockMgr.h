@@ -1,12 +1,14 @@
 #pragma once
-// A named, re-entrant ownership lock that never waits. It diagnoses
-// concurrent use instead of preventing it: a request from another thread
-// ("WaitingLock"), or from the owner for a second section ("DeadLock"), is
-// written to the error log and the debug console, and its caller goes on
-// without the lock.
+// A named, re-entrant ownership lock. It diagnoses concurrent use: a request
+// from another thread ("WaitingLock"), or from the owner for a second section
+// ("DeadLock"), is written to the error log and the debug console. By default
+// it never waits: the other thread's caller goes on without the lock. A lock
+// made to wait blocks that caller until the owner has released it, for data
+// that must not be changed by two threads at once.
 
 #include "platform/mfc/Afx.h"
 
+#include <condition_variable>
 #include <mutex>
 
 // The access id of a caller that does not own the lock yet.
@@ -14,7 +16,7 @@
 
 class AccessLockMgr {
 public:
-    explicit AccessLockMgr(const CString& lockName);
+    explicit AccessLockMgr(const CString& lockName, bool waits = false);
     virtual ~AccessLockMgr() = default;
 
     AccessLockMgr(const AccessLockMgr&) = delete;
@@ -31,10 +33,14 @@ public:
     CString GetActiveSection() const;
 
 private:
+    void Report(bool deadLock, const CString& active, const CString& section) const;
+
     const CString m_lockName;
-    // Keeps the fields consistent between threads; nothing ever waits on it
-    // for longer than a field update.
+    const bool m_waits;
+    // Keeps the fields consistent between threads; it is held only for a
+    // field update, never while the lock itself is waited for.
     mutable std::mutex m_fields;
+    std::condition_variable m_released;
     DWORD m_ownerThread = 0;
     ULONGLONG m_recursion = 0;
     ULONGLONG m_nextAccessId = 0;

@@ -178,7 +178,9 @@ DWORD WINAPI CTask::TaskThreadProc(LPVOID parameter)
             if (task->m_state == TASK_STATE_SHUTDOWN)
                 break;
         }
+        task->m_bodyRunning = true;
         task->m_callback(nullptr, 0, 0, 0);
+        task->m_bodyRunning = false;
         const DWORD interval = task->m_interval;
         if (interval == TASK_INTERVAL_ONCE)
             task->SuspendAfterRun();

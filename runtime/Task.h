@@ -41,6 +41,9 @@ public:
     void SetOnResume(TaskHook hook) { m_onResume = hook; }
 
     bool IsExecuting() const { return m_state == TASK_STATE_EXECUTION; }
+    // True while a thread task's callback runs, whatever its state says: a
+    // Suspend takes effect at once, but the run in progress goes on to its end.
+    bool IsBodyRunning() const { return m_bodyRunning; }
     LONG GetState() const { return m_state; }
     const CString& GetName() const { return m_name; }
     DWORD GetInterval() const { return m_interval; }
@@ -56,6 +59,7 @@ private:
     void SuspendAfterRun();
 
     std::atomic<LONG> m_state{TASK_STATE_SHUTDOWN};
+    std::atomic<bool> m_bodyRunning{false};
     float m_totalExecutionTime = 0.0f;
     BOOL m_created = 0;
     CString m_name = "(Unknown)";

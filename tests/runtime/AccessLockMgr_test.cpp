@@ -3,10 +3,12 @@
 #include "runtime/DumpContext.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
+#include "tests/TestWait.h"
 #include "tests/runtime/FakeConsole.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -78,4 +80,28 @@ TEST(AccessLockMgr, AnotherThreadIsReportedAndGoesOnWithoutTheLock)
     EXPECT_STREQ(lock.GetActiveSection(), "Decode");
     lock.Release("Decode", id);
     EXPECT_NE(ErrorLog().find("| AccessLockMgr (FlacDecoder): WaitingLock\r\n"), std::string::npos);
+}
+
+TEST(AccessLockMgr, AWaitingLockHoldsTheOtherThreadUntilTheOwnerReleases)
+{
+    AccessLockMgr lock("Playlist", true);
+    const ULONGLONG id = lock.Acquire("CPlaylist::AppendSong()", ACCESS_ID_NONE);
+    std::atomic<bool> taken{false};
+    std::thread other([&] {
+        const ULONGLONG otherId = lock.Acquire("CPlaylist::RemoveSongAt()", ACCESS_ID_NONE);
+        taken = true;
+        EXPECT_EQ(lock.Acquire("CPlaylist::RemoveSongAt()", otherId), otherId);
+        lock.Release("CPlaylist::RemoveSongAt()", otherId);
+        lock.Release("CPlaylist::RemoveSongAt()", otherId);
+    });
+    ASSERT_TRUE(quorix::test::WaitFor([&] { return ErrorLog().find("WaitingLock") != std::string::npos; }));
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(lock.Acquire("CPlaylist::AppendSong()", id), id);
+    lock.Release("CPlaylist::AppendSong()", id);
+    EXPECT_FALSE(taken);
+    lock.Release("CPlaylist::AppendSong()", id);
+    other.join();
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(lock.GetOwnerThread(), 0u);
+    EXPECT_NE(ErrorLog().find("|  active Section: CPlaylist::AppendSong()\r\n"), std::string::npos);
 }

@@ -181,6 +181,21 @@ TEST_F(TaskMgrTest, ResumeDuringAOneShotRunRunsItOnceMore)
     EXPECT_EQ(g_runsA, 2);
 }
 
+TEST_F(TaskMgrTest, BodyRunningOutlastsASuspendDuringTheRun)
+{
+    m_tasks.AddTask("PlaylistAction", HeldRun, TASK_INTERVAL_ONCE, true, TASK_KIND_THREAD);
+    CTask* task = m_tasks.FindTask("PlaylistAction");
+    EXPECT_FALSE(task->IsBodyRunning());
+    m_tasks.ResumeTask("PlaylistAction");
+    ASSERT_TRUE(WaitFor([] { return g_inside.load(); }));
+    m_tasks.SuspendTask("PlaylistAction");
+    EXPECT_FALSE(task->IsExecuting());
+    EXPECT_TRUE(task->IsBodyRunning());
+    g_release = true;
+    ASSERT_TRUE(WaitFor([&] { return !task->IsBodyRunning(); }));
+    EXPECT_EQ(g_runsA, 1);
+}
+
 TEST_F(TaskMgrTest, RemoveAllTasksEndsASuspendedThreadTask)
 {
     m_tasks.AddTask("VolumeSlide", CountA, 5, true, TASK_KIND_THREAD);
