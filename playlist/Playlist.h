@@ -1,0 +1,227 @@
+#pragma once
+// The one playlist of the program: every song the user has loaded, in the
+// order the playlist window shows them, with the group heads that stand above
+// the songs of a group while the list is grouped, the selection, the
+// favourites and the shuffle pool. Every entry's list index equals its row.
+//
+// Changing operations take the access lock "Playlist"; a nested call passes
+// the access id its caller received (ACCESS_ID_NONE when it holds none).
+// Another thread waits until the lock is free. The look-ups take no lock.
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "audio/Song.h"
+#include "playlist/MersenneTwister.h"
+#include "playlist/PlaylistSelection.h"
+#include "runtime/AccessLockMgr.h"
+
+// Access flags: the player may step and start songs, flags and favourites may
+// be edited, titles rebuilt (1); songs may be removed and loaded (2).
+inline constexpr DWORD PLAYLIST_ACCESS_PLAY = 1;
+inline constexpr DWORD PLAYLIST_ACCESS_WRITE = 2;
+inline constexpr DWORD PLAYLIST_ACCESS_ALL = 3;
+
+// Arrange states: idle, an arrange or a song update pending or running.
+inline constexpr int32_t ARRANGE_STATE_IDLE = 0;
+inline constexpr int32_t ARRANGE_STATE_ARRANGE = 1;
+inline constexpr int32_t ARRANGE_STATE_UPDATE = 2;
+
+// Arrange keys: by the group formats, then by list title, length, file name,
+// path, and in random order.
+inline constexpr int32_t ARRANGE_KEY_GROUPING = 0;
+inline constexpr int32_t ARRANGE_KEY_LISTTITLE = 1;
+inline constexpr int32_t ARRANGE_KEY_LENGTH = 2;
+inline constexpr int32_t ARRANGE_KEY_FILENAME = 3;
+inline constexpr int32_t ARRANGE_KEY_PATH = 4;
+inline constexpr int32_t ARRANGE_KEY_RANDOM = 5;
+
+inline constexpr const char* PLAYLIST_ACTION_TASK = "PlaylistAction";
+inline constexpr const char* MISC_GROUP = "misc";
+
+class CPlaylist {
+public:
+    CPlaylist();
+    virtual ~CPlaylist();
+
+    CPlaylist(const CPlaylist&) = delete;
+    CPlaylist& operator=(const CPlaylist&) = delete;
+
+    // Access.
+    bool HasAccess(DWORD mask) const { return (m_nAccessFlags & mask) != 0; }
+    void SetAccessFlag(DWORD mask, bool set, ULONGLONG accessId);
+    ULONGLONG AcquireAccess(const CString& section, ULONGLONG accessId);
+    void ReleaseAccess(const CString& section, ULONGLONG accessId);
+
+    // Adding and removing.
+    void AppendSong(CSong* song, bool repaint, bool updateFavoritesOnly, bool joinGroup, ULONGLONG accessId);
+    // The number of entries removed: 0, 1, or 2 when the song's emptied group head went too.
+    int32_t RemoveSongAt(int32_t index, bool repaint, bool updateFavoritesOnly, ULONGLONG accessId, bool deleteFile,
+                         bool force);
+    void RemoveAllSongs();
+
+    // Look-ups.
+    CSong* GetSongAt(int32_t index) const;
+    CSong* GetSongAfter(const CSong* song) const;
+    CSong* GetSongByID(DWORD songID) const;
+    CSong* FindGroupHead(const CString& text) const;
+    CSong* GetActiveSong() const;
+    int32_t GetActiveSongIndex() const;
+    int32_t GetSongCount() const { return static_cast<int32_t>(m_arSongs.size()); }
+    bool IsEmpty() const { return m_arSongs.empty(); }
+    int32_t GetSongIDCount() const { return static_cast<int32_t>(m_mapSongIDs.size()); }
+    int32_t IsGrouped() const { return m_nGrouped; }
+    int32_t GetArrangeState() const { return m_nArrangeState; }
+    int32_t GetArrangeKey() const { return m_nArrangeKey; }
+    int32_t GetAuxTableCount() const { return static_cast<int32_t>(m_arUpdateList.size()); }
+    int32_t GetFavoriteCount() const { return static_cast<int32_t>(m_arFavorites.size()); }
+    int32_t GetUpdateProgress() const { return m_nUpdateProgress; }
+    int32_t GetUpdateMode() const { return m_nUpdateMode; }
+    CString GetNoticeText() const;
+    float GetTotalLength() const { return m_fTotalLength; }
+    float GetSelectedLength() const { return m_fSelectedLength; }
+    CString GetGroupTitleFormat() const;
+    CString GetGroupItemTitleFormat() const;
+    bool IsModified() const { return m_bModified; }
+    bool IsCancelRequested() const { return m_bCancelRequested; }
+
+    // Group table: the stages of a long playlist job, drawn as one progress bar.
+    void ClearGroupTable();
+    int32_t AddGroupRecord(int32_t total, int32_t weight);
+    int32_t GetGroupCount() const;
+    int32_t GetGroupField0(int32_t i) const;
+    int32_t GetGroupField1(int32_t i) const;
+    int32_t GetGroupField2(int32_t i) const;
+    void SetGroupField0(int32_t i, int32_t value);
+    void SetGroupField1(int32_t i, int32_t value);
+
+    // Titles.
+    void UpdateSongs_RebuildTitle();
+    void UpdateSongs_RebuildTitle_AlphaSplash();
+
+    // Stops the background playlist action and waits until its run has ended.
+    // Never call it while holding the access lock: the action takes it.
+    void CancelPlaylistAction();
+
+    // Selection.
+    void Select_Add(int32_t index, int32_t anchor);
+    void Select_Remove(int32_t index);
+    void Select_Single(int32_t index);
+    void Select_Clear();
+    int32_t GetSelectionCount() const { return m_selection.GetCount(); }
+    int32_t GetSelectedAt(int32_t i) const { return m_selection.GetAt(i); }
+    int32_t GetFirstSelected() const { return m_selection.GetFirst(); }
+    int32_t GetLastSelected() const { return m_selection.GetLast(); }
+    int32_t GetFirstSelectedInOrder() const { return m_selection.GetFirstInOrder(); }
+    int32_t GetLastSelectedInOrder() const { return m_selection.GetLastInOrder(); }
+    int32_t GetSelectionAnchor() const { return m_selection.GetAnchor(); }
+    bool IsSelected(int32_t index) const { return m_selection.IsSelected(index); }
+    bool SelectionHasGaps() const { return m_selection.HasGaps(); }
+    CPlaylistSelection CopySelection() const { return m_selection; }
+    void SetSelection(const CPlaylistSelection& selection);
+    // Moves the selected rows as one block next to the target row (-1: before
+    // the first); the block's new first row, or -1 when refused.
+    int32_t Select_Move(int32_t target);
+
+    // Grouping and arranging.
+    void UpdateGrouping(CSong* song, bool repaint, bool select, ULONGLONG accessId);
+    int32_t UpdateGrouping_Rearrange(int32_t index, ULONGLONG accessId);
+    void Arrange(int32_t key);
+    void Arrange_Sort(int32_t formatter);
+    void UpdateSongs(int32_t mode);
+
+    // Favourites and the shuffle pool.
+    void Favorite_Switch(CSong* song, bool repaint, ULONGLONG accessId);
+    void Favorite_ResetAll();
+    CSong* GetPrevFavorite(const CSong* song, bool& wrapped);
+    CSong* GetNextFavorite(const CSong* song, bool& wrapped);
+    CSong* ShufflePool_AccessRandomSong(ULONGLONG accessId);
+    void ShufflePool_Remove(CSong* song, ULONGLONG accessId);
+    void ShufflePool_MoveToFavorites(const CSong* song);
+    void ShufflePool_MoveToNormals(const CSong* song);
+    void ShufflePool_Refill(bool normals, bool favorites);
+    int32_t GetShufflePoolCount() const { return static_cast<int32_t>(m_shufflePool.size()); }
+    int32_t GetFavoritesInPool() const { return m_nFavoritesInPool; }
+    CSong* GetShufflePoolAt(int32_t position) const;
+    CMersenneTwister& GetRandom(int which) { return which == 0 ? m_random0 : m_random1; }
+
+private:
+    friend class CPlaylistAction;
+
+    // Takes the lock for one operation and gives it back on every path.
+    class Access {
+    public:
+        Access(CPlaylist& playlist, const char* section, ULONGLONG accessId)
+            : m_playlist(playlist), m_section(section), m_id(playlist.AcquireAccess(section, accessId))
+        {
+        }
+        ~Access() { m_playlist.ReleaseAccess(m_section, m_id); }
+        Access(const Access&) = delete;
+        Access& operator=(const Access&) = delete;
+        ULONGLONG Id() const { return m_id; }
+
+    private:
+        CPlaylist& m_playlist;
+        const CString m_section;
+        const ULONGLONG m_id;
+    };
+
+    void Renumber(int32_t from, int32_t to);
+    void MoveRow(int32_t from, int32_t to);
+    void RemoveFromFavorites(DWORD songID);
+    void SortFavorites();
+    bool DeleteSongFile(const CSong& song) const;
+    CSong* AppendGroupHead(const CString& text, const CSong* source, ULONGLONG accessId);
+    int32_t GroupEndIndex(const CSong* head) const;
+    void ShowSelectionInfo(int32_t count);
+    float SumSelectedLength() const;
+    void ShowLoadingOrLockedRefusal(const char* action, bool loading);
+    bool RefuseArrange();
+    void BeginArrange(int32_t key);
+    void SetGroupFormats(const CString& groupTitleFormat, const CString& groupItemTitleFormat);
+
+    std::atomic<bool> m_bModified{false};
+    std::atomic<int32_t> m_nUpdateProgress{0};
+    CString m_strNotice;
+    float m_fTotalLength = 0.0f;
+    std::atomic<float> m_fSelectedLength{0.0f};
+    std::atomic<bool> m_bCancelRequested{false};
+    std::atomic<int32_t> m_nUpdateMode{0};
+    CString m_strGroupTitleFormat;
+    CString m_strGroupItemTitleFormat;
+    // The formats an arrange request replaced; a cancelled arrange puts them back.
+    std::pair<CString, CString> m_formatsBefore;
+    // Guards the two formats and the notice text, which other threads read.
+    mutable std::mutex m_textLock;
+    std::unordered_map<DWORD, CSong*> m_mapSongIDs;
+    std::vector<CSong*> m_arSongs;
+    std::vector<CSong*> m_arFavorites;
+    std::vector<CSong*> m_arGroupHeads;
+    // Favourites first (m_nFavoritesInPool of them), then the other songs.
+    std::deque<CSong*> m_shufflePool;
+    int32_t m_nFavoritesInPool = 0;
+    bool m_bFavoritesUnsorted = false;
+    std::atomic<int32_t> m_nArrangeState{ARRANGE_STATE_IDLE};
+    std::atomic<DWORD> m_nAccessFlags{PLAYLIST_ACCESS_ALL};
+    CMersenneTwister m_random0;
+    CMersenneTwister m_random1;
+    std::atomic<int32_t> m_nGrouped{0};
+    std::atomic<int32_t> m_nArrangeKey{-1};
+    CPlaylistSelection m_selection;
+    std::vector<CSong*> m_arUpdateList;
+    struct GroupRecord {
+        int32_t done;
+        int32_t total;
+        int32_t weight;
+    };
+    std::vector<GroupRecord> m_arGroupTable;
+    mutable std::mutex m_groupTableLock;
+    AccessLockMgr m_accessLock;
+};
+
+// The program's playlist, set by the start-up.
+extern CPlaylist* GPlaylist;

@@ -1,0 +1,117 @@
+#include "playlist/PlaylistSelection.h"
+
+#include <algorithm>
+
+CPlaylistSelection::CPlaylistSelection() : CCriticalSectionLock(true) {}
+
+CPlaylistSelection::CPlaylistSelection(const CPlaylistSelection& other) : CCriticalSectionLock(true)
+{
+    CopyFrom(other);
+}
+
+CPlaylistSelection& CPlaylistSelection::operator=(const CPlaylistSelection& other)
+{
+    CopyFrom(other);
+    return *this;
+}
+
+void CPlaylistSelection::CopyFrom(const CPlaylistSelection& other)
+{
+    if (&other == this)
+        return;
+    m_indices = other.m_indices;
+    m_order = other.m_order;
+    m_anchor = other.m_anchor;
+}
+
+bool CPlaylistSelection::SetSelected(int32_t index, int32_t anchor, bool select)
+{
+    Lock();
+    const auto sorted = std::lower_bound(m_indices.begin(), m_indices.end(), index);
+    const bool present = sorted != m_indices.end() && *sorted == index;
+    if (present)
+        m_order.remove(index);
+    bool changed = false;
+    if (select) {
+        m_anchor = anchor;
+        if (!present) {
+            m_indices.insert(sorted, index);
+            changed = true;
+        }
+        m_order.push_back(index);
+    } else if (present) {
+        m_indices.erase(sorted);
+        changed = true;
+    }
+    Unlock();
+    return changed;
+}
+
+bool CPlaylistSelection::IsSelected(int32_t index) const
+{
+    return std::binary_search(m_indices.begin(), m_indices.end(), index);
+}
+
+int32_t CPlaylistSelection::GetFirst() const
+{
+    return m_indices.empty() ? -1 : m_indices.front();
+}
+
+int32_t CPlaylistSelection::GetLast() const
+{
+    return m_indices.empty() ? -1 : m_indices.back();
+}
+
+int32_t CPlaylistSelection::GetAt(int32_t i) const
+{
+    return i < 0 || i >= GetCount() ? -1 : m_indices[static_cast<size_t>(i)];
+}
+
+int32_t CPlaylistSelection::GetFirstInOrder() const
+{
+    return m_order.empty() ? -1 : m_order.front();
+}
+
+int32_t CPlaylistSelection::GetLastInOrder() const
+{
+    return m_order.empty() ? -1 : m_order.back();
+}
+
+bool CPlaylistSelection::HasGaps() const
+{
+    if (m_indices.empty() || m_indices.front() == -1)
+        return false;
+    return m_indices.back() - m_indices.front() != GetCount() - 1;
+}
+
+void CPlaylistSelection::Clear()
+{
+    m_indices.clear();
+    m_order.clear();
+    m_anchor = 0;
+}
+
+void CPlaylistSelection::SetSingle(int32_t index)
+{
+    Clear();
+    if (index < 0)
+        return;
+    m_indices.push_back(index);
+    m_order.push_back(index);
+    m_anchor = 1;
+}
+
+void CPlaylistSelection::RemoveRow(int32_t index)
+{
+    Lock();
+    const auto sorted = std::lower_bound(m_indices.begin(), m_indices.end(), index);
+    if (sorted != m_indices.end() && *sorted == index) {
+        m_indices.erase(sorted);
+        m_order.remove(index);
+    }
+    for (int32_t& row : m_indices)
+        row -= row > index ? 1 : 0;
+    for (int32_t& row : m_order)
+        row -= row > index ? 1 : 0;
+    Unlock();
+}

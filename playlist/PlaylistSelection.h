@@ -1,0 +1,43 @@
+#pragma once
+// The selected rows of the playlist: sorted for range questions, and in the
+// order they were selected for the most recent and the oldest pick, with the
+// anchor that tells how the selection was last extended (the set stores it
+// and does not interpret it).
+
+#include <list>
+#include <vector>
+
+#include "runtime/CriticalSectionLock.h"
+
+class CPlaylistSelection : public CCriticalSectionLock {
+public:
+    CPlaylistSelection();
+    CPlaylistSelection(const CPlaylistSelection& other);
+    CPlaylistSelection& operator=(const CPlaylistSelection& other);
+    ~CPlaylistSelection() override = default;
+
+    void CopyFrom(const CPlaylistSelection& other);
+
+    // Selecting: true when the index was not selected before (a repeated
+    // selection only makes it the most recent). Deselecting: true when it was
+    // selected; the anchor then stays as it was.
+    bool SetSelected(int32_t index, int32_t anchor, bool select);
+    bool IsSelected(int32_t index) const;
+    int32_t GetCount() const { return static_cast<int32_t>(m_indices.size()); }
+    int32_t GetFirst() const;
+    int32_t GetLast() const;
+    int32_t GetAt(int32_t i) const;
+    int32_t GetFirstInOrder() const;
+    int32_t GetLastInOrder() const;
+    int32_t GetAnchor() const { return m_anchor; }
+    bool HasGaps() const;
+    void Clear();
+    void SetSingle(int32_t index);
+    // Follows the removal of a row: drops it, and moves every later row up by one.
+    void RemoveRow(int32_t index);
+
+private:
+    std::vector<int32_t> m_indices;
+    std::list<int32_t> m_order;
+    int32_t m_anchor = 0;
+};
