@@ -88,12 +88,13 @@ void CPlaylist::UpdateGrouping(CSong* song, bool repaint, bool select, ULONGLONG
         }
         if (emptiedHead)
             RemoveSongAt(emptiedHead->m_nIndex, false, false, access.Id(), false, true);
+        // The title inside the new group decides the song's place in it.
+        song->RebuildListTitle();
         const int32_t newRow = UpdateGrouping_Rearrange(target, access.Id());
         if (select)
             services.PlaylistWnd_SetCurSel(newRow);
         else
             services.PlaylistWnd_Refresh(false);
-        song->RebuildListTitle();
         m_bFavoritesUnsorted = true;
         m_bModified = true;
     }

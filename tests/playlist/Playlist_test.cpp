@@ -1,0 +1,219 @@
+#include "playlist/Playlist.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "tests/TestFiles.h"
+#include "tests/TestHome.h"
+#include "tests/TestWait.h"
+#include "tests/playlist/PlaylistTestServices.h"
+
+namespace {
+
+using quorix::test::AppendNumbered;
+using quorix::test::HoldsInvariants;
+using quorix::test::MakeSong;
+using quorix::test::RowIDs;
+
+constexpr const char* LOCKED_REMOVE =
+    "warning: Removing songs is not possible while playlist is locked by other processes! Try again later.";
+
+class PlaylistTest : public testing::Test {
+protected:
+    CPlaylist playlist;
+    quorix::test::FakePlaylistServices services{playlist};
+
+    ~PlaylistTest() override
+    {
+        playlist.SetAccessFlag(PLAYLIST_ACCESS_ALL, true, ACCESS_ID_NONE);
+        playlist.RemoveAllSongs();
+    }
+};
+
+}  // namespace
+
+TEST_F(PlaylistTest, AppendKeepsRowsIdsPoolFavouritesAndLength)
+{
+    AppendNumbered(playlist, 3);
+    CSong* favorite = MakeSong({.id = 4, .title = "fav", .length = 10.0f});
+    favorite->m_nFlags |= SONGFLAG_FAVORITE;
+    playlist.AppendSong(favorite, true, true, true, ACCESS_ID_NONE);
+    CSong* drawn = MakeSong({.id = 5, .title = "drawn"});
+    drawn->m_nFlags |= SONGFLAG_SHUFFLED;
+    playlist.AppendSong(drawn, true, true, true, ACCESS_ID_NONE);
+
+    EXPECT_EQ(RowIDs(playlist), (std::vector<DWORD>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(playlist.GetSongIDCount(), 5);
+    EXPECT_EQ(playlist.GetShufflePoolCount(), 4);
+    EXPECT_EQ(playlist.GetShufflePoolAt(0), favorite);
+    EXPECT_EQ(playlist.GetFavoritesInPool(), 1);
+    EXPECT_EQ(playlist.GetFavoriteCount(), 1);
+    EXPECT_FLOAT_EQ(playlist.GetTotalLength(), 250.0f);
+    EXPECT_EQ(services.Calls("favorites-only").size(), 1u);
+    EXPECT_TRUE(playlist.IsModified());
+    EXPECT_TRUE(HoldsInvariants(playlist));
+}
+
+TEST_F(PlaylistTest, LookUps)
+{
+    AppendNumbered(playlist, 3);
+    EXPECT_EQ(playlist.GetSongAt(-1), nullptr);
+    EXPECT_EQ(playlist.GetSongAt(3), nullptr);
+    EXPECT_EQ(playlist.GetSongAfter(playlist.GetSongAt(2)), nullptr);
+    EXPECT_EQ(playlist.GetSongAfter(nullptr), nullptr);
+    EXPECT_EQ(playlist.GetSongAfter(playlist.GetSongAt(0)), playlist.GetSongAt(1));
+    EXPECT_EQ(playlist.GetSongByID(2), playlist.GetSongAt(1));
+    EXPECT_EQ(playlist.GetSongByID(9), nullptr);
+    EXPECT_EQ(playlist.GetActiveSongIndex(), -1);
+    playlist.GetSongAt(1)->m_nFlags |= SONGFLAG_ACTIVE;
+    EXPECT_EQ(playlist.GetActiveSongIndex(), 1);
+}
+
+TEST_F(PlaylistTest, RemovingASongTellsThePlayerAndRenumbers)
+{
+    AppendNumbered(playlist, 4);
+    playlist.Favorite_Switch(playlist.GetSongByID(2), false, ACCESS_ID_NONE);
+    services.playingSongID = 2;
+    services.playAsNextSongID = 2;
+    services.ClearCalls();
+
+    EXPECT_EQ(playlist.RemoveSongAt(1, true, true, ACCESS_ID_NONE, false, false), 1);
+    EXPECT_EQ(services.Calls("stop").size(), 1u);
+    EXPECT_EQ(services.Calls("history-remove 2").size(), 1u);
+    EXPECT_EQ(services.Calls("favorites-only").size(), 1u);
+    EXPECT_EQ(services.playAsNextSongID, -1);
+    EXPECT_EQ(RowIDs(playlist), (std::vector<DWORD>{1, 3, 4}));
+    EXPECT_EQ(playlist.GetFavoriteCount(), 0);
+    EXPECT_FLOAT_EQ(playlist.GetTotalLength(), 180.0f);
+    EXPECT_TRUE(HoldsInvariants(playlist));
+
+    EXPECT_EQ(playlist.RemoveSongAt(3, true, true, ACCESS_ID_NONE, false, false), 0);
+    EXPECT_EQ(playlist.RemoveSongAt(-1, true, true, ACCESS_ID_NONE, false, false), 0);
+}
+
+TEST_F(PlaylistTest, RemovingTheLastMemberRemovesItsHeadAndAHeadWithMembersStays)
+{
+    CSong* head = new CSong;
+    head->SetGroupHead("A");
+    playlist.AppendSong(head, false, false, false, ACCESS_ID_NONE);
+    CSong* song = MakeSong({.id = 1, .title = "one"});
+    head->AddGroupMember(song);
+    playlist.AppendSong(song, false, false, false, ACCESS_ID_NONE);
+
+    EXPECT_EQ(playlist.RemoveSongAt(0, true, true, ACCESS_ID_NONE, false, false), 0);
+    EXPECT_EQ(playlist.GetSongCount(), 2);
+    EXPECT_EQ(song->m_pGroupHead, head);
+
+    EXPECT_EQ(playlist.RemoveSongAt(1, true, true, ACCESS_ID_NONE, false, false), 2);
+    EXPECT_TRUE(playlist.IsEmpty());
+    EXPECT_EQ(playlist.FindGroupHead("A"), nullptr);
+}
+
+TEST_F(PlaylistTest, ARemovedRowLeavesTheSelectionAndRemoveAllClearsIt)
+{
+    AppendNumbered(playlist, 5);
+    for (const int32_t row : {1, 2, 4})
+        playlist.Select_Add(row, 2);
+    EXPECT_FLOAT_EQ(playlist.GetSelectedLength(), 180.0f);
+    playlist.RemoveSongAt(2, false, false, ACCESS_ID_NONE, false, false);
+    EXPECT_EQ(playlist.GetSelectionCount(), 2);
+    EXPECT_EQ(playlist.GetSelectedAt(0), 1);
+    EXPECT_EQ(playlist.GetSelectedAt(1), 3);
+    EXPECT_EQ(playlist.GetSongAt(3)->m_nSongID, 5u);
+    EXPECT_FLOAT_EQ(playlist.GetSelectedLength(), 120.0f);
+
+    playlist.RemoveAllSongs();
+    EXPECT_EQ(playlist.GetSelectionCount(), 0);
+    EXPECT_FLOAT_EQ(playlist.GetSelectedLength(), 0.0f);
+    EXPECT_FLOAT_EQ(playlist.GetTotalLength(), 0.0f);
+    EXPECT_EQ(playlist.GetShufflePoolCount(), 0);
+    EXPECT_EQ(services.Calls("histories-reset").size(), 1u);
+    EXPECT_EQ(playlist.Select_Move(-1), -1);
+}
+
+TEST_F(PlaylistTest, RemovingWithoutWriteAccessIsRefusedUnlessForced)
+{
+    AppendNumbered(playlist, 2);
+    playlist.SetAccessFlag(PLAYLIST_ACCESS_WRITE, false, ACCESS_ID_NONE);
+    EXPECT_EQ(playlist.RemoveSongAt(0, true, true, ACCESS_ID_NONE, false, false), 0);
+    playlist.RemoveAllSongs();
+    EXPECT_EQ(services.Calls("warning").size(), 2u);
+    EXPECT_EQ(services.Calls("warning")[0], LOCKED_REMOVE);
+    EXPECT_EQ(playlist.GetSongCount(), 2);
+    EXPECT_EQ(playlist.RemoveSongAt(0, true, true, ACCESS_ID_NONE, false, true), 1);
+}
+
+TEST_F(PlaylistTest, DeletingAFileTrashesOnlyRegularAudioFiles)
+{
+    namespace fs = std::filesystem;
+    const fs::path music = quorix::test::Home() / "music";
+    fs::create_directories(music / "folder.mp3");
+    quorix::test::WriteBytes(music / "song.mp3", "ID3");
+    quorix::test::WriteBytes(music / "notes.txt", "keep me");
+    quorix::test::WriteBytes(music / "quorix.cfg", "keep me too");
+    const std::string paths[] = {(music / "song.mp3").string(), (music / "notes.txt").string(),
+                                 (music / "quorix.cfg").string(), (music / "folder.mp3").string()};
+    DWORD id = 1;
+    for (const std::string& path : paths)
+        playlist.AppendSong(MakeSong({.id = id++, .title = "x", .path = path.c_str()}), false, false, true,
+                            ACCESS_ID_NONE);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(playlist.RemoveSongAt(0, false, false, ACCESS_ID_NONE, true, false), 1);
+    EXPECT_FALSE(fs::exists(music / "song.mp3"));
+    EXPECT_TRUE(fs::exists(music / "notes.txt"));
+    EXPECT_TRUE(fs::exists(music / "quorix.cfg"));
+    EXPECT_TRUE(fs::is_directory(music / "folder.mp3"));
+}
+
+TEST_F(PlaylistTest, GroupTableClampsDoneAndIgnoresOtherIndices)
+{
+    EXPECT_EQ(playlist.AddGroupRecord(10, 2), 0);
+    EXPECT_EQ(playlist.AddGroupRecord(5, 1), 1);
+    playlist.SetGroupField0(0, 12);
+    playlist.SetGroupField0(1, 3);
+    playlist.SetGroupField1(1, 7);
+    playlist.SetGroupField0(2, 1);
+    EXPECT_EQ(playlist.GetGroupCount(), 2);
+    EXPECT_EQ(playlist.GetGroupField0(0), 10);
+    EXPECT_EQ(playlist.GetGroupField2(0), 2);
+    EXPECT_EQ(playlist.GetGroupField0(1), 3);
+    EXPECT_EQ(playlist.GetGroupField1(1), 7);
+    EXPECT_EQ(playlist.GetGroupField1(5), 0);
+    playlist.ClearGroupTable();
+    EXPECT_EQ(playlist.GetGroupCount(), 0);
+}
+
+TEST_F(PlaylistTest, AnotherThreadWaitsForTheAccessLock)
+{
+    AppendNumbered(playlist, 2);
+    const ULONGLONG id = playlist.AcquireAccess("Test", ACCESS_ID_NONE);
+    std::atomic<bool> appended{false};
+    std::thread loader([&] {
+        AppendNumbered(playlist, 1, 3);
+        appended = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(playlist.GetSongCount(), 2);
+    // The owner nests with its id meanwhile.
+    playlist.RemoveSongAt(0, false, false, id, false, false);
+    playlist.ReleaseAccess("Test", id);
+    loader.join();
+    EXPECT_EQ(RowIDs(playlist), (std::vector<DWORD>{2, 3}));
+    EXPECT_TRUE(HoldsInvariants(playlist));
+}
+
+TEST_F(PlaylistTest, TitleRebuildsNeedPlayAccess)
+{
+    AppendNumbered(playlist, 2);
+    playlist.GetSongAt(0)->m_strListTitle = "stale";
+    playlist.SetAccessFlag(PLAYLIST_ACCESS_PLAY, false, ACCESS_ID_NONE);
+    playlist.UpdateSongs_RebuildTitle();
+    EXPECT_STREQ(playlist.GetSongAt(0)->m_strListTitle, "stale");
+    playlist.SetAccessFlag(PLAYLIST_ACCESS_PLAY, true, ACCESS_ID_NONE);
+    playlist.UpdateSongs_RebuildTitle();
+    EXPECT_STRNE(playlist.GetSongAt(0)->m_strListTitle, "stale");
+}
