@@ -98,7 +98,7 @@ void BM_RegroupByTwoFields(benchmark::State& state)
     state.counters["groups"] = static_cast<double>(playlist.GetSongCount() - playlist.GetSongIDCount());
     playlist.RemoveAllSongs();
 }
-BENCHMARK(BM_RegroupByTwoFields)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegroupByTwoFields)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_ShuffleDraw(benchmark::State& state)
 {
