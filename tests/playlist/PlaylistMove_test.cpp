@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/playlist/PlaylistTestServices.h"
 
 namespace {
@@ -16,6 +18,14 @@ struct MoveCase {
     std::vector<DWORD> order;  // song identifiers 1..10 stand for rows 0..9
     int32_t result;
 };
+
+void PrintTo(const MoveCase& move, std::ostream* out)
+{
+    *out << "rows";
+    for (const int32_t row : move.selected)
+        *out << " " << row;
+    *out << " to " << move.target;
+}
 
 class SelectMove : public testing::TestWithParam<MoveCase> {
 protected:
