@@ -1,0 +1,46 @@
+#include "playlist/LoadingQueue.h"
+
+#include "platform/win32/kernel/Sync.h"
+
+LoadingQueue::LoadingQueue()
+    : m_wakeEvent(CreateEventA(nullptr, FALSE, FALSE, nullptr))
+{
+}
+
+void LoadingQueue::Push(LoadingRequest request)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_requests.push_back(std::move(request));
+    SetEvent(m_wakeEvent.Get());
+}
+
+bool LoadingQueue::Pop(LoadingRequest& request)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_requests.empty())
+        return false;
+    request = std::move(m_requests.front());
+    m_requests.pop_front();
+    if (!m_requests.empty())
+        SetEvent(m_wakeEvent.Get());
+    return true;
+}
+
+void LoadingQueue::Clear()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_requests.clear();
+    ResetEvent(m_wakeEvent.Get());
+}
+
+bool LoadingQueue::IsEmpty() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_requests.empty();
+}
+
+int32_t LoadingQueue::Count() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return static_cast<int32_t>(m_requests.size());
+}

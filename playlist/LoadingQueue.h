@@ -1,0 +1,56 @@
+#pragma once
+// The queue of load requests between the callers of the loading manager and
+// the loading thread, in arrival order. The wake event (auto-reset) is
+// signalled on every push and again after a pop that leaves requests behind,
+// so that no wake-up is lost; a wake-up may still find the queue empty (it
+// was cleared meanwhile), which the thread takes as a spurious wake.
+
+#include "platform/mfc/Afx.h"
+#include "runtime/ScopedHandle.h"
+
+#include <deque>
+#include <mutex>
+#include <vector>
+
+class CSong;
+
+// Called with (song, 0) for a song loaded and appended, with (0, 0) for a
+// refusal, a failure, or the end of a playlist or folder request.
+typedef void (*LoadingCallback)(CSong* song, int32_t value);
+
+// The text of the request that runs its callback behind the entries of a
+// playlist file or folder.
+inline constexpr const char* PAST_EXEC_CALL_MARKER = "[PastExecCallMarker]";
+
+struct LoadingRequest {
+    CString path;
+    // The title an M3U or PLS entry gives a radio stream; empty for most requests.
+    CString secondText;
+    LoadingCallback callback = nullptr;
+    // The playlist files whose expansion produced this request, outermost
+    // first: an entry already in the chain is not expanded again.
+    std::vector<CString> playlistChain;
+};
+
+class LoadingQueue {
+public:
+    LoadingQueue();
+    virtual ~LoadingQueue() = default;
+
+    LoadingQueue(const LoadingQueue&) = delete;
+    LoadingQueue& operator=(const LoadingQueue&) = delete;
+
+    void Push(LoadingRequest request);
+    // Takes the head request if there is one; false on an empty queue.
+    bool Pop(LoadingRequest& request);
+    // Drops every waiting request without calling its callback.
+    void Clear();
+    bool IsEmpty() const;
+    int32_t Count() const;
+    HANDLE WakeEvent() const { return m_wakeEvent.Get(); }
+
+private:
+    mutable std::mutex m_lock;
+    std::deque<LoadingRequest> m_requests;
+    ScopedHandle m_wakeEvent;
+};

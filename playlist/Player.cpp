@@ -1,0 +1,349 @@
+#include "playlist/Player.h"
+
+#include "audio/AudioCore.h"
+#include "audio/Song.h"
+#include "platform/win32/window/WindowSystem.h"
+#include "playlist/MainThreadCalls.h"
+#include "playlist/PlayerSettings.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistServices.h"
+#include "runtime/BusyCounterGuard.h"
+#include "runtime/DumpContext.h"
+#include "runtime/TaskMgr.h"
+
+CPlayer* GPlayer = nullptr;
+
+void CPlayer::SuspendTaskIfAny(const char* name)
+{
+    if (GTaskMgr && GTaskMgr->HasTask(name))
+        GTaskMgr->SuspendTask(name);
+}
+
+void CPlayer::ResumeTaskIfAny(const char* name)
+{
+    if (GTaskMgr && GTaskMgr->HasTask(name))
+        GTaskMgr->ResumeTask(name);
+}
+
+CPlayer::CPlayer() = default;
+
+CPlayer::~CPlayer()
+{
+    std::lock_guard<std::mutex> guard(m_recorderLock);
+    if (m_pRecordingFile)
+        std::fclose(m_pRecordingFile);
+}
+
+bool CPlayer::InitSystem()
+{
+    ReadOrderSettings(true);
+    if (g_pAudioCore)
+        g_pAudioCore->SetNotifyCallback(AudioNotify);
+    m_pMainThreadCalls = std::make_unique<MainThreadCalls>();
+    m_bInitialized = true;
+    UpdateHistoryState();
+    return true;
+}
+
+void CPlayer::ExitSystem(bool skipFade)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_recorderLock);
+        m_nRecorderCommand = RECORDER_CMD_STOP;
+    }
+    if (!skipFade && g_pAudioCore)
+        g_pAudioCore->FadeOutAndClose();
+    Stop();
+    {
+        std::lock_guard<std::mutex> guard(m_recorderLock);
+        if (!Recorder_Close())
+            Recorder_Fail();
+    }
+    WriteSettingBool("quorix_cfg/playback:shuffle", m_bShuffle);
+    WriteSettingBool("quorix_cfg/playback:favorites_only", m_bFavoritesOnly);
+    m_bInitialized = false;
+    m_pMainThreadCalls.reset();
+}
+
+void CPlayer::ReadOrderSettings(bool withModes)
+{
+    m_bHistoryEnabled = ReadSettingBool("quorix_cfg/playback/history:enabled", true);
+    m_bHistoryOnlyForShuffle = ReadSettingBool("quorix_cfg/playback/history:use_only_for_shuffle", true);
+    m_nHistorySize = ReadSettingInt("quorix_cfg/playback/history:size", 25, 1, 100);
+    m_bPreferFavorites = ReadSettingBool("quorix_cfg/playback/prefer_favorites:enabled", true);
+    m_nPreferRatio = ReadSettingInt("quorix_cfg/playback/prefer_favorites:prefer_ratio", 25, 0, 100);
+    m_bLoopTotalPlaylist = ReadSettingBool("quorix_cfg/playlist:loop_total_playlist", true);
+    m_bAutoAdvance = ReadSettingBool("quorix_cfg/playlist:auto_advance", true);
+    if (!withModes)
+        return;
+    m_bShuffle = ReadSettingBool("quorix_cfg/playback:shuffle", false);
+    m_bFavoritesOnly = ReadSettingBool("quorix_cfg/playback:favorites_only", false);
+}
+
+void CPlayer::ApplySettings()
+{
+    PlaylistServices& services = GetPlaylistServices();
+    if (g_pAudioCore)
+        g_pAudioCore->ApplyConfig();
+    services.SkinMgr_UpdateVolumeProgress();
+    ReadOrderSettings(false);
+    services.MainWnd_UpdateTitle("");
+    if (!IsHistoryActive()) {
+        ClearHistory();
+        ClearForwardHistory();
+    }
+    UpdateHistoryState();
+}
+
+bool CPlayer::PlayCurrentSong(ULONGLONG accessId)
+{
+    if (!GPlaylist || GPlaylist->IsEmpty() || !GPlaylist->HasAccess(PLAYLIST_ACCESS_PLAY) || m_bStatePending)
+        return false;
+    if (!m_pCurrentSong) {
+        DumpContext::Log(GDumpContext, "Player: PlayCurrentSong() - m_pCurrentSong == NULL");
+        return false;
+    }
+    CSong& song = *m_pCurrentSong;
+    {
+        CBusyCounterGuard busy(m_Busy);
+        if (m_nRepeatSongID != static_cast<int32_t>(song.m_nSongID))
+            m_nRepeatSongID = -1;
+        if (!OpenCurrentSong()) {
+            busy.Release();
+            MessageBeep(MB_ICONHAND);
+            Stop();
+            return false;
+        }
+        if (m_bStartPaused)
+            Pause();
+        song.m_nFlags |= SONGFLAG_ACTIVE;
+        m_nPlayAsNextSongID = -1;
+        m_nLastStartedSongID = static_cast<int32_t>(song.m_nSongID);
+        m_hStreamChannel = g_pAudioCore->GetChannelHandle();
+        m_nStreamSongID = song.m_nSongID;
+    }
+    ShowPlayingSong();
+    if (!(song.m_nFlags & SONGFLAG_SHUFFLED))
+        GPlaylist->ShufflePool_Remove(&song, accessId);
+    return true;
+}
+
+bool CPlayer::OpenCurrentSong()
+{
+    if (!g_pAudioCore)
+        return false;
+    GAudioCore& core = *g_pAudioCore;
+    CSong& song = *m_pCurrentSong;
+    int32_t* result = &song.m_nError;
+    switch (song.m_nFormat) {
+    case SONGFORMAT_MP3:
+    case SONGFORMAT_MP2:
+    case SONGFORMAT_MP1: return core.OpenFile(song.m_strPath, AUDIOFORMAT_MPEG, PlaybackCore_Sync__End, result);
+    case SONGFORMAT_OGG: return core.OpenFile(song.m_strPath, AUDIOFORMAT_OGG, PlaybackCore_Sync__End, result);
+    case SONGFORMAT_WAV: return core.OpenFile(song.m_strPath, AUDIOFORMAT_WAV, PlaybackCore_Sync__End, result);
+    case SONGFORMAT_FLAC: return core.OpenFile(song.m_strPath, AUDIOFORMAT_FLAC, PlaybackCore_Sync__End, result);
+    case SONGFORMAT_WMA: return core.OpenFile(song.m_strPath, AUDIOFORMAT_WMA, PlaybackCore_Sync__End, result);
+    case SONGFORMAT_MODULE: return core.OpenMusic(song.m_strPath, AUDIOFORMAT_MUSIC, PlaybackCore_Sync__End, result);
+    case SONGFORMAT_CDA: {
+        int32_t drive = 0, track = 0;
+        if (!song.GetCDTrackInfo(drive, track))
+            return false;
+        return core.OpenCDTrack(static_cast<DWORD>(drive), static_cast<DWORD>(track), song.m_strDiscID,
+                                static_cast<DWORD>(song.m_nLengthBytes), PlaybackCore_Sync__End,
+                                PlaybackCore_Sync__CD_Error, result);
+    }
+    case SONGFORMAT_INTERNET:
+    case SONGFORMAT_STREAM: {
+        const bool radio = song.m_nFormat == SONGFORMAT_STREAM;
+        song.m_arIcyHeaders.RemoveAll();
+        if (!core.OpenURL(song.m_strPath, radio ? AUDIOFORMAT_RADIO : AUDIOFORMAT_URL, PlaybackCore_Sync__End,
+                          PlaybackCore_Sync__URL_UpdateMeta, PlaybackCore_Sync__URL_Stall,
+                          radio ? PlaybackCore_Download : nullptr, &song.m_arIcyHeaders, result))
+            return false;
+        song.ParseICYHeaders();
+        if (radio) {
+            const char* meta = BASS_StreamGetTags(core.GetChannelHandle(), BASS_TAG_META);
+            song.SetStreamTitle(meta ? meta : "");
+            song.UpdateICY_Meta();
+        }
+        return true;
+    }
+    default: return false;
+    }
+}
+
+void CPlayer::ShowPlayingSong()
+{
+    PlaylistServices& services = GetPlaylistServices();
+    const CSong& song = *m_pCurrentSong;
+    const bool seekable = g_pAudioCore && g_pAudioCore->IsSeekable();
+    services.SkinMgr_UpdateButton(SKINBUTTON_PLAY);
+    services.SkinMgr_SetButtonState(SKINBUTTON_STOP, true);
+    services.SkinMgr_SetButtonState(SKINBUTTON_FREWIND, seekable);
+    services.SkinMgr_SetButtonState(SKINBUTTON_FFORWARD, seekable);
+    services.SkinMgr_UpdateSeekProgress();
+    services.SkinMgr_Infobox_UpdateGeneral(0, 0, 0);
+    services.PlaylistWnd_FollowPlayingSong();
+    services.PlaylistWnd_SetDirty();
+    services.XVF_UpdateDoFrameTask();
+    services.XVF_Invalidate();
+    services.Tray_UpdateIcon(1);
+    services.Tray_SetTooltipText(song.m_strListTitle);
+    services.Splash_ShowSong(&song, "");
+    services.MainWnd_ExportStatisticOnEvent();
+    services.MainWnd_UpdateTitle("");
+}
+
+void CPlayer::FreeCurrentStream()
+{
+    DumpContext::Log(GDumpContext, "CPlayer::FreeCurrentStream()");
+    bool closed = true;
+    if (m_pCurrentSong) {
+        CBusyCounterGuard busy(m_Busy);
+        {
+            std::lock_guard<std::mutex> guard(m_recorderLock);
+            m_nRecorderState = RECORDER_IDLE;
+            m_nRecorderCommand = RECORDER_CMD_NONE;
+            closed = Recorder_Close();
+        }
+        m_pCurrentSong->m_nFlags &= static_cast<BYTE>(~SONGFLAG_ACTIVE);
+        if (m_pCurrentSong->m_nFormat == SONGFORMAT_STREAM) {
+            m_pCurrentSong->SetStreamTitle("");
+            m_pCurrentSong->UpdateICY_Meta();
+        }
+    }
+    ResumeTaskIfAny("VolumeSync");
+    GetPlaylistServices().Toolpool_UpdateRecorderState();
+    std::lock_guard<std::mutex> guard(m_recorderLock);
+    if (!Recorder_Close() || !closed)
+        Recorder_Fail();
+}
+
+void CPlayer::ShowPausedOrPlaying(const char* prefix)
+{
+    PlaylistServices& services = GetPlaylistServices();
+    services.SkinMgr_UpdateButton(SKINBUTTON_PLAY);
+    services.SkinMgr_Infobox_UpdateGeneral(0, 0, 0);
+    services.XVF_Invalidate();
+    services.Tray_UpdateIcon(1);
+    const CString title = m_pCurrentSong ? m_pCurrentSong->m_strListTitle : CString();
+    services.Tray_SetTooltipText(CString(prefix) + title);
+    services.MainWnd_UpdateTitle(prefix);
+    services.Splash_UpdateSong(m_pCurrentSong, prefix);
+}
+
+void CPlayer::Pause()
+{
+    m_bStartPaused = false;
+    if (!g_pAudioCore || !g_pAudioCore->IsPlaying())
+        return;
+    g_pAudioCore->Pause(true);
+    ShowPausedOrPlaying("(Paused) ");
+}
+
+void CPlayer::Resume()
+{
+    if (!g_pAudioCore || !g_pAudioCore->IsPaused())
+        return;
+    g_pAudioCore->Pause(false);
+    ShowPausedOrPlaying("");
+}
+
+void CPlayer::Stop()
+{
+    FreeCurrentStream();
+    if (g_pAudioCore)
+        g_pAudioCore->Close();
+    m_pCurrentSong = nullptr;
+    m_nPlayAsNextSongID = -1;
+    SuspendTaskIfAny("FForward");
+    SuspendTaskIfAny("FRewind");
+    PlaylistServices& services = GetPlaylistServices();
+    services.SkinMgr_UpdateButton(SKINBUTTON_PLAY);
+    services.SkinMgr_SetButtonState(SKINBUTTON_STOP, false);
+    services.SkinMgr_SetButtonState(SKINBUTTON_FREWIND, false);
+    services.SkinMgr_SetButtonState(SKINBUTTON_FFORWARD, false);
+    services.SkinMgr_UpdateSeekProgress();
+    services.SkinMgr_Infobox_UpdateGeneral(0, 0, 0);
+    services.SkinMgr_Infobox_UpdateTime();
+    services.PlaylistWnd_Redraw();
+    services.XVF_UpdateDoFrameTask();
+    services.XVF_ClearVUMeterHistory();
+    services.XVF_Invalidate();
+    services.Tray_UpdateIcon(1);
+    services.Tray_SetTooltipText(services.MainWnd_GetTitleText());
+    services.MainWnd_ExportStatisticOnEvent();
+    services.MainWnd_UpdateTitle("");
+    services.Splash_UpdateSong(nullptr, "");
+}
+
+void CPlayer::SaveStateAndStop()
+{
+    if (m_bStatePending || !m_bInitialized)
+        return;
+    m_nSavedSongID = -1;
+    m_nSavedPosition = -1;
+    m_nSavedPlayAsNextID = -1;
+    m_bSavedPaused = false;
+    if (!m_pCurrentSong)
+        return;
+    m_bStatePending = true;
+    m_nSavedSongID = static_cast<int32_t>(m_pCurrentSong->m_nSongID);
+    m_nSavedPosition = g_pAudioCore ? static_cast<int64_t>(g_pAudioCore->GetPositionBytes()) : 0;
+    m_nSavedPlayAsNextID = m_nPlayAsNextSongID;
+    m_bSavedPaused = g_pAudioCore && g_pAudioCore->IsPaused();
+    Stop();
+}
+
+void CPlayer::RestoreState()
+{
+    if (!m_bStatePending || !m_bInitialized)
+        return;
+    m_bStatePending = false;
+    PlayID(m_nSavedSongID, true);
+    Seek(8, m_nSavedPosition);
+    if (m_bSavedPaused)
+        Pause();
+    m_nPlayAsNextSongID = m_nSavedPlayAsNextID;
+    m_nSavedSongID = -1;
+    m_nSavedPosition = -1;
+    m_nSavedPlayAsNextID = -1;
+    m_bSavedPaused = false;
+    GetPlaylistServices().PlaylistWnd_SetDirty();
+}
+
+void CPlayer::UpdateStreamTitle()
+{
+    if (!m_pCurrentSong || !m_pCurrentSong->UpdateICY_Meta())
+        return;
+    PlaylistServices& services = GetPlaylistServices();
+    services.Splash_ShowSong(m_pCurrentSong, "");
+    services.MainWnd_UpdateTitle("");
+}
+
+bool CPlayer::ProbeSong(CSong& song, bool open)
+{
+    if (!g_pAudioCore)
+        return false;
+    GAudioCore& core = *g_pAudioCore;
+    int32_t* result = &song.m_nError;
+    switch (song.m_nFormat) {
+    case SONGFORMAT_MP3:
+    case SONGFORMAT_MP2:
+    case SONGFORMAT_MP1: return core.ProbeFile(song.m_strPath, AUDIOFORMAT_MPEG, open, result);
+    case SONGFORMAT_OGG: return core.ProbeFile(song.m_strPath, AUDIOFORMAT_OGG, open, result);
+    case SONGFORMAT_WAV: return core.ProbeFile(song.m_strPath, AUDIOFORMAT_WAV, open, result);
+    case SONGFORMAT_FLAC: return core.ProbeFile(song.m_strPath, AUDIOFORMAT_FLAC, open, result);
+    case SONGFORMAT_WMA: return core.ProbeFile(song.m_strPath, AUDIOFORMAT_WMA, open, result);
+    case SONGFORMAT_MODULE: return core.ProbeMusic(song.m_strPath, AUDIOFORMAT_MUSIC, open, result);
+    case SONGFORMAT_CDA: {
+        int32_t drive = 0, track = 0;
+        return song.GetCDTrackInfo(drive, track)
+            && core.CheckCDTrack(static_cast<DWORD>(drive), static_cast<DWORD>(track), song.m_strDiscID,
+                                 static_cast<DWORD>(song.m_nLengthBytes), result);
+    }
+    case SONGFORMAT_INTERNET:
+    case SONGFORMAT_STREAM: return true;
+    default: return false;
+    }
+}

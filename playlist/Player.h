@@ -1,0 +1,223 @@
+#pragma once
+// The program's one player: the current song and its stream on the audio
+// core, pause, resume and stop, the song order (linear, shuffle with a
+// history, favourites only, play-as-next and repeat) and the automatic
+// advance, seek, volume, speed and equalizer commands, the recorder of radio
+// streams, and a parked playback state.
+//
+// Commands run on the main thread. The audio library's notifications and
+// the loading thread never call a command themselves: they post it to the
+// main thread (MainThreadCalls), as they post every display refresh.
+
+#include "audio/AudioLibrary.h"
+#include "platform/mfc/Afx.h"
+#include "runtime/BusyCounter.h"
+#include "runtime/ReadWriteLock.h"
+
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+class CSong;
+class MainThreadCalls;
+
+// Skin buttons of the main window that the player keeps in step.
+inline constexpr int32_t SKINBUTTON_PLAY = 0;
+inline constexpr int32_t SKINBUTTON_STOP = 1;
+inline constexpr int32_t SKINBUTTON_PREV = 2;
+inline constexpr int32_t SKINBUTTON_SHUFFLE = 4;
+inline constexpr int32_t SKINBUTTON_FAVORITES = 5;
+inline constexpr int32_t SKINBUTTON_FREWIND = 12;
+inline constexpr int32_t SKINBUTTON_FFORWARD = 13;
+
+// Recorder states and commands.
+inline constexpr int32_t RECORDER_IDLE = 0;
+inline constexpr int32_t RECORDER_RECORDING = 1;
+inline constexpr int32_t RECORDER_CMD_NONE = 0;
+inline constexpr int32_t RECORDER_CMD_START = 1;
+inline constexpr int32_t RECORDER_CMD_STOP = 2;
+inline constexpr int32_t RECORDER_CMD_CONTINUE = 3;
+
+// Error codes the player gives a song: its radio stream stalled, no CD in the drive.
+inline constexpr int32_t kSongErrorStalled = 14;
+inline constexpr int32_t kSongErrorNoCD = 4;
+
+inline constexpr const char* NO_SONG_AVAILABLE_TEXT = "No song in current playlist is available for playback.";
+
+typedef void (*PlayerNotifyFunction)(int32_t, int32_t);
+
+class CPlayer : public CReadWriteLock {
+public:
+    CPlayer();
+    ~CPlayer() override;
+
+    CPlayer(const CPlayer&) = delete;
+    CPlayer& operator=(const CPlayer&) = delete;
+
+    // Start-up and shut-down (main thread).
+    bool InitSystem();
+    void ExitSystem(bool skipFade);
+    void ApplySettings();
+    bool IsInitialized() const { return m_bInitialized; }
+
+    // Playback of the current song.
+    bool PlayCurrentSong(ULONGLONG accessId);
+    void FreeCurrentStream();
+    void Pause();
+    void Resume();
+    void Stop();
+    void SaveStateAndStop();
+    void RestoreState();
+    bool HasSavedState() const { return m_bStatePending; }
+    void UpdateStreamTitle();
+    static bool ProbeSong(CSong& song, bool open);
+    CSong* GetCurrentSong() const { return m_pCurrentSong; }
+    void SetStartPaused(bool paused) { m_bStartPaused = paused; }
+
+    // The recorder of radio streams (the toolpool window).
+    bool RequestRecording(const CString& fileName, CString& text);
+    void SetRecorderCommand2();
+    int32_t GetRecorderState() const;
+    int32_t GetRecorderCommand() const;
+    int64_t GetRecordedBytes() const;
+
+    // Song order.
+    void Prev();
+    void Play();
+    void Next();
+    void PlayID(int32_t id, bool pushHistory);
+    void PlayIndex(int32_t index);
+    void Prev_Shuffle();
+    void Next_Shuffle();
+    void Prev_Favorite();
+    void Next_Favorite();
+    void AutoAdvance();
+    int32_t FindPrevIndex();
+    int32_t FindNextIndex(int32_t from);
+
+    // Modes.
+    void SetShuffle(bool on);
+    void SwitchShuffle() { SetShuffle(!m_bShuffle); }
+    bool IsShuffle() const { return m_bShuffle; }
+    void SetFavoritesOnly(bool on);
+    void SwitchFavoritesOnly() { SetFavoritesOnly(!m_bFavoritesOnly); }
+    void UpdateFavoritesOnly();
+    bool IsFavoritesOnlyEffective() const { return m_bFavoritesOnlyEffective; }
+    bool IsPreferFavorites() const { return m_bPreferFavorites; }
+    int32_t GetPreferRatio() const { return m_nPreferRatio; }
+    int32_t GetLastStartedSongID() const { return m_nLastStartedSongID; }
+    int32_t GetRepeatSongID() const { return m_nRepeatSongID; }
+    void SetRepeatSongID(int32_t id) { m_nRepeatSongID = id; }
+    int32_t GetPlayAsNextSongID() const { return m_nPlayAsNextSongID; }
+    void SetPlayAsNextSongID(int32_t id) { m_nPlayAsNextSongID = id; }
+
+    // Histories.
+    bool IsHistoryActive() const;
+    void PushHistory(int32_t id);
+    void PlayFromHistory(int32_t id);
+    void PlayFromForwardHistory(int32_t id);
+    void RemoveFromHistory(int32_t id);
+    void ResetHistories();
+    void ClearHistory();
+    void ClearForwardHistory();
+    void UpdateHistoryState();
+    int32_t GetHistoryCount() const { return static_cast<int32_t>(m_History.size()); }
+    int32_t GetForwardHistoryCount() const { return static_cast<int32_t>(m_ForwardHistory.size()); }
+    int32_t GetHistoryEntry(int32_t i) const;
+    int32_t GetForwardHistoryEntry(int32_t i) const;
+
+    // Seek, volume, channel attributes, equalizer.
+    void Seek(int32_t mode, int64_t value);
+    void SetVolume(int32_t mode, float value);
+    void SetChannelAttribute(int32_t kind, float value);
+    void EnableEqualizer(bool on);
+    void ApplyEqualizerBands();
+    void InvokeCallback();
+    void SetNotifyFunction(PlayerNotifyFunction function) { m_pNotifyFunction = function; }
+
+private:
+    void ReadOrderSettings(bool withModes);
+    bool OpenCurrentSong();
+    void ShowPlayingSong();
+    void ShowPausedOrPlaying(const char* prefix);
+
+    // One search command under the playlist's access lock.
+    class Access;
+    bool StartCurrent(ULONGLONG accessId, bool push);
+    void StopNoSongAvailable();
+    bool StepLinear(bool forward, const char* logText);
+    bool DrawShuffled(bool push);
+    void HistoryBack();
+    bool HistoryForward();
+    void UpdatePrevButton();
+    bool IsGuarded() const;
+    // The named task of the task manager, when there is one.
+    static void SuspendTaskIfAny(const char* name);
+    static void ResumeTaskIfAny(const char* name);
+
+    // The audio library's notifications; they run on its threads.
+    static void CALLBACK PlaybackCore_Sync__End(HSYNC sync, DWORD channel, DWORD data, void* user);
+    static void CALLBACK PlaybackCore_Sync__URL_UpdateMeta(HSYNC sync, DWORD channel, DWORD data, void* user);
+    static void CALLBACK PlaybackCore_Sync__URL_Stall(HSYNC sync, DWORD channel, DWORD data, void* user);
+    static void CALLBACK PlaybackCore_Sync__CD_Error(HSYNC sync, DWORD channel, DWORD data, void* user);
+    static void CALLBACK PlaybackCore_Download(const void* buffer, DWORD length, void* user);
+    static void AudioNotify(DWORD value);
+    void OnStall(DWORD channel, bool resumed);
+    void OnNoCD(DWORD channel);
+
+    // The recorder; every field below m_recorderLock is guarded by it.
+    void Recorder_Handle(const void* buffer, DWORD length);
+    bool Recorder_Open();
+    bool Recorder_Write(const void* buffer, DWORD length);
+    bool Recorder_Close();
+    void Recorder_Fail();
+
+    CSong* m_pCurrentSong = nullptr;
+    bool m_bStartPaused = false;
+    bool m_bPlaylistHasFavorites = false;
+    bool m_bFavoritesOnly = false;
+    bool m_bFavoritesOnlyEffective = false;
+    bool m_bShuffle = false;
+    bool m_bPreferFavorites = true;
+    int32_t m_nPreferRatio = 25;
+    int32_t m_nRepeatSongID = -1;
+    int32_t m_nPlayAsNextSongID = -1;
+    int32_t m_nLastStartedSongID = -1;
+    // The library's channel opened last and its song: a notification that
+    // reaches the main thread late is matched against them.
+    DWORD m_hStreamChannel = 0;
+    DWORD m_nStreamSongID = 0;
+    PlayerNotifyFunction m_pNotifyFunction = nullptr;
+
+    mutable std::mutex m_recorderLock;
+    int32_t m_nRecorderState = RECORDER_IDLE;
+    int32_t m_nRecorderCommand = RECORDER_CMD_NONE;
+    CString m_strRecordingFileName;
+    std::FILE* m_pRecordingFile = nullptr;
+    int64_t m_nRecordedBytes = 0;
+
+    CBusyCounter m_Busy;
+    bool m_bHistoryEnabled = true;
+    bool m_bHistoryOnlyForShuffle = true;
+    int32_t m_nHistorySize = 25;
+    int32_t m_nPendingHistoryID = -1;
+    // Most recent first.
+    std::deque<int32_t> m_History;
+    // The most recently left at the back.
+    std::deque<int32_t> m_ForwardHistory;
+
+    bool m_bStatePending = false;
+    int32_t m_nSavedSongID = -1;
+    int64_t m_nSavedPosition = -1;
+    int32_t m_nSavedPlayAsNextID = -1;
+    bool m_bSavedPaused = false;
+
+    bool m_bInitialized = false;
+    bool m_bLoopTotalPlaylist = true;
+    bool m_bAutoAdvance = true;
+    std::unique_ptr<MainThreadCalls> m_pMainThreadCalls;
+};
+
+// The program's player, set by the start-up.
+extern CPlayer* GPlayer;

@@ -1,0 +1,444 @@
+#include "audio/AudioCore.h"
+#include "audio/Song.h"
+#include "playlist/Player.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistServices.h"
+#include "runtime/DumpContext.h"
+
+// Takes the playlist's access lock for one search command and gives it back
+// under the command's name, or the name followed by " -> ERROR" after a failure.
+class CPlayer::Access {
+public:
+    explicit Access(const char* section)
+        : m_section(section), m_id(GPlaylist->AcquireAccess(m_section, ACCESS_ID_NONE))
+    {
+    }
+    ~Access() { GPlaylist->ReleaseAccess(m_failed ? m_section + " -> ERROR" : m_section, m_id); }
+    Access(const Access&) = delete;
+    Access& operator=(const Access&) = delete;
+
+    ULONGLONG Id() const { return m_id; }
+    void Fail() { m_failed = true; }
+
+private:
+    const CString m_section;
+    const ULONGLONG m_id;
+    bool m_failed = false;
+};
+
+namespace {
+
+bool IsGroupHead(const CSong* song)
+{
+    return song && (song->m_nFlags & SONGFLAG_GROUPHEAD);
+}
+
+}  // namespace
+
+bool CPlayer::IsGuarded() const
+{
+    return !GPlaylist || GPlaylist->IsEmpty() || !GPlaylist->HasAccess(PLAYLIST_ACCESS_PLAY) || m_bStatePending;
+}
+
+int32_t CPlayer::FindPrevIndex()
+{
+    const int32_t count = GPlaylist->GetSongCount();
+    const int32_t selected = GPlaylist->GetLastSelectedInOrder();
+    bool wrapped = false;
+    int32_t i = -1;
+    if (m_pCurrentSong && m_pCurrentSong->m_nIndex > 0) {
+        i = m_pCurrentSong->m_nIndex - 1;
+    } else if (!m_pCurrentSong && selected > 0) {
+        i = selected - 1;
+    } else if (m_bLoopTotalPlaylist) {
+        i = count - 1;
+        wrapped = true;
+    } else {
+        return -1;
+    }
+    for (;;) {
+        if (i < 0) {
+            if (!m_bLoopTotalPlaylist || wrapped)
+                return -1;
+            wrapped = true;
+            i = count - 1;
+        }
+        const CSong* song = GPlaylist->GetSongAt(i);
+        if (!song)
+            return -1;
+        if (!IsGroupHead(song))
+            return i;
+        --i;
+    }
+}
+
+int32_t CPlayer::FindNextIndex(int32_t from)
+{
+    const int32_t count = GPlaylist->GetSongCount();
+    bool wrapped = false;
+    int32_t i = from;
+    if (from == -1) {
+        const int32_t selected = GPlaylist->GetLastSelectedInOrder();
+        if (m_pCurrentSong && m_pCurrentSong->m_nIndex < count - 1) {
+            i = m_pCurrentSong->m_nIndex + 1;
+        } else if (!m_pCurrentSong && selected >= 0 && selected < count - 1) {
+            i = selected + 1;
+        } else if (m_bLoopTotalPlaylist) {
+            i = 0;
+            wrapped = true;
+        } else {
+            return -1;
+        }
+    }
+    for (;;) {
+        if (i >= count || i < 0) {
+            if (!m_bLoopTotalPlaylist || wrapped)
+                return -1;
+            wrapped = true;
+            i = 0;
+        }
+        const CSong* song = GPlaylist->GetSongAt(i);
+        if (!song)
+            return -1;
+        if (!IsGroupHead(song))
+            return i;
+        ++i;
+    }
+}
+
+bool CPlayer::StartCurrent(ULONGLONG accessId, bool push)
+{
+    if (!PlayCurrentSong(accessId))
+        return false;
+    if (push)
+        PushHistory(static_cast<int32_t>(m_pCurrentSong->m_nSongID));
+    return true;
+}
+
+void CPlayer::StopNoSongAvailable()
+{
+    Stop();
+    GetPlaylistServices().MessageBox_Error(NO_SONG_AVAILABLE_TEXT);
+}
+
+bool CPlayer::StepLinear(bool forward, const char* logText)
+{
+    FreeCurrentStream();
+    bool exhausted = false;
+    {
+        Access access(forward ? "CPlayer::Next()" : "CPlayer::Prev()");
+        const int32_t attempts = GPlaylist->GetSongIDCount();
+        for (int32_t attempt = 0; attempt < attempts; ++attempt) {
+            const int32_t index = forward ? FindNextIndex(-1) : FindPrevIndex();
+            if (index == -1) {
+                access.Fail();
+                Stop();
+                return false;
+            }
+            CSong* song = GPlaylist->GetSongAt(index);
+            if (!song) {
+                access.Fail();
+                Stop();
+                DumpContext::Log(GDumpContext, "%s", logText);
+                return false;
+            }
+            m_pCurrentSong = song;
+            if (song->m_nError == 0) {
+                if (StartCurrent(access.Id(), forward))
+                    return true;
+                access.Fail();
+                return false;
+            }
+        }
+        access.Fail();
+        exhausted = true;
+    }
+    if (exhausted)
+        StopNoSongAvailable();
+    return false;
+}
+
+void CPlayer::Prev()
+{
+    if (IsGuarded())
+        return;
+    if (IsHistoryActive())
+        HistoryBack();
+    else if (m_bShuffle)
+        Prev_Shuffle();
+    else if (m_bFavoritesOnlyEffective)
+        Prev_Favorite();
+    else
+        StepLinear(false, "Player: Prev() - Access previous Song faild");
+}
+
+void CPlayer::Next()
+{
+    if (IsGuarded())
+        return;
+    if (m_nPlayAsNextSongID >= 0)
+        PlayID(m_nPlayAsNextSongID, true);
+    else if (IsHistoryActive() && !m_ForwardHistory.empty())
+        HistoryForward();
+    else if (m_bShuffle)
+        Next_Shuffle();
+    else if (m_bFavoritesOnlyEffective)
+        Next_Favorite();
+    else
+        StepLinear(true, "Player: Next() - Access Song faild");
+}
+
+void CPlayer::Play()
+{
+    if (IsGuarded())
+        return;
+    int32_t selected = GPlaylist->GetLastSelectedInOrder();
+    if (g_pAudioCore && g_pAudioCore->IsPaused() && m_pCurrentSong && GPlaylist->GetSongAt(selected) == m_pCurrentSong) {
+        Resume();
+        return;
+    }
+    if (selected == -1) {
+        if (m_bShuffle && GPlaylist->GetSongIDCount() > 1) {
+            Next_Shuffle();
+            return;
+        }
+        if (m_bFavoritesOnlyEffective) {
+            Next_Favorite();
+            return;
+        }
+    }
+    FreeCurrentStream();
+    Access access("CPlayer::Play()");
+    const int32_t count = GPlaylist->GetSongCount();
+    selected = std::clamp(selected, 0, count - 1);
+    CSong* song = GPlaylist->GetSongAt(selected);
+    for (int32_t step = 0; IsGroupHead(song) && step < count; ++step) {
+        selected = FindNextIndex(selected);
+        song = selected < 0 ? nullptr : GPlaylist->GetSongAt(selected);
+    }
+    if (!song || IsGroupHead(song)) {
+        access.Fail();
+        Stop();
+        DumpContext::Log(GDumpContext, "Player: Play() - Access Song faild");
+        return;
+    }
+    m_pCurrentSong = song;
+    if (!StartCurrent(access.Id(), true))
+        access.Fail();
+}
+
+void CPlayer::PlayIndex(int32_t index)
+{
+    if (IsGuarded())
+        return;
+    FreeCurrentStream();
+    Access access("CPlayer::PlayIndex()");
+    const int32_t count = GPlaylist->GetSongCount();
+    int32_t at = std::clamp(index, 0, count - 1);
+    CSong* song = GPlaylist->GetSongAt(at);
+    for (int32_t step = 0; IsGroupHead(song) && step < count; ++step) {
+        at = FindNextIndex(at);
+        song = at < 0 ? nullptr : GPlaylist->GetSongAt(at);
+    }
+    if (!song || IsGroupHead(song)) {
+        access.Fail();
+        Stop();
+        DumpContext::Log(GDumpContext, "Player: PlayIndex() - Access Index %d faild", index);
+        return;
+    }
+    m_pCurrentSong = song;
+    if (!StartCurrent(access.Id(), true))
+        access.Fail();
+}
+
+void CPlayer::PlayID(int32_t id, bool pushHistory)
+{
+    if (id < 0 || IsGuarded())
+        return;
+    FreeCurrentStream();
+    Access access("CPlayer::PlayID()");
+    CSong* song = GPlaylist->GetSongByID(static_cast<DWORD>(id));
+    if (!song || IsGroupHead(song)) {
+        access.Fail();
+        Stop();
+        DumpContext::Log(GDumpContext, "Player: PlayID() - Access ID %d faild", id);
+        return;
+    }
+    m_pCurrentSong = song;
+    if (!StartCurrent(access.Id(), pushHistory))
+        access.Fail();
+}
+
+bool CPlayer::DrawShuffled(bool next)
+{
+    FreeCurrentStream();
+    bool exhausted = false;
+    {
+        Access access(next ? "CPlayer::Next_Shuffle()" : "CPlayer::Prev_Shuffle()");
+        const int32_t draws = 2 * GPlaylist->GetSongIDCount();
+        for (int32_t draw = 0; draw < draws; ++draw) {
+            CSong* song = GPlaylist->ShufflePool_AccessRandomSong(access.Id());
+            if (!song) {
+                access.Fail();
+                Stop();
+                DumpContext::Log(GDumpContext, "Player: %s() - Favorites only = %s | End of History -> pos == NULL",
+                                 next ? "Next_Shuffle" : "Prev_Shuffle",
+                                 m_bFavoritesOnlyEffective ? "true" : "false");
+                return false;
+            }
+            if (song->m_nError != 0)
+                continue;
+            m_pCurrentSong = song;
+            GPlaylist->ShufflePool_Remove(song, access.Id());
+            if (StartCurrent(access.Id(), next))
+                return true;
+            access.Fail();
+            return false;
+        }
+        access.Fail();
+        exhausted = true;
+    }
+    if (exhausted)
+        StopNoSongAvailable();
+    return false;
+}
+
+void CPlayer::Prev_Shuffle()
+{
+    if (IsGuarded())
+        return;
+    if (GPlaylist->GetSongIDCount() == 1) {
+        Play();
+        return;
+    }
+    if (IsHistoryActive()) {
+        HistoryBack();
+        return;
+    }
+    DrawShuffled(false);
+}
+
+void CPlayer::Next_Shuffle()
+{
+    if (IsGuarded())
+        return;
+    if (GPlaylist->GetSongIDCount() == 1) {
+        Play();
+        return;
+    }
+    if (IsHistoryActive() && HistoryForward())
+        return;
+    DrawShuffled(true);
+}
+
+void CPlayer::Prev_Favorite()
+{
+    if (IsGuarded())
+        return;
+    if (GPlaylist->GetFavoriteCount() == 0) {
+        DumpContext::Log(GDumpContext, "Player: 'Favorites only' enabled, but no songs as favorite marked!");
+        Stop();
+        return;
+    }
+    if (IsHistoryActive()) {
+        HistoryBack();
+        return;
+    }
+    FreeCurrentStream();
+    Access access("CPlayer::Prev_Favorite()");
+    const int32_t index = FindPrevIndex();
+    CSong* song = index == -1 ? nullptr : GPlaylist->GetSongAt(index);
+    bool wrapped = false;
+    if (song && !(song->m_nFlags & SONGFLAG_FAVORITE))
+        song = GPlaylist->GetPrevFavorite(song, wrapped);
+    if (!song || (wrapped && !m_bLoopTotalPlaylist)) {
+        access.Fail();
+        Stop();
+        if (index != -1 && !wrapped)
+            DumpContext::Log(GDumpContext, "Player: Prev_Favorite() - Access previous Song faild");
+        return;
+    }
+    m_pCurrentSong = song;
+    if (!StartCurrent(access.Id(), false))
+        access.Fail();
+}
+
+void CPlayer::Next_Favorite()
+{
+    if (!m_bPlaylistHasFavorites || IsGuarded())
+        return;
+    if (GPlaylist->GetFavoriteCount() == 0) {
+        DumpContext::Log(GDumpContext, "Player: 'Favorites only' enabled, but no songs as favorite marked!");
+        Stop();
+        return;
+    }
+    if (IsHistoryActive() && HistoryForward())
+        return;
+    FreeCurrentStream();
+    Access access("CPlayer::Next_Favorite()");
+    const int32_t index = FindNextIndex(-1);
+    CSong* song = index == -1 ? nullptr : GPlaylist->GetSongAt(index);
+    bool wrapped = false;
+    if (song && !(song->m_nFlags & SONGFLAG_FAVORITE))
+        song = GPlaylist->GetNextFavorite(song, wrapped);
+    if (!song || (wrapped && !m_bLoopTotalPlaylist)) {
+        access.Fail();
+        Stop();
+        if (index != -1 && !wrapped)
+            DumpContext::Log(GDumpContext, "Player: Next_Favorite() - Access next Song faild");
+        return;
+    }
+    m_pCurrentSong = song;
+    if (!StartCurrent(access.Id(), true))
+        access.Fail();
+}
+
+void CPlayer::AutoAdvance()
+{
+    DumpContext::Log(GDumpContext, "CPlayer::AutoAdvance()");
+    if (GetPlaylistServices().App_IsShuttingDown())
+        return;
+    if (!m_bAutoAdvance || !GPlaylist || !GPlaylist->HasAccess(PLAYLIST_ACCESS_PLAY)) {
+        Stop();
+        return;
+    }
+    if (m_nPlayAsNextSongID >= 0)
+        PlayID(m_nPlayAsNextSongID, true);
+    else if (m_pCurrentSong && static_cast<int32_t>(m_pCurrentSong->m_nSongID) == m_nRepeatSongID)
+        PlayID(m_nRepeatSongID, true);
+    else if (m_bShuffle)
+        Next_Shuffle();
+    else if (m_bFavoritesOnlyEffective)
+        Next_Favorite();
+    else
+        Next();
+}
+
+void CPlayer::SetShuffle(bool on)
+{
+    if (on == m_bShuffle)
+        return;
+    m_bShuffle = on;
+    UpdateHistoryState();
+    PlaylistServices& services = GetPlaylistServices();
+    services.SkinMgr_UpdateButton(SKINBUTTON_SHUFFLE);
+    services.Tray_UpdateIcon(5);
+}
+
+void CPlayer::SetFavoritesOnly(bool on)
+{
+    if (on == m_bFavoritesOnly)
+        return;
+    m_bFavoritesOnly = on;
+    UpdateFavoritesOnly();
+}
+
+void CPlayer::UpdateFavoritesOnly()
+{
+    m_bPlaylistHasFavorites = GPlaylist && GPlaylist->GetFavoriteCount() != 0;
+    m_bFavoritesOnlyEffective = m_bFavoritesOnly && m_bPlaylistHasFavorites;
+    PlaylistServices& services = GetPlaylistServices();
+    services.SkinMgr_SetButtonState(SKINBUTTON_FAVORITES, m_bPlaylistHasFavorites);
+    services.SkinMgr_UpdateButton(SKINBUTTON_FAVORITES);
+    services.Tray_UpdateIcon(6);
+}

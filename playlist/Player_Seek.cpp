@@ -1,0 +1,67 @@
+#include "audio/AudioCore.h"
+#include "playlist/Player.h"
+#include "playlist/PlaylistServices.h"
+
+void CPlayer::Seek(int32_t mode, int64_t value)
+{
+    if (!g_pAudioCore)
+        return;
+    const int result = g_pAudioCore->SetSeek(mode, static_cast<QWORD>(value));
+    if (result == SEEK_REFUSED)
+        return;
+    PlaylistServices& services = GetPlaylistServices();
+    if (result == SEEK_AT_END) {
+        SuspendTaskIfAny("FForward");
+        services.SkinMgr_SetButtonState(SKINBUTTON_FREWIND, false);
+        services.SkinMgr_SetButtonState(SKINBUTTON_FFORWARD, false);
+    } else {
+        if (result == SEEK_AT_START)
+            SuspendTaskIfAny("FRewind");
+        if (!services.MainWnd_IsFastSeekLocked()) {
+            services.SkinMgr_SetButtonState(SKINBUTTON_FREWIND, true);
+            services.SkinMgr_SetButtonState(SKINBUTTON_FFORWARD, true);
+        }
+    }
+    services.SkinMgr_UpdateSeekProgress();
+    services.SkinMgr_Infobox_UpdateTime();
+}
+
+void CPlayer::SetVolume(int32_t mode, float value)
+{
+    PlaylistServices& services = GetPlaylistServices();
+    if (!g_pAudioCore || services.MainWnd_IsVolumeLocked())
+        return;
+    g_pAudioCore->SetVolume(mode, value);
+    services.SkinMgr_UpdateVolumeProgress();
+}
+
+void CPlayer::SetChannelAttribute(int32_t kind, float value)
+{
+    if (!g_pAudioCore)
+        return;
+    g_pAudioCore->SetSpeed(kind, value);
+    GetPlaylistServices().SkinMgr_Infobox_ShowMessage(2, true);
+}
+
+void CPlayer::EnableEqualizer(bool on)
+{
+    if (!g_pAudioCore)
+        return;
+    g_pAudioCore->EnableEqualizer(on);
+    ApplyEqualizerBands();
+}
+
+void CPlayer::ApplyEqualizerBands()
+{
+    if (!g_pAudioCore || !g_pAudioCore->IsEqualizerEnabled())
+        return;
+    PlaylistServices& services = GetPlaylistServices();
+    for (int band = 0; band < kEqualizerBands; ++band)
+        g_pAudioCore->SetEqualizerBand(band, (50.0f - services.Toolpool_GetEqualizerBand(band)) * 0.3f);
+}
+
+void CPlayer::InvokeCallback()
+{
+    if (m_pNotifyFunction)
+        m_pNotifyFunction(0, 0);
+}
