@@ -10,7 +10,6 @@
 
 #include <deque>
 #include <mutex>
-#include <vector>
 
 class CSong;
 
@@ -27,9 +26,6 @@ struct LoadingRequest {
     // The title an M3U or PLS entry gives a radio stream; empty for most requests.
     CString secondText;
     LoadingCallback callback = nullptr;
-    // The playlist files whose expansion produced this request, outermost
-    // first: an entry already in the chain is not expanded again.
-    std::vector<CString> playlistChain;
 };
 
 class LoadingQueue {

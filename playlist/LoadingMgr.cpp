@@ -1,0 +1,224 @@
+#include "playlist/LoadingMgr.h"
+
+#include "audio/AudioLibrary.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/kernel/Sync.h"
+#include "platform/win32/kernel/Thread.h"
+#include "platform/win32/window/Message.h"
+#include "playlist/MainThreadCalls.h"
+#include "playlist/Player.h"
+#include "playlist/PlayerSettings.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistServices.h"
+#include "runtime/DumpContext.h"
+#include "runtime/InputKind.h"
+
+LoadingMgr* GLoadingMgr = nullptr;
+
+namespace {
+
+constexpr DWORD kMaxCDDrives = 26;
+constexpr int32_t kLastSafeSongID = 0x3FFFFFFF;
+constexpr DWORD kShutdownPollMs = 10;
+
+// Runs the call here on the main thread, else posts it there.
+void OnMainThread(std::function<void()> call)
+{
+    if (MainThreadCalls::IsMainThread())
+        call();
+    else
+        MainThreadCalls::Post(std::move(call));
+}
+
+void PlayCallback(CSong* song, int32_t)
+{
+    if (!song)
+        return;
+    const int32_t id = static_cast<int32_t>(song->m_nSongID);
+    MainThreadCalls::Post([id] {
+        if (GPlayer)
+            GPlayer->PlayID(id, true);
+    });
+}
+
+void LogUnsupported(const CString& path)
+{
+    DumpContext::Log(GDumpContext, "LoadingMgr: Unsupported format: '%s'", path.GetString());
+}
+
+}  // namespace
+
+LoadingMgr::LoadingMgr()
+    : m_hStopEvent(CreateEventA(nullptr, FALSE, FALSE, nullptr))
+{
+}
+
+LoadingMgr::~LoadingMgr()
+{
+    if (m_hThread)
+        ExitSystem();
+}
+
+bool LoadingMgr::InitSystem()
+{
+    LoadSettings();
+    ListCDDrives();
+    DWORD id = 0;
+    m_hThread.Reset(CreateThread(nullptr, 0, LoadingThread, this, 0, &id));
+    m_nThreadId = id;
+    return true;
+}
+
+void LoadingMgr::ListCDDrives()
+{
+    m_CDDrives.clear();
+    for (DWORD number = 0; number < kMaxCDDrives; ++number) {
+        const char* description = BASS_CD_GetDriveDescription(number);
+        if (!description)
+            break;
+        const char letter = static_cast<char>('A' + BASS_CD_GetDriveLetter(number));
+        m_CDDrives.push_back(CDDriveRecord{number, letter, description});
+    }
+}
+
+void LoadingMgr::ExitSystem()
+{
+    m_nThreadState = LOADING_STATE_STOPPING;
+    SetEvent(m_hStopEvent.Get());
+    if (m_hThread) {
+        // The request being finished may wait for the main thread (a posted
+        // call, a box), so the main thread's messages run while we wait.
+        for (;;) {
+            const DWORD result = WaitForSingleObject(m_hThread.Get(), kShutdownPollMs);
+            if (result == WAIT_OBJECT_0)
+                break;
+            if (result == WAIT_FAILED) {
+                TerminateThread(m_hThread.Get(), 0);
+                break;
+            }
+            MSG message{};
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+        }
+        m_hThread.Reset();
+    }
+    m_Queue.Clear();
+    if (GPlaylist)
+        GPlaylist->CancelPlaylistAction();
+    m_nThreadState = LOADING_STATE_STOPPED;
+}
+
+void LoadingMgr::LoadSettings()
+{
+    m_nLoadTimeout = ReadSettingInt("quorix_cfg/loading:load_timeout", 5, 0, 100);
+    m_bUpdateGroupingOnLoad = ReadSettingBool("quorix_cfg/loading:update_grouping_on_load", false);
+}
+
+void LoadingMgr::HandleFileInput_Append(const CString& path, const CString& secondText, LoadingCallback callback)
+{
+    m_bPlayFirst = false;
+    if (IsSupportedInput(path)) {
+        Enqueue(path, secondText, callback);
+        return;
+    }
+    if (callback)
+        callback(nullptr, 0);
+    LogUnsupported(path);
+}
+
+void LoadingMgr::HandleFileInput_AppendAndPlay(const CString& path)
+{
+    m_bPlayFirst = false;
+    if (IsSupportedInput(path))
+        Enqueue(path, "", PlayCallback);
+    else
+        LogUnsupported(path);
+}
+
+void LoadingMgr::HandleFileInput_Replace(const CString& path, const CString& secondText, LoadingCallback callback)
+{
+    if (!IsSupportedInput(path)) {
+        if (callback)
+            callback(nullptr, 0);
+        LogUnsupported(path);
+        return;
+    }
+    if (!GPlaylist || !GPlaylist->HasAccess(PLAYLIST_ACCESS_WRITE)) {
+        if (callback) {
+            DumpContext::Log(GDumpContext, "LoadingMgr: HandleFileInput_Replace() no WriteAccess to Playlist!");
+            callback(nullptr, 0);
+        } else {
+            GetPlaylistServices().MessageBox_Warning(
+                "Loading songs is not possible while playlist is locked by other processes! Try again later.");
+        }
+        return;
+    }
+    if (IsPlaylistFile(path))
+        m_bPlayFirst = false;
+    else if (IsStreamFile(path) || IsModuleFile(path) || IsCDTrack(path) || IsRemoteAudioUrl(path)
+             || IsRadioStreamUrl(path))
+        m_bPlayFirst = true;
+    ClearQueue();
+    GPlaylist->RemoveAllSongs();
+    Enqueue(path, secondText, callback);
+}
+
+void LoadingMgr::Enqueue(const CString& path, const CString& secondText, LoadingCallback callback)
+{
+    if (m_nThreadState == LOADING_STATE_STOPPING) {
+        if (callback)
+            callback(nullptr, 0);
+        return;
+    }
+    m_Queue.Push(LoadingRequest{path, secondText, callback});
+    OnMainThread([] { GetPlaylistServices().SkinMgr_Infobox_UpdateGeneral(0, 0, 0); });
+}
+
+void LoadingMgr::ClearQueue()
+{
+    if (m_nThreadState != LOADING_STATE_STOPPING)
+        m_Queue.Clear();
+}
+
+DWORD LoadingMgr::GetNextSongID()
+{
+    static std::atomic<bool> warned{false};
+    const int32_t id = m_nNextSongID.fetch_add(1);
+    if (id > kLastSafeSongID && !warned.exchange(true)) {
+        OnMainThread([] {
+            GetPlaylistServices().MessageBox_Warning(
+                "Quorix is not design yet to run infinitely.\nPlease relauch Quorix to prevent a SongID-Overflow.");
+        });
+    }
+    return static_cast<DWORD>(id);
+}
+
+void LoadingMgr::ShowLoadingPlaylist(bool loading)
+{
+    OnMainThread([loading] {
+        PlaylistServices& services = GetPlaylistServices();
+        services.PlaylistWnd_UpdateScrollbarPos();
+        services.PlaylistWnd_Redraw();
+        services.MainWnd_Lock(loading);
+    });
+}
+
+void LoadingMgr::SetLoadingPlaylist()
+{
+    m_bLoadingPlaylist = true;
+    ShowLoadingPlaylist(true);
+}
+
+void LoadingMgr::ClearLoadingPlaylist()
+{
+    m_bLoadingPlaylist = false;
+    ShowLoadingPlaylist(false);
+}
+
+std::optional<CDDriveRecord> LoadingMgr::GetCDDriveText(DWORD number) const
+{
+    for (const CDDriveRecord& drive : m_CDDrives)
+        if (drive.number == number)
+            return drive;
+    return std::nullopt;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// Everything that puts songs into the playlist goes through the loading
+// manager: callers hand it a path or URL, it checks the kind and queues a
+// request, and its loading thread turns each request into songs appended to
+// the playlist, expanding folders into further requests. It also hands out
+// the song identifiers and keeps the list of audio-CD drives.
+//
+// The loading thread never touches a window or the player: every display
+// refresh, box and player command it causes is posted to the main thread.
+
+#include "playlist/LoadingQueue.h"
+#include "runtime/ScopedHandle.h"
+
+#include <atomic>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+
+// Thread states.
+inline constexpr int32_t LOADING_STATE_IDLE = 0;
+inline constexpr int32_t LOADING_STATE_WORKING = 1;
+inline constexpr int32_t LOADING_STATE_STOPPING = 2;
+inline constexpr int32_t LOADING_STATE_STOPPED = 3;
+
+struct CDDriveRecord {
+    DWORD number;
+    char letter;
+    CString description;
+};
+
+class LoadingMgr {
+public:
+    LoadingMgr();
+    virtual ~LoadingMgr();
+
+    LoadingMgr(const LoadingMgr&) = delete;
+    LoadingMgr& operator=(const LoadingMgr&) = delete;
+
+    // Start-up: settings, CD drives, and the loading thread.
+    bool InitSystem();
+    // Shut-down: stops the thread after the request it is working on (the
+    // main thread's messages keep running meanwhile), drops what waits, and
+    // ends the playlist action.
+    void ExitSystem();
+    void LoadSettings();
+
+    void HandleFileInput_Append(const CString& path, const CString& secondText, LoadingCallback callback);
+    void HandleFileInput_AppendAndPlay(const CString& path);
+    void HandleFileInput_Replace(const CString& path, const CString& secondText, LoadingCallback callback);
+    // Safe from any thread.
+    void Enqueue(const CString& path, const CString& secondText, LoadingCallback callback);
+    void ClearQueue();
+    int32_t GetQueueCount() const { return m_Queue.Count(); }
+    bool IsQueueEmpty() const { return m_Queue.IsEmpty(); }
+
+    // Safe from any thread.
+    DWORD GetNextSongID();
+
+    void SetLoadingPlaylist();
+    void ClearLoadingPlaylist();
+    bool IsLoadingPlaylist() const { return m_bLoadingPlaylist; }
+    bool IsSearchingFolder() const { return m_bSearchingFolder; }
+    int32_t GetThreadState() const { return m_nThreadState; }
+    DWORD GetThreadId() const { return m_nThreadId; }
+
+    int32_t GetCDDriveCount() const { return static_cast<int32_t>(m_CDDrives.size()); }
+    std::optional<CDDriveRecord> GetCDDriveText(DWORD number) const;
+
+private:
+    static DWORD WINAPI LoadingThread(LPVOID manager);
+    void Run();
+    void HandleRequest(const LoadingRequest& request);
+    void LoadSong(CSong* song, bool loaded, LoadingCallback callback);
+    void SearchForSongsAndAdd(const LoadingRequest& request);
+    void Search(CString folder, int32_t& count, LoadingCallback callback, std::set<std::pair<dev_t, ino_t>>& visited);
+    void Pace() const;
+    void ListCDDrives();
+    void ShowLoadingPlaylist(bool loading);
+
+    std::atomic<bool> m_bSearchingFolder{false};
+    LoadingQueue m_Queue;
+    std::atomic<int32_t> m_nNextSongID{1};
+    ScopedHandle m_hThread;
+    DWORD m_nThreadId = static_cast<DWORD>(-1);
+    ScopedHandle m_hStopEvent;
+    std::atomic<int32_t> m_nThreadState{LOADING_STATE_IDLE};
+    std::atomic<int32_t> m_nLoadTimeout{5};
+    std::atomic<bool> m_bPlayFirst{true};
+    std::atomic<bool> m_bLoadingPlaylist{false};
+    std::atomic<bool> m_bUpdateGroupingOnLoad{false};
+    std::vector<CDDriveRecord> m_CDDrives;
+};
+
+// The program's loading manager, set by the start-up.
+extern LoadingMgr* GLoadingMgr;

@@ -1,0 +1,160 @@
+#include "audio/Song.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/kernel/Sync.h"
+#include "platform/win32/kernel/Thread.h"
+#include "playlist/LoadingMgr.h"
+#include "playlist/MainThreadCalls.h"
+#include "playlist/Player.h"
+#include "playlist/PlayerSettings.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistServices.h"
+#include "runtime/DumpContext.h"
+#include "runtime/InputKind.h"
+#include "runtime/PathUtils.h"
+#include "runtime/crash/CrashContext.h"
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include <sys/stat.h>
+
+DWORD WINAPI LoadingMgr::LoadingThread(LPVOID manager)
+{
+    CrashContext_RegisterThread("LoadingThread");
+    static_cast<LoadingMgr*>(manager)->Run();
+    CrashContext_UnregisterThread();
+    return 0;
+}
+
+void LoadingMgr::Run()
+{
+    const HANDLE handles[2] = {m_hStopEvent.Get(), m_Queue.WakeEvent()};
+    while (m_nThreadState != LOADING_STATE_STOPPING) {
+        const DWORD result = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+        if (result == WAIT_OBJECT_0)
+            break;
+        if (result != WAIT_OBJECT_0 + 1)
+            continue;
+        LoadingRequest request;
+        // The queue may have been cleared since the wake-up: nothing to do.
+        if (!m_Queue.Pop(request))
+            continue;
+        int32_t idle = LOADING_STATE_IDLE;
+        if (!m_nThreadState.compare_exchange_strong(idle, LOADING_STATE_WORKING))
+            break;
+        if (m_Queue.IsEmpty())
+            MainThreadCalls::Post([] { GetPlaylistServices().SkinMgr_Infobox_UpdateGeneral(0, 1, 1); });
+        HandleRequest(request);
+        int32_t working = LOADING_STATE_WORKING;
+        m_nThreadState.compare_exchange_strong(working, LOADING_STATE_IDLE);
+    }
+}
+
+void LoadingMgr::Pace() const
+{
+    Sleep(static_cast<DWORD>(m_nLoadTimeout.load()));
+}
+
+void LoadingMgr::HandleRequest(const LoadingRequest& request)
+{
+    const CString& path = request.path;
+    const LoadingCallback callback = request.callback;
+    const bool remote = IsRemoteAudioUrl(path) || IsRadioStreamUrl(path);
+    if (path == PAST_EXEC_CALL_MARKER) {
+        if (callback)
+            callback(nullptr, 0);
+    } else if (IsStreamFile(path) && !remote) {
+        DumpContext::Log(GDumpContext, "LoadingMgr: Trying to load: %s", path.GetString());
+        auto* song = new CSong;
+        LoadSong(song, song->LoadStream(path), callback);
+    } else if (IsModuleFile(path) && !remote) {
+        auto* song = new CSong;
+        LoadSong(song, song->LoadMusic(path), callback);
+    } else if (IsCDTrack(path)) {
+        const LONG reference = ParseCDTrack(path);
+        if (reference == -1) {
+            Pace();
+            if (callback)
+                callback(nullptr, 0);
+            return;
+        }
+        auto* song = new CSong;
+        LoadSong(song, song->LoadCDTrack(reference), callback);
+    } else if (IsRemoteAudioUrl(path)) {
+        auto* song = new CSong;
+        LoadSong(song, song->LoadFails(path), callback);
+    } else if (IsRadioStreamUrl(path)) {
+        auto* song = new CSong;
+        LoadSong(song, song->LoadURL(path, request.secondText), callback);
+    } else if (!IsPlaylistFile(path) && DirectoryExists(path)) {
+        SearchForSongsAndAdd(request);
+    } else if (callback) {
+        callback(nullptr, 0);
+    }
+}
+
+void LoadingMgr::LoadSong(CSong* song, bool loaded, LoadingCallback callback)
+{
+    if (!loaded) {
+        delete song;
+        Pace();
+        if (callback)
+            callback(nullptr, 0);
+        return;
+    }
+    GPlaylist->AppendSong(song, true, true, true, ACCESS_ID_NONE);
+    if (m_bUpdateGroupingOnLoad)
+        GPlaylist->UpdateGrouping(song, true, false, ACCESS_ID_NONE);
+    if (m_bPlayFirst.exchange(false)) {
+        MainThreadCalls::Post([] {
+            if (GPlayer)
+                GPlayer->Play();
+        });
+    }
+    Pace();
+    if (callback)
+        callback(song, 0);
+}
+
+void LoadingMgr::SearchForSongsAndAdd(const LoadingRequest& request)
+{
+    m_bSearchingFolder = true;
+    int32_t count = 0;
+    std::set<std::pair<dev_t, ino_t>> visited;
+    Search(request.path, count, request.callback, visited);
+    DumpContext::Log(GDumpContext, "SearchForSongsAndAdd() Found %d Songs", count);
+    if (count == 0 && request.callback)
+        request.callback(nullptr, 0);
+    else
+        Enqueue(PAST_EXEC_CALL_MARKER, "", request.callback);
+    m_bSearchingFolder = false;
+    Pace();
+}
+
+void LoadingMgr::Search(CString folder, int32_t& count, LoadingCallback callback,
+                        std::set<std::pair<dev_t, ino_t>>& visited)
+{
+    while (folder.GetLength() > 1 && (folder.Right(1) == "/" || folder.Right(1) == "\\"))
+        folder = folder.Left(folder.GetLength() - 1);
+    // A folder reached twice (a link back to an ancestor) is searched once.
+    struct stat identity {};
+    if (::stat(folder.GetString(), &identity) != 0 || !visited.insert({identity.st_dev, identity.st_ino}).second)
+        return;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder.GetString(), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        if (m_nThreadState == LOADING_STATE_STOPPING)
+            return;
+        const std::filesystem::directory_entry& entry = *entries;
+        const CString path = entry.path().string().c_str();
+        std::error_code statusError;
+        if (entry.is_directory(statusError)) {
+            if (ReadSettingBool("quorix_cfg/loading:recursive_search", true))
+                Search(path, count, callback, visited);
+        } else if (IsStreamFile(path) || IsModuleFile(path) || IsCDTrack(path)) {
+            Enqueue(path, "", callback);
+            ++count;
+        }
+    }
+}
