@@ -165,7 +165,8 @@ void LoadingMgr::HandleFileInput_Replace(const CString& path, const CString& sec
 
 void LoadingMgr::Enqueue(const CString& path, const CString& secondText, LoadingCallback callback)
 {
-    if (m_nThreadState == LOADING_STATE_STOPPING) {
+    // Nothing is loaded any more once the stop has begun.
+    if (m_nThreadState >= LOADING_STATE_STOPPING) {
         if (callback)
             callback(nullptr, 0);
         return;
@@ -176,7 +177,7 @@ void LoadingMgr::Enqueue(const CString& path, const CString& secondText, Loading
 
 void LoadingMgr::ClearQueue()
 {
-    if (m_nThreadState != LOADING_STATE_STOPPING)
+    if (m_nThreadState < LOADING_STATE_STOPPING)
         m_Queue.Clear();
 }
 

@@ -1,0 +1,212 @@
+#include "tests/playlist/PlayerFixture.h"
+
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/kernel/Sync.h"
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using namespace quorix::test;
+using namespace std::chrono_literals;
+
+using LoadingMgrTest = PlayerTest;
+
+// What callbacks received, in order: the song's path, or "-" for (0, 0).
+std::mutex g_callbackLock;
+std::vector<std::string> g_callbacks;
+
+void RecordCallback(CSong* song, int32_t)
+{
+    std::lock_guard<std::mutex> guard(g_callbackLock);
+    g_callbacks.push_back(song ? song->m_strPath.GetString() : "-");
+}
+
+std::vector<std::string> Callbacks()
+{
+    std::lock_guard<std::mutex> guard(g_callbackLock);
+    return g_callbacks;
+}
+
+void ResetCallbacks()
+{
+    std::lock_guard<std::mutex> guard(g_callbackLock);
+    g_callbacks.clear();
+}
+
+std::filesystem::path FreshFolder(const char* name)
+{
+    const std::filesystem::path folder = media::Folder() / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+TEST(LoadingQueue, PopTakesOnlyWhatIsThereAndClearDropsTheRest)
+{
+    LoadingQueue queue;
+    LoadingRequest request;
+    EXPECT_FALSE(queue.Pop(request));
+    queue.Push({"a.mp3", "", nullptr});
+    queue.Push({"b.mp3", "B", nullptr});
+    EXPECT_EQ(queue.Count(), 2);
+    ASSERT_TRUE(queue.Pop(request));
+    EXPECT_EQ(request.path, "a.mp3");
+    // One request left: the wake event is signalled again for it.
+    EXPECT_EQ(WaitForSingleObject(queue.WakeEvent(), 0), WAIT_OBJECT_0);
+    queue.Clear();
+    EXPECT_TRUE(queue.IsEmpty());
+    EXPECT_NE(WaitForSingleObject(queue.WakeEvent(), 0), WAIT_OBJECT_0);
+    EXPECT_FALSE(queue.Pop(request));
+}
+
+TEST_F(LoadingMgrTest, FilesAndFoldersLoadInOrderWithTheirCallbacks)
+{
+    ResetCallbacks();
+    const auto songs = Songs(3);
+    const std::filesystem::path folder = FreshFolder("album");
+    std::filesystem::copy_file(songs[1], folder / "b.wav");
+    std::filesystem::create_directories(folder / "sub");
+    std::filesystem::copy_file(songs[2], folder / "sub" / "c.wav");
+    std::ofstream(folder / "notes.txt") << "not a song";
+    std::ofstream(folder / "nested.m3u") << songs[0] << "\n";
+
+    loading->HandleFileInput_Append(songs[0].c_str(), "", RecordCallback);
+    loading->HandleFileInput_Append(folder.string().c_str(), "", RecordCallback);
+    ASSERT_TRUE(PumpUntil([] { return Callbacks().size() == 4; }));
+    ASSERT_EQ(playlist->GetSongCount(), 3);
+    EXPECT_EQ(playlist->GetSongAt(0)->m_strPath, songs[0].c_str());
+    // The folder's songs, then its marker; the nested playlist is not loaded.
+    const auto calls = Callbacks();
+    EXPECT_EQ(calls[0], songs[0]);
+    EXPECT_EQ(calls[3], "-");
+    EXPECT_TRUE(services.offMainThread.empty()) << services.offMainThread.front();
+    EXPECT_TRUE(services.Has("infobox 011"));
+    EXPECT_FALSE(loading->IsSearchingFolder());
+}
+
+TEST_F(LoadingMgrTest, RefusalsAndFailuresCallBackWithNothing)
+{
+    ResetCallbacks();
+    // Unsupported: at once, on the caller's thread, nothing queued.
+    loading->HandleFileInput_Append("/no/such/thing.txt", "", RecordCallback);
+    EXPECT_EQ(Callbacks(), std::vector<std::string>{"-"});
+    EXPECT_EQ(loading->GetQueueCount(), 0);
+
+    ResetCallbacks();
+    const std::filesystem::path empty = FreshFolder("empty");
+    std::ofstream(empty / "readme.txt") << "x";
+    for (const std::string& path : {std::string("http://127.0.0.1:9/remote.mp3"), empty.string(),
+                                    std::string("CDA=x"), media::WriteFile("broken.mp3", "no mpeg here")})
+        loading->Enqueue(path.c_str(), "", RecordCallback);
+    ASSERT_TRUE(PumpUntil([] { return Callbacks().size() == 4; }));
+    EXPECT_EQ(Callbacks(), std::vector<std::string>(4, "-"));
+    EXPECT_EQ(playlist->GetSongCount(), 0);
+}
+
+TEST_F(LoadingMgrTest, ReplaceEmptiesTheListAndPlaysItsOneSong)
+{
+    const auto songs = Songs(2);
+    Load({songs[0]});
+    loading->HandleFileInput_Replace(songs[1].c_str(), "", nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 0; }));
+    ASSERT_EQ(playlist->GetSongCount(), 1);
+    EXPECT_EQ(player->GetCurrentSong()->m_strPath, songs[1].c_str());
+
+    // A locked playlist: only the warning, nothing changes.
+    playlist->SetAccessFlag(PLAYLIST_ACCESS_WRITE, false, ACCESS_ID_NONE);
+    loading->HandleFileInput_Replace(songs[0].c_str(), "", nullptr);
+    EXPECT_TRUE(services.Has("warning: Loading songs is not possible while playlist is locked by other processes! "
+                             "Try again later."));
+    EXPECT_EQ(playlist->GetSongCount(), 1);
+    playlist->SetAccessFlag(PLAYLIST_ACCESS_WRITE, true, ACCESS_ID_NONE);
+}
+
+TEST_F(LoadingMgrTest, AWakeUpWithoutARequestIsSpurious)
+{
+    // Clears racing the thread's wake-ups: some find the queue empty.
+    for (int i = 0; i < 300; ++i) {
+        loading->Enqueue("/none.txt", "", nullptr);
+        loading->ClearQueue();
+    }
+    loading->Enqueue(Songs(1)[0].c_str(), "", nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return playlist->GetSongCount() == 1; }));
+    EXPECT_FALSE(services.Has("error: FATAL ERROR: LoadingQueue-Underrun - This shoudn't happen!"));
+    EXPECT_TRUE(WaitFor([&] { return loading->GetThreadState() == LOADING_STATE_IDLE; }));
+}
+
+TEST_F(LoadingMgrTest, FolderLinksBackToAnAncestorAreFollowedOnce)
+{
+    ResetCallbacks();
+    const std::filesystem::path folder = FreshFolder("loop");
+    std::filesystem::copy_file(Songs(1)[0], folder / "a.wav");
+    std::filesystem::create_directories(folder / "sub");
+    std::filesystem::create_directory_symlink(folder, folder / "sub" / "up");
+    std::filesystem::create_directory_symlink(folder / "sub", folder / "again");
+    loading->Enqueue(folder.string().c_str(), "", RecordCallback);
+    ASSERT_TRUE(PumpUntil([] { return Callbacks().size() == 2; }, 10s));
+    EXPECT_EQ(playlist->GetSongCount(), 1);
+}
+
+TEST_F(LoadingMgrTest, ShutDownWithRequestsQueuedEndsAtOnceAndRefusesMore)
+{
+    SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, 100);
+    loading->LoadSettings();
+    const std::string song = Songs(1)[0];
+    for (int i = 0; i < 200; ++i)
+        loading->Enqueue(song.c_str(), "", nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    loading->ExitSystem();
+    // 200 requests would take 20 s.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(loading->GetThreadState(), LOADING_STATE_STOPPED);
+    ResetCallbacks();
+    loading->Enqueue(song.c_str(), "", RecordCallback);
+    EXPECT_EQ(Callbacks(), std::vector<std::string>{"-"});
+}
+
+// A request that needs the main thread before it can finish.
+std::atomic<bool> g_mainThreadRan{false};
+std::atomic<bool> g_finishedInTime{false};
+
+void WaitForMainThreadCallback(CSong*, int32_t)
+{
+    MainThreadCalls::Post([] { g_mainThreadRan = true; });
+    g_finishedInTime = WaitFor([] { return g_mainThreadRan.load(); }, 5s);
+}
+
+TEST_F(LoadingMgrTest, ShutDownKeepsTheMainThreadRunningForTheLastRequest)
+{
+    g_mainThreadRan = false;
+    g_finishedInTime = false;
+    loading->Enqueue("/nothing/to/load.txt", "", WaitForMainThreadCallback);
+    ASSERT_TRUE(WaitFor([&] { return loading->GetQueueCount() == 0; }));
+    loading->ExitSystem();
+    EXPECT_TRUE(g_finishedInTime);
+}
+
+TEST_F(LoadingMgrTest, UiEffectsOfTheLoadingThreadReachTheMainThread)
+{
+    std::thread worker([&] {
+        loading->SetLoadingPlaylist();
+        loading->ClearLoadingPlaylist();
+        loading->Enqueue("/none.txt", "", nullptr);
+    });
+    worker.join();
+    EXPECT_FALSE(services.Has("lock"));
+    ASSERT_TRUE(PumpUntil([&] { return services.Has("unlock"); }));
+    EXPECT_TRUE(services.Has("lock"));
+    EXPECT_TRUE(services.offMainThread.empty()) << services.offMainThread.front();
+}
+
+TEST_F(LoadingMgrTest, NoCDDriveGivesAnEmptyDriveList)
+{
+    if (BASS_CD_GetDriveDescription(0))
+        GTEST_SKIP() << "this machine has a CD drive";
+    EXPECT_EQ(loading->GetCDDriveCount(), 0);
+    EXPECT_FALSE(loading->GetCDDriveText(0).has_value());
+}
+
+}  // namespace

@@ -1,0 +1,390 @@
+#include "tests/playlist/PlayerFixture.h"
+
+#include "tests/TestFiles.h"
+#include "tests/platform/audiolib/IcyServer.h"
+
+#include <filesystem>
+#include <set>
+#include <thread>
+
+namespace {
+
+using namespace quorix::test;
+using namespace std::chrono_literals;
+
+using PlayerPlayback = PlayerTest;
+using PlayerOrder = PlayerTest;
+using PlayerControls = PlayerTest;
+using PlayerRadio = PlayerTest;
+
+void SetAndApply(CPlayer& player, const char* path, int value)
+{
+    SetSetting(path, ConfigKind_Bool, value);
+    player.ApplySettings();
+}
+
+TEST_F(PlayerPlayback, PlayPauseResumeStop)
+{
+    Load(Songs(2));
+    player->Play();
+    EXPECT_EQ(PlayingIndex(), 0);
+    EXPECT_TRUE(playlist->GetSongAt(0)->m_nFlags & SONGFLAG_ACTIVE);
+    EXPECT_TRUE(services.Has("state 1 on"));
+
+    player->Pause();
+    EXPECT_TRUE(core->IsPaused());
+    EXPECT_TRUE(services.Has("title (Paused) "));
+    // Play on the paused song's row resumes it.
+    playlist->Select_Single(0);
+    player->Play();
+    EXPECT_TRUE(core->IsPlaying());
+    EXPECT_EQ(player->GetCurrentSong(), playlist->GetSongAt(0));
+
+    player->Stop();
+    EXPECT_TRUE(core->IsStopped());
+    EXPECT_EQ(player->GetCurrentSong(), nullptr);
+    EXPECT_FALSE(playlist->GetSongAt(0)->m_nFlags & SONGFLAG_ACTIVE);
+    EXPECT_TRUE(services.Has("tray Quorix"));
+    // Pause with nothing playing only forgets a pending start-paused.
+    player->SetStartPaused(true);
+    services.Clear();
+    player->Pause();
+    EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(PlayerPlayback, AnUnplayableSongBeepsAndStops)
+{
+    Load(Songs(1));
+    CSong* song = playlist->GetSongAt(0);
+    song->m_nFormat = SONGFORMAT_GROUPHEAD;
+    player->PlayIndex(0);
+    EXPECT_TRUE(core->IsStopped());
+    song->m_nFormat = SONGFORMAT_WAV;
+    std::filesystem::remove(song->m_strPath.GetString());
+    player->PlayIndex(0);
+    EXPECT_TRUE(core->IsStopped());
+    EXPECT_NE(song->m_nError, 0);
+}
+
+TEST_F(PlayerPlayback, AParkedStateRefusesPlaybackUntilRestored)
+{
+    Load(Songs(2));
+    player->PlayIndex(1);
+    player->Seek(8, 44100 * 4);
+    player->Pause();
+    player->SaveStateAndStop();
+    EXPECT_TRUE(player->HasSavedState());
+    EXPECT_TRUE(core->IsStopped());
+    player->SaveStateAndStop();
+    player->PlayIndex(0);
+    EXPECT_TRUE(core->IsStopped());
+
+    player->RestoreState();
+    EXPECT_FALSE(player->HasSavedState());
+    EXPECT_EQ(player->GetCurrentSong(), playlist->GetSongAt(1));
+    EXPECT_TRUE(core->IsPaused());
+    EXPECT_GE(core->GetPositionBytes(), 44100u * 4);
+    player->RestoreState();
+    EXPECT_EQ(player->GetCurrentSong(), playlist->GetSongAt(1));
+}
+
+TEST_F(PlayerPlayback, RepeatEndsWhenAnotherSongStarts)
+{
+    Load(Songs(2));
+    player->PlayIndex(0);
+    player->SetRepeatSongID(static_cast<int32_t>(playlist->GetSongAt(0)->m_nSongID));
+    player->PlayIndex(0);
+    EXPECT_NE(player->GetRepeatSongID(), -1);
+    player->PlayIndex(1);
+    EXPECT_EQ(player->GetRepeatSongID(), -1);
+}
+
+TEST_F(PlayerOrder, LinearNextWrapsOnlyWithLoop)
+{
+    Load(Songs(3));
+    SetAndApply(*player, "quorix_cfg/playlist:loop_total_playlist", 0);
+    player->PlayIndex(2);
+    player->Next();
+    EXPECT_EQ(PlayingIndex(), -1);
+    // No current song and no selection, loop off: nothing plays.
+    player->Next();
+    EXPECT_EQ(PlayingIndex(), -1);
+
+    SetAndApply(*player, "quorix_cfg/playlist:loop_total_playlist", 1);
+    player->PlayIndex(2);
+    player->Next();
+    EXPECT_EQ(PlayingIndex(), 0);
+    player->Prev();
+    EXPECT_EQ(PlayingIndex(), 2);
+}
+
+TEST_F(PlayerOrder, EverySongFailingEndsWithTheBox)
+{
+    Load(Songs(3));
+    for (int i = 0; i < 3; ++i)
+        playlist->GetSongAt(i)->m_nError = 1;
+    for (auto step : {&CPlayer::Next, &CPlayer::Prev}) {
+        services.Clear();
+        (player.get()->*step)();
+        EXPECT_EQ(services.Count(std::string("error: ") + NO_SONG_AVAILABLE_TEXT), 1);
+        EXPECT_TRUE(core->IsStopped());
+    }
+    player->SetShuffle(true);
+    services.Clear();
+    player->Next();
+    EXPECT_EQ(services.Count(std::string("error: ") + NO_SONG_AVAILABLE_TEXT), 1);
+}
+
+TEST_F(PlayerOrder, HistoryStepsBackAndForward)
+{
+    SetAndApply(*player, "quorix_cfg/playback/history:use_only_for_shuffle", 0);
+    Load(Songs(4));
+    for (int i = 0; i < 3; ++i)
+        player->PlayIndex(i);
+    const int32_t expected[] = {1, 0, 1, 2, 3};
+    for (int i = 0; i < 5; ++i) {
+        if (i < 2)
+            player->Prev();
+        else
+            player->Next();
+        EXPECT_EQ(PlayingIndex(), expected[i]) << i;
+    }
+    EXPECT_EQ(player->GetForwardHistoryCount(), 0);
+}
+
+TEST_F(PlayerOrder, HistoryKeepsItsSize)
+{
+    SetSetting("quorix_cfg/playback/history:size", ConfigKind_Int, 1);
+    SetAndApply(*player, "quorix_cfg/playback/history:use_only_for_shuffle", 0);
+    Load(Songs(3));
+    for (int i = 0; i < 3; ++i)
+        player->PlayIndex(i);
+    ASSERT_EQ(player->GetHistoryCount(), 1);
+    EXPECT_EQ(player->GetHistoryEntry(0), static_cast<int32_t>(playlist->GetSongAt(1)->m_nSongID));
+}
+
+TEST_F(PlayerOrder, ShuffleDrawsEachSongOncePerRound)
+{
+    Load(Songs(4));
+    // The first song loaded after start-up plays, which takes it out of the pool.
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 0; }));
+    player->SetShuffle(true);
+    std::set<int32_t> played;
+    for (int i = 0; i < 3; ++i) {
+        player->Next();
+        played.insert(PlayingIndex());
+    }
+    EXPECT_EQ(played, (std::set<int32_t>{1, 2, 3}));
+    // Back through the history.
+    player->Prev();
+    EXPECT_TRUE(played.count(PlayingIndex()));
+}
+
+TEST_F(PlayerOrder, OneSongInShufflePlaysIt)
+{
+    Load(Songs(1));
+    player->SetShuffle(true);
+    player->Next_Shuffle();
+    EXPECT_EQ(PlayingIndex(), 0);
+    player->Prev_Shuffle();
+    EXPECT_EQ(PlayingIndex(), 0);
+}
+
+TEST_F(PlayerOrder, FavouritesOnlyStepsBetweenFavourites)
+{
+    Load(Songs(5));
+    playlist->Favorite_Switch(playlist->GetSongAt(1), false, ACCESS_ID_NONE);
+    playlist->Favorite_Switch(playlist->GetSongAt(3), false, ACCESS_ID_NONE);
+    PumpUntil([] { return false; }, 50ms);
+    player->SetFavoritesOnly(true);
+    ASSERT_TRUE(player->IsFavoritesOnlyEffective());
+    player->PlayIndex(0);
+    player->Next();
+    EXPECT_EQ(PlayingIndex(), 1);
+    player->Next();
+    EXPECT_EQ(PlayingIndex(), 3);
+    // Past the last favourite with loop off: stop.
+    SetAndApply(*player, "quorix_cfg/playlist:loop_total_playlist", 0);
+    player->Next();
+    EXPECT_EQ(PlayingIndex(), -1);
+}
+
+TEST_F(PlayerOrder, AutoAdvanceFollowsPlayAsNextThenRepeatThenTheOrder)
+{
+    Load(Songs(3, "0.3"));
+    player->PlayIndex(0);
+    player->SetRepeatSongID(static_cast<int32_t>(playlist->GetSongAt(0)->m_nSongID));
+    player->SetPlayAsNextSongID(static_cast<int32_t>(playlist->GetSongAt(2)->m_nSongID));
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 2; }));
+    // The end of song 2 leads to song 0 (loop), whose end repeats nothing now.
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 1; }));
+    // Every song fails from here on.
+    for (int i = 0; i < 3; ++i)
+        playlist->GetSongAt(i)->m_nError = 1;
+    ASSERT_TRUE(PumpUntil([&] { return services.Has(std::string("error: ") + NO_SONG_AVAILABLE_TEXT); }));
+    EXPECT_TRUE(core->IsStopped());
+    EXPECT_TRUE(services.offMainThread.empty()) << services.offMainThread.front();
+}
+
+TEST_F(PlayerOrder, AutoAdvanceDoesNothingAtShutDownAndStopsWhenOff)
+{
+    Load(Songs(2));
+    player->PlayIndex(0);
+    services.shuttingDown = true;
+    player->AutoAdvance();
+    EXPECT_EQ(PlayingIndex(), 0);
+    services.shuttingDown = false;
+    SetAndApply(*player, "quorix_cfg/playlist:auto_advance", 0);
+    player->AutoAdvance();
+    EXPECT_EQ(PlayingIndex(), -1);
+}
+
+TEST_F(PlayerControls, SeekReachesTheCoreAndTheButtons)
+{
+    Load(Songs(1));
+    player->PlayIndex(0);
+    player->Pause();
+    services.Clear();
+    player->Seek(8, 44100 * 4);
+    EXPECT_GE(core->GetPositionBytes(), 44100u * 4);
+    EXPECT_TRUE(services.Has("state 13 on"));
+    EXPECT_TRUE(services.Has("seek bar"));
+    services.Clear();
+    services.fastSeekLocked = true;
+    player->Seek(4, -1);
+    EXPECT_FALSE(services.Has("state 13 on"));
+    EXPECT_TRUE(services.Has("time"));
+    // Nothing to seek: no display changes.
+    player->Stop();
+    services.Clear();
+    player->Seek(8, 0);
+    EXPECT_TRUE(services.calls.empty());
+}
+
+TEST_F(PlayerControls, VolumeInAllThreeModes)
+{
+    player->SetVolume(2, 40.0f);
+    EXPECT_EQ(core->GetVolume(), 40.0f);
+    player->SetVolume(0, 0.0f);
+    EXPECT_EQ(core->GetVolume(), 42.5f);
+    player->SetVolume(1, 0.0f);
+    EXPECT_EQ(core->GetVolume(), 40.0f);
+    EXPECT_EQ(services.Count("volume bar"), 3);
+
+    services.volumeLocked = true;
+    player->SetVolume(2, 90.0f);
+    EXPECT_EQ(core->GetVolume(), 40.0f);
+    EXPECT_EQ(services.Count("volume bar"), 3);
+    services.volumeLocked = false;
+
+    for (int type : {1, 2}) {
+        SetSetting("quorix_cfg/playback:volume_control_type", ConfigKind_Int, type);
+        core->ApplyConfig();
+        player->SetVolume(2, 70.0f + static_cast<float>(type));
+        EXPECT_EQ(audio.mixerVolume, 70.0f + static_cast<float>(type));
+    }
+}
+
+TEST_F(PlayerControls, SpeedAndEqualizerReachTheCore)
+{
+    player->SetChannelAttribute(3, 1.5f);
+    EXPECT_FLOAT_EQ(core->GetSpeed(), 1.5f);
+    EXPECT_TRUE(services.Has("message 2"));
+    player->SetChannelAttribute(2, 1.0f);
+    EXPECT_FLOAT_EQ(core->GetSpeed(), 1.0f);
+
+    const float sliders[10] = {0, 10, 25, 40, 50, 50, 60, 75, 90, 100};
+    std::copy(std::begin(sliders), std::end(sliders), services.bands);
+    player->ApplyEqualizerBands();
+    EXPECT_EQ(core->GetEqualizerBand(0), 0.0f);
+    player->EnableEqualizer(true);
+    for (int band = 0; band < 10; ++band)
+        EXPECT_FLOAT_EQ(core->GetEqualizerBand(band), (50.0f - sliders[band]) * 0.3f) << band;
+    EXPECT_FLOAT_EQ(core->GetEqualizerBand(0), 15.0f);
+    EXPECT_FLOAT_EQ(core->GetEqualizerBand(9), -15.0f);
+}
+
+media::IcyServer::Options RadioOptions(const std::string& body)
+{
+    media::IcyServer::Options options;
+    options.body = body;
+    options.bytesPerSecond = 64000;
+    options.burst = 32768;
+    return options;
+}
+
+std::string RadioBody()
+{
+    return ReadBytes(media::Mp3Of(media::Wav("radio.wav", "6.0 sine 440 vol 0.5"), "radio.mp3"));
+}
+
+TEST_F(PlayerRadio, AStreamIsPlayedAndRecordedByteExact)
+{
+    const std::string body = RadioBody();
+    media::IcyServer server(RadioOptions(body));
+    CString text;
+    EXPECT_FALSE(player->RequestRecording("x.mp3", text));
+    EXPECT_EQ(text, "Recording not possible: No Shout|Icecast-Stream to record.");
+
+    loading->HandleFileInput_AppendAndPlay(server.Url().c_str());
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 0; }, 5s));
+    EXPECT_EQ(player->GetCurrentSong()->m_strIcyName, "Test Radio");
+    services.Clear();
+    player->Seek(8, 0);
+    EXPECT_TRUE(services.calls.empty());
+
+    const std::string file = (media::Folder() / "recorded.mp3").string();
+    std::filesystem::remove(file);
+    ASSERT_TRUE(player->RequestRecording(file.c_str(), text)) << text.GetString();
+    ASSERT_TRUE(WaitFor([&] { return player->GetRecordedBytes() > 20000; }));
+    player->SetRecorderCommand2();
+    ASSERT_TRUE(WaitFor([&] { return player->GetRecorderState() == RECORDER_IDLE; }));
+    const std::string recorded = ReadBytes(file);
+    ASSERT_GT(recorded.size(), 20000u);
+    EXPECT_NE(body.find(recorded), std::string::npos);
+    EXPECT_TRUE(PumpUntil([&] { return services.Has("recorder"); }));
+}
+
+TEST_F(PlayerRadio, AFailedWriteEndsTheRecordingWithAWord)
+{
+    media::IcyServer server(RadioOptions(RadioBody()));
+    loading->HandleFileInput_AppendAndPlay(server.Url().c_str());
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 0; }, 5s));
+    CString text;
+    ASSERT_TRUE(player->RequestRecording("/dev/full", text));
+    ASSERT_TRUE(PumpUntil([&] {
+        return services.Has("error: Recording not possible: Unable to write '/dev/full'.");
+    }, 10s));
+    EXPECT_EQ(player->GetRecorderState(), RECORDER_IDLE);
+    EXPECT_TRUE(services.offMainThread.empty()) << services.offMainThread.front();
+}
+
+TEST_F(PlayerRadio, AStallStopsOnTheMainThreadAndARecoveryClearsTheError)
+{
+    BASS_SetConfig(BASS_CONFIG_NET_BUFFER, 500);
+    media::IcyServer::Options options = RadioOptions(RadioBody());
+    options.bytesPerSecond = 0;
+    options.stallAfter = 16384;
+    media::IcyServer server(options);
+    loading->HandleFileInput_AppendAndPlay(server.Url().c_str());
+    ASSERT_TRUE(PumpUntil([&] { return player->GetCurrentSong() != nullptr; }, 5s));
+    CSong* song = player->GetCurrentSong();
+
+    // A second request before the first was handled is refused.
+    CString text;
+    ASSERT_TRUE(WaitFor([&] { return core->GetState() == BASS_ACTIVE_STALLED; }));
+    ASSERT_TRUE(player->RequestRecording((media::Folder() / "r.mp3").c_str(), text));
+    EXPECT_FALSE(player->RequestRecording((media::Folder() / "r.mp3").c_str(), text));
+    EXPECT_EQ(text, "Recording not possible: Recorder has not handled previous command.");
+
+    // Stalled and recovered before the main thread looked: stopped, without error.
+    server.Resume();
+    ASSERT_TRUE(WaitFor([&] { return core->GetState() == BASS_ACTIVE_PLAYING; }));
+    EXPECT_NE(player->GetCurrentSong(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return player->GetCurrentSong() == nullptr; }));
+    EXPECT_EQ(song->m_nError, 0);
+    EXPECT_TRUE(services.offMainThread.empty()) << services.offMainThread.front();
+}
+
+}  // namespace
