@@ -43,27 +43,6 @@ public:
     void MainWnd_PostPlaylistNotice() override {}
     void MessageBox_Warning(const CString& text) override { GetRuntimeServices().MessageBoxWarning(text); }
     void MessageBox_Error(const CString& text) override { GetRuntimeServices().MessageBoxError(text); }
-    void SkinMgr_UpdateButton(int32_t) override {}
-    void SkinMgr_SetButtonState(int32_t, bool) override {}
-    void SkinMgr_UpdateSeekProgress() override {}
-    void SkinMgr_UpdateVolumeProgress() override {}
-    void SkinMgr_Infobox_UpdateTime() override {}
-    void PlaylistWnd_FollowPlayingSong() override {}
-    void XVF_UpdateDoFrameTask() override {}
-    void XVF_Invalidate() override {}
-    void XVF_ClearVUMeterHistory() override {}
-    void Toolpool_UpdateRecorderState() override {}
-    float Toolpool_GetEqualizerBand(int32_t) override { return 50.0f; }
-    void Splash_ShowSong(const CSong*, const CString&) override {}
-    void Splash_UpdateSong(const CSong*, const CString&) override {}
-    void Tray_UpdateIcon(int32_t) override {}
-    void Tray_SetTooltipText(const CString&) override {}
-    void MainWnd_UpdateTitle(const CString&) override {}
-    CString MainWnd_GetTitleText() override { return CString(); }
-    void MainWnd_ExportStatisticOnEvent() override {}
-    bool MainWnd_IsFastSeekLocked() override { return false; }
-    bool MainWnd_IsVolumeLocked() override { return false; }
-    bool App_IsShuttingDown() override { return false; }
 };
 
 FallbackPlaylistServices g_fallback;

@@ -71,39 +71,40 @@ public:
     virtual void MessageBox_Warning(const CString& text) = 0;
     virtual void MessageBox_Error(const CString& text) = 0;
 
-    // What the player keeps in step. Skin buttons of the main window: 0 play,
-    // 1 stop, 2 previous, 4 shuffle, 5 favourites only, 12 fast rewind, 13
-    // fast forward; an update re-reads the button's state-dependent look.
-    virtual void SkinMgr_UpdateButton(int32_t button) = 0;
-    virtual void SkinMgr_SetButtonState(int32_t button, bool on) = 0;
-    virtual void SkinMgr_UpdateSeekProgress() = 0;
-    virtual void SkinMgr_UpdateVolumeProgress() = 0;
-    virtual void SkinMgr_Infobox_UpdateTime() = 0;
-    virtual void PlaylistWnd_FollowPlayingSong() = 0;
+    // What the player keeps in step; by default nothing is shown. Skin
+    // buttons of the main window: 0 play, 1 stop, 2 previous, 4 shuffle, 5
+    // favourites only, 12 fast rewind, 13 fast forward; an update re-reads
+    // the button's state-dependent look.
+    virtual void SkinMgr_UpdateButton(int32_t /*button*/) {}
+    virtual void SkinMgr_SetButtonState(int32_t /*button*/, bool /*on*/) {}
+    virtual void SkinMgr_UpdateSeekProgress() {}
+    virtual void SkinMgr_UpdateVolumeProgress() {}
+    virtual void SkinMgr_Infobox_UpdateTime() {}
+    virtual void PlaylistWnd_FollowPlayingSong() {}
     // The visual-effects window: its frame task, its picture, the VU meter's history.
-    virtual void XVF_UpdateDoFrameTask() = 0;
-    virtual void XVF_Invalidate() = 0;
-    virtual void XVF_ClearVUMeterHistory() = 0;
+    virtual void XVF_UpdateDoFrameTask() {}
+    virtual void XVF_Invalidate() {}
+    virtual void XVF_ClearVUMeterHistory() {}
     // The toolpool window: the recorder's display, and an equalizer slider
     // (0..100; 50 outside the ten bands).
-    virtual void Toolpool_UpdateRecorderState() = 0;
-    virtual float Toolpool_GetEqualizerBand(int32_t band) = 0;
+    virtual void Toolpool_UpdateRecorderState() {}
+    virtual float Toolpool_GetEqualizerBand(int32_t /*band*/) { return 50.0f; }
     // The splash window; a null song shows none.
-    virtual void Splash_ShowSong(const CSong* song, const CString& prefix) = 0;
-    virtual void Splash_UpdateSong(const CSong* song, const CString& prefix) = 0;
-    virtual void Tray_UpdateIcon(int32_t icon) = 0;
-    virtual void Tray_SetTooltipText(const CString& text) = 0;
+    virtual void Splash_ShowSong(const CSong* /*song*/, const CString& /*prefix*/) {}
+    virtual void Splash_UpdateSong(const CSong* /*song*/, const CString& /*prefix*/) {}
+    virtual void Tray_UpdateIcon(int32_t /*icon*/) {}
+    virtual void Tray_SetTooltipText(const CString& /*text*/) {}
     // The main window: its title with a prefix such as "(Paused) ", its plain
     // title text, the statistics export of a playback event, the flag that
     // keeps seeking from turning the fast-seek buttons on, and the flag that
     // blocks volume changes.
-    virtual void MainWnd_UpdateTitle(const CString& prefix) = 0;
-    virtual CString MainWnd_GetTitleText() = 0;
-    virtual void MainWnd_ExportStatisticOnEvent() = 0;
-    virtual bool MainWnd_IsFastSeekLocked() = 0;
-    virtual bool MainWnd_IsVolumeLocked() = 0;
+    virtual void MainWnd_UpdateTitle(const CString& /*prefix*/) {}
+    virtual CString MainWnd_GetTitleText() { return CString(); }
+    virtual void MainWnd_ExportStatisticOnEvent() {}
+    virtual bool MainWnd_IsFastSeekLocked() { return false; }
+    virtual bool MainWnd_IsVolumeLocked() { return false; }
     // True once the application's shut-down has begun.
-    virtual bool App_IsShuttingDown() = 0;
+    virtual bool App_IsShuttingDown() { return false; }
 };
 
 // The installed services, or the fallback; never null. Safe from any thread.
