@@ -22,7 +22,8 @@ HSTREAM BASS_StreamCreateURL(const char* url, DWORD offset, DWORD flags, DOWNLOA
     }
     // Connecting takes a while: the engine stays unlocked meanwhile.
     int error = BASS_ERROR_UNKNOWN;
-    auto source = audiolib::UrlSource::Open(url, offset, flags, proc, user, bufferMs, timeoutMs, error);
+    auto source = audiolib::UrlSource::Open(url, offset, flags, proc, user, bufferMs, timeoutMs,
+                                              engine.Helpers(), error);
     if (!source)
         return audiolib::Fail(error, 0u);
     return engine.Add(std::move(source));

@@ -1,5 +1,6 @@
 #include "platform/audiolib/Engine.h"
 
+#include "platform/audiolib/Clock.h"
 #include "platform/audiolib/LastError.h"
 #include "platform/audiolib/NoSoundOutput.h"
 #include "platform/audiolib/SdlOutput.h"
@@ -22,6 +23,19 @@ Engine& Engine::Get()
 {
     static Engine engine;
     return engine;
+}
+
+Engine::Engine()
+{
+    // The output thread reads the clock until the engine is destroyed: made
+    // first, the clock is destroyed after it.
+    Clock::Rate();
+}
+
+Engine::~Engine()
+{
+    if (m_initialized)
+        Free();
 }
 
 bool Engine::Init(int device, DWORD freq)
@@ -74,7 +88,9 @@ bool Engine::Free()
         m_spectra.clear();
         syncThread = std::move(m_syncThread);
     }
+    // Closed streams make their helper threads end.
     channels.clear();
+    m_helpers.JoinAll();
     syncThread.reset();
     m_cpu = 0.0f;
     return true;

@@ -8,6 +8,7 @@
 #include "platform/audiolib/Output.h"
 #include "platform/audiolib/Spectrum.h"
 #include "platform/audiolib/SyncThread.h"
+#include "platform/audiolib/Workers.h"
 
 #include <atomic>
 #include <map>
@@ -20,6 +21,9 @@ namespace audiolib {
 class Engine {
 public:
     static Engine& Get();
+    // A process may end without BASS_Free: the library is freed here, its
+    // threads stopped and joined before anything they use is destroyed.
+    ~Engine();
 
     std::recursive_mutex& Lock() { return m_lock; }
 
@@ -45,6 +49,8 @@ public:
     void Started();
     HSYNC NextSync() { return ++m_lastSync; }
     Spectrum& SpectrumOf(size_t size);
+    // Needs no lock.
+    Workers& Helpers() { return m_helpers; }
 
     DWORD maxVolume = 100;
     DWORD updatePeriod = 100;
@@ -55,7 +61,7 @@ public:
     float Cpu() const { return m_cpu.load(); }
 
 private:
-    Engine() = default;
+    Engine();
     bool Mix(float* out, size_t frames);
     bool Alive(DWORD handle);
 
@@ -69,6 +75,8 @@ private:
     std::map<size_t, std::unique_ptr<Spectrum>> m_spectra;
     DWORD m_lastHandle = 0;
     HSYNC m_lastSync = 0;
+
+    Workers m_helpers;
 
     std::vector<std::shared_ptr<Channel>> m_mixing;
     std::vector<SyncEvent> m_fired;

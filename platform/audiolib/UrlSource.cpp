@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace audiolib {
 
@@ -26,7 +25,8 @@ bool IsOgg(const std::string& contentType, const char magic[4])
 }  // namespace
 
 std::unique_ptr<UrlSource> UrlSource::Open(const char* url, QWORD offset, DWORD flags, DOWNLOADPROC* proc,
-                                           void* user, DWORD bufferMs, DWORD timeoutMs, int& error)
+                                           void* user, DWORD bufferMs, DWORD timeoutMs, Workers& workers,
+                                           int& error)
 {
     const std::string address = url ? url : "";
     if (address.compare(0, 7, "http://") != 0 && address.compare(0, 8, "https://") != 0
@@ -39,11 +39,11 @@ std::unique_ptr<UrlSource> UrlSource::Open(const char* url, QWORD offset, DWORD 
     Shared& shared = *source->m_shared;
     shared.net = std::make_shared<NetConnection>(address, offset, (flags & BASS_STREAM_META) != 0, proc, user,
                                                  kByteBuffer, timeoutMs);
-    std::thread(NetConnection::Run, shared.net).detach();
+    workers.Start([net = shared.net] { NetConnection::Run(net); });
     error = shared.net->WaitConnected(timeoutMs);
     if (error)
         return nullptr;
-    std::thread(Decode, source->m_shared, bufferMs).detach();
+    workers.Start([shared = source->m_shared, bufferMs] { Decode(shared, bufferMs); });
 
     // Wait until the decoder knows the format and half the buffer is filled.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

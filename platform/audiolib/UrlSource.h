@@ -6,6 +6,7 @@
 
 #include "platform/audiolib/NetConnection.h"
 #include "platform/audiolib/Source.h"
+#include "platform/audiolib/Workers.h"
 
 #include <condition_variable>
 #include <deque>
@@ -20,9 +21,11 @@ class UrlSource : public Source {
 public:
     // Titles change when the audio they came with is reached.
     // Connects and buffers before it returns; null with the BASS error set
-    // in error. timeoutMs bounds the wait for the connection.
+    // in error. timeoutMs bounds the wait for the connection. Both threads
+    // run among the workers.
     static std::unique_ptr<UrlSource> Open(const char* url, QWORD offset, DWORD flags, DOWNLOADPROC* proc,
-                                           void* user, DWORD bufferMs, DWORD timeoutMs, int& error);
+                                           void* user, DWORD bufferMs, DWORD timeoutMs, Workers& workers,
+                                           int& error);
     // Returns at once: both threads end on their own.
     ~UrlSource() override;
 

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -178,6 +180,31 @@ TEST_F(BassUrl, StallsWhenTheBufferRunsDryAndResumes)
     ASSERT_TRUE(WaitFor([&] { return stall.count == 2; }));
     EXPECT_EQ(stall.last, 1u);
     EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
+}
+
+size_t ThreadCount()
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                             std::filesystem::directory_iterator()));
+}
+
+TEST_F(BassUrl, FreeEndsEveryThreadOfTheLibrary)
+{
+    BASS_Free();
+    BASS_SetConfig(BASS_CONFIG_NET_BUFFER, 500);
+    media::IcyServer::Options options;
+    options.body = Mp3Body();
+    options.stallAfter = 16384;
+    media::IcyServer server(options);
+    const size_t before = ThreadCount();
+    ASSERT_TRUE(BASS_Init(0, 44100, 0, 0, nullptr));
+    // Waiting on a stalled server, its transfer and decoder threads are busy.
+    const HSTREAM stream = BASS_StreamCreateURL(server.Url().c_str(), 0, 0, nullptr, nullptr);
+    ASSERT_NE(stream, 0u) << BASS_ErrorGetCode();
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    EXPECT_GE(ThreadCount(), before + 4);
+    ASSERT_TRUE(BASS_Free());
+    EXPECT_EQ(ThreadCount(), before);
 }
 
 TEST_F(BassUrl, BrokenMetadataNeitherCrashesNorStopsTheSound)

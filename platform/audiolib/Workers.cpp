@@ -1,0 +1,41 @@
+#include "platform/audiolib/Workers.h"
+
+namespace audiolib {
+
+void Workers::Start(std::function<void()> work)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    // Threads that ended are joined here, so the list stays as long as the
+    // streams that are open.
+    for (auto it = m_workers.begin(); it != m_workers.end();) {
+        if (!*it->done) {
+            ++it;
+            continue;
+        }
+        it->thread.join();
+        it = m_workers.erase(it);
+    }
+    Worker& worker = m_workers.emplace_back();
+    worker.thread = std::thread([done = worker.done, work = std::move(work)] {
+        work();
+        *done = true;
+    });
+}
+
+void Workers::JoinAll()
+{
+    std::list<Worker> workers;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        workers.swap(m_workers);
+    }
+    for (Worker& worker : workers) {
+        // A download procedure that frees the library runs on one of them.
+        if (worker.thread.get_id() == std::this_thread::get_id())
+            worker.thread.detach();
+        else
+            worker.thread.join();
+    }
+}
+
+}  // namespace audiolib
