@@ -55,6 +55,27 @@ private:
     Channel* m_channel;
 };
 
+// A change to what a channel plays: it takes effect at the output's present
+// moment (the mix first catches up to it), and the output plans anew after it.
+class Changing {
+public:
+    explicit Changing(DWORD handle)
+        : m_locked(handle)
+    {
+    }
+    explicit operator bool() const { return bool(m_locked); }
+    Channel* operator->() const { return m_locked.operator->(); }
+
+private:
+    struct Around {
+        Around() { Engine::Get().CatchUp(); }
+        ~Around() { Engine::Get().Changed(); }
+    };
+    // Made first and gone last: the lock is held only in between.
+    Around m_around;
+    Locked m_locked;
+};
+
 BOOL Succeed()
 {
     audiolib::SetError(BASS_OK);
@@ -85,7 +106,7 @@ BOOL BASS_GetInfo(BASS_INFO* info)
     info->minrate = 100;
     info->maxrate = 1000000;
     info->dsver = 8;
-    info->latency = engine.IsNoSound() ? 0 : 1024 * 1000 / engine.MixRate();
+    info->latency = engine.IsNoSound() ? 0 : static_cast<DWORD>(audiolib::Output::kBlockFrames * 1000 / engine.MixRate());
     info->speakers = 2;
     info->freq = engine.MixRate();
     return Succeed();
@@ -154,6 +175,7 @@ DWORD BASS_GetConfig(DWORD option)
 BOOL BASS_Stop()
 {
     Engine& engine = Engine::Get();
+    engine.CatchUp();
     Guard guard(engine.Lock());
     if (!engine.Initialized())
         return Fail(BASS_ERROR_INIT, FALSE);
@@ -304,17 +326,16 @@ BOOL BASS_MusicFree(HMUSIC handle)
 
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart)
 {
-    Locked channel(handle);
+    Changing channel(handle);
     if (!channel)
         return FALSE;
     channel->Play(restart != FALSE);
-    Engine::Get().Started();
     return TRUE;
 }
 
 BOOL BASS_ChannelPause(DWORD handle)
 {
-    Locked channel(handle);
+    Changing channel(handle);
     if (!channel)
         return FALSE;
     return channel->Pause() ? TRUE : Fail(BASS_ERROR_NOPLAY, FALSE);
@@ -322,7 +343,7 @@ BOOL BASS_ChannelPause(DWORD handle)
 
 BOOL BASS_ChannelStop(DWORD handle)
 {
-    Locked channel(handle);
+    Changing channel(handle);
     if (!channel)
         return FALSE;
     channel->Stop();
@@ -342,12 +363,12 @@ QWORD BASS_ChannelGetPosition(DWORD handle)
         return kFailed64;
     if (channel->Module())
         return channel->OrderRow();
-    return channel->PositionFrames() * channel->BytesPerFrame();
+    return channel->PositionFrames(Engine::Get().Behind()) * channel->BytesPerFrame();
 }
 
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos)
 {
-    Locked channel(handle);
+    Changing channel(handle);
     if (!channel)
         return FALSE;
     const bool moved = channel->Module() ? channel->SetOrderRow(LOWORD(pos), HIWORD(pos))
@@ -390,7 +411,7 @@ BOOL BASS_ChannelGetAttributes(DWORD handle, DWORD* freq, DWORD* vol, int* pan)
 
 BOOL BASS_ChannelSetAttributes(DWORD handle, int freq, int vol, int pan)
 {
-    Locked channel(handle);
+    Changing channel(handle);
     if (!channel)
         return FALSE;
     return channel->SetAttributes(freq, vol, pan, Engine::Get().maxVolume) ? TRUE : Fail(BASS_ERROR_ILLPARAM, FALSE);
@@ -398,7 +419,7 @@ BOOL BASS_ChannelSetAttributes(DWORD handle, int freq, int vol, int pan)
 
 BOOL BASS_ChannelSlideAttributes(DWORD handle, int freq, int vol, int pan, DWORD time)
 {
-    Locked channel(handle);
+    Changing channel(handle);
     if (!channel)
         return FALSE;
     return channel->SlideAttributes(freq, vol, pan, time, Engine::Get().maxVolume) ? TRUE

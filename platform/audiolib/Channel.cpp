@@ -50,14 +50,34 @@ bool Channel::Pause()
     return true;
 }
 
-QWORD Channel::PositionFrames() const
+QWORD Channel::PositionFrames(uint64_t behind) const
 {
-    if (!m_resampler)
-        return m_read;
-    // What the converter still holds has not been handed to the output yet.
-    const double held = m_inAvail + m_resampler->Delay() * m_freq / m_mixRate;
-    const double position = static_cast<double>(m_read) - held;
-    return position > 0 ? static_cast<QWORD>(position) : 0;
+    QWORD mixed = m_read;
+    if (m_resampler) {
+        // What the converter still holds has not been handed to the output yet.
+        const double held = m_inAvail + m_resampler->Delay() * m_freq / m_mixRate;
+        const double position = static_cast<double>(m_read) - held;
+        mixed = position > 0 ? static_cast<QWORD>(position) : 0;
+    }
+    if (behind == 0 || m_state != Mode::Playing || m_stalled)
+        return mixed;
+    const QWORD moved = mixed + behind * m_freq / m_mixRate;
+    return std::min(moved, std::max(mixed, m_source->Length() ? m_source->Length() : moved));
+}
+
+uint64_t Channel::Calm() const
+{
+    uint64_t calm = UINT64_MAX;
+    if (m_volumeSlide.active)
+        calm = m_volumeSlide.total - m_volumeSlide.done;
+    if (m_panSlide.active)
+        calm = std::min(calm, m_panSlide.total - m_panSlide.done);
+    // A length that proves short (an estimate) is no help: the end then comes with a block.
+    const QWORD length = m_source->Length();
+    const QWORD position = PositionFrames();
+    if (length > position)
+        calm = std::min(calm, (length - position) * m_mixRate / m_freq + 1);
+    return calm;
 }
 
 void Channel::ResetPipeline()

@@ -44,7 +44,12 @@ public:
     bool Pause();
     void Stop() { m_state = Mode::Stopped; }
 
-    QWORD PositionFrames() const;
+    // The position after the last mix, moved on by behind frames of the
+    // mixing rate that the device's clock has gone past since (up to a known end).
+    QWORD PositionFrames(uint64_t behind = 0) const;
+    // Frames of the mixing rate until something must happen on time: the
+    // known end, or the end of a slide; UINT64_MAX when nothing is known.
+    uint64_t Calm() const;
     bool SetPositionFrames(QWORD frame);
     bool SetOrderRow(DWORD order, DWORD row);
     // MAKELONG(order, row × scaler) of a module.

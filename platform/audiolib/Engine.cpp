@@ -52,6 +52,7 @@ bool Engine::Init(int device, DWORD freq)
     m_mixRate = freq;
     m_windowStart = -1;
     m_busySeconds = 0;
+    m_mixed = 0;
     auto mix = [this](float* out, size_t frames) { return Mix(out, frames); };
     m_noSound = device == 0;
     if (!m_noSound) {
@@ -71,7 +72,7 @@ bool Engine::Init(int device, DWORD freq)
 
 bool Engine::Free()
 {
-    std::unique_ptr<Output> output;
+    std::shared_ptr<Output> output;
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         if (!m_initialized)
@@ -131,8 +132,20 @@ void Engine::StopAll()
         channel->Stop();
 }
 
-void Engine::Started()
+void Engine::CatchUp()
 {
+    std::shared_ptr<Output> output;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        output = m_output;
+    }
+    if (output)
+        output->CatchUp();
+}
+
+void Engine::Changed()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_output)
         m_output->Wake();
 }
@@ -151,10 +164,10 @@ bool Engine::Alive(DWORD handle)
     return m_channels.count(handle) != 0;
 }
 
-bool Engine::Mix(float* out, size_t frames)
+Output::Mixed Engine::Mix(float* out, size_t frames)
 {
     const double start = Seconds();
-    bool playing = false;
+    Output::Mixed mixed {false, UINT64_MAX};
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         // A stream procedure may free channels while the mix runs: mix a copy.
@@ -165,8 +178,13 @@ bool Engine::Mix(float* out, size_t frames)
         bool written = false;
         for (auto& channel : m_mixing) {
             written = channel->Mix(out, frames, !written, m_fired) || written;
-            playing = playing || channel->State() != BASS_ACTIVE_STOPPED;
+            const DWORD state = channel->State();
+            if (state == BASS_ACTIVE_PLAYING || state == BASS_ACTIVE_STALLED) {
+                mixed.playing = true;
+                mixed.calm = std::min(mixed.calm, channel->Calm());
+            }
         }
+        m_mixed += frames;
         if (!written)
             std::fill(out, out + 2 * frames, 0.0f);
         if (m_syncThread)
@@ -183,7 +201,7 @@ bool Engine::Mix(float* out, size_t frames)
         m_busySeconds = 0;
         m_windowStart = end;
     }
-    return playing;
+    return mixed;
 }
 
 }  // namespace audiolib

@@ -45,8 +45,13 @@ public:
     // a closing stream may wait for a callback that itself needs the lock.
     std::shared_ptr<Channel> Remove(DWORD handle);
     void StopAll();
-    // A channel started playing.
-    void Started();
+    // Before a change to what plays: the output mixes up to its present
+    // moment, so that the change takes effect then. Called without the lock.
+    void CatchUp();
+    // After such a change (or a start): the output plans its next mix anew.
+    void Changed();
+    // Frames of the mixing rate the output's clock has gone past the last mix.
+    uint64_t Behind() const { return m_output ? m_output->Behind(m_mixed) : 0; }
     HSYNC NextSync() { return ++m_lastSync; }
     Spectrum& SpectrumOf(size_t size);
     // Needs no lock.
@@ -62,14 +67,16 @@ public:
 
 private:
     Engine();
-    bool Mix(float* out, size_t frames);
+    Output::Mixed Mix(float* out, size_t frames);
     bool Alive(DWORD handle);
 
     std::recursive_mutex m_lock;
     std::atomic<bool> m_initialized {false};
     bool m_noSound = false;
     DWORD m_mixRate = 44100;
-    std::unique_ptr<Output> m_output;
+    // Shared with a caller waiting in CatchUp, so that Free may go on meanwhile.
+    std::shared_ptr<Output> m_output;
+    uint64_t m_mixed = 0;  // frames mixed since the output opened
     std::unique_ptr<SyncThread> m_syncThread;
     std::map<DWORD, std::shared_ptr<Channel>> m_channels;
     std::map<size_t, std::unique_ptr<Spectrum>> m_spectra;

@@ -8,14 +8,15 @@
 namespace audiolib {
 
 namespace {
-constexpr double kStep = 0.010;
-constexpr size_t kUnpacedFrames = 2048;
+// After a longer stall of this thread the device does not catch up in a burst.
+constexpr double kLongestStall = 0.5;
 }  // namespace
 
 NoSoundOutput::NoSoundOutput(unsigned rate, MixFunction mix)
     : m_rate(rate)
     , m_mix(std::move(mix))
-    , m_buffer(std::max(static_cast<size_t>(rate * kStep), kUnpacedFrames) * 2)
+    , m_origin(Clock::Now())
+    , m_buffer(kBlockFrames * 2)
     , m_thread([this] { Run(); })
 {
 }
@@ -27,6 +28,7 @@ NoSoundOutput::~NoSoundOutput()
         m_quit = true;
     }
     m_wake.notify_one();
+    m_caughtUp.notify_all();
     m_thread.join();
 }
 
@@ -39,34 +41,95 @@ void NoSoundOutput::Wake()
     m_wake.notify_one();
 }
 
-void NoSoundOutput::Idle()
+void NoSoundOutput::CatchUp()
+{
+    // The mix itself (a stream procedure) or an unpaced device need no waiting.
+    if (std::this_thread::get_id() == m_thread.get_id() || Clock::Rate() <= 0)
+        return;
+    std::unique_lock<std::mutex> guard(m_lock);
+    const uint64_t round = m_rounds;
+    m_woken = true;
+    m_wake.notify_one();
+    m_caughtUp.wait(guard, [&] { return m_quit || m_rounds != round; });
+}
+
+uint64_t NoSoundOutput::Due() const
+{
+    const double seconds = Clock::Now() - m_origin.load();
+    return seconds > 0 ? static_cast<uint64_t>(seconds * m_rate) : 0;
+}
+
+uint64_t NoSoundOutput::Behind(uint64_t mixed) const
+{
+    if (Clock::Rate() <= 0)
+        return 0;
+    const uint64_t due = Due();
+    return due > mixed ? due - mixed : 0;
+}
+
+Output::Mixed NoSoundOutput::Pull(uint64_t frames)
+{
+    Mixed mixed {false, 0};
+    do {
+        const size_t piece = static_cast<size_t>(std::min<uint64_t>(frames, kBlockFrames));
+        mixed = m_mix(m_buffer.data(), piece);
+        m_mixed += piece;
+        frames -= piece;
+    } while (frames > 0);
+    return mixed;
+}
+
+void NoSoundOutput::SleepUntil(std::optional<uint64_t> frame)
 {
     std::unique_lock<std::mutex> guard(m_lock);
-    m_wake.wait_for(guard, std::chrono::milliseconds(10), [this] { return m_quit || m_woken; });
+    const auto woken = [this] { return m_quit || m_woken; };
+    const double rate = Clock::Rate();
+    if (rate <= 0) {
+        m_wake.wait_for(guard, std::chrono::milliseconds(10), woken);
+    } else if (!frame) {
+        m_wake.wait(guard, woken);
+    } else {
+        const double ahead = m_origin.load() + static_cast<double>(*frame) / m_rate - Clock::Now();
+        if (ahead > 0)
+            m_wake.wait_for(guard, std::chrono::duration<double>(ahead / rate), woken);
+    }
     m_woken = false;
 }
 
 void NoSoundOutput::Run()
 {
-    const size_t stepFrames = static_cast<size_t>(m_rate * kStep);
-    double next = Clock::Now();
     for (;;) {
         {
             std::lock_guard<std::mutex> guard(m_lock);
             if (m_quit)
                 return;
         }
-        const bool paced = Clock::Rate() > 0;
-        const size_t frames = paced ? stepFrames : kUnpacedFrames;
-        Clock::WaitUntil(next);
-        // After a long stall of this thread the device does not catch up in a burst.
-        const double now = Clock::Now();
-        if (paced && now - next > 0.5)
-            next = now;
-        const bool playing = m_mix(m_buffer.data(), frames);
-        next += static_cast<double>(frames) / m_rate;
-        if (!playing && !paced)
-            Idle();
+        if (Clock::Rate() <= 0) {
+            // Unpaced: the device's time simply follows what was mixed.
+            Clock::WaitUntil(m_origin.load() + static_cast<double>(m_mixed) / m_rate);
+            if (!Pull(kBlockFrames).playing)
+                SleepUntil(std::nullopt);
+            continue;
+        }
+        uint64_t due = Due();
+        if (due > m_mixed + static_cast<uint64_t>(kLongestStall * m_rate)) {
+            m_origin = m_origin.load() + static_cast<double>(due - m_mixed) / m_rate;
+            due = m_mixed;
+        }
+        // Woken with nothing to mix yet (a change came right after a mix): look again a block later.
+        Mixed mixed {true, kBlockFrames};
+        if (due > m_mixed)
+            mixed = Pull(due - m_mixed);
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            ++m_rounds;
+        }
+        m_caughtUp.notify_all();
+        // With nothing playing there is nothing to keep pace with until a channel starts.
+        if (mixed.playing)
+            SleepUntil(m_mixed + std::clamp<uint64_t>(mixed.calm, 1, kBlockFrames));
+        else
+            SleepUntil(std::nullopt);
     }
 }
 

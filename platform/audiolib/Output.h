@@ -1,21 +1,38 @@
 #pragma once
 // Where the mix goes: a sound device, or nowhere at real-time pace. The
 // output pulls interleaved stereo float frames of the mixing rate from the
-// engine on a thread of its own.
+// engine on a thread of its own, a block at a time.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace audiolib {
 
 class Output {
 public:
-    // Writes all frames stereo frames (silence when nothing plays); false when nothing plays.
-    using MixFunction = std::function<bool(float* out, size_t frames)>;
+    // Frames pulled in one go: the block a channel renders at once, so that
+    // the device wakes about twenty times a second while music plays.
+    static constexpr size_t kBlockFrames = 2048;
+
+    struct Mixed {
+        bool playing;  // false: nothing plays
+        // Frames that can be mixed before something must happen on time
+        // (a stream's known end, the end of a slide).
+        uint64_t calm;
+    };
+    // Writes all frames stereo frames (silence when nothing plays).
+    using MixFunction = std::function<Mixed(float* out, size_t frames)>;
 
     virtual ~Output() = default;
-    // A channel started: an output that idles may pull again at once.
+    // A channel started or changed: an output that idles or sleeps until its
+    // next block looks again at once.
     virtual void Wake() {}
+    // Mixes up to the device's present moment before a change takes effect;
+    // returns once done. Only an output that mixes behind its clock needs it.
+    virtual void CatchUp() {}
+    // Frames the device's clock has gone past the last mixed one.
+    virtual uint64_t Behind(uint64_t) const { return 0; }
 };
 
 }  // namespace audiolib

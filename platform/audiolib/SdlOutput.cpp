@@ -21,7 +21,7 @@ std::unique_ptr<SdlOutput> SdlOutput::Open(unsigned rate, MixFunction mix, Resul
     want.freq = static_cast<int>(rate);
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = 1024;
+    want.samples = static_cast<Uint16>(kBlockFrames);
     want.callback = Callback;
     want.userdata = output.get();
     SDL_AudioSpec have {};

@@ -243,6 +243,48 @@ TEST_F(Bass, PauseKeepsThePositionAndPlayResumes)
     EXPECT_LT(BASS_ChannelGetPosition(stream), paused);
 }
 
+// The device mixes a block at a time, but positions and the moment of a
+// change follow its clock: every reading lies between the clock's readings
+// just before and just after it, counted from the start.
+TEST_F(Bass, PositionsFollowTheClockNotTheBlock)
+{
+    const HSTREAM stream = Open(media::Wav("clock.wav", "2.0 sine 440"));
+    using audiolib::Clock;
+    const double frameSeconds = 1.0 / 44100;
+    double startedFrom = Clock::Now();
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    double startedBy = Clock::Now();
+    double offset = 0;  // seconds played before the latest start
+    const auto expectBetweenClockReadings = [&](const char* when) {
+        const double before = Clock::Now();
+        const double seconds = BASS_ChannelGetPosition(stream) / 4 * frameSeconds;
+        const double after = Clock::Now();
+        EXPECT_GE(seconds, offset + before - startedBy - 2 * frameSeconds) << when;
+        EXPECT_LE(seconds, offset + after - startedFrom + 2 * frameSeconds) << when;
+    };
+    for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(7ms);
+        expectBetweenClockReadings("playing");
+    }
+    const double pausedFrom = Clock::Now();
+    ASSERT_TRUE(BASS_ChannelPause(stream));
+    const double pausedBy = Clock::Now();
+    const double paused = BASS_ChannelGetPosition(stream) / 4 * frameSeconds;
+    EXPECT_GE(paused, offset + pausedFrom - startedBy - 2 * frameSeconds);
+    EXPECT_LE(paused, offset + pausedBy - startedFrom + 2 * frameSeconds);
+    std::this_thread::sleep_for(60ms);
+    EXPECT_EQ(BASS_ChannelGetPosition(stream) / 4 * frameSeconds, paused);
+
+    offset = paused;
+    startedFrom = Clock::Now();
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    startedBy = Clock::Now();
+    for (int i = 0; i < 10; ++i) {
+        std::this_thread::sleep_for(7ms);
+        expectBetweenClockReadings("resumed");
+    }
+}
+
 TEST_F(Bass, VolumeSlideToSilenceStopsTheChannelAndFiresItsSync)
 {
     audiolib::Clock::SetRate(5.0);
