@@ -175,7 +175,11 @@ void DumpConsoleWindow::SetRedraw(int console, bool redraw)
 
 void DumpConsoleWindow::SetStatusText(const CString& text)
 {
-    SetWindowTextA(m_status, text.GetString());
+    // The figures mostly stay the same: the line is repainted only when they change.
+    char shown[256] = {};
+    GetWindowTextA(m_status, shown, sizeof shown);
+    if (text != shown)
+        SetWindowTextA(m_status, text.GetString());
 }
 
 void DumpConsoleWindow::ShowConsole(int console)

@@ -161,6 +161,9 @@ void DumpContext::OnTimer(UINT_PTR id)
                 std::lock_guard guard(m_pending[console].lock);
                 lines.swap(m_pending[console].lines);
             }
+            // Nothing new: the list is left alone rather than repainted.
+            if (lines.empty())
+                continue;
             m_window->SetRedraw(console, false);
             for (const CString& line : lines)
                 AddLine(console, line);

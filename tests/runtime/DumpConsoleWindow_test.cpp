@@ -40,6 +40,23 @@ std::string Text(HWND window)
     return text;
 }
 
+// Paints what waits to be painted, in the window and its children.
+void Settle(HWND window)
+{
+    UpdateWindow(window);
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        UpdateWindow(child);
+}
+
+// How many of the window and its shown children wait to be painted.
+int Invalid(HWND window)
+{
+    int count = GetUpdateRect(window, nullptr, FALSE) ? 1 : 0;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        count += IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE) ? 1 : 0;
+    return count;
+}
+
 }  // namespace
 
 TEST(DumpConsoleWindow, ConsoleArgumentOpensTheWindowWhoseTimersShowTheLines)
@@ -77,6 +94,15 @@ TEST(DumpConsoleWindow, ConsoleArgumentOpensTheWindowWhoseTimersShowTheLines)
     const HWND status = GetDlgItem(window, 65535);
     ASSERT_TRUE(PumpUntil([&] { return Text(status).starts_with("CPU: "); })) << Text(status);
 
+    // With nothing new, a tick of the timer repaints nothing.
+    Settle(window);
+    ASSERT_EQ(Invalid(window), 0);
+    console.OnTimer(1);
+    EXPECT_EQ(Invalid(window), 0);
+    DumpContext::Log(&console, "one more");
+    console.OnTimer(1);
+    EXPECT_TRUE(GetUpdateRect(first, nullptr, FALSE));
+
     SendMessageA(window, WM_COMMAND, 573, 0);
     EXPECT_FALSE(IsWindowVisible(first));
     EXPECT_TRUE(IsWindowVisible(second));
@@ -90,4 +116,22 @@ TEST(DumpConsoleWindow, ConsoleArgumentOpensTheWindowWhoseTimersShowTheLines)
     DumpContext::Log(&console, "kept while the window is closed");
     EXPECT_EQ(console.GetPendingCount(0), 1u);
     DumpContext::SetLoggingOff(false);
+}
+
+TEST(DumpConsoleWindow, StatusLineIsRepaintedOnlyWhenItChanges)
+{
+    DumpContext owner;
+    const std::unique_ptr<DumpConsoleSurface> surface = DumpConsoleWindow::Make(owner);
+    ASSERT_TRUE(surface);
+    const auto& console = static_cast<const DumpConsoleWindow&>(*surface);
+    const HWND window = console.GetWindow();
+    const HWND status = GetDlgItem(window, 65535);
+    surface->SetStatusText("CPU: 3 (0.25)%");
+    EXPECT_TRUE(GetUpdateRect(status, nullptr, FALSE));
+    Settle(window);
+    surface->SetStatusText("CPU: 3 (0.25)%");
+    EXPECT_EQ(Invalid(window), 0);
+    surface->SetStatusText("CPU: 4 (0.25)%");
+    EXPECT_TRUE(GetUpdateRect(status, nullptr, FALSE));
+    EXPECT_EQ(Text(status), "CPU: 4 (0.25)%");
 }
