@@ -5,6 +5,7 @@
 #include "platform/win32/files/FileSystem.h"
 #include "platform/win32/kernel/Handle.h"
 #include "platform/win32/files/ProgramFolder.h"
+#include "platform/win32/files/WholeFileRead.h"
 #include "runtime/PathUtils.h"
 #include "runtime/RuntimeServices.h"
 
@@ -58,7 +59,7 @@ private:
 bool ReadWholeFile(HANDLE file, std::string& content)
 {
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file, &size) || size.QuadPart < 0)
+    if (!GetFileSizeEx(file, &size) || size.QuadPart < 0 || static_cast<uint64_t>(size.QuadPart) > kWholeFileLimit)
         return false;
     content.resize(static_cast<size_t>(size.QuadPart));
     size_t done = 0;
@@ -264,7 +265,7 @@ bool DatabaseMgr::SaveLocked()
     // A full disk shows as a failed write or flush; the old database stays.
     const bool written = WriteAll(file.Get(), image) && FlushFileBuffers(file.Get());
     const bool closed = file.Close();
-    if (!written || !closed || !MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING)) {
+    if (!written || !closed || !MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileA(temp);
         return false;
     }

@@ -5,6 +5,7 @@
 #include "runtime/DumpContext.h"
 #include "runtime/StringUtils.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -32,22 +33,60 @@ bool ApplyRecord(FLAC__StreamMetadata* block, const TagRecord& record)
     return true;
 }
 
-bool WriteComments(const CString& file, const TagRecord& record)
+// libFLAC's file access through stdio streams.
+const FLAC__IOCallbacks kStreamCallbacks = {
+    [](void* data, size_t size, size_t count, FLAC__IOHandle file) {
+        return std::fread(data, size, count, static_cast<FILE*>(file));
+    },
+    [](const void* data, size_t size, size_t count, FLAC__IOHandle file) {
+        return std::fwrite(data, size, count, static_cast<FILE*>(file));
+    },
+    [](FLAC__IOHandle file, FLAC__int64 offset, int whence) {
+        return fseeko(static_cast<FILE*>(file), static_cast<off_t>(offset), whence);
+    },
+    [](FLAC__IOHandle file) { return static_cast<FLAC__int64>(ftello(static_cast<FILE*>(file))); },
+    [](FLAC__IOHandle file) { return std::feof(static_cast<FILE*>(file)); },
+    nullptr,
+};
+
+// The comment block of the chain, a new one after the last block when it has none.
+FLAC__StreamMetadata* CommentBlock(FLAC__Metadata_Chain* chain)
 {
-    const FlacIteratorPtr it(FLAC__metadata_simple_iterator_new());
-    if (!it || !FLAC__metadata_simple_iterator_init(it.get(), file, false, true))
+    const FlacChainIteratorPtr it(FLAC__metadata_iterator_new());
+    if (!it)
+        return nullptr;
+    FLAC__metadata_iterator_init(it.get(), chain);
+    do {
+        if (FLAC__metadata_iterator_get_block_type(it.get()) == FLAC__METADATA_TYPE_VORBIS_COMMENT)
+            return FLAC__metadata_iterator_get_block(it.get());
+    } while (FLAC__metadata_iterator_next(it.get()));
+    FlacBlockPtr block(FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT));
+    if (!block || !FLAC__metadata_iterator_insert_block_after(it.get(), block.get()))
+        return nullptr;
+    return block.release();  // the chain owns it now
+}
+
+bool WriteComments(int song, FileSave& temp, const TagRecord& record)
+{
+    const FilePtr in = StreamOf(song, "rb");
+    const FlacChainPtr chain(FLAC__metadata_chain_new());
+    if (!in || !chain || !FLAC__metadata_chain_read_with_callbacks(chain.get(), in.get(), kStreamCallbacks))
         return false;
-    while (FLAC__metadata_simple_iterator_get_block_type(it.get()) != FLAC__METADATA_TYPE_VORBIS_COMMENT) {
-        if (!FLAC__metadata_simple_iterator_next(it.get())) {
-            // No comment block: a new one goes after the last block.
-            FlacBlockPtr block(FLAC__metadata_object_new(FLAC__METADATA_TYPE_VORBIS_COMMENT));
-            return block && ApplyRecord(block.get(), record) &&
-                   FLAC__metadata_simple_iterator_insert_block_after(it.get(), block.get(), true);
-        }
-    }
-    FlacBlockPtr block(FLAC__metadata_simple_iterator_get_block(it.get()));
-    return block && ApplyRecord(block.get(), record) &&
-           FLAC__metadata_simple_iterator_set_block(it.get(), block.get(), true);
+    FLAC__StreamMetadata* block = CommentBlock(chain.get());
+    if (!block || !ApplyRecord(block, record))
+        return false;
+    const bool rewrite = FLAC__metadata_chain_check_if_tempfile_needed(chain.get(), true);
+    // Metadata that still fits before the audio is written over a copy of the song.
+    if (!rewrite && !CopyFileRange(song, 0, -1, temp))
+        return false;
+    const FilePtr out = StreamOf(temp.Descriptor(), "w+b");
+    if (!out)
+        return false;
+    const bool written =
+        rewrite ? FLAC__metadata_chain_write_with_callbacks_and_tempfile(chain.get(), true, in.get(), kStreamCallbacks,
+                                                                         out.get(), kStreamCallbacks)
+                : FLAC__metadata_chain_write_with_callbacks(chain.get(), true, out.get(), kStreamCallbacks);
+    return written && std::fflush(out.get()) == 0 && !std::ferror(out.get());
 }
 
 }  // namespace
@@ -75,8 +114,7 @@ int WriteFlacVorbisComments(const CString& path, const TagRecord& record)
     // The song itself is tested first, so that a file that is no FLAC stream is never copied.
     if (!FlacReadFirstBlock(path, FLAC__METADATA_TYPE_STREAMINFO))
         return 0;
-    return SaveThroughTemporaryFile(path, TempStart::CopyOfSong,
-                                    [&](const CString& temp) { return WriteComments(temp, record); })
+    return SaveThroughTemporaryFile(path, [&](int song, FileSave& temp) { return WriteComments(song, temp, record); })
                ? 1
                : 0;
 }

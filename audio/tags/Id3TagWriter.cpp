@@ -3,72 +3,64 @@
 #include "audio/tags/Id3Text.h"
 #include "audio/tags/Id3v2Head.h"
 #include "audio/tags/TagFileSave.h"
-#include "runtime/PathUtils.h"
 #include "runtime/StringUtils.h"
 
 #include <id3/misc_support.h>
 
-#include <dirent.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr const char* kUnknown = "<?>";
 
-using FilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
-
-struct AudioSpan {
-    size_t begin = 0;
-    size_t end = 0;
-};
-
-// Where the audio lies between the tags, as id3lib sees the file.
-AudioSpan FindAudio(const char* path)
+// The frames of song rendered as an ID3v2 and an ID3v1 tag (song is left
+// without frames). id3lib only renders into a file by name: it gets an
+// anonymous one in memory, so that it never writes beside the song.
+bool RenderTags(ID3_Tag& song, std::string& v2, std::string& v1)
 {
-    ID3_Tag tag;
-    tag.Link(path, ID3TT_ALL);
-    const size_t size = tag.GetFileSize();
-    const size_t begin = std::min(tag.GetPrependedBytes(), size);
-    return {begin, std::max(begin, size - std::min(tag.GetAppendedBytes(), size))};
-}
-
-bool SameBytes(const char* a, AudioSpan spanA, const char* b, AudioSpan spanB)
-{
-    if (spanA.end - spanA.begin != spanB.end - spanB.begin)
+    const int memory = memfd_create("id3", MFD_CLOEXEC);
+    if (memory < 0)
         return false;
-    const FilePtr fa(std::fopen(a, "rb"), std::fclose);
-    const FilePtr fb(std::fopen(b, "rb"), std::fclose);
-    if (!fa || !fb || std::fseek(fa.get(), static_cast<long>(spanA.begin), SEEK_SET) != 0 ||
-        std::fseek(fb.get(), static_cast<long>(spanB.begin), SEEK_SET) != 0)
-        return false;
-    std::vector<char> bufA(1 << 16), bufB(1 << 16);
-    for (size_t left = spanA.end - spanA.begin; left > 0;) {
-        const size_t n = std::min(left, bufA.size());
-        if (std::fread(bufA.data(), 1, n, fa.get()) != n || std::fread(bufB.data(), 1, n, fb.get()) != n ||
-            std::memcmp(bufA.data(), bufB.data(), n) != 0)
-            return false;
-        left -= n;
+    {
+        ID3_Tag rendered;
+        rendered.Link(("/proc/self/fd/" + std::to_string(memory)).c_str(), ID3TT_NONE);
+        // The frames move over (copying them is where id3lib goes wrong), grouped by kind.
+        for (int id = ID3FID_NOFRAME; id < ID3FID_LASTFRAMEID; ++id)
+            while (ID3_Frame* frame = song.Find(static_cast<ID3_FrameID>(id)))
+                rendered.AttachFrame(song.RemoveFrame(frame));
+        rendered.Update(ID3TT_ALL);
+        v2.resize(rendered.GetPrependedBytes());
     }
-    return true;
+    struct stat info {};
+    bool ok = fstat(memory, &info) == 0 && static_cast<size_t>(info.st_size) >= v2.size();
+    if (ok) {
+        v1.resize(static_cast<size_t>(info.st_size) - v2.size());
+        ok = pread(memory, v2.data(), v2.size(), 0) == static_cast<ssize_t>(v2.size()) &&
+             pread(memory, v1.data(), v1.size(), static_cast<off_t>(v2.size())) == static_cast<ssize_t>(v1.size());
+    }
+    close(memory);
+    return ok && v1.size() == ID3_V1_LEN;
 }
 
-// id3lib rewrites a file through a temporary file of its own named after
-// it; one left behind by a failed update is removed.
-void RemoveLibraryLeftovers(const CString& file)
+// What a save writes: the new ID3v2 tag, the song's bytes after its old one up to its old
+// ID3v1 tag (the audio, and a Lyrics3 tag when there is one), and the new ID3v1 tag.
+bool WriteTaggedSong(ID3_Tag& tag, int song, FileSave& temp)
 {
-    const CString folder = GetPathFolder(file);
-    const CString prefix = GetFileNameFromPath(file) + ".";
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.IsEmpty() ? "." : folder.GetString()), closedir);
-    if (!dir)
-        return;
-    while (const dirent* entry = readdir(dir.get()))
-        if (std::strncmp(entry->d_name, prefix, static_cast<size_t>(prefix.GetLength())) == 0)
-            std::remove(folder + entry->d_name);
+    struct stat info {};
+    if (fstat(song, &info) != 0)
+        return false;
+    const off_t begin = std::min<off_t>(static_cast<off_t>(tag.GetPrependedBytes()), info.st_size);
+    const off_t end = std::max<off_t>(begin, info.st_size - (tag.HasTagType(ID3TT_ID3V1) ? ID3_V1_LEN : 0));
+    std::string v2, v1;
+    return RenderTags(tag, v2, v1) && temp.Write(v2.data(), v2.size()) && CopyFileRange(song, begin, end, temp) &&
+           temp.Write(v1.data(), v1.size());
 }
 
 void SetTrack(ID3_Tag& tag, const CString& track)
@@ -89,25 +81,20 @@ bool WriteId3Tags(const CString& path, const CString& title, const CString& arti
     ReadId3v2Head(path, 0, &unsafe);
     if (unsafe)
         return false;  // id3lib would have to parse the damaged tag to rewrite it
-    const AudioSpan audio = FindAudio(path);
-    return SaveThroughTemporaryFile(path, TempStart::CopyOfSong, [&](const CString& temp) {
-        {
-            ID3_Tag tag;
-            tag.Link(temp, ID3TT_ALL);
-            const struct {
-                ID3_FrameID id;
-                const CString& text;
-            } fields[] = {{ID3FID_TITLE, title}, {ID3FID_LEADARTIST, artist}, {ID3FID_ALBUM, album},
-                          {ID3FID_YEAR, year}};
-            for (const auto& f : fields)
-                if (f.text != kUnknown)
-                    SetId3FrameText(tag, f.id, f.text.GetString());
-            if (track != kUnknown)
-                SetTrack(tag, track);
-            tag.Update(ID3TT_ALL);
-        }
-        RemoveLibraryLeftovers(temp);
-        // id3lib does not report failed writes: the audio must have come through whole.
-        return SameBytes(path, audio, temp, FindAudio(temp));
+    return SaveThroughTemporaryFile(path, [&](int song, FileSave& temp) {
+        // The tags are read from the song and rendered by id3lib; the file is written here, so
+        // that every write is checked and nothing but the temporary file is written.
+        ID3_Tag tag;
+        tag.Link(path, ID3TT_ALL);
+        const struct {
+            ID3_FrameID id;
+            const CString& text;
+        } fields[] = {{ID3FID_TITLE, title}, {ID3FID_LEADARTIST, artist}, {ID3FID_ALBUM, album}, {ID3FID_YEAR, year}};
+        for (const auto& f : fields)
+            if (f.text != kUnknown)
+                SetId3FrameText(tag, f.id, f.text.GetString());
+        if (track != kUnknown)
+            SetTrack(tag, track);
+        return WriteTaggedSong(tag, song, temp);
     });
 }

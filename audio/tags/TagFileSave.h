@@ -1,19 +1,29 @@
 #pragma once
 // Tag saves never touch the song file until the new file is complete: the
-// new content is made in a temporary file beside the song ("qx_…"), which is
-// renamed over the song only when everything succeeded. On every failure
+// new content is made in a temporary file beside the song ("<song>.tmp",
+// replaced by the next save when a save was killed), flushed and renamed over
+// the song only when everything succeeded. A song reached through a symbolic
+// link is saved where the link points, and the link stays. On every failure
 // the temporary file is removed and the song stays byte for byte as it was.
 
 #include "platform/mfc/Afx.h"
+#include "platform/win32/files/FileSave.h"
 
+#include <cstdio>
 #include <functional>
+#include <memory>
 
-enum class TempStart {
-    Empty,         // the temporary file starts empty (the editor writes it whole)
-    CopyOfSong,    // it starts as a copy of the song, with the song's times
-};
+// edit receives the song open for reading and the empty temporary file, and
+// returns true when the temporary file is complete; it works through their
+// descriptors only, never by the temporary file's name. The song's permission
+// bits carry over. False when the song or the temporary file cannot be
+// opened, edit fails, or the rename fails.
+bool SaveThroughTemporaryFile(const CString& path, const std::function<bool(int song, FileSave& temp)>& edit);
 
-// edit receives the temporary file's path and returns true when it is
-// complete. The song's permission bits carry over. False when the temporary
-// file cannot be made, edit fails, or the rename fails.
-bool SaveThroughTemporaryFile(const CString& path, TempStart start, const std::function<bool(const CString& temp)>& edit);
+// Copies the bytes of from between begin and end (or its end) to to's offset.
+bool CopyFileRange(int from, off_t begin, off_t end, FileSave& to);
+
+using FilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+// A stdio stream over a duplicate of fd: the same file and offset, closed on its own.
+FilePtr StreamOf(int fd, const char* mode);

@@ -11,8 +11,6 @@
 
 namespace {
 
-using FilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
-
 FilePtr OpenFile(const char* path, const char* mode) { return FilePtr(std::fopen(path, mode), std::fclose); }
 
 struct CommentName {
@@ -80,13 +78,13 @@ bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CS
         return false;
     }
     bool written = false;
-    const bool saved = SaveThroughTemporaryFile(path, TempStart::Empty, [&](const CString& temp) {
-        const FilePtr in = OpenFile(path, "rb");
+    const bool saved = SaveThroughTemporaryFile(path, [&](int song, FileSave& temp) {
+        const FilePtr in = StreamOf(song, "rb");
         if (!in) {
             error = "Failed to open '" + fileName + "' to save VorbisTAG.";
             return false;
         }
-        FilePtr out = OpenFile(temp, "wb");
+        FilePtr out = StreamOf(temp.Descriptor(), "wb");
         if (!out) {
             error = "Failed to open temporary file to save VorbisTAG of '" + fileName + "'.";
             return false;

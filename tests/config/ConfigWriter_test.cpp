@@ -126,6 +126,23 @@ TEST(ConfigFiles, LoadAndSave)
     EXPECT_EQ(files, 1u);  // no temporary file is left behind
 }
 
+TEST(ConfigFiles, HugeFilesAreRefusedUnreadAndAKilledSaveLeavesNothingForGood)
+{
+    const std::filesystem::path path = quorix::test::Home() / "quorix.cfg";
+    // Sparse: it costs no disk, and reading it whole would exhaust any memory.
+    WriteBytes(path, "a { x: 1; }");
+    std::filesystem::resize_file(path, uintmax_t(1) << 41);
+    CConfigTree tree;
+    EXPECT_FALSE(tree.LoadFile(path.c_str(), ConfigParse_Variants, true));
+
+    // What a save killed before its rename leaves is replaced by the next save.
+    WriteBytes(path.string() + ".tmp", "half a save");
+    tree.GetOrAddValue("a:x", ConfigKind_Int, 1, 1).SetFirstInt(2);
+    ASSERT_TRUE(tree.Save());
+    EXPECT_EQ(ReadBytes(path), "a\r\n{\r\n\tx: 2;\r\n}\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(quorix::test::Home()), {}), 1);
+}
+
 // The start-up sequence: register, keep the defaults, load, and save at once
 // when the load failed.
 TEST(ConfigFiles, StoresRepairAMissingOrBrokenSettingsFile)

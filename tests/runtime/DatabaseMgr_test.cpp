@@ -125,6 +125,19 @@ TEST(DatabaseMgr, DamagedFilesAreSetAsideUntrusted)
     }
 }
 
+TEST(DatabaseMgr, FileBeyondAnyRealSizeIsSetAsideUnread)
+{
+    // Sparse: it costs no disk, and reading it whole would exhaust any memory.
+    WriteBytes(HomeFile("Quorix.xdb"), std::string("XDB\0", 4) + U32(109));
+    fs::resize_file(HomeFile("Quorix.xdb"), uintmax_t(1) << 41);
+    FakeRuntimeServices services;
+    DatabaseMgr db;
+    db.Load();
+    ASSERT_EQ(services.calls.size(), 1u);
+    EXPECT_EQ(services.calls[0].rfind("error: The database 'Quorix.xdb' is damaged", 0), 0u);
+    EXPECT_EQ(fs::file_size(HomeFile("Quorix.xdb.old")), uintmax_t(1) << 41);
+}
+
 TEST(DatabaseMgr, ForeignFilesAreIgnoredQuietly)
 {
     for (const std::string& bytes : {std::string("XD"), std::string("XDB\0", 4) + U32(108) + U32(0),

@@ -1,6 +1,7 @@
 #include "platform/win32/files/FileSystem.h"
 
 #include "platform/win32/kernel/Error.h"
+#include "platform/win32/files/FileSave.h"
 #include "platform/win32/files/FileShare.h"
 #include "platform/win32/kernel/Handle.h"
 #include "platform/win32/files/Path.h"
@@ -221,8 +222,11 @@ BOOL MoveFileExA(LPCSTR existingFileName, LPCSTR newFileName, DWORD flags)
         if (result == 0)
             unlink(existingFileName);
     }
-    if (result == 0)
+    if (result == 0) {
+        if (flags & MOVEFILE_WRITE_THROUGH)
+            FlushFolderOf(newFileName);
         return TRUE;
+    }
     if (errno == EEXIST)
         return Fail(ERROR_ALREADY_EXISTS);
     if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED))

@@ -1,12 +1,13 @@
 #include "platform/win32/files/RegistryStore.h"
 
 #include "platform/win32/kernel/Error.h"
+#include "platform/win32/files/FileSave.h"
 #include "platform/win32/files/ProgramFolder.h"
+#include "platform/win32/files/WholeFileRead.h"
 #include "platform/win32/kernel/SystemError.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sstream>
 #include <sys/file.h>
@@ -205,15 +206,9 @@ LONG RegistryStore::Refresh()
     if (path == m_loadedPath && info.st_ino == m_loadedInode && time == m_loadedTime && info.st_size == m_loadedSize)
         return m_damaged ? ERROR_BADDB : ERROR_SUCCESS;
 
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return ERROR_CANTREAD;
     std::string text;
-    char buffer[8192];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    std::fclose(file);
+    if (!ReadWholeFile(path, text))
+        return ERROR_CANTREAD;
 
     Keys keys;
     m_damaged = !Parse(text, keys);
@@ -228,24 +223,9 @@ LONG RegistryStore::Refresh()
 LONG RegistryStore::Save()
 {
     const std::string path = FileName();
-    const std::string temporary = path + ".tmp";
     const std::string text = Format(m_keys);
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return ERROR_CANTWRITE;
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t put = write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            break;
-        done += static_cast<size_t>(put);
-    }
-    const bool written = done == text.size() && fsync(fd) == 0;
-    close(fd);
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
+    FileSave save(path);
+    if (!save.Open(0600) || !save.Write(text.data(), text.size()) || !save.Commit()) {
         m_loadedPath.clear();  // re-read what is really there next time
         return ERROR_CANTWRITE;
     }

@@ -124,12 +124,15 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParame
         else if (Lower(item).rfind("/e,", 0) == 0)
             item = item.substr(3);
         item = Unquoted(item);
-        if (item.empty() || !fs::exists(item))
+        // The path comes from outside: a long or unreadable one is a missing file, never an exception.
+        std::error_code error;
+        if (item.empty() || !fs::exists(item, error))
             return Result(SE_ERR_FNF);
-        if (select != std::string::npos && InstalledDesktopUi()->ShowInFileManager(fs::absolute(item).string()))
+        const fs::path absolute = fs::absolute(item, error);
+        if (select != std::string::npos && !error && InstalledDesktopUi()->ShowInFileManager(absolute.string()))
             return Result(42);
-        return Open(select != std::string::npos || !fs::is_directory(item) ? fs::path(item).parent_path().string()
-                                                                            : item);
+        return Open(select != std::string::npos || !fs::is_directory(item, error) ? fs::path(item).parent_path().string()
+                                                                                   : item);
     }
     if (IsAddress(file))
         return Open(file);

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -189,8 +190,21 @@ TEST(Registry, DamagedStoreGivesAnErrorAndIsKeptAsItIs)
             << content;
         EXPECT_EQ(quorix::test::ReadBytes(file), content);
     }
+    // Sparse: it costs no disk, and reading it whole would take for ever.
+    std::filesystem::resize_file(file, uintmax_t(1) << 41);
+    HKEY key = NULL;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Quorix", 0, KEY_READ, &key), ERROR_CANTREAD);
+    EXPECT_EQ(std::filesystem::file_size(file), uintmax_t(1) << 41);
+
+    // A save writes a fresh temporary file: one left at its name, even a link, is replaced.
     std::remove(file.c_str());
+    const std::string victim = quorix::test::Home().string() + "/victim";
+    std::ofstream(victim) << "keep me";
+    std::filesystem::create_symlink(victim, file + ".tmp");
     HKEY fresh = CreateKey(HKEY_CURRENT_USER, "Quorix\\New");
     EXPECT_NE(fresh, nullptr);
     RegCloseKey(fresh);
+    EXPECT_EQ(quorix::test::ReadBytes(victim), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(file));
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
 }

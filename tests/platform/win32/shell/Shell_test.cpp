@@ -91,6 +91,11 @@ TEST_F(ShellExecuteTest, OpensFilesFoldersAndAddressesWithoutAShell)
     EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", (m_home / "missing.mp3").c_str(), nullptr,
                                                       nullptr, SW_SHOWNORMAL)),
               SE_ERR_FNF);
+    // A name too long for the system is a missing file, not an exception.
+    const std::string tooLong = "/select,\"" + m_home.string() + "/" + std::string(300, 'x') + "\"";
+    EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", "explorer.exe", tooLong.c_str(), nullptr,
+                                                      SW_SHOWNORMAL)),
+              SE_ERR_FNF);
     EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "print", song.c_str(), nullptr, nullptr, SW_SHOWNORMAL)),
               SE_ERR_NOASSOC);
 }

@@ -1,0 +1,12 @@
+#pragma once
+// Files of this program's own (settings, database, stores) read whole.
+
+#include <cstdint>
+#include <string>
+
+// Far above any settings file, database or store this program writes: a
+// bigger file is refused unread rather than allocated.
+constexpr uint64_t kWholeFileLimit = uint64_t(1) << 30;
+
+// False for anything but a regular file, for a file over limit and for a failed read.
+bool ReadWholeFile(const std::string& path, std::string& bytes, uint64_t limit = kWholeFileLimit);
