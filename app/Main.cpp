@@ -41,7 +41,13 @@ int main(int argc, char** argv)
     InstallCrashHandler();
     // Dates the report of a crash; the shell's "UpdateCrashdata" task keeps it current.
     CrashReportTexts::Update(std::time(nullptr));
-    std::printf("Quorix v0.1.1.2\nProgram folder: %s\n", GetProgramFolder().c_str());
+    std::string problem;
+    const std::string programFolder = GetProgramFolder(&problem);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s\n", problem.c_str());
+        return 1;
+    }
+    std::printf("Quorix v0.1.1.2\nProgram folder: %s\n", programFolder.c_str());
 
     // The desktop first: it makes the widget application that menus and dialogs need.
     quorix::qt::QtDesktop desktop(argc, argv);
@@ -55,7 +61,7 @@ int main(int argc, char** argv)
     DumpContext console;
     GDumpContext = &console;
     console.ApplyCommandLine(argc, argv);
-    DumpContext::Log(&console, "Launch: %s", GetProgramFolder().c_str());
+    DumpContext::Log(&console, "Launch: %s", programFolder.c_str());
 
     MSG message{};
     while (console.HasWindow() && GetMessageA(&message, nullptr, 0, 0) > 0) {

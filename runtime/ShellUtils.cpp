@@ -1,5 +1,6 @@
 #include "runtime/ShellUtils.h"
 
+#include "platform/win32/files/FileSave.h"
 #include "runtime/PathUtils.h"
 #include "runtime/StringUtils.h"
 
@@ -23,8 +24,9 @@ fs::path TrashFolder()
 {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
         return fs::path(data) / "Trash";
+    // Without a home there is no trash of ours: a shared folder would hand the files to other users.
     const char* home = std::getenv("HOME");
-    return fs::path(home && *home ? home : "/tmp") / ".local" / "share" / "Trash";
+    return home && *home == '/' ? fs::path(home) / ".local" / "share" / "Trash" : fs::path();
 }
 
 // Percent-encodes all but the unreserved characters and "/", as trash info files want.
@@ -68,6 +70,8 @@ bool MoveToTrash(const fs::path& source)
     if (error)
         return false;
     const fs::path trash = TrashFolder();
+    if (trash.empty())
+        return false;
     fs::create_directories(trash / "files", error);
     fs::create_directories(trash / "info", error);
     const std::string name = absolute.filename().string();
@@ -192,17 +196,6 @@ bool CreateShortcut(const CString& target, const CString& workingFolder, const C
         entry += "Path=" + EntryValue(workingFolder.str()) + "\n";
 
     // Written beside the link and renamed over it, so a failure leaves no half file.
-    const std::string link = linkPath.str();
-    std::string temporary = link + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, entry.data(), entry.size()) == static_cast<ssize_t>(entry.size()) &&
-                         ::fchmod(fd, 0755) == 0 && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temporary.c_str(), link.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    FileSave save(linkPath.str());
+    return save.Open(0755) && save.Write(entry.data(), entry.size()) && save.Commit();
 }

@@ -47,6 +47,18 @@ TEST_F(ShellUtilsTest, DeleteMovesTheFileToTheTrashWithItsOrigin)
     EXPECT_EQ(ReadBytes(m_home / "data/Trash/files/my song.mp3.2"), "second");
 }
 
+TEST_F(ShellUtilsTest, WithoutAHomeNothingGoesToASharedTrash)
+{
+    const CString song = Make("song.mp3");
+    unsetenv("XDG_DATA_HOME");
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    unsetenv("HOME");
+    const bool deleted = ShellDeleteFile(song);
+    setenv("HOME", home.c_str(), 1);
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(ReadBytes(song.GetString()), "data");
+}
+
 TEST_F(ShellUtilsTest, RefusesMissingSourcesAndUnmatchedDestinations)
 {
     CString error;

@@ -1,4 +1,5 @@
 #include "platform/win32/kernel/Module.h"
+#include "platform/win32/files/NamedLock.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "tests/TestHome.h"
 
@@ -6,7 +7,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 
 TEST(ProgramFolder, FollowsQuorixHome)
 {
@@ -39,4 +43,63 @@ TEST(ProgramFolder, FallsBackToDataHomeWhenExecutableFolderIsReadOnly)
         EXPECT_EQ(folder, home + "/data/quorix");
         EXPECT_TRUE(std::filesystem::is_directory(folder));
     }
+}
+
+namespace {
+
+// Sets (or with null unsets) an environment variable for one scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedVariable()
+    {
+        if (m_old)
+            setenv(m_name, m_old->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+}  // namespace
+
+TEST(ProgramFolder, WithoutAHomeOnlyThePrivateRuntimeFolderServes)
+{
+    const std::string home = quorix::test::Home().string();
+    std::string folder, refused, problem;
+    {
+        const ScopedVariable noHome("HOME", nullptr), noDataHome("XDG_DATA_HOME", nullptr),
+            runtime("XDG_RUNTIME_DIR", home.c_str());
+        folder = GetDataHomeFolder();
+        // A runtime folder that others may enter is no place for settings.
+        chmod((home + "/quorix").c_str(), 0755);
+        refused = GetDataHomeFolder(&problem);
+    }
+
+    EXPECT_EQ(folder, home + "/quorix/data");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(refused, "");
+    EXPECT_NE(problem.find("no home folder"), std::string::npos) << problem;
+}
+
+TEST(ProgramFolder, AFolderThatCannotBeMadeIsReported)
+{
+    const std::string home = quorix::test::Home().string();
+    std::ofstream(home + "/file") << "x";
+    setenv("QUORIX_HOME", (home + "/file/quorix").c_str(), 1);
+    std::string problem;
+    GetProgramFolder(&problem);
+    setenv("QUORIX_HOME", home.c_str(), 1);
+    EXPECT_NE(problem.find("'" + home + "/file/quorix'"), std::string::npos) << problem;
 }
