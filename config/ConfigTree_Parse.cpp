@@ -21,10 +21,10 @@ constexpr uint32_t kColors = Bit(tkColorHex3) | Bit(tkColorHex3Alpha) | Bit(tkCo
 constexpr uint32_t kColorIndexes = Bit(tkColorIndexInit) | Bit(tkColorIndexFollow);
 constexpr uint32_t kVariants = Bit(tkBool) | Bit(tkFloat) | Bit(tkInt) | Bit(tkString) | Bit(tkIdentifier) | kColors;
 
-// Which token may follow which. Beyond the language's original table, any
-// variant may follow any variant, a value may have none ("name: ;"), and the
-// root may hold values and several blocks, so that every tree the writer
-// prints reads back; texts valid before read exactly as before.
+// Which token may follow which. Any variant may follow any variant, a value
+// may have none ("name: ;"), and the root may hold values and several blocks:
+// the writer prints every tree in these forms, so each must read back. The
+// stricter forms of hand-written settings read as they always did.
 uint32_t Followers(int32_t previous)
 {
     switch (previous) {

@@ -100,7 +100,7 @@ void DisplayWindow::Sync()
     if (!w)
         return;
     Qt::WindowFlags flags = Qt::FramelessWindowHint;
-    // Tool windows and owned windows get no taskbar entry, as on the original platform.
+    // Tool windows and owned windows get no taskbar entry, as on Win32.
     flags |= ((w->exStyle & WS_EX_TOOLWINDOW) || w->owner) ? Qt::Tool : Qt::Window;
     if (w->exStyle & WS_EX_TOPMOST)
         flags |= Qt::WindowStaysOnTopHint;

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's menus, message boxes, file, folder and colour choosers and clipboard,
 // as Qt widgets. Each runs Qt's nested loop while our messages, timers and paints keep
-// being dispatched, as in the original platform's modal loops.
+// being dispatched, as in Win32's modal loops.
 
 #include "platform/win32/window/DesktopUi.h"
 

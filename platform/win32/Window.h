@@ -112,7 +112,7 @@ namespace quorix::win {
 
 // Called on this thread for every window it creates, after the window exists and before
 // it hears WM_NCCREATE: the framework attaches its objects here, as it hooks creation on
-// the original platform. Returns the previous hook.
+// Win32. Returns the previous hook.
 using CreationHook = void (*)(HWND);
 CreationHook SetCreationHook(CreationHook hook);
 

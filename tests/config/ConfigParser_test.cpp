@@ -133,8 +133,8 @@ TEST(ConfigParser, LoadsVariantsIntoRegisteredValuesOnly)
     EXPECT_EQ(tree.GetValue("quorix_cfg/window:position").GetVariantCount(), 1);
 }
 
-// Forms the original table refused that the writer can print: variants of
-// mixed kinds, colours without indexes, values without variants, values at
+// The looser forms that the writer prints and that must read back: variants
+// of mixed kinds, colours without indexes, values without variants, values at
 // the root and several top-level blocks.
 TEST(ConfigParser, ReadsEveryFormTheWriterPrints)
 {

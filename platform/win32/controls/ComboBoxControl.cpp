@@ -145,7 +145,7 @@ void DropDown(HWND combo, ComboState& s)
     ShowWindow(s.popup, SW_SHOWNA);
 }
 
-// The edit field's arrow keys move through the list, as in the original control.
+// The edit field's arrow keys move through the list, as in the Win32 control.
 LRESULT CALLBACK EditFieldProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const HWND combo = GetParent(hwnd);

@@ -107,7 +107,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy)
     DeviceContext* dc = LookupDc(hdc);
     if (cx == 0 || cy == 0)
         return static_cast<HBITMAP>(static_cast<void*>(StockBitmap()));
-    // As on the original platform: a fresh memory DC (still holding its monochrome
+    // As on Win32: a fresh memory DC (still holding its monochrome
     // bitmap) makes monochrome bitmaps; every other DC makes screen-depth ones.
     const bool mono = dc && dc->memory && dc->state.bitmap && dc->state.bitmap->bpp == 1;
     return Publish(NewBitmap(cx, cy, mono ? 1 : 32, true));

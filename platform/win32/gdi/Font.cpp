@@ -28,7 +28,7 @@ LOGFONTA MakeLogFont(LONG height, LONG weight, const char* face, BYTE pitch)
     return lf;
 }
 
-// The vertical design metrics the original platform lays text out with: the
+// The vertical design metrics Win32 lays text out with: the
 // "windows" ascent and descent of the OS/2 table against the em square of the head
 // table. Qt prefers the typographic ones, which make lines of many faces shorter.
 struct DesignMetrics {

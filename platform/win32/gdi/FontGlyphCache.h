@@ -1,6 +1,6 @@
 #pragma once
 // Inside our GDI: the glyphs of one font, rasterised once and then copied for every
-// string, the way the original platform draws text: one advance per character, no
+// string, the way Win32 draws text: one advance per character, no
 // shaping. Strings of scripts that need shaping go through Qt's text engine instead.
 
 #include "platform/win32/Types.h"

@@ -11,8 +11,8 @@
 namespace quorix::gdi {
 namespace {
 
-// The faces the original's layouts were measured with: close clones of them ship
-// with the Wine fonts package.
+// The faces that the skins' and dialogs' layouts are measured for: close clones
+// of them ship with the Wine fonts package.
 void RegisterFaces()
 {
     static const char* const kFiles[] = {"tahoma.ttf", "tahomabd.ttf", "ms_sans_serif.ttf", "system.ttf"};

@@ -343,7 +343,7 @@ BOOL AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
     if (!OpenCanvas(hdcDest, dst) || !SourceCanvas(hdcSrc, src))
         return FALSE;
     const QPoint s0 = src.ToSurface(xSrc, ySrc);
-    // As on the original platform, a source rectangle outside the source bitmap fails.
+    // As on Win32, a source rectangle outside the source bitmap fails.
     if (!QRect(0, 0, src.surface.width, src.surface.height).contains(QRect(s0, QSize(wSrc, hSrc))) && wSrc && hSrc)
         return FALSE;
     Stretch st;

@@ -116,7 +116,7 @@ int MulDiv(int nNumber, int nNumerator, int nDenominator)
 {
     if (nDenominator == 0)
         return -1;
-    // Rounded half away from zero, as the original platform rounds.
+    // Rounded half away from zero, as Win32 rounds.
     const int64_t product = int64_t{nNumber} * nNumerator;
     int64_t result = (std::llabs(product) + std::llabs(int64_t{nDenominator}) / 2) / std::llabs(int64_t{nDenominator});
     if ((product < 0) != (nDenominator < 0))

@@ -42,7 +42,7 @@ const std::vector<int>& DashPattern(int style)
     }
 }
 
-// One-pixel lines, drawn as the original platform draws them: every pixel from the
+// One-pixel lines, drawn as Win32 draws them: every pixel from the
 // start point up to but not including the end point.
 void ThinLine(const Canvas& c, QPoint a, QPoint b, int& phase)
 {

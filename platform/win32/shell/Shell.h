@@ -64,7 +64,7 @@ inline HINSTANCE ShellExecute(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCS
 {
     return ShellExecuteA(hwnd, lpOperation, lpFile, lpParameters, lpDirectory, nShowCmd);
 }
-// Splits the command line as the original platform does (quotes group words) and starts
+// Splits the command line as Win32 does (quotes group words) and starts
 // the program. The help viewer "hh.exe" with "<file>.chm::/<topic>" opens the help
 // folder "<file>" (its topic when that exists) instead. Above 31 on success.
 UINT WinExec(LPCSTR lpCmdLine, UINT uCmdShow);

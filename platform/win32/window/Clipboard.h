@@ -1,7 +1,7 @@
 #pragma once
 // The clipboard: text (CF_TEXT, UTF-8 here) and file lists (CF_HDROP) over the
-// desktop's clipboard. Data is handed over in GlobalAlloc blocks, as on the original
-// platform; what GetClipboardData returns stays valid until CloseClipboard.
+// desktop's clipboard. Data is handed over in GlobalAlloc blocks, as on Win32;
+// what GetClipboardData returns stays valid until CloseClipboard.
 
 #include "platform/win32/kernel/GlobalMemory.h"
 #include "platform/win32/window/WindowSystem.h"

@@ -61,7 +61,7 @@ bool CopyOut(LPSTR buffer, DWORD capacity, const std::string& bytes)
     return true;
 }
 
-// Lays the chosen paths out in the caller's buffers as the original platform does.
+// Lays the chosen paths out in the caller's buffers as Win32 does.
 bool WriteResult(LPOPENFILENAMEA ofn, const std::vector<std::string>& paths)
 {
     std::string out;

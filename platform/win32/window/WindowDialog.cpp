@@ -237,7 +237,7 @@ HWND CreateFromTemplate(const BYTE* data, size_t size, HWND parent, DLGPROC proc
         r.Skip(extra);
         if (!r.Ok() || itemClass.empty())
             break;
-        // Controls of classes nobody registered are left out, as the original fails them.
+        // Controls of classes nobody registered are left out, as Win32 fails them.
         const HWND item = CreateWindowExA(itemExStyle, itemClass.c_str(), text.c_str(), itemStyle | WS_CHILD, px(ix),
                                           py(iy), px(icx), py(icy), dlg,
                                           reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);

@@ -34,7 +34,7 @@ namespace quorix::win {
 
 // A mouse message (WM_MOUSEMOVE, the button messages or WM_MOUSEWHEEL with its delta)
 // at a screen point: routed to the capture or the window under the point, with
-// activation, double clicks and leave/hover tracking as the original platform does.
+// activation, double clicks and leave/hover tracking as Win32 does.
 void InjectMouse(UINT message, POINT screen, int wheelDelta = 0);
 // A key message (WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP) for the focus
 // window; character is what TranslateMessage turns the key press into (0: none).

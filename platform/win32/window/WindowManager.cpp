@@ -342,7 +342,7 @@ void Free(Window* w)
 
 void DestroyTree(Window* w)
 {
-    // Owned windows go first, as on the original platform.
+    // Owned windows go first, as on Win32.
     std::vector<Window*> owned;
     {
         std::lock_guard lock(Windows().mutex);

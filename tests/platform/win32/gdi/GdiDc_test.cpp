@@ -110,7 +110,7 @@ TEST(GdiDc, MappingOriginsMoveDrawingAndClipBoxesAreLogical)
     DeleteObject(clip);
 }
 
-TEST(GdiShape, LinesRectanglesAndFillsCoverThePixelsTheOriginalCovers)
+TEST(GdiShape, LinesRectanglesAndFillsCoverThePixelsWin32Covers)
 {
     DibCanvas canvas(8, 6);
     canvas.Fill(kWhite);

@@ -64,7 +64,7 @@ protected:
     HGDIOBJ m_old = nullptr;
 };
 
-TEST_F(TextTest, TheRegisteredTahomaResolvesWithMetricsCloseToTheOriginals)
+TEST_F(TextTest, TheRegisteredTahomaResolvesWithTahomaMetrics)
 {
     char face[LF_FACESIZE] = {};
     GetTextFace(m_canvas.dc(), sizeof(face), face);
