@@ -1,23 +1,19 @@
 // The autosave every minute writes the whole database; the start-up reads it.
 #include "runtime/DatabaseMgr.h"
+#include "tests/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 void UseTemporaryHome()
 {
-    static const std::filesystem::path home = [] {
-        const auto folder = std::filesystem::temp_directory_path() / ("quorix-bench-db-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        setenv("QUORIX_HOME", folder.c_str(), 1);
-        return folder;
-    }();
+    static const bool set = setenv("QUORIX_HOME", quorix::test::RunFolder().c_str(), 1) == 0;
+    (void)set;
 }
 
 // Ten sections of the given size each.

@@ -11,25 +11,24 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "audio/AudioLibrary.h"
 #include "audio/Song.h"
 #include "audio/tags/Id3TagWriter.h"
 #include "platform/mfc/MemFile.h"
+#include "tests/TemporaryFolder.h"
 
 namespace {
 
 constexpr int FOLDER_SIZE = 10000;
 
 struct Collection {
-    std::filesystem::path folder;
+    const quorix::test::TemporaryFolder temporary{"quorix-songload"};
+    const std::filesystem::path& folder = temporary.Path();
     std::vector<std::string> paths;
 
     Collection()
     {
-        folder = std::filesystem::temp_directory_path() / ("quorix-songload-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
         const auto wav = folder / "tone.wav";
         const auto mp3 = folder / "tone.mp3";
         // A four-minute song would only make the copies slower: the probe reads the headers.
@@ -46,7 +45,6 @@ struct Collection {
     ~Collection()
     {
         BASS_Free();
-        std::filesystem::remove_all(folder);
     }
 };
 

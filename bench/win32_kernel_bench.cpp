@@ -8,12 +8,12 @@
 #include <fcntl.h>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/win32/files/File.h"
 #include "platform/win32/kernel/Handle.h"
 #include "platform/win32/kernel/Sync.h"
+#include "tests/TemporaryFolder.h"
 
 namespace {
 
@@ -23,14 +23,13 @@ constexpr DWORD kBlock = 4096;  // the archive buffer size
 // A 1 MiB file for the whole run, removed at exit.
 class BenchFile {
 public:
-    BenchFile() : path("/tmp/quorix-bench-" + std::to_string(getpid()))
+    BenchFile() : path((quorix::test::RunFolder() / "file").string())
     {
         std::FILE* file = std::fopen(path.c_str(), "wb");
         const std::vector<char> data(kFileSize, 'x');
         std::fwrite(data.data(), 1, data.size(), file);
         std::fclose(file);
     }
-    ~BenchFile() { std::remove(path.c_str()); }
     const std::string path;
 };
 

@@ -4,17 +4,17 @@
 
 #include "audio/FlacDecoder.h"
 #include "platform/audiolib/Bass.h"
+#include "tests/TemporaryFolder.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/fuzz_flac_" + std::to_string(getpid()) + ".flac";
+    static const std::string path = (quorix::test::RunFolder() / "song.flac").string();
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;

@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "audio/tags/Id3v2Frames.h"
 #include "audio/tags/Mp3Tags.h"
 #include "audio/tags/TagReading.h"
+#include "tests/TemporaryFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/fuzz_id3tag-" + std::to_string(getpid()) + ".mp3";
+    static const std::string path = (quorix::test::RunFolder() / "song.mp3").string();
     if (FILE* file = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, file);
         std::fclose(file);

@@ -2,6 +2,7 @@
 // built-in English language without harm, and its texts wrap.
 #include "config/ConfigStores.h"
 #include "runtime/LanguageMgr.h"
+#include "tests/TemporaryFolder.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 
 #include <cstddef>
@@ -10,14 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 const std::filesystem::path& Home()
 {
     static const std::filesystem::path home = [] {
-        const auto folder = std::filesystem::temp_directory_path() / ("quorix-fuzz-language-" + std::to_string(getpid()));
+        const std::filesystem::path& folder = quorix::test::RunFolder();
         std::filesystem::create_directories(folder / "languages");
         setenv("QUORIX_HOME", folder.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);

@@ -2,6 +2,7 @@
 // aside unchanged, and what is saved loads and saves again to the same bytes.
 #include "runtime/DatabaseMgr.h"
 #include "runtime/RuntimeServices.h"
+#include "tests/TemporaryFolder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,19 +11,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 const std::filesystem::path& Home()
 {
-    static const std::filesystem::path home = [] {
-        const auto folder = std::filesystem::temp_directory_path() / ("quorix-fuzz-songdb-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder);
-        setenv("QUORIX_HOME", folder.c_str(), 1);
-        return folder;
-    }();
-    return home;
+    static const bool set = setenv("QUORIX_HOME", quorix::test::RunFolder().c_str(), 1) == 0;
+    (void)set;
+    return quorix::test::RunFolder();
 }
 
 std::string ReadFile(const std::filesystem::path& path)

@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "audio/tags/VcEdit.h"
 #include "audio/tags/VorbisTag.h"
+#include "tests/TemporaryFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/fuzz_vorbiscomment-" + std::to_string(getpid());
+    static const std::string path = (quorix::test::RunFolder() / "song.ogg").string();
     static const std::string out = path + ".out";
     if (FILE* file = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, file);

@@ -1,12 +1,11 @@
 // Test main: no display, and a fresh program folder for every test so that
 // settings, logs and stores of one test never leak into the next.
+#include "tests/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <system_error>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -14,21 +13,14 @@ class FreshHome : public testing::EmptyTestEventListener {
 public:
     void OnTestStart(const testing::TestInfo&) override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorix-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data()))
-            std::abort();
-        m_home = pattern;
-        setenv("QUORIX_HOME", m_home.c_str(), 1);
+        m_home.emplace("quorix-test");
+        setenv("QUORIX_HOME", m_home->Path().c_str(), 1);
     }
 
-    void OnTestEnd(const testing::TestInfo&) override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_home, ignored);
-    }
+    void OnTestEnd(const testing::TestInfo&) override { m_home.reset(); }
 
 private:
-    std::filesystem::path m_home;
+    std::optional<quorix::test::TemporaryFolder> m_home;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Media made from known signals with the command-line tools, once per run
 // of a test or benchmark program, in a folder removed when the run ends.
 
+#include "tests/TemporaryFolder.h"
 #include "tests/TestFiles.h"
 
 #include <cstdint>
@@ -14,23 +15,8 @@ namespace media {
 
 inline const std::filesystem::path& Folder()
 {
-    struct Owner {
-        std::filesystem::path path;
-        Owner()
-        {
-            std::string pattern = (std::filesystem::temp_directory_path() / "quorix-audiolib-XXXXXX").string();
-            if (!mkdtemp(pattern.data()))
-                std::abort();
-            path = pattern;
-        }
-        ~Owner()
-        {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static Owner owner;
-    return owner.path;
+    static const quorix::test::TemporaryFolder folder("quorix-audiolib");
+    return folder.Path();
 }
 
 // Runs a shell command that makes name (once) and returns the file's path;
