@@ -326,6 +326,25 @@ BOOL TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC
     const SourceReader reader(s, dst.surface, dst.dc->state, &src.dc->state);
     const uint32_t key = ColorToPixel(crTransparent);
     const Surface& d = dst.surface;
+    // Unscaled copies between colour surfaces, the skins' keyed frames, go row by row.
+    if (st.dst.width() == st.srcWidth && st.dst.height() == st.srcHeight && !st.mirrorX && !st.mirrorY &&
+        (s.bpp == 24 || s.bpp == 32) && (d.bpp == 24 || d.bpp == 32)) {
+        const int dx = st.srcLeft - st.dst.left(), dy = st.srcTop - st.dst.top();
+        const int sBytes = s.bpp / 8, dBytes = d.bpp / 8;
+        const QRegion area = dst.drawable.intersected(st.dst).intersected(QRect(-dx, -dy, s.width, s.height));
+        for (const QRect& r : area)
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                const BYTE* sp = s.Row(y + dy) + (r.left() + dx) * sBytes;
+                BYTE* dp = d.Row(y) + r.left() * dBytes;
+                for (int x = r.left(); x <= r.right(); ++x, sp += sBytes, dp += dBytes) {
+                    const uint32_t p = sp[0] | (sp[1] << 8) | (static_cast<uint32_t>(sp[2]) << 16) |
+                                       (sBytes == 4 ? static_cast<uint32_t>(sp[3]) << 24 : 0);
+                    if ((p & 0xFFFFFF) != key)
+                        std::memcpy(dp, &p, static_cast<size_t>(dBytes));
+                }
+            }
+        return TRUE;
+    }
     ForStretched(dst, src, st, [&](int x, int y, int sx, int sy) {
         const uint32_t p = reader(sx, sy);
         if ((p & 0xFFFFFF) != key)

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 using quorix::test::DibCanvas;
 
@@ -173,6 +174,27 @@ TEST(GdiBlit, TransparentBltSkipsTheKeyColourExactly)
     EXPECT_EQ(dst.Color(0, 0), kDest);
     EXPECT_EQ(dst.Color(1, 0), RGB(0, 254, 0));
     EXPECT_EQ(dst.Color(2, 0), RGB(1, 2, 3));
+}
+
+TEST(GdiBlit, UnscaledTransparentBltBetweenDepthsKeepsOffsetsClipAndSourceEdge)
+{
+    // Source (x, 0) has blue 10 + x and (1, 0) is the key. Drawn from source x 1 to
+    // target x 2, 5 wide: the source ends at target x 5, the clip at x 6.
+    for (const int srcBpp : {24, 32})
+        for (const int dstBpp : {24, 32}) {
+            SCOPED_TRACE(std::to_string(srcBpp) + " to " + std::to_string(dstBpp));
+            DibCanvas src(4, 1, srcBpp), dst(8, 1, dstBpp);
+            for (int x = 0; x < 4; ++x)
+                src.Put(x, 0, x == 1 ? RGB(0, 255, 0) : RGB(0, 0, 10 + x));
+            dst.Fill(kDest);
+            HRGN clip = CreateRectRgn(0, 0, 6, 1);
+            SelectClipRgn(dst.dc(), clip);
+            ASSERT_TRUE(TransparentBlt(dst.dc(), 2, 0, 5, 1, src.dc(), 1, 0, 5, 1, RGB(0, 255, 0)));
+            const COLORREF expected[8] = {kDest, kDest, kDest, RGB(0, 0, 12), RGB(0, 0, 13), kDest, kDest, kDest};
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(dst.Color(x, 0), expected[x]) << x;
+            DeleteObject(clip);
+        }
 }
 
 struct BlendCase {
