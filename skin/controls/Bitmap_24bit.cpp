@@ -61,7 +61,6 @@ public:
         : m_dc(target), m_bitmap(CreateCompatibleBitmap(target, width, height)), m_selection(m_dc.Dc(), m_bitmap)
     {
     }
-    ~ScratchSurface() = default;
     ScratchSurface(const ScratchSurface&) = delete;
     ScratchSurface& operator=(const ScratchSurface&) = delete;
 
