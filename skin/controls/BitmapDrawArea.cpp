@@ -1,7 +1,7 @@
 #include "skin/controls/BitmapDrawArea.h"
 
 #include "platform/win32/Gdi.h"
-#include "platform/win32/GdiRect.h"
+#include "platform/win32/gdi/GdiRect.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "skin/controls/Bitmap_24bit.h"
 
 #include "platform/mfc/PaintDC.h"
-#include "platform/win32/Bitmap.h"
+#include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Thread.h"
+#include "platform/win32/kernel/Thread.h"
 #include "runtime/DumpContext.h"
 #include "runtime/GdiHelpers.h"
 #include "runtime/OptionalEntryPoints.h"

@@ -1,6 +1,6 @@
 #include "skin/controls/Bitmap_8bit.h"
 
-#include "platform/win32/Bitmap.h"
+#include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
 #include "runtime/DumpContext.h"
 #include "skin/controls/BitmapDrawArea.h"

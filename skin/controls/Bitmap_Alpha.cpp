@@ -1,8 +1,8 @@
 #include "skin/controls/Bitmap_Alpha.h"
 
-#include "platform/win32/Bitmap.h"
+#include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Thread.h"
+#include "platform/win32/kernel/Thread.h"
 #include "runtime/DumpContext.h"
 #include "runtime/GdiHelpers.h"
 #include "runtime/OptionalEntryPoints.h"

@@ -2,7 +2,7 @@
 // The root of the bitmap family: which kind of bitmap an object is, and whether its
 // pixels exist.
 
-#include "platform/win32/GdiTypes.h"
+#include "platform/win32/gdi/GdiTypes.h"
 
 class CBitmap_Base {
 public:

@@ -1,8 +1,8 @@
 #include "skin/controls/Bitmap_Skin.h"
 
 #include "platform/mfc/FileFind.h"
-#include "platform/win32/GdiResource.h"
-#include "platform/win32/Region.h"
+#include "platform/win32/gdi/GdiResource.h"
+#include "platform/win32/gdi/Region.h"
 #include "runtime/PathUtils.h"
 #include "skin/controls/SkinControlsServices.h"
 

@@ -3,7 +3,7 @@
 #include "skin/controls/Bitmap_Skin.h"
 
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Region.h"
+#include "platform/win32/gdi/Region.h"
 #include "runtime/DumpContext.h"
 #include "skin/controls/SkinControlsServices.h"
 

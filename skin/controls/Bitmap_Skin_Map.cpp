@@ -1,7 +1,7 @@
 #include "skin/controls/Bitmap_Skin_Map.h"
 
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Region.h"
+#include "platform/win32/gdi/Region.h"
 
 CBitmap_Skin_Map::CBitmap_Skin_Map() { SetOriginTag("CBitmap_Skin_Map"); }
 

@@ -2,7 +2,7 @@
 // A reference to one record of the font cache, released when the handle dies.
 
 #include "platform/mfc/Afx.h"
-#include "platform/win32/FontTypes.h"
+#include "platform/win32/gdi/FontTypes.h"
 
 class CFontHandle {
 public:

@@ -1,6 +1,6 @@
 #include "skin/controls/FontMgr.h"
 
-#include "platform/win32/Font.h"
+#include "platform/win32/gdi/Font.h"
 #include "platform/win32/Gdi.h"
 #include "runtime/DumpContext.h"
 #include "runtime/TextMeasure.h"

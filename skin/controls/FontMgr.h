@@ -3,7 +3,7 @@
 // Users hold a CFontHandle; sizes are tenths of a point. User-interface thread only.
 
 #include "platform/mfc/Afx.h"
-#include "platform/win32/FontTypes.h"
+#include "platform/win32/gdi/FontTypes.h"
 
 #include <memory>
 #include <vector>

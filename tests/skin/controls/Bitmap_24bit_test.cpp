@@ -2,7 +2,7 @@
 
 #include "platform/mfc/Bitmap.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Region.h"
+#include "platform/win32/gdi/Region.h"
 #include "runtime/OptionalEntryPoints.h"
 #include "tests/platform/win32/GdiFixture.h"
 

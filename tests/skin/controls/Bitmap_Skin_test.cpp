@@ -2,8 +2,8 @@
 #include "skin/controls/Bitmap_Skin_Map.h"
 #include "skin/controls/Bitmap_Skin_Plain.h"
 
-#include "platform/win32/GdiResource.h"
-#include "platform/win32/Region.h"
+#include "platform/win32/gdi/GdiResource.h"
+#include "platform/win32/gdi/Region.h"
 #include "tests/TestFiles.h"
 #include "tests/platform/imagelib/ImageFixtures.h"
 #include "tests/platform/win32/GdiFixture.h"
