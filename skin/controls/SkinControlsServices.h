@@ -8,6 +8,9 @@
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/StringArray.h"
 
+class CBitmap_Skin;
+class CSkinCtrl;
+
 class SkinControlsServices {
 public:
     virtual ~SkinControlsServices() = default;
@@ -19,6 +22,32 @@ public:
     virtual HRGN PopClipRgn(HDC dc) = 0;
     // Adds a finished message to a skin-load report.
     virtual void AddSkinLoadMessage(CStringArray& messages, const CString& text) = 0;
+
+    // The skin values the controls draw with. Without a skin manager: colour 0,
+    // no images or regions, zero metrics and skin keys.
+    // Index 0..99 of the skin colour table.
+    virtual COLORREF GetColor(int index);
+    // Button parts 0 left, 1 middle, 2 right; states 0 disabled .. 3 pressed.
+    virtual CBitmap_Skin* GetButtonBitmap(int part, int state);
+    // The part's region (the caller deletes a copy, never the original); its
+    // bounding box into rect when one is given.
+    virtual HRGN GetButtonPart(int part, RECT* rect, bool copy);
+    virtual void GetButtonMetrics(int metrics[10]);
+    // Text insets: 0 left, 1 right, 2 top, 3 bottom.
+    virtual void GetButtonMetrics2(int metrics[10]);
+    virtual CBitmap_Skin* GetCheckboxBitmap(int state, bool checked);
+    virtual HRGN GetCheckboxRegion(int state, bool copy);
+    // 0 track top, 1 track middle, 2 track bottom, 3 peak top, 4 peak middle, 5 peak bottom.
+    virtual CBitmap_Skin* GetScrollbarBitmap(int index);
+    virtual HRGN GetScrollbarRegion(int index, bool copy);
+    // Value i of a skin key ("section/sub:key") as an integer.
+    virtual int GetSkinCfgNodeInt(const CString& path, int index);
+    // Replaces the top of the context's clip stack (pushes when it is empty).
+    virtual void ReplaceClipRgn(HDC dc, HRGN region);
+
+    // Skin changes reach registered controls through their Relayout.
+    virtual void RegisterControl(CSkinCtrl* control);
+    virtual void UnregisterControl(CSkinCtrl* control);
 };
 
 SkinControlsServices& GetSkinControlsServices();
