@@ -10,6 +10,8 @@
 
 class CBitmap_Skin;
 class CSkinCtrl;
+class CWnd;
+class CDC;
 
 class SkinControlsServices {
 public:
@@ -48,6 +50,30 @@ public:
     // Skin changes reach registered controls through their Relayout.
     virtual void RegisterControl(CSkinCtrl* control);
     virtual void UnregisterControl(CSkinCtrl* control);
+
+    // The skinned window base. Without a skin manager a window has no frame,
+    // keeps the client size it asks for, and paints nothing.
+    // Client size adjusted so that the window size follows the skin's granularity.
+    virtual SIZE SnapDialogClientSize(int width, int height);
+    // 0..3 left, right, top, bottom frame; 4, 5 horizontal and vertical totals.
+    virtual void GetDialogMetrics(int metrics[10]);
+    // dialog: the window is a skinned dialog window.
+    virtual bool AttachSkin(CWnd* window, bool dialog, BYTE flags, const CString& skinName);
+    virtual void DetachSkin(CWnd* window);
+    virtual void PaintToDC(CWnd* window, CDC* dc);
+    virtual void HandleMsg_Paint(CWnd* window);
+    virtual void HandleMouse_LButtonDown(CWnd* window, UINT flags, int x, int y);
+    virtual void HandleMouse_LButtonUp(CWnd* window, UINT flags, int x, int y);
+    virtual void HandleMouse_Move(CWnd* window, UINT flags, int x, int y);
+    // True when the wheel was used.
+    virtual bool HandleMouse_Wheel(CWnd* window, UINT flags, short delta, int x, int y);
+    virtual void HandleMouse_Leave(CWnd* window);
+    virtual void HandleMouse_Hover(CWnd* window);
+    virtual BYTE HandleMsg_Activate(CWnd* window, UINT state, CWnd* other, BOOL minimised);
+    virtual void HandleMsg_Enable(CWnd* window, bool enabled);
+    // Recomposites the window's skin buffer.
+    virtual void HandleMsg_UpdateBuffer(CWnd* window, bool flag);
+    virtual void HandleMsg_TooltipClosed(CWnd* window);
 };
 
 SkinControlsServices& GetSkinControlsServices();
