@@ -1,0 +1,202 @@
+#include "skin/controls/SkinMessageBox.h"
+
+#include "platform/mfc/PaintDC.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/Window.h"
+#include "runtime/DumpContext.h"
+#include "skin/controls/AFMemoryDC.h"
+#include "skin/controls/SkinControlsServices.h"
+
+#include <algorithm>
+
+namespace {
+
+struct ButtonSpec {
+    const char* caption;
+    int id;
+};
+
+int ButtonCount(int type)
+{
+    switch (type) {
+    case 0: return 1;
+    case 1:
+    case 4:
+    case 5: return 2;
+    default: return 3;
+    }
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CSkinMessageBox, CSkinWnd)
+    ON_WM_PAINT()
+    ON_COMMAND(kCommandTab, OnTab)
+    ON_COMMAND(kCommandLeft, OnLeft)
+    ON_COMMAND(kCommandRight, OnRight)
+    ON_COMMAND_RANGE(3, 9, OnButton)
+END_MESSAGE_MAP()
+
+CSkinMessageBox::CSkinMessageBox(CWnd* owner, const CString& text, int buttonType, int kind)
+    : m_text(text), m_buttonType(buttonType), m_kind(kind)
+{
+    ACCEL keys[] = {{FVIRTKEY, VK_LEFT, kCommandLeft}, {FVIRTKEY, VK_RIGHT, kCommandRight}, {FVIRTKEY, VK_TAB, kCommandTab}};
+    m_accelerators = ::CreateAcceleratorTableA(keys, 3);
+    Build(owner);
+}
+
+CSkinMessageBox::~CSkinMessageBox()
+{
+    if (m_accelerators)
+        ::DestroyAcceleratorTable(m_accelerators);
+}
+
+void CSkinMessageBox::Build(CWnd* owner)
+{
+    SkinControlsServices& skin = GetSkinControlsServices();
+    // The text is laid out before the box exists, so the box can be sized to it.
+    m_textCtrl.CreateMarkup(m_text, -100, -100, 0, 0, AfxGetMainWnd(), 85);
+    m_textCtrl.SetColor(0, skin.GetColor(55));
+    m_textCtrl.SetColor(1, skin.GetColor(50));
+
+    const int bw = CSkinButton::GetGranularWidth(100);
+    const int bh = CSkinButton::GetMinHeight(20);
+    const SIZE textSize = m_textCtrl.GetTextSize();
+    const int n = ButtonCount(m_buttonType);
+    const int clientWidth = std::max(static_cast<int>(textSize.cx) + 20, (bw + 5) * n + 5);
+    const int clientHeight = static_cast<int>(textSize.cy) + bh + 30;
+    if (!Create(std::nullopt, clientWidth, clientHeight, 1, 0, "SkinMessageBox", owner))
+        return;
+    SetWindowText("Quorix v0.1.1.2");
+
+    RECT area{};
+    GetClientArea(area);
+    if (m_textCtrl.IsCreated())
+        m_textCtrl.SetParent(this);
+    else
+        m_textCtrl.CreateMarkup(m_text, 0, 0, 0, 0, this, 85);
+    m_textCtrl.SetWindowRect(area.left + 10, area.top + 10, textSize.cx, textSize.cy);
+    PlaceButtons(bw, bh);
+    CenterWindow();
+
+    static const UINT kSounds[] = {0, MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONASTERISK};
+    if (m_kind >= 1 && m_kind <= 4)
+        ::MessageBeep(kSounds[m_kind]);
+}
+
+void CSkinMessageBox::PlaceButtons(int bw, int bh)
+{
+    RECT area{};
+    GetClientArea(area);
+    const int top = area.bottom - bh - 5;
+    const int l = area.left, c = (area.right - area.left) / 2;
+    std::vector<std::pair<ButtonSpec, int>> row;  // caption and id, x
+    switch (m_buttonType) {
+    case 0: row = {{{"Okay", IDOK}, l + c - bw / 2}}; break;
+    case 1: row = {{{"Okay", IDOK}, l + c - bw - 2}, {{"Cancel", IDCANCEL}, l + c + 3}}; break;
+    case 2:
+        row = {{{"Abort", IDABORT}, l + c - bw / 2 - bw - 5},
+               {{"Retry", IDRETRY}, l + c - bw / 2},
+               {{"Cancel", IDCANCEL}, l + c + bw / 2 + 5}};
+        break;
+    case 3:
+        row = {{{"Yes", IDYES}, l + c - bw / 2 - bw - 5},
+               {{"No", IDNO}, l + c - bw / 2},
+               {{"Cancel", IDCANCEL}, l + c + bw / 2 + 5}};
+        break;
+    case 4: row = {{{"Yes", IDYES}, l + c - bw - 2}, {{"No", IDNO}, l + c + 3}}; break;
+    case 5: row = {{{"Retry", IDRETRY}, l + c - bw - 5}, {{"Cancel", IDCANCEL}, l + c + 5}}; break;
+    default: return;
+    }
+    const std::vector<int> order = FocusOrder();
+    m_focusedId = order.empty() ? IDOK : order.front();
+    for (size_t i = 0; i < row.size(); ++i) {
+        const auto& [spec, x] = row[i];
+        m_buttons[i].Create(this, spec.caption, x, top, x + bw, top + bh, CSkinButton::kBitmap, spec.id);
+    }
+    m_buttons[0].SetUnderline(true);
+}
+
+std::vector<int> CSkinMessageBox::FocusOrder() const
+{
+    switch (m_buttonType) {
+    case 1: return {IDOK, IDCANCEL};
+    // The third button is Cancel (id 2), but the focus counts it as 5.
+    case 2: return {IDABORT, IDRETRY, IDIGNORE};
+    case 3: return {IDYES, IDNO, IDCANCEL};
+    case 4: return {IDYES, IDNO};
+    case 5: return {IDRETRY, IDCANCEL};
+    default: return {};
+    }
+}
+
+void CSkinMessageBox::MoveFocus(int id)
+{
+    const std::vector<int> order = FocusOrder();
+    if (id == m_focusedId)
+        return;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == m_focusedId)
+            m_buttons[i].SetUnderline(false);
+        if (order[i] == id)
+            m_buttons[i].SetUnderline(true);
+    }
+    m_focusedId = id;
+}
+
+void CSkinMessageBox::OnTab()
+{
+    const std::vector<int> order = FocusOrder();
+    const auto at = std::find(order.begin(), order.end(), m_focusedId);
+    if (at != order.end())
+        MoveFocus(std::next(at) == order.end() ? order.front() : *std::next(at));
+}
+
+void CSkinMessageBox::OnLeft()
+{
+    const std::vector<int> order = FocusOrder();
+    const auto at = std::find(order.begin(), order.end(), m_focusedId);
+    if (at != order.end() && at != order.begin())
+        MoveFocus(*std::prev(at));
+}
+
+void CSkinMessageBox::OnRight()
+{
+    const std::vector<int> order = FocusOrder();
+    const auto at = std::find(order.begin(), order.end(), m_focusedId);
+    if (at != order.end() && std::next(at) != order.end())
+        MoveFocus(*std::next(at));
+}
+
+void CSkinMessageBox::OnButton(UINT id)
+{
+    UpdateData(TRUE);
+    EndDialog(static_cast<int>(id));
+}
+
+void CSkinMessageBox::Dialog_OnOkay() { OnEnterKiller(); }
+
+void CSkinMessageBox::OnEnterKiller()
+{
+    DumpContext::Log(GDumpContext, "CSkinMessageBox::OnEnterKiller()");
+    if (m_buttonType == 0)
+        EndDialog(IDOK);
+    else if (m_buttonType >= 1 && m_buttonType <= 5)
+        EndDialog(m_focusedId);
+}
+
+BOOL CSkinMessageBox::PreTranslateMessage(MSG* msg)
+{
+    if (m_accelerators && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST &&
+        ::TranslateAcceleratorA(m_hWnd, m_accelerators, msg))
+        return TRUE;
+    return CSkinWnd::PreTranslateMessage(msg);
+}
+
+void CSkinMessageBox::OnPaint()
+{
+    CPaintDC paint(this);
+    AFMemoryDC dc(&paint);
+    PaintSkin(&dc);
+}
