@@ -1,7 +1,7 @@
 #include "skin/controls/MessageBoxes.h"
 
 #include "platform/mfc/WinApp.h"
-#include "platform/win32/MessageBox.h"
+#include "platform/win32/window/MessageBox.h"
 #include "platform/win32/Window.h"
 #include "runtime/LogFiles.h"
 #include "runtime/StringUtils.h"

@@ -6,9 +6,9 @@
 
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/Wnd.h"
-#include "platform/win32/GdiRect.h"
-#include "platform/win32/Region.h"
-#include "platform/win32/WindowInput.h"
+#include "platform/win32/gdi/GdiRect.h"
+#include "platform/win32/gdi/Region.h"
+#include "platform/win32/window/WindowInput.h"
 
 // Notifications to the owner; wParam is the control's id (or value) unless noted.
 #define WM_SKIN_LIST_ACTIVATE (WM_USER + 0x0A)

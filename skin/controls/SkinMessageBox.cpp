@@ -2,7 +2,7 @@
 
 #include "platform/mfc/PaintDC.h"
 #include "platform/mfc/WinApp.h"
-#include "platform/win32/MessageBox.h"
+#include "platform/win32/window/MessageBox.h"
 #include "platform/win32/Window.h"
 #include "runtime/DumpContext.h"
 #include "skin/controls/AFMemoryDC.h"

@@ -3,7 +3,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/Controls.h"
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowDialog.h"
+#include "platform/win32/window/WindowDialog.h"
 #include "runtime/DumpContext.h"
 #include "runtime/FontUtils.h"
 #include "runtime/WindowUtils.h"

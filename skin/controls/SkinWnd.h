@@ -9,7 +9,7 @@
 #include "platform/mfc/DataExchange.h"
 #include "platform/mfc/Font.h"
 #include "platform/mfc/Wnd.h"
-#include "platform/win32/MessageKeys.h"
+#include "platform/win32/window/MessageKeys.h"
 
 #include <optional>
 

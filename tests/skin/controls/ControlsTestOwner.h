@@ -4,7 +4,7 @@
 
 #include "platform/mfc/Wnd.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/WindowInput.h"
+#include "platform/win32/window/WindowInput.h"
 #include "runtime/WindowUtils.h"
 
 #include <vector>

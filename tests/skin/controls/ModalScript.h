@@ -3,7 +3,7 @@
 // give a box or window its input from inside the loop.
 
 #include "platform/win32/Window.h"
-#include "platform/win32/WindowInput.h"
+#include "platform/win32/window/WindowInput.h"
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "skin/controls/MessageBoxes.h"
 #include "skin/controls/SkinMessageBox.h"
 
-#include "platform/win32/MessageBox.h"
+#include "platform/win32/window/MessageBox.h"
 #include "tests/platform/win32/ScriptedDesktop.h"
 #include "tests/skin/controls/ControlsTestOwner.h"
 #include "tests/skin/controls/FakeSkin.h"
