@@ -20,6 +20,7 @@ public:
 
     void MessageBoxErrorTopmost(const CString& text) override { MessageBoxError(text); }
     void MessageBoxWarning(const CString& text) override { Print("Quorix v0.1.1.2 Warning", text); }
+    void MessageBoxWarningTopmost(const CString& text) override { MessageBoxWarning(text); }
 
     bool MessageBoxYesNo(const CString& text) override
     {

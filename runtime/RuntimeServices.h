@@ -17,6 +17,7 @@ public:
     virtual void MessageBoxError(const CString& text) = 0;
     virtual void MessageBoxErrorTopmost(const CString& text) = 0;
     virtual void MessageBoxWarning(const CString& text) = 0;
+    virtual void MessageBoxWarningTopmost(const CString& text) = 0;
     // True when the user answered Yes.
     virtual bool MessageBoxYesNo(const CString& text) = 0;
     virtual void SkinMessageBoxError(const CString& text) = 0;

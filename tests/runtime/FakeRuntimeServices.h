@@ -16,6 +16,7 @@ public:
     void MessageBoxError(const CString& text) override { Record("error", text); }
     void MessageBoxErrorTopmost(const CString& text) override { Record("error-topmost", text); }
     void MessageBoxWarning(const CString& text) override { Record("warning", text); }
+    void MessageBoxWarningTopmost(const CString& text) override { Record("warning-topmost", text); }
     bool MessageBoxYesNo(const CString& text) override
     {
         Record("yes-no", text);

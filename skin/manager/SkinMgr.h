@@ -1,0 +1,152 @@
+#pragma once
+// The skin manager: the default and the loaded skin configuration, the cache
+// of installed skins, the records of every skinned window, the colour table
+// the skinned controls paint with, the live controls and tooltips, and the
+// clip-region stacks of the device contexts being painted.
+
+#include "config/ConfigTree.h"
+#include "platform/mfc/Afx.h"
+#include "platform/mfc/StringArray.h"
+#include "skin/manager/PartMetrics.h"
+#include "skin/manager/SkinInfo.h"
+#include "skin/manager/SkinnedWindowRecord.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CWnd;
+class CSkinCtrl;
+class CPPTooltip;
+class CSkinMgr_Playlist;
+class CPlaylistDialog;
+class CSkinMgr_XVF;
+class CXVFBorder;
+class CSkinMgr_Toolpool;
+
+class CSkinMgr {
+public:
+    static constexpr int kColorCount = 100;
+    static constexpr int kMapColorCount = 79;
+    static constexpr int kNoPendingSkin = -1000;
+    static constexpr int kInternalSkin = -1;
+    // The configured skin is looked for among this many cache entries.
+    static constexpr int kMaxConfiguredSkinIndex = 99;
+    // A report lists at most this many entries.
+    static constexpr int kMaxReportEntries = 20;
+
+    CSkinMgr();
+    CSkinMgr(const CSkinMgr&) = delete;
+    CSkinMgr& operator=(const CSkinMgr&) = delete;
+    virtual ~CSkinMgr();
+
+    // Start: the built-in default configuration, the internal skin, the skin
+    // cache and the configured skin. False means the program must close.
+    bool LoadDefaultConfig();
+    // Shut-down: stores the skin choice, ends the component windows and
+    // detaches every skinned window.
+    void ExitSystem();
+    bool LoadDockingConfig();
+    bool IsRunning() const { return m_bRunning; }
+    bool IsDocking() const { return m_bDocking; }
+
+    // Replaces the skin in force by cache entry index; any index outside the
+    // cache selects the internal skin.
+    void LoadSkin(int index);
+    void SetPendingSkin(int index) { m_nPendingSkin = index; }
+    int GetPendingSkin() const { return m_nPendingSkin; }
+    CConfigTree& GetSkinConfig() { return m_SkinConfig; }
+    CConfigTree& GetDefaultConfig() { return m_DefaultConfig; }
+
+    // The skin cache.
+    void EnumerateSkins();
+    int GetSkinCount() const { return static_cast<int>(m_SkinCache.size()); }
+    SkinInfo* GetSkinInfo(int index) const;
+    int GetCurrentSkinIndex() const { return m_nCurrentSkin; }
+    void ReportIncompatibleSkins(const CStringArray& skins);
+
+    // Reports of a skin load, naming the skin being loaded.
+    void ReportErrors(const CStringArray& errors);
+    void ReportWarnings(const CStringArray& warnings);
+
+    // The colour table; an index outside 0..99 reads black.
+    COLORREF GetColor(int index) const;
+    // Grey level of the entry as RGB(g, g, g).
+    COLORREF GetGreyColor(int index) const;
+    // The colours that mark the parts of map images; CLR_INVALID for an unused slot.
+    COLORREF GetMapColor(int index) const;
+    // Fills the colour table and the grey levels from the loaded skin configuration.
+    void LoadColorTable();
+
+    void GetDialogMetrics(PartMetrics& metrics) const { metrics = m_DialogMetrics; }
+    void GetButtonMetrics(PartMetrics& metrics) const { metrics = m_ButtonMetrics; }
+    void GetButtonMetrics2(PartMetrics& metrics) const { metrics = m_ButtonTextMetrics; }
+
+    void RegisterControl(CSkinCtrl* control);
+    void UnregisterControl(CSkinCtrl* control);
+    const std::vector<CSkinCtrl*>& GetControls() const { return m_Controls; }
+    void RegisterTooltip(CPPTooltip* tooltip);
+    void UnregisterTooltip(CPPTooltip* tooltip);
+    const std::vector<CPPTooltip*>& GetTooltips() const { return m_Tooltips; }
+
+    // Skinned windows.
+    void AttachSkin(CWnd* window, bool isDialog, bool movable, const CString& name);
+    void DetachSkin(CWnd* window);
+    static SkinnedWindowRecord* FindRecord(HWND window);
+    static SkinnedWindowRecord* FindRecord(const CWnd* window);
+    static void RemoveChildRecord(SkinnedWindowRecord* parent, SkinnedWindowRecord* child);
+    bool IsSuspended(const CWnd* window) const;
+    bool IsSuspended() const { return m_bSuspended; }
+    void SuspendAll();
+    void ResumeAll();
+    SkinnedWindowRecord* GetMainRecord() const { return m_pMainRecord.get(); }
+    int GetRecordCount() const { return static_cast<int>(m_Records.size()); }
+    SkinnedWindowRecord* GetRecord(int index) const { return m_Records[static_cast<size_t>(index)].get(); }
+    // Builds the skin of a window just attached, or again after a skin load.
+    void LoadSkin_Main(SkinnedWindowRecord& record);
+
+    // Per device context a stack of clip regions; the top one is selected.
+    // The regions stay the callers'.
+    void PushClipRgn(HDC dc, HRGN region);
+    HRGN PopClipRgn(HDC dc);
+    HRGN ReplaceClipRgn(HDC dc, HRGN region);
+
+    // Component windows, published by the component windows themselves.
+    CSkinMgr_Playlist* m_pPlaylistWnd = nullptr;
+    CPlaylistDialog* m_pPlaylistFrame = nullptr;
+    CSkinMgr_XVF* m_pXVFWnd = nullptr;
+    CXVFBorder* m_pXVFFrame = nullptr;
+    CSkinMgr_Toolpool* m_pToolpoolWnd = nullptr;
+
+private:
+    static constexpr int kGlyphCount = 5;
+
+    void DetachRecord(SkinnedWindowRecord* record);
+    void ReleaseRecordSkin(SkinnedWindowRecord& record);
+    bool LoadSkinConfig(int index);
+    void ReportInvalidSkinConfig(const SkinInfo& skin, const CStringList& missing, const CStringList& incomplete);
+
+    std::vector<CPPTooltip*> m_Tooltips;
+    std::array<HBITMAP, kGlyphCount> m_hGlyphs{};
+    bool m_bRunning = false;
+    std::vector<CSkinCtrl*> m_Controls;
+    // Keyed by the context itself: a handle does not fit the 32-bit decimal key.
+    std::map<HDC, std::vector<HRGN>> m_ClipStacks;
+    bool m_bSuspended = false;
+    std::unique_ptr<SkinnedWindowRecord> m_pMainRecord;
+    std::vector<std::unique_ptr<SkinnedWindowRecord>> m_Records;
+    int m_nPendingSkin = kNoPendingSkin;
+    std::array<COLORREF, kMapColorCount> m_MapColors{};
+    CConfigTree m_SkinConfig;
+    CConfigTree m_DefaultConfig;
+    std::vector<std::unique_ptr<SkinInfo>> m_SkinCache;
+    int m_nCurrentSkin = kInternalSkin;
+    bool m_bDocking = false;
+    std::array<COLORREF, kColorCount> m_Colors{};
+    std::array<BYTE, kColorCount> m_Greys{};
+    PartMetrics m_DialogMetrics{};
+    PartMetrics m_ButtonMetrics{};
+    PartMetrics m_ButtonTextMetrics{};
+};

@@ -1,0 +1,39 @@
+#include "skin/manager/SkinnedWindowRecord.h"
+
+#include "platform/mfc/Wnd.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Window.h"
+
+SkinnedWindowRecord::SkinnedWindowRecord(CWnd* window, const CString& name, bool isDialog, bool movable)
+    : m_pWnd(window), m_strName(name), m_bIsDialog(isDialog), m_nFlags(movable ? kMovable : 0)
+{
+    RECT client{};
+    ::GetClientRect(window->GetSafeHwnd(), &client);
+    m_nWidth = client.right - client.left;
+    m_nHeight = client.bottom - client.top;
+}
+
+SkinnedWindowRecord::~SkinnedWindowRecord()
+{
+    if (m_hWindowRegion)
+        DeleteObject(m_hWindowRegion);
+}
+
+void SkinnedWindowRecord::Suspend()
+{
+    m_nFlags &= static_cast<BYTE>(~kActive);
+    m_nState |= kSuspended;
+    if (m_pWnd->IsWindowVisible())
+        m_nState |= kVisibleWhenSuspended;
+    else
+        m_nState &= static_cast<BYTE>(~kVisibleWhenSuspended);
+    m_pWnd->ShowWindow(SW_HIDE);
+}
+
+void SkinnedWindowRecord::Resume()
+{
+    m_nFlags |= kActive;
+    m_nState &= static_cast<BYTE>(~kSuspended);
+    if (m_nState & kVisibleWhenSuspended)
+        m_pWnd->ShowWindow(SW_SHOW);
+}

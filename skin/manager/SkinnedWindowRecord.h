@@ -1,0 +1,59 @@
+#pragma once
+// Everything the skin manager built for one skinned window, bound to the
+// window through its "QuorixSkin" property.
+
+#include "platform/mfc/Afx.h"
+#include "platform/mfc/StringArray.h"
+
+#include <cstdint>
+#include <vector>
+
+class CWnd;
+
+class SkinnedWindowRecord {
+public:
+    // Bits of m_nFlags.
+    enum : BYTE {
+        kBound = 0x01,
+        kActive = 0x02,  // painting and hit tests run only while set
+        kTracking = 0x04,
+        kDragging = 0x08,
+        kSizing = 0x10,
+        kFocused = 0x20,
+        kMovable = 0x40,
+        kTopmost = 0x80,
+    };
+    // Bits of m_nState.
+    enum : BYTE {
+        kSuspended = 0x01,
+        kVisibleWhenSuspended = 0x08,
+    };
+    static constexpr BYTE kNotDocked = 255;
+
+    SkinnedWindowRecord(CWnd* window, const CString& name, bool isDialog, bool movable);
+    SkinnedWindowRecord(const SkinnedWindowRecord&) = delete;
+    SkinnedWindowRecord& operator=(const SkinnedWindowRecord&) = delete;
+    virtual ~SkinnedWindowRecord();
+
+    void Suspend();
+    void Resume();
+
+    CWnd* m_pWnd;
+    CString m_strName;
+    bool m_bIsDialog;
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+    UINT_PTR m_nTimerID = 0;
+    POINT m_ptPress{};
+    POINT m_ptLast{};
+    POINT m_ptPressPosition{};
+    CStringArray m_Errors;
+    CStringArray m_Warnings;
+    BYTE m_nFlags;
+    BYTE m_nState = 0;
+    HRGN m_hWindowRegion = nullptr;
+    SkinnedWindowRecord* m_pParent = nullptr;
+    std::vector<SkinnedWindowRecord*> m_Children;
+    BYTE m_nDockSide = kNotDocked;
+    int32_t m_nDockOffset = 0;
+};
