@@ -45,10 +45,14 @@ CSkinMgr::CSkinMgr()
         const char* text = kMapColorTexts[i];
         m_MapColors[static_cast<size_t>(i)] = text ? TextToColor(text) : CLR_INVALID;
     }
+    SetPartOriginTags();
+    SetSkinControlsServices(&m_ControlsServices);
 }
 
 CSkinMgr::~CSkinMgr()
 {
+    if (&GetSkinControlsServices() == &m_ControlsServices)
+        SetSkinControlsServices(nullptr);
     for (HBITMAP glyph : m_hGlyphs) {
         if (glyph)
             DeleteObject(glyph);

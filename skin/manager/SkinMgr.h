@@ -5,10 +5,13 @@
 // clip-region stacks of the device contexts being painted.
 
 #include "config/ConfigTree.h"
+#include "skin/controls/SkinControlsServices.h"
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/StringArray.h"
+#include "skin/controls/Bitmap_Skin_Plain.h"
 #include "skin/manager/PartMetrics.h"
 #include "skin/manager/SkinInfo.h"
+#include "skin/manager/SkinPartRegion.h"
 #include "skin/manager/SkinnedWindowRecord.h"
 
 #include <array>
@@ -36,6 +39,13 @@ public:
     static constexpr int kMaxConfiguredSkinIndex = 99;
     // A report lists at most this many entries.
     static constexpr int kMaxReportEntries = 20;
+    static constexpr int kDialogPartCount = 8;
+    static constexpr int kDialogControlCount = 1;  // the close button
+    static constexpr int kScrollbarPartCount = 6;
+    static constexpr int kSlidebarPartCount = 4;
+    static constexpr int kCheckboxStateCount = 4;
+    static constexpr int kButtonPartCount = 3;
+    static constexpr int kButtonStateCount = 4;
 
     CSkinMgr();
     CSkinMgr(const CSkinMgr&) = delete;
@@ -80,6 +90,23 @@ public:
     // Fills the colour table and the grey levels from the loaded skin configuration.
     void LoadColorTable();
 
+    // The images and regions cut for the dialogs and the controls; null for an
+    // index outside the part's range. A region copy belongs to the caller.
+    CBitmap_Skin* GetDialogPartBitmap(int part, int state);      // state 0 focus, 1 no focus
+    CBitmap_Skin* GetDialogControlBitmap(int control, int state);  // state 0..3
+    CBitmap_Skin* GetScrollbarBitmap(int part);
+    CBitmap_Skin* GetSlidebarBitmap(int part, int state);  // part: left, middle, right, peak
+    CBitmap_Skin* GetCheckboxBitmap(int state, int checked);
+    CBitmap_Skin* GetButtonBitmap(int part, int state);
+    HRGN GetDialogPartRegion(int part, bool copy, RECT* box = nullptr) const;
+    HRGN GetDialogControlRegion(int control, bool copy, RECT* box = nullptr) const;
+    // The dialog part the control lies on; -1 for no such control.
+    int GetDialogControlPart(int control) const;
+    HRGN GetScrollbarRegion(int part, bool copy) const;
+    HRGN GetSlidebarRegion(int part, bool copy) const;
+    HRGN GetCheckboxRegion(int state, bool copy) const;
+    HRGN GetButtonPart(int part, bool copy, RECT* box = nullptr) const;
+
     void GetDialogMetrics(PartMetrics& metrics) const { metrics = m_DialogMetrics; }
     void GetButtonMetrics(PartMetrics& metrics) const { metrics = m_ButtonMetrics; }
     void GetButtonMetrics2(PartMetrics& metrics) const { metrics = m_ButtonTextMetrics; }
@@ -123,6 +150,19 @@ public:
 private:
     static constexpr int kGlyphCount = 5;
 
+    // What the skinned controls reach of the manager, installed while it lives.
+    class ControlsServices final : public SkinControlsServices {
+    public:
+        explicit ControlsServices(CSkinMgr& manager) : m_Manager(manager) {}
+        void PushClipRgn(HDC dc, HRGN region) override { m_Manager.PushClipRgn(dc, region); }
+        HRGN PopClipRgn(HDC dc) override { return m_Manager.PopClipRgn(dc); }
+        void AddSkinLoadMessage(CStringArray& messages, const CString& text) override { messages.Add(text); }
+
+    private:
+        CSkinMgr& m_Manager;
+    };
+
+    void SetPartOriginTags();
     void DetachRecord(SkinnedWindowRecord* record);
     void ReleaseRecordSkin(SkinnedWindowRecord& record);
     bool LoadSkinConfig(int index);
@@ -146,7 +186,24 @@ private:
     bool m_bDocking = false;
     std::array<COLORREF, kColorCount> m_Colors{};
     std::array<BYTE, kColorCount> m_Greys{};
+    template <typename Image, size_t Rows, size_t Columns>
+    using ImageTable = std::array<std::array<Image, Columns>, Rows>;
+
+    ImageTable<CBitmap_Skin_Plain, kDialogPartCount, 2> m_DialogPartImages;
+    std::array<SkinPartRegion, kDialogPartCount> m_DialogPartRegions;
+    ImageTable<CBitmap_Skin_Plain, kDialogControlCount, 4> m_DialogControlImages;
+    std::array<SkinPartRegion, kDialogControlCount> m_DialogControlRegions;
+    std::array<int, kDialogControlCount> m_DialogControlParts{};
+    std::array<CBitmap_Skin_Plain, kScrollbarPartCount> m_ScrollbarImages;
+    std::array<SkinPartRegion, kScrollbarPartCount> m_ScrollbarRegions;
+    ImageTable<CBitmap_Skin_Plain, kSlidebarPartCount, 2> m_SlidebarImages;
+    std::array<SkinPartRegion, kSlidebarPartCount> m_SlidebarRegions;
+    ImageTable<CBitmap_Skin_Plain, kCheckboxStateCount, 2> m_CheckboxImages;
+    std::array<SkinPartRegion, kCheckboxStateCount> m_CheckboxRegions;
+    ImageTable<CBitmap_Skin_Plain, kButtonPartCount, kButtonStateCount> m_ButtonImages;
+    std::array<SkinPartRegion, kButtonPartCount> m_ButtonRegions;
     PartMetrics m_DialogMetrics{};
     PartMetrics m_ButtonMetrics{};
     PartMetrics m_ButtonTextMetrics{};
+    ControlsServices m_ControlsServices{*this};
 };

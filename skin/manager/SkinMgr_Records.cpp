@@ -93,6 +93,7 @@ void CSkinMgr::ReleaseRecordSkin(SkinnedWindowRecord& record)
         KillTimer(record.m_pWnd->GetSafeHwnd(), record.m_nTimerID);
         record.m_nTimerID = 0;
     }
+    record.m_BackBuffer.Release();
 
     RemoveChildRecord(record.m_pParent, &record);
     for (SkinnedWindowRecord* child : record.m_Children)

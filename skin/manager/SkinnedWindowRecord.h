@@ -4,6 +4,7 @@
 
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/StringArray.h"
+#include "skin/controls/SkinBitmapBuffer.h"
 
 #include <cstdint>
 #include <vector>
@@ -47,6 +48,7 @@ public:
     POINT m_ptPress{};
     POINT m_ptLast{};
     POINT m_ptPressPosition{};
+    CSkinBitmapBuffer m_BackBuffer;  // the composed skin image of the window
     CStringArray m_Errors;
     CStringArray m_Warnings;
     BYTE m_nFlags;
