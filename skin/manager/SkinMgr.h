@@ -10,6 +10,8 @@
 #include "platform/mfc/StringArray.h"
 #include "skin/controls/Bitmap_Skin_Plain.h"
 #include "skin/manager/PartMetrics.h"
+#include "skin/manager/SkinLayerAnchor.h"
+#include "skin/manager/SkinLayerConfig.h"
 #include "skin/manager/SkinInfo.h"
 #include "skin/manager/SkinPartRegion.h"
 #include "skin/manager/SkinnedWindowRecord.h"
@@ -28,6 +30,7 @@ class CPlaylistDialog;
 class CSkinMgr_XVF;
 class CXVFBorder;
 class CSkinMgr_Toolpool;
+class CBitmap_Skin_Map;
 
 class CSkinMgr {
 public:
@@ -110,6 +113,23 @@ public:
     void GetDialogMetrics(PartMetrics& metrics) const { metrics = m_DialogMetrics; }
     void GetButtonMetrics(PartMetrics& metrics) const { metrics = m_ButtonMetrics; }
     void GetButtonMetrics2(PartMetrics& metrics) const { metrics = m_ButtonTextMetrics; }
+
+    // The background layers: configurations, cut parts and their regions,
+    // loading, and the playlist's progress anchor.
+    SkinLayerConfig* GetLayerConfig(int id);
+    // With reset the part is made when missing, else emptied.
+    SkinLayerPart* GetLayerPart(int id, int part, bool reset);
+    HRGN GetLayerPartRegion(int id, int part, bool copy, RECT* box) const;
+    SkinLayerAnchor& GetPlaylistProgressLayer() { return m_PlaylistProgress; }
+    bool LoadLayer(int id, bool builtIn, const CString& folder, CStringArray& errors);
+    bool LoadLayerPart(int id, int part, CBitmap_Skin& source, CBitmap_Skin_Map& map, const CString& name,
+                       CStringArray& errors);
+    bool LoadPlaylistProgressLayer(CStringArray& errors);
+    bool CheckLayerRectangular(int id, int part, const CString& name, CStringArray& errors) const;
+    bool CheckLayerIntersection(int id, int a, int b, const CString& nameA, const CString& nameB,
+                                CStringArray& errors) const;
+    bool CheckLayerClientIntersection(int id, int part, const CString& name, const RECT& client,
+                                      CStringArray& errors) const;
 
     void RegisterControl(CSkinCtrl* control);
     void UnregisterControl(CSkinCtrl* control);
@@ -202,6 +222,8 @@ private:
     std::array<SkinPartRegion, kCheckboxStateCount> m_CheckboxRegions;
     ImageTable<CBitmap_Skin_Plain, kButtonPartCount, kButtonStateCount> m_ButtonImages;
     std::array<SkinPartRegion, kButtonPartCount> m_ButtonRegions;
+    std::array<SkinLayerConfig, kSkinLayerCount> m_LayerConfigs;
+    SkinLayerAnchor m_PlaylistProgress;
     PartMetrics m_DialogMetrics{};
     PartMetrics m_ButtonMetrics{};
     PartMetrics m_ButtonTextMetrics{};
