@@ -2,12 +2,11 @@
 // program reports its version and program folder, and with "-console" shows
 // the debug console until it is closed; "-crash" runs the crash handler's
 // test crashes, which show the crash dialogs.
+#include "app/AppServices.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDisplay.h"
 #include "platform/win32/window/Message.h"
-#include "platform/win32/window/MessageBox.h"
 #include "platform/win32/files/ProgramFolder.h"
-#include "platform/win32/shell/Shell.h"
 #include "runtime/DumpContext.h"
 #include "runtime/OptionalEntryPoints.h"
 #include "runtime/crash/CrashDialogServices.h"
@@ -22,15 +21,10 @@
 
 namespace {
 
-// A topic of the help file beside the program, with system message boxes.
-// The help viewer here opens the help's unpacked folder.
-void ShowHtmlHelp(const char* topic, HWND owner)
+// The crash dialogs' help, with system message boxes owned by the dialog.
+void ShowCrashHelp(const char* topic, HWND owner)
 {
-    const std::string command = "hh.exe \"" + GetProgramFolder() + "/Quorix.chm" + topic + "\"";
-    if (WinExec(command.c_str(), SW_SHOWMAXIMIZED) > 31)
-        return;
-    MessageBoxA(owner, "Unable to display HtmlHelp, because 'Quorix.chm' is missing.", "Quorix v0.1.1.2 Error",
-                MB_ICONERROR | MB_TOPMOST);
+    ShowHtmlHelp(topic, true, owner);
 }
 
 }  // namespace
@@ -54,7 +48,7 @@ int main(int argc, char** argv)
     quorix::qt::QtDisplay display(argc, argv);
     // Without a screen nobody could answer the crash dialogs: the plain report stays.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        InstallCrashDialogs(ShowHtmlHelp);
+        InstallCrashDialogs(ShowCrashHelp);
     RunCrashTests(argc, argv);
     LoadOptionalEntryPoints();
 

@@ -6,16 +6,20 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
     list(APPEND QUORIX_WARNINGS -Wno-restrict)
 endif()
 
-# quorix_library(<target> [DEPS <targets...>] [SOURCES <extra files...>])
-# Builds every .cpp of the calling folder (and of the sub-folders named by SUBDIRS)
-# into a static library; headers are included from the source root.
+# quorix_library(<target> [DEPS <targets...>] [SOURCES <extra files...>] [EXCLUDE <files...>])
+# Builds every .cpp of the calling folder (and of the sub-folders named by SUBDIRS),
+# but those named by EXCLUDE, into a static library; headers are included from the
+# source root.
 function(quorix_library target)
-    cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS;SOURCES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS;SOURCES;EXCLUDE" ${ARGN})
     set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     foreach(sub IN LISTS ARG_SUBDIRS)
         list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
     endforeach()
     file(GLOB sources CONFIGURE_DEPENDS ${globs})
+    foreach(excluded IN LISTS ARG_EXCLUDE)
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
     add_library(${target} STATIC ${sources} ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_compile_options(${target} PRIVATE ${QUORIX_WARNINGS})

@@ -1,0 +1,150 @@
+// The grouping formatters of the playlist in quorix_formater.cfg.
+#include "app/SettingsFiles.h"
+
+#include "app/AppServices.h"
+#include "config/ConfigBlockHandle.h"
+#include "config/ConfigTree.h"
+#include "runtime/LogFiles.h"
+#include "runtime/PathUtils.h"
+#include "runtime/RuntimeServices.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+
+namespace {
+
+struct Formatter {
+    const char* name;
+    const char* groupHead;
+    const char* songTitle;
+};
+
+constexpr Formatter kDefaultFormatters[] = {
+    {"Artist - Album | Track - Title", "$avail(%artist;[Unknown Artist])$avail( - %album)",
+     "$avail(%simpletrack - )$avail(%title)"},
+    {"[Artist - Album | Track - Title][Internet | URL]",
+     "$if(%source==Internet;#Internet;$if(%album==<?>;$avail(%artist);$avail(%artist;[Unknown Artist]))$avail( - "
+     "%album))",
+     "$avail(%simpletrack - )$avail(%title)"},
+    {"Album | Track - Artist - Title", "%album", "$avail(%simpletrack - )$avail(%artist - )%title"},
+    {"Genre | Artist - Album", "%genre", "%artist - %title"},
+    {"Year | Artist - Album", "%year", "%artist - %title"},
+    {"Source | Artist - Album", "%source", "%artist - %title"},
+    {"Favorite | Artist - Album", "$if(%favorite==true;Favorites;non Favorites)", "%artist - %title"},
+    {"Audioformat | Artist - Album", "%audioformat", "%artist - %title"},
+    {"Directory | Artist - Album", "$filepath(R1)", "%artist - %title"},
+};
+
+// A count beyond any real list of formatters would only make the start-up
+// register items for a long while.
+constexpr int32_t kMaxFormatters = 1000;
+
+constexpr const char* kItemValues[] = {"name", "group_head", "song_title"};
+
+std::string ItemBlock(int32_t i)
+{
+    char block[64];
+    std::snprintf(block, sizeof block, "quorix_grouping/formater/item_%02d", i);
+    return block;
+}
+
+void SetItemValue(CConfigTree& store, int32_t item, const char* value, const char* text)
+{
+    const std::string path = ItemBlock(item) + ":" + value;
+    store.GetOrAddValue(path.c_str(), ConfigKind_String, 1, 1).SetFirstString(text);
+}
+
+// Reports a file that cannot be parsed and keeps it out of the way of the
+// save that follows.
+void ReportUnreadable(CConfigTree& store, const CString& path, const char* format, const CString& report)
+{
+    CString text;
+    text.Format(format, report.GetString());
+    const CString kept = KeepUnreadableFile(path);
+    if (kept.IsEmpty())
+        store.SetFileName("");  // saving would overwrite the only copy
+    WriteProgramLog("Formatters: '%s' could not be read; kept as '%s'", path.GetString(),
+                    kept.IsEmpty() ? "(not moved)" : kept.GetString());
+    GetRuntimeServices().MessageBoxErrorTopmost(text);
+}
+
+void CreateDefaults(CConfigTree& store, const CString& path)
+{
+    const int32_t count = static_cast<int32_t>(std::size(kDefaultFormatters));
+    store.GetOrAddValue("quorix_grouping:count", ConfigKind_Int, 1, 1).SetFirstInt(count);
+    for (int32_t i = 0; i < count; ++i) {
+        SetItemValue(store, i, "name", kDefaultFormatters[i].name);
+        SetItemValue(store, i, "group_head", kDefaultFormatters[i].groupHead);
+        SetItemValue(store, i, "song_title", kDefaultFormatters[i].songTitle);
+    }
+    store.SetFileName(path);
+}
+
+// The items that a path of the check's lists names.
+void MarkItems(const CStringList& paths, int32_t count, std::set<int32_t>& marked)
+{
+    for (POSITION pos = paths.GetHeadPosition(); pos;) {
+        const std::string path = paths.GetNext(pos).str();
+        const size_t item = path.rfind("/item_");
+        if (path.find(':') == std::string::npos || item == std::string::npos)
+            continue;
+        unsigned number = 0;
+        if (ExtractDigits(path.c_str() + item + 1, &number) && number < static_cast<unsigned>(count))
+            marked.insert(static_cast<int32_t>(number));
+    }
+}
+
+void LoadExisting(CConfigTree& store, const CString& path)
+{
+    store.GetOrAddValue("quorix_grouping:count", ConfigKind_Int, 1, 1).SetFirstInt(0);
+    if (!store.LoadFile(path, ConfigParse_Variants, true)) {
+        ReportUnreadable(store, path, "The following errors occured while loading 'QuorixFormater.cfg':\n\n%s",
+                         store.GetErrorReport());
+        store.GetValue("quorix_grouping:count").SetFirstInt(0);
+        return;
+    }
+    const int32_t n = std::clamp(store.GetValue("quorix_grouping:count").GetVariant(0).GetInt(), 0, kMaxFormatters);
+    CConfigTree scratch;
+    for (int32_t i = 0; i < n; ++i) {
+        CConfigBlockHandle item(scratch, ItemBlock(i).c_str());
+        for (const char* value : kItemValues)
+            scratch.GetOrAddValue((std::string(":") + value).c_str(), ConfigKind_String, 1, 1);
+    }
+    if (!scratch.LoadFile(path, ConfigParse_Variants, true)) {
+        ReportUnreadable(store, path, "The following errors occured while loading 'quorix_formater.cfg':\n\n%s",
+                         scratch.GetErrorReport());
+        store.GetValue("quorix_grouping:count").SetFirstInt(0);
+        return;
+    }
+    CStringList invalid, incomplete;
+    std::set<int32_t> marked;
+    if (scratch.FindIncompleteValues(invalid, incomplete)) {
+        MarkItems(invalid, n, marked);
+        MarkItems(incomplete, n, marked);
+    }
+    int32_t copied = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        if (marked.count(i))
+            continue;
+        // Without problems every item keeps its number; with them the rest close up.
+        for (const char* value : kItemValues) {
+            const std::string from = ItemBlock(i) + ":" + value;
+            SetItemValue(store, copied, value, scratch.GetValue(from.c_str()).GetVariant(0).GetText());
+        }
+        ++copied;
+    }
+    store.GetValue("quorix_grouping:count").SetFirstInt(copied);
+}
+
+}  // namespace
+
+void LoadGroupingFormatters(CConfigTree& formatters, const CString& path)
+{
+    if (FileExists(path))
+        LoadExisting(formatters, path);
+    else
+        CreateDefaults(formatters, path);
+    formatters.Save();
+}

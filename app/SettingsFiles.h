@@ -1,0 +1,24 @@
+#pragma once
+// Loading the settings file and the grouping formatters at start-up. A file
+// that cannot be parsed is never saved over: it is kept beside itself as
+// "<name>.bad-<date>_<time>" and the program goes on with the defaults.
+
+#include "platform/mfc/Afx.h"
+
+class CConfigTree;
+
+// Loads the file into the registered settings. A missing file is written
+// with the defaults at once; an unreadable one is kept, logged and shown in
+// a warning box, and the settings go back to the defaults. False when the
+// file was not loaded.
+bool LoadSettingsFile(CConfigTree& settings, const CConfigTree& defaults, const CString& path);
+
+// Loads, repairs or creates the grouping formatters, then saves them: the
+// nine defaults when the file is missing; items with a missing or invalid
+// value are dropped and the rest renumbered; a file that cannot be parsed
+// is kept, reported, and the list is emptied.
+void LoadGroupingFormatters(CConfigTree& formatters, const CString& path);
+
+// Moves the file out of the way as "<path>.bad-<date>_<time>". The new name,
+// or empty when the file could not be moved.
+CString KeepUnreadableFile(const CString& path);
