@@ -1,0 +1,101 @@
+#include "app/SettingsFiles.h"
+
+#include "config/ConfigTree.h"
+#include "tests/TestFiles.h"
+#include "tests/TestHome.h"
+#include "tests/runtime/FakeRuntimeServices.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using quorix::test::Home;
+using quorix::test::ReadBytes;
+using quorix::test::WriteBytes;
+
+CString FormatterFile()
+{
+    return CString((Home() / "quorix_formater.cfg").string());
+}
+
+std::string Item(CConfigTree& store, int i, const char* value)
+{
+    char path[96];
+    std::snprintf(path, sizeof path, "quorix_grouping/formater/item_%02d:%s", i, value);
+    return store.GetValue(path).GetVariant(0).GetCString().str();
+}
+
+int Count(CConfigTree& store)
+{
+    return store.GetValue("quorix_grouping:count").GetVariant(0).GetInt();
+}
+
+TEST(GroupingFormatters, MissingFileGetsTheNineDefaults)
+{
+    CConfigTree store;
+    LoadGroupingFormatters(store, FormatterFile());
+    ASSERT_EQ(Count(store), 9);
+    EXPECT_EQ(Item(store, 0, "name"), "Artist - Album | Track - Title");
+    EXPECT_EQ(Item(store, 0, "group_head"), "$avail(%artist;[Unknown Artist])$avail( - %album)");
+    EXPECT_EQ(Item(store, 1, "group_head"),
+              "$if(%source==Internet;#Internet;$if(%album==<?>;$avail(%artist);$avail(%artist;[Unknown Artist]))"
+              "$avail( - %album))");
+    EXPECT_EQ(Item(store, 2, "song_title"), "$avail(%simpletrack - )$avail(%artist - )%title");
+    EXPECT_EQ(Item(store, 6, "group_head"), "$if(%favorite==true;Favorites;non Favorites)");
+    EXPECT_EQ(Item(store, 8, "name"), "Directory | Artist - Album");
+    EXPECT_EQ(Item(store, 8, "group_head"), "$filepath(R1)");
+
+    // What was written reads back the same.
+    CConfigTree again;
+    LoadGroupingFormatters(again, FormatterFile());
+    EXPECT_EQ(Count(again), 9);
+    for (int i = 0; i < 9; ++i)
+        for (const char* value : {"name", "group_head", "song_title"})
+            EXPECT_EQ(Item(again, i, value), Item(store, i, value)) << i << value;
+}
+
+TEST(GroupingFormatters, ItemsWithAMissingValueAreDroppedAndTheRestRenumbered)
+{
+    WriteBytes(Home() / "quorix_formater.cfg",
+               "quorix_grouping {\n count: 3;\n formater {\n"
+               "  item_00 { name: \"A\"; group_head: \"%album\"; song_title: \"%title\"; }\n"
+               "  item_01 { name: \"B\"; song_title: \"%title\"; }\n"
+               "  item_02 { name: \"C\"; group_head: \"%genre\"; song_title: \"%artist\"; }\n }\n}\n");
+    CConfigTree store;
+    LoadGroupingFormatters(store, FormatterFile());
+    EXPECT_EQ(Count(store), 2);
+    EXPECT_EQ(Item(store, 0, "name"), "A");
+    EXPECT_EQ(Item(store, 1, "name"), "C");
+    EXPECT_EQ(Item(store, 1, "group_head"), "%genre");
+    CConfigTree saved;
+    LoadGroupingFormatters(saved, FormatterFile());
+    EXPECT_EQ(Count(saved), 2);
+}
+
+TEST(GroupingFormatters, UnparsableFileIsKeptReportedAndEmptied)
+{
+    FakeRuntimeServices services;
+    const std::string broken = "quorix_grouping { count: 2; formater { item_00 { name: ? } }";
+    WriteBytes(Home() / "quorix_formater.cfg", broken);
+    CConfigTree store;
+    LoadGroupingFormatters(store, FormatterFile());
+    EXPECT_EQ(Count(store), 0);
+    ASSERT_EQ(services.calls.size(), 1u);
+    EXPECT_EQ(services.calls[0].rfind(
+                  "error-topmost: The following errors occured while loading 'QuorixFormater.cfg':\n\n", 0),
+              0u)
+        << services.calls[0];
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Home()))
+        if (entry.path().filename().string().rfind("quorix_formater.cfg.bad-", 0) == 0) {
+            EXPECT_EQ(ReadBytes(entry.path()), broken);
+            ++kept;
+        }
+    EXPECT_EQ(kept, 1);
+    EXPECT_NE(ReadBytes(Home() / "quorix_formater.cfg").find("count: 0;"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "app/SettingsFiles.h"
+#include "app/SettingsRegistry.h"
+
+#include "config/ConfigTree.h"
+#include "tests/TestFiles.h"
+#include "tests/TestHome.h"
+#include "tests/runtime/FakeRuntimeServices.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using quorix::test::Home;
+using quorix::test::ReadBytes;
+using quorix::test::WriteBytes;
+
+// A fresh start: registration, the defaults copy, the file, the clamps.
+struct Start {
+    CConfigTree settings, defaults;
+    bool loaded;
+
+    Start()
+    {
+        RegisterSettings(settings);
+        defaults.CopyFrom(settings);
+        loaded = LoadSettingsFile(settings, defaults, CString((Home() / "quorix.cfg").string()));
+        ClampSettings(settings);
+    }
+    CConfigVariant& Get(const char* path, int32_t index = 0) { return settings.GetValue(path).GetVariant(index); }
+};
+
+// The file with the values' alignment taken out: "name: value;".
+std::string WrittenSettings()
+{
+    std::string text;
+    for (const char c : ReadBytes(Home() / "quorix.cfg"))
+        if (c != ' ' || text.size() < 2 || text.compare(text.size() - 2, 2, ": ") != 0)
+            text += c;
+    return text;
+}
+
+std::vector<std::string> BadFiles()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Home()))
+        if (entry.path().filename().string().find(".bad-") != std::string::npos)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST(SettingsRegistry, FreshStartWritesEverySettingInOrder)
+{
+    Start start;
+    EXPECT_FALSE(start.loaded);
+    const std::string file = WrittenSettings();
+    // Blocks and values in registration order, with their kinds' texts.
+    const char* inOrder[] = {"quorix_cfg", "association", "mp3: ", "default_action: 1;", "window",
+                             "position: 0 0;", "playback", "internal_volume: 100;", "history", "crossfade",
+                             "prefer_favorites", "alpha_splash", "height: 3.1;", "format: \"%artist - %title\";",
+                             "font", "facename: \"Courier New\";", "timing", "color", "background_solid: #2A2A2A;",
+                             "xvf", "spectrum_analyzer", "oscilloscope", "vu_meter", "voice_print", "scale: 25.0;",
+                             "toolpool", "equalizer", "custom: 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0;", "url_recorder",
+                             "last_location: \"\";", "playlist", "hybernate", "save", "scroll_position: true;",
+                             "title_format", "loading", "last_location", "export_to_directory", "tray_control",
+                             "fav_only", "options", "expanded", "scroll_position", "association: 0.0;", "skin_mgr",
+                             "skin: \"N/A\";", "language_mgr", "plugin_mgr", "stats_exporter", "template: \"stats_html\";",
+                             "output_directory", "execute", "commandline: \"\";"};
+    size_t at = 0;
+    for (const char* text : inOrder) {
+        const size_t found = file.find(text, at);
+        ASSERT_NE(found, std::string::npos) << text << "\n" << file;
+        at = found;
+    }
+    EXPECT_EQ(start.Get("quorix_cfg/stats_exporter:output_directory").GetCString().str(), (Home() / "output").string());
+    EXPECT_EQ(start.Get("quorix_cfg/alpha_splash/color:text_outline").GetColor(), RGB(0, 0, 0));
+    EXPECT_EQ(start.settings.GetValue("quorix_cfg/toolpool/equalizer:custom").GetVariantCount(), 10);
+}
+
+TEST(SettingsRegistry, LoadedValuesAreClampedAndMissingOnesKeepTheirDefaults)
+{
+    WriteBytes(Home() / "quorix.cfg",
+               "quorix_cfg {\n xvf { frame_rate: 5; mode: 9; }\n options { last_category: 0; }\n"
+               " toolpool { equalizer { preset: -1; } }\n alpha_splash { height: 25.5; }\n"
+               " playback { shuffle: true; }\n}\n");
+    Start start;
+    EXPECT_TRUE(start.loaded);
+    EXPECT_EQ(start.Get("quorix_cfg/xvf:frame_rate").GetInt(), 10);
+    EXPECT_EQ(start.Get("quorix_cfg/xvf:mode").GetInt(), 4);
+    EXPECT_EQ(start.Get("quorix_cfg/options:last_category").GetInt(), 4);
+    EXPECT_EQ(start.Get("quorix_cfg/toolpool/equalizer:preset").GetInt(), -1);
+    EXPECT_FLOAT_EQ(start.Get("quorix_cfg/alpha_splash:height").GetFloat(), 20.0f);
+    EXPECT_TRUE(start.Get("quorix_cfg/playback:shuffle").GetBool());
+    EXPECT_EQ(start.Get("quorix_cfg/playback/history:size").GetInt(), 25);
+    // The defaults answer the default even for keys the file holds.
+    EXPECT_FALSE(start.defaults.GetValue("quorix_cfg/playback:shuffle").GetVariant(0).GetBool());
+    // Clamps stay in memory: the file keeps its text.
+    EXPECT_NE(WrittenSettings().find("frame_rate: 5;"), std::string::npos);
+    EXPECT_TRUE(BadFiles().empty());
+}
+
+TEST(SettingsRegistry, UnreadableSettingsFileIsKeptAndReported)
+{
+    FakeRuntimeServices services;
+    const std::string broken = "quorix_cfg {\n playback { shuffle: true; }\n window { position: 1 2 ? }\n}\n";
+    WriteBytes(Home() / "quorix.cfg", broken);
+    Start start;
+    EXPECT_FALSE(start.loaded);
+    // The defaults, not a half of the broken file.
+    EXPECT_FALSE(start.Get("quorix_cfg/playback:shuffle").GetBool());
+    const auto bad = BadFiles();
+    ASSERT_EQ(bad.size(), 1u);
+    EXPECT_EQ(bad[0].rfind("quorix.cfg.bad-", 0), 0u);
+    EXPECT_EQ(bad[0].size(), std::string("quorix.cfg.bad-20240101_120000").size());
+    EXPECT_EQ(ReadBytes(Home() / bad[0]), broken);
+    EXPECT_NE(WrittenSettings().find("shuffle: false;"), std::string::npos);
+    ASSERT_EQ(services.calls.size(), 1u);
+    EXPECT_EQ(services.calls[0].rfind("warning: The settings file", 0), 0u) << services.calls[0];
+    EXPECT_NE(ReadBytes(Home() / "Quorix.log").find(bad[0]), std::string::npos);
+}
+
+}  // namespace
