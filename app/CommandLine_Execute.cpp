@@ -1,0 +1,153 @@
+// Carrying out one command record on the player, the playlist, the loading
+// manager and the main window.
+#include "app/CommandLine.h"
+
+#include "app/AutoLink.h"
+#include "app/CommandWindow.h"
+#include "app/VolumeSlide.h"
+#include "audio/AudioCore.h"
+#include "playlist/LoadingMgr.h"
+#include "playlist/MainThreadCalls.h"
+#include "playlist/Player.h"
+#include "playlist/Playlist.h"
+#include "runtime/DumpContext.h"
+
+#include <atomic>
+#include <cstdlib>
+
+namespace {
+
+int32_t Number(const std::optional<CString>& text)
+{
+    return text ? std::atoi(text->GetString()) : 0;
+}
+
+bool Is(const std::optional<CString>& text, const char* word)
+{
+    return text && *text == word;
+}
+
+// The completion of the file load in progress. The loading manager's
+// callback carries no context and may come from the loading thread (once
+// per song of a folder): the first call completes the command, on the main
+// thread.
+std::atomic<CommandCallback> g_loadingCompletion{nullptr};
+
+void OnLoadingDone(CSong*, int32_t)
+{
+    if (const CommandCallback completion = g_loadingCompletion.exchange(nullptr))
+        if (!MainThreadCalls::Post([completion] { completion(0, nullptr); }))
+            completion(0, nullptr);
+}
+
+LoadingCallback LoadingCompletion(CommandCallback callback)
+{
+    g_loadingCompletion = callback;
+    return callback ? OnLoadingDone : nullptr;
+}
+
+void PlayOrToggle()
+{
+    switch (g_pAudioCore ? g_pAudioCore->GetState() : 0) {
+    case 0: GPlayer->Play(); break;
+    case 1: GPlayer->Pause(); break;
+    case 3: GPlayer->Resume(); break;
+    default: break;
+    }
+}
+
+void PlayIndex(const std::optional<CString>& text)
+{
+    const int32_t count = GPlaylist ? GPlaylist->GetSongCount() : 0;
+    const int32_t index = Is(text, "first") ? 0 : Is(text, "last") ? count - 1 : Number(text);
+    if (index < 0 || index >= count) {
+        DumpContext::Log(GDumpContext, "CommandLine: -play=%s ignored: the playlist has %d entries",
+                         text->GetString(), count);
+        return;
+    }
+    GPlayer->PlayIndex(index);
+}
+
+}  // namespace
+
+bool CCommandLine::Execute(int32_t index, CommandCallback callback)
+{
+    if (index < 0 || index >= GetSize())
+        return false;
+    const CommandRecord& record = m_records[static_cast<size_t>(index)];
+    const std::optional<CString>& text1 = record.text1;
+    const bool completesLater = record.code == CMD_WAIT || record.code == CMD_VOLUME_SLIDE ||
+                                record.code == CMD_APPEND || record.code == CMD_REPLACE;
+    const bool player = record.code >= CMD_PLAY && record.code <= CMD_FAVONLY;
+    if ((player && !GPlayer) || ((record.code == CMD_APPEND || record.code == CMD_REPLACE) && !GLoadingMgr)) {
+        DumpContext::Log(GDumpContext, "CommandLine: %s ignored before start-up", Compose(index).GetString());
+        if (completesLater && callback)
+            callback(0, nullptr);
+        return completesLater;
+    }
+
+    switch (record.code) {
+    case CMD_EXIT: GetCommandWindow().PostClose(); break;
+    case CMD_CENTER: GetCommandWindow().CenterOnDesktop(); break;
+    case CMD_WAIT:
+        if (callback) {
+            const int32_t milliseconds = Number(text1);
+            callback(0, &milliseconds);
+        }
+        break;
+    case CMD_PLAY: text1 ? PlayIndex(text1) : PlayOrToggle(); break;
+    case CMD_PAUSE: GPlayer->Pause(); break;
+    case CMD_STOP: GPlayer->Stop(); break;
+    case CMD_PREV:
+        if (!text1)
+            GPlayer->Prev();
+        else if (Is(text1, "shuffle"))
+            GPlayer->Prev_Shuffle();
+        else if (Is(text1, "favonly"))
+            GPlayer->Prev_Favorite();
+        break;
+    case CMD_NEXT:
+        if (!text1)
+            GPlayer->Next();
+        else if (Is(text1, "shuffle"))
+            GPlayer->Next_Shuffle();
+        else if (Is(text1, "favonly"))
+            GPlayer->Next_Favorite();
+        break;
+    case CMD_VOLUME_UP: GPlayer->SetVolume(0, 0.0f); break;
+    case CMD_VOLUME_DOWN: GPlayer->SetVolume(1, 0.0f); break;
+    case CMD_VOLUME_SET: GPlayer->SetVolume(2, static_cast<float>(Number(text1))); break;
+    case CMD_VOLUME_SLIDE:
+        VolumeSlide::Start(static_cast<float>(Number(text1)), Number(record.text2), callback);
+        break;
+    case CMD_SEEK_UP: text1 ? GPlayer->Seek(3, Number(text1)) : GPlayer->Seek(0, -1); break;
+    case CMD_SEEK_DOWN: text1 ? GPlayer->Seek(7, Number(text1)) : GPlayer->Seek(4, -1); break;
+    case CMD_SEEK_SET: GPlayer->Seek(9, Number(text1)); break;
+    case CMD_SHUFFLE:
+        if (Is(text1, "switch"))
+            GPlayer->SwitchShuffle();
+        else if (text1)
+            GPlayer->SetShuffle(*text1 == "on");
+        break;
+    case CMD_FAVONLY:
+        if (Is(text1, "switch"))
+            GPlayer->SwitchFavoritesOnly();
+        else if (text1)
+            GPlayer->SetFavoritesOnly(*text1 == "on");
+        break;
+    case CMD_APPEND: GLoadingMgr->HandleFileInput_Append(*text1, "", LoadingCompletion(callback)); break;
+    case CMD_REPLACE: GLoadingMgr->HandleFileInput_Replace(*text1, "", LoadingCompletion(callback)); break;
+    case CMD_AUTOLINK:
+        if (m_source == CommandSource::Own)
+            CreateAutoLink(*text1);
+        break;
+    default: return false;
+    }
+    return completesLater;
+}
+
+void CCommandLine::ExecuteAll()
+{
+    for (int32_t i = 0; i < GetSize(); ++i)
+        Execute(i, nullptr);
+}
