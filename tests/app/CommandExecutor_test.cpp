@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/CommandWindow.h"
+#include "app/QuorixApp.h"
 
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
@@ -147,6 +148,17 @@ TEST_F(CommandExecutor, WindowCommandsGoToTheMainWindow)
     Recorder window;
     RunAll("-center -exit");
     EXPECT_EQ(window.calls, (std::vector<std::string>{"center", "close"}));
+}
+
+TEST_F(CommandExecutor, AFileOpenedFromTheShellReplacesThePlaylist)
+{
+    const std::vector<std::string> songs = Songs(2);
+    Load({songs[0], songs[1]});
+    CQuorixApp app;
+    EXPECT_EQ(app.OpenDocumentFile(songs[1].c_str()), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return playlist->GetSongCount() == 1 && playlist->GetSongAt(0); }));
+    EXPECT_EQ(playlist->GetSongAt(0)->m_strPath.str(), songs[1]);
+    EXPECT_FALSE(app.OnIdle(0));
 }
 
 class AutoLink : public testing::Test {
