@@ -1,4 +1,4 @@
-# quorix_embed_resource(<target> TYPE <type> ID <number or name> FILE <file>)
+# quorix_embed_resource(<target> TYPE <type name or number> ID <number or name> FILE <file>)
 # Compiles the file's bytes into <target> and registers them at start-up as
 # the program resource of that type and id (FindResource / LoadResource).
 # The target must be linked whole (WHOLE_ARCHIVE): nothing refers to the

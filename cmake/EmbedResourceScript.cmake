@@ -10,6 +10,12 @@ if(ID MATCHES "^[0-9]+$")
 else()
     set(name "\"${ID}\"")
 endif()
+# A numbered type (2 for bitmaps) is a number, as the id is.
+if(TYPE MATCHES "^[0-9]+$")
+    set(type "MAKEINTRESOURCE(${TYPE})")
+else()
+    set(type "\"${TYPE}\"")
+endif()
 file(WRITE ${OUTPUT}.tmp
 "// Generated from ${INPUT}.
 #include \"platform/win32/gdi/GdiResource.h\"
@@ -21,7 +27,7 @@ const unsigned char kData[] = {
 ${bytes}0x00};
 
 [[maybe_unused]] const bool kRegistered =
-    (quorix::gdi::RegisterResource(\"${TYPE}\", ${name}, kData, ${size}), true);
+    (quorix::gdi::RegisterResource(${type}, ${name}, kData, ${size}), true);
 
 }  // namespace
 ")
