@@ -1,0 +1,157 @@
+// The built-in skin as the program carries it: its configuration parses and
+// is complete, its images load with matching sizes, and its maps hold exactly
+// the colours of their parts.
+
+#include "config/ConfigTree.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/gdi/GdiResource.h"
+#include "skin/controls/Bitmap_Skin_Map.h"
+#include "skin/controls/Bitmap_Skin_Plain.h"
+#include "skin/manager/SkinMapCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ConfigText()
+{
+    const HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(802), "Config");
+    if (!resource)
+        return {};
+    return std::string(static_cast<const char*>(LockResource(LoadResource(nullptr, resource))),
+                       SizeofResource(nullptr, resource));
+}
+
+struct MapCase {
+    UINT resource;
+    std::vector<const char*> parts;  // every colour must occur, and no other but #00FF00
+};
+
+const std::vector<MapCase> kMaps = {
+    {713, {"#FFFFFF", "#9B9B9B", "#EBEBEB", "#878787", "#D7D7D7", "#C3C3C3", "#AFAFAF"}},
+    {712, {"#00FFFF", "#00E6FF", "#00CDFF", "#00B4FF", "#009BFF", "#0082FF", "#0069FF", "#0050FF", "#0037FF",
+           "#001EFF", "#0005FF", "#0000EB", "#0000D2", "#0000B9", "#000073", "#0000A0", "#000087", "#00006E",
+           "#AFAFAF", "#7D7D7D", "#FFFF00", "#FF0000", "#FF00FF", "#FFA032", "#F09123"}},
+    {807, {"#FFFF00", "#FFFFFF", "#EBEBEB", "#D7D7D7", "#C3C3C3", "#AFAFAF", "#9B9B9B", "#878787", "#737373"}},
+    {822, {"#0000EB"}},
+    {811, {"#00FFFF", "#00CDFF", "#009BFF", "#FFFF0F"}},
+    {809, {"#00FFFF", "#00CDFF", "#009BFF", "#FFFF0F", "#FFCD0F", "#FF9B0F"}},
+    {816, {"#00FFFF", "#00B4FF", "#0069FF", "#001EFF"}},
+    {818, {"#00FFFF", "#00B4FF", "#0069FF", "#001EFF"}},
+    {819, {"#FFFFFF", "#EBEBEB", "#D7D7D7"}},
+    {820, {"#FFFFFF"}},
+};
+
+COLORREF Color(const char* hex)
+{
+    const unsigned long v = std::stoul(hex + 1, nullptr, 16);
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+RECT Box(CBitmap_Skin_Map& map, const char* color)
+{
+    RECT box{};
+    int type = 0;
+    EXPECT_TRUE(map.GetColorBox(Color(color), box, &type)) << color;
+    return box;
+}
+
+}  // namespace
+
+TEST(BuiltinSkin, ConfigurationParsesAndIsItsOwnCompleteSchema)
+{
+    CConfigTree config;
+    ASSERT_TRUE(config.Parse(ConfigText().c_str(), ConfigParse_Full, false)) << config.GetErrorReport().GetString();
+    // A skin folder holding the same values, written as skin files are (no
+    // type declarations), is complete against it.
+    std::string skinText = ConfigText();
+    for (size_t open = skinText.find('['); open != std::string::npos; open = skinText.find('[', open))
+        skinText.erase(open, skinText.find("] ", open) + 2 - open);
+    CConfigTree skin;
+    skin.CopyFrom(config);
+    ASSERT_TRUE(skin.Parse(skinText.c_str(), ConfigParse_Variants, true)) << skin.GetErrorReport().GetString();
+    CStringList missing, incomplete;
+    EXPECT_FALSE(skin.FindIncompleteValues(missing, incomplete))
+        << (missing.IsEmpty() ? "" : missing.GetHead().GetString())
+        << (incomplete.IsEmpty() ? "" : incomplete.GetHead().GetString());
+    EXPECT_EQ(config.GetValue("quorix_skin/version:config_format").GetVariant(0).GetCString(), "0.1.1.2");
+    EXPECT_EQ(config.GetValue("quorix_skin/playlist/progress:offset").GetVariant(1).GetInt(), -40);
+    EXPECT_EQ(config.GetValue("quorix_skin/infobox/text/alignment:time").GetVariant(1).GetCString(), "center");
+    EXPECT_EQ(config.GetValue("quorix_skin/xvf/voice_print/palette:color_fade").GetVariant(4).GetColor(),
+              RGB(255, 255, 255));
+}
+
+TEST(BuiltinSkin, ImagesOfOneElementShareTheirSize)
+{
+    const std::vector<std::vector<UINT>> groups = {
+        {700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711, 712, 713},
+        {805, 806, 807, 821, 822, 823, 824, 825}, {808, 809}, {810, 811, 813}, {814, 815, 816}, {817, 818},
+        {819, 820}, {715, 716}, {718, 719}};
+    for (const auto& group : groups) {
+        CBitmap_Skin_Plain first;
+        first.LoadResource(group.front(), "first", 0);
+        ASSERT_TRUE(first.IsValid()) << group.front();
+        for (UINT id : group) {
+            CBitmap_Skin_Plain image;
+            image.LoadResource(id, "image", 0);
+            EXPECT_TRUE(image.IsValid() && image.IsSameSize(first)) << id << " against " << group.front();
+        }
+    }
+    for (UINT id : {826u, 827u, 854u, 855u}) {
+        CBitmap_Skin_Plain layer;
+        layer.LoadResource(id, "layer", 0);
+        EXPECT_TRUE(layer.IsValid()) << id;
+    }
+}
+
+TEST(BuiltinSkin, MapsHoldExactlyTheirPartColours)
+{
+    for (const MapCase& c : kMaps) {
+        CBitmap_Skin_Map map;
+        map.LoadResource(c.resource, "map", 0);
+        ASSERT_TRUE(map.IsValid()) << c.resource;
+        CStringArray errors;
+        SkinMapCheck check(&errors, "Map", map);
+        check.AddColor(Color("#00FF00"));
+        for (const char* part : c.parts)
+            check.AddColor(Color(part));
+        EXPECT_TRUE(check.Check()) << c.resource << ": " << (errors.GetSize() ? errors[0].GetString() : "");
+        for (const char* part : c.parts) {
+            const RECT box = Box(map, part);
+            EXPECT_FALSE((box.right <= box.left || box.bottom <= box.top)) << c.resource << " lacks " << part;
+        }
+    }
+}
+
+TEST(BuiltinSkin, PlaylistAreaFillsItsPanelInWholeRowsPlusOne)
+{
+    CBitmap_Skin_Map panels, controls;
+    panels.LoadResource(713, "panels", 0);
+    controls.LoadResource(712, "controls", 0);
+    const RECT panel = Box(panels, "#EBEBEB");
+    const RECT area = Box(controls, "#FFFF00");
+    EXPECT_EQ(area.top, panel.top);
+    EXPECT_EQ(area.bottom, panel.bottom);
+    EXPECT_EQ((area.bottom - area.top) % 13, 1);
+    EXPECT_GE(area.right - area.left, 100);
+}
+
+TEST(BuiltinSkin, GlyphBitmapsHaveTheirSizes)
+{
+    const struct {
+        UINT id;
+        LONG width, height;
+    } glyphs[] = {{505, 11, 12}, {502, 11, 12}, {504, 11, 12}, {506, 13, 13}, {508, 13, 13}};
+    for (const auto& glyph : glyphs) {
+        HBITMAP bitmap = LoadBitmapA(nullptr, MAKEINTRESOURCEA(glyph.id));
+        ASSERT_NE(bitmap, nullptr) << glyph.id;
+        BITMAP info{};
+        GetObjectA(bitmap, sizeof(info), &info);
+        EXPECT_EQ(info.bmWidth, glyph.width) << glyph.id;
+        EXPECT_EQ(info.bmHeight, glyph.height) << glyph.id;
+        DeleteObject(bitmap);
+    }
+}
