@@ -31,6 +31,12 @@ class CSkinMgr_XVF;
 class CXVFBorder;
 class CSkinMgr_Toolpool;
 class CBitmap_Skin_Map;
+struct SkinPanel;
+
+// The twelve main-button images: [toggle][state], the disabled image in every row.
+using MainButtonImages = std::array<std::array<CBitmap_Skin*, 4>, 3>;
+// The close button's images: disabled, normal, hover, pressed.
+using DialogControlImages = std::array<CBitmap_Skin*, 4>;
 
 class CSkinMgr {
 public:
@@ -131,6 +137,65 @@ public:
     bool CheckLayerClientIntersection(int id, int part, const CString& name, const RECT& client,
                                       CStringArray& errors) const;
 
+    // The element builders. Each logs one line for what is wrong with the
+    // skin and returns false; absent optional elements are not an error. The
+    // main-window builders log into the record's lists, the dialog and control
+    // builders and checks into the list they are given.
+    bool LoadSkin_Panel(int id, CBitmap_Skin& base, CBitmap_Skin& baseNoFocus, CBitmap_Skin_Map& map,
+                        SkinnedWindowRecord& record, const CString& name);
+    bool CheckPanelRectangular(int id, SkinnedWindowRecord& record, const CString& name) const;
+    bool CheckPanelIntersection(int a, int b, SkinnedWindowRecord& record, const CString& nameA,
+                                const CString& nameB) const;
+    // The first present panel of the record that holds the rectangle.
+    static SkinPanel* FindContainingPanel(const SkinnedWindowRecord& record, const RECT& rect);
+    bool LoadSkin_Button(int id, const MainButtonImages& images, CBitmap_Skin_Map& map, SkinnedWindowRecord& record,
+                         const CString& name);
+    // The bar's images come from the skin folder, or from the resources for the built-in skin.
+    bool LoadSkin_Progbar(int id, CBitmap_Skin_Map& map, SkinnedWindowRecord& record, const CString& name,
+                          bool builtIn, const CString& folder);
+    bool LoadSkin_Infobox(int id, CBitmap_Skin& base, CBitmap_Skin_Map& map, SkinnedWindowRecord& record,
+                          const CString& name);
+
+    bool LoadSkin_DialogPart(int part, CBitmap_Skin& base, CBitmap_Skin& baseNoFocus, CBitmap_Skin_Map& map,
+                             CStringArray& errors, const CString& name);
+    bool LoadSkin_DialogGrowmode();
+    void GetDialogGrowmode(int& horizontal, int& vertical) const;
+    // The size granularity is a divisor: below 1 is refused.
+    bool LoadSkin_DialogGranularity(CStringArray& errors);
+    bool LoadSkin_DialogControl(int control, bool required, const DialogControlImages& images, CBitmap_Skin_Map& map,
+                                CStringArray& errors, const CString& name);
+    bool CheckDialogRectangular(int part, const CString& name, CStringArray& errors) const;
+    bool CheckDialogIntersection(int a, int b, const CString& nameA, const CString& nameB,
+                                 CStringArray& errors) const;
+    bool CheckDialogClientIntersection(int part, const CString& name, const RECT& client, CStringArray& errors) const;
+
+    bool LoadSkin_ScrollbarPart(int part, CBitmap_Skin& base, CBitmap_Skin_Map& map, CStringArray& errors,
+                                const CString& name);
+    bool LoadSkin_SlidebarPart(int part, CBitmap_Skin& disabled, CBitmap_Skin& normal, CBitmap_Skin_Map& map,
+                               CStringArray& errors, const CString& name);
+    bool LoadSkin_CheckboxState(int state, CBitmap_Skin& unchecked, CBitmap_Skin& checked, CBitmap_Skin_Map& map,
+                                CStringArray& errors, const CString& name);
+    bool LoadSkin_ButtonPart(int part, CBitmap_Skin_Map& map, CStringArray& errors, const CString& name);
+    bool LoadSkin_ButtonState(int state, CBitmap_Skin& base, CBitmap_Skin_Map& stateMap, CBitmap_Skin_Map& partMap,
+                              CStringArray& errors, const CString& name);
+    bool CheckScrollbarRectangular(int part, const CString& name, CStringArray& errors) const;
+    bool CheckSlidebarRectangular(int part, const CString& name, CStringArray& errors) const;
+    bool CheckCheckboxEqual(int a, int b, const CString& nameA, const CString& nameB, CStringArray& errors) const;
+    bool CheckButtonPartRectangular(int part, const CString& name, CStringArray& errors) const;
+    // The text area of the bitmap button, with its box when it passes.
+    bool CheckButtonText(CBitmap_Skin_Map& map, CStringArray& errors, RECT* box = nullptr) const;
+
+    // The skinned dialogs' frame: sizes, window region and painting.
+    void GetDialogMinSize(int& width, int& height);
+    void SnapDialogSize(SIZE& size, int width, int height);
+    void SnapDialogClientSize(SIZE& size, int clientWidth, int clientHeight);
+    // The caller owns the region.
+    HRGN CreateDialogRegion(int width, int height) const;
+    void PaintDialogFrame(HDC dc, int state, int width, int height);
+    bool GetPlaylistLayersMinSize(SIZE& size);
+    bool GetDialogLayersMinSize(SIZE& size);
+    bool GetXVFLayersMinSize(SIZE& size, int& layerId);
+
     void RegisterControl(CSkinCtrl* control);
     void UnregisterControl(CSkinCtrl* control);
     const std::vector<CSkinCtrl*>& GetControls() const { return m_Controls; }
@@ -227,5 +292,7 @@ private:
     PartMetrics m_DialogMetrics{};
     PartMetrics m_ButtonMetrics{};
     PartMetrics m_ButtonTextMetrics{};
+    std::array<int, 2> m_DialogGrowmode{};      // horizontal, vertical: 0 repeat, 1 stretch
+    std::array<int, 2> m_DialogGranularity{1, 1};  // horizontal, vertical
     ControlsServices m_ControlsServices{*this};
 };

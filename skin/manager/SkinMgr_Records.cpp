@@ -94,6 +94,7 @@ void CSkinMgr::ReleaseRecordSkin(SkinnedWindowRecord& record)
         record.m_nTimerID = 0;
     }
     record.m_BackBuffer.Release();
+    record.ReleaseElements();
 
     RemoveChildRecord(record.m_pParent, &record);
     for (SkinnedWindowRecord* child : record.m_Children)

@@ -3,6 +3,10 @@
 #include "platform/mfc/Wnd.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Window.h"
+#include "skin/manager/SkinInfobox.h"
+#include "skin/manager/SkinMainButton.h"
+#include "skin/manager/SkinPanel.h"
+#include "skin/manager/SkinProgbar.h"
 
 SkinnedWindowRecord::SkinnedWindowRecord(CWnd* window, const CString& name, bool isDialog, bool movable)
     : m_pWnd(window), m_strName(name), m_bIsDialog(isDialog), m_nFlags(movable ? kMovable : 0)
@@ -36,4 +40,16 @@ void SkinnedWindowRecord::Resume()
     m_nState &= static_cast<BYTE>(~kSuspended);
     if (m_nState & kVisibleWhenSuspended)
         m_pWnd->ShowWindow(SW_SHOW);
+}
+
+void SkinnedWindowRecord::ReleaseElements()
+{
+    m_Infoboxes.clear();
+    m_Progbars.clear();
+    m_Buttons.clear();
+    m_Panels.clear();
+    m_Sizebox.bPresent = false;
+    m_Sizebox.bVisible = false;
+    m_Sizebox.region.Release();
+    m_Sizebox.pPanel = nullptr;
 }

@@ -5,11 +5,25 @@
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/StringArray.h"
 #include "skin/controls/SkinBitmapBuffer.h"
+#include "skin/manager/SkinPartRegion.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CWnd;
+struct SkinPanel;
+struct SkinMainButton;
+struct SkinProgbar;
+struct SkinInfobox;
+
+// The main window's size grip.
+struct SkinSizebox {
+    bool bPresent = false;
+    bool bVisible = false;
+    SkinPartRegion region;
+    SkinPanel* pPanel = nullptr;
+};
 
 class SkinnedWindowRecord {
 public:
@@ -38,6 +52,8 @@ public:
 
     void Suspend();
     void Resume();
+    // Frees every element built from the skin.
+    void ReleaseElements();
 
     CWnd* m_pWnd;
     CString m_strName;
@@ -49,6 +65,13 @@ public:
     POINT m_ptLast{};
     POINT m_ptPressPosition{};
     CSkinBitmapBuffer m_BackBuffer;  // the composed skin image of the window
+    // The elements built from the skin, in build order (progress bars and
+    // info boxes by id as far as present).
+    std::vector<std::unique_ptr<SkinPanel>> m_Panels;
+    std::vector<std::unique_ptr<SkinMainButton>> m_Buttons;
+    std::vector<std::unique_ptr<SkinProgbar>> m_Progbars;
+    std::vector<std::unique_ptr<SkinInfobox>> m_Infoboxes;
+    SkinSizebox m_Sizebox;
     CStringArray m_Errors;
     CStringArray m_Warnings;
     BYTE m_nFlags;

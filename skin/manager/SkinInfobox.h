@@ -1,0 +1,58 @@
+#pragma once
+// One text field of the main window (general or time): its place, background,
+// font, alignment and, for the time box, the format with its placeholders.
+
+#include "platform/mfc/StringArray.h"
+#include "runtime/CriticalSectionLock.h"
+#include "skin/controls/Bitmap_Skin_Plain.h"
+#include "skin/controls/FontHandle.h"
+#include "skin/manager/SkinPartRegion.h"
+
+#include <array>
+#include <cstdint>
+
+struct SkinPanel;
+
+enum SkinInfoboxId : int8_t { Infobox_General, Infobox_Time };
+
+// Bits of SkinInfobox::nAlignment; none set is left and top.
+enum : uint32_t {
+    InfoAlign_CenterH = 0x01,
+    InfoAlign_Right = 0x02,
+    InfoAlign_CenterV = 0x04,
+    InfoAlign_Bottom = 0x08,
+};
+
+struct InfoPlaceholder {
+    static constexpr int32_t kAbsent = 1000;
+
+    char name[36] = {};
+    int32_t pos = kAbsent;  // where the name stands in the format
+};
+
+constexpr int kInfoPlaceholderCount = 9;
+
+// Ascending by position.
+bool ComparePlaceholderPos(const InfoPlaceholder& a, const InfoPlaceholder& b);
+
+struct SkinInfobox {
+    SkinInfobox() { background.SetOriginTag("Header"); }
+
+    int8_t nId = 0;
+    bool bPresent = false;
+    bool bVisible = false;
+    CStringArray texts;
+    CString strCurrent;
+    CFontHandle font;
+    CCriticalSectionLock lock;
+    uint32_t nAlignment = 0;
+    UINT_PTR nTimer = 0;
+    CString strFormat;  // the time format with every placeholder replaced
+    std::array<InfoPlaceholder, kInfoPlaceholderCount> placeholders{};  // sorted by position
+    // Per placeholder in table order, its entry in the sorted table.
+    std::array<InfoPlaceholder*, kInfoPlaceholderCount> slot{};
+    SkinPartRegion region;
+    CBitmap_Skin_Plain background;
+    bool bDirty = true;
+    SkinPanel* pPanel = nullptr;
+};

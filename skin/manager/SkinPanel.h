@@ -1,0 +1,42 @@
+#pragma once
+// One panel of the main window: where it lies in the skin and its focused and
+// unfocused images.
+
+#include "skin/controls/Bitmap_Skin_Plain.h"
+#include "skin/manager/SkinPartRegion.h"
+
+#include <array>
+#include <cstdint>
+
+class SkinnedWindowRecord;
+
+enum SkinPanelId : int8_t {
+    Panel_Top,
+    Panel_PlaylistTop,
+    Panel_PlaylistMiddle,
+    Panel_PlaylistBottom,
+    Panel_Middle,
+    Panel_XVF,
+    Panel_Bottom,
+    Panel_Count
+};
+
+enum SkinPanelGrowmode : BYTE { PanelGrow_None, PanelGrow_Repeat, PanelGrow_Stretch };
+
+struct SkinPanel {
+    SkinPanel()
+    {
+        for (CBitmap_Skin_Plain& state : image)
+            state.SetOriginTag("Header+Array@panel_s");
+    }
+
+    int8_t nId = 0;
+    bool bPresent = false;
+    bool bVisible = false;
+    BYTE nState = 0;
+    BYTE nGrowmode = PanelGrow_None;
+    SkinPartRegion region;  // with its bounding rectangle
+    std::array<CBitmap_Skin_Plain, 2> image;  // focused, unfocused
+    bool bDirty = true;
+    SkinnedWindowRecord* pOwner = nullptr;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// One progress bar of the main window (volume or seek): its place, its frames
+// or parts, the value map and the overlay.
+
+#include "skin/controls/Bitmap_Skin_Anim.h"
+#include "skin/controls/Bitmap_Skin_Plain.h"
+#include "skin/manager/SkinPartRegion.h"
+
+#include <cstdint>
+
+struct SkinPanel;
+
+enum SkinProgbarId : int8_t { Progbar_Volume, Progbar_Seek };
+enum SkinProgbarMode : int8_t {
+    ProgbarMode_Unset = -1,
+    ProgbarMode_Frames,
+    ProgbarMode_Partmap,
+    ProgbarMode_SequentialVertical,
+    ProgbarMode_SequentialHorizontal,
+};
+enum SkinProgbarExtrapolation : int8_t {
+    ProgbarExtrapolation_Unset = -2,
+    ProgbarExtrapolation_None = -1,
+    ProgbarExtrapolation_Horizontal = 0,
+    ProgbarExtrapolation_Vertical = 1,
+};
+// The frames of a bar in partmap mode.
+enum SkinProgbarPart { ProgbarPart_Full, ProgbarPart_Empty, ProgbarPart_Peak };
+
+struct SkinProgbar {
+    SkinProgbar() { valuemap.SetOriginTag("Header"); }
+
+    int8_t nId = 0;
+    int8_t nSkinmode = ProgbarMode_Unset;
+    bool bPresent = false;
+    bool bVisible = false;
+    SkinPartRegion region;
+    CBitmap_Skin_Anim frames;  // level frames, or full, empty, peak
+    CBitmap_Skin_Plain valuemap;
+    bool bOverlay = false;
+    CBitmap_Skin_Plain overlay;
+    int8_t nExtrapolation = ProgbarExtrapolation_Unset;
+    bool bLevels = true;
+    int32_t nPeakSteps = 0;
+    int32_t nPeakLeft = 0;
+    int32_t nPeakTravel = 0;
+    bool bDirty = true;
+    SkinPanel* pPanel = nullptr;
+};
