@@ -1,0 +1,23 @@
+#pragma once
+// M3U and extended M3U playlists: read into (title, path) pairs for the
+// loading queue, written from playlist entries with absolute or relative paths.
+
+#include "platform/mfc/Afx.h"
+
+#include <string>
+#include <vector>
+
+class CSong;
+
+struct M3UEntry {
+    CString strTitle;
+    CString strPath;
+};
+
+// Empties the pairs; false when the file cannot be read or yields no pair.
+bool LoadM3U(const CString& path, std::vector<M3UEntry>& pairs);
+// The file's bytes; relative entries are resolved against the folder of playlistPath.
+bool ReadM3U(const std::string& text, const CString& playlistPath, std::vector<M3UEntry>& pairs);
+// Group heads are never written. On failure the error text holds the message
+// and an existing file at the path stays as it was.
+bool SaveM3U(CString path, const std::vector<CSong*>& entries, bool relative, CString& error);

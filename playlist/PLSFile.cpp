@@ -1,0 +1,118 @@
+#include "playlist/PLSFile.h"
+
+#include "audio/Song.h"
+#include "playlist/PlaylistPaths.h"
+#include "playlist/PlaylistTextOutput.h"
+#include "runtime/DumpContext.h"
+#include "runtime/PathUtils.h"
+
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+// The values of one key kind by their number. A map, not an array sized by
+// the highest number: "File2000000000=" must cost one entry, not billions.
+using NumberedValues = std::map<int32_t, CString>;
+
+struct PLSKey {
+    const char* name;
+    const char* logFormat;
+};
+constexpr PLSKey kKeys[] = {
+    {"File", "PLS_LoadFile: added File - |%s|"},
+    {"Title", "PLS_LoadFile: added Title - |%s|"},
+    {"Length", "PLS_LoadFile: added Length - |%s|"},
+};
+
+// The decimal number at the start (blanks skipped, stopping at the first
+// non-digit), as the key numbers and lengths are written; saturates instead of overflowing.
+int32_t ParseDecimal(const char* text)
+{
+    while (*text == ' ' || *text == '\t')
+        ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-')
+        negative = *text++ == '-';
+    int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        value = std::min<int64_t>(value * 10 + (*text - '0'), int64_t{1} << 31);
+    value = negative ? -value : std::min<int64_t>(value, INT32_MAX);
+    return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+bool LoadPLS(const CString& path, std::vector<PLSEntry>& entries)
+{
+    entries.clear();
+    std::string text;
+    if (!ReadPlaylistFile(path, text))
+        return false;
+    return PLS_LoadFile(text, path, entries);
+}
+
+bool PLS_LoadFile(const std::string& text, const CString& playlistPath, std::vector<PLSEntry>& entries)
+{
+    NumberedValues values[std::size(kKeys)];
+    for (const CString& line : SplitPlaylistLines(text)) {
+        DumpContext::Log(GDumpContext, "PLS_LoadFile: |%s|", line.GetString());
+        for (size_t kind = 0; kind < std::size(kKeys); ++kind) {
+            const int nameLength = static_cast<int>(std::strlen(kKeys[kind].name));
+            if (line.Left(nameLength).CompareNoCase(kKeys[kind].name) != 0)
+                continue;
+            const int equals = line.Find('=');
+            if (equals > nameLength) {
+                const int32_t number = ParseDecimal(line.Mid(nameLength, equals - nameLength));
+                if (number >= 1) {
+                    const CString value = line.Mid(equals + 1);
+                    values[kind][number] = value;
+                    DumpContext::Log(GDumpContext, kKeys[kind].logFormat, value.GetString());
+                }
+            }
+            break;
+        }
+    }
+
+    const size_t before = entries.size();
+    const CString folder = GetPathFolder(playlistPath);
+    const NumberedValues& lengths = values[2];
+    const int32_t highestLength = lengths.empty() ? 0 : lengths.rbegin()->first;
+    for (const auto& [number, file] : values[0]) {
+        if (file.IsEmpty())
+            continue;
+        DumpContext::Log(GDumpContext, "plsEntry.strPath = %s", file.GetString());
+        PLSEntry entry;
+        entry.strPath = ResolvePlaylistEntry(file, folder);
+        const auto title = values[1].find(number);
+        if (title != values[1].end())
+            entry.strTitle = title->second;
+        // A number inside the range of Length keys without its own has length 0, one beyond it -1.
+        const auto length = lengths.find(number);
+        entry.nLength = length != lengths.end() ? ParseDecimal(length->second) : number <= highestLength ? 0 : -1;
+        entries.push_back(std::move(entry));
+    }
+    return entries.size() > before;
+}
+
+bool SavePLS(CString path, const std::vector<CSong*>& entries, bool relative, CString& error)
+{
+    if (entries.empty()) {
+        error = "No songs to save!";
+        return false;
+    }
+    path = WithPlaylistExtension(path, "pls");
+    std::vector<PlaylistTextEntry> lines;
+    if (!CollectPlaylistTextEntries(path, entries, relative, lines, error))
+        return false;
+    std::string text = "[playlist]\r\n";
+    int number = 0;
+    for (const PlaylistTextEntry& line : lines) {
+        const std::string n = std::to_string(++number);
+        text += "File" + n + "=" + line.strPath.str() + "\r\n";
+        text += "Title" + n + "=" + line.pSong->m_strListTitle.str() + "\r\n";
+        text += "Length" + n + "=" + std::to_string(WholeSeconds(*line.pSong)) + "\r\n";
+    }
+    text += "NumberOfEntries=" + std::to_string(number) + "\r\nVersion=2\r\n";
+    return WritePlaylistText(path, text, error);
+}

@@ -1,0 +1,111 @@
+#include "playlist/PlaylistPaths.h"
+
+#include "platform/win32/files/File.h"
+#include "platform/win32/files/Path.h"
+#include "runtime/PathUtils.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool StartsWithNoCase(const CString& text, const char* prefix)
+{
+    const int length = static_cast<int>(std::strlen(prefix));
+    return text.GetLength() >= length && text.Left(length).CompareNoCase(prefix) == 0;
+}
+
+// The device of the path or of the nearest existing folder above it.
+bool DeviceOf(const CString& path, dev_t& device)
+{
+    if (path.IsEmpty() || path[0] != '/')
+        return false;
+    std::string probe = CanonicalPath(path.str());
+    for (;;) {
+        struct stat info {};
+        if (::stat(probe.c_str(), &info) == 0) {
+            device = info.st_dev;
+            return true;
+        }
+        const size_t slash = probe.find_last_of('/');
+        if (slash == std::string::npos || probe == "/")
+            return false;
+        probe.erase(slash == 0 ? 1 : slash);
+    }
+}
+
+}  // namespace
+
+bool IsInternetAddress(const CString& path)
+{
+    return StartsWithNoCase(path, "http://") || StartsWithNoCase(path, "ftp://") || StartsWithNoCase(path, "icy://");
+}
+
+std::vector<CString> SplitPlaylistLines(const std::string& text)
+{
+    std::vector<CString> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start) {
+            CString line(text.substr(start, end - start));
+            line.Trim();
+            // A line of white space alone says nothing; it is not an entry.
+            if (!line.IsEmpty())
+                lines.push_back(std::move(line));
+        }
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool ReadPlaylistFile(const CString& path, std::string& bytes)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bytes.clear();
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+}
+
+CString ResolvePlaylistEntry(const CString& line, const CString& folder)
+{
+    if (IsInternetAddress(line))
+        return line;
+    return MakeAbsolutePath(line, folder);
+}
+
+bool IsSameVolume(const CString& path1, const CString& path2)
+{
+    dev_t device1 = 0;
+    dev_t device2 = 0;
+    return DeviceOf(path1, device1) && DeviceOf(path2, device2) && device1 == device2;
+}
+
+bool MakeRelativePlaylistPath(const CString& playlistPath, const CString& songPath, CString& relative)
+{
+    char buffer[MAX_PATH] = {};
+    if (!PathRelativePathToA(buffer, playlistPath, FILE_ATTRIBUTE_NORMAL, songPath, FILE_ATTRIBUTE_NORMAL))
+        return false;
+    relative = buffer;
+    return true;
+}

@@ -1,0 +1,67 @@
+#include "playlist/PlaylistTextOutput.h"
+
+#include "audio/Song.h"
+#include "playlist/PlaylistPaths.h"
+#include "runtime/FileReplace.h"
+#include "runtime/PathUtils.h"
+
+#include <cmath>
+
+int32_t WholeSeconds(const CSong& song)
+{
+    // Lengths that no int holds cannot be real ones.
+    if (!(std::fabs(song.m_fLength) < 2147483520.0f))
+        return -1;
+    return static_cast<int32_t>(song.m_fLength);
+}
+
+bool CollectPlaylistTextEntries(const CString& playlistPath, const std::vector<CSong*>& entries, bool relative,
+                                std::vector<PlaylistTextEntry>& out, CString& error)
+{
+    out.clear();
+    CString reference;
+    bool anyAddress = false;
+    for (const CSong* song : entries) {
+        if (song->m_nFlags & SONGFLAG_GROUPHEAD)
+            continue;
+        if (IsInternetAddress(song->m_strPath)) {
+            anyAddress = true;
+            continue;
+        }
+        if (!relative)
+            continue;
+        if (reference.IsEmpty()) {
+            reference = song->m_strPath;
+        } else if (!IsSameVolume(reference, song->m_strPath)) {
+            error = "Songs aren't all on the same volume!";
+            return false;
+        }
+    }
+    if (relative && (reference.IsEmpty() ? !anyAddress : !IsSameVolume(reference, playlistPath))) {
+        error = "Songs and playlist destination aren't both on the same volume!";
+        return false;
+    }
+    for (const CSong* song : entries) {
+        if (song->m_nFlags & SONGFLAG_GROUPHEAD)
+            continue;
+        PlaylistTextEntry entry{song, song->m_strPath};
+        if (relative && !IsInternetAddress(song->m_strPath) &&
+            !MakeRelativePlaylistPath(playlistPath, song->m_strPath, entry.strPath))
+            continue;
+        out.push_back(std::move(entry));
+    }
+    return true;
+}
+
+CString WithPlaylistExtension(const CString& path, const char* extension)
+{
+    return HasFileExtension(path, extension) ? path : path + "." + extension;
+}
+
+bool WritePlaylistText(const CString& path, const std::string& text, CString& error)
+{
+    if (WriteFileReplacing(path, text))
+        return true;
+    error = "Failed to open '" + path + "' for output!";
+    return false;
+}

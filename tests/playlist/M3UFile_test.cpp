@@ -1,0 +1,118 @@
+#include "playlist/M3UFile.h"
+#include "tests/TestFiles.h"
+#include "tests/TestHome.h"
+#include "tests/playlist/PlaylistTestSongs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using quorix::test::Home;
+using quorix::test::ReadBytes;
+using quorix::test::TestSongs;
+using quorix::test::WriteBytes;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::pair<std::string, std::string>> Read(const std::string& text)
+{
+    fs::create_directories(Home() / "lists");
+    const fs::path path = Home() / "lists" / "list.m3u";
+    WriteBytes(path, text);
+    std::vector<M3UEntry> pairs = {{"stale", "stale"}};
+    LoadM3U(path.c_str(), pairs);
+    std::vector<std::pair<std::string, std::string>> result;
+    for (const M3UEntry& pair : pairs)
+        result.emplace_back(pair.strTitle.str(), pair.strPath.str());
+    return result;
+}
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+}  // namespace
+
+TEST(M3UFile, ReadsExtendedPlainAndAddressEntries)
+{
+    const std::string lists = (Home() / "lists").string();
+    EXPECT_EQ(Read("#EXTM3U\r\n#EXTINF:215,Artist - Title\r\nmusic\\a.mp3\r\n"),
+              (Pairs{{"Artist - Title", lists + "/music/a.mp3"}}));
+    // A title keeps its own commas; the number before the first one is not used.
+    EXPECT_EQ(Read("#extinf:x,A, B\n/abs/b.ogg\n"), (Pairs{{"A, B", "/abs/b.ogg"}}));
+    // Without a comma the path after the line is dropped.
+    EXPECT_EQ(Read("#EXTINF:215\nmusic/a.mp3\n../c.mp3\n"), (Pairs{{"c", (Home() / "c.mp3").string()}}));
+    EXPECT_EQ(Read("HTTP://radio.example:8000/\n"), (Pairs{{"HTTP://radio.example:8000/", "HTTP://radio.example:8000/"}}));
+    // Old Macintosh line ends, white space around lines and lines of blanks alone.
+    EXPECT_EQ(Read("  #EXTINF:1,One  \r   \rone.mp3\r\t\r..\\two.wav  \r"),
+              (Pairs{{"One", lists + "/one.mp3"}, {"two", (Home() / "two.wav").string()}}));
+}
+
+TEST(M3UFile, ReadFailsWithoutEntriesOrFile)
+{
+    EXPECT_EQ(Read("#EXTM3U\n# only comments\n"), Pairs{});
+    std::vector<M3UEntry> pairs;
+    EXPECT_FALSE(LoadM3U((Home() / "missing.m3u").c_str(), pairs));
+    EXPECT_FALSE(LoadM3U(Home().c_str(), pairs));
+}
+
+TEST(M3UFile, WritesAbsoluteAndRelativePaths)
+{
+    const std::string home = Home().string();
+    TestSongs songs;
+    songs.AddGroupHead("Group");
+    songs.Add((home + "/music/a.mp3").c_str(), "Artist - A", 215.9f);
+    songs.Add("http://radio.example/live", "Radio", 0.0f);
+    songs.Add((home + "/b.ogg").c_str(), "B", -1.0f);
+
+    CString error;
+    const fs::path path = Home() / "lists" / "out";
+    fs::create_directories(path.parent_path());
+    ASSERT_TRUE(SaveM3U(path.c_str(), songs.entries, false, error)) << error.GetString();
+    EXPECT_EQ(ReadBytes(path.string() + ".m3u"), "#EXTM3U\r\n#EXTINF:215,Artist - A\r\n" + home +
+                                                     "/music/a.mp3\r\n#EXTINF:0,Radio\r\nhttp://radio.example/live\r\n"
+                                                     "#EXTINF:-1,B\r\n" + home + "/b.ogg\r\n");
+
+    ASSERT_TRUE(SaveM3U((path.string() + ".M3U").c_str(), songs.entries, true, error)) << error.GetString();
+    EXPECT_EQ(ReadBytes(path.string() + ".M3U"),
+              "#EXTM3U\r\n#EXTINF:215,Artist - A\r\n../music/a.mp3\r\n#EXTINF:0,Radio\r\nhttp://radio.example/live\r\n"
+              "#EXTINF:-1,B\r\n../b.ogg\r\n");
+}
+
+TEST(M3UFile, WriteFailures)
+{
+    TestSongs none;
+    CString error;
+    const CString path = (Home() / "out.m3u").c_str();
+    EXPECT_FALSE(SaveM3U(path, none.entries, false, error));
+    EXPECT_EQ(error, "No songs to save!");
+
+    TestSongs heads;
+    heads.AddGroupHead("G");
+    ASSERT_TRUE(SaveM3U(path, heads.entries, false, error));
+    EXPECT_EQ(ReadBytes(path.str()), "#EXTM3U\r\n");
+    EXPECT_FALSE(SaveM3U(path, heads.entries, true, error));
+    EXPECT_EQ(error, "Songs and playlist destination aren't both on the same volume!");
+
+    // Only streams: nothing to compare, the relative save goes through.
+    TestSongs streams;
+    streams.Add("icy://radio.example/", "R", 0.0f);
+    EXPECT_TRUE(SaveM3U(path, streams.entries, true, error));
+
+    TestSongs apart;
+    apart.Add((Home() / "a.mp3").c_str(), "A", 1.0f);
+    apart.Add("/proc/b.mp3", "B", 1.0f);
+    EXPECT_FALSE(SaveM3U(path, apart.entries, true, error));
+    EXPECT_EQ(error, "Songs aren't all on the same volume!");
+    TestSongs elsewhere;
+    elsewhere.Add("/proc/b.mp3", "B", 1.0f);
+    EXPECT_FALSE(SaveM3U(path, elsewhere.entries, true, error));
+    EXPECT_EQ(error, "Songs and playlist destination aren't both on the same volume!");
+
+    // A failed write keeps the old file whole.
+    const std::string before = ReadBytes(path.str());
+    std::filesystem::create_directories(path.str() + ".temp");
+    EXPECT_FALSE(SaveM3U(path, apart.entries, false, error));
+    EXPECT_EQ(error, "Failed to open '" + path + "' for output!");
+    EXPECT_EQ(ReadBytes(path.str()), before);
+}
