@@ -4,12 +4,13 @@
 #include "playlist/PlaylistPaths.h"
 #include "playlist/PlaylistTextOutput.h"
 #include "runtime/PathUtils.h"
+#include "runtime/WholeFile.h"
 
 bool LoadM3U(const CString& path, std::vector<M3UEntry>& pairs)
 {
     pairs.clear();
     std::string text;
-    if (!ReadPlaylistFile(path, text))
+    if (!ReadWholeFile(path, text))
         return false;
     return ReadM3U(text, path, pairs);
 }

@@ -5,6 +5,7 @@
 #include "playlist/PlaylistTextOutput.h"
 #include "runtime/DumpContext.h"
 #include "runtime/PathUtils.h"
+#include "runtime/WholeFile.h"
 
 #include <cstdlib>
 #include <map>
@@ -47,7 +48,7 @@ bool LoadPLS(const CString& path, std::vector<PLSEntry>& entries)
 {
     entries.clear();
     std::string text;
-    if (!ReadPlaylistFile(path, text))
+    if (!ReadWholeFile(path, text))
         return false;
     return PLS_LoadFile(text, path, entries);
 }

@@ -4,11 +4,8 @@
 #include "platform/win32/files/Path.h"
 #include "runtime/PathUtils.h"
 
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -62,29 +59,6 @@ std::vector<CString> SplitPlaylistLines(const std::string& text)
         start = end + 1;
     }
     return lines;
-}
-
-bool ReadPlaylistFile(const CString& path, std::string& bytes)
-{
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    bytes.clear();
-    char buffer[65536];
-    while (ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ok = false;
-        if (n <= 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    return ok;
 }
 
 CString ResolvePlaylistEntry(const CString& line, const CString& folder)

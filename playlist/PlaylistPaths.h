@@ -15,9 +15,6 @@ bool IsInternetAddress(const CString& path);
 // Every CR and LF ends a line; empty lines are dropped; each line trimmed.
 std::vector<CString> SplitPlaylistLines(const std::string& text);
 
-// The whole file as bytes; false when it cannot be opened or read.
-bool ReadPlaylistFile(const CString& path, std::string& bytes);
-
 // An Internet address as it stands; anything else resolved against the folder
 // (absolute paths stay, "\" separates).
 CString ResolvePlaylistEntry(const CString& line, const CString& folder);

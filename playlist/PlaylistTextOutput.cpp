@@ -2,7 +2,7 @@
 
 #include "audio/Song.h"
 #include "playlist/PlaylistPaths.h"
-#include "runtime/FileReplace.h"
+#include "runtime/WholeFile.h"
 #include "runtime/PathUtils.h"
 
 #include <cmath>

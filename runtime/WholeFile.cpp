@@ -1,4 +1,4 @@
-#include "runtime/FileReplace.h"
+#include "runtime/WholeFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,6 +23,31 @@ bool WriteAllBytes(int fd, const std::string& bytes)
 }
 
 }  // namespace
+
+bool ReadWholeFile(const CString& path, std::string& bytes)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    bytes.clear();
+    if (ok)
+        bytes.reserve(static_cast<size_t>(info.st_size));
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return ok;
+}
 
 bool WriteFileReplacing(const CString& path, const std::string& bytes, unsigned newFileMode)
 {

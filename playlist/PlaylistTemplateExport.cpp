@@ -1,0 +1,149 @@
+#include "playlist/PlaylistTemplateExport.h"
+
+#include "audio/Song.h"
+#include "platform/win32/files/ProgramFolder.h"
+#include "playlist/TemplateMgr.h"
+#include "runtime/Conversions.h"
+#include "runtime/NumberFormat.h"
+#include "runtime/WholeFile.h"
+
+#include <array>
+
+namespace {
+
+// Every occurrence, left to right, without looking into what was inserted.
+void ReplaceAll(std::string& text, const char* placeholder, const CString& value)
+{
+    const std::string key = placeholder;
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.str().size()))
+        text.replace(at, key.size(), value.str());
+}
+
+class TemplateFiller {
+public:
+    explicit TemplateFiller(const ExportTemplate& exportTemplate) : m_template(exportTemplate) {}
+
+    void Escaped(std::string& text, const char* placeholder, const CString& value) const
+    {
+        ReplaceAll(text, placeholder, TemplateMgr::ApplyReplacements(m_template, value));
+    }
+
+private:
+    const ExportTemplate& m_template;
+};
+
+// The template files, all read before the output is touched.
+template <size_t N>
+bool ReadTemplateFiles(const ExportTemplate& exportTemplate, const std::array<const char*, N>& parts,
+                       std::array<std::string, N>& texts, CString& error)
+{
+    const CString relativeFolder = "templates/" + exportTemplate.strFolder;
+    for (size_t i = 0; i < N; ++i) {
+        const CString relative = relativeFolder + "/" + parts[i] + exportTemplate.strExtension;
+        if (!ReadWholeFile(CString(GetProgramFolder().c_str()) + "/" + relative, texts[i])) {
+            error = "Failed to open template: " + relative;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteOutput(const CString& outputPath, const std::string& text, CString& error)
+{
+    if (WriteFileReplacing(outputPath, text))
+        return true;
+    error = "Failed to open outputfile: " + outputPath;
+    return false;
+}
+
+bool IsGroupHead(const CSong* song) { return (song->m_nFlags & SONGFLAG_GROUPHEAD) != 0; }
+
+// The body's playlist figures; an unknown length counts as -1 seconds, as it always has.
+void FillPlaylistFigures(std::string& body, const TemplateFiller& fill, int count, double seconds)
+{
+    fill.Escaped(body, "%PLAYLIST_COUNT", IntToString(count));
+    fill.Escaped(body, "%PLAYLIST_TIME", FormatDuration(static_cast<LONGLONG>(seconds), true));
+}
+
+}  // namespace
+
+bool ExportTemplateListing(const CString& outputPath, const std::vector<CSong*>& entries,
+                           const ExportTemplate& exportTemplate, CString& error)
+{
+    if (entries.empty()) {
+        error = "No songs to save";
+        return false;
+    }
+    std::array<std::string, 2> templates;
+    if (!ReadTemplateFiles<2>(exportTemplate, {"playlist.template_listing_body.", "playlist.template_listing_entry."},
+                              templates, error))
+        return false;
+    const TemplateFiller fill(exportTemplate);
+    std::string songs;
+    int count = 0;
+    double seconds = 0.0;
+    for (const CSong* song : entries) {
+        if (IsGroupHead(song))
+            continue;
+        std::string entry = templates[1];
+        fill.Escaped(entry, "%SONG_INDEX", IntToString(++count));
+        fill.Escaped(entry, "%SONG_TITLE", song->m_strListTitle);
+        fill.Escaped(entry, "%SONG_TIME", song->m_strLength);
+        songs += entry;
+        seconds += song->m_fLength;
+    }
+    std::string body = templates[0];
+    FillPlaylistFigures(body, fill, count, seconds);
+    ReplaceAll(body, "%PLAYLIST_ENTRIES", CString(std::move(songs)));
+    return WriteOutput(outputPath, body, error);
+}
+
+bool ExportTemplateGrouping(const CString& outputPath, const std::vector<CSong*>& entries,
+                            const ExportTemplate& exportTemplate, CString& error)
+{
+    if (entries.empty()) {
+        error = "No songs to save";
+        return false;
+    }
+    std::array<std::string, 3> templates;
+    if (!ReadTemplateFiles<3>(exportTemplate,
+                              {"playlist.template_grouping_body.", "playlist.template_grouping_group_body.",
+                               "playlist.template_grouping_group_member."},
+                              templates, error))
+        return false;
+    const TemplateFiller fill(exportTemplate);
+    // Pieces collected from the end, joined in list order once complete.
+    std::vector<std::string> members;
+    std::vector<std::string> groups;
+    int count = 0;
+    double seconds = 0.0;
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        const CSong* song = *it;
+        if (!IsGroupHead(song)) {
+            std::string member = templates[2];
+            fill.Escaped(member, "%SONG_TITLE", song->m_strGroupedTitle);
+            fill.Escaped(member, "%SONG_TIME", song->m_strLength);
+            members.push_back(std::move(member));
+            ++count;
+            seconds += song->m_fLength;
+            continue;
+        }
+        std::string group = templates[1];
+        fill.Escaped(group, "%GROUP_TITLE", song->m_strTitle);
+        fill.Escaped(group, "%GROUP_SONG_COUNT", IntToString(song->GetGroupMemberCount()));
+        fill.Escaped(group, "%GROUP_TIME", song->m_strLength);
+        std::string joined;
+        for (auto member = members.rbegin(); member != members.rend(); ++member)
+            joined += *member;
+        ReplaceAll(group, "%GROUP_MEMBERS", CString(std::move(joined)));
+        groups.push_back(std::move(group));
+        members.clear();
+    }
+    std::string joined;
+    for (auto group = groups.rbegin(); group != groups.rend(); ++group)
+        joined += *group;
+    std::string body = templates[0];
+    FillPlaylistFigures(body, fill, count, seconds);
+    ReplaceAll(body, "%PLAYLIST_GROUPS", CString(std::move(joined)));
+    return WriteOutput(outputPath, body, error);
+}
