@@ -3,6 +3,7 @@
 #include "audio/Song.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "playlist/TemplateMgr.h"
+#include "playlist/TemplatePlaceholder.h"
 #include "runtime/Conversions.h"
 #include "runtime/NumberFormat.h"
 #include "runtime/WholeFile.h"
@@ -11,21 +12,13 @@
 
 namespace {
 
-// Every occurrence, left to right, without looking into what was inserted.
-void ReplaceAll(std::string& text, const char* placeholder, const CString& value)
-{
-    const std::string key = placeholder;
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.str().size()))
-        text.replace(at, key.size(), value.str());
-}
-
 class TemplateFiller {
 public:
     explicit TemplateFiller(const ExportTemplate& exportTemplate) : m_template(exportTemplate) {}
 
     void Escaped(std::string& text, const char* placeholder, const CString& value) const
     {
-        ReplaceAll(text, placeholder, TemplateMgr::ApplyReplacements(m_template, value));
+        ReplacePlaceholder(text, placeholder, TemplateMgr::ApplyReplacements(m_template, value).str());
     }
 
 private:
@@ -94,7 +87,7 @@ bool ExportTemplateListing(const CString& outputPath, const std::vector<CSong*>&
     }
     std::string body = templates[0];
     FillPlaylistFigures(body, fill, count, seconds);
-    ReplaceAll(body, "%PLAYLIST_ENTRIES", CString(std::move(songs)));
+    ReplacePlaceholder(body, "%PLAYLIST_ENTRIES", songs);
     return WriteOutput(outputPath, body, error);
 }
 
@@ -135,7 +128,7 @@ bool ExportTemplateGrouping(const CString& outputPath, const std::vector<CSong*>
         std::string joined;
         for (auto member = members.rbegin(); member != members.rend(); ++member)
             joined += *member;
-        ReplaceAll(group, "%GROUP_MEMBERS", CString(std::move(joined)));
+        ReplacePlaceholder(group, "%GROUP_MEMBERS", joined);
         groups.push_back(std::move(group));
         members.clear();
     }
@@ -144,6 +137,6 @@ bool ExportTemplateGrouping(const CString& outputPath, const std::vector<CSong*>
         joined += *group;
     std::string body = templates[0];
     FillPlaylistFigures(body, fill, count, seconds);
-    ReplaceAll(body, "%PLAYLIST_GROUPS", CString(std::move(joined)));
+    ReplacePlaceholder(body, "%PLAYLIST_GROUPS", joined);
     return WriteOutput(outputPath, body, error);
 }
