@@ -78,7 +78,10 @@ bool CConfigTree::WriteFile(const char* path)
 {
     if (!path || !*path)
         return false;
-    return SaveWholeFile(path, GetText().str(), 0644);
+    // Settings may hold passwords (the statistics command): only the user reads them.
+    const std::string text = GetText().str();
+    FileSave save(path);
+    return save.Open(0600) && save.Write(text.data(), text.size()) && save.Commit();
 }
 
 CString CConfigTree::GetText() const

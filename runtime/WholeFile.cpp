@@ -49,7 +49,7 @@ bool ReadWholeFile(const CString& path, std::string& bytes)
     return ok;
 }
 
-bool WriteFileReplacing(const CString& path, const std::string& bytes, unsigned newFileMode)
+bool WriteFileReplacing(const CString& path, const std::string& bytes, unsigned mode, bool keepExistingMode)
 {
     if (path.IsEmpty())
         return false;
@@ -61,7 +61,7 @@ bool WriteFileReplacing(const CString& path, const std::string& bytes, unsigned 
     const int fd = ::open(temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    const bool written = ::fchmod(fd, exists ? (existing.st_mode & 07777) : newFileMode) == 0 &&
+    const bool written = ::fchmod(fd, exists && keepExistingMode ? (existing.st_mode & 07777) : mode) == 0 &&
                          WriteAllBytes(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || std::rename(temporary, path) != 0) {

@@ -11,5 +11,7 @@
 // False when the path is no regular file or cannot be read.
 bool ReadWholeFile(const CString& path, std::string& bytes);
 
-// A new file gets the mode given; an existing one keeps its own.
-bool WriteFileReplacing(const CString& path, const std::string& bytes, unsigned newFileMode = 0644);
+// A new file gets the mode given; an existing one keeps its own unless
+// keepExistingMode is false.
+bool WriteFileReplacing(const CString& path, const std::string& bytes, unsigned mode = 0644,
+                        bool keepExistingMode = true);

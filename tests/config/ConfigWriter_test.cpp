@@ -161,6 +161,9 @@ TEST(ConfigFiles, StoresRepairAMissingOrBrokenSettingsFile)
     ASSERT_TRUE(g_ConfigSettings.Save());
     const std::string written = ReadBytes(path);
     EXPECT_NE(written.find("title_parser: \"%artist - %title\";"), std::string::npos) << written;
+    // The settings may hold a password: only the user may read them.
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     WriteBytes(path, "quorix_cfg {\n playback { shuffle: true; }\n window { position: 1 2 ? }\n}\n");
     CConfigTree settings;
