@@ -6,6 +6,8 @@
 #include "runtime/PathUtils.h"
 #include "runtime/WholeFile.h"
 
+#include <strings.h>
+
 bool LoadM3U(const CString& path, std::vector<M3UEntry>& pairs)
 {
     pairs.clear();
@@ -19,24 +21,24 @@ bool ReadM3U(const std::string& text, const CString& playlistPath, std::vector<M
 {
     const size_t before = pairs.size();
     const CString folder = GetPathFolder(playlistPath);
-    CString previous;
-    for (const CString& line : SplitPlaylistLines(text)) {
-        const bool comment = line[0] == '#';
-        const bool extended = previous.GetLength() >= 8 && previous.Left(8).CompareNoCase("#EXTINF:") == 0;
-        const CString info = previous;
-        previous = line;
-        if (comment)
+    const std::vector<CString> lines = SplitPlaylistLines(text);
+    pairs.reserve(before + lines.size() / 2);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const CString& line = lines[i];
+        if (line[0] == '#')
             continue;
+        const CString* info = i > 0 ? &lines[i - 1] : nullptr;
+        const bool extended = info && strncasecmp(info->GetString(), "#EXTINF:", 8) == 0;
         M3UEntry entry;
-        entry.strPath = ResolvePlaylistEntry(line, folder);
         if (extended) {
-            const int comma = info.Find(',', 8);
+            const int comma = info->Find(',', 8);
             if (comma < 0)
                 continue;
-            entry.strTitle = info.Mid(comma + 1);
-        } else {
-            entry.strTitle = IsInternetAddress(line) ? line : GetFileTitleFromPath(GetFileNameFromPath(entry.strPath));
+            entry.strTitle = info->Mid(comma + 1);
         }
+        entry.strPath = ResolvePlaylistEntry(line, folder);
+        if (!extended)
+            entry.strTitle = IsInternetAddress(line) ? line : GetFileTitleFromPath(GetFileNameFromPath(entry.strPath));
         pairs.push_back(std::move(entry));
     }
     return pairs.size() > before;

@@ -4,15 +4,17 @@
 #include "platform/win32/files/Path.h"
 #include "runtime/PathUtils.h"
 
+#include <algorithm>
 #include <cstring>
+#include <strings.h>
 #include <sys/stat.h>
 
 namespace {
 
+// The prefixes are ASCII, so a byte-wise comparison without case is exact.
 bool StartsWithNoCase(const CString& text, const char* prefix)
 {
-    const int length = static_cast<int>(std::strlen(prefix));
-    return text.GetLength() >= length && text.Left(length).CompareNoCase(prefix) == 0;
+    return strncasecmp(text.GetString(), prefix, std::strlen(prefix)) == 0;
 }
 
 // The device of the path or of the nearest existing folder above it.
@@ -65,7 +67,12 @@ CString ResolvePlaylistEntry(const CString& line, const CString& folder)
 {
     if (IsInternetAddress(line))
         return line;
-    return MakeAbsolutePath(line, folder);
+    // The folder is known to be one, so no file-system look-up is needed per entry.
+    std::string path = line.str();
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path[0] != '/')
+        path.insert(0, folder.str() + "/");
+    return CString(CanonicalPath(path));
 }
 
 bool IsSameVolume(const CString& path1, const CString& path2)

@@ -15,8 +15,8 @@ bool IsInternetAddress(const CString& path);
 // Every CR and LF ends a line; empty lines are dropped; each line trimmed.
 std::vector<CString> SplitPlaylistLines(const std::string& text);
 
-// An Internet address as it stands; anything else resolved against the folder
-// (absolute paths stay, "\" separates).
+// An Internet address as it stands; anything else resolved against the
+// folder (a folder path) and canonicalised (absolute paths stay, "\" separates).
 CString ResolvePlaylistEntry(const CString& line, const CString& folder);
 
 // Whether both paths lie on one mount (a path that does not exist counts by

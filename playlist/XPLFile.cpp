@@ -7,24 +7,36 @@
 
 namespace {
 
-// Archive blocks are built in a memory file that grows 1024 bytes at a time
-// behind an archive buffer of 4096 bytes.
-constexpr UINT kGrowBytes = 1024;
+// Blocks are archived through a buffer of 4096 bytes straight into the
+// image, sized once for the longest the records can be: a memory file
+// growing in small steps would copy a large playlist over and over.
 constexpr int kArchiveBuffer = 4096;
 
-template <class Write>
-std::string ArchiveBlock(const Write& write)
+// The most bytes a record can take: every string with the longest length prefix.
+size_t RecordBound(const CSong& song)
 {
-    CMemFile file(kGrowBytes);
-    {
-        CArchiveStream ar(&file, CArchive::store, kArchiveBuffer);
-        write(ar);
-        ar.Close();
-    }
-    std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
-    file.SeekToBegin();
-    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
-    return bytes;
+    constexpr size_t kPrefix = 7;
+    constexpr size_t kFixedFields = 1 + 4 + 1 + 8 + 8 + 4 + 2;
+    size_t bound = kFixedFields;
+    for (const CString* text : {&song.m_strPath, &song.m_strListTitle, &song.m_strGroupedTitle,
+                                &song.m_strSplashTitle, &song.m_strGroupName, &song.m_strGroupKey, &song.m_strTitle,
+                                &song.m_strArtist, &song.m_strAlbum, &song.m_strYear, &song.m_strTrack,
+                                &song.m_strGenre, &song.m_strDiscID})
+        bound += kPrefix + static_cast<size_t>(text->GetLength());
+    return bound;
+}
+
+// Archives into the image from the offset on, within room for at most bound
+// bytes, which the caller has made sure of; the length written.
+template <class Write>
+size_t ArchiveInto(std::string& image, size_t offset, size_t bound, const Write& write)
+{
+    CMemFile file(reinterpret_cast<BYTE*>(image.data() + offset), static_cast<UINT>(bound));
+    CArchiveStream ar(&file, CArchive::store, kArchiveBuffer);
+    write(ar);
+    ar.Close();
+    // An attached buffer counts as the file's length from the start: what was written ends at the position.
+    return static_cast<size_t>(file.GetPosition());
 }
 
 int32_t ReadInt32(const std::string& bytes, size_t offset)
@@ -51,7 +63,7 @@ bool ReadFormats(const std::string& block, XPLImage& image)
 
 }  // namespace
 
-bool XPL_ParseImage(const std::string& bytes, XPLImage& image, const char*& errorFormat)
+bool XPL_ParseImage(std::string bytes, XPLImage& image, const char*& errorFormat)
 {
     errorFormat = XPL_ERROR_NOT_VALID;
     if (bytes.size() < XPL_VERSION_PREFIX_SIZE)
@@ -79,7 +91,8 @@ bool XPL_ParseImage(const std::string& bytes, XPLImage& image, const char*& erro
         return false;
     if (XPL_HasFormatBlock(*version) && !ReadFormats(bytes.substr(formatStart, header.nFormatBlockLength), image))
         return false;
-    image.songBlock = bytes.substr(songStart, header.nSongBlockLength);
+    image.nSongBlockOffset = static_cast<size_t>(songStart);
+    image.bytes = std::move(bytes);
     errorFormat = nullptr;
     return true;
 }
@@ -101,13 +114,14 @@ XPLReadResult XPL_ReadImage(const CString& path, XPLImage& image, const char*& e
         e->Delete();
         return XPLReadResult::CannotOpen;
     }
-    return XPL_ParseImage(bytes, image, errorFormat) ? XPLReadResult::Ok : XPLReadResult::Failed;
+    return XPL_ParseImage(std::move(bytes), image, errorFormat) ? XPLReadResult::Ok : XPLReadResult::Failed;
 }
 
-void XPL_ReadRecords(const XPLImage& image, const std::function<bool(std::unique_ptr<CSong>)>& onRecord)
+void XPL_ReadRecords(XPLImage& image, const std::function<bool(std::unique_ptr<CSong>)>& onRecord)
 {
-    std::string block = image.songBlock;
-    CMemFile file(reinterpret_cast<BYTE*>(block.data()), static_cast<UINT>(block.size()));
+    // Only read: the memory file never writes into the image.
+    CMemFile file(reinterpret_cast<BYTE*>(image.bytes.data() + image.nSongBlockOffset),
+                  static_cast<UINT>(image.header.nSongBlockLength));
     CArchiveStream ar(&file, CArchive::load);
     for (int32_t i = 0; i < image.header.nCount; ++i) {
         // The count may promise more records than the block holds; the surplus is dropped.
@@ -126,14 +140,22 @@ void XPL_ReadRecords(const XPLImage& image, const std::function<bool(std::unique
 std::string XPL_BuildImage(XPLHeader header, const CString& groupFormat, const CString& songFormat,
                            const std::vector<CSong*>& entries)
 {
-    const std::string formats = ArchiveBlock([&](CArchiveStream& ar) { ar << groupFormat << songFormat; });
-    const std::string songs = ArchiveBlock([&](CArchiveStream& ar) {
+    const size_t formatBound = 14 + static_cast<size_t>(groupFormat.GetLength() + songFormat.GetLength());
+    size_t songBound = 0;
+    for (const CSong* song : entries)
+        songBound += RecordBound(*song);
+    std::string image(XPL_HEADER_SIZE + formatBound + songBound, '\0');
+    const size_t formatLength = ArchiveInto(image, XPL_HEADER_SIZE, formatBound,
+                                            [&](CArchiveStream& ar) { ar << groupFormat << songFormat; });
+    const size_t songLength = ArchiveInto(image, XPL_HEADER_SIZE + formatLength, songBound, [&](CArchiveStream& ar) {
         for (const CSong* song : entries)
             song->WriteToArchive(ar);
     });
+    image.resize(XPL_HEADER_SIZE + formatLength + songLength);
     header.nExtensionLength = 0;
-    header.nFormatBlockLength = static_cast<uint32_t>(formats.size());
-    header.nSongBlockLength = static_cast<uint32_t>(songs.size());
+    header.nFormatBlockLength = static_cast<uint32_t>(formatLength);
+    header.nSongBlockLength = static_cast<uint32_t>(songLength);
     header.nCount = static_cast<int32_t>(entries.size());
-    return XPL_EncodeHeader(header) + formats + songs;
+    image.replace(0, XPL_HEADER_SIZE, XPL_EncodeHeader(header));
+    return image;
 }

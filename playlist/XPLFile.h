@@ -23,7 +23,9 @@ struct XPLImage {
     // Only versions with a title-format block have them.
     CString strGroupFormat;
     CString strSongFormat;
-    std::string songBlock;
+    // The whole file; the song block lies at the offset, of the header's length.
+    std::string bytes;
+    size_t nSongBlockOffset = 0;
 };
 
 enum class XPLReadResult { Ok, CannotOpen, Failed };
@@ -32,13 +34,13 @@ enum class XPLReadResult { Ok, CannotOpen, Failed };
 // checks the version, the header and that the blocks lie within the file.
 // Failed leaves one of the error formats above (with "%s" for the path).
 XPLReadResult XPL_ReadImage(const CString& path, XPLImage& image, const char*& errorFormat);
-// The same checks on bytes in memory.
-bool XPL_ParseImage(const std::string& bytes, XPLImage& image, const char*& errorFormat);
+// The same checks on bytes in memory, which the image takes over.
+bool XPL_ParseImage(std::string bytes, XPLImage& image, const char*& errorFormat);
 
 // Reads the records in turn, at most the header's count, and stops early when
 // the song block is used up or broken. Each record's song, or null when it
 // was dropped, goes to the callback, which returns false to stop reading.
-void XPL_ReadRecords(const XPLImage& image, const std::function<bool(std::unique_ptr<CSong>)>& onRecord);
+void XPL_ReadRecords(XPLImage& image, const std::function<bool(std::unique_ptr<CSong>)>& onRecord);
 
 // The whole file for the header's state, the two title formats and the entries.
 std::string XPL_BuildImage(XPLHeader header, const CString& groupFormat, const CString& songFormat,

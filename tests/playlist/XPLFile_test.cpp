@@ -14,7 +14,7 @@ using quorix::test::XPLBytes;
 
 namespace {
 
-std::vector<std::unique_ptr<CSong>> ReadAll(const XPLImage& image)
+std::vector<std::unique_ptr<CSong>> ReadAll(XPLImage& image)
 {
     std::vector<std::unique_ptr<CSong>> songs;
     XPL_ReadRecords(image, [&](std::unique_ptr<CSong> song) {
@@ -221,5 +221,5 @@ TEST(XPLFile, ReadImageFromDisk)
     ASSERT_EQ(XPL_ReadImage(path.c_str(), image, error), XPLReadResult::Ok);
     EXPECT_EQ(image.strGroupFormat, "g");
     EXPECT_EQ(image.header.nCount, 0);
-    EXPECT_TRUE(image.songBlock.empty());
+    EXPECT_EQ(image.header.nSongBlockLength, 0u);
 }

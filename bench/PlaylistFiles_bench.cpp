@@ -1,0 +1,118 @@
+// The playlist files at the sizes of a large collection: an XPL of 100,000
+// songs saved and loaded again (records read from the file, tags not read
+// again), and an M3U of 50,000 entries read into load requests.
+//
+// A load makes 100,000 song objects (about 100 MB). Freed at the end of an
+// iteration, they go back to the system, and the next iteration would mostly
+// time the kernel handing out fresh pages (about 1 s per 100 MB on the
+// virtual machines the project builds on): the allocator keeps its memory
+// here, so that the figure is the file code's.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include "audio/Song.h"
+#include "playlist/M3UFile.h"
+#include "playlist/XPLFile.h"
+#include "runtime/WholeFile.h"
+
+namespace {
+
+constexpr int XPL_SONGS = 100000;
+constexpr int M3U_ENTRIES = 50000;
+
+std::filesystem::path BenchFolder()
+{
+    static const std::filesystem::path folder = [] {
+        auto path = std::filesystem::temp_directory_path() / ("quorix-playlistfiles-" + std::to_string(getpid()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    return folder;
+}
+
+struct Songs {
+    std::vector<std::unique_ptr<CSong>> owned;
+    std::vector<CSong*> entries;
+
+    Songs()
+    {
+        for (int i = 0; i < XPL_SONGS; ++i) {
+            auto song = std::make_unique<CSong>();
+            const std::string n = std::to_string(i);
+            song->m_strPath = ("/home/user/Music/Some Band/An Album/" + n + " - Song title " + n + ".mp3").c_str();
+            song->m_strListTitle = ("Some Band - Song title " + n).c_str();
+            song->m_strGroupedTitle = ("03 - Song title " + n).c_str();
+            song->m_strSplashTitle = song->m_strListTitle;
+            song->m_strGroupName = "Some Band - An Album";
+            song->m_strGroupKey = "Some Band - An Album | 03 - Song title";
+            song->m_nFlags = SONGFLAG_LOADED;
+            song->m_tModified = -1;
+            song->m_nFormat = SONGFORMAT_MP3;
+            song->m_fLength = 241.0f;
+            song->m_nBitrate = 192;
+            song->m_strTitle = ("Song title " + n).c_str();
+            song->m_strArtist = "Some Band";
+            song->m_strAlbum = "An Album";
+            song->m_strYear = "2004";
+            song->m_strTrack = "03";
+            song->m_strGenre = "Rock";
+            entries.push_back(song.get());
+            owned.push_back(std::move(song));
+        }
+    }
+};
+
+void BM_XPLSaveAndLoad100k(benchmark::State& state)
+{
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    static const Songs songs;
+    const CString path = (BenchFolder() / "list.xpl").c_str();
+    for (auto _ : state) {
+        const std::string image = XPL_BuildImage(XPLHeader{}, "%artist", "%title", songs.entries);
+        if (!WriteFileReplacing(path, image))
+            state.SkipWithError("save failed");
+        XPLImage read;
+        const char* error = nullptr;
+        if (XPL_ReadImage(path, read, error) != XPLReadResult::Ok)
+            state.SkipWithError("load failed");
+        std::vector<std::unique_ptr<CSong>> loaded;
+        loaded.reserve(XPL_SONGS);
+        XPL_ReadRecords(read, [&](std::unique_ptr<CSong> song) {
+            loaded.push_back(std::move(song));
+            return true;
+        });
+        if (loaded.size() != XPL_SONGS)
+            state.SkipWithError("records lost");
+    }
+}
+BENCHMARK(BM_XPLSaveAndLoad100k)->Unit(benchmark::kMillisecond);
+
+void BM_M3URead50k(benchmark::State& state)
+{
+    const std::filesystem::path path = BenchFolder() / "lists" / "list.m3u";
+    std::filesystem::create_directories(path.parent_path());
+    std::string text = "#EXTM3U\r\n";
+    for (int i = 0; i < M3U_ENTRIES; ++i) {
+        const std::string n = std::to_string(i);
+        text += "#EXTINF:241,Some Band - Song title " + n + "\r\n..\\Music\\Some Band\\" + n + " - Song title.mp3\r\n";
+    }
+    WriteFileReplacing(path.c_str(), text);
+    for (auto _ : state) {
+        std::vector<M3UEntry> pairs;
+        if (!LoadM3U(path.c_str(), pairs) || pairs.size() != M3U_ENTRIES)
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(pairs.data());
+    }
+}
+BENCHMARK(BM_M3URead50k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
