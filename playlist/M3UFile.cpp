@@ -46,13 +46,8 @@ bool ReadM3U(const std::string& text, const CString& playlistPath, std::vector<M
 
 bool SaveM3U(CString path, const std::vector<CSong*>& entries, bool relative, CString& error)
 {
-    if (entries.empty()) {
-        error = "No songs to save!";
-        return false;
-    }
-    path = WithPlaylistExtension(path, "m3u");
     std::vector<PlaylistTextEntry> lines;
-    if (!CollectPlaylistTextEntries(path, entries, relative, lines, error))
+    if (!PreparePlaylistText(path, "m3u", entries, relative, lines, error))
         return false;
     std::string text = "#EXTM3U\r\n";
     for (const PlaylistTextEntry& line : lines) {

@@ -98,13 +98,8 @@ bool PLS_LoadFile(const std::string& text, const CString& playlistPath, std::vec
 
 bool SavePLS(CString path, const std::vector<CSong*>& entries, bool relative, CString& error)
 {
-    if (entries.empty()) {
-        error = "No songs to save!";
-        return false;
-    }
-    path = WithPlaylistExtension(path, "pls");
     std::vector<PlaylistTextEntry> lines;
-    if (!CollectPlaylistTextEntries(path, entries, relative, lines, error))
+    if (!PreparePlaylistText(path, "pls", entries, relative, lines, error))
         return false;
     std::string text = "[playlist]\r\n";
     int number = 0;

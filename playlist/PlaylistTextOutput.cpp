@@ -15,10 +15,16 @@ int32_t WholeSeconds(const CSong& song)
     return static_cast<int32_t>(song.m_fLength);
 }
 
-bool CollectPlaylistTextEntries(const CString& playlistPath, const std::vector<CSong*>& entries, bool relative,
-                                std::vector<PlaylistTextEntry>& out, CString& error)
+bool PreparePlaylistText(CString& playlistPath, const char* extension, const std::vector<CSong*>& entries,
+                         bool relative, std::vector<PlaylistTextEntry>& out, CString& error)
 {
     out.clear();
+    if (entries.empty()) {
+        error = "No songs to save!";
+        return false;
+    }
+    if (!HasFileExtension(playlistPath, extension))
+        playlistPath += CString(".") + extension;
     CString reference;
     bool anyAddress = false;
     for (const CSong* song : entries) {
@@ -51,11 +57,6 @@ bool CollectPlaylistTextEntries(const CString& playlistPath, const std::vector<C
         out.push_back(std::move(entry));
     }
     return true;
-}
-
-CString WithPlaylistExtension(const CString& path, const char* extension)
-{
-    return HasFileExtension(path, extension) ? path : path + "." + extension;
 }
 
 bool WritePlaylistText(const CString& path, const std::string& text, CString& error)

@@ -44,6 +44,16 @@ const VersionEntry& EntryOf(SongRecordVersion version)
     return kVersions[0];
 }
 
+// Paused, repeat, play-as-next, selection and scroll, laid out alike in every version.
+void DecodeWindowState(const BYTE* bytes, size_t offset, XPLHeader& header)
+{
+    header.bPaused = bytes[offset] != 0;
+    header.bRepeat = bytes[offset + 1] != 0;
+    header.nPlayAsNextIndex = Get<int32_t>(bytes, offset + 4);
+    header.nSelectionIndex = Get<int32_t>(bytes, offset + 8);
+    header.nScrollPosition = Get<int32_t>(bytes, offset + 12);
+}
+
 }  // namespace
 
 std::optional<SongRecordVersion> XPL_RecordVersion(int32_t major, int32_t minor)
@@ -88,11 +98,7 @@ bool XPL_DecodeHeader(const BYTE* bytes, SongRecordVersion version, XPLHeader& h
         header.nCount = Get<int32_t>(bytes, 16);
         header.nPlayedIndex = bytes[20] != 0 ? Get<int32_t>(bytes, 24) : -1;
         header.nPosition = Get<int64_t>(bytes, 32);
-        header.bPaused = bytes[44] != 0;
-        header.bRepeat = bytes[45] != 0;
-        header.nPlayAsNextIndex = Get<int32_t>(bytes, 48);
-        header.nSelectionIndex = Get<int32_t>(bytes, 52);
-        header.nScrollPosition = Get<int32_t>(bytes, 56);
+        DecodeWindowState(bytes, 44, header);
         return true;
     }
 
@@ -108,11 +114,7 @@ bool XPL_DecodeHeader(const BYTE* bytes, SongRecordVersion version, XPLHeader& h
     header.nPosition = Get<int64_t>(bytes, 40);
     if (shift)
         header.fPitch = Get<float>(bytes, 48);
-    header.bPaused = bytes[52] != 0;
-    header.bRepeat = bytes[53] != 0;
-    header.nPlayAsNextIndex = Get<int32_t>(bytes, 56);
-    header.nSelectionIndex = Get<int32_t>(bytes, 60);
-    header.nScrollPosition = Get<int32_t>(bytes, 64);
+    DecodeWindowState(bytes, 52, header);
     return true;
 }
 
