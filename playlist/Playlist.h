@@ -43,6 +43,8 @@ inline constexpr int32_t ARRANGE_KEY_RANDOM = 5;
 inline constexpr const char* PLAYLIST_ACTION_TASK = "PlaylistAction";
 inline constexpr const char* MISC_GROUP = "misc";
 
+struct ExportTemplate;
+
 class CPlaylist {
 public:
     CPlaylist();
@@ -134,6 +136,23 @@ public:
     void Arrange_Sort(int32_t formatter);
     void UpdateSongs(int32_t mode);
 
+    // What a playlist file restores: the two title formats and the grouping mode.
+    void SetGroupFormats(const CString& groupTitleFormat, const CString& groupItemTitleFormat);
+    void SetGrouped(int32_t grouped) { m_nGrouped = grouped; }
+
+    // Saving the whole list or the selection (Playlist_Files.cpp). Each works
+    // under the access lock; the XPL saves show their own error box, the
+    // others "Error while saving ...: " and the writer's text.
+    bool SavePlaylist2XPL(CString path);
+    bool SavePlaylist2XPL_Autosave();
+    bool SavePlaylist2XPL_ExportSelection(CString path);
+    bool SavePlaylist2M3U(const CString& path, bool relative);
+    bool SavePlaylist_M3U_ExportSelection(const CString& path, bool relative);
+    bool SavePlaylist_PLS(const CString& path, bool relative);
+    bool SavePlaylist_PLS_ExportSelection(const CString& path, bool relative);
+    bool SavePlaylist_Temlplate(const CString& path, const ExportTemplate& exportTemplate);
+    bool SavePlaylist_Temlplate_ExportSelection(const CString& path, const ExportTemplate& exportTemplate);
+
     // Favourites and the shuffle pool.
     void Favorite_Switch(CSong* song, bool repaint, ULONGLONG accessId);
     void Favorite_ResetAll();
@@ -182,7 +201,6 @@ private:
     void ShowLoadingOrLockedRefusal(const char* action, bool loading);
     bool RefuseArrange();
     void BeginArrange(int32_t key);
-    void SetGroupFormats(const CString& groupTitleFormat, const CString& groupItemTitleFormat);
 
     std::atomic<bool> m_bModified{false};
     std::atomic<int32_t> m_nUpdateProgress{0};

@@ -1,0 +1,149 @@
+// Saving the playlist, or its selection, as XPL, M3U, PLS or a template document.
+
+#include "playlist/Playlist.h"
+
+#include "platform/win32/files/ProgramFolder.h"
+#include "playlist/ExportTemplate.h"
+#include "playlist/M3UFile.h"
+#include "playlist/PLSFile.h"
+#include "playlist/PlaylistServices.h"
+#include "playlist/PlaylistTemplateExport.h"
+#include "playlist/XPLPlaylist.h"
+#include "runtime/DumpContext.h"
+#include "runtime/PathUtils.h"
+#include "runtime/StringUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<CSong*> AllEntries(const CPlaylist& playlist)
+{
+    std::vector<CSong*> entries;
+    entries.reserve(static_cast<size_t>(playlist.GetSongCount()));
+    for (int32_t i = 0; i < playlist.GetSongCount(); ++i)
+        entries.push_back(playlist.GetSongAt(i));
+    return entries;
+}
+
+// In ascending index, whatever order they were selected in.
+std::vector<CSong*> SelectedEntries(const CPlaylist& playlist)
+{
+    std::vector<int32_t> rows;
+    for (int32_t i = 0; i < playlist.GetSelectionCount(); ++i)
+        rows.push_back(playlist.GetSelectedAt(i));
+    std::sort(rows.begin(), rows.end());
+    std::vector<CSong*> entries;
+    for (const int32_t row : rows) {
+        if (CSong* song = playlist.GetSongAt(row))
+            entries.push_back(song);
+    }
+    return entries;
+}
+
+CString WithExtension(const CString& path, const char* extension)
+{
+    return HasFileExtension(path, extension) ? path : path + "." + extension;
+}
+
+// Called once the access lock is given back: the box waits for the user.
+bool ReportFailure(bool saved, const char* kind, const CString& error)
+{
+    if (!saved)
+        GetPlaylistServices().MessageBox_Error(FormatString("Error while saving %s: %s", kind, error.GetString()));
+    return saved;
+}
+
+}  // namespace
+
+bool CPlaylist::SavePlaylist2XPL(CString path)
+{
+    path = WithExtension(path, "xpl");
+    Access access(*this, "CPlaylist::SavePlaylist2XPL()", ACCESS_ID_NONE);
+    return XPL_SavePlaylist(path, AllEntries(*this), XPL_PlaylistState(), false);
+}
+
+bool CPlaylist::SavePlaylist2XPL_Autosave()
+{
+    Access access(*this, "CPlaylist::SavePlaylist2XPL_Autosave()", ACCESS_ID_NONE);
+    const CString path = CString(GetProgramFolder().c_str()) + "/Quorix.xpl";
+    // A failed save leaves the list marked, so that the next one tries again.
+    if (!XPL_SavePlaylist(path, AllEntries(*this), XPL_PlaylistState(), true))
+        return false;
+    m_bModified = false;
+    return true;
+}
+
+bool CPlaylist::SavePlaylist2XPL_ExportSelection(CString path)
+{
+    path = WithExtension(path, "xpl");
+    Access access(*this, "CPlaylist::SavePlaylist2XPL_ExportSelection()", ACCESS_ID_NONE);
+    return XPL_SavePlaylist(path, SelectedEntries(*this), XPL_PartState(), false);
+}
+
+bool CPlaylist::SavePlaylist2M3U(const CString& path, bool relative)
+{
+    CString error;
+    bool saved;
+    {
+        Access access(*this, "CPlaylist::SavePlaylist2M3U()", ACCESS_ID_NONE);
+        saved = SaveM3U(path, AllEntries(*this), relative, error);
+    }
+    return ReportFailure(saved, "m3u-playlist", error);
+}
+
+bool CPlaylist::SavePlaylist_M3U_ExportSelection(const CString& path, bool relative)
+{
+    CString error;
+    bool saved;
+    {
+        Access access(*this, "CPlaylist::SavePlaylist_M3U_ExportSelection()", ACCESS_ID_NONE);
+        saved = SaveM3U(path, SelectedEntries(*this), relative, error);
+    }
+    return ReportFailure(saved, "m3u-playlist", error);
+}
+
+bool CPlaylist::SavePlaylist_PLS(const CString& path, bool relative)
+{
+    CString error;
+    bool saved;
+    {
+        Access access(*this, "CPlaylist::SavePlaylist_PLS()", ACCESS_ID_NONE);
+        saved = SavePLS(path, AllEntries(*this), relative, error);
+    }
+    return ReportFailure(saved, "pls-playlist", error);
+}
+
+bool CPlaylist::SavePlaylist_PLS_ExportSelection(const CString& path, bool relative)
+{
+    CString error;
+    bool saved;
+    {
+        Access access(*this, "CPlaylist::SavePlaylist_PLS_ExportSelection()", ACCESS_ID_NONE);
+        saved = SavePLS(path, SelectedEntries(*this), relative, error);
+    }
+    return ReportFailure(saved, "pls-playlist", error);
+}
+
+bool CPlaylist::SavePlaylist_Temlplate(const CString& path, const ExportTemplate& exportTemplate)
+{
+    DumpContext::Log(GDumpContext, "CPlaylist::SavePlaylist_Temlplate(%s, template_info_s* pTemplate)",
+                     path.GetString());
+    CString error;
+    bool saved;
+    {
+        Access access(*this, "CPlaylist::SavePlaylist_Temlplate()", ACCESS_ID_NONE);
+        const std::vector<CSong*> entries = AllEntries(*this);
+        saved = IsGrouped() == 1 ? ExportTemplateGrouping(path, entries, exportTemplate, error)
+                                 : ExportTemplateListing(path, entries, exportTemplate, error);
+    }
+    return ReportFailure(saved, "temlplate-playlist", error);
+}
+
+bool CPlaylist::SavePlaylist_Temlplate_ExportSelection(const CString& path, const ExportTemplate& exportTemplate)
+{
+    CString error;
+    Access access(*this, "CPlaylist::SavePlaylist_Temlplate_ExportSelection()", ACCESS_ID_NONE);
+    return ReportFailure(ExportTemplateListing(path, SelectedEntries(*this), exportTemplate, error),
+                         "temlplate-playlist", error);
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The XPL playlist file and the program's playlist: loading a file of any
+// version into the playlist (restoring the playback state when the playlist
+// was empty), converting an older file to the current version, and saving.
+
+#include "platform/mfc/Afx.h"
+#include "playlist/XPLHeader.h"
+
+#include <vector>
+
+class CSong;
+
+// Called on the loading thread. False without a message when the file cannot
+// be opened; any other failure shows its message box. Entries appended
+// before a failure stay.
+bool XPL_LoadPlaylist(const CString& path);
+
+// The playback state of the whole list, for a save of all its entries.
+XPLHeader XPL_PlaylistState();
+// The state of a part of the list (an export): nothing plays, nothing is
+// selected, no grouping. The whole list's indices would point at other entries.
+XPLHeader XPL_PartState();
+
+// Replaces the file whole through path + ".temp"; on failure the old file
+// stays, and unless quiet the error box tells.
+bool XPL_SavePlaylist(const CString& path, const std::vector<CSong*>& entries, const XPLHeader& state, bool quiet);

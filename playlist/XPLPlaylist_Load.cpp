@@ -1,0 +1,202 @@
+// Loading an XPL file into the playlist, and converting an older one.
+
+#include "playlist/XPLPlaylist.h"
+
+#include "audio/Song.h"
+#include "config/ConfigStores.h"
+#include "platform/win32/files/FileSystem.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistFileServices.h"
+#include "playlist/PlaylistServices.h"
+#include "playlist/XPLFile.h"
+#include "runtime/DumpContext.h"
+#include "runtime/PathUtils.h"
+#include "runtime/Stopwatch.h"
+#include "runtime/StringUtils.h"
+
+namespace {
+
+// Numbered backup names after the plain one, before the old file is given up.
+constexpr int kBackupNumbers = 100;
+
+bool Setting(const char* path) { return g_ConfigSettings.GetValue(path).GetVariant(0).GetBool(); }
+
+// The state the settings let a load restore; what they exclude is reset.
+XPLHeader RestorableState(const XPLHeader& saved)
+{
+    XPLHeader state = saved;
+    const XPLHeader reset = XPL_PartState();
+    const bool enabled = Setting("quorix_cfg/playlist/hybernate:enabled");
+    const auto keep = [enabled](const char* key) {
+        return enabled && Setting(CString("quorix_cfg/playlist/hybernate/save:") + key);
+    };
+    if (!keep("played_song"))
+        state.nPlayedIndex = reset.nPlayedIndex;
+    if (!keep("seek_position"))
+        state.nPosition = reset.nPosition;
+    if (!keep("pitch"))
+        state.fPitch = reset.fPitch;
+    if (!keep("paused"))
+        state.bPaused = reset.bPaused;
+    if (!keep("repeat"))
+        state.bRepeat = reset.bRepeat;
+    if (!keep("play_as_next"))
+        state.nPlayAsNextIndex = reset.nPlayAsNextIndex;
+    if (!keep("selection"))
+        state.nSelectionIndex = reset.nSelectionIndex;
+    if (!keep("scroll_position"))
+        state.nScrollPosition = reset.nScrollPosition;
+    return state;
+}
+
+// Appends the records to the playlist and restores the state; the entries
+// this load appended go to produced, in list order.
+void ApplyImage(XPLImage& image, std::vector<CSong*>& produced)
+{
+    CPlaylist& playlist = *GPlaylist;
+    PlaylistServices& services = GetPlaylistServices();
+    PlaylistFileServices& fileServices = GetPlaylistFileServices();
+    const SongRecordVersion version = image.version;
+    const bool current = version == SongRecordVersion::V112_1;
+    const bool noGroups = version == SongRecordVersion::V105_1;
+
+    const bool restore = playlist.IsEmpty() && services.LoadingMgr_GetQueueCount() == 0;
+    const XPLHeader state = RestorableState(image.header);
+    if (XPL_HasFormatBlock(version))
+        playlist.SetGroupFormats(image.strGroupFormat, image.strSongFormat);
+    if (restore)
+        playlist.SetGrouped(noGroups ? 0 : state.nGrouped);
+
+    CSong* group = nullptr;
+    if (playlist.IsGrouped() == 1 && !restore && !noGroups) {
+        group = playlist.FindGroupHead(MISC_GROUP);
+        if (!group) {
+            group = new CSong;
+            group->SetGroupHead(MISC_GROUP);
+            playlist.AppendSong(group, false, false, false, ACCESS_ID_NONE);
+            produced.push_back(group);
+        }
+    }
+    playlist.ClearGroupTable();
+    const int32_t progress = playlist.AddGroupRecord(image.header.nCount, 1);
+
+    DWORD playedSongID = 0;
+    int32_t handled = 0;
+    XPL_ReadRecords(image, [&](std::unique_ptr<CSong> song) {
+        ++handled;
+        if (song && (song->m_nFlags & SONGFLAG_GROUPHEAD)) {
+            if (playlist.IsGrouped() == 1 && restore) {
+                group = song.release();
+                playlist.AppendSong(group, false, false, false, ACCESS_ID_NONE);
+                produced.push_back(group);
+            }
+        } else if (song) {
+            CSong* entry = song.release();
+            if (group)
+                group->AddGroupMember(entry);
+            playlist.AppendSong(entry, false, false, noGroups, ACCESS_ID_NONE);
+            if (version == SongRecordVersion::V110_1)
+                entry->RebuildListTitle();
+            if (restore && entry->m_nIndex == state.nPlayedIndex)
+                playedSongID = entry->m_nSongID;
+            produced.push_back(entry);
+        }
+        if (fileServices.LoadingMgr_IsStopping())
+            return false;
+        playlist.SetGroupField0(progress, handled);
+        return true;
+    });
+
+    if (current) {
+        services.PlaylistWnd_Redraw();
+        services.PlaylistWnd_UpdateScrollbarRange();
+    } else {
+        services.PlaylistWnd_SetDirty();
+    }
+    services.Player_UpdateFavoritesOnly();
+
+    if (playedSongID != 0) {
+        if (current)
+            fileServices.Player_SetStartPaused(state.bPaused);
+        fileServices.Player_PlayID(playedSongID);
+        if (!current && state.bPaused)
+            fileServices.Player_Pause();
+        fileServices.Player_Seek(8, state.nPosition);
+        if (state.bRepeat)
+            fileServices.Player_SetRepeatSongID(static_cast<int32_t>(playedSongID));
+    }
+    if (restore && Setting("quorix_cfg/playlist/hybernate:enabled")) {
+        if (current)
+            fileServices.Player_SetChannelAttribute(3, state.fPitch);
+        else
+            fileServices.Player_SetChannelAttribute(2, 1.0f);
+        if (const CSong* next = playlist.GetSongAt(state.nPlayAsNextIndex))
+            services.Player_SetPlayAsNextSongID(static_cast<int32_t>(next->m_nSongID));
+        services.PlaylistWnd_SetCurSel(state.nSelectionIndex);
+        services.PlaylistWnd_SetTopIndex(state.nScrollPosition);
+    }
+}
+
+// Keeps the old file under the first free backup name and writes what the
+// load produced over it in the current version. Without a free name the old
+// file stays untouched: rewriting it would lose it.
+void ConvertOldFile(const CString& path, const XPLHeader& header, const std::vector<CSong*>& produced)
+{
+    const CString version = XPL_VersionText(header.nMajor, header.nMinor);
+    const CString fileName = GetFileNameFromPath(path);
+    CString backup = path + ".v" + version;
+    for (int number = 1; FileExists(backup); ++number) {
+        if (number > kBackupNumbers) {
+            backup.Empty();
+            break;
+        }
+        backup.Format("%s.v%s(%d)", path.GetString(), version.GetString(), number);
+    }
+    if (backup.IsEmpty() || !MoveFileExA(path, backup, 0)) {
+        GetPlaylistServices().MessageBox_Error(
+            FormatString("Failed to backup '%s' to '%s.v%s'\n Old formated playlist will be lost!", fileName.GetString(),
+                         fileName.GetString(), version.GetString()));
+        return;
+    }
+    // Songs that were in the list before this load are not the old file's.
+    const bool whole = static_cast<int32_t>(produced.size()) == GPlaylist->GetSongCount();
+    XPL_SavePlaylist(path, produced, whole ? XPL_PlaylistState() : XPL_PartState(), false);
+}
+
+}  // namespace
+
+bool XPL_LoadPlaylist(const CString& path)
+{
+    CStopwatch watch;
+    watch.Start();
+    DumpContext::Log(GDumpContext, "XPL: Loading started...");
+    PlaylistFileServices& fileServices = GetPlaylistFileServices();
+
+    XPLImage image;
+    const char* errorFormat = nullptr;
+    const XPLReadResult read = XPL_ReadImage(path, image, errorFormat);
+    if (read == XPLReadResult::CannotOpen)
+        return false;
+    if (read == XPLReadResult::Failed) {
+        GetPlaylistServices().MessageBox_Error(FormatString(errorFormat, path.GetString()));
+        return false;
+    }
+    const bool old = image.version != SongRecordVersion::V112_1;
+    if (old) {
+        const CString fileName = GetFileNameFromPath(path);
+        fileServices.MessageBox_Info(
+            FormatString("Loading old formated playlist '%s'.\nIt will be parsed and a backup will be stored in '%s.v%s'",
+                         fileName.GetString(), fileName.GetString(),
+                         XPL_VersionText(image.header.nMajor, image.header.nMinor).GetString()));
+    }
+
+    std::vector<CSong*> produced;
+    fileServices.LoadingMgr_SetLoadingPlaylist(true);
+    ApplyImage(image, produced);
+    fileServices.LoadingMgr_SetLoadingPlaylist(false);
+    watch.Stop();
+    DumpContext::Log(GDumpContext, "XPL: Loading done in %f secs", watch.GetSeconds());
+    if (old)
+        ConvertOldFile(path, image.header, produced);
+    return true;
+}

@@ -1,0 +1,303 @@
+#include "playlist/XPLPlaylist.h"
+
+#include "config/ConfigKind.h"
+#include "config/ConfigStores.h"
+#include "playlist/Playlist.h"
+#include "playlist/PlaylistFileServices.h"
+#include "playlist/XPLFile.h"
+#include "tests/TestFiles.h"
+#include "tests/TestHome.h"
+#include "tests/playlist/PlaylistTestServices.h"
+#include "tests/playlist/XPLBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using quorix::test::Home;
+using quorix::test::MakeSong;
+using quorix::test::ReadBytes;
+using quorix::test::WriteBytes;
+using quorix::test::XPLBytes;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FakeFileServices : public PlaylistFileServices {
+public:
+    FakeFileServices() { SetPlaylistFileServices(this); }
+    ~FakeFileServices() override { SetPlaylistFileServices(nullptr); }
+
+    void LoadingMgr_SetLoadingPlaylist(bool loading) override { calls.push_back(loading ? "loading" : "loaded"); }
+    bool LoadingMgr_IsStopping() override { return stopAfter >= 0 && --stopAfter < 0; }
+    bool AudioCore_IsStopped() override { return playingID == 0; }
+    bool AudioCore_IsPaused() override { return paused; }
+    int64_t AudioCore_GetPositionBytes() override { return 123456; }
+    float AudioCore_GetPitch() override { return 1.5f; }
+    DWORD Player_GetCurrentSongID() override { return playingID; }
+    void Player_SetStartPaused(bool p) override { calls.push_back(p ? "start-paused" : "start-playing"); }
+    void Player_PlayID(DWORD id) override { calls.push_back("play " + std::to_string(id)); }
+    void Player_Pause() override { calls.push_back("pause"); }
+    void Player_Seek(int32_t mode, int64_t value) override
+    {
+        calls.push_back("seek " + std::to_string(mode) + " " + std::to_string(value));
+    }
+    void Player_SetRepeatSongID(int32_t id) override { calls.push_back("repeat " + std::to_string(id)); }
+    void Player_SetChannelAttribute(int32_t kind, float value) override
+    {
+        calls.push_back("attribute " + std::to_string(kind) + " " + std::to_string(value));
+    }
+    void MessageBox_Info(const CString& text) override { calls.push_back("info: " + text.str()); }
+
+    std::vector<std::string> calls;
+    DWORD playingID = 0;
+    bool paused = false;
+    int stopAfter = -1;
+};
+
+void SetHibernate(bool enabled)
+{
+    const auto set = [](const char* path, bool on) {
+        g_ConfigSettings.GetOrAddValue(path, ConfigKind_Bool, 1, 1).SetFirstBool(on);
+    };
+    set("quorix_cfg/playlist/hybernate:enabled", enabled);
+    for (const char* key : {"played_song", "seek_position", "pitch", "paused", "repeat", "play_as_next", "selection",
+                            "scroll_position"})
+        set((std::string("quorix_cfg/playlist/hybernate/save:") + key).c_str(), true);
+}
+
+class XPLPlaylistTest : public testing::Test {
+protected:
+    XPLPlaylistTest() { SetHibernate(true); }
+    ~XPLPlaylistTest() override { playlist.RemoveAllSongs(); }
+
+    // A grouped list: head A with two songs, head B with one; song 2 favourite.
+    void FillGrouped(CPlaylist& target)
+    {
+        target.SetGrouped(1);
+        target.SetGroupFormats("%artist", "%title");
+        DWORD id = 1;
+        for (const char* artist : {"A", "B"}) {
+            auto* head = new CSong;
+            head->SetGroupHead(artist);
+            target.AppendSong(head, false, false, false, ACCESS_ID_NONE);
+            for (int i = 0; i < (artist[0] == 'A' ? 2 : 1); ++i) {
+                CSong* song = MakeSong({.id = id, .title = ("t" + std::to_string(id)).c_str(), .artist = artist});
+                if (id == 2)
+                    song->m_nFlags |= SONGFLAG_FAVORITE;
+                head->AddGroupMember(song);
+                target.AppendSong(song, false, false, false, ACCESS_ID_NONE);
+                ++id;
+            }
+        }
+    }
+
+    std::vector<CSong*> Entries(const CPlaylist& source) const
+    {
+        std::vector<CSong*> entries;
+        for (int32_t i = 0; i < source.GetSongCount(); ++i)
+            entries.push_back(source.GetSongAt(i));
+        return entries;
+    }
+
+    CString Path(const char* name) const { return (Home() / name).c_str(); }
+
+    CPlaylist playlist;
+    quorix::test::FakePlaylistServices services{playlist};
+    FakeFileServices files;
+};
+
+}  // namespace
+
+TEST_F(XPLPlaylistTest, SaveAndLoadRestoresEntriesGroupsAndState)
+{
+    FillGrouped(playlist);
+    playlist.Select_Single(2);
+    services.playAsNextSongID = 3;
+    files.playingID = 2;
+    files.paused = true;
+    ASSERT_TRUE(playlist.SavePlaylist2XPL(Path("list")));
+
+    XPLImage image;
+    const char* error = nullptr;
+    ASSERT_EQ(XPL_ReadImage(Path("list.xpl"), image, error), XPLReadResult::Ok);
+    EXPECT_EQ(image.header.nGrouped, 1);
+    EXPECT_EQ(image.header.nPlayedIndex, 2);
+    EXPECT_EQ(image.header.nPosition, 123456);
+    EXPECT_TRUE(image.header.bPaused);
+    EXPECT_EQ(image.header.nPlayAsNextIndex, 4);
+    EXPECT_EQ(image.header.nSelectionIndex, 2);
+
+    CPlaylist other;
+    quorix::test::FakePlaylistServices otherServices{other};
+    ASSERT_TRUE(XPL_LoadPlaylist(Path("list.xpl")));
+    ASSERT_EQ(other.GetSongCount(), 5);
+    EXPECT_EQ(other.IsGrouped(), 1);
+    EXPECT_EQ(other.GetGroupTitleFormat(), "%artist");
+    EXPECT_EQ(other.GetGroupItemTitleFormat(), "%title");
+    const CSong* headA = other.GetSongAt(0);
+    EXPECT_EQ(headA->m_nFlags & SONGFLAG_GROUPHEAD, SONGFLAG_GROUPHEAD);
+    EXPECT_EQ(headA->GetGroupMemberCount(), 2);
+    EXPECT_EQ(other.GetSongAt(4)->m_pGroupHead, other.GetSongAt(3));
+    const CSong* played = other.GetSongAt(2);
+    EXPECT_EQ(played->m_strTitle, "t2");
+    EXPECT_EQ(played->m_nFlags & SONGFLAG_FAVORITE, SONGFLAG_FAVORITE);
+    EXPECT_EQ(other.GetFavoriteCount(), 1);
+    const std::string id = std::to_string(played->m_nSongID);
+    // The loading flag stands until the state is restored.
+    EXPECT_EQ(files.calls, (std::vector<std::string>{"loading", "start-paused", "play " + id, "seek 8 123456",
+                                                     "attribute 3 1.500000", "loaded"}));
+    EXPECT_EQ(otherServices.playAsNextSongID, static_cast<int32_t>(other.GetSongAt(4)->m_nSongID));
+    EXPECT_EQ(otherServices.Calls("cursel"), (std::vector<std::string>{"cursel 2"}));
+    EXPECT_EQ(other.GetGroupField0(0), 5);
+    other.RemoveAllSongs();
+}
+
+TEST_F(XPLPlaylistTest, LoadIntoAGroupedListFilesEverySongUnderMisc)
+{
+    FillGrouped(playlist);
+    ASSERT_TRUE(XPL_SavePlaylist(Path("list.xpl"), Entries(playlist), XPL_PartState(), false));
+    playlist.RemoveAllSongs();
+    playlist.SetGrouped(1);
+    playlist.AppendSong(MakeSong({.id = 99, .title = "already"}), false, false, false, ACCESS_ID_NONE);
+    files.playingID = 0;
+
+    ASSERT_TRUE(XPL_LoadPlaylist(Path("list.xpl")));
+    // The song already there, then "misc" with the three loaded songs; the stored heads are dropped.
+    ASSERT_EQ(playlist.GetSongCount(), 5);
+    const CSong* misc = playlist.GetSongAt(1);
+    EXPECT_EQ(misc->m_strTitle, "misc");
+    EXPECT_EQ(misc->GetGroupMemberCount(), 3);
+    EXPECT_TRUE(files.calls == (std::vector<std::string>{"loading", "loaded"}));
+}
+
+TEST_F(XPLPlaylistTest, HibernateOffLoadsSongsOnly)
+{
+    FillGrouped(playlist);
+    files.playingID = 1;
+    ASSERT_TRUE(playlist.SavePlaylist2XPL(Path("list.xpl")));
+    playlist.RemoveAllSongs();
+    SetHibernate(false);
+    ASSERT_TRUE(XPL_LoadPlaylist(Path("list.xpl")));
+    EXPECT_EQ(playlist.GetSongCount(), 5);
+    EXPECT_EQ(files.calls, (std::vector<std::string>{"loading", "loaded"}));
+    EXPECT_TRUE(services.Calls("cursel").empty());
+}
+
+TEST_F(XPLPlaylistTest, SelectionExportWritesNoStateOfTheWholeList)
+{
+    FillGrouped(playlist);
+    playlist.Select_Single(4);
+    playlist.Select_Add(1, 2);
+    files.playingID = 1;
+    services.playAsNextSongID = 3;
+    ASSERT_TRUE(playlist.SavePlaylist2XPL_ExportSelection(Path("part")));
+    XPLImage image;
+    const char* error = nullptr;
+    ASSERT_EQ(XPL_ReadImage(Path("part.xpl"), image, error), XPLReadResult::Ok);
+    EXPECT_EQ(image.header.nCount, 2);
+    EXPECT_EQ(image.header.nGrouped, 0);
+    EXPECT_EQ(image.header.nPlayedIndex, -1);
+    EXPECT_EQ(image.header.nPlayAsNextIndex, -1);
+    EXPECT_EQ(image.header.nSelectionIndex, -1);
+    EXPECT_EQ(image.header.nScrollPosition, 0);
+}
+
+TEST_F(XPLPlaylistTest, DamagedOrUnsavableFilesShowTheirMessageAndChangeNothing)
+{
+    WriteBytes(Home() / "short.xpl", std::string("XPL\0p\0\0\0\1\0\0\0", 12));
+    EXPECT_FALSE(XPL_LoadPlaylist(Path("short.xpl")));
+    EXPECT_FALSE(XPL_LoadPlaylist(Path("missing.xpl")));
+    EXPECT_EQ(services.Calls("error"),
+              (std::vector<std::string>{"error: '" + Path("short.xpl").str() + "' is not a valid XPL-Playlist."}));
+    EXPECT_TRUE(playlist.IsEmpty());
+
+    FillGrouped(playlist);
+    fs::create_directories(Home() / "folder.xpl");
+    EXPECT_FALSE(playlist.SavePlaylist2XPL(Path("folder.xpl")));
+    EXPECT_EQ(services.Calls("error").back(),
+              "error: Unable to open XPL-Playlist '" + Path("folder.xpl").str() + "' for saving.");
+    // A percent sign in the path is text, not a format.
+    EXPECT_FALSE(playlist.SavePlaylist2M3U(Path("no/%s%n.m3u"), false));
+    EXPECT_EQ(services.Calls("error").back(),
+              "error: Error while saving m3u-playlist: Failed to open '" + Path("no/%s%n.m3u").str() + "' for output!");
+}
+
+TEST_F(XPLPlaylistTest, OldVersionsAreBackedUpAndRewrittenWithTheirOwnEntries)
+{
+    XPLBytes record;
+    record.Str("/m/a.mp3").U8(0x11).I32(-1).U8(1).I64(1).I64(2).F32(10.0f).I16(128);
+    for (const char* tag : {"Title", "Artist", "Album", "2001", "1", "Pop"})
+        record.Str(tag);
+    XPLBytes file;
+    file.Append(std::string("XPL\0", 4)).I32(110).I32(3).I32(0).I32(0).I32(6).I32(
+        static_cast<int32_t>(record.bytes.size()));
+    file.I32(1).I32(0).I32(-1).I64(0).F32(1.0f).U8(0).U8(0).Zeros(2).I32(-1).I32(-1).I32(0).Zeros(4);
+    file.Str("%a").Str("%t").Append(record.bytes);
+    const std::string old = file.bytes;
+
+    // A song already in the list is not written into the converted file.
+    playlist.AppendSong(MakeSong({.id = 50, .title = "before"}), false, false, false, ACCESS_ID_NONE);
+    WriteBytes(Home() / "list.xpl", old);
+    WriteBytes(Home() / "list.xpl.v110_3", "taken");
+    ASSERT_TRUE(XPL_LoadPlaylist(Path("list.xpl")));
+    EXPECT_EQ(files.calls.front(), "info: Loading old formated playlist 'list.xpl'.\nIt will be parsed and a backup "
+                                   "will be stored in 'list.xpl.v110_3'");
+    EXPECT_EQ(ReadBytes(Home() / "list.xpl.v110_3(1)"), old);
+    XPLImage image;
+    const char* error = nullptr;
+    ASSERT_EQ(XPL_ReadImage(Path("list.xpl"), image, error), XPLReadResult::Ok);
+    EXPECT_EQ(image.version, SongRecordVersion::V112_1);
+    EXPECT_EQ(image.header.nCount, 1);
+    EXPECT_EQ(playlist.GetSongCount(), 2);
+
+    // Loaded again it is current: no second backup.
+    ASSERT_TRUE(XPL_LoadPlaylist(Path("list.xpl")));
+    EXPECT_FALSE(fs::exists(Home() / "list.xpl.v110_3(2)"));
+
+    // Every backup name taken: the old file stays as it is.
+    WriteBytes(Home() / "list.xpl", old);
+    for (int n = 2; n <= 100; ++n)
+        WriteBytes(Home() / ("list.xpl.v110_3(" + std::to_string(n) + ")"), "taken");
+    ASSERT_TRUE(XPL_LoadPlaylist(Path("list.xpl")));
+    EXPECT_EQ(ReadBytes(Home() / "list.xpl"), old);
+    EXPECT_EQ(services.Calls("error").back(),
+              "error: Failed to backup 'list.xpl' to 'list.xpl.v110_3'\n Old formated playlist will be lost!");
+}
+
+TEST_F(XPLPlaylistTest, OldestVersionTurnsGroupingOffAndPausesAfterPlaying)
+{
+    XPLBytes record;
+    record.I32(7).Str("/m/a.mp3").U8(1).I64(1).I64(2).F32(10.0f).I16(128);
+    for (const char* tag : {"Title", "Artist", "Album", "2001", "1", "comment"})
+        record.Str(tag);
+    record.I32(0).I32(0);
+    XPLBytes file;
+    file.Append(std::string("XPL\0", 4)).I32(105).I32(1).I32(static_cast<int32_t>(record.bytes.size())).I32(1);
+    file.U8(1).Zeros(3).I32(0).Zeros(4).I64(99).F32(2.0f).U8(1).U8(0).Zeros(2).I32(-1).I32(0).I32(0).Zeros(4);
+    file.Append(record.bytes);
+    WriteBytes(Home() / "old.xpl", file.bytes);
+    playlist.SetGrouped(1);
+    playlist.SetGroupFormats("%artist", "%title");
+
+    ASSERT_TRUE(XPL_LoadPlaylist(Path("old.xpl")));
+    EXPECT_EQ(playlist.IsGrouped(), 0);
+    EXPECT_EQ(playlist.GetGroupTitleFormat(), "%artist");  // no title-format block in this version
+    ASSERT_EQ(playlist.GetSongCount(), 1);
+    const std::string id = std::to_string(playlist.GetSongAt(0)->m_nSongID);
+    EXPECT_EQ(std::vector<std::string>(files.calls.begin() + 1, files.calls.end()),
+              (std::vector<std::string>{"loading", "play " + id, "pause", "seek 8 99", "attribute 2 1.000000", "loaded"}));
+    EXPECT_TRUE(fs::exists(Home() / "old.xpl.v105_1"));
+}
+
+TEST_F(XPLPlaylistTest, StoppingLoaderKeepsWhatWasAppended)
+{
+    FillGrouped(playlist);
+    ASSERT_TRUE(XPL_SavePlaylist(Path("list.xpl"), Entries(playlist), XPL_PartState(), false));
+    playlist.RemoveAllSongs();
+    // Three records read (a dropped head and two songs), then the thread stops.
+    files.stopAfter = 2;
+    ASSERT_TRUE(XPL_LoadPlaylist(Path("list.xpl")));
+    EXPECT_EQ(playlist.GetSongCount(), 2);
+}
