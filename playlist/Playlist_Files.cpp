@@ -46,9 +46,23 @@ CString WithExtension(const CString& path, const char* extension)
     return HasFileExtension(path, extension) ? path : path + "." + extension;
 }
 
-// Called once the access lock is given back: the box waits for the user.
-bool ReportFailure(bool saved, const char* kind, const CString& error)
+// Runs the writer under the access lock; a failure's box comes once the lock
+// is given back, since it waits for the user.
+template <class Save>
+bool SaveUnderLock(CPlaylist& playlist, const char* section, const char* kind, const Save& save)
 {
+    struct Held {
+        CPlaylist& playlist;
+        const char* section;
+        const ULONGLONG id;
+        ~Held() { playlist.ReleaseAccess(section, id); }
+    };
+    CString error;
+    bool saved;
+    {
+        const Held held{playlist, section, playlist.AcquireAccess(section, ACCESS_ID_NONE)};
+        saved = save(error);
+    }
     if (!saved)
         GetPlaylistServices().MessageBox_Error(FormatString("Error while saving %s: %s", kind, error.GetString()));
     return saved;
@@ -83,67 +97,43 @@ bool CPlaylist::SavePlaylist2XPL_ExportSelection(CString path)
 
 bool CPlaylist::SavePlaylist2M3U(const CString& path, bool relative)
 {
-    CString error;
-    bool saved;
-    {
-        Access access(*this, "CPlaylist::SavePlaylist2M3U()", ACCESS_ID_NONE);
-        saved = SaveM3U(path, AllEntries(*this), relative, error);
-    }
-    return ReportFailure(saved, "m3u-playlist", error);
+    return SaveUnderLock(*this, "CPlaylist::SavePlaylist2M3U()", "m3u-playlist",
+                         [&](CString& error) { return SaveM3U(path, AllEntries(*this), relative, error); });
 }
 
 bool CPlaylist::SavePlaylist_M3U_ExportSelection(const CString& path, bool relative)
 {
-    CString error;
-    bool saved;
-    {
-        Access access(*this, "CPlaylist::SavePlaylist_M3U_ExportSelection()", ACCESS_ID_NONE);
-        saved = SaveM3U(path, SelectedEntries(*this), relative, error);
-    }
-    return ReportFailure(saved, "m3u-playlist", error);
+    return SaveUnderLock(*this, "CPlaylist::SavePlaylist_M3U_ExportSelection()", "m3u-playlist",
+                         [&](CString& error) { return SaveM3U(path, SelectedEntries(*this), relative, error); });
 }
 
 bool CPlaylist::SavePlaylist_PLS(const CString& path, bool relative)
 {
-    CString error;
-    bool saved;
-    {
-        Access access(*this, "CPlaylist::SavePlaylist_PLS()", ACCESS_ID_NONE);
-        saved = SavePLS(path, AllEntries(*this), relative, error);
-    }
-    return ReportFailure(saved, "pls-playlist", error);
+    return SaveUnderLock(*this, "CPlaylist::SavePlaylist_PLS()", "pls-playlist",
+                         [&](CString& error) { return SavePLS(path, AllEntries(*this), relative, error); });
 }
 
 bool CPlaylist::SavePlaylist_PLS_ExportSelection(const CString& path, bool relative)
 {
-    CString error;
-    bool saved;
-    {
-        Access access(*this, "CPlaylist::SavePlaylist_PLS_ExportSelection()", ACCESS_ID_NONE);
-        saved = SavePLS(path, SelectedEntries(*this), relative, error);
-    }
-    return ReportFailure(saved, "pls-playlist", error);
+    return SaveUnderLock(*this, "CPlaylist::SavePlaylist_PLS_ExportSelection()", "pls-playlist",
+                         [&](CString& error) { return SavePLS(path, SelectedEntries(*this), relative, error); });
 }
 
 bool CPlaylist::SavePlaylist_Temlplate(const CString& path, const ExportTemplate& exportTemplate)
 {
     DumpContext::Log(GDumpContext, "CPlaylist::SavePlaylist_Temlplate(%s, template_info_s* pTemplate)",
                      path.GetString());
-    CString error;
-    bool saved;
-    {
-        Access access(*this, "CPlaylist::SavePlaylist_Temlplate()", ACCESS_ID_NONE);
+    return SaveUnderLock(*this, "CPlaylist::SavePlaylist_Temlplate()", "temlplate-playlist", [&](CString& error) {
         const std::vector<CSong*> entries = AllEntries(*this);
-        saved = IsGrouped() == 1 ? ExportTemplateGrouping(path, entries, exportTemplate, error)
-                                 : ExportTemplateListing(path, entries, exportTemplate, error);
-    }
-    return ReportFailure(saved, "temlplate-playlist", error);
+        return IsGrouped() == 1 ? ExportTemplateGrouping(path, entries, exportTemplate, error)
+                                : ExportTemplateListing(path, entries, exportTemplate, error);
+    });
 }
 
 bool CPlaylist::SavePlaylist_Temlplate_ExportSelection(const CString& path, const ExportTemplate& exportTemplate)
 {
-    CString error;
-    Access access(*this, "CPlaylist::SavePlaylist_Temlplate_ExportSelection()", ACCESS_ID_NONE);
-    return ReportFailure(ExportTemplateListing(path, SelectedEntries(*this), exportTemplate, error),
-                         "temlplate-playlist", error);
+    return SaveUnderLock(*this, "CPlaylist::SavePlaylist_Temlplate_ExportSelection()", "temlplate-playlist",
+                         [&](CString& error) {
+                             return ExportTemplateListing(path, SelectedEntries(*this), exportTemplate, error);
+                         });
 }
