@@ -20,7 +20,8 @@
 
 #include "audio/Song.h"
 #include "playlist/M3UFile.h"
-#include "playlist/XPLFile.h"
+#include "playlist/Playlist.h"
+#include "playlist/XPLPlaylist.h"
 #include "runtime/WholeFile.h"
 
 namespace {
@@ -38,61 +39,58 @@ std::filesystem::path BenchFolder()
     return folder;
 }
 
-struct Songs {
-    std::vector<std::unique_ptr<CSong>> owned;
-    std::vector<CSong*> entries;
-
-    Songs()
-    {
-        for (int i = 0; i < XPL_SONGS; ++i) {
-            auto song = std::make_unique<CSong>();
-            const std::string n = std::to_string(i);
-            song->m_strPath = ("/home/user/Music/Some Band/An Album/" + n + " - Song title " + n + ".mp3").c_str();
-            song->m_strListTitle = ("Some Band - Song title " + n).c_str();
-            song->m_strGroupedTitle = ("03 - Song title " + n).c_str();
-            song->m_strSplashTitle = song->m_strListTitle;
-            song->m_strGroupName = "Some Band - An Album";
-            song->m_strGroupKey = "Some Band - An Album | 03 - Song title";
-            song->m_nFlags = SONGFLAG_LOADED;
-            song->m_tModified = -1;
-            song->m_nFormat = SONGFORMAT_MP3;
-            song->m_fLength = 241.0f;
-            song->m_nBitrate = 192;
-            song->m_strTitle = ("Song title " + n).c_str();
-            song->m_strArtist = "Some Band";
-            song->m_strAlbum = "An Album";
-            song->m_strYear = "2004";
-            song->m_strTrack = "03";
-            song->m_strGenre = "Rock";
-            entries.push_back(song.get());
-            owned.push_back(std::move(song));
-        }
+// A playlist of songs as the loading thread leaves them.
+void Fill(CPlaylist& playlist)
+{
+    for (int i = 0; i < XPL_SONGS; ++i) {
+        auto* song = new CSong;
+        const std::string n = std::to_string(i);
+        song->m_nSongID = static_cast<DWORD>(i + 1);
+        song->m_strPath = ("/home/user/Music/Some Band/An Album/" + n + " - Song title " + n + ".mp3").c_str();
+        song->m_strListTitle = ("Some Band - Song title " + n).c_str();
+        song->m_strGroupedTitle = ("03 - Song title " + n).c_str();
+        song->m_strSplashTitle = song->m_strListTitle;
+        song->m_strGroupName = "Some Band - An Album";
+        song->m_strGroupKey = "Some Band - An Album | 03 - Song title";
+        song->m_nFlags = SONGFLAG_LOADED;
+        song->m_tModified = -1;
+        song->m_nFormat = SONGFORMAT_MP3;
+        song->m_fLength = 241.0f;
+        song->m_nBitrate = 192;
+        song->m_strTitle = ("Song title " + n).c_str();
+        song->m_strArtist = "Some Band";
+        song->m_strAlbum = "An Album";
+        song->m_strYear = "2004";
+        song->m_strTrack = "03";
+        song->m_strGenre = "Rock";
+        playlist.AppendSong(song, false, false, false, ACCESS_ID_NONE);
     }
-};
+}
 
 void BM_XPLSaveAndLoad100k(benchmark::State& state)
 {
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    static const Songs songs;
+    static CPlaylist saved;
+    if (saved.IsEmpty())
+        Fill(saved);
+    std::vector<CSong*> entries;
+    for (int32_t i = 0; i < saved.GetSongCount(); ++i)
+        entries.push_back(saved.GetSongAt(i));
+    CPlaylist loaded;
     const CString path = (BenchFolder() / "list.xpl").c_str();
     for (auto _ : state) {
-        const std::string image = XPL_BuildImage(XPLHeader{}, "%artist", "%title", songs.entries);
-        if (!WriteFileReplacing(path, image))
+        GPlaylist = &saved;
+        if (!XPL_SavePlaylist(path, entries, XPL_PlaylistState(), true))
             state.SkipWithError("save failed");
-        XPLImage read;
-        const char* error = nullptr;
-        if (XPL_ReadImage(path, read, error) != XPLReadResult::Ok)
+        GPlaylist = &loaded;
+        if (!XPL_LoadPlaylist(path) || loaded.GetSongCount() != XPL_SONGS)
             state.SkipWithError("load failed");
-        std::vector<std::unique_ptr<CSong>> loaded;
-        loaded.reserve(XPL_SONGS);
-        XPL_ReadRecords(read, [&](std::unique_ptr<CSong> song) {
-            loaded.push_back(std::move(song));
-            return true;
-        });
-        if (loaded.size() != XPL_SONGS)
-            state.SkipWithError("records lost");
+        state.PauseTiming();
+        loaded.RemoveAllSongs();
+        state.ResumeTiming();
     }
+    GPlaylist = nullptr;
 }
 BENCHMARK(BM_XPLSaveAndLoad100k)->Unit(benchmark::kMillisecond);
 
