@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 using quorix::test::FakeAudioServices;
+using quorix::test::OldFile;
+using quorix::test::OldVersion;
+using quorix::test::OldVersions;
 using quorix::test::TestSongs;
 using quorix::test::XPLBytes;
 
@@ -23,43 +26,6 @@ std::vector<std::unique_ptr<CSong>> ReadAll(XPLImage& image)
         return true;
     });
     return songs;
-}
-
-// The record fields after the path that every version stores (format code to year).
-XPLBytes& CommonFields(XPLBytes& b, const char* title)
-{
-    return b.U8(1).I64(1000).I64(2000).F32(125.0f).I16(192).Str(title).Str("Artist").Str("Album").Str("1999").Str("3");
-}
-
-struct OldVersion {
-    int32_t major;
-    int32_t minor;
-    std::string songBlock;
-    int32_t count;
-};
-
-std::string OldFile(const OldVersion& v, int32_t playedIndex, bool paused)
-{
-    XPLBytes b;
-    b.Append(std::string("XPL\0", 4)).I32(v.major).I32(v.minor);
-    if (v.major == 105) {
-        b.I32(static_cast<int32_t>(v.songBlock.size())).I32(v.count).U8(1).Zeros(3).I32(playedIndex).Zeros(4);
-        b.I64(4096).F32(1.5f).U8(paused).U8(1).Zeros(2).I32(-1).I32(0).I32(0).Zeros(4);
-        return b.Append(v.songBlock).bytes;
-    }
-    const bool formats = v.major >= 110;
-    XPLBytes block;
-    block.Str("%artist").Str("%title");
-    b.I32(0).I32(0);
-    if (formats)
-        b.I32(static_cast<int32_t>(block.bytes.size()));
-    b.I32(static_cast<int32_t>(v.songBlock.size())).I32(v.count).I32(1).I32(playedIndex);
-    if (!formats)
-        b.Zeros(4);
-    b.I64(4096).F32(1.5f).U8(paused).U8(1).Zeros(2).I32(-1).I32(0).I32(0).Zeros(4);
-    if (formats)
-        b.Append(block.bytes);
-    return b.Append(v.songBlock).bytes;
 }
 
 }  // namespace
@@ -124,19 +90,7 @@ TEST(XPLFile, WritesTheHeaderAndBothBlocksExactly)
 TEST(XPLFile, ReadsEveryOlderVersion)
 {
     FakeAudioServices services;
-    XPLBytes r111, r110_3, r110_2, r110_1, r109, r105;
-    CommonFields(r111.Str("/m/a.mp3").Str("list").Str("song").Str("splash").Str("group").Str("group | song").U8(0x11).I32(-1),
-                 "T111").Str("Rock");
-    CommonFields(r110_3.Str("/m/a.mp3").U8(0x15).I32(-1), "T110_3").Str("Rock");
-    CommonFields(r110_2.Str("/m/a.mp3").I32(-1), "T110_2").Str("Rock").I32(0).I32(1).I32(1);
-    CommonFields(r110_1.Str("/m/a.mp3"), "T110_1").Str("Rock").I32(0).I32(1).I32(0);
-    CommonFields(r109.Str("/m/a.mp3"), "T109").I32(0).I32(1).I32(0);
-    CommonFields(r105.I32(99).Str("/m/a.mp3"), "T105").Str("dropped").I32(1).I32(0);
-    const OldVersion versions[] = {
-        {111, 1, r111.bytes, 1}, {110, 3, r110_3.bytes, 1}, {110, 2, r110_2.bytes, 1},
-        {110, 1, r110_1.bytes, 1}, {109, 1, r109.bytes, 1},  {105, 1, r105.bytes, 1},
-    };
-    for (const OldVersion& v : versions) {
+    for (const OldVersion& v : OldVersions()) {
         SCOPED_TRACE(testing::Message() << v.major << "." << v.minor);
         XPLImage image;
         const char* error = nullptr;

@@ -266,6 +266,26 @@ TEST_F(XPLPlaylistTest, OldVersionsAreBackedUpAndRewrittenWithTheirOwnEntries)
               "error: Failed to backup 'list.xpl' to 'list.xpl.v110_3'\n Old formated playlist will be lost!");
 }
 
+TEST_F(XPLPlaylistTest, EveryOldVersionIsBackedUpAndRewrittenAsCurrent)
+{
+    for (const quorix::test::OldVersion& v : quorix::test::OldVersions()) {
+        const CString version = XPL_VersionText(v.major, v.minor);
+        SCOPED_TRACE(version.str());
+        const std::string old = quorix::test::OldFile(v, -1, false);
+        WriteBytes(Home() / "list.xpl", old);
+        ASSERT_TRUE(XPL_LoadPlaylist(Path("list.xpl")));
+        EXPECT_EQ(ReadBytes(Home() / ("list.xpl.v" + version.str())), old);
+        XPLImage image;
+        const char* error = nullptr;
+        ASSERT_EQ(XPL_ReadImage(Path("list.xpl"), image, error), XPLReadResult::Ok);
+        EXPECT_EQ(image.version, SongRecordVersion::V112_1);
+        EXPECT_EQ(image.header.nCount, 1);
+        EXPECT_EQ(playlist.GetSongCount(), 1);
+        EXPECT_EQ(playlist.GetSongAt(0)->m_strYear, "1999");
+        playlist.RemoveAllSongs();
+    }
+}
+
 TEST_F(XPLPlaylistTest, OldestVersionTurnsGroupingOffAndPausesAfterPlaying)
 {
     XPLBytes record;
