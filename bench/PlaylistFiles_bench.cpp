@@ -19,10 +19,10 @@
 #include <unistd.h>
 
 #include "audio/Song.h"
+#include "platform/win32/files/FileSave.h"
 #include "playlist/M3UFile.h"
 #include "playlist/Playlist.h"
 #include "playlist/XPLPlaylist.h"
-#include "runtime/WholeFile.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ void BM_M3URead50k(benchmark::State& state)
         const std::string n = std::to_string(i);
         text += "#EXTINF:241,Some Band - Song title " + n + "\r\n..\\Music\\Some Band\\" + n + " - Song title.mp3\r\n";
     }
-    WriteFileReplacing(path.c_str(), text);
+    SaveWholeFile(path.string(), text, 0644);
     for (auto _ : state) {
         std::vector<M3UEntry> pairs;
         if (!LoadM3U(path.c_str(), pairs) || pairs.size() != M3U_ENTRIES)

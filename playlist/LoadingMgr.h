@@ -74,6 +74,8 @@ private:
     void Run();
     void HandleRequest(const LoadingRequest& request);
     void LoadSong(CSong* song, bool loaded, LoadingCallback callback);
+    // An XPL file goes into the playlist; the entries of an M3U or PLS file are queued.
+    void HandlePlaylistFile(const LoadingRequest& request);
     void SearchForSongsAndAdd(const LoadingRequest& request);
     void Search(CString folder, int32_t& count, LoadingCallback callback, std::set<std::pair<dev_t, ino_t>>& visited);
     void Pace() const;

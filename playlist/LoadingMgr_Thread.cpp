@@ -3,11 +3,14 @@
 #include "platform/win32/kernel/Sync.h"
 #include "platform/win32/kernel/Thread.h"
 #include "playlist/LoadingMgr.h"
+#include "playlist/M3UFile.h"
+#include "playlist/PLSFile.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/Player.h"
 #include "playlist/PlayerSettings.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistServices.h"
+#include "playlist/XPLPlaylist.h"
 #include "runtime/DumpContext.h"
 #include "runtime/InputKind.h"
 #include "runtime/PathUtils.h"
@@ -87,11 +90,46 @@ void LoadingMgr::HandleRequest(const LoadingRequest& request)
     } else if (IsRadioStreamUrl(path)) {
         auto* song = new CSong;
         LoadSong(song, song->LoadURL(path, request.secondText), callback);
-    } else if (!IsPlaylistFile(path) && DirectoryExists(path)) {
+    } else if (IsPlaylistFile(path)) {
+        HandlePlaylistFile(request);
+    } else if (DirectoryExists(path)) {
         SearchForSongsAndAdd(request);
     } else if (callback) {
         callback(nullptr, 0);
     }
+}
+
+void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
+{
+    const CString& path = request.path;
+    if (HasFileExtension(path, "xpl")) {
+        XPL_LoadPlaylist(path);
+        Pace();
+        if (request.callback)
+            request.callback(nullptr, 0);
+        return;
+    }
+    std::vector<std::pair<CString, CString>> entries;
+    if (HasFileExtension(path, "m3u")) {
+        std::vector<M3UEntry> pairs;
+        LoadM3U(path, pairs);
+        for (M3UEntry& pair : pairs)
+            entries.emplace_back(std::move(pair.strPath), std::move(pair.strTitle));
+    } else if (HasFileExtension(path, "pls")) {
+        std::vector<PLSEntry> pls;
+        LoadPLS(path, pls);
+        for (PLSEntry& entry : pls)
+            entries.emplace_back(std::move(entry.strPath), std::move(entry.strTitle));
+    } else {
+        if (request.callback)
+            request.callback(nullptr, 0);
+        return;
+    }
+    for (const auto& [entryPath, title] : entries)
+        Enqueue(entryPath, title, nullptr);
+    // Behind the entries, so that the request's callback runs once they are handled.
+    Enqueue(PAST_EXEC_CALL_MARKER, "", request.callback);
+    Pace();
 }
 
 void LoadingMgr::LoadSong(CSong* song, bool loaded, LoadingCallback callback)

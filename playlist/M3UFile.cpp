@@ -1,10 +1,10 @@
 #include "playlist/M3UFile.h"
 
 #include "audio/Song.h"
+#include "platform/win32/files/WholeFileRead.h"
 #include "playlist/PlaylistPaths.h"
 #include "playlist/PlaylistTextOutput.h"
 #include "runtime/PathUtils.h"
-#include "runtime/WholeFile.h"
 
 #include <strings.h>
 
@@ -12,7 +12,7 @@ bool LoadM3U(const CString& path, std::vector<M3UEntry>& pairs)
 {
     pairs.clear();
     std::string text;
-    if (!ReadWholeFile(path, text))
+    if (!ReadWholeFile(path.str(), text))
         return false;
     return ReadM3U(text, path, pairs);
 }

@@ -83,6 +83,14 @@ bool MainThreadCalls::IsMainThread()
     return g_threadId.load() == GetCurrentThreadId();
 }
 
+void MainThreadCalls::Run(std::function<void()> call)
+{
+    if (IsMainThread())
+        call();
+    else
+        Post(std::move(call));
+}
+
 LRESULT CALLBACK MainThreadCalls::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_RUN_CALL)

@@ -24,6 +24,8 @@ public:
     static bool Post(std::function<void()> call);
     // True on the thread that owns the object.
     static bool IsMainThread();
+    // Runs the call at once on the main thread, else posts it.
+    static void Run(std::function<void()> call);
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

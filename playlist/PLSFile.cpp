@@ -1,11 +1,11 @@
 #include "playlist/PLSFile.h"
 
 #include "audio/Song.h"
+#include "platform/win32/files/WholeFileRead.h"
 #include "playlist/PlaylistPaths.h"
 #include "playlist/PlaylistTextOutput.h"
 #include "runtime/DumpContext.h"
 #include "runtime/PathUtils.h"
-#include "runtime/WholeFile.h"
 
 #include <cstdlib>
 #include <map>
@@ -48,7 +48,7 @@ bool LoadPLS(const CString& path, std::vector<PLSEntry>& entries)
 {
     entries.clear();
     std::string text;
-    if (!ReadWholeFile(path, text))
+    if (!ReadWholeFile(path.str(), text))
         return false;
     return PLS_LoadFile(text, path, entries);
 }

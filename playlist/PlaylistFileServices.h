@@ -1,12 +1,14 @@
 #pragma once
 // What the playlist files ask of the loading manager, the player and the
 // audio core beyond the playlist's own services: the XPL file saves the
-// playback state and restores it when loaded. Those sit beside or below the
-// files and install an implementation at start-up; until one is installed a
-// fallback answers as a program with nothing playing and no loading thread.
+// playback state and restores it when loaded. Unless other services are
+// installed (the tests install fakes), the program's own answer: the loading
+// manager, player and audio core of the start-up where they exist, and
+// nothing playing and no loading thread where they do not.
 //
 // The XPL loader calls these on the loading thread: an implementation must
-// not wait for the main thread.
+// not wait for the main thread. The default one posts the player's commands
+// and the box to the main thread, in the order they come.
 
 #include "platform/mfc/Afx.h"
 
@@ -39,7 +41,7 @@ public:
     virtual void MessageBox_Info(const CString& text) = 0;
 };
 
-// The installed services, or the fallback; never null. Safe from any thread.
+// The installed services, or the program's own; never null. Safe from any thread.
 PlaylistFileServices& GetPlaylistFileServices();
-// Null restores the fallback. The services must outlive their installation.
+// Null restores the program's own. The services must outlive their installation.
 void SetPlaylistFileServices(PlaylistFileServices* services);

@@ -1,12 +1,13 @@
 #include "playlist/PlaylistTemplateExport.h"
 
 #include "audio/Song.h"
+#include "platform/win32/files/FileSave.h"
 #include "platform/win32/files/ProgramFolder.h"
+#include "platform/win32/files/WholeFileRead.h"
 #include "playlist/TemplateMgr.h"
 #include "playlist/TemplatePlaceholder.h"
 #include "runtime/Conversions.h"
 #include "runtime/NumberFormat.h"
-#include "runtime/WholeFile.h"
 
 #include <array>
 
@@ -33,7 +34,7 @@ bool ReadTemplateFiles(const ExportTemplate& exportTemplate, const std::array<co
     const CString relativeFolder = "templates/" + exportTemplate.strFolder;
     for (size_t i = 0; i < N; ++i) {
         const CString relative = relativeFolder + "/" + parts[i] + exportTemplate.strExtension;
-        if (!ReadWholeFile(CString(GetProgramFolder().c_str()) + "/" + relative, texts[i])) {
+        if (!ReadWholeFile(GetProgramFolder() + "/" + relative.str(), texts[i])) {
             error = "Failed to open template: " + relative;
             return false;
         }
@@ -43,7 +44,7 @@ bool ReadTemplateFiles(const ExportTemplate& exportTemplate, const std::array<co
 
 bool WriteOutput(const CString& outputPath, const std::string& text, CString& error)
 {
-    if (WriteFileReplacing(outputPath, text))
+    if (SaveWholeFile(outputPath.str(), text, 0644))
         return true;
     error = "Failed to open outputfile: " + outputPath;
     return false;

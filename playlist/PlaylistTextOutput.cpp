@@ -1,8 +1,8 @@
 #include "playlist/PlaylistTextOutput.h"
 
 #include "audio/Song.h"
+#include "platform/win32/files/FileSave.h"
 #include "playlist/PlaylistPaths.h"
-#include "runtime/WholeFile.h"
 #include "runtime/PathUtils.h"
 
 #include <cmath>
@@ -61,7 +61,7 @@ bool PreparePlaylistText(CString& playlistPath, const char* extension, const std
 
 bool WritePlaylistText(const CString& path, const std::string& text, CString& error)
 {
-    if (WriteFileReplacing(path, text))
+    if (SaveWholeFile(path.str(), text, 0644))
         return true;
     error = "Failed to open '" + path + "' for output!";
     return false;

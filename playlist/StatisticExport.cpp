@@ -1,8 +1,10 @@
 #include "playlist/StatisticExport.h"
 
 #include "audio/Song.h"
+#include "platform/win32/files/FileSave.h"
 #include "platform/win32/files/FileSystem.h"
 #include "platform/win32/files/ProgramFolder.h"
+#include "platform/win32/files/WholeFileRead.h"
 #include "platform/win32/shell/Shell.h"
 #include "platform/win32/window/WindowTypes.h"
 #include "playlist/TemplateMgr.h"
@@ -12,7 +14,6 @@
 #include "runtime/NumberFormat.h"
 #include "runtime/PathUtils.h"
 #include "runtime/StringUtils.h"
-#include "runtime/WholeFile.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ bool ExportStatisticPage(const ExportTemplate& statsTemplate, const StatisticVal
 
     const CString templateFolder = CString(GetProgramFolder().c_str()) + "/templates/" + statsTemplate.strFolder;
     std::string text;
-    if (!ReadWholeFile(templateFolder + "/stats.template." + statsTemplate.strExtension, text)) {
+    if (!ReadWholeFile((templateFolder + "/stats.template." + statsTemplate.strExtension).str(), text)) {
         DumpContext::Log(GDumpContext, "ExportStatistic() failed: unable to open template: templates/%s/stats.template.%s",
                          statsTemplate.strFolder.GetString(), statsTemplate.strExtension.GetString());
         return false;
@@ -106,7 +107,7 @@ bool ExportStatisticPage(const ExportTemplate& statsTemplate, const StatisticVal
         page += line;
         page += "\r\n";
     }
-    if (!WriteFileReplacing(folder + "/" + pageName, page)) {
+    if (!SaveWholeFile((folder + "/" + pageName).str(), page, 0644)) {
         DumpContext::Log(GDumpContext, "ExportStatistic() failed: unable to open target file");
         return false;
     }

@@ -5,6 +5,7 @@
 #include "audio/Song.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/files/FileSystem.h"
+#include "playlist/MainThreadCalls.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistFileServices.h"
 #include "playlist/PlaylistServices.h"
@@ -107,34 +108,38 @@ void ApplyImage(XPLImage& image, std::vector<CSong*>& produced)
         return true;
     });
 
-    if (current) {
-        services.PlaylistWnd_Redraw();
-        services.PlaylistWnd_UpdateScrollbarRange();
-    } else {
-        services.PlaylistWnd_SetDirty();
-    }
-    services.Player_UpdateFavoritesOnly();
-
-    if (playedSongID != 0) {
-        if (current)
-            fileServices.Player_SetStartPaused(state.bPaused);
-        fileServices.Player_PlayID(playedSongID);
-        if (!current && state.bPaused)
-            fileServices.Player_Pause();
-        fileServices.Player_Seek(8, state.nPosition);
-        if (state.bRepeat)
-            fileServices.Player_SetRepeatSongID(static_cast<int32_t>(playedSongID));
-    }
-    if (restore && Setting("quorix_cfg/playlist/hybernate:enabled")) {
-        if (current)
-            fileServices.Player_SetChannelAttribute(3, state.fPitch);
-        else
-            fileServices.Player_SetChannelAttribute(2, 1.0f);
-        if (const CSong* next = playlist.GetSongAt(state.nPlayAsNextIndex))
-            services.Player_SetPlayAsNextSongID(static_cast<int32_t>(next->m_nSongID));
-        services.PlaylistWnd_SetCurSel(state.nSelectionIndex);
-        services.PlaylistWnd_SetTopIndex(state.nScrollPosition);
-    }
+    // The window and the player belong to the main thread; the loading thread posts to it.
+    MainThreadCalls::Run([current, restore, state, playedSongID] {
+        PlaylistServices& services = GetPlaylistServices();
+        PlaylistFileServices& fileServices = GetPlaylistFileServices();
+        if (current) {
+            services.PlaylistWnd_Redraw();
+            services.PlaylistWnd_UpdateScrollbarRange();
+        } else {
+            services.PlaylistWnd_SetDirty();
+        }
+        services.Player_UpdateFavoritesOnly();
+        if (playedSongID != 0) {
+            if (current)
+                fileServices.Player_SetStartPaused(state.bPaused);
+            fileServices.Player_PlayID(playedSongID);
+            if (!current && state.bPaused)
+                fileServices.Player_Pause();
+            fileServices.Player_Seek(8, state.nPosition);
+            if (state.bRepeat)
+                fileServices.Player_SetRepeatSongID(static_cast<int32_t>(playedSongID));
+        }
+        if (restore && Setting("quorix_cfg/playlist/hybernate:enabled")) {
+            if (current)
+                fileServices.Player_SetChannelAttribute(3, state.fPitch);
+            else
+                fileServices.Player_SetChannelAttribute(2, 1.0f);
+            if (const CSong* next = GPlaylist->GetSongAt(state.nPlayAsNextIndex))
+                services.Player_SetPlayAsNextSongID(static_cast<int32_t>(next->m_nSongID));
+            services.PlaylistWnd_SetCurSel(state.nSelectionIndex);
+            services.PlaylistWnd_SetTopIndex(state.nScrollPosition);
+        }
+    });
 }
 
 // Keeps the old file under the first free backup name and writes what the

@@ -4,13 +4,13 @@
 
 #include "audio/AudioServices.h"
 #include "audio/Song.h"
+#include "platform/win32/files/FileSave.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistFileServices.h"
 #include "playlist/PlaylistServices.h"
 #include "playlist/XPLFile.h"
 #include "runtime/DumpContext.h"
 #include "runtime/StringUtils.h"
-#include "runtime/WholeFile.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ bool XPL_SavePlaylist(const CString& path, const std::vector<CSong*>& entries, c
 {
     const std::string image =
         XPL_BuildImage(state, GPlaylist->GetGroupTitleFormat(), GPlaylist->GetGroupItemTitleFormat(), entries);
-    if (!WriteFileReplacing(path, image)) {
+    if (!SaveWholeFile(path.str(), image, 0644)) {
         if (!quiet)
             GetPlaylistServices().MessageBox_Error(
                 FormatString("Unable to open XPL-Playlist '%s' for saving.", path.GetString()));

@@ -87,6 +87,35 @@ TEST_F(LoadingMgrTest, FilesAndFoldersLoadInOrderWithTheirCallbacks)
     EXPECT_FALSE(loading->IsSearchingFolder());
 }
 
+TEST_F(LoadingMgrTest, PlaylistFilesQueueTheirEntriesOrFillTheList)
+{
+    ResetCallbacks();
+    const auto songs = Songs(2);
+    const std::filesystem::path folder = FreshFolder("lists");
+    std::filesystem::copy_file(songs[0], folder / "a.wav");
+    std::filesystem::copy_file(songs[1], folder / "b.wav");
+    std::ofstream(folder / "list.m3u") << "#EXTM3U\r\n#EXTINF:1,A\r\na.wav\r\n";
+    std::ofstream(folder / "list.pls") << "[playlist]\r\nFile1=.\\b.wav\r\nTitle1=B\r\n";
+
+    loading->HandleFileInput_Append((folder / "list.m3u").c_str(), "", RecordCallback);
+    loading->HandleFileInput_Append((folder / "list.pls").c_str(), "", RecordCallback);
+    // The entries carry no callback: each file's own runs once, behind them.
+    ASSERT_TRUE(PumpUntil([] { return Callbacks().size() == 2; }));
+    EXPECT_EQ(Callbacks(), std::vector<std::string>(2, "-"));
+    ASSERT_EQ(playlist->GetSongCount(), 2);
+    EXPECT_EQ(playlist->GetSongAt(0)->m_strPath, (folder / "a.wav").c_str());
+    EXPECT_EQ(playlist->GetSongAt(1)->m_strPath, (folder / "b.wav").c_str());
+
+    ASSERT_TRUE(playlist->SavePlaylist2XPL((folder / "list.xpl").c_str()));
+    playlist->RemoveAllSongs();
+    ResetCallbacks();
+    loading->HandleFileInput_Append((folder / "list.xpl").c_str(), "", RecordCallback);
+    ASSERT_TRUE(PumpUntil([] { return Callbacks().size() == 1; }));
+    EXPECT_EQ(playlist->GetSongCount(), 2);
+    EXPECT_FALSE(loading->IsLoadingPlaylist());
+    EXPECT_TRUE(services.offMainThread.empty()) << services.offMainThread.front();
+}
+
 TEST_F(LoadingMgrTest, RefusalsAndFailuresCallBackWithNothing)
 {
     ResetCallbacks();

@@ -1,4 +1,5 @@
 #include "playlist/M3UFile.h"
+#include "platform/win32/files/FileSave.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/playlist/PlaylistTestSongs.h"
@@ -111,7 +112,7 @@ TEST(M3UFile, WriteFailures)
 
     // A failed write keeps the old file whole.
     const std::string before = ReadBytes(path.str());
-    std::filesystem::create_directories(path.str() + ".temp");
+    std::filesystem::create_directories(FileSave::TemporaryName(path.str()));
     EXPECT_FALSE(SaveM3U(path, apart.entries, false, error));
     EXPECT_EQ(error, "Failed to open '" + path + "' for output!");
     EXPECT_EQ(ReadBytes(path.str()), before);

@@ -2,6 +2,7 @@
 
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
+#include "playlist/MainThreadCalls.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistFileServices.h"
 #include "playlist/XPLFile.h"
@@ -103,6 +104,8 @@ protected:
 
     CString Path(const char* name) const { return (Home() / name).c_str(); }
 
+    // Made here, the test's thread is the main thread: restoring runs at once.
+    MainThreadCalls mainThread;
     CPlaylist playlist;
     quorix::test::FakePlaylistServices services{playlist};
     FakeFileServices files;
