@@ -10,6 +10,10 @@ namespace audiolib {
 namespace {
 // After a longer stall of this thread the device does not catch up in a burst.
 constexpr double kLongestStall = 0.5;
+// Frames mixed per wake-up while paced. Nothing is heard, so a period longer
+// than a sound card's block adds no latency; on a busy machine a wake-up
+// costs about as much as decoding a block, so fewer of them halve the cost.
+constexpr uint64_t kPeriodFrames = 2 * Output::kBlockFrames;
 }  // namespace
 
 NoSoundOutput::NoSoundOutput(unsigned rate, MixFunction mix)
@@ -116,8 +120,8 @@ void NoSoundOutput::Run()
             m_origin = m_origin.load() + static_cast<double>(due - m_mixed) / m_rate;
             due = m_mixed;
         }
-        // Woken with nothing to mix yet (a change came right after a mix): look again a block later.
-        Mixed mixed {true, kBlockFrames};
+        // Woken with nothing to mix yet (a change came right after a mix): look again a period later.
+        Mixed mixed {true, kPeriodFrames};
         if (due > m_mixed)
             mixed = Pull(due - m_mixed);
         {
@@ -127,7 +131,7 @@ void NoSoundOutput::Run()
         m_caughtUp.notify_all();
         // With nothing playing there is nothing to keep pace with until a channel starts.
         if (mixed.playing)
-            SleepUntil(m_mixed + std::clamp<uint64_t>(mixed.calm, 1, kBlockFrames));
+            SleepUntil(m_mixed + std::clamp<uint64_t>(mixed.calm, 1, kPeriodFrames));
         else
             SleepUntil(std::nullopt);
     }
