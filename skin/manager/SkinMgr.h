@@ -16,6 +16,7 @@
 #include "skin/manager/SkinPartRegion.h"
 #include "skin/manager/SkinnedWindowRecord.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -162,6 +163,8 @@ public:
     void GetDialogGrowmode(int& horizontal, int& vertical) const;
     // The size granularity is a divisor: below 1 is refused.
     bool LoadSkin_DialogGranularity(CStringArray& errors);
+    // The frame's metric block: the client box inside the dialog image.
+    void LoadSkin_DialogMetrics(const RECT& client, int width, int height);
     bool LoadSkin_DialogControl(int control, bool required, const DialogControlImages& images, CBitmap_Skin_Map& map,
                                 CStringArray& errors, const CString& name);
     bool CheckDialogRectangular(int part, const CString& name, CStringArray& errors) const;
@@ -242,6 +245,16 @@ private:
         void PushClipRgn(HDC dc, HRGN region) override { m_Manager.PushClipRgn(dc, region); }
         HRGN PopClipRgn(HDC dc) override { return m_Manager.PopClipRgn(dc); }
         void AddSkinLoadMessage(CStringArray& messages, const CString& text) override { messages.Add(text); }
+        SIZE SnapDialogClientSize(int width, int height) override
+        {
+            SIZE size{};
+            m_Manager.SnapDialogClientSize(size, width, height);
+            return size;
+        }
+        void GetDialogMetrics(int metrics[10]) override
+        {
+            std::copy(m_Manager.m_DialogMetrics.begin(), m_Manager.m_DialogMetrics.end(), metrics);
+        }
 
     private:
         CSkinMgr& m_Manager;

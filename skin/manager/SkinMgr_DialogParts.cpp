@@ -81,6 +81,11 @@ bool CSkinMgr::LoadSkin_DialogGranularity(CStringArray& errors)
     return true;
 }
 
+void CSkinMgr::LoadSkin_DialogMetrics(const RECT& client, int width, int height)
+{
+    ComputeMetricBlock(m_DialogMetrics, client, width, height);
+}
+
 bool CSkinMgr::LoadSkin_DialogControl(int control, bool required, const DialogControlImages& images,
                                       CBitmap_Skin_Map& map, CStringArray& errors, const CString& name)
 {
