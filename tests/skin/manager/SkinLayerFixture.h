@@ -51,25 +51,27 @@ inline std::filesystem::path SkinFolder()
     return Home() / "skins" / "layers";
 }
 
-inline void WritePlaylistLayerImages(const std::vector<MapRect>& borderMap)
+// The underlay images of an area ("playlist" or "dialog").
+inline void WritePlaylistLayerImages(const std::vector<MapRect>& borderMap, const std::string& area = "playlist")
 {
     const auto folder = SkinFolder();
-    SaveSkinImage(folder / "underlay_playlist_border.png", kBorderSize, kBorderSize,
+    const std::string prefix = "underlay_" + area + "_";
+    SaveSkinImage(folder / (prefix + "border.png"), kBorderSize, kBorderSize,
                   [](int x, int y) { return SkinPixel{BorderRgb(x, y), 255}; });
-    SaveSkinImage(folder / "underlay_playlist_border_map.png", kBorderSize, kBorderSize, MapPixels(borderMap));
-    SaveSkinImage(folder / "underlay_playlist_decal.png", 4, 3,
+    SaveSkinImage(folder / (prefix + "border_map.png"), kBorderSize, kBorderSize, MapPixels(borderMap));
+    SaveSkinImage(folder / (prefix + "decal.png"), 4, 3,
                   [](int x, int y) { return SkinPixel{DecalRgb(x, y), DecalAlpha(x, y)}; });
-    SaveSkinImage(folder / "underlay_playlist_client.png", 5, 4,
+    SaveSkinImage(folder / (prefix + "client.png"), 5, 4,
                   [](int x, int y) { return SkinPixel{0x10A000u + static_cast<uint32_t>(x * 8 + y), 128}; });
 }
 
 // The playlist's underlay layers with the given values; the rest of the
 // skin's layer keys stay absent.
 inline SkinConfigText PlaylistLayerConfig(const std::string& border, const std::string& client,
-                                          const std::string& decal)
+                                          const std::string& decal, const std::string& area = "playlist")
 {
     SkinConfigText text;
-    const std::string base = "quorix_skin/playlist/background/underlay/";
+    const std::string base = "quorix_skin/" + area + "/background/underlay/";
     const auto layer = [&](const std::string& kind, const std::string& status) {
         text.Set(base + kind + ":status", "[ident:1,1] " + status);
         text.Set(base + kind + ":growmode", kind == "decal" ? "[ident:2,2] none none" : "[ident:2,2] repeat repeat");

@@ -2,62 +2,12 @@
 
 #include "skin/manager/SkinElementNames.h"
 #include "tests/skin/manager/SkinConfigText.h"
-#include "tests/skin/manager/SkinElementFixture.h"
+#include "tests/skin/manager/DialogSkinFixture.h"
 #include "tests/skin/manager/SkinLayerFixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace quorix::test;
-
-namespace {
-
-constexpr int kSize = 30;
-// 5-pixel corners and edges around a 20 x 20 client, by part index.
-const RECT kParts[] = {{0, 0, 5, 5},    {5, 0, 25, 5},   {25, 0, 30, 5},   {0, 5, 5, 25},
-                       {25, 5, 30, 25}, {0, 25, 5, 30},  {5, 25, 25, 30},  {25, 25, 30, 30}};
-const uint32_t kColors[] = {0xFFFFFF, 0xEBEBEB, 0xD7D7D7, 0xC3C3C3, 0xAFAFAF, 0x9B9B9B, 0x878787, 0x737373};
-const RECT kClient{5, 5, 25, 25};
-
-std::vector<MapRect> DialogMap(int skip = -1)
-{
-    std::vector<MapRect> rects{{kClient, 0xFFFF00}};
-    for (int i = 0; i < 8; ++i) {
-        if (i != skip)
-            rects.push_back({kParts[i], kColors[i]});
-    }
-    return rects;
-}
-
-struct DialogSkin {
-    explicit DialogSkin(std::vector<MapRect> map = DialogMap(), std::vector<MapRect> controlMap = {
-                                                                    {{20, 1, 24, 4}, 0x0000EB}})
-        : panels(MakeMap(kSize, kSize, std::move(map))), controls(MakeMap(kSize, kSize, std::move(controlMap)))
-    {
-        for (int part = 0; part < 8; ++part)
-            built.push_back(manager.LoadSkin_DialogPart(part, *base, *noFocus, *panels, errors, kDialogPartNames[part]));
-        for (int state = 0; state < 4; ++state) {
-            buttons.push_back(MakeImage(kSize, kSize, Picture(0x400000 + 0x100000 * static_cast<uint32_t>(state))));
-            buttonImages[static_cast<size_t>(state)] = buttons.back().get();
-        }
-    }
-
-    bool BuildClose(bool required = true)
-    {
-        return manager.LoadSkin_DialogControl(0, required, buttonImages, *controls, errors, "Button.Close");
-    }
-
-    CSkinMgr manager;
-    CStringArray errors;
-    std::unique_ptr<CBitmap_Skin_Plain> base = MakeImage(kSize, kSize, Picture(0x100000));
-    std::unique_ptr<CBitmap_Skin_Plain> noFocus = MakeImage(kSize, kSize, Picture(0x200000));
-    std::unique_ptr<CBitmap_Skin_Map> panels;
-    std::unique_ptr<CBitmap_Skin_Map> controls;
-    std::vector<std::unique_ptr<CBitmap_Skin_Plain>> buttons;
-    DialogControlImages buttonImages{};
-    std::vector<bool> built;
-};
-
-}  // namespace
 
 TEST(SkinDialogParts, PartsAndCloseButtonAreCutAndPassTheChecks)
 {
@@ -66,7 +16,7 @@ TEST(SkinDialogParts, PartsAndCloseButtonAreCutAndPassTheChecks)
     EXPECT_TRUE(skin.BuildClose());
     for (int part : {1, 3, 4, 6}) {
         skin.manager.CheckDialogRectangular(part, kDialogPartNames[part], skin.errors);
-        skin.manager.CheckDialogClientIntersection(part, kDialogPartNames[part], kClient, skin.errors);
+        skin.manager.CheckDialogClientIntersection(part, kDialogPartNames[part], kDialogClient, skin.errors);
     }
     for (int a = 0; a < 8; ++a) {
         for (int b = a + 1; b < 8; ++b)
@@ -76,7 +26,7 @@ TEST(SkinDialogParts, PartsAndCloseButtonAreCutAndPassTheChecks)
     for (int part = 0; part < 8; ++part) {
         RECT box{};
         EXPECT_NE(skin.manager.GetDialogPartRegion(part, false, &box), nullptr);
-        EXPECT_TRUE(EqualRect(&box, &kParts[part])) << part;
+        EXPECT_TRUE(EqualRect(&box, &kDialogParts[part])) << part;
         EXPECT_TRUE(IsCutOf(*skin.manager.GetDialogPartBitmap(part, 0), *skin.base, box.left, box.top));
         EXPECT_TRUE(IsCutOf(*skin.manager.GetDialogPartBitmap(part, 1), *skin.noFocus, box.left, box.top));
     }
@@ -102,10 +52,10 @@ TEST(SkinDialogParts, MissingPartsMisplacedButtonsAndOverlapsFail)
     EXPECT_EQ(Lines(none.errors), std::vector<std::string>{"Dialog.Control - Missing control: Button.Close (#0000EB)"});
 
     auto map = DialogMap();
-    map.insert(map.begin(), MapRect{RECT{4, 5, 5, 6}, kColors[1]});  // Top.Middle reaches into the left edge
+    map.insert(map.begin(), MapRect{RECT{4, 5, 5, 6}, kDialogColors[1]});  // Top.Middle reaches into the left edge
     DialogSkin overlap(map);
     overlap.manager.CheckDialogRectangular(1, "Top.Middle", overlap.errors);
-    overlap.manager.CheckDialogClientIntersection(1, "Top.Middle", kClient, overlap.errors);
+    overlap.manager.CheckDialogClientIntersection(1, "Top.Middle", kDialogClient, overlap.errors);
     overlap.manager.CheckDialogIntersection(1, 3, "Top.Middle", "Middle.Left", overlap.errors);
     EXPECT_EQ(Lines(overlap.errors),
               (std::vector<std::string>{"Dialog - Nonrectangular region: Top.Middle (#EBEBEB)",
