@@ -16,6 +16,14 @@ std::atomic<SkinManagerServices*> g_installed{nullptr};
 
 }  // namespace
 
+// The playlist's rows in its default font.
+int SkinManagerServices::GetPlaylistRowHeight(CSkinMgr&) { return 15; }
+int SkinManagerServices::GetXVFHeightMetric(CSkinMgr&) { return 7; }
+CSkinWnd* SkinManagerServices::CreatePlaylistFrame(CSkinMgr&, int, int) { return nullptr; }
+CSkinWnd* SkinManagerServices::CreateXVFFrame(CSkinMgr&, int, int) { return nullptr; }
+void SkinManagerServices::PlacePlaylist(CSkinMgr&, CWnd*) {}
+void SkinManagerServices::PlaceXVF(CSkinMgr&, CWnd*) {}
+
 SkinManagerServices& GetSkinManagerServices()
 {
     SkinManagerServices* installed = g_installed.load();

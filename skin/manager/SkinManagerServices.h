@@ -5,6 +5,7 @@
 // install nothing) no component window exists and these calls do nothing.
 
 class CSkinMgr;
+class CSkinWnd;
 class CWnd;
 
 class SkinManagerServices {
@@ -22,6 +23,24 @@ public:
     // When the main window's skin is released: stores the playlist's row count
     // in the settings and resets the playlist's rows to the middle of its bounds.
     virtual void StorePlaylistRows(CSkinMgr& manager) = 0;
+
+    // The skin's embedding of the playlist and the visual effects. Without
+    // component windows: the default row height and height metric, no frames
+    // (the manager stands a plain skinned window in), nothing to re-parent.
+    // The playlist's row height in pixels.
+    virtual int GetPlaylistRowHeight(CSkinMgr& manager);
+    // The visual effects' height metric: the embedded area must be at least
+    // twice as high.
+    virtual int GetXVFHeightMetric(CSkinMgr& manager);
+    // The frame windows of a windowed playlist or visual effects, made with
+    // the given client size and owned by the main window; null when there is
+    // no component window to hold them.
+    virtual CSkinWnd* CreatePlaylistFrame(CSkinMgr& manager, int width, int height);
+    virtual CSkinWnd* CreateXVFFrame(CSkinMgr& manager, int width, int height);
+    // Re-parents the component window to the window that now holds it and
+    // re-applies its configuration to its new place.
+    virtual void PlacePlaylist(CSkinMgr& manager, CWnd* parent);
+    virtual void PlaceXVF(CSkinMgr& manager, CWnd* parent);
 };
 
 SkinManagerServices& GetSkinManagerServices();
