@@ -7,6 +7,7 @@
 #include "runtime/DumpContext.h"
 #include "runtime/RuntimeServices.h"
 #include "runtime/WindowUtils.h"
+#include "skin/controls/SkinWnd.h"
 #include "skin/manager/SkinManagerServices.h"
 
 #include <algorithm>

@@ -10,6 +10,7 @@
 #include "platform/mfc/StringArray.h"
 #include "skin/controls/Bitmap_Skin_Plain.h"
 #include "skin/manager/PartMetrics.h"
+#include "skin/manager/SkinComponentPlacement.h"
 #include "skin/manager/SkinLayerAnchor.h"
 #include "skin/manager/SkinLayerConfig.h"
 #include "skin/manager/SkinInfo.h"
@@ -31,6 +32,7 @@ class CPlaylistDialog;
 class CSkinMgr_XVF;
 class CXVFBorder;
 class CSkinMgr_Toolpool;
+class CSkinWnd;
 class CBitmap_Skin_Map;
 struct SkinPanel;
 
@@ -156,6 +158,19 @@ public:
                           bool builtIn, const CString& folder);
     bool LoadSkin_Infobox(int id, CBitmap_Skin& base, CBitmap_Skin_Map& map, SkinnedWindowRecord& record,
                           const CString& name);
+    // The playlist and the visual effects in the main window's controls map,
+    // or in frames of their own; then the size grip. Messages go to the
+    // main window's record.
+    bool LoadSkin_Playlist(CBitmap_Skin_Map& map, SkinnedWindowRecord& record);
+    bool LoadSkin_XVF(CBitmap_Skin_Map& map, SkinnedWindowRecord& record);
+    bool LoadSkin_Sizebox(CBitmap_Skin_Map& map, SkinnedWindowRecord& record);
+    SkinComponentPlacement& GetPlaylistPlacement() { return m_PlaylistPlacement; }
+    SkinComponentPlacement& GetXVFPlacement() { return m_XVFPlacement; }
+    // The frames standing in for the component windows' own, while those are not built.
+    CSkinWnd* GetPlaylistStandIn() const { return m_pPlaylistStandIn.get(); }
+    CSkinWnd* GetXVFStandIn() const { return m_pXVFStandIn.get(); }
+    // The first button of the window (null: the main window) with the id.
+    void SetButtonEnabled(CWnd* window, int id, bool enabled);
 
     bool LoadSkin_DialogPart(int part, CBitmap_Skin& base, CBitmap_Skin& baseNoFocus, CBitmap_Skin_Map& map,
                              CStringArray& errors, const CString& name);
@@ -308,4 +323,8 @@ private:
     std::array<int, 2> m_DialogGrowmode{};      // horizontal, vertical: 0 repeat, 1 stretch
     std::array<int, 2> m_DialogGranularity{1, 1};  // horizontal, vertical
     ControlsServices m_ControlsServices{*this};
+    SkinComponentPlacement m_PlaylistPlacement;
+    SkinComponentPlacement m_XVFPlacement;
+    std::unique_ptr<CSkinWnd> m_pPlaylistStandIn;
+    std::unique_ptr<CSkinWnd> m_pXVFStandIn;
 };
