@@ -1,0 +1,216 @@
+#include "app/IPCChannels.h"
+
+#include "platform/win32/kernel/Thread.h"
+#include "skin/controls/MessageBoxes.h"
+
+#include <cstring>
+#include <functional>
+#include <strings.h>
+
+IPCChannels* GIPCChannels = nullptr;
+
+const char kIPCSlotChannelName[] = "Quorix_IPC_{7D1130C5-DD8C-47a1-8AD2-D0A7369D91CE}";
+const char kIPCCommandChannelName[] = "QUORIX_IPC";
+const char kIPCExchangeChannelName[] = "QUORIX_EXCHANGE_MMF";
+
+namespace {
+
+const char kMapFailed[] = "FATAL: Failed to map IPC-ShareMemory!";
+const char kTooSmall[] = "FATAL: IPC-ShareMemory is to small!";
+const char kAccessFailed[] = "FATAL: Failed to access IPC-ShareMemory!";
+const char kWriteFailed[] = "FATAL: Failed to write to IPC-ShareMemory!";
+
+constexpr DWORD kLockTimeout = 5000;
+constexpr DWORD kRetryPause = 500;
+constexpr DWORD kRetryLimit = 5000;
+
+enum class Attempt { Written, NoRoom, Fatal };
+
+// Tries until the attempt finds room: every 500 ms while up to 5 s have
+// been waited, so twelve attempts at most.
+const char* WriteWithRetries(const std::function<Attempt(const char**)>& attempt)
+{
+    for (DWORD waited = 0;; waited += kRetryPause) {
+        const char* fatal = nullptr;
+        switch (attempt(&fatal)) {
+        case Attempt::Written: return nullptr;
+        case Attempt::Fatal: return fatal;
+        case Attempt::NoRoom: break;
+        }
+        if (waited > kRetryLimit)
+            return kWriteFailed;
+        Sleep(kRetryPause);
+    }
+}
+
+template <typename T>
+T* LockForWriting(CIPCSharedMemory<T>& channel, const char** fatal)
+{
+    T* data = channel.Lock(kLockTimeout);
+    if (!data)
+        *fatal = kAccessFailed;
+    return data;
+}
+
+bool StartsNoCase(const CString& text, const char* prefix)
+{
+    return strncasecmp(text.GetString(), prefix, std::strlen(prefix)) == 0;
+}
+
+CString Absolute(const CString& path, const std::string& folder)
+{
+    if (path.IsEmpty() || path[0] == '/' || path.Find("://") >= 0 || folder.empty())
+        return path;
+    return CString(folder + (folder.back() == '/' ? "" : "/")) + path;
+}
+
+}  // namespace
+
+IPCChannels::~IPCChannels()
+{
+    slots.Close();
+    commands.Close();
+    exchange.Close();
+}
+
+IPCChannels::Outcome IPCChannels::Settle(const IPCMessage& message, const char** fatal)
+{
+    *fatal = nullptr;
+    if (!slots.Open(kIPCSlotChannelName, "_Mutex", true)) {
+        *fatal = kMapFailed;
+        return Failed;
+    }
+    if (!slots.IsCreated())
+        *fatal = WriteSlotChannel(message);
+    else if (!commands.Open(kIPCCommandChannelName, "_MUTEX", false))
+        *fatal = kMapFailed;
+    else if (!commands.IsCreated())
+        *fatal = WriteCommandChannel(message);
+    else if (!exchange.Open(kIPCExchangeChannelName, "_MUTEX", false))
+        *fatal = kMapFailed;
+    else if (!exchange.IsCreated())
+        *fatal = WriteExchangeChannel(message);
+    else
+        return FirstInstance;
+    return *fatal ? Failed : HandedOver;
+}
+
+const char* IPCChannels::WriteSlotChannel(const IPCMessage& message)
+{
+    if (message.body.empty())
+        return nullptr;
+    if (message.body.size() >= kIPCSlotTextMax)
+        return kTooSmall;
+    const std::string bytes = message.Encode();
+    return WriteWithRetries([&](const char** fatal) {
+        IPCSlots* data = LockForWriting(slots, fatal);
+        if (!data)
+            return Attempt::Fatal;
+        for (size_t i = 0; i < kIPCSlotCount; ++i) {
+            if (ReadSlot(*data, i).empty()) {
+                WriteSlot(*data, i, bytes);
+                slots.Unlock();
+                return Attempt::Written;
+            }
+        }
+        slots.Unlock();
+        return Attempt::NoRoom;
+    });
+}
+
+const char* IPCChannels::WriteCommandChannel(const IPCMessage& message)
+{
+    if (message.body.empty())
+        return nullptr;
+    constexpr size_t capacity = sizeof(IPCCommandText::bytes);
+    if (message.body.size() >= capacity)
+        return kTooSmall;
+    const std::string entry = MakeEntry(message.Encode());
+    return WriteWithRetries([&](const char** fatal) {
+        IPCCommandText* data = LockForWriting(commands, fatal);
+        if (!data)
+            return Attempt::Fatal;
+        const size_t used = ReadText(*data).size();
+        // The entry's length word and kind byte fit into the margin of 10.
+        if (used + message.body.size() + 10 > capacity) {
+            commands.Unlock();
+            return Attempt::NoRoom;
+        }
+        std::memcpy(data->bytes + used, entry.data(), entry.size());
+        data->length = static_cast<uint32_t>(used + entry.size());
+        commands.Unlock();
+        return Attempt::Written;
+    });
+}
+
+const char* IPCChannels::WriteExchangeChannel(const IPCMessage& message)
+{
+    if (message.body.empty())
+        return nullptr;
+    constexpr size_t capacity = sizeof(IPCExchangeText::bytes);
+    return WriteWithRetries([&](const char** fatal) {
+        IPCExchangeText* data = LockForWriting(exchange, fatal);
+        if (!data)
+            return Attempt::Fatal;
+        if (data->length != 0) {
+            exchange.Unlock();
+            return Attempt::NoRoom;
+        }
+        if (message.body.size() >= capacity) {
+            exchange.Unlock();
+            *fatal = kTooSmall;
+            return Attempt::Fatal;
+        }
+        const std::string bytes = message.Encode();
+        std::memcpy(data->bytes, bytes.data(), bytes.size());
+        data->length = static_cast<uint32_t>(bytes.size());
+        exchange.Unlock();
+        return Attempt::Written;
+    });
+}
+
+IPCMessage MakeHandOverMessage(const std::vector<CString>& arguments, const std::string& workingFolder)
+{
+    static const char* const kFileSwitches[] = {"-append=", "-replace=", "-execute="};
+    std::vector<CString> kept;
+    for (CString argument : arguments) {
+        argument.Replace("-console", "");
+        if (!argument.IsEmpty())
+            kept.push_back(argument);
+    }
+    for (size_t i = 0; i < kept.size(); ++i) {
+        CString& argument = kept[i];
+        if (argument[0] != '-') {
+            argument = Absolute(argument, workingFolder);
+            continue;
+        }
+        for (const char* fileSwitch : kFileSwitches) {
+            if (!StartsNoCase(argument, fileSwitch))
+                continue;
+            const int length = static_cast<int>(std::strlen(fileSwitch));
+            if (argument.GetLength() > length)
+                argument = argument.Left(length) + Absolute(argument.Mid(length), workingFolder);
+            else if (i + 1 < kept.size()) {
+                ++i;
+                kept[i] = Absolute(kept[i], workingFolder);
+            }
+            break;
+        }
+    }
+    IPCMessage message;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        if (i)
+            message.body += '\0';
+        message.body += kept[i].str();
+    }
+    return message;
+}
+
+bool SettleSingleInstance(IPCChannels& channels, const IPCMessage& message)
+{
+    const char* fatal = nullptr;
+    const IPCChannels::Outcome outcome = channels.Settle(message, &fatal);
+    if (fatal)
+        MessageBox_Error("%s", fatal);
+    return outcome == IPCChannels::FirstInstance;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The three channels of the single instance. The first process creates all
+// of them and keeps them for its whole life; a later process opens them,
+// finds one it did not create, hands its message over through it and ends.
+// The first process's "IPC_Exchange" task reads them.
+
+#include "app/IPCMessages.h"
+#include "app/IPCSharedMemory.h"
+
+class IPCChannels {
+public:
+    IPCChannels() = default;
+    ~IPCChannels();
+
+    enum Outcome {
+        FirstInstance,  // every channel was created here: the start-up goes on
+        HandedOver,     // a running instance has the message: this one ends
+        Failed,         // the fatal text says why: this one ends
+    };
+    // Opens the slot, command and exchange channels in turn; the first one
+    // that another process created takes the message.
+    Outcome Settle(const IPCMessage& message, const char** fatal);
+
+    // Each returns null when written (or when there was nothing to write),
+    // else the fatal text. A failed write leaves the channel as it was.
+    const char* WriteSlotChannel(const IPCMessage& message);
+    const char* WriteCommandChannel(const IPCMessage& message);
+    const char* WriteExchangeChannel(const IPCMessage& message);
+
+    CIPCSharedMemory<IPCSlots> slots;
+    CIPCSharedMemory<IPCCommandText> commands;
+    CIPCSharedMemory<IPCExchangeText> exchange;
+};
+
+// The running instance's channels, for the exchange task; null before start-up.
+extern IPCChannels* GIPCChannels;
+
+extern const char kIPCSlotChannelName[];
+extern const char kIPCCommandChannelName[];
+extern const char kIPCExchangeChannelName[];
+
+// A second instance's command line as handed over: every "-console" taken
+// out (also inside a longer word), arguments left empty by that dropped, and
+// file arguments made absolute against the folder it was started in, since
+// the running instance works in a folder of its own.
+IPCMessage MakeHandOverMessage(const std::vector<CString>& arguments, const std::string& workingFolder);
+
+// The start-up step: true when this process is the first instance. A
+// failure is shown in an error box; either way a false ends the process.
+bool SettleSingleInstance(IPCChannels& channels, const IPCMessage& message);

@@ -1,0 +1,86 @@
+#include "app/IPCExchange.h"
+
+#include "app/DDECommand.h"
+#include "app/IPCChannels.h"
+#include "app/RemoteInputWindow.h"
+#include "runtime/DumpContext.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kReadTimeout = 10;
+
+void Hand(const IPCMessage& message)
+{
+    if (message.kind == IPCMSG_DDE)
+        OnDDEExecute(CString(message.body));
+    else
+        GetRemoteInputWindow().QueueCommandArguments(message.Arguments());
+}
+
+// The channel's messages, taken out under its mutex and logged.
+template <typename T, typename Take>
+std::vector<IPCMessage> Drain(CIPCSharedMemory<T>& channel, const char* logFormat, Take take)
+{
+    std::vector<IPCMessage> messages;
+    if (!channel.IsOpened())
+        return messages;
+    if (T* data = channel.Lock(kReadTimeout)) {
+        for (const std::string& bytes : take(*data)) {
+            IPCMessage message;
+            if (!IPCMessage::Decode(bytes, message))
+                continue;
+            DumpContext::Log(GDumpContext, logFormat, message.Describe().GetString());
+            messages.push_back(std::move(message));
+        }
+        channel.Unlock();
+    }
+    return messages;
+}
+
+}  // namespace
+
+void ExchangeIPCChannels(IPCChannels& channels)
+{
+    // Each channel's mutex is released before its messages go on, since
+    // queuing them may take a while.
+    const auto exchange = Drain(channels.exchange, "IPC_1: %s", [](IPCExchangeText& text) {
+        std::vector<std::string> taken;
+        if (text.length != 0)
+            taken.push_back(ReadText(text));
+        text.length = 0;
+        return taken;
+    });
+    for (const IPCMessage& message : exchange)
+        Hand(message);
+
+    const auto commands = Drain(channels.commands, "IPC_2: %s", [](IPCCommandText& text) {
+        std::vector<std::string> taken = SplitEntries(ReadText(text));
+        text.length = 0;
+        return taken;
+    });
+    for (const IPCMessage& message : commands)
+        Hand(message);
+
+    const auto slots = Drain(channels.slots, "IPC_3: '%s'", [](IPCSlots& slots) {
+        std::vector<std::string> taken;
+        for (size_t i = 0; i < kIPCSlotCount; ++i) {
+            std::string bytes = ReadSlot(slots, i);
+            if (bytes.empty())
+                continue;
+            taken.push_back(std::move(bytes));
+            WriteSlot(slots, i, std::string());
+        }
+        return taken;
+    });
+    for (const IPCMessage& message : slots)
+        Hand(message);
+}
+
+void CALLBACK VirtualTask_IPCExchange(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (GIPCChannels)
+        ExchangeIPCChannels(*GIPCChannels);
+}
