@@ -1,6 +1,7 @@
 #include "app/IPCChannels.h"
 
 #include "platform/win32/kernel/Thread.h"
+#include "runtime/InputKind.h"
 #include "skin/controls/MessageBoxes.h"
 
 #include <cstring>
@@ -59,7 +60,7 @@ bool StartsNoCase(const CString& text, const char* prefix)
 
 CString Absolute(const CString& path, const std::string& folder)
 {
-    if (path.IsEmpty() || path[0] == '/' || path.Find("://") >= 0 || folder.empty())
+    if (path.IsEmpty() || path[0] == '/' || path.Find("://") >= 0 || IsCDTrack(path) || folder.empty())
         return path;
     return CString(folder + (folder.back() == '/' ? "" : "/")) + path;
 }

@@ -1,0 +1,242 @@
+#include "app/CommandLine.h"
+#include "app/IPCExchange.h"
+
+#include "tests/app/IPCFixture.h"
+#include "tests/platform/win32/ChildProcess.h"
+
+#include "platform/win32/files/FileMapping.h"
+#include "platform/win32/kernel/Handle.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+using namespace quorix::test;
+using IPCChannelsTest = IPCTest;
+
+const char kMapFailed[] = "FATAL: Failed to map IPC-ShareMemory!";
+const char kTooSmall[] = "FATAL: IPC-ShareMemory is to small!";
+const char kWriteFailed[] = "FATAL: Failed to write to IPC-ShareMemory!";
+
+// Every byte the old escapes would have garbled.
+const std::string kAwkward = "/a\\b>c|d\xA6" "e";
+
+TEST_F(IPCChannelsTest, LaterStartsHandOverThroughTheSlotsAndTheExchangeTaskQueuesThemInOrder)
+{
+    StartFirst();
+    ASSERT_TRUE(first.slots.IsCreated() && first.commands.IsCreated() && first.exchange.IsCreated());
+    EXPECT_EQ(StartLater(std::string("-append=") + kAwkward), IPCChannels::HandedOver);
+    EXPECT_EQ(StartLater(std::string("-next\0-play", 11)), IPCChannels::HandedOver);
+    EXPECT_EQ(StartLater(""), IPCChannels::HandedOver);  // nothing to hand over, nothing written
+    IPCChannels dde;
+    EXPECT_EQ(dde.Settle(IPCMessage{IPCMSG_DDE, "[execute(\"-stop\")]"}, &fatal), IPCChannels::HandedOver);
+    EXPECT_EQ(fatal, nullptr);
+    ExchangeIPCChannels(first);
+    EXPECT_EQ(window.queued,
+              (std::vector<std::string>{"args:-append=" + kAwkward, "args:-next|-play", "text:-stop"}));
+    ExchangeIPCChannels(first);
+    EXPECT_EQ(window.queued.size(), 3u);
+}
+
+TEST_F(IPCChannelsTest, OneRunQueuesTheExchangeTextThenTheCommandEntriesThenTheSlots)
+{
+    StartFirst();
+    {
+        IPCChannels later;
+        ASSERT_TRUE(later.slots.Open(kIPCSlotChannelName, "_Mutex", true));
+        ASSERT_TRUE(later.commands.Open(kIPCCommandChannelName, "_MUTEX", false));
+        ASSERT_TRUE(later.exchange.Open(kIPCExchangeChannelName, "_MUTEX", false));
+        EXPECT_EQ(later.WriteExchangeChannel(CommandLineMessage(kAwkward)), nullptr);
+        EXPECT_EQ(later.WriteCommandChannel(CommandLineMessage("c1")), nullptr);
+        EXPECT_EQ(later.WriteCommandChannel(CommandLineMessage(kAwkward)), nullptr);
+        IPCSlots* slots = later.slots.Lock(100);
+        ASSERT_NE(slots, nullptr);
+        WriteSlot(*slots, 1, IPCMessage{IPCMSG_COMMANDLINE, "slot2"}.Encode());
+        WriteSlot(*slots, 3, IPCMessage{IPCMSG_COMMANDLINE, "slot4"}.Encode());
+        later.slots.Unlock();
+        // A full exchange text makes the next writer wait for the reader.
+        EXPECT_EQ(later.exchange.Lock(100)->length, 1u + kAwkward.size());
+        later.exchange.Unlock();
+    }
+    ExchangeIPCChannels(first);
+    EXPECT_EQ(window.queued, (std::vector<std::string>{"args:" + kAwkward, "args:c1", "args:" + kAwkward,
+                                                       "args:slot2", "args:slot4"}));
+    IPCSlots* slots = first.slots.Lock(100);
+    for (size_t i = 0; i < kIPCSlotCount; ++i)
+        EXPECT_TRUE(ReadSlot(*slots, i).empty()) << i;
+    first.slots.Unlock();
+    EXPECT_EQ(first.commands.Lock(100)->length, 0u);
+    first.commands.Unlock();
+}
+
+TEST_F(IPCChannelsTest, CommandLinesTooLongForTheirChannelAreRefusedAndLeaveItAsItWas)
+{
+    StartFirst();
+    IPCChannels later;
+    ASSERT_TRUE(later.slots.Open(kIPCSlotChannelName, "_Mutex", true));
+    ASSERT_TRUE(later.commands.Open(kIPCCommandChannelName, "_MUTEX", false));
+    ASSERT_TRUE(later.exchange.Open(kIPCExchangeChannelName, "_MUTEX", false));
+    EXPECT_STREQ(later.WriteSlotChannel(CommandLineMessage(std::string(260, 's'))), kTooSmall);
+    EXPECT_STREQ(later.WriteExchangeChannel(CommandLineMessage(std::string(1024, 'e'))), kTooSmall);
+    EXPECT_STREQ(later.WriteCommandChannel(CommandLineMessage(std::string(65536, 'c'))), kTooSmall);
+    ExchangeIPCChannels(first);
+    EXPECT_TRUE(window.queued.empty());
+
+    EXPECT_EQ(later.WriteSlotChannel(CommandLineMessage(std::string(259, 's'))), nullptr);
+    EXPECT_EQ(later.WriteExchangeChannel(CommandLineMessage(std::string(1023, 'e'))), nullptr);
+    EXPECT_EQ(later.WriteCommandChannel(CommandLineMessage(std::string(65526, 'c'))), nullptr);
+    ExchangeIPCChannels(first);
+    ASSERT_EQ(window.queued.size(), 3u);
+    EXPECT_EQ(window.queued[0].size(), 5u + 1023);
+    EXPECT_EQ(window.queued[1].size(), 5u + 65526);
+    EXPECT_EQ(window.queued[2].size(), 5u + 259);
+}
+
+TEST_F(IPCChannelsTest, ASixthStartWhileTheFirstDoesNotReadGivesUpAfterItsRetries)
+{
+    StartFirst();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(StartLater("-play=" + std::to_string(i)), IPCChannels::HandedOver);
+    EXPECT_EQ(StartLater("-play=5"), IPCChannels::Failed);
+    EXPECT_STREQ(fatal, kWriteFailed);
+    ExchangeIPCChannels(first);
+    EXPECT_EQ(window.queued,
+              (std::vector<std::string>{"args:-play=0", "args:-play=1", "args:-play=2", "args:-play=3", "args:-play=4"}));
+}
+
+TEST_F(IPCChannelsTest, ASlotChannelOfAnotherSizeCannotBeMapped)
+{
+    StartFirst();
+    HANDLE mapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, kIPCSlotChannelName);
+    ASSERT_NE(mapping, nullptr);
+    void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0);
+    const uint32_t otherSize = 1305;
+    std::memcpy(view, &otherSize, sizeof otherSize);
+    EXPECT_EQ(StartLater("-next"), IPCChannels::Failed);
+    EXPECT_STREQ(fatal, kMapFailed);
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+}
+
+TEST_F(IPCChannelsTest, AChannelHeldByAWriterIsReadOnALaterRun)
+{
+    StartFirst();
+    EXPECT_EQ(StartLater("-stop"), IPCChannels::HandedOver);
+    IPCChannels writer;
+    ASSERT_TRUE(writer.slots.Open(kIPCSlotChannelName, "_Mutex", true));
+    std::atomic<bool> held{false}, release{false};
+    std::thread holder([&] {
+        writer.slots.Lock(1000);
+        held = true;
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        writer.slots.Unlock();
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ExchangeIPCChannels(first);
+    EXPECT_TRUE(window.queued.empty());
+    release = true;
+    holder.join();
+    ExchangeIPCChannels(first);
+    EXPECT_EQ(window.queued, std::vector<std::string>{"args:-stop"});
+}
+
+TEST(IPCHandOver, TheCommandLineLosesEveryConsoleSwitchAndItsFilesBecomeAbsolute)
+{
+    struct Case {
+        std::vector<CString> arguments;
+        std::string body;  // arguments joined by "|"
+    };
+    const Case cases[] = {
+        {{"-console"}, ""},
+        {{"-console", "-next"}, "-next"},
+        {{"-pla-consoley", "x-console-console"}, "-play|/music/x"},
+        {{"song.mp3"}, "/music/song.mp3"},
+        {{"/abs/song.mp3", "CDA=D:1", "http://radio/x.mp3"}, "/abs/song.mp3|CDA=D:1|http://radio/x.mp3"},
+        {{"-append=a.ogg", "-REPLACE=", "list.xpl", "-execute=s.xrc", "-play=first"},
+         "-append=/music/a.ogg|-REPLACE=|/music/list.xpl|-execute=/music/s.xrc|-play=first"},
+        {{"-append="}, "-append="},
+    };
+    for (const Case& c : cases) {
+        std::string body = MakeHandOverMessage(c.arguments, "/music").body;
+        for (char& ch : body)
+            if (ch == '\0')
+                ch = '|';
+        EXPECT_EQ(body, c.body);
+    }
+}
+
+// A later start in a process of its own: hands "song.wav" over from the
+// folder it was started in. Exit 0 when handed over, 1 when it found itself
+// first, 2 when it failed.
+TEST(IPCChildProcess, DISABLED_LaterStart)
+{
+    const IPCMessage message = MakeHandOverMessage({CString("song.wav")}, Argument("QUORIX_TEST_CWD"));
+    if (Argument("QUORIX_TEST_OTHER_USER")[0]) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(4);
+    }
+    IPCChannels channels;
+    const char* fatal = nullptr;
+    switch (channels.Settle(message, &fatal)) {
+    case IPCChannels::HandedOver: _exit(0);
+    case IPCChannels::FirstInstance: _exit(1);
+    case IPCChannels::Failed: _exit(std::strcmp(fatal, kMapFailed) == 0 ? 2 : 3);
+    }
+}
+
+// A first instance that crashes while it owns its channels.
+TEST(IPCChildProcess, DISABLED_CrashingFirstStart)
+{
+    IPCChannels channels;
+    const char* fatal = nullptr;
+    if (channels.Settle(CommandLineMessage("first"), &fatal) != IPCChannels::FirstInstance)
+        _exit(1);
+    channels.slots.Lock(100);
+    kill(getpid(), SIGKILL);
+}
+
+TEST_F(IPCChannelsTest, ASecondProcessHandsItsCommandLineOverAndTheFirstReplacesThePlaylist)
+{
+    StartFirst();
+    const std::filesystem::path folder = Home() / "music";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "song.wav") << "RIFF";
+    EXPECT_EQ(RunChild("IPCChildProcess.DISABLED_LaterStart", {"QUORIX_TEST_CWD=" + folder.string()}), 0);
+    ExchangeIPCChannels(first);
+    const std::string song = (folder / "song.wav").string();
+    ASSERT_EQ(window.queued, std::vector<std::string>{"args:" + song});
+
+    CCommandLine line;
+    line.ParseArguments({CString(song)});  // as the main window parses what it is handed
+    ASSERT_EQ(line.GetSize(), 1);
+    EXPECT_EQ(line.GetRecord(0).code, CMD_REPLACE);
+    EXPECT_EQ(line.GetRecord(0).text1->str(), song);
+}
+
+TEST_F(IPCChannelsTest, TheChannelsOfACrashedFirstInstanceDoNotBlockANewStart)
+{
+    EXPECT_EQ(RunChild("IPCChildProcess.DISABLED_CrashingFirstStart", {}), -1);  // killed
+    StartFirst();
+    EXPECT_EQ(RunChild("IPCChildProcess.DISABLED_LaterStart", {"QUORIX_TEST_CWD=/music"}), 0);
+    ExchangeIPCChannels(first);
+    EXPECT_EQ(window.queued, std::vector<std::string>{"args:/music/song.wav"});
+}
+
+TEST_F(IPCChannelsTest, AProcessOfAnotherUserCannotReachTheChannels)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to start a process as another user";
+    StartFirst();
+    EXPECT_EQ(RunChild("IPCChildProcess.DISABLED_LaterStart", {"QUORIX_TEST_CWD=/music", "QUORIX_TEST_OTHER_USER=1"}),
+              2);
+    ExchangeIPCChannels(first);
+    EXPECT_TRUE(window.queued.empty());
+}
+
+}  // namespace
