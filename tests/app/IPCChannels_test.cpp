@@ -5,6 +5,8 @@
 #include "tests/platform/win32/ChildProcess.h"
 
 #include "platform/win32/files/FileMapping.h"
+#include "runtime/DumpContext.h"
+#include "tests/runtime/FakeConsole.h"
 #include "platform/win32/kernel/Handle.h"
 
 #include <atomic>
@@ -44,6 +46,11 @@ TEST_F(IPCChannelsTest, LaterStartsHandOverThroughTheSlotsAndTheExchangeTaskQueu
 
 TEST_F(IPCChannelsTest, OneRunQueuesTheExchangeTextThenTheCommandEntriesThenTheSlots)
 {
+    FakeConsole* log = nullptr;
+    FakeConsoleInstall install(log);
+    DumpContext console;
+    ASSERT_TRUE(console.Create());
+    GDumpContext = &console;
     StartFirst();
     {
         IPCChannels later;
@@ -71,6 +78,14 @@ TEST_F(IPCChannelsTest, OneRunQueuesTheExchangeTextThenTheCommandEntriesThenTheS
     first.slots.Unlock();
     EXPECT_EQ(first.commands.Lock(100)->length, 0u);
     first.commands.Unlock();
+
+    console.OnTimer(1);
+    const std::vector<std::string> expected = {"IPC_1: " + kAwkward, "IPC_2: c1", "IPC_2: " + kAwkward,
+                                               "IPC_3: 'slot2'", "IPC_3: 'slot4'"};
+    ASSERT_EQ(log->lines[0].size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(log->lines[0][i].ends_with(" - " + expected[i])) << log->lines[0][i];
+    GDumpContext = nullptr;
 }
 
 TEST_F(IPCChannelsTest, CommandLinesTooLongForTheirChannelAreRefusedAndLeaveItAsItWas)
