@@ -16,7 +16,8 @@
 namespace {
 
 const char kHeadingKey[] = "QuorixLang.LinkRemoteControl.Progress|Executing";
-const char kStopKey[] = "QuorixLang.LinkRemoteControl.Progress|Stop";
+// The player's own stop button says the same.
+const char kStopKey[] = "QuorixLang.Tooltip.Button|Stop";
 constexpr UINT kStopButtonId = 1001;
 
 CString LanguageText(const char* key)
@@ -75,9 +76,7 @@ CString LRCManager::Heading()
 
 void LRCManager::PlaceStopButton()
 {
-    CString caption = LanguageText(kStopKey);
-    if (caption.IsEmpty())
-        caption = "Stop";
+    const CString caption = LanguageText(kStopKey);
     const int width = 80;
     const int height = 22;
     const int left = (m_client.left + m_client.right - width) / 2;
