@@ -1,6 +1,7 @@
 #include "runtime/ShellUtils.h"
 
 #include "platform/win32/files/FileSave.h"
+#include "runtime/DesktopEntry.h"
 #include "runtime/PathUtils.h"
 #include "runtime/StringUtils.h"
 
@@ -112,35 +113,6 @@ bool CopyOrMove(ShellOperation operation, const fs::path& source, fs::path targe
     return MoveEntry(source, target);
 }
 
-// Desktop-entry string values: backslash, newline and the field codes' "%" escaped.
-std::string EntryValue(const std::string& text)
-{
-    std::string value;
-    for (char c : text) {
-        if (c == '\\')
-            value += "\\\\";
-        else if (c == '\n')
-            value += "\\n";
-        else if (c == '\r')
-            value += "\\r";
-        else
-            value += c;
-    }
-    return value;
-}
-
-// One quoted argument of the Exec key.
-std::string ExecArgument(const std::string& argument)
-{
-    std::string quoted = "\"";
-    for (char c : argument) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        quoted += c == '%' ? std::string("%%") : std::string(1, c);
-    }
-    return EntryValue(quoted + "\"");
-}
-
 }  // namespace
 
 bool ShellFileOperation(ShellOperation operation, const CStringArray& sources, const CStringArray* destinations,
@@ -188,12 +160,12 @@ bool CreateShortcut(const CString& target, const CString& workingFolder, const C
                     const CString& description)
 {
     const CString name = description.IsEmpty() ? GetFileTitleFromPath(target) : description;
-    std::string entry = "[Desktop Entry]\nType=Application\nName=" + EntryValue(name.str()) + "\n";
+    std::string entry = "[Desktop Entry]\nType=Application\nName=" + DesktopEntryValue(name.str()) + "\n";
     if (!description.IsEmpty())
-        entry += "Comment=" + EntryValue(description.str()) + "\n";
-    entry += "Exec=" + ExecArgument(target.str()) + "\n";
+        entry += "Comment=" + DesktopEntryValue(description.str()) + "\n";
+    entry += "Exec=" + DesktopExecArgument(target.str()) + "\n";
     if (!workingFolder.IsEmpty())
-        entry += "Path=" + EntryValue(workingFolder.str()) + "\n";
+        entry += "Path=" + DesktopEntryValue(workingFolder.str()) + "\n";
 
     // Written beside the link and renamed over it, so a failure leaves no half file.
     FileSave save(linkPath.str());

@@ -1,0 +1,417 @@
+#include "app/DesktopAssociations.h"
+
+#include "platform/win32/files/FileSave.h"
+#include "platform/win32/gdi/GdiResource.h"
+#include "platform/win32/shell/Shell.h"
+#include "runtime/DesktopEntry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDefaultsGroup = "Default Applications";
+constexpr const char* kBackupGroup = "X-Quorix ProgIDBackup";
+constexpr int kFirstIconGroup = 457;
+constexpr mode_t kFileMode = 0644;
+
+struct KnownExtension {
+    const char* extension;
+    std::vector<std::string> mimeTypes;
+};
+
+// The desktop's names for the extensions the program registers; the first
+// of each is the one files of the extension are declared with.
+const std::vector<KnownExtension>& KnownExtensions()
+{
+    static const std::vector<KnownExtension> known = {
+        {"xpl", {"application/x-quorix-playlist"}},
+        {"m3u", {"audio/x-mpegurl"}},
+        {"pls", {"audio/x-scpls"}},
+        {"mp3", {"audio/mpeg"}},
+        {"mp2", {"audio/mp2"}},
+        {"mp1", {"audio/mpeg"}},
+        {"ogg", {"audio/x-vorbis+ogg", "audio/ogg"}},
+        {"wav", {"audio/x-wav"}},
+        {"cda", {"application/x-cda"}},
+        {"wma", {"audio/x-ms-wma"}},
+        {"flac", {"audio/flac"}},
+        {"fla", {"audio/flac"}},
+        {"mo3", {"audio/x-mo3"}},
+        {"it", {"audio/x-it"}},
+        {"xm", {"audio/x-xm"}},
+        {"s3m", {"audio/x-s3m"}},
+        {"mtm", {"audio/x-mod"}},
+        {"mod", {"audio/x-mod"}},
+        {"umx", {"audio/x-umx"}},
+        {"xrc", {"text/x-quorix-script"}},
+    };
+    return known;
+}
+
+// Types no shared database names; the package describes them.
+struct OwnType {
+    const char* type;
+    const char* comment;
+    const char* subClassOf;
+};
+constexpr OwnType kOwnTypes[] = {
+    {"application/x-quorix-playlist", "Quorix Playlist", nullptr},
+    {"text/x-quorix-script", "Quorix LRC Script", "text/plain"},
+    {"application/x-cda", "CD-Audiotrack", nullptr},
+    {"audio/x-umx", "Unreal music module", nullptr},
+};
+
+const char* DesktopId(FileClassKind kind)
+{
+    switch (kind) {
+    case FileClassKind::Audio:
+        return "quorix.desktop";
+    case FileClassKind::Playlist:
+        return "quorix-playlist.desktop";
+    case FileClassKind::Script:
+        break;
+    }
+    return "quorix-script.desktop";
+}
+
+bool IsOurDesktopId(const std::string& id)
+{
+    return id == DesktopId(FileClassKind::Audio) || id == DesktopId(FileClassKind::Playlist) ||
+           id == DesktopId(FileClassKind::Script);
+}
+
+std::string ExtensionOf(const CString& dotted)
+{
+    std::string extension = dotted.str();
+    if (!extension.empty() && extension[0] == '.')
+        extension.erase(0, 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+// The action's key in the entry: the verb without the program's prefix, letters and digits only.
+std::string ActionId(const std::string& verb)
+{
+    std::string id;
+    for (char c : verb.substr(verb.find(':') + 1))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            id += c;
+    return id;
+}
+
+// The running instance takes the verb's command as arguments of a second
+// start, which hands them over: the shell's command "[append("%1")]"
+// becomes "-append=<file>". Empty for a command the program does not know.
+std::string CommandArguments(const std::string& command)
+{
+    const size_t open = command.find('(');
+    if (command.size() < 2 || command[0] != '[' || open == std::string::npos)
+        return {};
+    const std::string name = command.substr(1, open - 1);
+    if (name == "append")
+        return "-append=%f";
+    if (name == "append+play")
+        return "-append=%f -play=last";
+    if (name == "replace" || name == "load_xpl")
+        return "-replace=%f";
+    if (name == "execute")
+        return "-execute=%f";
+    return {};
+}
+
+std::string XmlText(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+bool SaveFile(const fs::path& path, const std::string& bytes)
+{
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    return SaveWholeFile(path.string(), bytes, kFileMode);
+}
+
+// A key file as lines, changed in place so that what others wrote stays.
+class KeyFile {
+public:
+    explicit KeyFile(const fs::path& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        for (std::string line; std::getline(file, line);)
+            m_lines.push_back(line);
+    }
+
+    std::string Get(const std::string& group, const std::string& key) const
+    {
+        const size_t at = Find(group, key);
+        return at == kNone ? std::string() : m_lines[at].substr(m_lines[at].find('=') + 1);
+    }
+
+    void Set(const std::string& group, const std::string& key, const std::string& value)
+    {
+        if (const size_t at = Find(group, key); at != kNone) {
+            m_lines[at] = key + "=" + value;
+            return;
+        }
+        size_t end = GroupEnd(group);
+        if (end == kNone) {
+            if (!m_lines.empty() && !m_lines.back().empty())
+                m_lines.emplace_back();
+            m_lines.push_back("[" + group + "]");
+            end = m_lines.size();
+        }
+        m_lines.insert(m_lines.begin() + static_cast<ptrdiff_t>(end), key + "=" + value);
+    }
+
+    void Remove(const std::string& group, const std::string& key)
+    {
+        if (const size_t at = Find(group, key); at != kNone)
+            m_lines.erase(m_lines.begin() + static_cast<ptrdiff_t>(at));
+    }
+
+    std::string Text() const
+    {
+        std::string text;
+        for (const std::string& line : m_lines)
+            text += line + "\n";
+        return text;
+    }
+
+private:
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    // The line after the group's last non-empty line.
+    size_t GroupEnd(const std::string& group) const
+    {
+        bool inside = false;
+        size_t end = kNone;
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            const std::string& line = m_lines[i];
+            if (!line.empty() && line[0] == '[') {
+                if (inside)
+                    break;
+                inside = line == "[" + group + "]";
+                if (inside)
+                    end = i + 1;
+            } else if (inside && !line.empty()) {
+                end = i + 1;
+            }
+        }
+        return end;
+    }
+
+    size_t Find(const std::string& group, const std::string& key) const
+    {
+        bool inside = false;
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            const std::string& line = m_lines[i];
+            if (!line.empty() && line[0] == '[')
+                inside = line == "[" + group + "]";
+            else if (inside && line.compare(0, key.size() + 1, key + "=") == 0)
+                return i;
+        }
+        return kNone;
+    }
+
+    std::vector<std::string> m_lines;
+};
+
+std::string FirstDesktopId(const std::string& value) { return value.substr(0, value.find(';')); }
+
+bool LoadIconPng(int index, std::string& bytes)
+{
+    HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCE(kFirstIconGroup + index), RT_RCDATA);
+    if (!resource)
+        return false;
+    const void* data = LockResource(LoadResource(nullptr, resource));
+    if (!data)
+        return false;
+    bytes.assign(static_cast<const char*>(data), SizeofResource(nullptr, resource));
+    return true;
+}
+
+}  // namespace
+
+DesktopAssociations::DesktopAssociations(std::string dataHome) : m_dataHome(std::move(dataHome)) {}
+
+std::string DesktopAssociations::UserDataHome()
+{
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        return data;
+    const char* home = std::getenv("HOME");
+    return home && *home == '/' ? std::string(home) + "/.local/share" : std::string();
+}
+
+std::vector<std::string> DesktopAssociations::MimeTypesOf(const std::string& extension)
+{
+    for (const KnownExtension& known : KnownExtensions())
+        if (extension == known.extension)
+            return known.mimeTypes;
+    return {};
+}
+
+void DesktopAssociations::Add(FileClassKind kind, const FileTypeClass& verb)
+{
+    ClassEntry& entry = m_classes[kind];
+    const std::string extension = ExtensionOf(verb.strExtension);
+    if (std::find(entry.extensions.begin(), entry.extensions.end(), extension) == entry.extensions.end())
+        entry.extensions.push_back(extension);
+    m_extensions[extension] = kind;
+    m_icons[extension] = verb.nIconIndex;
+    entry.description = verb.strDescription.str();
+
+    const std::string arguments = CommandArguments(verb.strDDECommand.str());
+    if (arguments.empty())
+        return;
+    std::string exec = DesktopExecArgument(verb.strProgram.str());
+    if (!verb.strArguments.IsEmpty())
+        exec += " " + DesktopEntryValue(verb.strArguments.str());
+    exec += " " + arguments;
+    const std::string name = verb.strVerb.str();
+    auto same = [&name](const Verb& v) { return v.name == name; };
+    if (auto it = std::find_if(entry.verbs.begin(), entry.verbs.end(), same); it != entry.verbs.end())
+        it->exec = exec;
+    else
+        entry.verbs.push_back({name, exec});
+    if (verb.bMakeDefault)
+        entry.defaultVerb = name;
+}
+
+bool DesktopAssociations::Write() const
+{
+    if (m_dataHome.empty())
+        return false;
+    bool written = true;
+    for (const auto& [kind, entry] : m_classes)
+        written = WriteEntry(kind, entry) && written;
+    written = WriteIcons() && written;
+    written = WriteMimePackage() && written;
+    return WriteDefaults() && written;
+}
+
+bool DesktopAssociations::WriteEntry(FileClassKind kind, const ClassEntry& entry) const
+{
+    std::string mimeTypes;
+    for (const std::string& extension : entry.extensions)
+        for (const std::string& type : MimeTypesOf(extension))
+            if (mimeTypes.find(type + ";") == std::string::npos)
+                mimeTypes += type + ";";
+    std::string actions, sections, exec;
+    for (const Verb& verb : entry.verbs) {
+        actions += ActionId(verb.name) + ";";
+        sections += "\n[Desktop Action " + ActionId(verb.name) + "]\nName=" + DesktopEntryValue(verb.name) +
+                    "\nExec=" + verb.exec + "\n";
+        if (verb.name == entry.defaultVerb)
+            exec = verb.exec;
+    }
+    if (exec.empty() && !entry.verbs.empty())
+        exec = entry.verbs.front().exec;
+
+    std::string text = "[Desktop Entry]\nType=Application\nName=Quorix\n";
+    text += "Comment=" + DesktopEntryValue(entry.description) + "\n";
+    text += "Icon=quorix\nExec=" + exec + "\nTerminal=false\n";
+    if (kind != FileClassKind::Audio)
+        text += "NoDisplay=true\n";
+    else
+        text += "Categories=AudioVideo;Audio;Player;\n";
+    text += "MimeType=" + mimeTypes + "\nActions=" + actions + "\n" + sections;
+    return SaveFile(fs::path(m_dataHome) / "applications" / DesktopId(kind), text);
+}
+
+bool DesktopAssociations::WriteMimePackage() const
+{
+    std::map<std::string, std::vector<std::string>> globs;  // type -> extensions
+    std::map<std::string, int> icons;
+    for (const auto& [extension, kind] : m_extensions) {
+        const std::string type = MimeTypesOf(extension).front();
+        globs[type].push_back(extension);
+        icons[type] = m_icons.at(extension);
+    }
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    for (const auto& [type, extensions] : globs) {
+        xml += "  <mime-type type=\"" + XmlText(type) + "\">\n";
+        for (const OwnType& own : kOwnTypes) {
+            if (type != own.type)
+                continue;
+            xml += "    <comment>" + XmlText(own.comment) + "</comment>\n";
+            if (own.subClassOf)
+                xml += std::string("    <sub-class-of type=\"") + own.subClassOf + "\"/>\n";
+        }
+        xml += "    <icon name=\"quorix-" + std::to_string(icons[type]) + "\"/>\n";
+        for (const std::string& extension : extensions)
+            xml += "    <glob pattern=\"*." + XmlText(extension) + "\"/>\n";
+        xml += "  </mime-type>\n";
+    }
+    xml += "</mime-info>\n";
+    const fs::path mime = fs::path(m_dataHome) / "mime";
+    if (!SaveFile(mime / "packages" / "quorix.xml", xml))
+        return false;
+    // The desktop reads the compiled database, not the packages.
+    quorix::win::StartProgram({"update-mime-database", mime.string()});
+    return true;
+}
+
+bool DesktopAssociations::WriteDefaults() const
+{
+    std::map<std::string, const char*> ours;  // MIME type -> desktop id
+    for (const auto& [extension, kind] : m_extensions)
+        for (const std::string& type : MimeTypesOf(extension))
+            ours[type] = DesktopId(kind);
+
+    const fs::path path = fs::path(m_dataHome) / "applications" / "mimeapps.list";
+    KeyFile list(path);
+    for (const auto& [type, id] : ours) {
+        const std::string previous = list.Get(kDefaultsGroup, type);
+        const std::string owner = FirstDesktopId(previous);
+        if (!owner.empty() && !IsOurDesktopId(owner))
+            list.Set(kBackupGroup, type, previous);
+        list.Set(kDefaultsGroup, type, std::string(id) + ";");
+    }
+    // Extensions turned off give their types back to the program that had them.
+    for (const KnownExtension& known : KnownExtensions()) {
+        for (const std::string& type : known.mimeTypes) {
+            if (ours.count(type) || !IsOurDesktopId(FirstDesktopId(list.Get(kDefaultsGroup, type))))
+                continue;
+            const std::string backup = list.Get(kBackupGroup, type);
+            if (backup.empty())
+                list.Remove(kDefaultsGroup, type);
+            else
+                list.Set(kDefaultsGroup, type, backup);
+            list.Remove(kBackupGroup, type);
+        }
+    }
+    return SaveFile(path, list.Text());
+}
+
+bool DesktopAssociations::WriteIcons() const
+{
+    const fs::path theme = fs::path(m_dataHome) / "icons" / "hicolor" / "32x32";
+    std::string bytes;
+    bool written = LoadIconPng(0, bytes) && SaveFile(theme / "apps" / "quorix.png", bytes);
+    std::set<int> indexes;
+    for (const auto& [extension, index] : m_icons)
+        indexes.insert(index);
+    for (int index : indexes)
+        written = LoadIconPng(index, bytes) &&
+                  SaveFile(theme / "mimetypes" / ("quorix-" + std::to_string(index) + ".png"), bytes) && written;
+    return written;
+}

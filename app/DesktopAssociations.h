@@ -1,0 +1,58 @@
+#pragma once
+// The program's file classes as the desktop keeps them for one user: a
+// desktop entry per class kind ("quorix.desktop" for audio files, with the
+// playlist and script kinds beside it) whose actions are the class's verbs,
+// the MIME types of the extensions in "mime/packages/quorix.xml", the
+// defaults in "applications/mimeapps.list", and the icons in the "hicolor"
+// theme. The default a MIME type had before is kept in mimeapps.list's group
+// "X-Quorix ProgIDBackup" and put back when the extension is turned off.
+// Every file is written whole or not at all.
+
+#include "runtime/FileTypeClass.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+enum class FileClassKind { Playlist, Audio, Script };
+
+class DesktopAssociations {
+public:
+    // dataHome: the user's data folder ($XDG_DATA_HOME, else ~/.local/share).
+    explicit DesktopAssociations(std::string dataHome);
+
+    // The user's data folder; empty when there is no home.
+    static std::string UserDataHome();
+    // The MIME types the desktop knows the extension (lower case, no dot) by.
+    static std::vector<std::string> MimeTypesOf(const std::string& extension);
+
+    // One verb of a class, in the order the class lists them.
+    void Add(FileClassKind kind, const FileTypeClass& verb);
+    // Writes the entries, MIME types, defaults and icons, and turns back the
+    // defaults of every known extension that was not added. False when a file
+    // cannot be written; the others are still written.
+    bool Write() const;
+
+private:
+    struct Verb {
+        std::string name;
+        std::string exec;
+    };
+    struct ClassEntry {
+        std::vector<Verb> verbs;
+        std::string defaultVerb;
+        std::string description;
+        std::vector<std::string> extensions;
+    };
+
+    bool WriteEntry(FileClassKind kind, const ClassEntry& entry) const;
+    bool WriteMimePackage() const;
+    bool WriteDefaults() const;
+    bool WriteIcons() const;
+
+    std::string m_dataHome;
+    std::map<FileClassKind, ClassEntry> m_classes;
+    std::map<std::string, FileClassKind> m_extensions;
+    std::map<std::string, int> m_icons;  // extension -> icon index
+};

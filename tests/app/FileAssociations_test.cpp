@@ -1,0 +1,143 @@
+#include "app/QuorixApp.h"
+
+#include "config/ConfigKind.h"
+#include "config/ConfigStores.h"
+#include "platform/win32/files/ProgramFolder.h"
+#include "playlist/PlayerSettings.h"
+#include "tests/TestFiles.h"
+#include "tests/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using namespace quorix::test;
+namespace fs = std::filesystem;
+
+class FileAssociations : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"XDG_DATA_HOME", "PATH"})
+            if (const char* value = std::getenv(name))
+                m_saved.emplace_back(name, value);
+        setenv("XDG_DATA_HOME", m_data.c_str(), 1);
+        // The MIME database compiler is not run on the test's folder.
+        setenv("PATH", "", 1);
+        fs::create_directories(m_data / "applications");
+    }
+    void TearDown() override
+    {
+        unsetenv("XDG_DATA_HOME");
+        for (const auto& [name, value] : m_saved)
+            setenv(name.c_str(), value.c_str(), 1);
+        g_ConfigSettings.Clear();
+    }
+
+    std::string Entry(const char* name) const { return ReadBytes(m_data / "applications" / name); }
+    std::string Defaults() const { return ReadBytes(m_data / "applications" / "mimeapps.list"); }
+
+    static void TurnOff(const char* key) { WriteSettingBool(CString("quorix_cfg/association:") + key, false); }
+
+    const fs::path m_data = Home() / "data";
+    std::vector<std::pair<std::string, std::string>> m_saved;
+    CQuorixApp app;
+};
+
+TEST_F(FileAssociations, EntriesWithVerbsAsActionsMimeTypesDefaultsAndIcons)
+{
+    app.UpdateFileAssociations(0);
+
+    const std::string audio = Entry("quorix.desktop");
+    const std::string program = "\"" + (fs::path(GetExecutableFolder()) / "quorix").string() + "\"";
+    EXPECT_NE(audio.find("MimeType=audio/mpeg;audio/mp2;audio/x-vorbis+ogg;audio/ogg;"), std::string::npos) << audio;
+    for (const char* type : {"application/x-cda;", "audio/flac;", "audio/x-mod;", "audio/x-umx;"})
+        EXPECT_NE(audio.find(type), std::string::npos) << type;
+    EXPECT_NE(audio.find("Actions=Append;AppendPlay;Replace;\n"), std::string::npos);
+    // The default verb, Append+Play, is what opening a file does.
+    EXPECT_NE(audio.find("\nExec=" + program + " -append=%f -play=last\n"), std::string::npos) << audio;
+    EXPECT_NE(audio.find("[Desktop Action Replace]\nName=Quorix:Replace\nExec=" + program +
+                         " -no_default_xpl -replace=%f\n"),
+              std::string::npos);
+
+    const std::string playlist = Entry("quorix-playlist.desktop");
+    EXPECT_NE(playlist.find("MimeType=application/x-quorix-playlist;audio/x-mpegurl;audio/x-scpls;"), std::string::npos);
+    EXPECT_NE(playlist.find("Actions=Append;Load;\n"), std::string::npos);
+    EXPECT_NE(playlist.find("NoDisplay=true"), std::string::npos);
+    const std::string script = Entry("quorix-script.desktop");
+    EXPECT_NE(script.find("\nExec=" + program + " -execute=%f\n"), std::string::npos) << script;
+
+    const std::string defaults = Defaults();
+    for (const char* line : {"audio/mpeg=quorix.desktop;", "audio/x-mod=quorix.desktop;",
+                             "application/x-quorix-playlist=quorix-playlist.desktop;",
+                             "text/x-quorix-script=quorix-script.desktop;"})
+        EXPECT_NE(defaults.find(line), std::string::npos) << line;
+
+    const std::string package = ReadBytes(m_data / "mime/packages/quorix.xml");
+    EXPECT_NE(package.find("<glob pattern=\"*.fla\"/>"), std::string::npos);
+    EXPECT_NE(package.find("<sub-class-of type=\"text/plain\"/>"), std::string::npos);
+    for (const char* icon : {"apps/quorix.png", "mimetypes/quorix-2.png", "mimetypes/quorix-33.png"}) {
+        const std::string png = ReadBytes(m_data / "icons/hicolor/32x32" / icon);
+        EXPECT_EQ(png.substr(1, 3), "PNG") << icon;
+    }
+}
+
+TEST_F(FileAssociations, PreviousDefaultsAreKeptAndGivenBackWhenTurnedOff)
+{
+    WriteBytes(m_data / "applications/mimeapps.list",
+               "[Default Applications]\naudio/mpeg=other.desktop;more.desktop;\n\n"
+               "[Added Associations]\naudio/mpeg=other.desktop;\n");
+    app.UpdateFileAssociations(0);
+    app.UpdateFileAssociations(0);  // a second run keeps the first owner, not itself
+    std::string defaults = Defaults();
+    EXPECT_NE(defaults.find("[Default Applications]\naudio/mpeg=quorix.desktop;"), std::string::npos) << defaults;
+    EXPECT_NE(defaults.find("[X-Quorix ProgIDBackup]\naudio/mpeg=other.desktop;more.desktop;"), std::string::npos);
+    EXPECT_NE(defaults.find("[Added Associations]\naudio/mpeg=other.desktop;\n"), std::string::npos);
+
+    TurnOff("mp3");
+    TurnOff("mp1");
+    TurnOff("it");
+    TurnOff("mod");  // mtm shares its type and stays on
+    app.UpdateFileAssociations(0);
+    defaults = Defaults();
+    EXPECT_NE(defaults.find("audio/mpeg=other.desktop;more.desktop;\n"), std::string::npos) << defaults;
+    EXPECT_EQ(defaults.find("audio/mpeg=quorix"), std::string::npos);
+    EXPECT_EQ(defaults.find("audio/x-it="), std::string::npos) << "no earlier owner: the default is removed";
+    EXPECT_NE(defaults.find("audio/x-mod=quorix.desktop;"), std::string::npos);
+    EXPECT_EQ(defaults.find("[X-Quorix ProgIDBackup]\naudio/mpeg"), std::string::npos);
+    EXPECT_EQ(Entry("quorix.desktop").find("audio/mpeg"), std::string::npos);
+}
+
+TEST_F(FileAssociations, EverythingOffStillRegistersPlaylistsAndScripts)
+{
+    for (const char* key : {"m3u", "pls", "mp3", "mp2", "mp1", "ogg", "wav", "cda", "wma", "flac", "mo3", "it", "xm",
+                            "s3m", "mtm", "mod", "umx"})
+        TurnOff(key);
+    app.UpdateFileAssociations(0);
+    const std::string defaults = Defaults();
+    EXPECT_NE(defaults.find("application/x-quorix-playlist=quorix-playlist.desktop;"), std::string::npos);
+    EXPECT_NE(defaults.find("text/x-quorix-script=quorix-script.desktop;"), std::string::npos);
+    EXPECT_EQ(defaults.find("audio/"), std::string::npos) << defaults;
+    EXPECT_EQ(Entry("quorix-playlist.desktop").find("audio/"), std::string::npos);
+}
+
+TEST_F(FileAssociations, DefaultActionChoosesWhatOpeningAnAudioFileDoes)
+{
+    const std::pair<int, const char*> cases[] = {{0, " -append=%f\n"}, {1, " -append=%f -play=last\n"},
+                                                 {2, " -no_default_xpl -replace=%f\n"}};
+    for (const auto& [action, exec] : cases) {
+        g_ConfigSettings.GetOrAddValue("quorix_cfg/association:default_action", ConfigKind_Int, 1, 1).SetFirstInt(action);
+        app.UpdateFileAssociations(0);
+        const std::string audio = Entry("quorix.desktop");
+        const size_t line = audio.find("\nExec=");
+        ASSERT_NE(line, std::string::npos);
+        EXPECT_EQ(audio.substr(audio.find(' ', line), audio.find('\n', line + 1) - audio.find(' ', line) + 1), exec)
+            << action;
+    }
+}
+
+}  // namespace
