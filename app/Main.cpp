@@ -5,6 +5,7 @@
 #include "app/AppServices.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDisplay.h"
+#include "platform/qt/QtTray.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "runtime/DumpContext.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     // The desktop first: it makes the widget application that menus and dialogs need.
     quorix::qt::QtDesktop desktop(argc, argv);
     quorix::qt::QtDisplay display(argc, argv);
+    quorix::qt::QtTray tray;
     // Without a screen nobody could answer the crash dialogs: the plain report stays.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         InstallCrashDialogs(ShowCrashHelp);

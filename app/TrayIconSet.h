@@ -1,0 +1,44 @@
+#pragma once
+// The main window's seven tray icons: made at its start-up, shown and hidden
+// by the tray settings and the in-tray state, kept in step with the player,
+// and made anew when the tray lost them (the tray restarted). The icons are
+// touched on the main thread only: a call from another thread (the player's
+// updates) is handed to the main thread and runs there later.
+
+#include "app/TrayControl.h"
+
+#include <array>
+#include <memory>
+
+class TrayIconSet {
+public:
+    TrayIconSet();
+    ~TrayIconSet();
+    TrayIconSet(const TrayIconSet&) = delete;
+    TrayIconSet& operator=(const TrayIconSet&) = delete;
+
+    // Makes the seven controls in the start-up order.
+    void Create();
+
+    void TrayControl_ShowIcon(TrayIconId id, bool show);
+    void TrayControl_SetTooltipText(TrayIconId id, const CString& text);
+    void TrayControl_UpdateIcon(TrayIconId id);
+    void TrayControl_UpdateLayout();
+    // The "TrayCheck" task: rebuilds all seven when the tray lost one.
+    void TrayControl_CheckExistance();
+
+    // Null before Create.
+    CTrayControl* GetControl(TrayIconId id) const { return m_controls[static_cast<size_t>(id)].get(); }
+
+private:
+    bool IsComplete() const;
+    // True when the call must wait for the main thread; it is then posted.
+    template <typename Call>
+    bool PostedToMainThread(Call call);
+    void CreateControls(const std::array<CString, kTrayIconCount>& tooltips, const bool alternative[kTrayIconCount],
+                        bool mainShown);
+
+    std::array<std::unique_ptr<CTrayControl>, kTrayIconCount> m_controls;
+    // Posted calls find the set through this; it is emptied when the set goes.
+    std::shared_ptr<TrayIconSet*> m_self;
+};
