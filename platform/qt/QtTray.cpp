@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 namespace quorix::qt {
 
@@ -24,19 +23,29 @@ namespace {
 
 constexpr const char* kWatcher = "org.kde.StatusNotifierWatcher";
 
-QString XEmbedTray()
+xcb_connection_t* X11Connection()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t ExistingAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t value = atom ? atom->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(atom);
+    return value;
+}
+
+constexpr const char* kTraySelection = "_NET_SYSTEM_TRAY_S0";
+
+QString XEmbedTray()
+{
+    xcb_connection_t* connection = X11Connection();
     if (!connection)
         return {};
-    const std::string name = "_NET_SYSTEM_TRAY_S0";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
-    if (!atom)
-        return {};
-    const xcb_atom_t selection = atom->atom;
-    std::free(atom);
+    const xcb_atom_t selection = ExistingAtom(connection, kTraySelection);
     if (selection == XCB_ATOM_NONE)
         return {};
     xcb_get_selection_owner_reply_t* owner =
@@ -68,22 +77,46 @@ bool OnGuiThread() { return QCoreApplication::instance() && QThread::currentThre
 
 }  // namespace
 
-QtTray::QtTray() { win::InstallTrayHost(this); }
+QtTray::QtTray()
+{
+    win::InstallTrayHost(this);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->installNativeEventFilter(this);
+}
 
 QtTray::~QtTray()
 {
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeNativeEventFilter(this);
     win::InstallTrayHost(nullptr);
     m_icons.clear();
 }
 
-QString QtTray::HostIdentity()
+bool QtTray::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE)
+        return false;
+    // A tray that starts announces itself to every client with MANAGER.
+    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+    xcb_connection_t* connection = X11Connection();
+    if (connection && client->format == 32 && client->type == ExistingAtom(connection, "MANAGER") &&
+        client->data.data32[1] == ExistingAtom(connection, kTraySelection))
+        ++m_announcements;
+    return false;
+}
+
+QString QtTray::HostIdentity() const
 {
     if (QDBusConnection bus = QDBusConnection::sessionBus(); bus.isConnected()) {
         QDBusConnectionInterface* names = bus.interface();
         if (names && names->isServiceRegistered(kWatcher))
             return QStringLiteral("sni:") + names->serviceOwner(kWatcher).value();
     }
-    return XEmbedTray();
+    const QString tray = XEmbedTray();
+    return tray.isEmpty() ? tray : tray + QStringLiteral("/%1").arg(m_announcements);
 }
 
 std::vector<QSystemTrayIcon*> QtTray::Icons() const

@@ -7,6 +7,7 @@
 
 #include "platform/win32/shell/TrayIcon.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QString>
 
@@ -19,7 +20,7 @@ class QSystemTrayIcon;
 
 namespace quorix::qt {
 
-class QtTray : public QObject, public win::TrayHost {
+class QtTray : public QObject, public QAbstractNativeEventFilter, public win::TrayHost {
 public:
     // Installs itself; make it after the widget application, on its thread.
     QtTray();
@@ -32,8 +33,12 @@ public:
     bool Delete(HWND window, UINT id) override;
 
     // Who serves the notification area now: the status-notifier watcher's bus
-    // name or the XEmbed tray's window; empty without a tray.
-    static QString HostIdentity();
+    // name, or the XEmbed tray's window with the count of trays that
+    // announced themselves (a restarted tray may get its window id back);
+    // empty without a tray.
+    QString HostIdentity() const;
+    // Counts the XEmbed trays' announcements.
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     // Tests: the icons in the order they were added.
     std::vector<QSystemTrayIcon*> Icons() const;
 
@@ -50,6 +55,7 @@ private:
 
     std::map<Key, Entry> m_icons;
     unsigned m_nextOrder = 0;
+    unsigned m_announcements = 0;
 };
 
 }  // namespace quorix::qt

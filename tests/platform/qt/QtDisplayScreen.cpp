@@ -6,6 +6,7 @@
 #include "platform/win32/gdi/Region.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowPaint.h"
+#include "tests/platform/qt/XServer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,31 +16,10 @@
 #include <QScreen>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace {
 
-bool XServerReachable()
-{
-    const char* display = std::getenv("DISPLAY");
-    if (!display || display[0] != ':')
-        return false;
-    const std::string number(display + 1);
-    const std::string path = "/tmp/.X11-unix/X" + number.substr(0, number.find('.'));
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
-    const bool ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    if (fd >= 0)
-        close(fd);
-    return ok;
-}
+using quorix::test::XServerReachable;
 
 LRESULT CALLBACK Red(HWND hwnd, UINT m, WPARAM w, LPARAM l)
 {
