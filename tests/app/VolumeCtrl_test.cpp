@@ -1,12 +1,12 @@
 #include "app/VolumeCtrl.h"
 
 #include "platform/win32/mm/MixerDevice.h"
+#include "tests/runtime/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <map>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -89,19 +89,8 @@ private:
 std::vector<float> g_notices;
 void Notice(float percent) { g_notices.push_back(percent); }
 
-// Runs the message loop for a while, long enough for a few change polls.
-void PumpMessages(std::chrono::milliseconds span = std::chrono::milliseconds(400))
-{
-    const auto end = std::chrono::steady_clock::now() + span;
-    while (std::chrono::steady_clock::now() < end) {
-        MSG m;
-        while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&m);
-            ::DispatchMessageA(&m);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
+// Runs the message loop long enough for a few change polls.
+void PumpMessages() { quorix::test::PumpUntil([] { return false; }, std::chrono::milliseconds(400)); }
 
 class VolumeCtrlTest : public ::testing::Test {
 protected:
