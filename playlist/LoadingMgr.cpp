@@ -148,8 +148,7 @@ void LoadingMgr::HandleFileInput_Replace(const CString& path, const CString& sec
             DumpContext::Log(GDumpContext, "LoadingMgr: HandleFileInput_Replace() no WriteAccess to Playlist!");
             callback(nullptr, 0);
         } else {
-            GetPlaylistServices().MessageBox_Warning(
-                "Loading songs is not possible while playlist is locked by other processes! Try again later.");
+            GetPlaylistServices().MessageBox_Warning(kLockedText);
         }
         return;
     }

@@ -66,6 +66,21 @@ public:
     int32_t GetThreadState() const { return m_nThreadState; }
     DWORD GetThreadId() const { return m_nThreadId; }
 
+    // The warning when songs cannot be loaded into a locked playlist.
+    static constexpr const char* kLockedText =
+        "Loading songs is not possible while playlist is locked by other processes! Try again later.";
+
+    // The dialogs through which the user adds songs, loads, appends and saves
+    // playlists; main thread only. A cancelled dialog changes nothing.
+    void ShowOFN_LoadSongs();
+    void ShowOFN_LoadPlaylist(bool replace);
+    void ShowOFN_SavePlaylist(bool selectionOnly);
+    void ShowAddAudioCDDialog();
+    void ShowAddURLDialog();
+    void LoadSongsFromDirectory();
+    // The folder the selection is to be copied to; false when cancelled.
+    bool ExportSelectionToDirectory(CString& folder);
+
     int32_t GetCDDriveCount() const { return static_cast<int32_t>(m_CDDrives.size()); }
     std::optional<CDDriveRecord> GetCDDriveText(DWORD number) const;
 
@@ -81,6 +96,7 @@ private:
     void Pace() const;
     void ListCDDrives();
     void ShowLoadingPlaylist(bool loading);
+    static UINT_PTR CALLBACK SavePlaylistHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
     std::atomic<bool> m_bSearchingFolder{false};
     LoadingQueue m_Queue;
@@ -94,6 +110,8 @@ private:
     std::atomic<bool> m_bLoadingPlaylist{false};
     std::atomic<bool> m_bUpdateGroupingOnLoad{false};
     std::vector<CDDriveRecord> m_CDDrives;
+    // The save dialog's "Save songs with relative paths", kept for its next showing.
+    bool m_bRelativePaths = false;
 };
 
 // The program's loading manager, set by the start-up.

@@ -31,3 +31,19 @@ void WriteSettingBool(const char* path, bool value)
 {
     g_ConfigSettings.GetOrAddValue(path, ConfigKind_Bool, 1, 1).SetFirstBool(value);
 }
+
+void WriteSettingInt(const char* path, int32_t value)
+{
+    g_ConfigSettings.GetOrAddValue(path, ConfigKind_Int, 1, 1).SetFirstInt(value);
+}
+
+CString ReadSettingString(const char* path)
+{
+    const CConfigVariant* variant = FindSetting(path);
+    return variant ? variant->GetCString() : CString();
+}
+
+void WriteSettingString(const char* path, const CString& value)
+{
+    g_ConfigSettings.GetOrAddValue(path, ConfigKind_String, 1, 1).SetFirstString(value.GetString());
+}

@@ -8,3 +8,7 @@ bool ReadSettingBool(const char* path, bool fallback);
 // Clamped to the range.
 int32_t ReadSettingInt(const char* path, int32_t fallback, int32_t low, int32_t high);
 void WriteSettingBool(const char* path, bool value);
+void WriteSettingInt(const char* path, int32_t value);
+// Empty when the setting is missing.
+CString ReadSettingString(const char* path);
+void WriteSettingString(const char* path, const CString& value);

@@ -103,6 +103,11 @@ public:
     virtual void MainWnd_ExportStatisticOnEvent() {}
     virtual bool MainWnd_IsFastSeekLocked() { return false; }
     virtual bool MainWnd_IsVolumeLocked() { return false; }
+    // The main window, owner of the file dialogs; null for none.
+    virtual HWND MainWnd_GetHandle() { return nullptr; }
+    // The add-URL and audio-CD dialogs, run modally; by default there are none.
+    virtual void Dialogs_ShowAddURL() {}
+    virtual void Dialogs_ShowAddAudioCD() {}
     // True once the application's shut-down has begun.
     virtual bool App_IsShuttingDown() { return false; }
 };

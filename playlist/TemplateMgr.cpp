@@ -94,6 +94,8 @@ CString TemplateRoot() { return CString(GetProgramFolder().c_str()) + "/template
 
 }  // namespace
 
+TemplateMgr* GTemplateMgr = nullptr;
+
 bool TemplateMgr::Init()
 {
     Scan();

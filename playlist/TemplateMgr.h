@@ -35,3 +35,6 @@ private:
     TemplateList m_vecPlaylist;
     TemplateList m_vecStats;
 };
+
+// The program's template manager, set by the start-up.
+extern TemplateMgr* GTemplateMgr;
