@@ -21,15 +21,6 @@ constexpr DWORD kMaxCDDrives = 26;
 constexpr int32_t kLastSafeSongID = 0x3FFFFFFF;
 constexpr DWORD kShutdownPollMs = 10;
 
-// Runs the call here on the main thread, else posts it there.
-void OnMainThread(std::function<void()> call)
-{
-    if (MainThreadCalls::IsMainThread())
-        call();
-    else
-        MainThreadCalls::Post(std::move(call));
-}
-
 void PlayCallback(CSong* song, int32_t)
 {
     if (!song)
@@ -103,8 +94,10 @@ void LoadingMgr::ExitSystem()
         m_hThread.Reset();
     }
     m_Queue.Clear();
-    if (GPlaylist)
+    if (GPlaylist) {
         GPlaylist->CancelPlaylistAction();
+        GPlaylist->SavePlaylist2XPL_Autosave();
+    }
     m_nThreadState = LOADING_STATE_STOPPED;
 }
 
@@ -162,7 +155,8 @@ void LoadingMgr::HandleFileInput_Replace(const CString& path, const CString& sec
     Enqueue(path, secondText, callback);
 }
 
-void LoadingMgr::Enqueue(const CString& path, const CString& secondText, LoadingCallback callback)
+void LoadingMgr::Enqueue(const CString& path, const CString& secondText, LoadingCallback callback,
+                         PlaylistChain chain)
 {
     // Nothing is loaded any more once the stop has begun.
     if (m_nThreadState >= LOADING_STATE_STOPPING) {
@@ -170,8 +164,8 @@ void LoadingMgr::Enqueue(const CString& path, const CString& secondText, Loading
             callback(nullptr, 0);
         return;
     }
-    m_Queue.Push(LoadingRequest{path, secondText, callback});
-    OnMainThread([] { GetPlaylistServices().SkinMgr_Infobox_UpdateGeneral(0, 0, 0); });
+    m_Queue.Push(LoadingRequest{path, secondText, callback, std::move(chain)});
+    MainThreadCalls::Run([] { GetPlaylistServices().SkinMgr_Infobox_UpdateGeneral(0, 0, 0); });
 }
 
 void LoadingMgr::ClearQueue()
@@ -185,7 +179,7 @@ DWORD LoadingMgr::GetNextSongID()
     static std::atomic<bool> warned{false};
     const int32_t id = m_nNextSongID.fetch_add(1);
     if (id > kLastSafeSongID && !warned.exchange(true)) {
-        OnMainThread([] {
+        MainThreadCalls::Run([] {
             GetPlaylistServices().MessageBox_Warning(
                 "Quorix is not design yet to run infinitely.\nPlease relauch Quorix to prevent a SongID-Overflow.");
         });
@@ -195,7 +189,7 @@ DWORD LoadingMgr::GetNextSongID()
 
 void LoadingMgr::ShowLoadingPlaylist(bool loading)
 {
-    OnMainThread([loading] {
+    MainThreadCalls::Run([loading] {
         PlaylistServices& services = GetPlaylistServices();
         services.PlaylistWnd_UpdateScrollbarPos();
         services.PlaylistWnd_Redraw();

@@ -14,10 +14,7 @@
 #include <atomic>
 #include <optional>
 #include <set>
-#include <utility>
 #include <vector>
-
-#include <sys/types.h>
 
 // Thread states.
 inline constexpr int32_t LOADING_STATE_IDLE = 0;
@@ -50,8 +47,9 @@ public:
     void HandleFileInput_Append(const CString& path, const CString& secondText, LoadingCallback callback);
     void HandleFileInput_AppendAndPlay(const CString& path);
     void HandleFileInput_Replace(const CString& path, const CString& secondText, LoadingCallback callback);
-    // Safe from any thread.
-    void Enqueue(const CString& path, const CString& secondText, LoadingCallback callback);
+    // Safe from any thread. The chain is that of the playlist file whose entry this is.
+    void Enqueue(const CString& path, const CString& secondText, LoadingCallback callback,
+                 PlaylistChain chain = nullptr);
     void ClearQueue();
     int32_t GetQueueCount() const { return m_Queue.Count(); }
     bool IsQueueEmpty() const { return m_Queue.IsEmpty(); }
@@ -92,7 +90,7 @@ private:
     // An XPL file goes into the playlist; the entries of an M3U or PLS file are queued.
     void HandlePlaylistFile(const LoadingRequest& request);
     void SearchForSongsAndAdd(const LoadingRequest& request);
-    void Search(CString folder, int32_t& count, LoadingCallback callback, std::set<std::pair<dev_t, ino_t>>& visited);
+    void Search(CString folder, int32_t& count, LoadingCallback callback, std::set<FileIdentity>& visited);
     void Pace() const;
     void ListCDDrives();
     void ShowLoadingPlaylist(bool loading);

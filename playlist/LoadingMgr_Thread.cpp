@@ -16,11 +16,34 @@
 #include "runtime/PathUtils.h"
 #include "runtime/crash/CrashContext.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include <sys/stat.h>
+
+namespace {
+
+std::optional<FileIdentity> IdentityOf(const CString& path)
+{
+    struct stat info {};
+    if (::stat(path.GetString(), &info) != 0)
+        return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
+// The chain of an entry of this file: the file's own chain and the file.
+PlaylistChain Extended(const PlaylistChain& chain, const FileIdentity& file)
+{
+    auto extended = chain ? std::make_shared<std::vector<FileIdentity>>(*chain)
+                          : std::make_shared<std::vector<FileIdentity>>();
+    extended->push_back(file);
+    return extended;
+}
+
+}  // namespace
 
 DWORD WINAPI LoadingMgr::LoadingThread(LPVOID manager)
 {
@@ -109,6 +132,14 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
             request.callback(nullptr, 0);
         return;
     }
+    // A file that lists itself, directly or through others, is expanded once.
+    const std::optional<FileIdentity> file = IdentityOf(path);
+    if (file && request.chain && std::ranges::find(*request.chain, *file) != request.chain->end()) {
+        DumpContext::Log(GDumpContext, "LoadingMgr: Skipped playlist listing itself: %s", path.GetString());
+        if (request.callback)
+            request.callback(nullptr, 0);
+        return;
+    }
     std::vector<std::pair<CString, CString>> entries;
     if (HasFileExtension(path, "m3u")) {
         std::vector<M3UEntry> pairs;
@@ -125,8 +156,9 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
             request.callback(nullptr, 0);
         return;
     }
+    const PlaylistChain chain = file ? Extended(request.chain, *file) : request.chain;
     for (const auto& [entryPath, title] : entries)
-        Enqueue(entryPath, title, nullptr);
+        Enqueue(entryPath, title, nullptr, chain);
     // Behind the entries, so that the request's callback runs once they are handled.
     Enqueue(PAST_EXEC_CALL_MARKER, "", request.callback);
     Pace();
@@ -159,7 +191,7 @@ void LoadingMgr::SearchForSongsAndAdd(const LoadingRequest& request)
 {
     m_bSearchingFolder = true;
     int32_t count = 0;
-    std::set<std::pair<dev_t, ino_t>> visited;
+    std::set<FileIdentity> visited;
     Search(request.path, count, request.callback, visited);
     DumpContext::Log(GDumpContext, "SearchForSongsAndAdd() Found %d Songs", count);
     if (count == 0 && request.callback)
@@ -170,14 +202,13 @@ void LoadingMgr::SearchForSongsAndAdd(const LoadingRequest& request)
     Pace();
 }
 
-void LoadingMgr::Search(CString folder, int32_t& count, LoadingCallback callback,
-                        std::set<std::pair<dev_t, ino_t>>& visited)
+void LoadingMgr::Search(CString folder, int32_t& count, LoadingCallback callback, std::set<FileIdentity>& visited)
 {
     while (folder.GetLength() > 1 && (folder.Right(1) == "/" || folder.Right(1) == "\\"))
         folder = folder.Left(folder.GetLength() - 1);
     // A folder reached twice (a link back to an ancestor) is searched once.
-    struct stat identity {};
-    if (::stat(folder.GetString(), &identity) != 0 || !visited.insert({identity.st_dev, identity.st_ino}).second)
+    const std::optional<FileIdentity> identity = IdentityOf(folder);
+    if (!identity || !visited.insert(*identity).second)
         return;
     std::error_code error;
     std::filesystem::directory_iterator entries(folder.GetString(), error);

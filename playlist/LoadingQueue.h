@@ -9,7 +9,12 @@
 #include "runtime/ScopedHandle.h"
 
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
 
 class CSong;
 
@@ -21,11 +26,19 @@ typedef void (*LoadingCallback)(CSong* song, int32_t value);
 // playlist file or folder.
 inline constexpr const char* PAST_EXEC_CALL_MARKER = "[PastExecCallMarker]";
 
+// A file as the file system knows it, whatever path names it.
+using FileIdentity = std::pair<dev_t, ino_t>;
+// The M3U and PLS files whose expansion queued a request, outermost first:
+// a playlist file already in it lists itself, directly or through others.
+// Shared by every entry of one file.
+using PlaylistChain = std::shared_ptr<const std::vector<FileIdentity>>;
+
 struct LoadingRequest {
     CString path;
     // The title an M3U or PLS entry gives a radio stream; empty for most requests.
     CString secondText;
     LoadingCallback callback = nullptr;
+    PlaylistChain chain = nullptr;
 };
 
 class LoadingQueue {

@@ -1,7 +1,9 @@
 #include "tests/playlist/PlayerFixture.h"
 
 #include "platform/win32/kernel/Error.h"
+#include "platform/win32/files/ProgramFolder.h"
 #include "platform/win32/kernel/Sync.h"
+#include "playlist/XPLPlaylist.h"
 
 #include <filesystem>
 #include <fstream>
@@ -83,7 +85,8 @@ TEST_F(LoadingMgrTest, FilesAndFoldersLoadInOrderWithTheirCallbacks)
     EXPECT_EQ(calls[0], songs[0]);
     EXPECT_EQ(calls[3], "-");
     EXPECT_TRUE(services.offMainThread.empty()) << services.offMainThread.front();
-    EXPECT_TRUE(services.Has("infobox 011"));
+    // Posted by the thread as it took the last request: it may still be on its way.
+    EXPECT_TRUE(PumpUntil([&] { return services.Has("infobox 011"); }));
     EXPECT_FALSE(loading->IsSearchingFolder());
 }
 
@@ -114,6 +117,48 @@ TEST_F(LoadingMgrTest, PlaylistFilesQueueTheirEntriesOrFillTheList)
     EXPECT_EQ(playlist->GetSongCount(), 2);
     EXPECT_FALSE(loading->IsLoadingPlaylist());
     EXPECT_TRUE(services.offMainThread.empty()) << services.offMainThread.front();
+}
+
+TEST_F(LoadingMgrTest, PlaylistsListingThemselvesAreExpandedOnce)
+{
+    const std::filesystem::path folder = FreshFolder("selflisting");
+    const auto songs = Songs(2);
+    std::filesystem::copy_file(songs[0], folder / "a.wav");
+    std::filesystem::copy_file(songs[1], folder / "b.wav");
+    std::ofstream(folder / "self.m3u") << "a.wav\nself.m3u\n";
+    std::ofstream(folder / "one.m3u") << "a.wav\ntwo.pls\n";
+    std::ofstream(folder / "two.pls") << "[playlist]\nFile1=one.m3u\nFile2=b.wav\n";
+    std::ofstream(folder / "linked.m3u") << "a.wav\nlink.m3u\n";
+    std::filesystem::create_symlink(folder / "linked.m3u", folder / "link.m3u");
+    // Listed twice without a loop: loaded twice.
+    std::ofstream(folder / "twice.m3u") << "b.wav\nnested.m3u\nnested.m3u\n";
+    std::ofstream(folder / "nested.m3u") << "a.wav\n";
+    const struct {
+        const char* list;
+        std::vector<std::string> songs;
+    } cases[] = {
+        {"self.m3u", {"a.wav"}},
+        {"one.m3u", {"a.wav", "b.wav"}},
+        {"two.pls", {"b.wav", "a.wav"}},
+        {"link.m3u", {"a.wav"}},
+        {"twice.m3u", {"b.wav", "a.wav", "a.wav"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.list);
+        ResetCallbacks();
+        playlist->RemoveAllSongs();
+        loading->Enqueue((folder / test.list).c_str(), "", RecordCallback);
+        const auto settled = [&] {
+            return Callbacks().size() == 1 && loading->GetQueueCount() == 0
+                   && loading->GetThreadState() == LOADING_STATE_IDLE;
+        };
+        ASSERT_TRUE(PumpUntil(settled));
+        EXPECT_TRUE(settled());
+        std::vector<std::string> loaded;
+        for (int32_t i = 0; i < playlist->GetSongCount(); ++i)
+            loaded.push_back(std::filesystem::path(playlist->GetSongAt(i)->m_strPath.GetString()).filename());
+        EXPECT_EQ(loaded, test.songs);
+    }
 }
 
 TEST_F(LoadingMgrTest, RefusalsAndFailuresCallBackWithNothing)
@@ -179,20 +224,38 @@ TEST_F(LoadingMgrTest, FolderLinksBackToAnAncestorAreFollowedOnce)
     EXPECT_EQ(playlist->GetSongCount(), 1);
 }
 
-TEST_F(LoadingMgrTest, ShutDownWithRequestsQueuedEndsAtOnceAndRefusesMore)
+TEST_F(LoadingMgrTest, ShutDownWithRequestsQueuedEndsAtOnceAutosavesAndRefusesMore)
 {
+    const std::string autosave = GetProgramFolder() + "/Quorix.xpl";
+    std::filesystem::remove(autosave);
+    const auto songs = Songs(2);
+    Load({songs[0]});
     SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, 100);
     loading->LoadSettings();
-    const std::string song = Songs(1)[0];
     for (int i = 0; i < 200; ++i)
-        loading->Enqueue(song.c_str(), "", nullptr);
+        loading->Enqueue(songs[1].c_str(), "", nullptr);
     const auto start = std::chrono::steady_clock::now();
     loading->ExitSystem();
     // 200 requests would take 20 s.
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
     EXPECT_EQ(loading->GetThreadState(), LOADING_STATE_STOPPED);
+
+    // The list as the stop left it is in the autosave.
+    EXPECT_FALSE(playlist->IsModified());
+    std::vector<std::string> listed;
+    for (int32_t i = 0; i < playlist->GetSongCount(); ++i)
+        listed.push_back(playlist->GetSongAt(i)->m_strPath.GetString());
+    ASSERT_LT(listed.size(), 200u);
+    playlist->RemoveAllSongs();
+    ASSERT_TRUE(XPL_LoadPlaylist(autosave.c_str()));
+    std::vector<std::string> restored;
+    for (int32_t i = 0; i < playlist->GetSongCount(); ++i)
+        restored.push_back(playlist->GetSongAt(i)->m_strPath.GetString());
+    EXPECT_EQ(restored, listed);
+    EXPECT_EQ(restored.front(), songs[0]);
+
     ResetCallbacks();
-    loading->Enqueue(song.c_str(), "", RecordCallback);
+    loading->Enqueue(songs[1].c_str(), "", RecordCallback);
     EXPECT_EQ(Callbacks(), std::vector<std::string>{"-"});
 }
 
