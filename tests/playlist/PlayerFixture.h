@@ -256,8 +256,12 @@ protected:
         for (const std::string& path : paths)
             loading->Enqueue(path.c_str(), "", nullptr);
         ASSERT_TRUE(PumpUntil([&] {
-            return playlist->GetSongIDCount() == before + static_cast<int32_t>(paths.size());
+            return playlist->GetSongIDCount() == before + static_cast<int32_t>(paths.size())
+                   && loading->GetThreadState() == LOADING_STATE_IDLE;
         })) << playlist->GetSongIDCount();
+        // The thread is done with the last song: what it posted on its way (the
+        // start of playback of the first song loaded) runs before the test goes on.
+        PumpWaiting();
     }
 
     std::vector<std::string> Songs(int count, const char* seconds = "2")

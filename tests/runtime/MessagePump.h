@@ -7,6 +7,14 @@
 
 namespace quorix::test {
 
+// Runs the messages that wait now (and those they post meanwhile).
+inline void PumpWaiting()
+{
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
 // Runs the message loop until the condition holds or the limit passes; the
 // condition's last answer.
 template <typename Condition>
@@ -14,9 +22,7 @@ bool PumpUntil(Condition condition, std::chrono::milliseconds limit = std::chron
 {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition() && std::chrono::steady_clock::now() < end) {
-        MSG message{};
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&message);
+        PumpWaiting();
         Sleep(1);
     }
     return condition();
