@@ -193,8 +193,14 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
                 return TRUE;
             }
         }
+    if (message == WM_CTLCOLOREDIT || message == WM_CTLCOLORSTATIC) {
+        CWnd* control = FromHandlePermanent(reinterpret_cast<HWND>(lParam));
+        return control && control != this && control->OnChildNotify(message, wParam, lParam, pResult);
+    }
     return FALSE;
 }
+
+BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {

@@ -43,6 +43,9 @@ public:
     // Messages.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // A control's colour request that its parent's map leaves alone is offered
+    // to the control's own object first (reflection); TRUE when it answered.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
     virtual BOOL PreTranslateMessage(MSG* pMsg);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);

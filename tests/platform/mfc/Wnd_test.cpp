@@ -104,6 +104,29 @@ TEST(CWnd, MessageMapsRouteMessagesToTheMostDerivedHandler)
     EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
 }
 
+class CColouredControl : public CWnd {
+public:
+    BOOL OnChildNotify(UINT message, WPARAM, LPARAM, LRESULT* result) override
+    {
+        if (message != WM_CTLCOLOREDIT)
+            return FALSE;
+        *result = 7;
+        return TRUE;
+    }
+};
+
+TEST(CWnd, ColourRequestsAreReflectedToTheControlsObject)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, PlainClass(), "p", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr));
+    CColouredControl control;
+    ASSERT_TRUE(control.CreateEx(0, PlainClass(), "c", WS_CHILD, 0, 0, 10, 10, parent.m_hWnd, nullptr));
+    const auto from = reinterpret_cast<LPARAM>(control.m_hWnd);
+    EXPECT_EQ(parent.SendMessage(WM_CTLCOLOREDIT, 0, from), 7);
+    EXPECT_EQ(parent.SendMessage(WM_CTLCOLORSTATIC, 0, from), 0) << "the control declined";
+    parent.DestroyWindow();
+}
+
 TEST(CWnd, ModalLoopsNestAndKeepTimersRunning)
 {
     CDerivedWnd outer;
