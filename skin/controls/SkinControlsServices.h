@@ -9,7 +9,10 @@
 #include "platform/mfc/StringArray.h"
 
 class CBitmap_Skin;
+class CPPTooltip;
 class CSkinCtrl;
+class CSkinEdit;
+class CSkinListbox;
 class CWnd;
 class CDC;
 
@@ -42,6 +45,9 @@ public:
     // 0 track top, 1 track middle, 2 track bottom, 3 peak top, 4 peak middle, 5 peak bottom.
     virtual CBitmap_Skin* GetScrollbarBitmap(int index);
     virtual HRGN GetScrollbarRegion(int index, bool copy);
+    // Slide-bar parts 0 left end, 1 middle tile, 2 right end, 3 peak; state 0 disabled, 1 enabled.
+    virtual CBitmap_Skin* GetSlidebarBitmap(int part, int state);
+    virtual HRGN GetSlidebarRegion(int part, bool copy);
     // Value i of a skin key ("section/sub:key") as an integer.
     virtual int GetSkinCfgNodeInt(const CString& path, int index);
     // Replaces the top of the context's clip stack (pushes when it is empty).
@@ -50,6 +56,20 @@ public:
     // Skin changes reach registered controls through their Relayout.
     virtual void RegisterControl(CSkinCtrl* control);
     virtual void UnregisterControl(CSkinCtrl* control);
+    // The manager hides and restyles the tooltips it lists.
+    virtual void RegisterTooltip(CPPTooltip* tooltip);
+    virtual void UnregisterTooltip(CPPTooltip* tooltip);
+
+    // The main window's records of the edit with the focus and of the list in
+    // the open drop-down (null for none). Without a shell they are kept here.
+    virtual CSkinEdit* GetFocusedEdit();
+    virtual void SetFocusedEdit(CSkinEdit* edit);
+    virtual CSkinListbox* GetOpenDropdown();
+    virtual void SetOpenDropdown(CSkinListbox* list);
+    // Escape in a list hands the keyboard back to the main window.
+    virtual void ActivateMainWindow();
+    // The display title of the playlist's song with that identifier; false when there is none.
+    virtual bool GetSongTitle(DWORD id, CString& title);
 
     // The skinned window base. Without a skin manager a window has no frame,
     // keeps the client size it asks for, and paints nothing.
@@ -74,6 +94,10 @@ public:
     // Recomposites the window's skin buffer.
     virtual void HandleMsg_UpdateBuffer(CWnd* window, bool flag);
     virtual void HandleMsg_TooltipClosed(CWnd* window);
+
+private:
+    CSkinEdit* m_focusedEdit = nullptr;
+    CSkinListbox* m_openDropdown = nullptr;
 };
 
 SkinControlsServices& GetSkinControlsServices();
