@@ -92,6 +92,17 @@ public:
             stack.back() = region;
         SelectClipRgn(dc, region);
     }
+    bool GetSongTitle(DWORD id, CString& title) override
+    {
+        const auto it = songs.find(id);
+        if (it == songs.end())
+            return false;
+        title = it->second.c_str();
+        return true;
+    }
+    void ActivateMainWindow() override { ++mainWindowActivations; }
+    void RegisterTooltip(CPPTooltip* tooltip) override { tooltips.insert(tooltip); }
+    void UnregisterTooltip(CPPTooltip* tooltip) override { tooltips.erase(tooltip); }
     void RegisterControl(CSkinCtrl* control) override { controls.insert(control); }
     void UnregisterControl(CSkinCtrl* control) override { controls.erase(control); }
 
@@ -131,5 +142,8 @@ public:
     std::map<std::string, std::vector<int>> keys;
     int minButtonHeight = kButtonHeight;
     std::set<CSkinCtrl*> controls;
+    std::set<CPPTooltip*> tooltips;
+    std::map<DWORD, std::string> songs;
+    int mainWindowActivations = 0;
     std::map<CWnd*, std::string> attached;
 };
