@@ -18,6 +18,7 @@ public:
     BOOL CreateMarkup(const CString& text, int left, int top, int right, int bottom, CWnd* owner, int fontSize);
 
     void SetText(const CString& text);
+    const CString& GetText() const { return m_text; }
     // Replaces line index of the laid-out text; other indices change nothing.
     void SetLine(int index, const CString& text);
     // Slots 0 text, 1 tool background, 2 and 3 background; slot 1 also sets 2 and 3.

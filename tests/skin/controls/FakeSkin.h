@@ -17,7 +17,8 @@
 class FakeSkin : public FakeSkinControlsServices {
 public:
     // Part images: button left 4, middle 6, right 5 wide (20 high); check box 9 x 9;
-    // scroll bar track 10 wide (ends 4, middle 3 high), peak 8 wide (ends 3, middle 2 high).
+    // scroll bar track 10 wide (ends 4, middle 3 high), peak 8 wide (ends 3, middle 2 high);
+    // slide bar ends 3 and tile 4 wide, 12 high, peak 10 x 8.
     static constexpr int kButtonLeft = 4, kButtonMiddle = 6, kButtonRight = 5, kButtonHeight = 20;
     static constexpr int kBox = 9;
 
@@ -34,6 +35,12 @@ public:
         const int scrollSizes[6][2] = {{10, 4}, {10, 3}, {10, 4}, {8, 3}, {8, 2}, {8, 3}};
         for (int i = 0; i < 6; ++i)
             scroll[i] = Solid(scrollSizes[i][0], scrollSizes[i][1], ScrollColor(i));
+        const int slideSizes[4][2] = {{3, 12}, {4, 12}, {3, 12}, {10, 8}};
+        for (int part = 0; part < 4; ++part)
+            for (int state = 0; state < 2; ++state)
+                slide[part][state] = Solid(slideSizes[part][0], slideSizes[part][1], SlideColor(part, state));
+        keys["quorix_skin/slidebar/peak:range_borders"] = {2, 2};
+        keys["quorix_skin/slidebar/peak:move_granularity"] = {1};
         keys["quorix_skin/button/bitmap_style:size_granularity"] = {8};
         keys["quorix_skin/scrollbar/peak:range_borders"] = {2, 2};
         keys["quorix_skin/scrollbar/peak:size_granularity"] = {1};
@@ -46,6 +53,7 @@ public:
     static COLORREF ButtonColor(int part, int state) { return RGB(200 + part, 10 * state, 50); }
     static COLORREF BoxColor(int state, bool checked) { return RGB(30, 60 + 10 * state, checked ? 200 : 100); }
     static COLORREF ScrollColor(int index) { return RGB(100 + index, 20, 220); }
+    static COLORREF SlideColor(int part, int state) { return RGB(150 + part, 40 + state, 90); }
 
     COLORREF GetColor(int index) override { return Color(index); }
     CBitmap_Skin* GetButtonBitmap(int part, int state) override { return button[part][state].get(); }
@@ -78,6 +86,8 @@ public:
     {
         return copy ? CreateRectRgn(40, 10 * index, 48, 10 * index + 3) : nullptr;
     }
+    CBitmap_Skin* GetSlidebarBitmap(int part, int state) override { return slide[part][state ? 1 : 0].get(); }
+    HRGN GetSlidebarRegion(int, bool copy) override { return copy ? CreateRectRgn(60, 60, 70, 68) : nullptr; }
     int GetSkinCfgNodeInt(const CString& path, int index) override
     {
         const auto it = keys.find(path.GetString());
@@ -139,6 +149,7 @@ public:
     std::unique_ptr<CBitmap_Skin_Plain> button[3][4];
     std::unique_ptr<CBitmap_Skin_Plain> box[4][2];
     std::unique_ptr<CBitmap_Skin_Plain> scroll[6];
+    std::unique_ptr<CBitmap_Skin_Plain> slide[4][2];
     std::map<std::string, std::vector<int>> keys;
     int minButtonHeight = kButtonHeight;
     std::set<CSkinCtrl*> controls;
