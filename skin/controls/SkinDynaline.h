@@ -1,0 +1,63 @@
+#pragma once
+// A curve editor: ten handles spread evenly across the width, each at a height
+// the user drags, with a smooth curve through them over a grey gradient and an
+// optional haloed caption at the bottom. Handles are read and set in percent of
+// the height; every change made by dragging reaches the owner as
+// WM_SKIN_DYNALINE_CHANGED with the id.
+
+#include "skin/controls/Bitmap_Alpha.h"
+#include "skin/controls/FontHandle.h"
+#include "skin/controls/SkinBitmapBuffer.h"
+#include "skin/controls/SkinCtrl.h"
+
+#include <memory>
+
+class CSkinDynaline : public CSkinCtrl {
+public:
+    static constexpr int kMarks = 10;
+
+    CSkinDynaline() = default;
+    ~CSkinDynaline() override;
+
+    BOOL Create(CWnd* owner, int left, int top, int right, int bottom, int id);
+    void SetMarkPercent(int index, float percent);
+    double GetMarkPercent(int index) const;
+    void SetText(const CString& text);
+    POINT GetMark(int index) const { return m_points[index]; }
+    bool HasTextBitmap() const { return m_textBitmap != nullptr; }
+    bool IsRedrawPending() const { return m_redrawPending != 0; }
+
+    void SetEnabled(bool enabled) override;
+    void SetWindowRect(int x, int y, int width, int height) override;
+    // The dynaline keeps its handles where they are when the skin changes.
+    void Relayout() override {}
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnMouseLeave();
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void RequestRedraw() { m_redrawPending = 1; }
+    void InvalidateNow();
+    void PaintBuffer();
+    void BuildTextBitmap(int cx, int cy);
+    double Percent(int y) const;
+    void NotifyChange() const;
+
+    BOOL m_tracking = 0;
+    int m_id = -1;
+    CSkinBitmapBuffer m_buffer;
+    std::unique_ptr<CBitmap_Alpha> m_textBitmap;
+    POINT m_points[kMarks]{};
+    POINT* m_drag = nullptr;
+    BYTE m_changed = 0;
+    CFontHandle m_font;
+    CString m_text;
+    BYTE m_redrawPending = 0;
+    BYTE m_textDirty = 1;
+};
