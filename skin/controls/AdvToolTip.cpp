@@ -1,8 +1,8 @@
 #include "skin/controls/AdvToolTip.h"
 
 #include "platform/mfc/PaintDC.h"
-#include "platform/win32/GdiRect.h"
-#include "platform/win32/WindowInput.h"
+#include "platform/win32/gdi/GdiRect.h"
+#include "platform/win32/window/WindowInput.h"
 #include "runtime/GdiHelpers.h"
 #include "runtime/OptionalEntryPoints.h"
 #include "runtime/TextMeasure.h"

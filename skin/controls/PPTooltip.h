@@ -6,7 +6,7 @@
 // auto-hide delay, and hands mouse input on its own window back to the parent.
 
 #include "platform/mfc/Wnd.h"
-#include "platform/win32/FontTypes.h"
+#include "platform/win32/gdi/FontTypes.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "skin/controls/PPTooltipText.h"
 
-#include "platform/win32/Font.h"
 #include "platform/win32/Gdi.h"
-#include "platform/win32/Text.h"
+#include "platform/win32/gdi/Font.h"
+#include "platform/win32/gdi/Text.h"
 #include "runtime/GdiHelpers.h"
 
 #include <algorithm>

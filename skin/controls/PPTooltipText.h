@@ -3,7 +3,7 @@
 // (fonts, colours, alignment, breaks, tabs and rules) and draws it.
 
 #include "platform/mfc/Afx.h"
-#include "platform/win32/FontTypes.h"
+#include "platform/win32/gdi/FontTypes.h"
 
 struct PPTipTextStyle {
     LOGFONTA font{};

@@ -1,8 +1,8 @@
 #include "skin/controls/SkinDropborder.h"
 
 #include "platform/mfc/PaintDC.h"
+#include "platform/win32/window/WindowInput.h"
 #include "runtime/GdiHelpers.h"
-#include "platform/win32/WindowInput.h"
 #include "runtime/WindowUtils.h"
 #include "skin/controls/SkinCombobox.h"
 #include "skin/controls/SkinControlsServices.h"

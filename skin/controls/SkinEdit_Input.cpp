@@ -2,9 +2,9 @@
 
 #include "skin/controls/SkinEdit.h"
 
-#include "platform/win32/Clipboard.h"
 #include "platform/win32/Controls.h"
-#include "platform/win32/GdiRect.h"
+#include "platform/win32/gdi/GdiRect.h"
+#include "platform/win32/window/Clipboard.h"
 #include "skin/controls/SkinControlsServices.h"
 
 BEGIN_MESSAGE_MAP(CSkinEdit, CSkinCtrl)

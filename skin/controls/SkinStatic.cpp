@@ -1,6 +1,6 @@
 #include "skin/controls/SkinStatic.h"
 
-#include "platform/win32/Text.h"
+#include "platform/win32/gdi/Text.h"
 #include "runtime/LanguageMgr.h"
 #include "runtime/PathUtils.h"
 #include "runtime/StringUtils.h"

@@ -3,7 +3,7 @@
 #include "skin/controls/SkinStatic.h"
 
 #include "platform/mfc/PaintDC.h"
-#include "platform/win32/GdiRect.h"
+#include "platform/win32/gdi/GdiRect.h"
 #include "runtime/GdiHelpers.h"
 #include "skin/controls/AFMemoryDC.h"
 

@@ -1,6 +1,6 @@
 #include "skin/controls/PPTooltip.h"
 
-#include "platform/win32/WindowSystem.h"
+#include "platform/win32/window/WindowSystem.h"
 #include "runtime/GdiHelpers.h"
 #include "skin/controls/PPTooltipText.h"
 #include "tests/skin/controls/ControlsTestOwner.h"
