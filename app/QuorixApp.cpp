@@ -1,8 +1,43 @@
 #include "app/QuorixApp.h"
 
 #include "app/AppServices.h"
+#include "app/AudioServicesImpl.h"
+#include "app/PlaylistServicesImpl.h"
+#include "app/RuntimeServicesImpl.h"
+#include "app/SkinControlsServicesImpl.h"
+#include "app/SkinManagerServicesImpl.h"
+#include "audio/AudioCore.h"
 #include "playlist/LoadingMgr.h"
+#include "playlist/Player.h"
+#include "playlist/Playlist.h"
+#include "runtime/DatabaseMgr.h"
 #include "runtime/DumpContext.h"
+#include "runtime/LanguageMgr.h"
+#include "runtime/TaskMgr.h"
+#include "skin/controls/FontMgr.h"
+#include "skin/manager/SkinMgr.h"
+
+namespace {
+
+CQuorixApp* g_app = nullptr;
+
+}  // namespace
+
+CQuorixApp::CQuorixApp()
+{
+    g_app = this;
+}
+
+CQuorixApp::~CQuorixApp()
+{
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+CQuorixApp* CQuorixApp::Get()
+{
+    return g_app;
+}
 
 void CQuorixApp::OnHelp()
 {

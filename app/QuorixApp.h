@@ -1,15 +1,47 @@
 #pragma once
-// The program's application object. Here: its small services, the help
-// command, the idle hook, the shell's document-open entry and the file
-// associations.
+// The program's application object. Its InitInstance is the whole life of
+// the program: the folders beside the program, the crash reporter's texts,
+// the settings, the managers and the services they give each other, the
+// main window's modal loop, and the shut-down in order.
 
 #include "platform/mfc/WinApp.h"
 
+#include <memory>
+
+class GAudioCore;
+class TaskMgr;
+class CSkinMgr;
+class LoadingMgr;
+class CPlayer;
+class CPlaylist;
+class LanguageMgr;
+class DatabaseMgr;
+class CFontMgr;
+class DumpContext;
+class CQuorixWnd;
 class DesktopAssociations;
+class RuntimeServicesImpl;
+class AudioServicesImpl;
+class PlaylistServicesImpl;
+class SkinControlsServicesImpl;
+class SkinManagerServicesImpl;
 
 class CQuorixApp : public CWinApp {
 public:
-    CQuorixApp() = default;
+    CQuorixApp();
+    ~CQuorixApp() override;
+
+    // The application object, or null before it exists.
+    static CQuorixApp* Get();
+
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+    // Prerequisites, creation and start of the managers. False stops the
+    // start-up; whatever had started is then shut down again.
+    bool InitSystem();
+    // The shut-down of every manager, once; immediate skips the fade-out.
+    void ExitSystem(bool immediate);
 
     // The help command: the help's start page, with skinned messages.
     void OnHelp();
@@ -25,10 +57,56 @@ public:
     // argument is not used.
     void UpdateFileAssociations(int unused);
 
+    bool IsShuttingDown() const { return m_bShutDown; }
+    DWORD GetMainThreadId() const { return m_nMainThreadId; }
+
+    CQuorixWnd* m_pMainWindow = nullptr;
+    // Set by the main window once it is ready, cleared when it closes.
+    bool m_bWindowReady = false;
+    // The session ends: the shut-down that follows the loop skips the fade-out.
+    bool m_bImmediateExit = false;
+
 private:
     void RegisterPlaylistClass(DesktopAssociations& desktop, const char* extension, const char* contentType,
                                int iconIndex);
     void RegisterAudioClass(DesktopAssociations& desktop, const char* extension, const char* className,
                             const char* contentType, int iconIndex);
     void RegisterScriptClass(DesktopAssociations& desktop, const char* extension, int iconIndex);
+
+    // The steps of InitSystem that start a manager, in order; the number of
+    // those that started is kept, so that a failed start stops just these.
+    bool StartManagers();
+    bool StartManager(int stage);
+    void StopManager(int stage);
+    void StopStartedManagers();
+    void CreateManagers();
+    void InstallServices();
+    void RemoveServices();
+    void DeleteManagers();
+    void LogLaunch();
+    void AddHotKeyAtoms();
+    void DeleteHotKeyAtoms();
+
+    std::unique_ptr<GAudioCore> m_pAudioCore;
+    std::unique_ptr<TaskMgr> m_pTaskMgr;
+    std::unique_ptr<CSkinMgr> m_pSkinMgr;
+    std::unique_ptr<LoadingMgr> m_pLoadingMgr;
+    std::unique_ptr<CPlayer> m_pPlayer;
+    std::unique_ptr<CPlaylist> m_pPlaylist;
+    std::unique_ptr<LanguageMgr> m_pLanguageMgr;
+    std::unique_ptr<DatabaseMgr> m_pDatabaseMgr;
+    std::unique_ptr<CFontMgr> m_pFontMgr;
+    std::unique_ptr<DumpContext> m_pDumpContext;
+
+    std::unique_ptr<RuntimeServicesImpl> m_pRuntimeServices;
+    std::unique_ptr<AudioServicesImpl> m_pAudioServices;
+    std::unique_ptr<PlaylistServicesImpl> m_pPlaylistServices;
+    std::unique_ptr<SkinControlsServicesImpl> m_pSkinControlsServices;
+    std::unique_ptr<SkinManagerServicesImpl> m_pSkinManagerServices;
+
+    int m_nStartedManagers = 0;
+    bool m_bShutDown = false;
+    DWORD m_nMainThreadId = 0;
+    // PLAY, STOP, PREV, NEXT, FAVORITES; 0 = none.
+    ATOM m_HotKeyAtoms[5] = {};
 };

@@ -96,6 +96,8 @@ CString ProgramFile(const char* name)
 
 }  // namespace
 
+DatabaseMgr* GDatabaseMgr = nullptr;
+
 DatabaseMgr::DatabaseMgr() : CCriticalSectionLock(true) {}
 
 DatabaseMgr::~DatabaseMgr() = default;

@@ -64,3 +64,6 @@ private:
 
     std::vector<std::unique_ptr<Section>> m_Sections;
 };
+
+// The program's database, set by the start-up.
+extern DatabaseMgr* GDatabaseMgr;

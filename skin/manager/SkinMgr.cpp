@@ -38,6 +38,8 @@ constexpr const char* kDockingSetting = "quorix_cfg/window:docking";
 
 }  // namespace
 
+CSkinMgr* GSkinMgr = nullptr;
+
 CSkinMgr::CSkinMgr()
 {
     for (int i = 0; i < kGlyphCount; ++i)

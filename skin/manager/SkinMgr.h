@@ -328,3 +328,6 @@ private:
     std::unique_ptr<CSkinWnd> m_pPlaylistStandIn;
     std::unique_ptr<CSkinWnd> m_pXVFStandIn;
 };
+
+// The program's skin manager, set by the start-up.
+extern CSkinMgr* GSkinMgr;

@@ -1,0 +1,53 @@
+#include "app/AudioServicesImpl.h"
+
+#include "app/ComponentWindows.h"
+#include "app/MainThread.h"
+#include "playlist/LoadingMgr.h"
+#include "playlist/Player.h"
+#include "playlist/Playlist.h"
+
+int32_t AudioServicesImpl::Playlist_IsGrouped()
+{
+    return GPlaylist ? GPlaylist->IsGrouped() : 0;
+}
+
+CString AudioServicesImpl::Playlist_GetGroupHeadFormat()
+{
+    return GPlaylist ? GPlaylist->GetGroupTitleFormat() : CString(DEFAULT_GROUPHEAD_FORMAT);
+}
+
+CString AudioServicesImpl::Playlist_GetSongTitleFormat()
+{
+    return GPlaylist ? GPlaylist->GetGroupItemTitleFormat() : CString(DEFAULT_SONGTITLE_FORMAT);
+}
+
+// The rebuilt titles reach the screen with the playlist window's next paint.
+void AudioServicesImpl::Playlist_SetTitlesChanged()
+{
+    RunOnMainThread([] { GetComponentWindows().Playlist_SetDirty(); });
+}
+
+void AudioServicesImpl::SkinMgr_Infobox_UpdateGeneral(HWND, bool keepKind, int32_t flag)
+{
+    RunOnMainThread([keepKind, flag] { GetComponentWindows().Skin_Infobox_UpdateGeneral(keepKind ? 1 : 0, 0, flag); });
+}
+
+void AudioServicesImpl::SkinMgr_Playlist_SetDirty()
+{
+    RunOnMainThread([] { GetComponentWindows().Playlist_SetDirty(); });
+}
+
+DWORD AudioServicesImpl::LoadingMgr_GetNextSongID()
+{
+    return GLoadingMgr ? GLoadingMgr->GetNextSongID() : AudioServices::LoadingMgr_GetNextSongID();
+}
+
+int32_t AudioServicesImpl::Player_GetRepeatSongID()
+{
+    return GPlayer ? GPlayer->GetRepeatSongID() : -1;
+}
+
+int32_t AudioServicesImpl::Player_GetPlayAsNextSongID()
+{
+    return GPlayer ? GPlayer->GetPlayAsNextSongID() : -1;
+}

@@ -1,0 +1,87 @@
+#pragma once
+// What the main window and the services installed at start-up ask of the
+// windows that are not part of the shell: the playlist window, the main
+// window's skinned widgets (buttons, progress bars, info boxes), the
+// visual-effects window with its plug-ins, the toolpool, the on-screen
+// display, the tray icons and the statistics exporter. Until those exist,
+// a null implementation answers and logs each call to the debug console.
+// Everything here runs on the main thread; callers on other threads go
+// through MainThreadCalls.
+
+#include "platform/mfc/Afx.h"
+
+class CSkinMgr;
+class CSong;
+class CWnd;
+
+class ComponentWindows {
+public:
+    virtual ~ComponentWindows() = default;
+
+    // Made and ended with the main window's skin, with the main window as owner.
+    virtual void CreateWindows(CSkinMgr& manager, CWnd* mainWindow) = 0;
+    virtual void DestroyWindows(CSkinMgr& manager) = 0;
+
+    // The playlist window; its row count is stored when the main skin goes.
+    virtual void Playlist_StoreRows(CSkinMgr& manager) = 0;
+    virtual void Playlist_SetDirty() = 0;
+    virtual void Playlist_Redraw() = 0;
+    virtual void Playlist_Refresh(bool resetScrollPos) = 0;
+    virtual void Playlist_UpdateScrollbarRange() = 0;
+    virtual void Playlist_UpdateScrollbarPos() = 0;
+    virtual void Playlist_FollowAppend() = 0;
+    virtual void Playlist_FollowPlayingSong() = 0;
+    virtual void Playlist_SetCurSel(int32_t row) = 0;
+    virtual int32_t Playlist_GetTopIndex() = 0;
+    virtual void Playlist_SetTopIndex(int32_t row) = 0;
+    virtual void Playlist_RemoveAt(int32_t index, ULONGLONG accessId) = 0;
+
+    // The main window's skinned widgets: buttons by index, the progress bars
+    // (0 seek, 1 volume), the info boxes.
+    virtual void Skin_UpdateButton(int32_t button) = 0;
+    virtual void Skin_SetButtonState(int32_t button, bool on) = 0;
+    virtual void Skin_Progbar_UpdateValue(int32_t bar) = 0;
+    virtual void Skin_UpdateProgbarSyncTasks(const char* caller) = 0;
+    virtual void Skin_Infobox_UpdateGeneral(int32_t keepKind, int32_t appended, int32_t flag) = 0;
+    virtual void Skin_Infobox_ShowMessage(int32_t kind, bool temporary) = 0;
+    virtual void Skin_Infobox_UpdateTime() = 0;
+
+    // The visual-effects window and its plug-ins.
+    virtual bool XVF_Exists() = 0;
+    virtual bool XVF_IsVisible() = 0;
+    virtual bool XVF_IsFrameTaskRunning() = 0;
+    // 0 spectrum analyzer, 1 oscilloscope, 2 VU meter, 3 voice print, 4 plug-in.
+    virtual int32_t XVF_GetMode() = 0;
+    virtual void XVF_Invalidate() = 0;
+    virtual void XVF_UpdateDoFrameTask() = 0;
+    virtual void XVF_UpdateActiveState() = 0;
+    virtual void XVF_ClearVUMeterHistory() = 0;
+    virtual void XVF_SampleLevels() = 0;
+    virtual void XVF_AddColumn() = 0;
+    virtual bool Plugins_InitSystem() = 0;
+    virtual void Plugins_ExitSystem() = 0;
+
+    // The toolpool: the recorder's display and an equalizer slider (0..100).
+    virtual void Toolpool_UpdateRecorderState() = 0;
+    virtual float Toolpool_GetEqualizerBand(int32_t band) = 0;
+
+    // The on-screen display; a null song shows none.
+    virtual bool Splash_InitSystem() = 0;
+    virtual void Splash_ExitSystem() = 0;
+    virtual void Splash_ShowSong(const CSong* song, const CString& prefix) = 0;
+    virtual void Splash_UpdateSong(const CSong* song, const CString& prefix) = 0;
+
+    // The tray icons.
+    virtual void Tray_UpdateIcon(int32_t icon) = 0;
+    virtual void Tray_SetTooltipText(const CString& text) = 0;
+    virtual void Tray_CheckExistance() = 0;
+
+    // The statistics exporter.
+    virtual void ExportStatistic() = 0;
+    virtual void ExportStatisticOnEvent() = 0;
+};
+
+// The installed windows, or the null implementation; never null. Safe from any thread.
+ComponentWindows& GetComponentWindows();
+// Null restores the null implementation. The object must outlive its installation.
+void SetComponentWindows(ComponentWindows* windows);

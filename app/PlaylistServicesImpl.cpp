@@ -1,0 +1,319 @@
+#include "app/PlaylistServicesImpl.h"
+
+#include "app/ComponentWindows.h"
+#include "app/MainThread.h"
+#include "app/QuorixApp.h"
+#include "app/QuorixWnd.h"
+#include "audio/AudioCore.h"
+#include "audio/Song.h"
+#include "playlist/LoadingMgr.h"
+#include "playlist/Player.h"
+#include "playlist/Playlist.h"
+#include "runtime/RuntimeServices.h"
+
+namespace {
+
+// A player command, on the main thread.
+void OnPlayer(std::function<void(CPlayer&)> command)
+{
+    RunOnMainThread([command = std::move(command)] {
+        if (GPlayer)
+            command(*GPlayer);
+    });
+}
+
+// A display effect, on the main thread.
+void OnWindows(std::function<void(ComponentWindows&)> effect)
+{
+    RunOnMainThread([effect = std::move(effect)] { effect(GetComponentWindows()); });
+}
+
+}  // namespace
+
+bool PlaylistServicesImpl::Player_IsPlayingSong(DWORD songID)
+{
+    const CSong* song = GPlayer ? GPlayer->GetCurrentSong() : nullptr;
+    return song && g_pAudioCore && !g_pAudioCore->IsStopped() && song->m_nSongID == songID;
+}
+
+void PlaylistServicesImpl::Player_Stop()
+{
+    OnPlayer([](CPlayer& player) { player.Stop(); });
+}
+
+void PlaylistServicesImpl::Player_RemoveFromHistory(DWORD songID)
+{
+    OnPlayer([songID](CPlayer& player) { player.RemoveFromHistory(static_cast<int32_t>(songID)); });
+}
+
+void PlaylistServicesImpl::Player_ResetHistories()
+{
+    OnPlayer([](CPlayer& player) { player.ResetHistories(); });
+}
+
+int32_t PlaylistServicesImpl::Player_GetPlayAsNextSongID()
+{
+    return GPlayer ? GPlayer->GetPlayAsNextSongID() : -1;
+}
+
+void PlaylistServicesImpl::Player_SetPlayAsNextSongID(int32_t songID)
+{
+    OnPlayer([songID](CPlayer& player) { player.SetPlayAsNextSongID(songID); });
+}
+
+void PlaylistServicesImpl::Player_UpdateFavoritesOnly()
+{
+    OnPlayer([](CPlayer& player) { player.UpdateFavoritesOnly(); });
+}
+
+void PlaylistServicesImpl::Player_SaveStateAndStop()
+{
+    OnPlayer([](CPlayer& player) { player.SaveStateAndStop(); });
+}
+
+void PlaylistServicesImpl::Player_RestoreState()
+{
+    OnPlayer([](CPlayer& player) { player.RestoreState(); });
+}
+
+bool PlaylistServicesImpl::Player_ProbeSong(CSong& song)
+{
+    return CPlayer::ProbeSong(song, true);
+}
+
+bool PlaylistServicesImpl::Player_IsFavoritesOnlyEffective()
+{
+    return GPlayer && GPlayer->IsFavoritesOnlyEffective();
+}
+
+bool PlaylistServicesImpl::Player_IsPreferFavoritesEnabled()
+{
+    return GPlayer && GPlayer->IsPreferFavorites();
+}
+
+int32_t PlaylistServicesImpl::Player_GetPreferRatio()
+{
+    return GPlayer ? GPlayer->GetPreferRatio() : 1;
+}
+
+DWORD PlaylistServicesImpl::Player_GetLastStartedSongID()
+{
+    return GPlayer && GPlayer->GetLastStartedSongID() > 0 ? static_cast<DWORD>(GPlayer->GetLastStartedSongID()) : 0;
+}
+
+int32_t PlaylistServicesImpl::LoadingMgr_GetQueueCount()
+{
+    return GLoadingMgr ? GLoadingMgr->GetQueueCount() : 0;
+}
+
+void PlaylistServicesImpl::SkinMgr_Infobox_UpdateGeneral(int32_t keepKind, int32_t appended, int32_t flag)
+{
+    OnWindows([=](ComponentWindows& windows) { windows.Skin_Infobox_UpdateGeneral(keepKind, appended, flag); });
+}
+
+void PlaylistServicesImpl::SkinMgr_Infobox_ShowMessage(int32_t kind, bool temporary)
+{
+    OnWindows([=](ComponentWindows& windows) { windows.Skin_Infobox_ShowMessage(kind, temporary); });
+}
+
+void PlaylistServicesImpl::PlaylistWnd_SetDirty()
+{
+    OnWindows([](ComponentWindows& windows) { windows.Playlist_SetDirty(); });
+}
+
+void PlaylistServicesImpl::PlaylistWnd_Redraw()
+{
+    OnWindows([](ComponentWindows& windows) { windows.Playlist_Redraw(); });
+}
+
+void PlaylistServicesImpl::PlaylistWnd_Refresh(bool resetScrollPos)
+{
+    OnWindows([=](ComponentWindows& windows) { windows.Playlist_Refresh(resetScrollPos); });
+}
+
+void PlaylistServicesImpl::PlaylistWnd_RequestScrollbarRange()
+{
+    OnWindows([](ComponentWindows& windows) { windows.Playlist_UpdateScrollbarRange(); });
+}
+
+void PlaylistServicesImpl::PlaylistWnd_RequestScrollbarPos()
+{
+    OnWindows([](ComponentWindows& windows) { windows.Playlist_UpdateScrollbarPos(); });
+}
+
+void PlaylistServicesImpl::PlaylistWnd_UpdateScrollbarRange()
+{
+    OnWindows([](ComponentWindows& windows) { windows.Playlist_UpdateScrollbarRange(); });
+}
+
+void PlaylistServicesImpl::PlaylistWnd_UpdateScrollbarPos()
+{
+    OnWindows([](ComponentWindows& windows) { windows.Playlist_UpdateScrollbarPos(); });
+}
+
+void PlaylistServicesImpl::PlaylistWnd_FollowAppend()
+{
+    OnWindows([](ComponentWindows& windows) { windows.Playlist_FollowAppend(); });
+}
+
+void PlaylistServicesImpl::PlaylistWnd_SetCurSel(int32_t row)
+{
+    OnWindows([=](ComponentWindows& windows) { windows.Playlist_SetCurSel(row); });
+}
+
+int32_t PlaylistServicesImpl::PlaylistWnd_GetTopIndex()
+{
+    return GetComponentWindows().Playlist_GetTopIndex();
+}
+
+void PlaylistServicesImpl::PlaylistWnd_SetTopIndex(int32_t row)
+{
+    OnWindows([=](ComponentWindows& windows) { windows.Playlist_SetTopIndex(row); });
+}
+
+void PlaylistServicesImpl::PlaylistWnd_RemoveAt(int32_t index, ULONGLONG accessId)
+{
+    GetComponentWindows().Playlist_RemoveAt(index, accessId);
+}
+
+void PlaylistServicesImpl::MainWnd_Lock(bool lock)
+{
+    if (GQuorixWnd)
+        GQuorixWnd->Lock(lock);
+}
+
+void PlaylistServicesImpl::MainWnd_PostPlaylistNotice()
+{
+    RunOnMainThread([] {
+        if (GQuorixWnd && GQuorixWnd->GetSafeHwnd())
+            GQuorixWnd->SetTimer(kTimerPlaylistNotice, 50, nullptr);
+    });
+}
+
+void PlaylistServicesImpl::MessageBox_Warning(const CString& text)
+{
+    GetRuntimeServices().MessageBoxWarning(text);
+}
+
+void PlaylistServicesImpl::MessageBox_Error(const CString& text)
+{
+    GetRuntimeServices().MessageBoxError(text);
+}
+
+void PlaylistServicesImpl::SkinMgr_UpdateButton(int32_t button)
+{
+    OnWindows([=](ComponentWindows& windows) { windows.Skin_UpdateButton(button); });
+}
+
+void PlaylistServicesImpl::SkinMgr_SetButtonState(int32_t button, bool on)
+{
+    OnWindows([=](ComponentWindows& windows) { windows.Skin_SetButtonState(button, on); });
+}
+
+void PlaylistServicesImpl::SkinMgr_UpdateSeekProgress()
+{
+    OnWindows([](ComponentWindows& windows) { windows.Skin_Progbar_UpdateValue(0); });
+}
+
+void PlaylistServicesImpl::SkinMgr_UpdateVolumeProgress()
+{
+    OnWindows([](ComponentWindows& windows) { windows.Skin_Progbar_UpdateValue(1); });
+}
+
+void PlaylistServicesImpl::SkinMgr_Infobox_UpdateTime()
+{
+    OnWindows([](ComponentWindows& windows) { windows.Skin_Infobox_UpdateTime(); });
+}
+
+void PlaylistServicesImpl::PlaylistWnd_FollowPlayingSong()
+{
+    OnWindows([](ComponentWindows& windows) { windows.Playlist_FollowPlayingSong(); });
+}
+
+void PlaylistServicesImpl::XVF_UpdateDoFrameTask()
+{
+    OnWindows([](ComponentWindows& windows) { windows.XVF_UpdateDoFrameTask(); });
+}
+
+void PlaylistServicesImpl::XVF_Invalidate()
+{
+    OnWindows([](ComponentWindows& windows) { windows.XVF_Invalidate(); });
+}
+
+void PlaylistServicesImpl::XVF_ClearVUMeterHistory()
+{
+    OnWindows([](ComponentWindows& windows) { windows.XVF_ClearVUMeterHistory(); });
+}
+
+void PlaylistServicesImpl::Toolpool_UpdateRecorderState()
+{
+    OnWindows([](ComponentWindows& windows) { windows.Toolpool_UpdateRecorderState(); });
+}
+
+float PlaylistServicesImpl::Toolpool_GetEqualizerBand(int32_t band)
+{
+    return GetComponentWindows().Toolpool_GetEqualizerBand(band);
+}
+
+// The song may be gone by the time a posted call runs: the display takes it
+// by identifier again on the main thread.
+void PlaylistServicesImpl::Splash_ShowSong(const CSong* song, const CString& prefix)
+{
+    const DWORD id = song ? song->m_nSongID : 0;
+    OnWindows([=](ComponentWindows& windows) {
+        windows.Splash_ShowSong(id && GPlaylist ? GPlaylist->GetSongByID(id) : nullptr, prefix);
+    });
+}
+
+void PlaylistServicesImpl::Splash_UpdateSong(const CSong* song, const CString& prefix)
+{
+    const DWORD id = song ? song->m_nSongID : 0;
+    OnWindows([=](ComponentWindows& windows) {
+        windows.Splash_UpdateSong(id && GPlaylist ? GPlaylist->GetSongByID(id) : nullptr, prefix);
+    });
+}
+
+void PlaylistServicesImpl::Tray_UpdateIcon(int32_t icon)
+{
+    OnWindows([=](ComponentWindows& windows) { windows.Tray_UpdateIcon(icon); });
+}
+
+void PlaylistServicesImpl::Tray_SetTooltipText(const CString& text)
+{
+    OnWindows([=](ComponentWindows& windows) { windows.Tray_SetTooltipText(text); });
+}
+
+void PlaylistServicesImpl::MainWnd_UpdateTitle(const CString& prefix)
+{
+    RunOnMainThread([prefix] {
+        if (GQuorixWnd)
+            GQuorixWnd->UpdateTitle(prefix);
+    });
+}
+
+CString PlaylistServicesImpl::MainWnd_GetTitleText()
+{
+    return GQuorixWnd ? GQuorixWnd->GetTitleText() : CString(kQuorixAudioPlayerTitle);
+}
+
+void PlaylistServicesImpl::MainWnd_ExportStatisticOnEvent()
+{
+    OnWindows([](ComponentWindows& windows) { windows.ExportStatisticOnEvent(); });
+}
+
+// A seek by the arrow keys keeps the fast-seek buttons off until the key is released.
+bool PlaylistServicesImpl::MainWnd_IsFastSeekLocked()
+{
+    return GQuorixWnd && GQuorixWnd->IsSeekByKey();
+}
+
+bool PlaylistServicesImpl::MainWnd_IsVolumeLocked()
+{
+    return GQuorixWnd && GQuorixWnd->IsSeekActive();
+}
+
+bool PlaylistServicesImpl::App_IsShuttingDown()
+{
+    const CQuorixApp* app = CQuorixApp::Get();
+    return app && app->IsShuttingDown();
+}

@@ -1,0 +1,89 @@
+// The life of the program: folders, crash texts, settings, the managers, the
+// main window's loop and the shut-down.
+
+#include "app/QuorixApp.h"
+
+#include "app/AppServices.h"
+#include "app/QuorixWnd.h"
+#include "app/SettingsFiles.h"
+#include "app/SettingsRegistry.h"
+#include "config/ConfigStores.h"
+#include "platform/win32/files/FileSystem.h"
+#include "platform/win32/kernel/Thread.h"
+#include "runtime/PathUtils.h"
+#include "runtime/crash/CrashContext.h"
+#include "runtime/crash/CrashHandler.h"
+#include "runtime/crash/CrashReportTexts.h"
+#include "skin/controls/MessageBoxes.h"
+
+#include <ctime>
+#include <strings.h>
+
+namespace {
+
+// The folders beside the program, made when missing. False, after a
+// message, when one cannot be had.
+bool PrepareEssentialFolders()
+{
+    for (const char* name : {"skins", "cache", "templates", "output", "plugins", "library", "languages"}) {
+        const CString path = MakeAppDirPath(name);
+        if (DirectoryExists(path))
+            continue;
+        if (FileExists(path)) {
+            MessageBox_Error("FATAL: '%s' is aspected to be a directory", path.GetString());
+            return false;
+        }
+        if (!CreateDirectoryA(path, nullptr)) {
+            MessageBox_Error("FATAL: Failed to create essential directory: '%s'", path.GetString());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HasArgument(const CWinApp& app, const char* argument)
+{
+    for (int i = 1; i < app.m_argc; ++i)
+        if (strcasecmp(app.m_argv[i], argument) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+BOOL CQuorixApp::InitInstance()
+{
+    if (!PrepareEssentialFolders())
+        return FALSE;
+    CrashReportTexts::Update(std::time(nullptr));
+    CrashContext_Trace();
+    if (HasArgument(*this, "-crash")) {
+        RunCrashTests(m_argc, m_argv);
+        return FALSE;
+    }
+    m_nMainThreadId = GetCurrentThreadId();
+
+    CQuorixWnd window;
+    m_pMainWnd = &window;
+    m_pMainWindow = &window;
+
+    RegisterSettings(g_ConfigSettings);
+    g_ConfigDefaults.CopyFrom(g_ConfigSettings);
+    LoadSettingsFile(g_ConfigSettings, g_ConfigDefaults, MakeAppDirPath("quorix.cfg"));
+    LoadGroupingFormatters(g_ConfigFormater, MakeAppDirPath("quorix_formater.cfg"));
+    ClampSettings(g_ConfigSettings);
+
+    if (InitSystem()) {
+        window.DoModal();
+        ExitSystem(m_bImmediateExit);
+    }
+    m_pMainWnd = nullptr;
+    m_pMainWindow = nullptr;
+    return FALSE;
+}
+
+int CQuorixApp::ExitInstance()
+{
+    CrashContext_UnregisterThread();
+    return CWinApp::ExitInstance();
+}

@@ -1,0 +1,272 @@
+// The managers: their creation, start and shut-down in a fixed order, and
+// the services they give each other, installed while they live.
+
+#include "app/QuorixApp.h"
+
+#include "app/AudioServicesImpl.h"
+#include "app/ComponentWindows.h"
+#include "app/PlaylistServicesImpl.h"
+#include "app/QuorixWnd.h"
+#include "app/RuntimeServicesImpl.h"
+#include "app/SkinControlsServicesImpl.h"
+#include "app/SkinManagerServicesImpl.h"
+#include "audio/AudioCore.h"
+#include "config/ConfigStores.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/kernel/Thread.h"
+#include "platform/win32/kernel/Time.h"
+#include "playlist/LoadingMgr.h"
+#include "playlist/Player.h"
+#include "playlist/Playlist.h"
+#include "runtime/Conversions.h"
+#include "runtime/DatabaseMgr.h"
+#include "runtime/DumpContext.h"
+#include "runtime/LanguageMgr.h"
+#include "runtime/NumberFormat.h"
+#include "runtime/OptionalEntryPoints.h"
+#include "runtime/TaskMgr.h"
+#include "skin/controls/FontMgr.h"
+#include "skin/controls/MessageBoxes.h"
+#include "skin/manager/SkinMgr.h"
+
+namespace {
+
+// The managers started by InitSystem, in order.
+enum ManagerStage {
+    kStageAudioCore,
+    kStageFonts,
+    kStageSplash,
+    kStageDatabase,
+    kStageLanguage,
+    kStageSkin,
+    kStagePlayer,
+    kStageLoading,
+    kStagePlugins,
+    kStageCount
+};
+
+const char* const kStageNames[kStageCount] = {
+    "audio core", "font manager", "on-screen display", "database", "language manager",
+    "skin manager", "player", "loading manager", "plug-in manager",
+};
+
+const char* const kHotKeyAtomNames[] = {"QUORIX_GHK_PLAY", "QUORIX_GHK_STOP", "QUORIX_GHK_PREV", "QUORIX_GHK_NEXT",
+                                        "QUORIX_GHK_FAVORITES"};
+
+}  // namespace
+
+bool CQuorixApp::InitSystem()
+{
+    LARGE_INTEGER frequency{};
+    if (!QueryPerformanceFrequency(&frequency)) {
+        MessageBox_Error("FATAL: No support of high-resolution performance counters!");
+        return false;
+    }
+    LoadOptionalEntryPoints();
+    CreateManagers();
+    m_pDumpContext->ApplyCommandLine(m_argc, m_argv);
+    LogLaunch();
+    InstallServices();
+    if (!StartManagers()) {
+        StopStartedManagers();
+        RemoveServices();
+        DeleteManagers();
+        FreeOptionalEntryPoints();
+        return false;
+    }
+    AddHotKeyAtoms();
+    return true;
+}
+
+void CQuorixApp::CreateManagers()
+{
+    m_pAudioCore = std::make_unique<GAudioCore>();
+    g_pAudioCore = m_pAudioCore.get();
+    m_pTaskMgr = std::make_unique<TaskMgr>();
+    m_pSkinMgr = std::make_unique<CSkinMgr>();
+    m_pLoadingMgr = std::make_unique<LoadingMgr>();
+    m_pPlayer = std::make_unique<CPlayer>();
+    m_pLanguageMgr = std::make_unique<LanguageMgr>();
+    m_pDatabaseMgr = std::make_unique<DatabaseMgr>();
+    m_pFontMgr = std::make_unique<CFontMgr>();
+    m_pDumpContext = std::make_unique<DumpContext>();
+
+    GTaskMgr = m_pTaskMgr.get();
+    GSkinMgr = m_pSkinMgr.get();
+    GLoadingMgr = m_pLoadingMgr.get();
+    GPlayer = m_pPlayer.get();
+    GLanguageMgr = m_pLanguageMgr.get();
+    GDatabaseMgr = m_pDatabaseMgr.get();
+    GFontMgr = m_pFontMgr.get();
+    m_pPlaylist = std::make_unique<CPlaylist>();
+    GPlaylist = m_pPlaylist.get();
+    GDumpContext = m_pDumpContext.get();
+}
+
+// In the order the managers are started: the runtime's boxes and texts
+// first, then the audio engine's, the playlist's, the skinned controls' and
+// the skin manager's.
+void CQuorixApp::InstallServices()
+{
+    m_pRuntimeServices = std::make_unique<RuntimeServicesImpl>();
+    SetRuntimeServices(m_pRuntimeServices.get());
+    m_pAudioServices = std::make_unique<AudioServicesImpl>();
+    SetAudioServices(m_pAudioServices.get());
+    m_pPlaylistServices = std::make_unique<PlaylistServicesImpl>();
+    SetPlaylistServices(m_pPlaylistServices.get());
+    m_pSkinControlsServices = std::make_unique<SkinControlsServicesImpl>(*m_pSkinMgr);
+    SetSkinControlsServices(m_pSkinControlsServices.get());
+    m_pSkinManagerServices = std::make_unique<SkinManagerServicesImpl>();
+    SetSkinManagerServices(m_pSkinManagerServices.get());
+}
+
+void CQuorixApp::RemoveServices()
+{
+    SetSkinManagerServices(nullptr);
+    SetSkinControlsServices(nullptr);
+    SetPlaylistServices(nullptr);
+    SetAudioServices(nullptr);
+    SetRuntimeServices(nullptr);
+    m_pSkinManagerServices.reset();
+    m_pSkinControlsServices.reset();
+    m_pPlaylistServices.reset();
+    m_pAudioServices.reset();
+    m_pRuntimeServices.reset();
+}
+
+void CQuorixApp::LogLaunch()
+{
+    DumpContext::Log(GDumpContext, "Launch: CommandLine = \"%s\"", m_lpCmdLine ? m_lpCmdLine : "");
+    SIZE_T minimum = 0, maximum = 0;
+    GetProcessWorkingSet(minimum, maximum);
+    if (minimum > 0 && maximum > 0)
+        DumpContext::Log(GDumpContext, "Launch: WorkingSetSize = %s | %s Pages",
+                         FormatNumberGrouped(static_cast<LONGLONG>(minimum)).GetString(),
+                         FormatNumberGrouped(static_cast<LONGLONG>(maximum)).GetString());
+    else
+        DumpContext::Log(GDumpContext, "Launch: Unable to receive WorkingSetSize");
+    DumpContext::Log(GDumpContext, "Launch: Current ThreadID: %s", DWordToHex(GetCurrentThreadId()).GetString());
+}
+
+bool CQuorixApp::StartManagers()
+{
+    for (m_nStartedManagers = 0; m_nStartedManagers < kStageCount; ++m_nStartedManagers) {
+        if (StartManager(m_nStartedManagers))
+            continue;
+        // The audio core tells its own reason; the others are named here.
+        if (m_nStartedManagers != kStageAudioCore)
+            MessageBox_Error("FATAL: The %s failed to start.", kStageNames[m_nStartedManagers]);
+        return false;
+    }
+    return true;
+}
+
+bool CQuorixApp::StartManager(int stage)
+{
+    switch (stage) {
+    case kStageAudioCore: {
+        CString error;
+        if (m_pAudioCore->InitSystem(error))
+            return true;
+        MessageBoxText_Error(error);
+        return false;
+    }
+    case kStageFonts: return m_pFontMgr->Init();
+    case kStageSplash: return GetComponentWindows().Splash_InitSystem();
+    case kStageDatabase: m_pDatabaseMgr->Load(); return true;
+    case kStageLanguage: return m_pLanguageMgr->Init();
+    case kStageSkin: return m_pSkinMgr->LoadDefaultConfig();
+    case kStagePlayer: return m_pPlayer->InitSystem();
+    case kStageLoading: return m_pLoadingMgr->InitSystem();
+    case kStagePlugins: return GetComponentWindows().Plugins_InitSystem();
+    default: return false;
+    }
+}
+
+void CQuorixApp::StopManager(int stage)
+{
+    switch (stage) {
+    case kStageAudioCore: m_pAudioCore->ExitSystem(); break;
+    case kStageSplash: GetComponentWindows().Splash_ExitSystem(); break;
+    case kStageDatabase: m_pDatabaseMgr->Shutdown(); break;
+    case kStageSkin: m_pSkinMgr->ExitSystem(); break;
+    case kStagePlayer: m_pPlayer->ExitSystem(true); break;
+    case kStageLoading: m_pLoadingMgr->ExitSystem(); break;
+    case kStagePlugins: GetComponentWindows().Plugins_ExitSystem(); break;
+    default: break;
+    }
+}
+
+// After a failed start: what did start is stopped in reverse order, so that
+// no thread outlives the objects it uses.
+void CQuorixApp::StopStartedManagers()
+{
+    m_pTaskMgr->RemoveAllTasks();
+    while (m_nStartedManagers > 0)
+        StopManager(--m_nStartedManagers);
+}
+
+void CQuorixApp::AddHotKeyAtoms()
+{
+    for (size_t i = 0; i < std::size(kHotKeyAtomNames); ++i)
+        m_HotKeyAtoms[i] = GlobalAddAtomA(kHotKeyAtomNames[i]);
+}
+
+void CQuorixApp::DeleteHotKeyAtoms()
+{
+    for (ATOM& atom : m_HotKeyAtoms) {
+        if (atom)
+            GlobalDeleteAtom(atom);
+        atom = 0;
+    }
+}
+
+void CQuorixApp::ExitSystem(bool immediate)
+{
+    if (m_bShutDown)
+        return;
+    m_bShutDown = true;
+    DeleteHotKeyAtoms();
+    if (GQuorixWnd)
+        GQuorixWnd->UpdateUptime();
+    // Joins every thread task, so no task body runs while what it uses goes.
+    m_pTaskMgr->RemoveAllTasks();
+    GetComponentWindows().Plugins_ExitSystem();
+    m_pLoadingMgr->ExitSystem();
+    m_pPlayer->ExitSystem(immediate);
+    m_pPlaylist->RemoveAllSongs();
+    m_pSkinMgr->ExitSystem();
+    m_pLanguageMgr->SaveConfiguredLanguage();
+    m_pDatabaseMgr->Shutdown();
+    GetComponentWindows().Splash_ExitSystem();
+    m_pAudioCore->ExitSystem();
+    g_ConfigSettings.Save();
+    g_ConfigFormater.Save();
+    RemoveServices();
+    DeleteManagers();
+    FreeOptionalEntryPoints();
+}
+
+void CQuorixApp::DeleteManagers()
+{
+    g_pAudioCore = nullptr;
+    m_pAudioCore.reset();
+    GLoadingMgr = nullptr;
+    m_pLoadingMgr.reset();
+    GPlayer = nullptr;
+    m_pPlayer.reset();
+    GPlaylist = nullptr;
+    m_pPlaylist.reset();
+    GSkinMgr = nullptr;
+    m_pSkinMgr.reset();
+    GLanguageMgr = nullptr;
+    m_pLanguageMgr.reset();
+    GDatabaseMgr = nullptr;
+    m_pDatabaseMgr.reset();
+    GTaskMgr = nullptr;
+    m_pTaskMgr.reset();
+    GFontMgr = nullptr;
+    m_pFontMgr.reset();
+    GDumpContext = nullptr;
+    m_pDumpContext.reset();
+}

@@ -1,0 +1,119 @@
+// The queue of command lines that the main window runs one at a time on its
+// timer 582, and the program's own command line at start.
+
+#include "app/QuorixWnd.h"
+
+#include "platform/mfc/WinApp.h"
+#include "playlist/LoadingMgr.h"
+#include "runtime/DumpContext.h"
+#include "app/AppServices.h"
+
+#include <strings.h>
+
+namespace {
+
+constexpr UINT kCommandQueueInterval = 50;
+
+// The process's own arguments from the second on, without "-console" and "-exit".
+std::vector<CString> OwnArguments(const CWinApp& app)
+{
+    std::vector<CString> arguments;
+    for (int i = 1; i < app.m_argc; ++i) {
+        const char* argument = app.m_argv[i];
+        if (strcasecmp(argument, "-console") != 0 && strcasecmp(argument, "-exit") != 0)
+            arguments.emplace_back(argument);
+    }
+    return arguments;
+}
+
+// Whether the default playlist is loaded before the arguments.
+bool UsesDefaultPlaylist(const CWinApp& app)
+{
+    if (app.m_argc < 2)
+        return true;
+    for (int i = 1; i < app.m_argc; ++i) {
+        const char* argument = app.m_argv[i];
+        const size_t length = strlen(argument);
+        if (length > 9 && strncasecmp(argument, "-replace=", 9) == 0)
+            return false;
+        if (strcasecmp(argument, "-no_default_xpl") == 0)
+            return false;
+        if (app.m_argc == 2 && argument[0] != '-')
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CQuorixWnd::QueueOwnCommandLine()
+{
+    CWinApp* app = AfxGetApp();
+    if (!app)
+        return;
+    const CString defaultPlaylist = MakeAppDirPath("Quorix.xpl");
+    std::vector<CString> arguments = OwnArguments(*app);
+    if (arguments.empty()) {
+        if (GLoadingMgr)
+            GLoadingMgr->HandleFileInput_Append(defaultPlaylist, "", nullptr);
+        return;
+    }
+    // The arguments stay apart: a path is never turned back into text to be parsed again.
+    if (UsesDefaultPlaylist(*app))
+        arguments.insert(arguments.begin(), "-append=" + defaultPlaylist);
+    auto commandLine = std::make_unique<CCommandLine>(CommandSource::Own);
+    commandLine->ParseArguments(arguments);
+    EnqueueCommandLine(std::move(commandLine));
+}
+
+void CQuorixWnd::QueueCommandLine(const CString& text)
+{
+    auto commandLine = std::make_unique<CCommandLine>();
+    commandLine->Parse(text);
+    EnqueueCommandLine(std::move(commandLine));
+}
+
+void CQuorixWnd::QueueDroppedScripts(const std::vector<CString>& paths)
+{
+    for (const CString& path : paths) {
+        auto commandLine = std::make_unique<CCommandLine>();
+        commandLine->ParseArguments({"-execute=" + path});
+        EnqueueCommandLine(std::move(commandLine));
+    }
+}
+
+void CQuorixWnd::EnqueueCommandLine(std::unique_ptr<CCommandLine> commandLine)
+{
+    if (commandLine->GetSize() == 0)
+        return;
+    m_CommandQueue.push_back(std::move(commandLine));
+    SetTimer(kTimerCommandQueue, kCommandQueueInterval, nullptr);
+}
+
+void CQuorixWnd::RunCommandQueue()
+{
+    if (m_bRunningCommandLine || m_CommandQueue.empty())
+        return;
+    KillTimer(kTimerPlaylistNotice);
+    KillTimer(kTimerCommandQueue);
+    std::unique_ptr<CCommandLine> commandLine = std::move(m_CommandQueue.front());
+    m_CommandQueue.pop_front();
+    // A list that waits between its commands would need the step-by-step
+    // runner; until it exists the list runs at once, under the input lock.
+    const bool needsRunner = commandLine->NeedsRunner();
+    if (needsRunner) {
+        DumpContext::Log(GDumpContext, "QuorixWnd: no script runner, the command list runs at once");
+        DragAcceptFiles(FALSE);
+        Lock(true);
+    }
+    m_bRunningCommandLine = true;
+    commandLine->ExecuteAll();
+    m_bRunningCommandLine = false;
+    commandLine.reset();
+    if (!m_CommandQueue.empty())
+        SetTimer(kTimerCommandQueue, kCommandQueueInterval, nullptr);
+    if (needsRunner) {
+        Lock(false);
+        DragAcceptFiles(TRUE);
+    }
+}

@@ -1,0 +1,193 @@
+// The main window's messages: painting and the mouse go to the skin, closing
+// and the end of the session keep the window's place, the timers run the
+// command queue and the playlist's notices, and dropped files are loaded.
+
+#include "app/QuorixApp.h"
+#include "app/QuorixWnd.h"
+
+#include "platform/win32/Window.h"
+#include "playlist/LoadingMgr.h"
+#include "playlist/Player.h"
+#include "playlist/Playlist.h"
+#include "runtime/DumpContext.h"
+#include "runtime/InputKind.h"
+#include "runtime/PathUtils.h"
+#include "skin/controls/MessageBoxes.h"
+#include "skin/controls/SkinControlsServices.h"
+#include "skin/controls/SkinWnd.h"
+
+BEGIN_MESSAGE_MAP(CQuorixWnd, CDialog)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_CLOSE()
+    ON_WM_TIMER()
+    ON_WM_DROPFILES()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_MOUSELEAVE()
+    ON_WM_MOUSEHOVER()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_NCDESTROY()
+    ON_MESSAGE(WM_ENDSESSION, OnEndSession)
+    ON_MESSAGE(WM_TIMECHANGE, OnTimeChange)
+    ON_MESSAGE(WM_PLAYER_AUTOADVANCE, OnAutoAdvance)
+    ON_MESSAGE(WM_PLAYER_STREAMTITLE, OnStreamTitle)
+    ON_MESSAGE(WM_SKIN_UPDATEBUFFER, OnUpdateBuffer)
+    ON_MESSAGE(WM_SKIN_TOOLTIPCLOSED, OnTooltipClosed)
+END_MESSAGE_MAP()
+
+BOOL CQuorixWnd::PreTranslateMessage(MSG* msg)
+{
+    const bool key = msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST;
+    if (key && IsLocked())
+        return TRUE;
+    return CDialog::PreTranslateMessage(msg);
+}
+
+void CQuorixWnd::OnPaint()
+{
+    GetSkinControlsServices().HandleMsg_Paint(this);
+}
+
+void CQuorixWnd::OnClose()
+{
+    SaveWindowPlacement();
+    EndDialog(IDCANCEL);
+}
+
+// Esc and Enter never close the main window; only WM_CLOSE does.
+void CQuorixWnd::OnCancel() {}
+
+LRESULT CQuorixWnd::OnEndSession(WPARAM ending, LPARAM)
+{
+    // A session end that was cancelled changes nothing.
+    if (!ending)
+        return 0;
+    SaveWindowPlacement();
+    if (CQuorixApp* app = CQuorixApp::Get())
+        app->m_bImmediateExit = true;
+    EndDialog(IDCANCEL);
+    return 0;
+}
+
+LRESULT CQuorixWnd::OnTimeChange(WPARAM, LPARAM)
+{
+    DumpContext::Log(GDumpContext, "WindowsTime changed!");
+    UpdateUptime();
+    return Default();
+}
+
+void CQuorixWnd::OnTimer(UINT_PTR id)
+{
+    switch (id) {
+    case kTimerCommandQueue:
+        RunCommandQueue();
+        break;
+    case kTimerPlaylistNotice:
+        KillTimer(kTimerPlaylistNotice);
+        ShowPlaylistNotice();
+        break;
+    case kTimerForeground:
+        KillTimer(kTimerForeground);
+        if (IsWindowVisible() && !m_bInTray && !m_bMinimized)
+            ::SetForegroundWindow(m_hWnd);
+        break;
+    default:
+        Default();
+        break;
+    }
+}
+
+void CQuorixWnd::ShowPlaylistNotice()
+{
+    if (!GPlaylist)
+        return;
+    const CString notice = GPlaylist->GetNoticeText();
+    if (!notice.IsEmpty())
+        SkinMessageBoxText_Info(notice);
+}
+
+void CQuorixWnd::OnDropFiles(HDROP drop)
+{
+    const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    if (IsLocked() || count == 0) {
+        ::DragFinish(drop);
+        return;
+    }
+    std::vector<CString> scripts;
+    for (UINT i = 0; i < count; ++i) {
+        char path[MAX_PATH + 1] = {};
+        if (::DragQueryFileA(drop, i, path, sizeof path) == 0)
+            continue;
+        if (HasFileExtension(path, "xrc"))
+            scripts.emplace_back(path);
+        else if (IsSupportedInput(path) && GLoadingMgr)
+            GLoadingMgr->HandleFileInput_Append(path, "", nullptr);
+    }
+    ::DragFinish(drop);
+    QueueDroppedScripts(scripts);
+}
+
+void CQuorixWnd::OnLButtonDown(UINT flags, CPoint point)
+{
+    GetSkinControlsServices().HandleMouse_LButtonDown(this, flags, point.x, point.y);
+}
+
+void CQuorixWnd::OnLButtonUp(UINT flags, CPoint point)
+{
+    GetSkinControlsServices().HandleMouse_LButtonUp(this, flags, point.x, point.y);
+}
+
+void CQuorixWnd::OnMouseMove(UINT flags, CPoint point)
+{
+    GetSkinControlsServices().HandleMouse_Move(this, flags, point.x, point.y);
+}
+
+void CQuorixWnd::OnMouseLeave()
+{
+    GetSkinControlsServices().HandleMouse_Leave(this);
+}
+
+void CQuorixWnd::OnMouseHover(UINT, CPoint)
+{
+    GetSkinControlsServices().HandleMouse_Hover(this);
+}
+
+BOOL CQuorixWnd::OnMouseWheel(UINT flags, short delta, CPoint point)
+{
+    DumpContext::Log(GDumpContext, "CQuorixWnd::OnMouseWheel(...)");
+    return GetSkinControlsServices().HandleMouse_Wheel(this, flags, delta, point.x, point.y);
+}
+
+void CQuorixWnd::OnNcDestroy()
+{
+    GetSkinControlsServices().DetachSkin(this);
+    CDialog::OnNcDestroy();
+}
+
+LRESULT CQuorixWnd::OnAutoAdvance(WPARAM, LPARAM)
+{
+    if (GPlayer)
+        GPlayer->AutoAdvance();
+    return 0;
+}
+
+LRESULT CQuorixWnd::OnStreamTitle(WPARAM, LPARAM)
+{
+    if (GPlayer)
+        GPlayer->UpdateStreamTitle();
+    return 0;
+}
+
+LRESULT CQuorixWnd::OnUpdateBuffer(WPARAM wParam, LPARAM)
+{
+    GetSkinControlsServices().HandleMsg_UpdateBuffer(this, wParam != 0);
+    return 0;
+}
+
+LRESULT CQuorixWnd::OnTooltipClosed(WPARAM, LPARAM)
+{
+    GetSkinControlsServices().HandleMsg_TooltipClosed(this);
+    return 0;
+}

@@ -1,0 +1,88 @@
+// Where the main window appears at start and what is kept of its place when
+// it closes.
+
+#include "app/QuorixApp.h"
+#include "app/QuorixWnd.h"
+
+#include "config/ConfigStores.h"
+#include "platform/win32/gdi/GdiRect.h"
+#include "platform/win32/Window.h"
+
+namespace {
+
+constexpr int kWorkAreaMargin = 30;
+
+// Inclusive on all four sides.
+bool Overlaps(const RECT& r, const RECT& area)
+{
+    return r.right >= area.left && r.left <= area.right && r.bottom >= area.top && r.top <= area.bottom;
+}
+
+CConfigValue& Setting(const char* path)
+{
+    return g_ConfigSettings.GetValue(path);
+}
+
+}  // namespace
+
+RECT CQuorixWnd::ShrunkWorkArea()
+{
+    RECT area{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    ::InflateRect(&area, -kWorkAreaMargin, -kWorkAreaMargin);
+    return area;
+}
+
+void CQuorixWnd::RememberClientRect(const RECT& area)
+{
+    if (!IsWindowVisible() || m_bMinimized || m_bInTray)
+        return;
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    if (Overlaps(client, area))
+        m_Remembered = client;
+}
+
+void CQuorixWnd::PlaceAtStart()
+{
+    if (Setting("quorix_cfg/window:center_on_launch").GetVariant(0).GetBool()) {
+        CenterOnDesktop();
+    } else {
+        CConfigValue& position = Setting("quorix_cfg/window:position");
+        ::SetWindowPos(m_hWnd, nullptr, position.GetVariant(0).GetInt(), position.GetVariant(1).GetInt(), 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    m_bAlwaysOnTop = Setting("quorix_cfg/window:always_on_top").GetVariant(0).GetBool();
+    if (m_bAlwaysOnTop)
+        ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    m_bTitleInTaskbar = Setting("quorix_cfg/window:title_in_taskbar").GetVariant(0).GetBool();
+
+    int mode = Setting("quorix_cfg/window:launch_mode").GetVariant(0).GetInt();
+    if (mode == 3)
+        mode = Setting("quorix_cfg/window:window_mode_at_shutdown").GetVariant(0).GetInt();
+    // Mode 2 starts in the tray, which is the minimized window here until the tray icons exist.
+    if (mode == 1 || mode == 2) {
+        ShowWindow(SW_SHOWMINIMIZED);
+        m_bMinimized = true;
+    } else {
+        ShowWindow(SW_SHOW);
+    }
+}
+
+void CQuorixWnd::SaveWindowPlacement()
+{
+    if (CQuorixApp* app = CQuorixApp::Get())
+        app->m_bWindowReady = false;
+    const RECT area = ShrunkWorkArea();
+    RememberClientRect(area);
+    if (Overlaps(m_Remembered, area)) {
+        Setting("quorix_cfg/window:center_on_launch").SetFirstBool(false);
+        Setting("quorix_cfg/window:position").SetFirstInt(m_Remembered.left).SetNextInt(m_Remembered.top);
+    } else {
+        Setting("quorix_cfg/window:center_on_launch").SetFirstBool(true);
+        Setting("quorix_cfg/window:position").SetFirstInt(0).SetNextInt(0);
+    }
+    Setting("quorix_cfg/window:always_on_top").SetFirstBool(m_bAlwaysOnTop);
+    Setting("quorix_cfg/window:window_mode_at_shutdown").SetFirstInt(m_bInTray ? 2 : (m_bMinimized ? 1 : 0));
+}

@@ -1,0 +1,58 @@
+#include "app/SessionEnd.h"
+
+#include "app/QuorixWnd.h"
+#include "playlist/MainThreadCalls.h"
+#include "runtime/crash/CrashContext.h"
+
+#include <csignal>
+#include <ctime>
+#include <pthread.h>
+
+namespace {
+
+sigset_t TerminationSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    return signals;
+}
+
+void EndSessionOnMainThread()
+{
+    if (GQuorixWnd && GQuorixWnd->GetSafeHwnd())
+        GQuorixWnd->SendMessage(WM_ENDSESSION, TRUE, 0);
+}
+
+}  // namespace
+
+SessionEnd::SessionEnd()
+{
+    const sigset_t signals = TerminationSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    m_watcher = std::thread([this] { Watch(); });
+}
+
+SessionEnd::~SessionEnd()
+{
+    m_stop = true;
+    m_watcher.join();
+}
+
+void SessionEnd::Watch()
+{
+    CrashContext_RegisterThread("SessionEnd");
+    const sigset_t signals = TerminationSignals();
+    // Woken now and then to see whether the program ends.
+    const timespec pause{0, 200 * 1000 * 1000};
+    while (!m_stop) {
+        if (sigtimedwait(&signals, nullptr, &pause) != SIGTERM)
+            continue;
+        if (MainThreadCalls::Post(EndSessionOnMainThread))
+            continue;
+        std::signal(SIGTERM, SIG_DFL);
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+        std::raise(SIGTERM);
+    }
+    CrashContext_UnregisterThread();
+}

@@ -1,0 +1,177 @@
+#include "app/TaskBodies.h"
+
+#include "app/ComponentWindows.h"
+#include "app/QuorixWnd.h"
+#include "audio/AudioCore.h"
+#include "audio/Song.h"
+#include "config/ConfigStores.h"
+#include "playlist/Player.h"
+#include "playlist/Playlist.h"
+#include "runtime/DatabaseMgr.h"
+#include "runtime/crash/CrashReportTexts.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr unsigned long long kFeedCounterLimit = 1ull << 62;
+
+bool IsPlaying() { return g_pAudioCore && g_pAudioCore->IsPlaying(); }
+bool IsStopped() { return !g_pAudioCore || g_pAudioCore->IsStopped(); }
+bool Setting(const char* path) { return g_ConfigSettings.GetValue(path).GetVariant(0).GetBool(); }
+
+void SeekStep(int32_t mode)
+{
+    if (IsStopped() || !GPlayer || GPlayer->HasSavedState() || (GQuorixWnd && GQuorixWnd->IsSeekByKey()))
+        return;
+    GPlayer->Seek(mode, -1);
+}
+
+// Frees the songs' cached extras under the playlist's lock, so that the
+// loading thread never appends while the list is walked.
+void FreeSongExtras()
+{
+    if (!GPlaylist)
+        return;
+    const CString section = "VirtualTask_GlobalAutoSave";
+    const ULONGLONG id = GPlaylist->AcquireAccess(section, ACCESS_ID_NONE);
+    for (CSong* song = GPlaylist->GetSongAt(0); song; song = GPlaylist->GetSongAfter(song))
+        song->FreeExtra();
+    GPlaylist->ReleaseAccess(section, id);
+}
+
+}  // namespace
+
+unsigned long long& XVFFeedCounter()
+{
+    static unsigned long long counter = 0;
+    return counter;
+}
+
+void CALLBACK VirtualTask_Idle(HWND, UINT, UINT_PTR, DWORD) {}
+
+void CALLBACK VirtualTask_SeekSync(HWND, UINT, UINT_PTR, DWORD)
+{
+    GetComponentWindows().Skin_Progbar_UpdateValue(0);
+}
+
+void CALLBACK VirtualTask_TimeSync(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (IsPlaying())
+        GetComponentWindows().Skin_Infobox_UpdateTime();
+}
+
+void CALLBACK VirtualTask_XVFDoFrame(HWND, UINT, UINT_PTR, DWORD)
+{
+    ComponentWindows& windows = GetComponentWindows();
+    if (IsPlaying() && windows.XVF_IsVisible() && Setting("quorix_cfg/xvf:enabled"))
+        windows.XVF_Invalidate();
+}
+
+void CALLBACK VirtualTask_XVFFFTFlush(HWND, UINT, UINT_PTR, DWORD)
+{
+    ComponentWindows& windows = GetComponentWindows();
+    if (!windows.XVF_Exists() || !GPlayer)
+        return;
+    unsigned long long& counter = XVFFeedCounter();
+    const bool frames = windows.XVF_IsFrameTaskRunning();
+    const int32_t mode = windows.XVF_GetMode();
+    if (((frames && mode == 2) || Setting("quorix_cfg/xvf/vu_meter:seemless")) && counter % 4 == 0)
+        windows.XVF_SampleLevels();
+    if ((frames && mode == 3) || Setting("quorix_cfg/xvf/voice_print:seemless"))
+        windows.XVF_AddColumn();
+    if (counter >= kFeedCounterLimit)
+        counter = 0;
+    ++counter;
+}
+
+void CALLBACK VirtualTask_URLRecorder(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (GPlayer && GPlayer->GetRecorderState() == RECORDER_RECORDING)
+        GetComponentWindows().Toolpool_UpdateRecorderState();
+}
+
+void CALLBACK VirtualTask_GlobalAutoSave(HWND, UINT, UINT_PTR, DWORD)
+{
+    FreeSongExtras();
+    // No temporary handle maps exist here (step 2 of the task has nothing to free).
+    // The playlist has no file of its own yet; its autosave comes with the playlist files.
+    g_ConfigSettings.Save();
+    g_ConfigFormater.Save();
+    if (GQuorixWnd)
+        GQuorixWnd->UpdateUptime();
+    if (GDatabaseMgr)
+        GDatabaseMgr->Save();
+    GetComponentWindows().ExportStatistic();
+}
+
+void CALLBACK VirtualTask_VisibilityCheck(HWND, UINT, UINT_PTR, DWORD)
+{
+    ComponentWindows& windows = GetComponentWindows();
+    windows.Skin_UpdateProgbarSyncTasks("VirtualTask_VisibilityCheck(...)");
+    windows.XVF_UpdateActiveState();
+}
+
+void CALLBACK VirtualTask_WindowsTimeSync(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (GQuorixWnd)
+        GQuorixWnd->SampleClock(std::time(nullptr));
+}
+
+void CALLBACK VirtualTask_UpdateCrashdata(HWND, UINT, UINT_PTR, DWORD)
+{
+    CrashReportTexts::Update(std::time(nullptr));
+}
+
+void CALLBACK VirtualTask_ExportStatistic(HWND, UINT, UINT_PTR, DWORD)
+{
+    GetComponentWindows().ExportStatistic();
+}
+
+void CALLBACK VirtualTask_UpdateUptime(HWND, UINT, UINT_PTR, DWORD)
+{
+    // The About box's uptime lines come with the About box.
+    if (GQuorixWnd && GQuorixWnd->m_nUptimeTaskGate)
+        GQuorixWnd->UpdateUptime();
+}
+
+void CALLBACK VirtualTask_TrayCheck(HWND, UINT, UINT_PTR, DWORD)
+{
+    GetComponentWindows().Tray_CheckExistance();
+}
+
+void CALLBACK VirtualTask_CaptionScroll(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (IsStopped() || !GPlayer || GPlayer->HasSavedState() || !GQuorixWnd || !GQuorixWnd->IsTitleInTaskbar() ||
+        !GQuorixWnd->IsWindowVisible())
+        return;
+    GQuorixWnd->ScrollCaption();
+}
+
+void CALLBACK VirtualTask_FForward(HWND, UINT, UINT_PTR, DWORD)
+{
+    SeekStep(0);
+}
+
+void CALLBACK VirtualTask_FRewind(HWND, UINT, UINT_PTR, DWORD)
+{
+    SeekStep(4);
+}
+
+void SeekButtons_OnResume()
+{
+    if (!GQuorixWnd || GQuorixWnd->IsSeekActive() || GQuorixWnd->IsSeekByKey())
+        return;
+    const bool pauseWhileSeek = GQuorixWnd->IsPauseWhileSeek();
+    GQuorixWnd->BeginButtonSeek(pauseWhileSeek && g_pAudioCore && g_pAudioCore->IsPaused());
+    if (pauseWhileSeek && IsPlaying() && g_pAudioCore->IsSeekable() && GPlayer)
+        GPlayer->Pause();
+}
+
+void SeekButtons_OnSuspend()
+{
+    if (!GQuorixWnd || !GQuorixWnd->EndButtonSeek())
+        return;
+    if (GQuorixWnd->IsPauseWhileSeek() && !GQuorixWnd->WasPausedBeforeSeek() && GPlayer)
+        GPlayer->Resume();
+}

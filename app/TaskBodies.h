@@ -1,0 +1,31 @@
+#pragma once
+// The bodies of the program's small periodic tasks, registered by the main
+// window. Timer tasks run on the main thread; "WindowsTimeSync" runs on a
+// thread of its own and touches no window. The arguments are ignored.
+
+#include "platform/win32/window/WindowTypes.h"
+
+void CALLBACK VirtualTask_Idle(HWND, UINT, UINT_PTR, DWORD);
+void CALLBACK VirtualTask_SeekSync(HWND, UINT, UINT_PTR, DWORD);
+void CALLBACK VirtualTask_TimeSync(HWND, UINT, UINT_PTR, DWORD);
+void CALLBACK VirtualTask_XVFDoFrame(HWND, UINT, UINT_PTR, DWORD);
+void CALLBACK VirtualTask_XVFFFTFlush(HWND, UINT, UINT_PTR, DWORD);
+void CALLBACK VirtualTask_URLRecorder(HWND, UINT, UINT_PTR, DWORD);
+void CALLBACK VirtualTask_GlobalAutoSave(HWND, UINT, UINT_PTR, DWORD);
+void CALLBACK VirtualTask_VisibilityCheck(HWND, UINT, UINT_PTR, DWORD);
+void CALLBACK VirtualTask_WindowsTimeSync(HWND, UINT, UINT_PTR, DWORD);
+void CALLBACK VirtualTask_UpdateCrashdata(HWND, UINT, UINT_PTR, DWORD);
+void CALLBACK VirtualTask_ExportStatistic(HWND, UINT, UINT_PTR, DWORD);
+void CALLBACK VirtualTask_UpdateUptime(HWND, UINT, UINT_PTR, DWORD);
+void CALLBACK VirtualTask_TrayCheck(HWND, UINT, UINT_PTR, DWORD);
+void CALLBACK VirtualTask_CaptionScroll(HWND, UINT, UINT_PTR, DWORD);
+void CALLBACK VirtualTask_FForward(HWND, UINT, UINT_PTR, DWORD);
+void CALLBACK VirtualTask_FRewind(HWND, UINT, UINT_PTR, DWORD);
+
+// The hooks of "FForward" and "FRewind": a held seek button starts a seek
+// (pausing when pause_while_seek asks), its release ends it.
+void SeekButtons_OnResume();
+void SeekButtons_OnSuspend();
+
+// The counter of "XVF_FFTFlush" ticks; it restarts at 0 from 2^62 on.
+unsigned long long& XVFFeedCounter();
