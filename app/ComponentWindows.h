@@ -4,7 +4,8 @@
 // window's skinned widgets (buttons, progress bars, info boxes), the
 // visual-effects window with its plug-ins, the toolpool, the on-screen
 // display, the tray icons and the statistics exporter. Until those exist,
-// a null implementation answers and logs each call to the debug console.
+// a null implementation answers and logs the first call of each kind to the
+// debug console.
 // Everything here runs on the main thread; callers on other threads go
 // through MainThreadCalls.
 

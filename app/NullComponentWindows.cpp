@@ -1,0 +1,235 @@
+#include "app/NullComponentWindows.h"
+
+#include "runtime/DumpContext.h"
+
+void NullComponentWindows::CreateWindows(CSkinMgr&, CWnd*)
+{
+    Note("CreateWindows");
+}
+
+void NullComponentWindows::DestroyWindows(CSkinMgr&)
+{
+    Note("DestroyWindows");
+}
+
+void NullComponentWindows::Playlist_StoreRows(CSkinMgr&)
+{
+    Note("Playlist_StoreRows");
+}
+
+void NullComponentWindows::Playlist_SetDirty()
+{
+    Note("Playlist_SetDirty");
+}
+
+void NullComponentWindows::Playlist_Redraw()
+{
+    Note("Playlist_Redraw");
+}
+
+void NullComponentWindows::Playlist_Refresh(bool)
+{
+    Note("Playlist_Refresh");
+}
+
+void NullComponentWindows::Playlist_UpdateScrollbarRange()
+{
+    Note("Playlist_UpdateScrollbarRange");
+}
+
+void NullComponentWindows::Playlist_UpdateScrollbarPos()
+{
+    Note("Playlist_UpdateScrollbarPos");
+}
+
+void NullComponentWindows::Playlist_FollowAppend()
+{
+    Note("Playlist_FollowAppend");
+}
+
+void NullComponentWindows::Playlist_FollowPlayingSong()
+{
+    Note("Playlist_FollowPlayingSong");
+}
+
+void NullComponentWindows::Playlist_SetCurSel(int32_t)
+{
+    Note("Playlist_SetCurSel");
+}
+
+int32_t NullComponentWindows::Playlist_GetTopIndex()
+{
+    return 0;
+}
+
+void NullComponentWindows::Playlist_SetTopIndex(int32_t)
+{
+    Note("Playlist_SetTopIndex");
+}
+
+void NullComponentWindows::Playlist_RemoveAt(int32_t, ULONGLONG)
+{
+    Note("Playlist_RemoveAt");
+}
+
+void NullComponentWindows::Skin_UpdateButton(int32_t)
+{
+    Note("Skin_UpdateButton");
+}
+
+void NullComponentWindows::Skin_SetButtonState(int32_t, bool)
+{
+    Note("Skin_SetButtonState");
+}
+
+void NullComponentWindows::Skin_Progbar_UpdateValue(int32_t)
+{
+    Note("Skin_Progbar_UpdateValue");
+}
+
+void NullComponentWindows::Skin_UpdateProgbarSyncTasks(const char*)
+{
+    Note("Skin_UpdateProgbarSyncTasks");
+}
+
+void NullComponentWindows::Skin_Infobox_UpdateGeneral(int32_t, int32_t, int32_t)
+{
+    Note("Skin_Infobox_UpdateGeneral");
+}
+
+void NullComponentWindows::Skin_Infobox_ShowMessage(int32_t, bool)
+{
+    Note("Skin_Infobox_ShowMessage");
+}
+
+void NullComponentWindows::Skin_Infobox_UpdateTime()
+{
+    Note("Skin_Infobox_UpdateTime");
+}
+
+bool NullComponentWindows::XVF_Exists()
+{
+    return false;
+}
+
+bool NullComponentWindows::XVF_IsVisible()
+{
+    return false;
+}
+
+bool NullComponentWindows::XVF_IsFrameTaskRunning()
+{
+    return false;
+}
+
+int32_t NullComponentWindows::XVF_GetMode()
+{
+    return 0;
+}
+
+void NullComponentWindows::XVF_Invalidate()
+{
+    Note("XVF_Invalidate");
+}
+
+void NullComponentWindows::XVF_UpdateDoFrameTask()
+{
+    Note("XVF_UpdateDoFrameTask");
+}
+
+void NullComponentWindows::XVF_UpdateActiveState()
+{
+    Note("XVF_UpdateActiveState");
+}
+
+void NullComponentWindows::XVF_ClearVUMeterHistory()
+{
+    Note("XVF_ClearVUMeterHistory");
+}
+
+void NullComponentWindows::XVF_SampleLevels()
+{
+    Note("XVF_SampleLevels");
+}
+
+void NullComponentWindows::XVF_AddColumn()
+{
+    Note("XVF_AddColumn");
+}
+
+bool NullComponentWindows::Plugins_InitSystem()
+{
+    Note("Plugins_InitSystem");
+    return true;
+}
+
+void NullComponentWindows::Plugins_ExitSystem()
+{
+    Note("Plugins_ExitSystem");
+}
+
+void NullComponentWindows::Toolpool_UpdateRecorderState()
+{
+    Note("Toolpool_UpdateRecorderState");
+}
+
+float NullComponentWindows::Toolpool_GetEqualizerBand(int32_t)
+{
+    return 50.0f;
+}
+
+bool NullComponentWindows::Splash_InitSystem()
+{
+    Note("Splash_InitSystem");
+    return true;
+}
+
+void NullComponentWindows::Splash_ExitSystem()
+{
+    Note("Splash_ExitSystem");
+}
+
+void NullComponentWindows::Splash_ShowSong(const CSong*, const CString&)
+{
+    Note("Splash_ShowSong");
+}
+
+void NullComponentWindows::Splash_UpdateSong(const CSong*, const CString&)
+{
+    Note("Splash_UpdateSong");
+}
+
+void NullComponentWindows::Tray_UpdateIcon(int32_t)
+{
+    Note("Tray_UpdateIcon");
+}
+
+void NullComponentWindows::Tray_SetTooltipText(const CString&)
+{
+    Note("Tray_SetTooltipText");
+}
+
+void NullComponentWindows::Tray_CheckExistance()
+{
+    Note("Tray_CheckExistance");
+}
+
+void NullComponentWindows::ExportStatistic()
+{
+    Note("ExportStatistic");
+}
+
+void NullComponentWindows::ExportStatisticOnEvent()
+{
+    Note("ExportStatisticOnEvent");
+}
+
+void NullComponentWindows::Note(const char* call)
+{
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_noted.insert(call).second)
+            return;
+    }
+    DumpContext::Log(GDumpContext, "ComponentWindows: %s (not available)", call);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The component windows while they do not exist: each call is logged to
+// the debug console the first time it is made, questions get the answer of
+// a program without those windows, and the starts succeed. Tests derive
+// from it to record the calls they look at.
+
+#include "app/ComponentWindows.h"
+
+#include <mutex>
+#include <set>
+#include <string>
+
+class NullComponentWindows : public ComponentWindows {
+public:
+    void CreateWindows(CSkinMgr&, CWnd*) override;
+    void DestroyWindows(CSkinMgr&) override;
+    void Playlist_StoreRows(CSkinMgr&) override;
+    void Playlist_SetDirty() override;
+    void Playlist_Redraw() override;
+    void Playlist_Refresh(bool) override;
+    void Playlist_UpdateScrollbarRange() override;
+    void Playlist_UpdateScrollbarPos() override;
+    void Playlist_FollowAppend() override;
+    void Playlist_FollowPlayingSong() override;
+    void Playlist_SetCurSel(int32_t) override;
+    int32_t Playlist_GetTopIndex() override;
+    void Playlist_SetTopIndex(int32_t) override;
+    void Playlist_RemoveAt(int32_t, ULONGLONG) override;
+    void Skin_UpdateButton(int32_t) override;
+    void Skin_SetButtonState(int32_t, bool) override;
+    void Skin_Progbar_UpdateValue(int32_t) override;
+    void Skin_UpdateProgbarSyncTasks(const char*) override;
+    void Skin_Infobox_UpdateGeneral(int32_t, int32_t, int32_t) override;
+    void Skin_Infobox_ShowMessage(int32_t, bool) override;
+    void Skin_Infobox_UpdateTime() override;
+    bool XVF_Exists() override;
+    bool XVF_IsVisible() override;
+    bool XVF_IsFrameTaskRunning() override;
+    int32_t XVF_GetMode() override;
+    void XVF_Invalidate() override;
+    void XVF_UpdateDoFrameTask() override;
+    void XVF_UpdateActiveState() override;
+    void XVF_ClearVUMeterHistory() override;
+    void XVF_SampleLevels() override;
+    void XVF_AddColumn() override;
+    bool Plugins_InitSystem() override;
+    void Plugins_ExitSystem() override;
+    void Toolpool_UpdateRecorderState() override;
+    float Toolpool_GetEqualizerBand(int32_t) override;
+    bool Splash_InitSystem() override;
+    void Splash_ExitSystem() override;
+    void Splash_ShowSong(const CSong*, const CString&) override;
+    void Splash_UpdateSong(const CSong*, const CString&) override;
+    void Tray_UpdateIcon(int32_t) override;
+    void Tray_SetTooltipText(const CString&) override;
+    void Tray_CheckExistance() override;
+    void ExportStatistic() override;
+    void ExportStatisticOnEvent() override;
+
+protected:
+    // Once per call: the periodic tasks would drown the console otherwise.
+    void Note(const char* call);
+
+private:
+    std::mutex m_lock;
+    std::set<std::string> m_noted;
+};

@@ -1,0 +1,203 @@
+#include "app/QuorixApp.h"
+
+#include "app/PlaylistServicesImpl.h"
+#include "app/QuorixWnd.h"
+#include "config/ConfigStores.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/kernel/Thread.h"
+#include "platform/win32/window/WindowSystem.h"
+#include "playlist/LoadingMgr.h"
+#include "playlist/Player.h"
+#include "runtime/DatabaseMgr.h"
+#include "runtime/TaskMgr.h"
+#include "tests/TestFiles.h"
+#include "tests/app/RecordingComponentWindows.h"
+#include "tests/skin/controls/ModalScript.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorix::test::ReadBytes;
+using quorix::test::WriteBytes;
+
+class QuorixAppTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The "no sound" device keeps time without a sound card.
+        setenv("SDL_AUDIODRIVER", "quorix-test-none", 1);
+        home = std::getenv("QUORIX_HOME");
+    }
+
+    // Runs the program's life with these arguments; the steps run one by one
+    // from a timer once the main window's loop runs.
+    BOOL Run(std::vector<std::string> arguments, std::deque<std::function<void()>> steps)
+    {
+        arguments.insert(arguments.begin(), "quorix");
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        app.m_argc = static_cast<int>(argv.size());
+        app.m_argv = argv.data();
+        ModalScript script(std::move(steps));
+        const BOOL result = app.InitInstance();
+        stepsDone = script.Done();
+        return result;
+    }
+
+    static bool HasService()
+    {
+        return dynamic_cast<PlaylistServicesImpl*>(&GetPlaylistServices()) != nullptr;
+    }
+
+    static bool Contains(const std::vector<std::string>& names, const std::string& name)
+    {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    std::string ProgramLog() const { return ReadBytes(fs::path(home) / "Quorix.log"); }
+
+    fs::path home;
+    std::vector<char*> argv;
+    bool stepsDone = false;
+    RecordingComponentWindows windows;
+    CQuorixApp app;
+};
+
+TEST_F(QuorixAppTest, StartsTheManagersRunsTheWindowAndShutsDownInOrder)
+{
+    DWORD mainThread = 0;
+    RECT client{};
+    const BOOL result = Run({}, {
+        [&] {
+            mainThread = GetCurrentThreadId();
+            ASSERT_NE(GQuorixWnd, nullptr);
+            EXPECT_TRUE(GQuorixWnd->IsWindowVisible());
+            EXPECT_TRUE(app.m_bWindowReady);
+            EXPECT_TRUE(HasService());
+            ASSERT_NE(GTaskMgr, nullptr);
+            EXPECT_EQ(GTaskMgr->GetTaskCount(), 21);
+            ASSERT_NE(GTaskMgr->FindTask("WindowsTimeSync"), nullptr);
+            EXPECT_EQ(GTaskMgr->FindTask("WindowsTimeSync")->GetKind(), TASK_KIND_THREAD);
+            EXPECT_TRUE(GTaskMgr->IsTaskExecuting("SeekSync"));
+            EXPECT_FALSE(GTaskMgr->IsTaskExecuting("FForward"));
+            // A display effect asked for on another thread is carried out on this one.
+            std::thread([] { GetPlaylistServices().Tray_UpdateIcon(1); }).join();
+        },
+        [&] {
+            const auto calls = windows.Calls();
+            const auto tray = std::find_if(calls.begin(), calls.end(),
+                                           [](const auto& call) { return call.name == "tray-icon 1"; });
+            ASSERT_NE(tray, calls.end());
+            EXPECT_EQ(tray->thread, mainThread);
+        },
+        [&] {
+            // A session end that was cancelled changes nothing.
+            GQuorixWnd->SendMessage(WM_ENDSESSION, FALSE, 0);
+            EXPECT_TRUE(GQuorixWnd->IsWindowVisible());
+            EXPECT_TRUE(app.m_bWindowReady);
+            ::GetClientRect(GQuorixWnd->GetSafeHwnd(), &client);
+            ::MapWindowPoints(GQuorixWnd->GetSafeHwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+            GQuorixWnd->PostMessage(WM_CLOSE);
+        },
+    });
+
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(stepsDone);
+    EXPECT_FALSE(app.m_bImmediateExit);
+    EXPECT_TRUE(app.IsShuttingDown());
+    EXPECT_EQ(GPlayer, nullptr);
+    EXPECT_EQ(GLoadingMgr, nullptr);
+    EXPECT_EQ(GTaskMgr, nullptr);
+    EXPECT_FALSE(HasService()) << "the services are removed with the managers";
+    const auto names = windows.Names();
+    const auto at = [&](const std::string& name) { return std::find(names.begin(), names.end(), name); };
+    ASSERT_TRUE(Contains(names, "splash-init") && Contains(names, "plugins-init"));
+    EXPECT_LT(at("splash-init"), at("plugins-init"));
+    EXPECT_LT(at("plugins-exit"), at("splash-exit"));
+
+    for (const char* folder : {"skins", "cache", "templates", "output", "plugins", "library", "languages"})
+        EXPECT_TRUE(fs::is_directory(home / folder)) << folder;
+    EXPECT_TRUE(fs::exists(home / "quorix.cfg"));
+    EXPECT_FALSE(g_ConfigSettings.GetValue("quorix_cfg/window:center_on_launch").GetVariant(0).GetBool());
+    CConfigValue& position = g_ConfigSettings.GetValue("quorix_cfg/window:position");
+    EXPECT_EQ(position.GetVariant(0).GetInt(), client.left);
+    EXPECT_EQ(position.GetVariant(1).GetInt(), client.top);
+
+    DatabaseMgr database;
+    database.Load();
+    CMemFile* uptime = database.GetSection("Uptime", false);
+    ASSERT_NE(uptime, nullptr);
+    ASSERT_EQ(uptime->GetLength(), 16u);
+    BYTE version[4] = {};
+    uptime->Read(version, 4);
+    EXPECT_EQ(version[0] | version[1] << 8, 108);
+}
+
+TEST_F(QuorixAppTest, AManagerThatFailsToStartIsNamedAndWhatStartedIsStoppedInReverse)
+{
+    windows.pluginsStart = false;
+    EXPECT_FALSE(Run({}, {}));
+    EXPECT_EQ(GQuorixWnd, nullptr) << "no window after a failed start";
+    EXPECT_EQ(GLoadingMgr, nullptr) << "the loading thread was stopped and its manager deleted";
+    EXPECT_FALSE(HasService());
+    std::vector<std::string> lifecycle;
+    for (const std::string& name : windows.Names())
+        if (name.find("-init") != std::string::npos || name.find("-exit") != std::string::npos)
+            lifecycle.push_back(name);
+    EXPECT_EQ(lifecycle, (std::vector<std::string>{"splash-init", "plugins-init", "splash-exit"}));
+    EXPECT_NE(ProgramLog().find("FATAL: The plug-in manager failed to start."), std::string::npos);
+    EXPECT_TRUE(fs::exists(home / "Quorix.xdb")) << "the database that had started was shut down";
+}
+
+TEST_F(QuorixAppTest, AFileWhereAFolderBelongsStopsTheStartBeforeAnythingElse)
+{
+    WriteBytes(home / "cache", "not a folder");
+    EXPECT_FALSE(Run({}, {}));
+    EXPECT_TRUE(fs::is_directory(home / "skins"));
+    EXPECT_FALSE(fs::exists(home / "templates"));
+    EXPECT_FALSE(fs::exists(home / "quorix.cfg"));
+    EXPECT_TRUE(windows.Names().empty());
+    const std::string expected = "FATAL: '" + (home / "cache").string() + "' is aspected to be a directory";
+    EXPECT_NE(ProgramLog().find(expected), std::string::npos);
+}
+
+TEST_F(QuorixAppTest, TheEndOfTheSessionClosesTheWindowAndShutsDownAtOnce)
+{
+    EXPECT_FALSE(Run({}, {[] { GQuorixWnd->SendMessage(WM_ENDSESSION, TRUE, 0); }}));
+    EXPECT_TRUE(stepsDone);
+    EXPECT_TRUE(app.m_bImmediateExit);
+    EXPECT_TRUE(app.IsShuttingDown());
+    EXPECT_EQ(GPlayer, nullptr);
+    EXPECT_TRUE(fs::exists(home / "quorix.cfg"));
+}
+
+TEST_F(QuorixAppTest, ADroppedScriptIsRunAsTheFileItIsWhateverItsNameHolds)
+{
+    const fs::path script = home / "say \"hi\" -exit.xrc";
+    WriteBytes(script, "-exit\n");
+    bool closedByTest = false;
+    std::deque<std::function<void()>> steps{[&] {
+        RECT r{};
+        ::GetWindowRect(GQuorixWnd->GetSafeHwnd(), &r);
+        const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ASSERT_TRUE(quorix::win::DropFiles({script.string()}, centre));
+    }};
+    // The script's "-exit" closes the window well before these run out.
+    for (int i = 0; i < 200; ++i)
+        steps.push_back([] {});
+    steps.push_back([&] {
+        closedByTest = true;
+        GQuorixWnd->PostMessage(WM_CLOSE);
+    });
+    Run({}, std::move(steps));
+    EXPECT_FALSE(closedByTest);
+}
+
+}  // namespace
