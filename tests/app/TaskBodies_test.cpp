@@ -1,0 +1,74 @@
+#include "app/TaskBodies.h"
+
+#include "app/QuorixWnd.h"
+#include "playlist/Player.h"
+#include "tests/app/RecordingComponentWindows.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The visual effects as a window in VU-meter or voice-print mode whose frame task runs.
+class FeedWindows : public RecordingComponentWindows {
+public:
+    bool XVF_Exists() override { return true; }
+    bool XVF_IsFrameTaskRunning() override { return true; }
+    int32_t XVF_GetMode() override { return mode; }
+    void XVF_SampleLevels() override { ++levels; }
+    void XVF_AddColumn() override { ++columns; }
+
+    int32_t mode = 2;
+    int levels = 0;
+    int columns = 0;
+};
+
+class TaskBodiesTest : public testing::Test {
+protected:
+    TaskBodiesTest()
+    {
+        GPlayer = &player;
+        GQuorixWnd = &window;
+        XVFFeedCounter() = 0;
+    }
+    ~TaskBodiesTest() override
+    {
+        GPlayer = nullptr;
+        GQuorixWnd = nullptr;
+    }
+
+    CPlayer player;
+    CQuorixWnd window;
+};
+
+TEST_F(TaskBodiesTest, TheVUMeterIsSampledOnEveryFourthTickAndTheVoicePrintOnEach)
+{
+    FeedWindows windows;
+    for (int i = 0; i < 8; ++i)
+        VirtualTask_XVFFFTFlush(nullptr, 0, 0, 0);
+    EXPECT_EQ(windows.levels, 2);
+    EXPECT_EQ(windows.columns, 0);
+
+    windows.mode = 3;
+    for (int i = 0; i < 8; ++i)
+        VirtualTask_XVFFFTFlush(nullptr, 0, 0, 0);
+    EXPECT_EQ(windows.columns, 8);
+    EXPECT_EQ(windows.levels, 2);
+
+    XVFFeedCounter() = 1ull << 62;
+    VirtualTask_XVFFFTFlush(nullptr, 0, 0, 0);
+    EXPECT_EQ(XVFFeedCounter(), 1u) << "the counter restarts instead of running over";
+}
+
+TEST_F(TaskBodiesTest, AHeldSeekButtonStartsOneSeekAndItsReleaseEndsIt)
+{
+    SeekButtons_OnResume();
+    EXPECT_TRUE(window.IsSeekActive());
+    EXPECT_FALSE(window.WasPausedBeforeSeek());
+    SeekButtons_OnResume();
+    EXPECT_TRUE(window.IsSeekActive());
+    SeekButtons_OnSuspend();
+    EXPECT_FALSE(window.IsSeekActive());
+    EXPECT_FALSE(window.EndButtonSeek()) << "a second release ends nothing";
+}
+
+}  // namespace
