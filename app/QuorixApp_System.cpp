@@ -233,6 +233,9 @@ void CQuorixApp::ExitSystem(bool immediate)
     m_pTaskMgr->RemoveAllTasks();
     GetComponentWindows().Plugins_ExitSystem();
     m_pLoadingMgr->ExitSystem();
+    // The loading manager leaves the playlist's autosave to its owner.
+    if (m_pPlaylist->IsModified())
+        m_pPlaylist->SavePlaylist2XPL_Autosave();
     m_pPlayer->ExitSystem(immediate);
     m_pPlaylist->RemoveAllSongs();
     m_pSkinMgr->ExitSystem();

@@ -94,8 +94,9 @@ void CALLBACK VirtualTask_URLRecorder(HWND, UINT, UINT_PTR, DWORD)
 void CALLBACK VirtualTask_GlobalAutoSave(HWND, UINT, UINT_PTR, DWORD)
 {
     FreeSongExtras();
-    // No temporary handle maps exist here (step 2 of the task has nothing to free).
-    // The playlist has no file of its own yet; its autosave comes with the playlist files.
+    // No temporary handle maps exist here: nothing to free between these steps.
+    if (GPlaylist && GPlaylist->IsModified())
+        GPlaylist->SavePlaylist2XPL_Autosave();
     g_ConfigSettings.Save();
     g_ConfigFormater.Save();
     if (GQuorixWnd)

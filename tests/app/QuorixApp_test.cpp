@@ -8,10 +8,12 @@
 #include "platform/win32/window/WindowSystem.h"
 #include "playlist/LoadingMgr.h"
 #include "playlist/Player.h"
+#include "playlist/Playlist.h"
 #include "runtime/DatabaseMgr.h"
 #include "runtime/TaskMgr.h"
 #include "tests/TestFiles.h"
 #include "tests/app/RecordingComponentWindows.h"
+#include "tests/platform/audiolib/Media.h"
 #include "tests/skin/controls/ModalScript.h"
 
 #include <gtest/gtest.h>
@@ -61,11 +63,33 @@ protected:
         return std::find(names.begin(), names.end(), name) != names.end();
     }
 
+    // Steps that close the window once the condition holds, or after about
+    // five seconds; true in closedByTest when the condition never held.
+    std::deque<std::function<void()>> CloseWhen(std::function<bool()> condition)
+    {
+        std::deque<std::function<void()>> steps;
+        for (int i = 0; i < 1000; ++i)
+            steps.push_back([this, condition] {
+                if (!closing && condition()) {
+                    closing = true;
+                    GQuorixWnd->PostMessage(WM_CLOSE);
+                }
+            });
+        steps.push_back([this] {
+            if (!closing)
+                GQuorixWnd->PostMessage(WM_CLOSE);
+            closedByTest = !closing;
+        });
+        return steps;
+    }
+
     std::string ProgramLog() const { return ReadBytes(fs::path(home) / "Quorix.log"); }
 
     fs::path home;
     std::vector<char*> argv;
     bool stepsDone = false;
+    bool closing = false;
+    bool closedByTest = false;
     RecordingComponentWindows windows;
     CQuorixApp app;
 };
@@ -198,6 +222,26 @@ TEST_F(QuorixAppTest, ADroppedScriptIsRunAsTheFileItIsWhateverItsNameHolds)
     });
     Run({}, std::move(steps));
     EXPECT_FALSE(closedByTest);
+}
+
+TEST_F(QuorixAppTest, ASongFromTheCommandLineIsLoadedAndThePlaylistSurvivesTheRestart)
+{
+    const std::string song = media::Wav("shell_start.wav", "1.0 sine 440");
+    Run({song}, CloseWhen([] { return GPlaylist && GPlaylist->GetSongCount() == 1; }));
+    ASSERT_FALSE(closedByTest) << "the song was never loaded";
+    EXPECT_TRUE(fs::exists(home / "Quorix.xpl")) << "the playlist is saved at shut-down";
+
+    CQuorixApp again;
+    closing = false;
+    argv.clear();
+    again.m_argc = 1;
+    char name[] = "quorix";
+    char* arguments[] = {name, nullptr};
+    again.m_argv = arguments;
+    bool loaded = false;
+    ModalScript script(CloseWhen([&] { return loaded = GPlaylist && GPlaylist->GetSongCount() == 1; }));
+    again.InitInstance();
+    EXPECT_TRUE(loaded) << "without arguments the saved playlist is loaded again";
 }
 
 }  // namespace
