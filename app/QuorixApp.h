@@ -58,6 +58,9 @@ public:
     void UpdateFileAssociations(int unused);
 
     bool IsShuttingDown() const { return m_bShutDown; }
+    // The atoms that name the media hot keys: PLAY, STOP, PREV, NEXT, FAVORITES.
+    ATOM GetHotKeyAtom(int index) const { return m_HotKeyAtoms[index]; }
+    static constexpr int kHotKeyCount = 5;
     DWORD GetMainThreadId() const { return m_nMainThreadId; }
 
     CQuorixWnd* m_pMainWindow = nullptr;
@@ -108,5 +111,5 @@ private:
     bool m_bShutDown = false;
     DWORD m_nMainThreadId = 0;
     // PLAY, STOP, PREV, NEXT, FAVORITES; 0 = none.
-    ATOM m_HotKeyAtoms[5] = {};
+    ATOM m_HotKeyAtoms[kHotKeyCount] = {};
 };

@@ -97,6 +97,7 @@ BOOL CQuorixWnd::OnInitDialog()
     SetCommandWindow(this);
     QueueOwnCommandLine();
     PlaceAtStart();
+    RegisterHotKeys();
 
     if (CQuorixApp* app = CQuorixApp::Get())
         app->m_bWindowReady = true;

@@ -55,6 +55,10 @@ public:
     // The title as set last, before any scrolling. Safe from any thread.
     CString GetTitleText();
     void SaveWindowPlacement();
+    // The media keys, each under its atom; a key another program holds stays off.
+    void RegisterHotKeys();
+    void UnregisterHotKeys();
+    bool IsHotKeyRegistered(int index) const { return m_bHotKeyRegistered[index]; }
     void UpdateUptime();
     void ApplySettings(int32_t part);
 
@@ -108,6 +112,7 @@ protected:
     afx_msg void OnNcDestroy();
     afx_msg LRESULT OnEndSession(WPARAM ending, LPARAM);
     afx_msg LRESULT OnTimeChange(WPARAM, LPARAM);
+    afx_msg LRESULT OnHotKey(WPARAM, LPARAM keys);
     afx_msg LRESULT OnAutoAdvance(WPARAM, LPARAM);
     afx_msg LRESULT OnStreamTitle(WPARAM, LPARAM);
     afx_msg LRESULT OnUpdateBuffer(WPARAM wParam, LPARAM);
@@ -155,6 +160,7 @@ private:
     bool m_bRunningCommandLine = false;
     RECT m_Remembered{-1, -1, -1, -1};
     bool m_bTitleInTaskbar = false;
+    bool m_bHotKeyRegistered[5] = {};
     std::atomic<int32_t> m_nInputLock{0};
     std::unique_ptr<WindowTaskTimerHost> m_pTaskTimerHost;
     // The title and the scroller's position, shared with the caption task;

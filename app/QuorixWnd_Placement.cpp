@@ -74,6 +74,7 @@ void CQuorixWnd::SaveWindowPlacement()
 {
     if (CQuorixApp* app = CQuorixApp::Get())
         app->m_bWindowReady = false;
+    UnregisterHotKeys();
     const RECT area = ShrunkWorkArea();
     RememberClientRect(area);
     if (Overlaps(m_Remembered, area)) {

@@ -1,6 +1,7 @@
 #include "platform/qt/QtDisplay.h"
 
 #include "platform/qt/DisplayWindow.h"
+#include "platform/qt/X11HotKeys.h"
 #include "platform/win32/gdi/GdiApplication.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/window/WindowObject.h"
@@ -32,10 +33,16 @@ QtDisplay::QtDisplay(int& argc, char** argv)
         connect(screen, &QScreen::geometryChanged, this, [this] { ScreenChanged(); });
         connect(screen, &QScreen::availableGeometryChanged, this, [this] { ScreenChanged(); });
     }
+    m_hotKeys.reset(X11HotKeys::Create());
+    if (m_hotKeys)
+        win::InstallHotKeyGrabber(m_hotKeys.get());
 }
 
 QtDisplay::~QtDisplay()
 {
+    if (m_hotKeys)
+        win::InstallHotKeyGrabber(nullptr);
+    m_hotKeys.reset();
     win::InstallDisplay(nullptr);
     m_windows.clear();
 }

@@ -16,6 +16,7 @@ class QAbstractEventDispatcher;
 namespace quorix::qt {
 
 class DisplayWindow;
+class X11HotKeys;
 
 class QtDisplay : public QObject, public win::WindowDisplay {
 public:
@@ -45,6 +46,8 @@ private:
     QAbstractEventDispatcher* m_dispatcher = nullptr;
     std::map<HWND, std::unique_ptr<DisplayWindow>> m_windows;
     std::vector<HWND> m_order;  // as last stacked, top first
+    // The desktop's global keys, on X11 only.
+    std::unique_ptr<X11HotKeys> m_hotKeys;
 };
 
 }  // namespace quorix::qt

@@ -5,6 +5,7 @@
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/kernel/Thread.h"
+#include "platform/win32/window/HotKey.h"
 #include "platform/win32/window/WindowSystem.h"
 #include "playlist/LoadingMgr.h"
 #include "playlist/Player.h"
@@ -242,6 +243,37 @@ TEST_F(QuorixAppTest, ASongFromTheCommandLineIsLoadedAndThePlaylistSurvivesTheRe
     ModalScript script(CloseWhen([&] { return loaded = GPlaylist && GPlaylist->GetSongCount() == 1; }));
     again.InitInstance();
     EXPECT_TRUE(loaded) << "without arguments the saved playlist is loaded again";
+}
+
+// A desktop where another program holds the favourites key.
+class MediaKeys : public quorix::win::HotKeyGrabber {
+public:
+    MediaKeys() { quorix::win::InstallHotKeyGrabber(this); }
+    ~MediaKeys() override { quorix::win::InstallHotKeyGrabber(nullptr); }
+    bool Grab(UINT vk, UINT) override
+    {
+        if (vk == 0xAB)
+            return false;
+        ++held;
+        return true;
+    }
+    void Release(UINT, UINT) override { --held; }
+
+    int held = 0;
+};
+
+TEST_F(QuorixAppTest, TheMediaKeysAreHeldWhileTheWindowIsUpAndOneHeldElsewhereIsLeftOut)
+{
+    MediaKeys keys;
+    Run({}, {[&] {
+        EXPECT_EQ(keys.held, 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(GQuorixWnd->IsHotKeyRegistered(i)) << i;
+        EXPECT_FALSE(GQuorixWnd->IsHotKeyRegistered(4)) << "the favourites key is another program's";
+        GQuorixWnd->PostMessage(WM_CLOSE);
+    }});
+    EXPECT_TRUE(stepsDone);
+    EXPECT_EQ(keys.held, 0) << "closing the window gives the keys back";
 }
 
 }  // namespace
