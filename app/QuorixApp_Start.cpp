@@ -4,6 +4,7 @@
 #include "app/QuorixApp.h"
 
 #include "app/AppServices.h"
+#include "app/IPCChannels.h"
 #include "app/QuorixWnd.h"
 #include "app/SettingsFiles.h"
 #include "app/SettingsRegistry.h"
@@ -17,6 +18,7 @@
 #include "skin/controls/MessageBoxes.h"
 
 #include <ctime>
+#include <filesystem>
 #include <strings.h>
 
 namespace {
@@ -63,6 +65,15 @@ BOOL CQuorixApp::InitInstance()
     }
     m_nMainThreadId = GetCurrentThreadId();
 
+    // A later start hands its command line to the running instance and ends.
+    IPCChannels channels;
+    std::vector<CString> arguments(m_argv + 1, m_argv + m_argc);
+    std::error_code noFolder;
+    const std::string workingFolder = std::filesystem::current_path(noFolder).string();
+    if (!SettleSingleInstance(channels, MakeHandOverMessage(arguments, workingFolder)))
+        return FALSE;
+    GIPCChannels = &channels;
+
     CQuorixWnd window;
     m_pMainWnd = &window;
     m_pMainWindow = &window;
@@ -79,6 +90,7 @@ BOOL CQuorixApp::InitInstance()
     }
     m_pMainWnd = nullptr;
     m_pMainWindow = nullptr;
+    GIPCChannels = nullptr;
     return FALSE;
 }
 

@@ -1,5 +1,6 @@
 #include "app/QuorixWnd.h"
 
+#include "app/IPCExchange.h"
 #include "app/QuorixApp.h"
 #include "app/TaskBodies.h"
 #include "audio/AudioCore.h"
@@ -58,6 +59,8 @@ CQuorixWnd::~CQuorixWnd()
 {
     if (&GetCommandWindow() == this)
         SetCommandWindow(nullptr);
+    if (&GetRemoteInputWindow() == this)
+        SetRemoteInputWindow(nullptr);
     if (GetTaskTimerHost() == m_pTaskTimerHost.get())
         SetTaskTimerHost(nullptr);
     if (GQuorixWnd == this)
@@ -95,6 +98,7 @@ BOOL CQuorixWnd::OnInitDialog()
     DragAcceptFiles(TRUE);
     m_RemoteWindow.Create();
     SetCommandWindow(this);
+    SetRemoteInputWindow(this);
     QueueOwnCommandLine();
     PlaceAtStart();
     RegisterHotKeys();
@@ -112,7 +116,7 @@ void CQuorixWnd::RegisterTasks()
         return;
     const int frameRate = std::max(1, g_ConfigSettings.GetValue("quorix_cfg/xvf:frame_rate").GetVariant(0).GetInt());
     const TaskEntry tasks[] = {
-        {"IPC_Exchange", VirtualTask_Idle, 150, false, TASK_KIND_TIMER},
+        {"IPC_Exchange", VirtualTask_IPCExchange, 150, false, TASK_KIND_TIMER},
         {"SeekSync", VirtualTask_SeekSync, 75, false, TASK_KIND_TIMER},
         {"TimeSync", VirtualTask_TimeSync, 500, false, TASK_KIND_TIMER},
         {"XVF_DoFrame", VirtualTask_XVFDoFrame, static_cast<DWORD>(1000 / frameRate), true, TASK_KIND_TIMER},

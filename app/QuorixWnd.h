@@ -8,6 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandWindow.h"
 #include "app/RemoteControlWnd.h"
+#include "app/RemoteInputWindow.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Font.h"
@@ -35,7 +36,7 @@ inline constexpr const char* kQuorixAudioPlayerTitle = "Quorix Audio Player v0.1
 // The version word of the "Uptime" database section.
 inline constexpr DWORD kUptimeVersion = 108;
 
-class CQuorixWnd : public CDialog, public CommandWindow {
+class CQuorixWnd : public CDialog, public CommandWindow, public RemoteInputWindow {
 public:
     explicit CQuorixWnd(CWnd* parent = nullptr);
     ~CQuorixWnd() override;
@@ -46,9 +47,17 @@ public:
     // The input lock: while it is raised, the window ignores user commands.
     // Safe from any thread.
     void Lock(bool lock) { m_nInputLock += lock ? 1 : -1; }
-    bool IsLocked() const { return m_nInputLock != 0; }
+    bool IsLocked() override { return m_nInputLock != 0; }
 
-    void QueueCommandLine(const CString& text);
+    // What the exchange task, DDE and the script runner ask of the window.
+    bool IsInputEnabled() override;
+    bool IsReady() override;
+    void QueueCommandLine(const CString& text) override;
+    void QueueCommandArguments(const std::vector<CString>& arguments) override;
+    CWnd* GetRunnerOwner() override;
+    void SetRunner(LRCManager* runner) override { m_pRunner = runner; }
+    LRCManager* GetRunner() override { return m_pRunner; }
+
     // The dropped paths, each a record of its own; never parsed as text.
     void QueueDroppedScripts(const std::vector<CString>& paths);
     void UpdateTitle(const CString& prefix);
@@ -158,6 +167,7 @@ private:
 
     std::deque<std::unique_ptr<CCommandLine>> m_CommandQueue;
     bool m_bRunningCommandLine = false;
+    LRCManager* m_pRunner = nullptr;
     RECT m_Remembered{-1, -1, -1, -1};
     bool m_bTitleInTaskbar = false;
     bool m_bHotKeyRegistered[5] = {};

@@ -3,10 +3,12 @@
 
 #include "app/QuorixWnd.h"
 
-#include "platform/mfc/WinApp.h"
-#include "playlist/LoadingMgr.h"
-#include "runtime/DumpContext.h"
 #include "app/AppServices.h"
+#include "app/LRCManager.h"
+#include "app/QuorixApp.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/win32/Window.h"
+#include "playlist/LoadingMgr.h"
 
 #include <strings.h>
 
@@ -73,6 +75,13 @@ void CQuorixWnd::QueueCommandLine(const CString& text)
     EnqueueCommandLine(std::move(commandLine));
 }
 
+void CQuorixWnd::QueueCommandArguments(const std::vector<CString>& arguments)
+{
+    auto commandLine = std::make_unique<CCommandLine>();
+    commandLine->ParseArguments(arguments);
+    EnqueueCommandLine(std::move(commandLine));
+}
+
 void CQuorixWnd::QueueDroppedScripts(const std::vector<CString>& paths)
 {
     for (const CString& path : paths) {
@@ -92,22 +101,28 @@ void CQuorixWnd::EnqueueCommandLine(std::unique_ptr<CCommandLine> commandLine)
 
 void CQuorixWnd::RunCommandQueue()
 {
-    if (m_bRunningCommandLine || m_CommandQueue.empty())
+    if (m_pRunner || m_bRunningCommandLine || m_CommandQueue.empty())
         return;
     KillTimer(kTimerPlaylistNotice);
     KillTimer(kTimerCommandQueue);
     std::unique_ptr<CCommandLine> commandLine = std::move(m_CommandQueue.front());
     m_CommandQueue.pop_front();
-    // A list that waits between its commands would need the step-by-step
-    // runner; until it exists the list runs at once, under the input lock.
     const bool needsRunner = commandLine->NeedsRunner();
+    m_bRunningCommandLine = true;
     if (needsRunner) {
-        DumpContext::Log(GDumpContext, "QuorixWnd: no script runner, the command list runs at once");
+        if (!m_bInTray && !m_bMinimized && !m_bAlwaysOnTop) {
+            ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        }
         DragAcceptFiles(FALSE);
         Lock(true);
+        LRCManager runner(commandLine.get());
+        if (runner.Run())
+            runner.DoModal();
+        m_pRunner = nullptr;
+    } else {
+        commandLine->ExecuteAll();
     }
-    m_bRunningCommandLine = true;
-    commandLine->ExecuteAll();
     m_bRunningCommandLine = false;
     commandLine.reset();
     if (!m_CommandQueue.empty())
@@ -116,4 +131,20 @@ void CQuorixWnd::RunCommandQueue()
         Lock(false);
         DragAcceptFiles(TRUE);
     }
+}
+
+bool CQuorixWnd::IsInputEnabled()
+{
+    return m_hWnd && ::IsWindowEnabled(m_hWnd);
+}
+
+bool CQuorixWnd::IsReady()
+{
+    const CQuorixApp* app = CQuorixApp::Get();
+    return app && app->m_bWindowReady;
+}
+
+CWnd* CQuorixWnd::GetRunnerOwner()
+{
+    return m_bInTray || m_bMinimized ? nullptr : this;
 }

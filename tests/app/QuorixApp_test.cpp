@@ -2,6 +2,7 @@
 
 #include "app/PlaylistServicesImpl.h"
 #include "app/QuorixWnd.h"
+#include "app/RemoteInputWindow.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/kernel/Thread.h"
@@ -106,6 +107,7 @@ TEST_F(QuorixAppTest, StartsTheManagersRunsTheWindowAndShutsDownInOrder)
             EXPECT_TRUE(GQuorixWnd->IsWindowVisible());
             EXPECT_TRUE(app.m_bWindowReady);
             EXPECT_TRUE(HasService());
+            EXPECT_TRUE(GetRemoteInputWindow().IsReady()) << "DDE and second instances reach the window";
             ASSERT_NE(GTaskMgr, nullptr);
             EXPECT_EQ(GTaskMgr->GetTaskCount(), 21);
             ASSERT_NE(GTaskMgr->FindTask("WindowsTimeSync"), nullptr);
