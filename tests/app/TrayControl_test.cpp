@@ -193,7 +193,8 @@ TEST_F(TrayTest, ShowIconAddsOnceAndHidingAHiddenIconSendsNothing)
 
 TEST_F(TrayTest, ClicksDriveThePlayer)
 {
-    Load(Songs(2, "6"));
+    // Long enough that no song ends by itself while a slow machine works through the clicks.
+    Load(Songs(2, "30"));
     for (const char* key : {"play", "stop", "prev", "next", "shuffle", "fav_only"})
         Show(key, true);
     set->Create();
