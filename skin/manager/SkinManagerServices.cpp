@@ -4,14 +4,19 @@
 
 namespace {
 
-class NoComponentWindows final : public SkinManagerServices {
+class NoComponents final : public SkinManagerServices {
 public:
     void CreateComponentWindows(CSkinMgr&, CWnd*) override {}
     void DestroyComponentWindows(CSkinMgr&) override {}
     void StorePlaylistRows(CSkinMgr&) override {}
+    void SavePlayerStateAndStop() override {}
+    void RestorePlayerState() override {}
+    bool TearDownComponentFrames(CSkinMgr&) override { return false; }
+    void ReopenToolpool(CSkinMgr&) override {}
+    void ApplySkinToComponents(CSkinMgr&) override {}
 };
 
-NoComponentWindows g_none;
+NoComponents g_none;
 std::atomic<SkinManagerServices*> g_installed{nullptr};
 
 }  // namespace

@@ -1,8 +1,9 @@
 #pragma once
 // What the skin manager needs of the component windows (the playlist, the
-// visual effects, the toolpool and their frames). The component windows
-// install their implementation at start-up; until then (and in tests that
-// install nothing) no component window exists and these calls do nothing.
+// visual effects, the toolpool and their frames) and of the player. The
+// component windows install their implementation at start-up; until then
+// (and in tests that install nothing) no component window and no player
+// exists and these calls do nothing.
 
 class CSkinMgr;
 class CSkinWnd;
@@ -41,6 +42,21 @@ public:
     // re-applies its configuration to its new place.
     virtual void PlacePlaylist(CSkinMgr& manager, CWnd* parent);
     virtual void PlaceXVF(CSkinMgr& manager, CWnd* parent);
+
+    // Around a skin change the player keeps its song, position and pause
+    // state; saving again while a state is held changes nothing.
+    virtual void SavePlayerStateAndStop() = 0;
+    virtual void RestorePlayerState() = 0;
+    // Before a skin change: destroys an open toolpool window, takes the
+    // playlist and visual-effects windows back into the main window and
+    // destroys their frames. True when a toolpool window was open.
+    virtual bool TearDownComponentFrames(CSkinMgr& manager) = 0;
+    // After a successful skin change, before the main window's skin: a new
+    // toolpool window in the main window, published like the first one.
+    virtual void ReopenToolpool(CSkinMgr& manager) = 0;
+    // After the main window's skin: the playlist and visual-effects windows
+    // take the new skin and their configuration.
+    virtual void ApplySkinToComponents(CSkinMgr& manager) = 0;
 };
 
 SkinManagerServices& GetSkinManagerServices();

@@ -139,6 +139,8 @@ bool CSkinMgr::LoadDefaultConfig()
     }
 
     LoadSkin(kInternalSkin);
+    if (m_bFatal)
+        return false;
     EnumerateSkins();
 
     const CString configured = g_ConfigSettings.GetValue(kSkinSetting).GetVariant(0).GetCString();

@@ -13,6 +13,7 @@
 #include "skin/manager/SkinComponentPlacement.h"
 #include "skin/manager/SkinLayerAnchor.h"
 #include "skin/manager/SkinLayerConfig.h"
+#include "skin/manager/SkinImageFiles.h"
 #include "skin/manager/SkinInfo.h"
 #include "skin/manager/SkinPartRegion.h"
 #include "skin/manager/SkinnedWindowRecord.h"
@@ -72,6 +73,9 @@ public:
     void ExitSystem();
     bool LoadDockingConfig();
     bool IsRunning() const { return m_bRunning; }
+    // The built-in skin failed: the program must close.
+    bool IsFatal() const { return m_bFatal; }
+    bool IsRebuilt() const { return m_bRebuilt; }
     bool IsDocking() const { return m_bDocking; }
 
     // Replaces the skin in force by cache entry index; any index outside the
@@ -279,11 +283,29 @@ private:
     void DetachRecord(SkinnedWindowRecord* record);
     void ReleaseRecordSkin(SkinnedWindowRecord& record);
     bool LoadSkinConfig(int index);
+    // The element groups of a skin load, in load order; each stops at its
+    // first problem, which it adds to the errors.
+    void LoadSkinElements(CStringArray& errors);
+    bool CheckMapColors(CStringArray& errors, const char* label, CBitmap_Skin_Map& map, int first, int count);
+    bool LoadDialogFrame(const SkinImageSource& source, CStringArray& errors);
+    bool LoadDialogCloseButton(const SkinImageSource& source, CStringArray& errors);
+    bool LoadSlidebar(const SkinImageSource& source, CStringArray& errors);
+    bool LoadScrollbar(const SkinImageSource& source, CStringArray& errors);
+    bool LoadCheckbox(const SkinImageSource& source, CStringArray& errors);
+    bool LoadPushButton(const SkinImageSource& source, CStringArray& errors);
+    bool LoadLayers(const SkinImageSource& source, CStringArray& errors);
+    // Reports the errors; a skin from the cache is marked faulty and the
+    // built-in skin takes its place, a failing built-in skin is fatal.
+    void FailSkin(const CStringArray& errors);
+    void FailBuiltInSkin();
     void ReportInvalidSkinConfig(const SkinInfo& skin, const CStringList& missing, const CStringList& incomplete);
 
     std::vector<CPPTooltip*> m_Tooltips;
     std::array<HBITMAP, kGlyphCount> m_hGlyphs{};
     bool m_bRunning = false;
+    bool m_bFatal = false;
+    bool m_bRebuilt = false;
+    bool m_bReopenToolpool = false;
     std::vector<CSkinCtrl*> m_Controls;
     // Keyed by the context itself: a handle does not fit the 32-bit decimal key.
     std::map<HDC, std::vector<HRGN>> m_ClipStacks;

@@ -1,7 +1,9 @@
 #include "skin/manager/SkinMgr.h"
 
+#include "platform/win32/Window.h"
 #include "runtime/RuntimeServices.h"
 #include "skin/manager/SkinFolders.h"
+#include "skin/manager/SkinManagerServices.h"
 
 namespace {
 
@@ -25,22 +27,85 @@ void PresetText(CConfigTree& config, const char* key, const CString& text)
 
 void CSkinMgr::LoadSkin(int index)
 {
+    // Once the built-in skin has failed the program is closing: nothing is left to fall back on.
+    if (m_bFatal)
+        return;
     m_nPendingSkin = kNoPendingSkin;
     m_bSuspended = true;
+    SkinManagerServices& services = GetSkinManagerServices();
+    services.SavePlayerStateAndStop();
     SuspendAll();
+    if (services.TearDownComponentFrames(*this))
+        m_bReopenToolpool = true;
 
     if (!LoadSkinConfig(index)) {
         ResumeAll();
         LoadSkin(kInternalSkin);
         return;
     }
-    LoadColorTable();
 
+    CStringArray errors;
+    LoadSkinElements(errors);
+    if (!errors.IsEmpty()) {
+        FailSkin(errors);
+        return;
+    }
+
+    m_bRebuilt = true;
     m_bSuspended = false;
     for (const auto& record : m_Records)
         LoadSkin_Main(*record);
+    if (m_bFatal)
+        return;
+    if (m_bReopenToolpool && !m_pToolpoolWnd)
+        services.ReopenToolpool(*this);
+    m_bReopenToolpool = false;
     if (m_pMainRecord)
         LoadSkin_Main(*m_pMainRecord);
+    if (m_bFatal)
+        return;
+    services.ApplySkinToComponents(*this);
+    services.RestorePlayerState();
+}
+
+void CSkinMgr::LoadSkinElements(CStringArray& errors)
+{
+    SkinImageSource source;
+    if (const SkinInfo* skin = GetSkinInfo(m_nCurrentSkin)) {
+        source.builtIn = false;
+        source.folder = GetSkinsFolder() + skin->strFolder;
+    }
+    // Each group stands on the ones before it: the first that fails ends the load.
+    LoadDialogFrame(source, errors) && LoadDialogCloseButton(source, errors) && LoadSlidebar(source, errors) &&
+        LoadScrollbar(source, errors) && LoadCheckbox(source, errors) && LoadPushButton(source, errors) &&
+        LoadLayers(source, errors);
+    if (errors.IsEmpty())
+        LoadColorTable();
+}
+
+void CSkinMgr::FailSkin(const CStringArray& errors)
+{
+    ReportErrors(errors);
+    SkinInfo* skin = GetSkinInfo(m_nCurrentSkin);
+    if (!skin) {
+        FailBuiltInSkin();
+        return;
+    }
+    skin->bFaulty = true;
+    m_nCurrentSkin = kInternalSkin;
+    ResumeAll();
+    LoadSkin(kInternalSkin);
+}
+
+void CSkinMgr::FailBuiltInSkin()
+{
+    m_bFatal = true;
+    GetRuntimeServices().MessageBoxErrorTopmost(
+        "FATAL: The default-skin in the resources could not be loaded.\n\n'quorix.exe' seems to be demaged. It will "
+        "close now! Reinstall Quorix to fix this problem.");
+    // During start-up the caller ends the program; later the message loop ends here.
+    if (m_bRunning)
+        PostQuitMessage(1);
 }
 
 bool CSkinMgr::LoadSkinConfig(int index)

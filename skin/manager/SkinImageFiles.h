@@ -1,0 +1,65 @@
+#pragma once
+// The images of a skin that the loader and the window builds read: each is a
+// "Skin" resource of the built-in skin, or the first file of a skin folder
+// named by its base name with any extension.
+
+#include "platform/mfc/Afx.h"
+#include "platform/mfc/StringArray.h"
+
+class CBitmap_Skin;
+
+enum SkinImage {
+    SkinImage_MainBase,
+    SkinImage_MainBaseNoFocus,
+    SkinImage_MainButtonDisabled,
+    SkinImage_MainButtonT0Normal,
+    SkinImage_MainButtonT0Hover,
+    SkinImage_MainButtonT0Pressed,
+    SkinImage_MainButtonT1Normal,
+    SkinImage_MainButtonT1Hover,
+    SkinImage_MainButtonT1Pressed,
+    SkinImage_MainButtonT2Normal,
+    SkinImage_MainButtonT2Hover,
+    SkinImage_MainButtonT2Pressed,
+    SkinImage_MainMapControls,
+    SkinImage_MainMapPanels,
+    SkinImage_DialogBase,
+    SkinImage_DialogBaseNoFocus,
+    SkinImage_DialogMapPanels,
+    SkinImage_DialogButtonDisabled,
+    SkinImage_DialogButtonNormal,
+    SkinImage_DialogButtonHover,
+    SkinImage_DialogButtonPressed,
+    SkinImage_DialogMapControls,
+    SkinImage_SlidebarBaseDisabled,
+    SkinImage_SlidebarBase,
+    SkinImage_SlidebarMap,
+    SkinImage_ScrollbarBase,
+    SkinImage_ScrollbarMap,
+    SkinImage_CheckboxUnchecked,
+    SkinImage_CheckboxChecked,
+    SkinImage_CheckboxMap,
+    SkinImage_ButtonBase,
+    SkinImage_ButtonMapState,
+    SkinImage_ButtonMapPart,
+    SkinImage_ButtonMapText,
+    SkinImage_Count
+};
+
+struct SkinImageFile {
+    UINT resource;
+    const char* resourceName;  // the display name of the built-in image
+    const char* baseName;      // the file's name in a skin folder, without extension
+};
+
+const SkinImageFile& GetSkinImageFile(SkinImage image);
+
+// Where the images of the skin being loaded come from.
+struct SkinImageSource {
+    bool builtIn = true;
+    CString folder;  // the skin folder, without a trailing "/"
+};
+
+// Loads the image; a failure adds "General - Failed to load File: [...]" to
+// the errors and returns false.
+bool LoadSkinImage(CBitmap_Skin& image, SkinImage which, const SkinImageSource& source, CStringArray& errors);
