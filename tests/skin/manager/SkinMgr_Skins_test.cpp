@@ -3,6 +3,7 @@
 #include "config/ConfigStores.h"
 #include "platform/win32/gdi/GdiResource.h"
 #include "tests/TestFiles.h"
+#include "tests/skin/manager/BuiltinSkinFolder.h"
 #include "tests/TestHome.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 
@@ -20,16 +21,6 @@ namespace fs = std::filesystem;
 using quorix::test::Home;
 using quorix::test::WriteBytes;
 
-// The built-in configuration of these tests: the skin header and one colour.
-const std::string kDefaultConfig =
-    "quorix_skin {\n"
-    "name: [string:1,1] \"Default\";\n"
-    "date: [string:1,1] \"2004\";\n"
-    "author { name: [string:1,1] \"Us\"; contact: [string:1,1] \"-\"; }\n"
-    "version { skin: [string:1,1] \"1\"; config_format: [string:1,1] \"0.1.1.2\"; }\n"
-    "playlist { background { color: [rgb:1,1] #FFFFF8; } }\n"
-    "}\n";
-
 std::string SkinText(const std::string& name, const std::string& format, const std::string& extra = "")
 {
     std::string text = "quorix_skin {\n";
@@ -46,20 +37,47 @@ std::string GoodSkin(const std::string& name, const std::string& color = "#10203
     return SkinText(name, "0.1.1.2", "playlist { background { color: " + color + "; } }\n");
 }
 
+// A complete skin: the built-in one under another name, with another
+// playlist background (colour 1 of the table).
+void WriteFullSkin(const std::string& folder, const std::string& name, const std::string& color = "#FFFFF8")
+{
+    std::string text = quorix::test::ReplaceFirst(quorix::test::BuiltinSkinText(), "\"Default (new)\"",
+                                                  "\"" + name + "\"");
+    text = quorix::test::ReplaceFirst(text, "\"Quorix Team\"", "\"Author of " + name + "\"");
+    quorix::test::WriteBuiltinSkin(Home() / "skins" / folder,
+                                   quorix::test::ReplaceFirst(text, "color: #FFFFF8;", "color: " + color + ";"));
+}
+
 void WriteSkin(const std::string& folder, const std::string& text, const std::string& file = "quorix_skin.cfg")
 {
     fs::create_directories(Home() / "skins" / folder);
     WriteBytes(Home() / "skins" / folder / file, text);
 }
 
-void RegisterDefaultConfig(const std::string& text)
-{
-    // The resource must outlive the registration: keep every text given.
-    static std::vector<std::unique_ptr<std::string>> kept;
-    kept.push_back(std::make_unique<std::string>(text));
-    quorix::gdi::RegisterResource("Config", MAKEINTRESOURCEA(802), kept.back()->data(),
-                                  static_cast<DWORD>(kept.back()->size()));
-}
+// Stands in for the built-in configuration while it lives.
+class DefaultConfigOverride {
+public:
+    explicit DefaultConfigOverride(std::string text) : m_Text(std::move(text))
+    {
+        Original();
+        Register(m_Text.data(), m_Text.size());
+    }
+    ~DefaultConfigOverride() { Register(Original().data(), Original().size()); }
+
+private:
+    static void Register(const char* data, size_t size)
+    {
+        quorix::gdi::RegisterResource("Config", MAKEINTRESOURCEA(802), data, static_cast<DWORD>(size));
+    }
+
+    static const std::string& Original()
+    {
+        static const std::string original = quorix::test::ResourceBytes(802, "Config");
+        return original;
+    }
+
+    std::string m_Text;
+};
 
 void SetConfiguredSkin(const char* folder)
 {
@@ -179,8 +197,7 @@ TEST(SkinCache, MissingOrEmptySkinsFolderGivesAnEmptyCache)
 TEST(SkinCache, RefreshKeepsTheLoadedSkinUnderItsNewIndex)
 {
     FakeRuntimeServices services;
-    RegisterDefaultConfig(kDefaultConfig);
-    WriteSkin("m", GoodSkin("M", "#0000FF"));
+    WriteFullSkin("m", "M", "#0000FF");
     CSkinMgr manager;
     ASSERT_TRUE(manager.LoadDefaultConfig());
     manager.LoadSkin(0);
@@ -201,8 +218,7 @@ TEST(SkinCache, RefreshKeepsTheLoadedSkinUnderItsNewIndex)
 
 TEST(SkinManagerStart, ConfiguredSkinIsLoadedOrOnlyLogged)
 {
-    RegisterDefaultConfig(kDefaultConfig);
-    WriteSkin("blue", GoodSkin("Blue", "#0000FF"));
+    WriteFullSkin("blue", "Blue", "#0000FF");
     struct Case {
         const char* setting;
         int expected;
@@ -227,12 +243,12 @@ TEST(SkinManagerStart, ConfiguredSkinIsLoadedOrOnlyLogged)
 
 TEST(SkinManagerStart, OnlyTheFirst99CachedSkinsAreSearched)
 {
-    RegisterDefaultConfig(kDefaultConfig);
     for (int i = 0; i < 100; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "s%03d", i);
         WriteSkin(name, GoodSkin(name));
     }
+    WriteFullSkin("s098", "s098");
     for (const auto& [folder, expected] : std::vector<std::pair<const char*, int>>{{"s098", 98}, {"s099", -1}}) {
         SetConfiguredSkin(folder);
         CSkinMgr manager;
@@ -247,7 +263,7 @@ TEST(SkinManagerStart, AMissingOrBrokenDefaultConfigIsFatal)
     const std::string tail = "\n\n'quorix.exe' seems to be demaged. It will close now! Reinstall Quorix to fix this problem.";
     {
         FakeRuntimeServices services;
-        RegisterDefaultConfig("");
+        DefaultConfigOverride config("");
         CSkinMgr manager;
         EXPECT_FALSE(manager.LoadDefaultConfig());
         EXPECT_FALSE(manager.IsRunning());
@@ -257,7 +273,7 @@ TEST(SkinManagerStart, AMissingOrBrokenDefaultConfigIsFatal)
     }
     {
         FakeRuntimeServices services;
-        RegisterDefaultConfig("quorix_skin { name: \"no spec\"; }");
+        DefaultConfigOverride config("quorix_skin { name: \"no spec\"; }");
         CSkinMgr manager;
         EXPECT_FALSE(manager.LoadDefaultConfig());
         ASSERT_EQ(services.calls.size(), 1u);
@@ -272,7 +288,6 @@ TEST(SkinManagerStart, AMissingOrBrokenDefaultConfigIsFatal)
 
 TEST(SkinLoading, AFaultySkinConfigFallsBackToTheInternalSkin)
 {
-    RegisterDefaultConfig(kDefaultConfig);
     struct Case {
         const char* folder;
         std::string text;
@@ -280,16 +295,16 @@ TEST(SkinLoading, AFaultySkinConfigFallsBackToTheInternalSkin)
     };
     // Each skin is cached in good shape, then its file changes before it is loaded.
     const Case cases[] = {
-        {"syntax", GoodSkin("Syntax") + "}",
+        {"syntax", quorix::test::BuiltinSkinText() + "}",
          "error-topmost: The following errors occured while loading 'skins/syntax/quorix_skin.cfg' for skin: "
          "'syntax':\n\nUnbalancebCurlyBrackets >> byte: "},
-        {"short", SkinText("Short", "0.1.1.2"),
+        {"short", quorix::test::ReplaceFirst(quorix::test::BuiltinSkinText(), "color: #FFFFF8;", ""),
          "error-topmost: 1 value is missing in 'skins/short/quorix_skin.cfg' for skin: 'short':\n\n"
          "quorix_skin/playlist/background:color\n\nDefaultskin will be loaded now!"},
     };
     for (const Case& c : cases) {
         fs::remove_all(Home() / "skins");
-        WriteSkin(c.folder, GoodSkin(c.folder));
+        WriteFullSkin(c.folder, c.folder);
         FakeRuntimeServices services;
         CSkinMgr manager;
         ASSERT_TRUE(manager.LoadDefaultConfig());
@@ -304,7 +319,7 @@ TEST(SkinLoading, AFaultySkinConfigFallsBackToTheInternalSkin)
 
     // A folder deleted since the cache was built: one box, then the internal skin.
     fs::remove_all(Home() / "skins");
-    WriteSkin("gone", GoodSkin("Gone"));
+    WriteFullSkin("gone", "Gone");
     FakeRuntimeServices services;
     CSkinMgr manager;
     ASSERT_TRUE(manager.LoadDefaultConfig());

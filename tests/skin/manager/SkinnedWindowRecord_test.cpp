@@ -42,8 +42,18 @@ public:
     void CreateComponentWindows(CSkinMgr&, CWnd*) override { calls.push_back("create"); }
     void DestroyComponentWindows(CSkinMgr&) override { calls.push_back("destroy"); }
     void StorePlaylistRows(CSkinMgr&) override { calls.push_back("rows"); }
+    void SavePlayerStateAndStop() override { calls.push_back("save-player"); }
+    void RestorePlayerState() override { calls.push_back("restore-player"); }
+    bool TearDownComponentFrames(CSkinMgr&) override
+    {
+        calls.push_back("tear-down");
+        return toolpoolOpen;
+    }
+    void ReopenToolpool(CSkinMgr&) override { calls.push_back("reopen-toolpool"); }
+    void ApplySkinToComponents(CSkinMgr&) override { calls.push_back("apply"); }
 
     std::vector<std::string> calls;
+    bool toolpoolOpen = false;
 };
 
 std::vector<SkinnedWindowRecord*> Records(const CSkinMgr& manager)
