@@ -1,5 +1,6 @@
 #include "skin/manager/SkinMgr.h"
 #include "skin/manager/SkinManagerServices.h"
+#include "tests/skin/manager/RecordingSkinServices.h"
 
 #include "platform/mfc/Wnd.h"
 #include "platform/win32/kernel/Module.h"
@@ -34,28 +35,6 @@ private:
     CWnd m_wnd;
 };
 
-class RecordingServices : public SkinManagerServices {
-public:
-    RecordingServices() { SetSkinManagerServices(this); }
-    ~RecordingServices() override { SetSkinManagerServices(nullptr); }
-
-    void CreateComponentWindows(CSkinMgr&, CWnd*) override { calls.push_back("create"); }
-    void DestroyComponentWindows(CSkinMgr&) override { calls.push_back("destroy"); }
-    void StorePlaylistRows(CSkinMgr&) override { calls.push_back("rows"); }
-    void SavePlayerStateAndStop() override { calls.push_back("save-player"); }
-    void RestorePlayerState() override { calls.push_back("restore-player"); }
-    bool TearDownComponentFrames(CSkinMgr&) override
-    {
-        calls.push_back("tear-down");
-        return toolpoolOpen;
-    }
-    void ReopenToolpool(CSkinMgr&) override { calls.push_back("reopen-toolpool"); }
-    void ApplySkinToComponents(CSkinMgr&) override { calls.push_back("apply"); }
-
-    std::vector<std::string> calls;
-    bool toolpoolOpen = false;
-};
-
 std::vector<SkinnedWindowRecord*> Records(const CSkinMgr& manager)
 {
     std::vector<SkinnedWindowRecord*> records;
@@ -68,7 +47,7 @@ std::vector<SkinnedWindowRecord*> Records(const CSkinMgr& manager)
 
 TEST(SkinnedWindowRecord, AttachBindsAFreshRecordToTheWindow)
 {
-    RecordingServices services;
+    quorix::test::RecordingSkinServices services;
     CSkinMgr manager;
     TestWindow main(300, 120, true);
     TestWindow dialog(200, 100, false);
@@ -148,7 +127,7 @@ TEST(SkinnedWindowRecord, ReattachUnfilesTheOldRecordEverywhere)
 
 TEST(SkinnedWindowRecord, DetachReleasesTheMainRecordsPlaylistRows)
 {
-    RecordingServices services;
+    quorix::test::RecordingSkinServices services;
     CSkinMgr manager;
     TestWindow main(300, 120, true);
     TestWindow dialog(100, 50, true);
