@@ -1,49 +1,39 @@
-// Loads a damaged skin folder through the skin manager: the first byte picks
-// what is damaged, the rest is its content. Even: the configuration file
-// itself. Odd: one image or map of an otherwise complete skin (the built-in
-// configuration, written as a skin file).
+// Loads a damaged skin folder through the skin manager. The folder starts as
+// a whole copy of the built-in skin; the first byte picks the file that is
+// damaged (the configuration or one of the images and maps), the rest is its
+// new content.
 #include "config/ConfigStores.h"
-#include "platform/win32/gdi/GdiResource.h"
 #include "skin/manager/SkinMgr.h"
+#include "tests/skin/manager/BuiltinSkinFolder.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kImages[] = {
-    "main_map_panels", "main_map_controls", "main_base", "main_button_toggle0_normal", "dialog_base",
-    "dialog_map_panels", "dialog_map_controls", "slidebar_map", "scrollbar_map", "checkbox_map",
-    "button_map_state", "button_map_part", "button_map_text", "main_seek", "main_volume_map_value"};
-
 fs::path g_home;
 
-// The built-in configuration without its type declarations, as a skin file has it.
-std::string BuiltinSkinText()
-{
-    const HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(802), "Config");
-    if (!resource)
-        return {};
-    std::string text(static_cast<const char*>(LockResource(LoadResource(nullptr, resource))),
-                     SizeofResource(nullptr, resource));
-    for (size_t open = text.find('['); open != std::string::npos; open = text.find('[', open)) {
-        const size_t close = text.find("] ", open);
-        if (close == std::string::npos)
-            break;
-        text.erase(open, close + 2 - open);
-    }
-    return text;
-}
+struct SkinFile {
+    std::string name;
+    std::string bytes;  // as the built-in skin has it
+};
 
-void Write(const fs::path& path, const uint8_t* data, size_t size)
+// "quorix_skin.cfg" first, then the images of the built-in skin.
+const std::vector<SkinFile>& Files()
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    static const std::vector<SkinFile> files = [] {
+        std::vector<SkinFile> all{{"quorix_skin.cfg", quorix::test::BuiltinSkinText()}};
+        for (const auto& [resource, name] : quorix::test::BuiltinSkinImages())
+            all.push_back({name + ".png", quorix::test::ResourceBytes(resource, "Skin")});
+        return all;
+    }();
+    return files;
 }
 
 }  // namespace
@@ -61,17 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    const fs::path folder = g_home / "skins" / "fuzz";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    if (data[0] % 2 == 0) {
-        Write(folder / "quorix_skin.cfg", data + 1, size - 1);
-    } else {
-        static const std::string builtin = BuiltinSkinText();
-        Write(folder / "quorix_skin.cfg", reinterpret_cast<const uint8_t*>(builtin.data()), builtin.size());
-        const char* image = kImages[(data[0] / 2) % (sizeof(kImages) / sizeof(kImages[0]))];
-        Write(folder / (std::string(image) + ".png"), data + 1, size - 1);
-    }
+    // The folder is written once; each run mends the file the run before damaged.
+    static const fs::path folder = [] {
+        const fs::path path = g_home / "skins" / "fuzz";
+        quorix::test::WriteBuiltinSkin(path);
+        return path;
+    }();
+    static const SkinFile* damaged = nullptr;
+    if (damaged)
+        quorix::test::WriteFile(folder / damaged->name, damaged->bytes);
+    damaged = &Files()[data[0] % Files().size()];
+    quorix::test::WriteFile(folder / damaged->name, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+
     g_ConfigSettings.GetOrAddValue("quorix_cfg/skin_mgr:skin", ConfigKind_String, 1, 1).SetFirstString("fuzz");
     CSkinMgr manager;
     manager.LoadDefaultConfig();
