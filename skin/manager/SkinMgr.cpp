@@ -50,10 +50,13 @@ CSkinMgr::CSkinMgr()
     }
     SetPartOriginTags();
     SetSkinControlsServices(&m_ControlsServices);
+    s_pInstance = this;
 }
 
 CSkinMgr::~CSkinMgr()
 {
+    if (s_pInstance == this)
+        s_pInstance = nullptr;
     if (&GetSkinControlsServices() == &m_ControlsServices)
         SetSkinControlsServices(nullptr);
     for (HBITMAP glyph : m_hGlyphs) {

@@ -36,6 +36,8 @@ class CSkinMgr_Toolpool;
 class CSkinWnd;
 class CBitmap_Skin_Map;
 struct SkinPanel;
+struct SkinProgbar;
+struct SkinInfobox;
 
 // The twelve main-button images: [toggle][state], the disabled image in every row.
 using MainButtonImages = std::array<std::array<CBitmap_Skin*, 4>, 3>;
@@ -241,6 +243,23 @@ public:
     // Builds the skin of a window just attached, or again after a skin load.
     void LoadSkin_Main(SkinnedWindowRecord& record);
 
+    // The skin buffer of a window: composition of what is dirty, painting,
+    // the three ways to ask for a recomposition, and the window's shape.
+    void SkinBuffer_Update(SkinnedWindowRecord& record, bool invalidate);
+    // Draws the dirty elements into the buffer's context; the result is the union of what was drawn.
+    void SkinBuffer_Update2(RECT& result, SkinnedWindowRecord& record, HDC dc);
+    void PaintBuffer(SkinnedWindowRecord& record, HDC dc);
+    void PaintToDC(CWnd* window, HDC dc);
+    void HandleMsg_Paint(CWnd* window);
+    void HandleMsg_UpdateBuffer(CWnd* window, bool invalidate);
+    static void PostSkinUpdate(SkinnedWindowRecord& record, bool invalidate);
+    // Picked up by the window's 50 ms timer; the last request says whether to repaint.
+    static void RequestDeferredUpdate(SkinnedWindowRecord& record, bool invalidate);
+    static void CALLBACK RecordTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+    void UpdateWindowRegion(SkinnedWindowRecord& record);
+    void SetPanelVisible(SkinPanel& panel, bool visible);
+    void SetPanelsFocusState(SkinnedWindowRecord& record, bool noFocus);
+
     // Per device context a stack of clip regions; the top one is selected.
     // The regions stay the callers'.
     void PushClipRgn(HDC dc, HRGN region);
@@ -298,11 +317,20 @@ private:
     // built-in skin takes its place, a failing built-in skin is fatal.
     void FailSkin(const CStringArray& errors);
     void FailBuiltInSkin();
+    SkinImageSource GetImageSource() const;
+    void BuildMainSkin(SkinnedWindowRecord& record);
+    void BuildDialogSkin(SkinnedWindowRecord& record);
+    // After a window's build failed: the built-in skin for every window.
+    void FallBackFromWindow(SkinnedWindowRecord& record);
+    void DrawProgbar(SkinProgbar& bar, HDC dc, const RECT& rect);
+    void DrawInfobox(SkinInfobox& box, HDC dc, const RECT& rect);
     void ReportInvalidSkinConfig(const SkinInfo& skin, const CStringList& missing, const CStringList& incomplete);
 
     std::vector<CPPTooltip*> m_Tooltips;
     std::array<HBITMAP, kGlyphCount> m_hGlyphs{};
     bool m_bRunning = false;
+    // The one manager, for the windows' timer procedure.
+    static inline CSkinMgr* s_pInstance = nullptr;
     bool m_bFatal = false;
     bool m_bRebuilt = false;
     bool m_bReopenToolpool = false;

@@ -53,16 +53,20 @@ void CSkinMgr::LoadSkin(int index)
 
     m_bRebuilt = true;
     m_bSuspended = false;
-    for (const auto& record : m_Records)
+    // A window whose build fails has loaded the built-in skin in full already.
+    const int loaded = m_nCurrentSkin;
+    const auto replaced = [&] { return m_bFatal || m_nCurrentSkin != loaded; };
+    for (const auto& record : m_Records) {
         LoadSkin_Main(*record);
-    if (m_bFatal)
-        return;
+        if (replaced())
+            return;
+    }
     if (m_bReopenToolpool && !m_pToolpoolWnd)
         services.ReopenToolpool(*this);
     m_bReopenToolpool = false;
     if (m_pMainRecord)
         LoadSkin_Main(*m_pMainRecord);
-    if (m_bFatal)
+    if (replaced())
         return;
     services.ApplySkinToComponents(*this);
     services.RestorePlayerState();

@@ -5,6 +5,7 @@
 #include "runtime/Conversions.h"
 #include "runtime/GdiHelpers.h"
 #include "skin/controls/Bitmap_Skin_Map.h"
+#include "skin/manager/SkinElementNames.h"
 #include "skin/manager/SkinLoadMessage.h"
 #include "skin/manager/SkinMapCheck.h"
 #include "skin/manager/SkinMapColors.h"
@@ -13,15 +14,7 @@
 
 namespace {
 
-constexpr const char* kDialogPartNames[CSkinMgr::kDialogPartCount] = {
-    "Top.Left", "Top.Middle", "Top.Right", "Middle.Left", "Middle.Right", "Bottom.Left", "Bottom.Middle", "Bottom.Right"};
 constexpr int kDialogEdges[] = {1, 3, 4, 6};
-constexpr const char* kSlidebarPartNames[CSkinMgr::kSlidebarPartCount] = {"Bar.Left", "Bar.Middle", "Bar.Right",
-                                                                          "Peak"};
-constexpr const char* kScrollbarPartNames[CSkinMgr::kScrollbarPartCount] = {
-    "Bar.Top", "Bar.Middle", "Bar.Bottom", "Peak.Top", "Peak.Middle", "Peak.Bottom"};
-constexpr const char* kStateNames[CSkinMgr::kButtonStateCount] = {"Disabled", "Normal", "Hover", "Pressed"};
-constexpr const char* kButtonPartNames[CSkinMgr::kButtonPartCount] = {"Left", "Middle", "Right"};
 
 bool IsEmptyBox(const RECT& box)
 {
@@ -164,11 +157,11 @@ bool CSkinMgr::LoadCheckbox(const SkinImageSource& source, CStringArray& errors)
         !CheckMapColors(errors, "Button.State", map, MapColor_CheckboxState, kCheckboxStateCount))
         return false;
     for (int state = 0; state < kCheckboxStateCount; ++state)
-        LoadSkin_CheckboxState(state, unchecked, checked, map, errors, kStateNames[state]);
+        LoadSkin_CheckboxState(state, unchecked, checked, map, errors, kControlStateNames[state]);
     if (!errors.IsEmpty())
         return false;
     for (int state = 1; state < kCheckboxStateCount; ++state)
-        CheckCheckboxEqual(state, state - 1, kStateNames[state], kStateNames[state - 1], errors);
+        CheckCheckboxEqual(state, state - 1, kControlStateNames[state], kControlStateNames[state - 1], errors);
     if (!errors.IsEmpty())
         return false;
 
@@ -214,7 +207,7 @@ bool CSkinMgr::LoadPushButton(const SkinImageSource& source, CStringArray& error
     ComputeMetricBlock(m_ButtonMetrics, parts, partMap.GetWidth(), partMap.GetHeight());
 
     for (int state = 0; state < kButtonStateCount; ++state)
-        LoadSkin_ButtonState(state, base, stateMap, partMap, errors, kStateNames[state]);
+        LoadSkin_ButtonState(state, base, stateMap, partMap, errors, kControlStateNames[state]);
     if (!errors.IsEmpty())
         return false;
 

@@ -132,10 +132,3 @@ void CSkinMgr::ResumeAll()
     for (const auto& record : m_Records)
         record->Resume();
 }
-
-void CSkinMgr::LoadSkin_Main(SkinnedWindowRecord& record)
-{
-    // The elements of the window are built by the element builders; until
-    // they are, the window is only taken into painting and hit tests.
-    record.Resume();
-}

@@ -44,6 +44,7 @@ struct SkinProgbar {
     int32_t nPeakSteps = 0;
     int32_t nPeakLeft = 0;
     int32_t nPeakTravel = 0;
+    int32_t nPosition = 0;  // the frame shown, or the peak's step in partmap mode
     bool bDirty = true;
     SkinPanel* pPanel = nullptr;
 };

@@ -41,6 +41,8 @@ public:
     // Bits of m_nState.
     enum : BYTE {
         kSuspended = 0x01,
+        kUpdatePending = 0x02,     // a deferred recomposition waits for the timer
+        kUpdateInvalidate = 0x04,  // and then repaints the window
         kVisibleWhenSuspended = 0x08,
     };
     static constexpr BYTE kNotDocked = 255;

@@ -49,20 +49,27 @@ TEST(SkinnedWindowRecord, AttachBindsAFreshRecordToTheWindow)
 {
     quorix::test::RecordingSkinServices services;
     CSkinMgr manager;
+    ASSERT_TRUE(manager.LoadDefaultConfig());
+    services.calls.clear();
     TestWindow main(300, 120, true);
     TestWindow dialog(200, 100, false);
 
     manager.AttachSkin(main.get(), false, true, "QuorixWnd");
     manager.AttachSkin(dialog.get(), true, false, "Dialog");
-    EXPECT_EQ(services.calls, std::vector<std::string>{"create"});
+    // Building the main window's skin releases what it held first.
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"create", "rows"}));
 
     SkinnedWindowRecord* record = CSkinMgr::FindRecord(main.get());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record, manager.GetMainRecord());
     EXPECT_EQ(record->m_strName, "QuorixWnd");
     EXPECT_FALSE(record->m_bIsDialog);
-    EXPECT_EQ(record->m_nWidth, 300);
-    EXPECT_EQ(record->m_nHeight, 120);
+    // The window takes the size of its skin.
+    RECT client{};
+    GetClientRect(main.get()->GetSafeHwnd(), &client);
+    EXPECT_EQ(record->m_nWidth, client.right);
+    EXPECT_EQ(record->m_nHeight, client.bottom);
+    EXPECT_NE(client.right, 300);
     EXPECT_EQ(record->m_nFlags, SkinnedWindowRecord::kBound | SkinnedWindowRecord::kActive | SkinnedWindowRecord::kMovable);
     EXPECT_EQ(record->m_nDockSide, SkinnedWindowRecord::kNotDocked);
 
@@ -78,6 +85,7 @@ TEST(SkinnedWindowRecord, AttachBindsAFreshRecordToTheWindow)
 TEST(SkinnedWindowRecord, ReattachUnfilesTheOldRecordEverywhere)
 {
     CSkinMgr manager;
+    ASSERT_TRUE(manager.LoadDefaultConfig());
     TestWindow main(300, 120, true);
     TestWindow a(100, 50, true);
     TestWindow b(100, 50, true);
@@ -129,13 +137,15 @@ TEST(SkinnedWindowRecord, DetachReleasesTheMainRecordsPlaylistRows)
 {
     quorix::test::RecordingSkinServices services;
     CSkinMgr manager;
+    ASSERT_TRUE(manager.LoadDefaultConfig());
+    services.calls.clear();
     TestWindow main(300, 120, true);
     TestWindow dialog(100, 50, true);
     manager.AttachSkin(main.get(), false, true, "QuorixWnd");
     manager.AttachSkin(dialog.get(), true, true, "Dialog");
     manager.DetachSkin(dialog.get());
     manager.DetachSkin(main.get());
-    EXPECT_EQ(services.calls, (std::vector<std::string>{"create", "rows"}));
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"create", "rows", "rows"}));
     EXPECT_EQ(manager.GetMainRecord(), nullptr);
 }
 
@@ -143,6 +153,7 @@ TEST(SkinnedWindowRecord, DetachReleasesTheMainRecordsPlaylistRows)
 TEST(SkinnedWindowRecord, ExitSystemEndsWhenAWindowLostItsBinding)
 {
     CSkinMgr manager;
+    ASSERT_TRUE(manager.LoadDefaultConfig());
     TestWindow dialog(100, 50, true);
     manager.AttachSkin(dialog.get(), true, true, "Dialog");
     RemovePropA(dialog->GetSafeHwnd(), "QuorixSkin");
@@ -153,6 +164,7 @@ TEST(SkinnedWindowRecord, ExitSystemEndsWhenAWindowLostItsBinding)
 TEST(SkinnedWindowRecord, SuspendHidesAndResumeShowsOnlyWhatWasVisible)
 {
     CSkinMgr manager;
+    ASSERT_TRUE(manager.LoadDefaultConfig());
     TestWindow shown(100, 50, true);
     TestWindow hidden(100, 50, false);
     TestWindow unskinned(100, 50, false);
@@ -180,6 +192,7 @@ TEST(SkinnedWindowRecord, RemoveChildRecordMovesLaterChildrenUp)
 {
     SkinnedWindowRecord* none = nullptr;
     CSkinMgr manager;
+    ASSERT_TRUE(manager.LoadDefaultConfig());
     TestWindow p(10, 10, false), x(10, 10, false), y(10, 10, false), z(10, 10, false);
     for (TestWindow* w : {&p, &x, &y, &z})
         manager.AttachSkin(w->get(), true, false, "R");

@@ -1,0 +1,213 @@
+#include "skin/manager/SkinMgr.h"
+
+#include "platform/mfc/Wnd.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Window.h"
+#include "runtime/DumpContext.h"
+#include "runtime/RuntimeServices.h"
+#include "runtime/Stopwatch.h"
+#include "skin/controls/Bitmap_Skin_Map.h"
+#include "skin/manager/SkinElementNames.h"
+#include "skin/manager/SkinFolders.h"
+#include "skin/manager/SkinLoadMessage.h"
+#include "skin/manager/SkinMainButton.h"
+#include "skin/manager/SkinMapCheck.h"
+#include "skin/manager/SkinMapColors.h"
+#include "skin/manager/SkinPanel.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+constexpr UINT kRecordTimerMs = 50;
+
+// The colours a map may hold: the neutral one and those of its parts.
+bool CheckMainMap(const CSkinMgr& manager, SkinnedWindowRecord& record, const char* label, CBitmap_Skin_Map& map,
+                  std::initializer_list<std::pair<int, int>> ranges)
+{
+    SkinMapCheck check(&record.m_Errors, label, map);
+    for (const auto& [first, last] : ranges) {
+        for (int i = first; i <= last; ++i)
+            check.AddColor(manager.GetMapColor(i));
+    }
+    return check.Check();
+}
+
+}  // namespace
+
+SkinImageSource CSkinMgr::GetImageSource() const
+{
+    SkinImageSource source;
+    if (const SkinInfo* skin = GetSkinInfo(m_nCurrentSkin)) {
+        source.builtIn = false;
+        source.folder = GetSkinsFolder() + skin->strFolder;
+    }
+    return source;
+}
+
+void CSkinMgr::LoadSkin_Main(SkinnedWindowRecord& record)
+{
+    CStopwatch watch;
+    watch.Start();
+    SkinInfo* skin = GetSkinInfo(m_nCurrentSkin);
+    const CString skinName = skin ? skin->strName : CString("Default [Internal]");
+    record.m_nFlags &= static_cast<BYTE>(~SkinnedWindowRecord::kActive);
+
+    if (m_nCurrentSkin != kInternalSkin) {
+        if (!skin) {
+            GetRuntimeServices().MessageBoxErrorTopmost("Unable to find specified skin!");
+            record.m_nFlags |= SkinnedWindowRecord::kActive;
+            FallBackFromWindow(record);
+            return;
+        }
+        if (FindSkinConfigFile(skin->strFolder).IsEmpty()) {
+            GetRuntimeServices().MessageBoxErrorTopmost("Skin '" + skin->strName + " - by " + skin->strAuthor +
+                                                        "' seem to be delete or renamed since startup.");
+            FallBackFromWindow(record);
+            return;
+        }
+    }
+
+    ReleaseRecordSkin(record);
+    if (record.m_bIsDialog)
+        BuildDialogSkin(record);
+    else
+        BuildMainSkin(record);
+
+    if (!record.m_Errors.IsEmpty()) {
+        ReportErrors(record.m_Errors);
+        if (!skin) {
+            FailBuiltInSkin();
+            return;
+        }
+        skin->bFaulty = true;
+        m_nCurrentSkin = kInternalSkin;
+        FallBackFromWindow(record);
+        return;
+    }
+    ReportWarnings(record.m_Warnings);
+
+    const HWND window = record.m_pWnd->GetSafeHwnd();
+    record.m_BackBuffer.CreateFromWindow(record.m_pWnd, "SkinBuffer - " + record.m_strName);
+    record.m_BackBuffer.EditPixel_Fill(GetColor(0));
+    record.Resume();
+    SetActiveWindow(window);
+    PostMessageA(window, WM_ACTIVATE, WA_ACTIVE, 0);
+    SkinBuffer_Update(record, true);
+    UpdateWindowRegion(record);
+    record.m_nTimerID = SetTimer(window, reinterpret_cast<UINT_PTR>(&record), kRecordTimerMs, RecordTimerProc);
+    if (skin)
+        skin->bFaulty = false;
+    watch.Stop();
+    DumpContext::Log(GDumpContext, "SkinMgr: Loading Skin: '%s' in %f secs", skinName.GetString(),
+                     watch.GetSeconds());
+}
+
+void CSkinMgr::FallBackFromWindow(SkinnedWindowRecord& record)
+{
+    if (!record.m_bIsDialog)
+        ResumeAll();
+    LoadSkin(kInternalSkin);
+}
+
+void CSkinMgr::BuildMainSkin(SkinnedWindowRecord& record)
+{
+    const SkinImageSource source = GetImageSource();
+    CStringArray& errors = record.m_Errors;
+    CBitmap_Skin_Map panelMap;
+    CBitmap_Skin_Map controlMap;
+    CBitmap_Skin_Plain base;
+    CBitmap_Skin_Plain baseNoFocus;
+    LoadSkinImage(panelMap, SkinImage_MainMapPanels, source, errors);
+    LoadSkinImage(controlMap, SkinImage_MainMapControls, source, errors);
+    LoadSkinImage(base, SkinImage_MainBase, source, errors);
+    LoadSkinImage(baseNoFocus, SkinImage_MainBaseNoFocus, source, errors);
+    if (!errors.IsEmpty())
+        return;
+    CheckMainMap(*this, record, "Panels", panelMap, {{0, 7}});
+    CheckMainMap(*this, record, "Controls", controlMap, {{0, 0}, {17, 34}, {36, 37}, {51, 55}});
+    if (!errors.IsEmpty())
+        return;
+
+    if (!controlMap.IsSameSize(panelMap)) {
+        AddSkinLoadError(record, &controlMap, "General - Panel- and controlmap have unequal size: [%s]",
+                         panelMap.GetSourceDescription().GetString());
+        return;
+    }
+    const CBitmap_Skin* const bases[] = {&base, &baseNoFocus};
+    for (const CBitmap_Skin* image : bases) {
+        if (!panelMap.IsSameSize(*image)) {
+            AddSkinLoadError(record, image, "General - Panelmap and skin have unequal size: [%s]",
+                             panelMap.GetSourceDescription().GetString());
+            return;
+        }
+    }
+
+    for (int id = 0; id < Panel_Count; ++id)
+        LoadSkin_Panel(id, base, baseNoFocus, panelMap, record, kPanelNames[id]);
+    if (!errors.IsEmpty())
+        return;
+    CheckPanelRectangular(Panel_PlaylistMiddle, record, kPanelNames[Panel_PlaylistMiddle]);
+    if (!errors.IsEmpty())
+        return;
+    for (int a = 0; a < Panel_Count; ++a) {
+        for (int b = a + 1; b < Panel_Count; ++b)
+            CheckPanelIntersection(a, b, record, kPanelNames[a], kPanelNames[b]);
+    }
+    if (!errors.IsEmpty())
+        return;
+
+    std::array<CBitmap_Skin_Plain, 10> stateImages;
+    constexpr SkinImage kStateImages[] = {
+        SkinImage_MainButtonDisabled, SkinImage_MainButtonT0Normal, SkinImage_MainButtonT0Hover,
+        SkinImage_MainButtonT0Pressed, SkinImage_MainButtonT1Normal, SkinImage_MainButtonT1Hover,
+        SkinImage_MainButtonT1Pressed, SkinImage_MainButtonT2Normal, SkinImage_MainButtonT2Hover,
+        SkinImage_MainButtonT2Pressed};
+    for (size_t i = 0; i < stateImages.size(); ++i) {
+        stateImages[i].SetOriginTag("Array");
+        LoadSkinImage(stateImages[i], kStateImages[i], source, errors);
+    }
+    MainButtonImages images{};
+    for (size_t toggle = 0; toggle < images.size(); ++toggle) {
+        images[toggle][0] = &stateImages[0];
+        for (size_t state = 1; state < 4; ++state)
+            images[toggle][state] = &stateImages[1 + toggle * 3 + state - 1];
+    }
+    if (errors.IsEmpty()) {
+        for (int id = 0; id < static_cast<int>(std::size(kMainButtonNames)); ++id)
+            LoadSkin_Button(id, images, controlMap, record, kMainButtonNames[id]);
+        for (int id = 0; id < static_cast<int>(std::size(kProgbarNames)); ++id)
+            LoadSkin_Progbar(id, controlMap, record, kProgbarNames[id], source.builtIn, source.folder);
+        CBitmap_Skin_Plain infoBase;
+        if (LoadSkinImage(infoBase, SkinImage_MainBase, source, errors)) {
+            for (int id = 0; id < static_cast<int>(std::size(kInfoboxNames)); ++id)
+                LoadSkin_Infobox(id, infoBase, controlMap, record, kInfoboxNames[id]);
+        }
+    }
+    if (!errors.IsEmpty())
+        return;
+
+    // The panels stack from top to bottom.
+    int width = 0;
+    int height = 0;
+    for (const auto& panel : record.m_Panels) {
+        const RECT& box = panel->region.GetBox();
+        width = std::max(width, static_cast<int>(box.right - box.left));
+        height += box.bottom - box.top;
+    }
+    record.m_nWidth = width;
+    record.m_nHeight = height;
+    SetWindowPos(record.m_pWnd->GetSafeHwnd(), nullptr, 0, 0, width, height,
+                 SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+    DumpContext::Log(GDumpContext, "SkinMgr: Loaded new Skin: %d Panels | %d Buttons",
+                     static_cast<int>(record.m_Panels.size()), static_cast<int>(record.m_Buttons.size()));
+}
+
+void CSkinMgr::BuildDialogSkin(SkinnedWindowRecord& record)
+{
+    RECT client{};
+    GetClientRect(record.m_pWnd->GetSafeHwnd(), &client);
+    record.m_nWidth = client.right;
+    record.m_nHeight = client.bottom;
+}
