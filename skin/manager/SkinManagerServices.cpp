@@ -9,11 +9,6 @@ public:
     void CreateComponentWindows(CSkinMgr&, CWnd*) override {}
     void DestroyComponentWindows(CSkinMgr&) override {}
     void StorePlaylistRows(CSkinMgr&) override {}
-    void SavePlayerStateAndStop() override {}
-    void RestorePlayerState() override {}
-    bool TearDownComponentFrames(CSkinMgr&) override { return false; }
-    void ReopenToolpool(CSkinMgr&) override {}
-    void ApplySkinToComponents(CSkinMgr&) override {}
 };
 
 NoComponents g_none;
@@ -28,6 +23,11 @@ CSkinWnd* SkinManagerServices::CreatePlaylistFrame(CSkinMgr&, int, int) { return
 CSkinWnd* SkinManagerServices::CreateXVFFrame(CSkinMgr&, int, int) { return nullptr; }
 void SkinManagerServices::PlacePlaylist(CSkinMgr&, CWnd*) {}
 void SkinManagerServices::PlaceXVF(CSkinMgr&, CWnd*) {}
+void SkinManagerServices::SavePlayerStateAndStop() {}
+void SkinManagerServices::RestorePlayerState() {}
+bool SkinManagerServices::TearDownComponentFrames(CSkinMgr&) { return false; }
+void SkinManagerServices::ReopenToolpool(CSkinMgr&) {}
+void SkinManagerServices::ApplySkinToComponents(CSkinMgr&) {}
 
 SkinManagerServices& GetSkinManagerServices()
 {

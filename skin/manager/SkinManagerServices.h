@@ -43,20 +43,21 @@ public:
     virtual void PlacePlaylist(CSkinMgr& manager, CWnd* parent);
     virtual void PlaceXVF(CSkinMgr& manager, CWnd* parent);
 
+    // Around a skin load. Without a player and component windows they do nothing.
     // Around a skin change the player keeps its song, position and pause
     // state; saving again while a state is held changes nothing.
-    virtual void SavePlayerStateAndStop() = 0;
-    virtual void RestorePlayerState() = 0;
+    virtual void SavePlayerStateAndStop();
+    virtual void RestorePlayerState();
     // Before a skin change: destroys an open toolpool window, takes the
     // playlist and visual-effects windows back into the main window and
     // destroys their frames. True when a toolpool window was open.
-    virtual bool TearDownComponentFrames(CSkinMgr& manager) = 0;
+    virtual bool TearDownComponentFrames(CSkinMgr& manager);
     // After a successful skin change, before the main window's skin: a new
     // toolpool window in the main window, published like the first one.
-    virtual void ReopenToolpool(CSkinMgr& manager) = 0;
+    virtual void ReopenToolpool(CSkinMgr& manager);
     // After the main window's skin: the playlist and visual-effects windows
     // take the new skin and their configuration.
-    virtual void ApplySkinToComponents(CSkinMgr& manager) = 0;
+    virtual void ApplySkinToComponents(CSkinMgr& manager);
 };
 
 SkinManagerServices& GetSkinManagerServices();

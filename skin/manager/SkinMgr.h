@@ -7,6 +7,7 @@
 #include "config/ConfigTree.h"
 #include "skin/controls/SkinControlsServices.h"
 #include "platform/mfc/Afx.h"
+#include "platform/mfc/DC.h"
 #include "platform/mfc/StringArray.h"
 #include "skin/controls/Bitmap_Skin_Plain.h"
 #include "skin/manager/PartMetrics.h"
@@ -293,6 +294,39 @@ private:
         {
             std::copy(m_Manager.m_DialogMetrics.begin(), m_Manager.m_DialogMetrics.end(), metrics);
         }
+        COLORREF GetColor(int index) override { return m_Manager.GetColor(index); }
+        CBitmap_Skin* GetButtonBitmap(int part, int state) override { return m_Manager.GetButtonBitmap(part, state); }
+        HRGN GetButtonPart(int part, RECT* rect, bool copy) override { return m_Manager.GetButtonPart(part, copy, rect); }
+        void GetButtonMetrics(int metrics[10]) override 
+        {
+            std::copy(m_Manager.m_ButtonMetrics.begin(), m_Manager.m_ButtonMetrics.end(), metrics);
+        }
+        void GetButtonMetrics2(int metrics[10]) override 
+        {
+            std::copy(m_Manager.m_ButtonTextMetrics.begin(), m_Manager.m_ButtonTextMetrics.end(), metrics);
+        }
+        CBitmap_Skin* GetCheckboxBitmap(int state, bool checked) override
+        {
+            return m_Manager.GetCheckboxBitmap(state, checked ? 1 : 0);
+        }
+        HRGN GetCheckboxRegion(int state, bool copy) override { return m_Manager.GetCheckboxRegion(state, copy); }
+        CBitmap_Skin* GetScrollbarBitmap(int index) override { return m_Manager.GetScrollbarBitmap(index); }
+        HRGN GetScrollbarRegion(int index, bool copy) override { return m_Manager.GetScrollbarRegion(index, copy); }
+        void RegisterControl(CSkinCtrl* control) override { m_Manager.RegisterControl(control); }
+        void UnregisterControl(CSkinCtrl* control) override { m_Manager.UnregisterControl(control); }
+        bool AttachSkin(CWnd* window, bool dialog, BYTE flags, const CString& skinName) override
+        {
+            m_Manager.AttachSkin(window, dialog, flags != 0, skinName);
+            return true;
+        }
+        void DetachSkin(CWnd* window) override { m_Manager.DetachSkin(window); }
+        void PaintToDC(CWnd* window, CDC* dc) override
+        {
+            if (dc)
+                m_Manager.PaintToDC(window, dc->GetSafeHdc());
+        }
+        void HandleMsg_Paint(CWnd* window) override { m_Manager.HandleMsg_Paint(window); }
+        void HandleMsg_UpdateBuffer(CWnd* window, bool flag) override { m_Manager.HandleMsg_UpdateBuffer(window, flag); }
 
     private:
         CSkinMgr& m_Manager;

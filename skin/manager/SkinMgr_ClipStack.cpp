@@ -2,10 +2,31 @@
 
 #include "platform/win32/Gdi.h"
 
+namespace {
+
+// A region pushed inside another never paints beyond it: the context is
+// clipped to what all regions of its stack share.
+void SelectStack(HDC dc, const std::vector<HRGN>& stack)
+{
+    if (stack.empty()) {
+        SelectClipRgn(dc, nullptr);
+        return;
+    }
+    const HRGN shared = CreateRectRgn(0, 0, 0, 0);
+    CombineRgn(shared, stack.front(), nullptr, RGN_COPY);
+    for (size_t i = 1; i < stack.size(); ++i)
+        CombineRgn(shared, shared, stack[i], RGN_AND);
+    SelectClipRgn(dc, shared);
+    DeleteObject(shared);
+}
+
+}  // namespace
+
 void CSkinMgr::PushClipRgn(HDC dc, HRGN region)
 {
-    m_ClipStacks[dc].push_back(region);
-    SelectClipRgn(dc, region);
+    std::vector<HRGN>& stack = m_ClipStacks[dc];
+    stack.push_back(region);
+    SelectStack(dc, stack);
 }
 
 HRGN CSkinMgr::PopClipRgn(HDC dc)
@@ -16,12 +37,9 @@ HRGN CSkinMgr::PopClipRgn(HDC dc)
     std::vector<HRGN>& stack = found->second;
     const HRGN popped = stack.back();
     stack.pop_back();
-    if (stack.empty()) {
-        SelectClipRgn(dc, nullptr);
+    SelectStack(dc, stack);
+    if (stack.empty())
         m_ClipStacks.erase(found);
-    } else {
-        SelectClipRgn(dc, stack.back());
-    }
     return popped;
 }
 
@@ -34,6 +52,6 @@ HRGN CSkinMgr::ReplaceClipRgn(HDC dc, HRGN region)
         stack.pop_back();
     }
     stack.push_back(region);
-    SelectClipRgn(dc, region);
+    SelectStack(dc, stack);
     return replaced;
 }

@@ -1,0 +1,292 @@
+// The main window's skin built from the built-in skin: its size and shape,
+// the composition compared pixel by pixel with one computed here from the
+// skin's own images, the three ways to recomposite, and the faults of a user
+// skin that only the window build finds.
+
+#include "skin/manager/SkinMgr.h"
+
+#include "config/ConfigStores.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/window/Message.h"
+#include "skin/controls/Bitmap_Skin_Plain.h"
+#include "skin/controls/SkinWnd.h"
+#include "skin/manager/SkinMainButton.h"
+#include "skin/manager/SkinPanel.h"
+#include "skin/manager/SkinProgbar.h"
+#include "tests/TestHome.h"
+#include "tests/runtime/FakeRuntimeServices.h"
+#include "tests/skin/manager/BuiltinSkinFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quorix::test;
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+
+Rgb PixelOf(const CBitmap_Skin& image, int x, int y)
+{
+    RGBQUAD c{};
+    image.GetPixelColor(x, y, c);
+    return {c.rgbRed, c.rgbGreen, c.rgbBlue};
+}
+
+// A pixel of the window's composed buffer, from its DIB rows.
+Rgb BufferPixel(CBitmap_24bit& buffer, int x, int y)
+{
+    const HDC dc = buffer.GetDC("test");
+    const COLORREF c = GetPixel(dc, x, y);
+    buffer.ReleaseDC(dc);
+    return {GetRValue(c), GetGValue(c), GetBValue(c)};
+}
+
+// The built-in skin's image, loaded once.
+const CBitmap_Skin& Resource(UINT id)
+{
+    static std::map<UINT, std::unique_ptr<CBitmap_Skin_Plain>> loaded;
+    auto& image = loaded[id];
+    if (!image) {
+        image = std::make_unique<CBitmap_Skin_Plain>();
+        image->LoadResource(id, "test", 0);
+    }
+    return *image;
+}
+
+bool InRegion(const SkinPartRegion& region, int x, int y)
+{
+    const HRGN handle = region.Get(false, nullptr);
+    return handle && PtInRegion(handle, x, y);
+}
+
+// The built-in skin in force and a plain skinned window attached as the main window.
+struct MainWindow {
+    MainWindow()
+    {
+        EXPECT_TRUE(manager.LoadDefaultConfig());
+        window.Create(POINT{0, 0}, 50, 50, 1, 1, "Dialog", nullptr);
+        manager.AttachSkin(&window, false, true, "QuorixWnd");
+        record = manager.GetMainRecord();
+    }
+    ~MainWindow() { manager.ExitSystem(); }
+
+    FakeRuntimeServices services;
+    CSkinMgr manager;
+    CSkinWnd window;
+    SkinnedWindowRecord* record = nullptr;
+};
+
+void RunMessages()
+{
+    MSG msg{};
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+}  // namespace
+
+TEST(MainWindowSkin, BuiltFromTheBuiltInSkinWithoutAnyReport)
+{
+    MainWindow main;
+    ASSERT_NE(main.record, nullptr);
+    EXPECT_TRUE(main.services.calls.empty());
+    const SkinnedWindowRecord& record = *main.record;
+    EXPECT_TRUE(record.m_nFlags & SkinnedWindowRecord::kActive);
+    EXPECT_EQ(record.m_Panels.size(), 7u);
+    EXPECT_EQ(record.m_Buttons.size(), 18u);
+    EXPECT_EQ(record.m_Progbars.size(), 2u);
+    EXPECT_EQ(record.m_Infoboxes.size(), 2u);
+    EXPECT_NE(record.m_nTimerID, 0u);
+
+    // The panels stack: the window is as wide as the widest and as high as all together.
+    int width = 0;
+    int height = 0;
+    const HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    for (const auto& panel : record.m_Panels) {
+        const RECT& box = panel->region.GetBox();
+        width = std::max(width, static_cast<int>(box.right - box.left));
+        height += box.bottom - box.top;
+        if (panel->bPresent)
+            CombineRgn(shape, shape, panel->region.Get(false, nullptr), RGN_OR);
+    }
+    RECT client{};
+    GetClientRect(main.window.GetSafeHwnd(), &client);
+    EXPECT_EQ(client.right, width);
+    EXPECT_EQ(client.bottom, height);
+    EXPECT_EQ(record.m_BackBuffer.GetWidth(), width);
+
+    const HRGN windowShape = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(main.window.GetSafeHwnd(), windowShape), ERROR);
+    EXPECT_TRUE(EqualRgn(shape, windowShape));
+    DeleteObject(shape);
+    DeleteObject(windowShape);
+}
+
+TEST(MainWindowSkin, CompositionMatchesTheSkinsOwnImages)
+{
+    MainWindow main;
+    ASSERT_NE(main.record, nullptr);
+    SkinnedWindowRecord& record = *main.record;
+    const CBitmap_Skin& base = Resource(700);
+    const COLORREF fill = main.manager.GetColor(0);
+    const Rgb background{GetRValue(fill), GetGValue(fill), GetBValue(fill)};
+    const bool focused = record.m_nFlags & SkinnedWindowRecord::kFocused;
+
+    int compared = 0;
+    int mismatched = 0;
+    const HDC buffer = record.m_BackBuffer.GetDC("test");
+    for (int y = 0; y < record.m_nHeight; ++y) {
+        for (int x = 0; x < record.m_nWidth; ++x) {
+            Rgb expected = background;
+            int tolerance = 0;
+            for (const auto& panel : record.m_Panels) {
+                if (panel->bPresent && InRegion(panel->region, x, y))
+                    expected = PixelOf(base, x, y);
+            }
+            for (const auto& button : record.m_Buttons) {
+                if (!button->bPresent || !InRegion(button->region, x, y))
+                    continue;
+                int state = button->GetState();
+                if (!focused && state != ButtonState_Disabled)
+                    state = button->nUnfocused & 0x0F;
+                const UINT id = state == 0 ? 702 : 703 + static_cast<UINT>(button->GetToggleIndex() * 3 + state - 1);
+                expected = PixelOf(Resource(id), x, y);
+            }
+            for (const auto& bar : record.m_Progbars) {
+                if (!bar->bPresent || !InRegion(bar->region, x, y))
+                    continue;
+                // Strips of frames one above the other; the overlay is blended over the frame shown.
+                const RECT& box = bar->region.GetBox();
+                const UINT strip = bar->nId == Progbar_Volume ? 714 : 717;
+                const int frameHeight = box.bottom - box.top;
+                expected = PixelOf(Resource(strip), x - box.left, y - box.top + bar->nPosition * frameHeight);
+                RGBQUAD o{};
+                Resource(strip + 2).GetPixelColor(x - box.left, y - box.top, o);
+                const int a = o.rgbReserved;
+                const auto blend = [a](int s, int d) { return (s * a + d * (255 - a)) / 255; };
+                expected = {blend(o.rgbRed, expected.r), blend(o.rgbGreen, expected.g), blend(o.rgbBlue, expected.b)};
+                tolerance = 2;
+            }
+            const COLORREF pixel = GetPixel(buffer, x, y);
+            const Rgb actual{GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)};
+            ++compared;
+            if (std::abs(actual.r - expected.r) > tolerance || std::abs(actual.g - expected.g) > tolerance ||
+                std::abs(actual.b - expected.b) > tolerance) {
+                if (++mismatched <= 5)
+                    ADD_FAILURE() << "at " << x << "," << y << ": " << actual.r << " " << actual.g << " " << actual.b
+                                  << " != " << expected.r << " " << expected.g << " " << expected.b;
+            }
+        }
+    }
+    record.m_BackBuffer.ReleaseDC(buffer);
+    EXPECT_EQ(mismatched, 0) << "of " << compared;
+
+    if (const char* out = std::getenv("QUORIX_SKIN_SCREENSHOT")) {
+        CxImage picture;
+        picture.CreateFromHBITMAP(record.m_BackBuffer.GetHBITMAP());
+        picture.Save(out, CXIMAGE_FORMAT_PNG);
+    }
+}
+
+TEST(MainWindowSkin, EachUpdatePathRedrawsWhatIsDirty)
+{
+    MainWindow main;
+    ASSERT_NE(main.record, nullptr);
+    SkinnedWindowRecord& record = *main.record;
+    SkinMainButton& play = *record.m_Buttons[0];
+    const RECT box = play.region.GetBox();
+    // A pixel of the button that its pressed image paints apart from its resting one.
+    int px = -1;
+    int py = -1;
+    const CBitmap_Skin& pressed = Resource(705);
+    for (int y = box.top; y < box.bottom && px < 0; ++y) {
+        for (int x = box.left; x < box.right && px < 0; ++x) {
+            if (InRegion(play.region, x, y) && PixelOf(pressed, x, y) != BufferPixel(record.m_BackBuffer, x, y)) {
+                px = x;
+                py = y;
+            }
+        }
+    }
+    ASSERT_GE(px, 0);
+    const auto press = [&] {
+        play.nState = static_cast<BYTE>((play.nState & 0xF0) | ButtonState_Pressed);
+        play.nUnfocused = ButtonState_Pressed;
+        play.bDirty = true;
+    };
+    const auto release = [&] {
+        play.nState = static_cast<BYTE>((play.nState & 0xF0) | ButtonState_Normal);
+        play.nUnfocused = ButtonState_Normal;
+        play.bDirty = true;
+        main.manager.SkinBuffer_Update(record, false);
+        EXPECT_NE(BufferPixel(record.m_BackBuffer, px, py), PixelOf(pressed, px, py));
+    };
+
+    press();  // the direct call
+    main.manager.SkinBuffer_Update(record, true);
+    EXPECT_EQ(BufferPixel(record.m_BackBuffer, px, py), PixelOf(pressed, px, py));
+    release();
+
+    press();  // the posted message, handled by the window
+    CSkinMgr::PostSkinUpdate(record, true);
+    EXPECT_NE(BufferPixel(record.m_BackBuffer, px, py), PixelOf(pressed, px, py));
+    RunMessages();
+    EXPECT_EQ(BufferPixel(record.m_BackBuffer, px, py), PixelOf(pressed, px, py));
+    release();
+
+    press();  // the deferred request, picked up by the window's timer
+    CSkinMgr::RequestDeferredUpdate(record, true);
+    CSkinMgr::RequestDeferredUpdate(record, false);
+    EXPECT_FALSE(record.m_nState & SkinnedWindowRecord::kUpdateInvalidate);
+    CSkinMgr::RecordTimerProc(main.window.GetSafeHwnd(), WM_TIMER, record.m_nTimerID, 0);
+    EXPECT_EQ(BufferPixel(record.m_BackBuffer, px, py), PixelOf(pressed, px, py));
+    EXPECT_FALSE(record.m_nState & SkinnedWindowRecord::kUpdatePending);
+
+    // Only what is dirty is drawn: a change nobody marked stays unseen.
+    play.nState = static_cast<BYTE>((play.nState & 0xF0) | ButtonState_Normal);
+    play.nUnfocused = ButtonState_Normal;
+    main.manager.SkinBuffer_Update(record, false);
+    EXPECT_EQ(BufferPixel(record.m_BackBuffer, px, py), PixelOf(pressed, px, py));
+}
+
+TEST(MainWindowSkin, AUserSkinWhosePanelsOverlapFallsBackWithOneBox)
+{
+    const fs::path folder = Home() / "skins" / "user";
+    WriteBuiltinSkin(folder, ReplaceFirst(BuiltinSkinText(), "\"Default (new)\"", "\"User\""));
+    MainWindow main;
+    ASSERT_NE(main.record, nullptr);
+    // One pixel of the top panel's colour inside the bottom panel.
+    const RECT bottom = main.record->m_Panels[Panel_Bottom]->region.GetBox();
+    const std::string path = (folder / "main_map_panels.png").string();
+    CxImage map;
+    ASSERT_TRUE(map.Load(path.c_str(), CXIMAGE_FORMAT_PNG));
+    map.SetPixelColor(bottom.left + 1, static_cast<long>(map.GetHeight()) - 1 - (bottom.top + 1),
+                      RGBQUAD{0xFF, 0xFF, 0xFF, 0});
+    ASSERT_TRUE(map.Save(path.c_str(), CXIMAGE_FORMAT_PNG));
+
+    main.manager.LoadSkin(0);
+    ASSERT_EQ(main.services.calls.size(), 1u);
+    // The top panel now reaches over every panel below it.
+    EXPECT_EQ(main.services.calls[0].rfind("error-topmost: The following errors occured while loading skin: 'User':"
+                                           "\n\nPanel - Intersection: Main.Top (#FFFFFF) | Main.Playlist.Top "
+                                           "(#9B9B9B)\n",
+                                           0),
+              0u)
+        << main.services.calls[0];
+    EXPECT_EQ(main.manager.GetCurrentSkinIndex(), -1);
+    EXPECT_TRUE(main.manager.GetSkinInfo(0)->bFaulty);
+    EXPECT_TRUE(main.manager.GetMainRecord()->m_nFlags & SkinnedWindowRecord::kActive);
+}
