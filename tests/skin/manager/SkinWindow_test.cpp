@@ -196,8 +196,17 @@ TEST(MainWindowSkin, CompositionMatchesTheSkinsOwnImages)
     EXPECT_EQ(mismatched, 0) << "of " << compared;
 
     if (const char* out = std::getenv("QUORIX_SKIN_SCREENSHOT")) {
+        // As the desktop shows it: nothing outside the window region.
         CxImage picture;
         picture.CreateFromHBITMAP(record.m_BackBuffer.GetHBITMAP());
+        picture.AlphaCreate();
+        const HRGN shape = CreateRectRgn(0, 0, 0, 0);
+        GetWindowRgn(main.window.GetSafeHwnd(), shape);
+        for (int y = 0; y < record.m_nHeight; ++y) {
+            for (int x = 0; x < record.m_nWidth; ++x)
+                *picture.AlphaGetPointer(x, record.m_nHeight - 1 - y) = PtInRegion(shape, x, y) ? 255 : 0;
+        }
+        DeleteObject(shape);
         picture.Save(out, CXIMAGE_FORMAT_PNG);
     }
 }
