@@ -101,8 +101,6 @@ void CSkinButton::BuildRegion()
     if (m_style != kBitmap || !m_created || !::IsWindow(m_hWnd))
         return;
     SkinControlsServices& skin = GetSkinControlsServices();
-    int metrics[10];
-    skin.GetButtonMetrics(metrics);
     const int width = Width(), height = Height();
     RECT leftBox{}, rightBox{};
     HRGN region = ::CreateRectRgn(0, 0, 0, 0);
@@ -116,7 +114,7 @@ void CSkinButton::BuildRegion()
     ::CombineRgn(region, region, middle, RGN_OR);
     ::DeleteObject(middle);
     if (HRGN right = skin.GetButtonPart(2, nullptr, true)) {
-        ::OffsetRgn(right, width - metrics[8] - rightBox.left, -rightBox.top);
+        ::OffsetRgn(right, width - RectWidthOf(rightBox) - rightBox.left, -rightBox.top);
         ::CombineRgn(region, region, right, RGN_OR);
         ::DeleteObject(right);
     }

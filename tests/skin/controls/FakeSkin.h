@@ -70,7 +70,8 @@ public:
     void GetButtonMetrics(int metrics[10]) override
     {
         std::fill_n(metrics, 10, 0);
-        metrics[8] = kButtonRight;
+        // The total width of the part map, as the skin's metric block has it.
+        metrics[8] = kButtonLeft + kButtonMiddle + kButtonRight + 1;
         metrics[9] = minButtonHeight;
     }
     void GetButtonMetrics2(int metrics[10]) override

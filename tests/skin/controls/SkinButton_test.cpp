@@ -158,6 +158,7 @@ TEST_F(SkinButtonTest, BitmapStyleTilesTheMiddleBetweenTheEndsOfItsState)
     EXPECT_EQ(box.top, 0);
     EXPECT_EQ(box.right, 25);
     EXPECT_EQ(box.bottom, 20);
+    EXPECT_TRUE(::PtInRegion(region, 24, 10)) << "the right end ends at the button's right edge";
     ::DeleteObject(region);
 }
 
