@@ -62,6 +62,9 @@ public:
     static constexpr int kCheckboxStateCount = 4;
     static constexpr int kButtonPartCount = 3;
     static constexpr int kButtonStateCount = 4;
+    // The frame panel and the close button of every skinned dialog.
+    static constexpr int kDialogPanelId = 7;
+    static constexpr int kDialogCloseButtonId = 18;
 
     CSkinMgr();
     CSkinMgr(const CSkinMgr&) = delete;

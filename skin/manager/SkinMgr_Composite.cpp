@@ -8,6 +8,7 @@
 #include "runtime/CriticalSectionLock.h"
 #include "runtime/GdiHelpers.h"
 #include "runtime/TextMeasure.h"
+#include "skin/manager/LayerList.h"
 #include "skin/manager/SkinInfobox.h"
 #include "skin/manager/SkinMainButton.h"
 #include "skin/manager/SkinPanel.h"
@@ -73,6 +74,10 @@ void CSkinMgr::SkinBuffer_Update2(RECT& result, SkinnedWindowRecord& record, HDC
                 image.DrawFrame(dc, rect.left, rect.top + y, nullptr, true, false);
         } else if (panel->nId == Panel_PlaylistMiddle && panel->nGrowmode == PanelGrow_Stretch) {
             image.DrawStretched(dc, rect.left, rect.top, rect.right, rect.bottom, true, false);
+        } else if (panel->nId == kDialogPanelId) {
+            PaintDialogFrame(dc, panel->nState, record.m_nWidth, record.m_nHeight);
+            if (record.m_pLayers)
+                record.m_pLayers->Draw(dc);
         } else {
             image.DrawRect(dc, rect.left, rect.top, rect.right, rect.bottom, true, false);
         }

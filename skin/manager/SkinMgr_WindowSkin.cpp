@@ -7,6 +7,8 @@
 #include "runtime/RuntimeServices.h"
 #include "runtime/Stopwatch.h"
 #include "skin/controls/Bitmap_Skin_Map.h"
+#include "platform/win32/gdi/GdiRect.h"
+#include "skin/manager/LayerList.h"
 #include "skin/manager/SkinElementNames.h"
 #include "skin/manager/SkinFolders.h"
 #include "skin/manager/SkinLoadMessage.h"
@@ -187,6 +189,10 @@ void CSkinMgr::BuildMainSkin(SkinnedWindowRecord& record)
     }
     if (!errors.IsEmpty())
         return;
+    // Errors of each area end the build before the next.
+    if (!LoadSkin_Playlist(controlMap, record) || !errors.IsEmpty() || !LoadSkin_XVF(controlMap, record) ||
+        !errors.IsEmpty() || !LoadSkin_Sizebox(controlMap, record) || !errors.IsEmpty())
+        return;
 
     // The panels stack from top to bottom.
     int width = 0;
@@ -208,6 +214,61 @@ void CSkinMgr::BuildDialogSkin(SkinnedWindowRecord& record)
 {
     RECT client{};
     GetClientRect(record.m_pWnd->GetSafeHwnd(), &client);
-    record.m_nWidth = client.right;
-    record.m_nHeight = client.bottom;
+    SIZE size{};
+    SnapDialogSize(size, client.right, client.bottom);
+    record.m_nWidth = size.cx;
+    record.m_nHeight = size.cy;
+
+    const PartMetrics& frame = m_DialogMetrics;
+    record.m_pLayers = std::make_unique<LayerList>();
+    record.m_pLayers->Create(*this, {6, 7, 8}, frame[PartMetric_Left], frame[PartMetric_Top],
+                             size.cx - frame[PartMetric_Right], size.cy - frame[PartMetric_Bottom], false);
+
+    auto panel = std::make_unique<SkinPanel>();
+    panel->nId = kDialogPanelId;
+    panel->pOwner = &record;
+    const HRGN shape = CreateDialogRegion(size.cx, size.cy);
+    RECT box{};
+    GetRgnBox(shape, &box);
+    panel->region.Set(shape, box);
+    panel->bPresent = true;
+    panel->bVisible = true;
+    SkinPanel& framePanel = *panel;
+    record.m_Panels.push_back(std::move(panel));
+
+    auto button = std::make_unique<SkinMainButton>();
+    button->nId = kDialogCloseButtonId;
+    for (int state = 0; state < SkinMainButton::kStateCount; ++state) {
+        if (CBitmap_Skin* image = GetDialogControlBitmap(0, state))
+            button->image[0][static_cast<size_t>(state)].CopyFrom(*image);
+    }
+    // The close button keeps its place at the frame's edge: a part on the
+    // right or at the bottom moves with the dialog's size.
+    RECT place{};
+    const HRGN region = GetDialogControlRegion(0, true, &place);
+    const int part = GetDialogControlPart(0);
+    const int dx = (part == 2 || part == 4 || part == 7) ? size.cx - frame[PartMetric_Width] : 0;
+    const int dy = (part >= 5) ? size.cy - frame[PartMetric_Height] : 0;
+    if (region) {
+        OffsetRgn(region, dx, dy);
+        OffsetRect(&place, dx, dy);
+        button->region.Set(region, place);
+    }
+
+    const CString key = "quorix_skin/unfocused_state/button/dialog:close";
+    const CString unfocused = m_SkinConfig.GetValue(key).GetVariant(0).GetText();
+    if (unfocused.CompareNoCase("normal") == 0) {
+        button->nUnfocused = ButtonState_Normal;
+    } else if (unfocused.CompareNoCase("disabled") == 0) {
+        button->nUnfocused = ButtonState_Disabled;
+    } else {
+        AddSkinLoadError(record, nullptr, "%s - Config contains invalid value: %s", "Button", key.GetString());
+        return;
+    }
+    button->nToggle = 1 << 4;
+    button->nState = ButtonState_Normal << 4 | ButtonState_Normal;
+    button->pPanel = &framePanel;
+    button->bPresent = region != nullptr;
+    button->bVisible = button->bPresent;
+    record.m_Buttons.push_back(std::move(button));
 }

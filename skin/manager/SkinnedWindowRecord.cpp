@@ -1,5 +1,7 @@
 #include "skin/manager/SkinnedWindowRecord.h"
 
+#include "skin/manager/LayerList.h"
+
 #include "platform/mfc/Wnd.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Window.h"
@@ -52,4 +54,5 @@ void SkinnedWindowRecord::ReleaseElements()
     m_Sizebox.bVisible = false;
     m_Sizebox.region.Release();
     m_Sizebox.pPanel = nullptr;
+    m_pLayers.reset();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CWnd;
+class LayerList;
 struct SkinPanel;
 struct SkinMainButton;
 struct SkinProgbar;
@@ -74,6 +75,7 @@ public:
     std::vector<std::unique_ptr<SkinProgbar>> m_Progbars;
     std::vector<std::unique_ptr<SkinInfobox>> m_Infoboxes;
     SkinSizebox m_Sizebox;
+    std::unique_ptr<LayerList> m_pLayers;  // a dialog's background layers
     CStringArray m_Errors;
     CStringArray m_Warnings;
     BYTE m_nFlags;

@@ -12,6 +12,7 @@
 #include "platform/win32/window/Message.h"
 #include "skin/controls/Bitmap_Skin_Plain.h"
 #include "skin/controls/SkinWnd.h"
+#include "skin/manager/LayerList.h"
 #include "skin/manager/SkinMainButton.h"
 #include "skin/manager/SkinPanel.h"
 #include "skin/manager/SkinProgbar.h"
@@ -298,4 +299,64 @@ TEST(MainWindowSkin, AUserSkinWhosePanelsOverlapFallsBackWithOneBox)
     EXPECT_EQ(main.manager.GetCurrentSkinIndex(), -1);
     EXPECT_TRUE(main.manager.GetSkinInfo(0)->bFaulty);
     EXPECT_TRUE(main.manager.GetMainRecord()->m_nFlags & SkinnedWindowRecord::kActive);
+}
+
+TEST(DialogSkin, FramePanelAndCloseButtonComposeAsTheSkinDrawsThem)
+{
+    FakeRuntimeServices services;
+    CSkinMgr manager;
+    ASSERT_TRUE(manager.LoadDefaultConfig());
+    CSkinWnd dialog;
+    ASSERT_TRUE(dialog.Create(POINT{0, 0}, 230, 150, 1, 1, "Dialog", nullptr));
+    SkinnedWindowRecord* record = CSkinMgr::FindRecord(&dialog);
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(services.calls.empty());
+    ASSERT_EQ(record->m_Panels.size(), 1u);
+    ASSERT_EQ(record->m_Buttons.size(), 1u);
+    EXPECT_EQ(record->m_Panels[0]->nId, CSkinMgr::kDialogPanelId);
+    const SkinMainButton& close = *record->m_Buttons[0];
+    EXPECT_EQ(close.nId, CSkinMgr::kDialogCloseButtonId);
+    EXPECT_TRUE(record->m_pLayers != nullptr);
+
+    // The frame as the skin paints it, the layers over it, the close button's normal image on top.
+    CSkinBitmapBuffer expected;
+    expected.CreateBlank(record->m_nWidth, record->m_nHeight, "expected");
+    expected.EditPixel_Fill(manager.GetColor(0));
+    const HDC dc = expected.GetDC("test");
+    const HRGN shape = manager.CreateDialogRegion(record->m_nWidth, record->m_nHeight);
+    manager.PushClipRgn(dc, shape);
+    manager.PaintDialogFrame(dc, 0, record->m_nWidth, record->m_nHeight);
+    record->m_pLayers->Draw(dc);
+    manager.PopClipRgn(dc);
+    DeleteObject(shape);
+    const RECT box = close.region.GetBox();
+    // The close button's normal image as the loader cut it from the skin.
+    const CBitmap_Skin& normal = *manager.GetDialogControlBitmap(0, ButtonState_Normal);
+
+    int mismatched = 0;
+    const HDC actual = record->m_BackBuffer.GetDC("test");
+    for (int y = 0; y < record->m_nHeight; ++y) {
+        for (int x = 0; x < record->m_nWidth; ++x) {
+            COLORREF want = GetPixel(dc, x, y);
+            if (InRegion(close.region, x, y)) {
+                const Rgb c = PixelOf(normal, x - box.left, y - box.top);
+                want = RGB(c.r, c.g, c.b);
+            }
+            if (GetPixel(actual, x, y) != want && ++mismatched <= 5)
+                ADD_FAILURE() << "at " << x << "," << y;
+        }
+    }
+    record->m_BackBuffer.ReleaseDC(actual);
+    expected.ReleaseDC(dc);
+    EXPECT_EQ(mismatched, 0);
+    // The close button sits in the frame's top right corner.
+    EXPECT_GT(box.left, record->m_nWidth / 2);
+    EXPECT_LT(box.top, record->m_nHeight / 2);
+
+    if (const char* out = std::getenv("QUORIX_DIALOG_SCREENSHOT")) {
+        CxImage picture;
+        picture.CreateFromHBITMAP(record->m_BackBuffer.GetHBITMAP());
+        picture.Save(out, CXIMAGE_FORMAT_PNG);
+    }
+    dialog.DestroyWindow();
 }
