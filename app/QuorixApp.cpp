@@ -4,7 +4,6 @@
 #include "app/AudioServicesImpl.h"
 #include "app/PlaylistServicesImpl.h"
 #include "app/RuntimeServicesImpl.h"
-#include "app/SkinControlsServicesImpl.h"
 #include "app/SkinManagerServicesImpl.h"
 #include "audio/AudioCore.h"
 #include "playlist/LoadingMgr.h"

@@ -23,7 +23,6 @@ class DesktopAssociations;
 class RuntimeServicesImpl;
 class AudioServicesImpl;
 class PlaylistServicesImpl;
-class SkinControlsServicesImpl;
 class SkinManagerServicesImpl;
 
 class CQuorixApp : public CWinApp {
@@ -104,7 +103,6 @@ private:
     std::unique_ptr<RuntimeServicesImpl> m_pRuntimeServices;
     std::unique_ptr<AudioServicesImpl> m_pAudioServices;
     std::unique_ptr<PlaylistServicesImpl> m_pPlaylistServices;
-    std::unique_ptr<SkinControlsServicesImpl> m_pSkinControlsServices;
     std::unique_ptr<SkinManagerServicesImpl> m_pSkinManagerServices;
 
     int m_nStartedManagers = 0;

@@ -8,7 +8,6 @@
 #include "app/PlaylistServicesImpl.h"
 #include "app/QuorixWnd.h"
 #include "app/RuntimeServicesImpl.h"
-#include "app/SkinControlsServicesImpl.h"
 #include "app/SkinManagerServicesImpl.h"
 #include "audio/AudioCore.h"
 #include "config/ConfigStores.h"
@@ -104,8 +103,9 @@ void CQuorixApp::CreateManagers()
 }
 
 // In the order the managers are started: the runtime's boxes and texts
-// first, then the audio engine's, the playlist's, the skinned controls' and
-// the skin manager's.
+// first, then the audio engine's, the playlist's and the skin manager's. The
+// skinned controls' services are the skin manager's own, installed while it
+// lives.
 void CQuorixApp::InstallServices()
 {
     m_pRuntimeServices = std::make_unique<RuntimeServicesImpl>();
@@ -114,8 +114,6 @@ void CQuorixApp::InstallServices()
     SetAudioServices(m_pAudioServices.get());
     m_pPlaylistServices = std::make_unique<PlaylistServicesImpl>();
     SetPlaylistServices(m_pPlaylistServices.get());
-    m_pSkinControlsServices = std::make_unique<SkinControlsServicesImpl>(*m_pSkinMgr);
-    SetSkinControlsServices(m_pSkinControlsServices.get());
     m_pSkinManagerServices = std::make_unique<SkinManagerServicesImpl>();
     SetSkinManagerServices(m_pSkinManagerServices.get());
 }
@@ -123,12 +121,10 @@ void CQuorixApp::InstallServices()
 void CQuorixApp::RemoveServices()
 {
     SetSkinManagerServices(nullptr);
-    SetSkinControlsServices(nullptr);
     SetPlaylistServices(nullptr);
     SetAudioServices(nullptr);
     SetRuntimeServices(nullptr);
     m_pSkinManagerServices.reset();
-    m_pSkinControlsServices.reset();
     m_pPlaylistServices.reset();
     m_pAudioServices.reset();
     m_pRuntimeServices.reset();

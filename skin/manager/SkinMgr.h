@@ -286,6 +286,12 @@ private:
         explicit ControlsServices(CSkinMgr& manager) : m_Manager(manager) {}
         void PushClipRgn(HDC dc, HRGN region) override { m_Manager.PushClipRgn(dc, region); }
         HRGN PopClipRgn(HDC dc) override { return m_Manager.PopClipRgn(dc); }
+        // The caller keeps its regions: the one replaced is not deleted here.
+        void ReplaceClipRgn(HDC dc, HRGN region) override { m_Manager.ReplaceClipRgn(dc, region); }
+        int GetSkinCfgNodeInt(const CString& path, int index) override
+        {
+            return m_Manager.GetSkinConfig().GetValue(path).GetVariant(index).GetInt();
+        }
         void AddSkinLoadMessage(CStringArray& messages, const CString& text) override { messages.Add(text); }
         SIZE SnapDialogClientSize(int width, int height) override
         {
