@@ -13,6 +13,8 @@
 #include "runtime/DumpContext.h"
 #include "runtime/InputKind.h"
 
+#include <memory>
+
 LoadingMgr* GLoadingMgr = nullptr;
 
 namespace {
@@ -31,6 +33,28 @@ void PlayCallback(CSong* song, int32_t)
             GPlayer->PlayID(id, true);
     });
 }
+
+// The flag of a waiting info-box update: lowered as the update starts, or
+// when it is dropped unrun (the main thread's calls ended), so that a later
+// request posts again.
+struct UpdateWaiting {
+    explicit UpdateWaiting(std::shared_ptr<std::atomic<bool>> waiting) : flag(std::move(waiting)) {}
+    ~UpdateWaiting()
+    {
+        if (!ran)
+            *flag = false;
+    }
+    UpdateWaiting(const UpdateWaiting&) = delete;
+    UpdateWaiting& operator=(const UpdateWaiting&) = delete;
+    void Run()
+    {
+        ran = true;
+        *flag = false;
+        GetPlaylistServices().SkinMgr_Infobox_UpdateGeneral(0, 0, 0);
+    }
+    std::shared_ptr<std::atomic<bool>> flag;
+    bool ran = false;
+};
 
 void LogUnsupported(const CString& path)
 {
@@ -165,7 +189,11 @@ void LoadingMgr::Enqueue(const CString& path, const CString& secondText, Loading
         return;
     }
     m_Queue.Push(LoadingRequest{path, secondText, callback, std::move(chain)});
-    MainThreadCalls::Run([] { GetPlaylistServices().SkinMgr_Infobox_UpdateGeneral(0, 0, 0); });
+    // One waiting update shows every request queued before it runs.
+    if (m_pInfoboxUpdateWaiting->exchange(true))
+        return;
+    auto waiting = std::make_shared<UpdateWaiting>(m_pInfoboxUpdateWaiting);
+    MainThreadCalls::Run([waiting] { waiting->Run(); });
 }
 
 void LoadingMgr::ClearQueue()

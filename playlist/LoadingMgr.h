@@ -12,10 +12,12 @@
 #include "runtime/ScopedHandle.h"
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
+class SongProbes;
 // Thread states.
 inline constexpr int32_t LOADING_STATE_IDLE = 0;
 inline constexpr int32_t LOADING_STATE_WORKING = 1;
@@ -85,7 +87,9 @@ public:
 private:
     static DWORD WINAPI LoadingThread(LPVOID manager);
     void Run();
-    void HandleRequest(const LoadingRequest& request);
+    void HandleRequest(const LoadingRequest& request, SongProbes& probes);
+    // A local stream file, loaded ahead by the probes when it is their next one.
+    void LoadStreamFile(const CString& path, LoadingCallback callback, SongProbes& probes);
     void LoadSong(CSong* song, bool loaded, LoadingCallback callback);
     // An XPL file goes into the playlist; the entries of an M3U or PLS file are queued.
     void HandlePlaylistFile(const LoadingRequest& request);
@@ -107,6 +111,11 @@ private:
     std::atomic<bool> m_bPlayFirst{true};
     std::atomic<bool> m_bLoadingPlaylist{false};
     std::atomic<bool> m_bUpdateGroupingOnLoad{false};
+    // An info-box update for queued requests is posted and has not run yet;
+    // shared with the posted update, which may outlive the manager.
+    std::shared_ptr<std::atomic<bool>> m_pInfoboxUpdateWaiting = std::make_shared<std::atomic<bool>>(false);
+    // An info-box update for queued requests is posted and has not run yet.
+    std::atomic<bool> m_bInfoboxUpdateWaiting{false};
     std::vector<CDDriveRecord> m_CDDrives;
     // The save dialog's "Save songs with relative paths", kept for its next showing.
     bool m_bRelativePaths = false;

@@ -10,6 +10,7 @@
 #include "playlist/PlayerSettings.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistServices.h"
+#include "playlist/SongProbes.h"
 #include "playlist/XPLPlaylist.h"
 #include "runtime/DumpContext.h"
 #include "runtime/InputKind.h"
@@ -21,10 +22,20 @@
 #include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include <sys/stat.h>
 
 namespace {
+
+// Songs loaded ahead on at most this many workers, each a few songs ahead.
+constexpr unsigned kMaxProbeWorkers = 4;
+constexpr size_t kProbesPerWorker = 8;
+
+bool IsLocalStreamFile(const CString& path)
+{
+    return IsStreamFile(path) && !IsRemoteAudioUrl(path) && !IsRadioStreamUrl(path);
+}
 
 std::optional<FileIdentity> IdentityOf(const CString& path)
 {
@@ -55,6 +66,7 @@ DWORD WINAPI LoadingMgr::LoadingThread(LPVOID manager)
 
 void LoadingMgr::Run()
 {
+    SongProbes probes(std::min(kMaxProbeWorkers, std::thread::hardware_concurrency()));
     const HANDLE handles[2] = {m_hStopEvent.Get(), m_Queue.WakeEvent()};
     while (m_nThreadState != LOADING_STATE_STOPPING) {
         const DWORD result = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
@@ -71,7 +83,7 @@ void LoadingMgr::Run()
             break;
         if (m_Queue.IsEmpty())
             MainThreadCalls::Post([] { GetPlaylistServices().SkinMgr_Infobox_UpdateGeneral(0, 1, 1); });
-        HandleRequest(request);
+        HandleRequest(request, probes);
         int32_t working = LOADING_STATE_WORKING;
         m_nThreadState.compare_exchange_strong(working, LOADING_STATE_IDLE);
     }
@@ -82,7 +94,24 @@ void LoadingMgr::Pace() const
     Sleep(static_cast<DWORD>(m_nLoadTimeout.load()));
 }
 
-void LoadingMgr::HandleRequest(const LoadingRequest& request)
+void LoadingMgr::LoadStreamFile(const CString& path, LoadingCallback callback, SongProbes& probes)
+{
+    bool loaded = false;
+    std::unique_ptr<CSong> song = probes.Take(path, loaded);
+    if (song) {
+        // Numbered as it joins the playlist, so that the numbers follow the queue's order.
+        song->m_nSongID = GetNextSongID();
+    } else {
+        song = std::make_unique<CSong>();
+        loaded = song->LoadStream(path);
+    }
+    const size_t ahead = probes.Pending();
+    for (const CString& next : m_Queue.PeekPaths(ahead, probes.Workers() * kProbesPerWorker - ahead, IsLocalStreamFile))
+        probes.Add(next);
+    LoadSong(song.release(), loaded, callback);
+}
+
+void LoadingMgr::HandleRequest(const LoadingRequest& request, SongProbes& probes)
 {
     const CString& path = request.path;
     const LoadingCallback callback = request.callback;
@@ -90,10 +119,9 @@ void LoadingMgr::HandleRequest(const LoadingRequest& request)
     if (path == PAST_EXEC_CALL_MARKER) {
         if (callback)
             callback(nullptr, 0);
-    } else if (IsStreamFile(path) && !remote) {
+    } else if (IsLocalStreamFile(path)) {
         DumpContext::Log(GDumpContext, "LoadingMgr: Trying to load: %s", path.GetString());
-        auto* song = new CSong;
-        LoadSong(song, song->LoadStream(path), callback);
+        LoadStreamFile(path, callback, probes);
     } else if (IsModuleFile(path) && !remote) {
         auto* song = new CSong;
         LoadSong(song, song->LoadMusic(path), callback);

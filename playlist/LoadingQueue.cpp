@@ -33,6 +33,15 @@ void LoadingQueue::Clear()
     ResetEvent(m_wakeEvent.Get());
 }
 
+std::vector<CString> LoadingQueue::PeekPaths(size_t first, size_t most, bool (*take)(const CString& path)) const
+{
+    std::vector<CString> paths;
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (size_t i = first; i < m_requests.size() && paths.size() < most && take(m_requests[i].path); ++i)
+        paths.push_back(m_requests[i].path);
+    return paths;
+}
+
 bool LoadingQueue::IsEmpty() const
 {
     std::lock_guard<std::mutex> guard(m_lock);

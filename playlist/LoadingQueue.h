@@ -54,6 +54,9 @@ public:
     bool Pop(LoadingRequest& request);
     // Drops every waiting request without calling its callback.
     void Clear();
+    // The paths of the requests from `first` on (0 is the head), at most
+    // `most`, up to the first that `take` refuses.
+    std::vector<CString> PeekPaths(size_t first, size_t most, bool (*take)(const CString& path)) const;
     bool IsEmpty() const;
     int32_t Count() const;
     HANDLE WakeEvent() const { return m_wakeEvent.Get(); }

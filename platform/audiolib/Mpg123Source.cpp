@@ -36,6 +36,13 @@ DWORD TypeOfLayer(int layer)
     }
 }
 
+bool HasInfoFrame(mpg123_handle* mh)
+{
+    long delay = -1;
+    double unused = 0;
+    return mpg123_getstate(mh, MPG123_ENC_DELAY, &delay, &unused) == MPG123_OK && delay >= 0;
+}
+
 }  // namespace
 
 std::unique_ptr<Source> Mpg123Source::Open(std::unique_ptr<Reader> reader, int& error)
@@ -77,10 +84,13 @@ std::unique_ptr<Source> Mpg123Source::Open(std::unique_ptr<Reader> reader, int& 
 
     mpg123_frameinfo info {};
     mpg123_info(mh, &info);
-    // A file is scanned for its exact length; a stream of known size gets an estimate.
-    if (source->m_reader->Seekable())
-        mpg123_scan(mh);
-    else if (source->m_reader->Size() > 0)
+    // A file is scanned for its exact length unless its Info frame (the one
+    // that carries the encoder delay) already gives the frame count; a stream
+    // of known size gets an estimate.
+    if (source->m_reader->Seekable()) {
+        if (!HasInfoFrame(mh))
+            mpg123_scan(mh);
+    } else if (source->m_reader->Size() > 0)
         mpg123_set_filesize(mh, static_cast<off_t>(source->m_reader->Size()));
     const off_t length = mpg123_length(mh);
     source->m_length = length > 0 ? static_cast<QWORD>(length) : 0;

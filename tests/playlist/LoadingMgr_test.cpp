@@ -3,6 +3,7 @@
 #include "platform/win32/kernel/Error.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "platform/win32/kernel/Sync.h"
+#include "playlist/SongProbes.h"
 #include "playlist/XPLPlaylist.h"
 
 #include <filesystem>
@@ -291,6 +292,71 @@ TEST_F(LoadingMgrTest, UiEffectsOfTheLoadingThreadReachTheMainThread)
     ASSERT_TRUE(PumpUntil([&] { return services.Has("unlock"); }));
     EXPECT_TRUE(services.Has("lock"));
     EXPECT_TRUE(services.offMainThread.empty()) << services.offMainThread.front();
+}
+
+TEST_F(LoadingMgrTest, ProbesHandBackSongsInOrderAndDropThemWhenTheQueueChanged)
+{
+    const auto songs = Songs(3, "0.2");
+    SongProbes probes(2);
+    for (const std::string& song : songs)
+        probes.Add(song.c_str());
+    probes.Add("/nothing/here.wav");
+    bool loaded = false;
+    for (const std::string& song : songs) {
+        const std::unique_ptr<CSong> taken = probes.Take(song.c_str(), loaded);
+        ASSERT_TRUE(taken);
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(taken->m_strPath, song.c_str());
+    }
+    const std::unique_ptr<CSong> missing = probes.Take("/nothing/here.wav", loaded);
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(loaded);
+
+    // Not the next path handed in: everything handed in is dropped.
+    probes.Add(songs[0].c_str());
+    probes.Add(songs[1].c_str());
+    EXPECT_FALSE(probes.Take(songs[1].c_str(), loaded));
+    EXPECT_EQ(probes.Pending(), 0u);
+    EXPECT_FALSE(probes.Take(songs[0].c_str(), loaded));
+}
+
+TEST_F(LoadingMgrTest, SongsLoadedAheadJoinInQueueOrderAndAClearDropsThem)
+{
+    ResetCallbacks();
+    const auto songs = Songs(3, "0.2");
+    std::vector<std::string> expected;
+    for (int i = 0; i < 120; ++i) {
+        const std::string path = i % 7 == 3 ? "/nothing/missing.wav" : songs[static_cast<size_t>(i) % songs.size()];
+        loading->Enqueue(path.c_str(), "", RecordCallback);
+        expected.push_back(path.starts_with("/nothing") ? "-" : path);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return Callbacks().size() == expected.size(); }));
+    EXPECT_EQ(Callbacks(), expected);
+    std::erase(expected, "-");
+    ASSERT_EQ(playlist->GetSongCount(), static_cast<int32_t>(expected.size()));
+    for (int32_t i = 0; i < playlist->GetSongCount(); ++i) {
+        EXPECT_EQ(playlist->GetSongAt(i)->m_strPath, expected[static_cast<size_t>(i)].c_str()) << i;
+        if (i > 0) {
+            EXPECT_GT(playlist->GetSongAt(i)->m_nSongID, playlist->GetSongAt(i - 1)->m_nSongID) << i;
+        }
+    }
+
+    // Replaced while songs are being loaded ahead: none of them joins the new list
+    // but the one the loading thread already had in hand.
+    SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, 2);
+    loading->LoadSettings();
+    playlist->RemoveAllSongs();
+    ResetCallbacks();
+    for (int i = 0; i < 300; ++i)
+        loading->Enqueue(songs[0].c_str(), "", nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return playlist->GetSongCount() >= 5; }));
+    loading->HandleFileInput_Replace(songs[2].c_str(), "", RecordCallback);
+    ASSERT_TRUE(PumpUntil([&] { return !Callbacks().empty(); }));
+    EXPECT_EQ(Callbacks(), std::vector<std::string>{songs[2]});
+    ASSERT_TRUE(PumpUntil([&] { return loading->GetThreadState() == LOADING_STATE_IDLE && loading->IsQueueEmpty(); }));
+    ASSERT_GE(playlist->GetSongCount(), 1);
+    EXPECT_LE(playlist->GetSongCount(), 2);
+    EXPECT_EQ(playlist->GetSongAt(playlist->GetSongCount() - 1)->m_strPath, songs[2].c_str());
 }
 
 TEST_F(LoadingMgrTest, NoCDDriveGivesAnEmptyDriveList)

@@ -204,7 +204,10 @@ TEST_F(Bass, EndSyncFiresOnceOnAnotherThreadAtTheTrueEnd)
 TEST_F(Bass, EveryFormatPlaysToItsEnd)
 {
     audiolib::Clock::SetRate(0);
-    for (const std::string& path : {media::SineWav(), media::SineMp3(), media::SineOgg()}) {
+    // A variable-rate mp3 without the Info frame that gives the frame count:
+    // its length is found by a scan, not guessed from its first frame.
+    const std::string vbrWithoutInfo = media::Make("vbr-noinfo.mp3", "lame --quiet -t -V 2 '" + media::SineWav() + "' vbr-noinfo.mp3");
+    for (const std::string& path : {media::SineWav(), media::SineMp3(), vbrWithoutInfo, media::SineOgg()}) {
         const HSTREAM stream = Open(path);
         SyncLog log;
         BASS_ChannelSetSync(stream, BASS_SYNC_END, 0, SyncLog::Proc, &log);

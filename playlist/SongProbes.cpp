@@ -1,0 +1,80 @@
+#include "playlist/SongProbes.h"
+
+#include "audio/Song.h"
+#include "runtime/crash/CrashContext.h"
+
+SongProbes::SongProbes(unsigned workers)
+{
+    m_workers.reserve(workers);
+    for (unsigned i = 0; i < workers; ++i)
+        m_workers.emplace_back([this](std::stop_token stop) { Work(stop); });
+}
+
+SongProbes::~SongProbes()
+{
+    for (std::jthread& worker : m_workers)
+        worker.request_stop();
+    m_changed.notify_all();
+    m_workers.clear();
+}
+
+size_t SongProbes::Pending() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_pending.size();
+}
+
+void SongProbes::Add(const CString& path)
+{
+    if (m_workers.empty())
+        return;
+    auto probe = std::make_shared<Probe>();
+    probe->path = path;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_pending.push_back(probe);
+        m_waiting.push_back(std::move(probe));
+    }
+    m_changed.notify_all();
+}
+
+std::unique_ptr<CSong> SongProbes::Take(const CString& path, bool& loaded)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (m_pending.empty() || m_pending.front()->path != path) {
+        m_pending.clear();
+        m_waiting.clear();
+        loaded = false;
+        return nullptr;
+    }
+    const std::shared_ptr<Probe> probe = std::move(m_pending.front());
+    m_pending.pop_front();
+    m_changed.wait(lock, [&] { return probe->done; });
+    loaded = probe->loaded;
+    return std::move(probe->song);
+}
+
+void SongProbes::Work(std::stop_token stop)
+{
+    CrashContext_RegisterThread("LoadingProbe");
+    for (;;) {
+        std::shared_ptr<Probe> probe;
+        {
+            std::unique_lock<std::mutex> lock(m_lock);
+            if (!m_changed.wait(lock, stop, [&] { return !m_waiting.empty(); }))
+                break;
+            probe = std::move(m_waiting.front());
+            m_waiting.pop_front();
+        }
+        auto song = std::make_unique<CSong>();
+        const bool loaded = song->LoadStream(probe->path);
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            probe->song = std::move(song);
+            probe->loaded = loaded;
+            probe->done = true;
+        }
+        m_changed.notify_all();
+    }
+    CrashContext_UnregisterThread();
+}

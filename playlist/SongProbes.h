@@ -1,0 +1,57 @@
+#pragma once
+// Loads local stream files (opening the stream, reading its length and
+// tags) on a few worker threads ahead of the loading thread. The loading
+// thread hands in the paths of the requests that wait in the queue, in queue
+// order, and takes the songs back in that order; it alone appends them and
+// runs the callbacks, so the playlist and the callbacks see the queue's order.
+
+#include "platform/mfc/Afx.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class CSong;
+
+class SongProbes {
+public:
+    // No workers: nothing is loaded ahead and Take always finds nothing.
+    explicit SongProbes(unsigned workers);
+    // The workers end after the song each is loading; songs not taken are freed.
+    virtual ~SongProbes();
+
+    SongProbes(const SongProbes&) = delete;
+    SongProbes& operator=(const SongProbes&) = delete;
+
+    unsigned Workers() const { return static_cast<unsigned>(m_workers.size()); }
+    // How many paths are handed in and not yet taken.
+    size_t Pending() const;
+    // Starts loading the song of the path behind those handed in before.
+    void Add(const CString& path);
+    // The song of the oldest path handed in, once loaded, when that path is
+    // this one; null, with every path handed in dropped, when it is not (the
+    // queue changed meanwhile). `loaded` tells whether the song loaded.
+    std::unique_ptr<CSong> Take(const CString& path, bool& loaded);
+
+private:
+    struct Probe {
+        CString path;
+        std::unique_ptr<CSong> song;
+        bool loaded = false;
+        bool done = false;
+    };
+
+    void Work(std::stop_token stop);
+
+    mutable std::mutex m_lock;
+    std::condition_variable_any m_changed;
+    // Handed in and not taken, oldest first; a worker holds its own share of
+    // the probe it loads, so dropping one here needs no waiting.
+    std::deque<std::shared_ptr<Probe>> m_pending;
+    // Not yet picked up by a worker, oldest first.
+    std::deque<std::shared_ptr<Probe>> m_waiting;
+    std::vector<std::jthread> m_workers;
+};
