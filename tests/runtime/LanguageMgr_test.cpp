@@ -254,8 +254,9 @@ TEST_F(WrapTextTest, LinesFitAndAreJustified)
     CString words;
     for (size_t i = 0; i < lines.size(); ++i) {
         EXPECT_LE(Width(lines[i]), 120) << lines[i].GetString();
-        if (i + 1 < lines.size())
+        if (i + 1 < lines.size()) {
             EXPECT_GE(Width(lines[i] + " "), 120) << lines[i].GetString();
+        }
         CStringArray parts;
         SplitString(parts, lines[i], " ", true);
         for (INT_PTR p = 0; p < parts.GetSize(); ++p)

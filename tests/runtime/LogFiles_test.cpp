@@ -17,8 +17,9 @@ std::string ReadLog(const char* name)
     std::string log;
     const std::string raw = quorix::test::ReadBytes(quorix::test::Home() / name);
     for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\n')
+        if (raw[i] == '\n') {
             EXPECT_TRUE(i > 0 && raw[i - 1] == '\r') << "bare line feed at " << i;
+        }
         if (raw[i] != '\r')
             log += raw[i];
     }
