@@ -393,12 +393,26 @@ bool CxImage::SelectionAddColor(RGBQUAD c)
 {
     if (m_selection.empty() && !SelectionCreate())
         return false;
-    for (long y = 0; y < static_cast<long>(m_height); ++y)
+    auto same = [&c](const RGBQUAD& p) {
+        return p.rgbRed == c.rgbRed && p.rgbGreen == c.rgbGreen && p.rgbBlue == c.rgbBlue;
+    };
+    // Maps are scanned once per colour, so the rows are read directly rather than pixel by pixel.
+    std::vector<bool> indexMatches;
+    if (m_bpp <= 8) {
+        indexMatches.resize(256);
+        for (size_t i = 0; i < indexMatches.size(); ++i)
+            indexMatches[i] = same(i < m_palette.size() ? m_palette[i] : RGBQUAD{0, 0, 0, 0});
+    }
+    for (long y = 0; y < static_cast<long>(m_height); ++y) {
+        BYTE* selected = &m_selection[static_cast<size_t>(y) * m_width];
+        const BYTE* p = Row(y);
         for (long x = 0; x < static_cast<long>(m_width); ++x) {
-            const RGBQUAD p = GetPixelColor(x, y, false);
-            if (p.rgbRed == c.rgbRed && p.rgbGreen == c.rgbGreen && p.rgbBlue == c.rgbBlue)
-                m_selection[static_cast<size_t>(y) * m_width + static_cast<size_t>(x)] = 255;
+            const bool match = m_bpp <= 8 ? indexMatches[GetPixelIndex(x, y)]
+                                          : p[3 * x] == c.rgbBlue && p[3 * x + 1] == c.rgbGreen && p[3 * x + 2] == c.rgbRed;
+            if (match)
+                selected[x] = 255;
         }
+    }
     return true;
 }
 
