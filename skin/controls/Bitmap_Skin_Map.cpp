@@ -7,6 +7,11 @@ CBitmap_Skin_Map::CBitmap_Skin_Map() { SetOriginTag("CBitmap_Skin_Map"); }
 
 bool CBitmap_Skin_Map::CreateRegion(COLORREF color, HRGN& region, RECT& box, int* type)
 {
+    return CreateRegion(std::vector<COLORREF>{color}, region, box, type);
+}
+
+bool CBitmap_Skin_Map::CreateRegion(const std::vector<COLORREF>& colors, HRGN& region, RECT& box, int* type)
+{
     if (!IsValid())
         return false;
     if (region)
@@ -17,7 +22,8 @@ bool CBitmap_Skin_Map::CreateRegion(COLORREF color, HRGN& region, RECT& box, int
     image.Flip();
     image.SelectionDelete();
     image.SelectionCreate();
-    image.SelectionAddColor(CxImage::RGBtoRGBQUAD(color));
+    for (COLORREF color : colors)
+        image.SelectionAddColor(CxImage::RGBtoRGBQUAD(color));
     image.SelectionToHRGN(region);
     image.SelectionDelete();
     image.Flip();

@@ -4,6 +4,8 @@
 
 #include "skin/controls/Bitmap_Skin.h"
 
+#include <vector>
+
 class CBitmap_Skin_Map : public CBitmap_Skin {
 public:
     CBitmap_Skin_Map();
@@ -13,6 +15,8 @@ public:
     // GetRgnBox's (1 empty, 2 one rectangle, 3 complex); false when it is 0 or the
     // map is not valid.
     bool CreateRegion(COLORREF color, HRGN& region, RECT& box, int* type);
+    // The pixels of any of the colours, built in one pass of the map.
+    bool CreateRegion(const std::vector<COLORREF>& colors, HRGN& region, RECT& box, int* type);
     bool CreateRegionNoBox(COLORREF color, HRGN& region, int* type);
     bool GetColorBox(COLORREF color, RECT& box, int* type);
 };

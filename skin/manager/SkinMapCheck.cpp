@@ -28,21 +28,16 @@ void SkinMapCheck::AddColor(COLORREF color)
 bool SkinMapCheck::Check()
 {
     m_bValid = true;
-    const HRGN covered = CreateRectRgn(0, 0, 0, 0);
-    for (COLORREF color : m_Colors) {
-        HRGN region = nullptr;
-        if (!m_Map.CreateRegionNoBox(color, region, nullptr)) {
-            if (region)
-                DeleteObject(region);
-            if (m_pErrors)
-                AddSkinLoadMessage(*m_pErrors, &m_Map, "%s - Regioncreation failed: (%s)", m_strName.GetString(),
-                                   ColorToHtml(color).GetString());
-            m_bValid = false;
-            break;
-        }
-        CombineRgn(covered, covered, region, RGN_OR);
-        DeleteObject(region);
+    HRGN covered = nullptr;
+    RECT coveredBox{};
+    if (!m_Colors.empty() && !m_Map.CreateRegion(m_Colors, covered, coveredBox, nullptr)) {
+        if (m_pErrors)
+            AddSkinLoadMessage(*m_pErrors, &m_Map, "%s - Regioncreation failed: (%s)", m_strName.GetString(),
+                               ColorToHtml(m_Colors.front()).GetString());
+        m_bValid = false;
     }
+    if (!covered)
+        covered = CreateRectRgn(0, 0, 0, 0);
 
     if (m_bValid) {
         const HRGN stray = CreateRectRgn(0, 0, m_Map.GetWidth(), m_Map.GetHeight());
