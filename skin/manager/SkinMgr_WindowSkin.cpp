@@ -181,11 +181,9 @@ void CSkinMgr::BuildMainSkin(SkinnedWindowRecord& record)
             LoadSkin_Button(id, images, controlMap, record, kMainButtonNames[id]);
         for (int id = 0; id < static_cast<int>(std::size(kProgbarNames)); ++id)
             LoadSkin_Progbar(id, controlMap, record, kProgbarNames[id], source.builtIn, source.folder);
-        CBitmap_Skin_Plain infoBase;
-        if (LoadSkinImage(infoBase, SkinImage_MainBase, source, errors)) {
-            for (int id = 0; id < static_cast<int>(std::size(kInfoboxNames)); ++id)
-                LoadSkin_Infobox(id, infoBase, controlMap, record, kInfoboxNames[id]);
-        }
+        // The panels only cropped the base, so the boxes crop their backgrounds from the same image.
+        for (int id = 0; id < static_cast<int>(std::size(kInfoboxNames)); ++id)
+            LoadSkin_Infobox(id, base, controlMap, record, kInfoboxNames[id]);
     }
     if (!errors.IsEmpty())
         return;
