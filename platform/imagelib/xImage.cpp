@@ -403,15 +403,19 @@ bool CxImage::SelectionAddColor(RGBQUAD c)
         for (size_t i = 0; i < indexMatches.size(); ++i)
             indexMatches[i] = same(i < m_palette.size() ? m_palette[i] : RGBQUAD{0, 0, 0, 0});
     }
+    const long width = static_cast<long>(m_width);
     for (long y = 0; y < static_cast<long>(m_height); ++y) {
         BYTE* selected = &m_selection[static_cast<size_t>(y) * m_width];
-        const BYTE* p = Row(y);
-        for (long x = 0; x < static_cast<long>(m_width); ++x) {
-            const bool match = m_bpp <= 8 ? indexMatches[GetPixelIndex(x, y)]
-                                          : p[3 * x] == c.rgbBlue && p[3 * x + 1] == c.rgbGreen && p[3 * x + 2] == c.rgbRed;
-            if (match)
-                selected[x] = 255;
+        if (m_bpp <= 8) {
+            for (long x = 0; x < width; ++x)
+                if (indexMatches[GetPixelIndex(x, y)])
+                    selected[x] = 255;
+            continue;
         }
+        const BYTE* p = Row(y);
+        for (long x = 0; x < width; ++x, p += 3)
+            if (p[0] == c.rgbBlue && p[1] == c.rgbGreen && p[2] == c.rgbRed)
+                selected[x] = 255;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/Region.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -112,13 +113,26 @@ bool CxImage::SelectionToHRGN(HRGN& region) const
         current.clear();
         if (row < static_cast<LONG>(m_height)) {
             const BYTE* selection = &m_selection[static_cast<size_t>(row) * m_width];
-            for (LONG col = 0; col < static_cast<LONG>(m_width);) {
+            const LONG width = static_cast<LONG>(m_width);
+            // Whole words of unselected or fully selected pixels are stepped over at once.
+            auto word = [selection](LONG col) {
+                std::uint64_t w;
+                std::memcpy(&w, selection + col, sizeof(w));
+                return w;
+            };
+            for (LONG col = 0; col < width;) {
+                while (col + 8 <= width && word(col) == 0)
+                    col += 8;
+                if (col >= width)
+                    break;
                 if (!selection[col]) {
                     ++col;
                     continue;
                 }
                 const LONG start = col;
-                while (col < static_cast<LONG>(m_width) && selection[col])
+                while (col + 8 <= width && word(col) == ~std::uint64_t{0})
+                    col += 8;
+                while (col < width && selection[col])
                     ++col;
                 current.emplace_back(start, col);
             }
