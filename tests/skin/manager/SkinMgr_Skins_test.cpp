@@ -273,7 +273,7 @@ TEST(SkinManagerStart, AMissingOrBrokenDefaultConfigIsFatal)
     }
     {
         FakeRuntimeServices services;
-        DefaultConfigOverride config("quorix_skin { name: \"no spec\"; }");
+        DefaultConfigOverride config("quorix_skin { name: \"undeclared\"; }");
         CSkinMgr manager;
         EXPECT_FALSE(manager.LoadDefaultConfig());
         ASSERT_EQ(services.calls.size(), 1u);
