@@ -112,8 +112,8 @@ void CSkinMessageBox::PlaceButtons(int bw, int bh)
     const std::vector<int> order = FocusOrder();
     m_focusedId = order.empty() ? IDOK : order.front();
     for (size_t i = 0; i < row.size(); ++i) {
-        const auto& [spec, x] = row[i];
-        m_buttons[i].Create(this, spec.caption, x, top, x + bw, top + bh, CSkinButton::kBitmap, spec.id);
+        const auto& [button, x] = row[i];
+        m_buttons[i].Create(this, button.caption, x, top, x + bw, top + bh, CSkinButton::kBitmap, button.id);
     }
     m_buttons[0].SetUnderline(true);
 }

@@ -41,7 +41,7 @@ protected:
         g_ConfigSettings.GetOrAddValue(path, ConfigKind_Bool, 1, 0).SetFirstBool(value);
     }
 
-    void Add(const SongSpec& spec) { playlist.AppendSong(MakeSong(spec), false, false, true, ACCESS_ID_NONE); }
+    void Add(const SongFields& fields) { playlist.AppendSong(MakeSong(fields), false, false, true, ACCESS_ID_NONE); }
 
     // Arranges by formatter 1: grouped by artist, songs by title.
     void GroupByArtist()

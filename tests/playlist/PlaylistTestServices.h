@@ -152,7 +152,7 @@ private:
     TaskMgr m_tasks;
 };
 
-struct SongSpec {
+struct SongFields {
     DWORD id = 0;
     const char* title = "<?>";
     const char* artist = "<?>";
@@ -162,17 +162,17 @@ struct SongSpec {
 };
 
 // A loaded mp3 entry; the playlist takes it over.
-inline CSong* MakeSong(const SongSpec& spec)
+inline CSong* MakeSong(const SongFields& fields)
 {
     auto* song = new CSong;
     song->m_nFlags |= SONGFLAG_LOADED;
     song->m_nFormat = SONGFORMAT_MP3;
-    song->m_nSongID = spec.id;
-    song->m_strTitle = spec.title;
-    song->m_strArtist = spec.artist;
-    song->m_strAlbum = spec.album;
-    song->m_fLength = spec.length;
-    song->m_strPath = spec.path ? CString(spec.path) : "/music/" + CString(spec.title) + ".mp3";
+    song->m_nSongID = fields.id;
+    song->m_strTitle = fields.title;
+    song->m_strArtist = fields.artist;
+    song->m_strAlbum = fields.album;
+    song->m_fLength = fields.length;
+    song->m_strPath = fields.path ? CString(fields.path) : "/music/" + CString(fields.title) + ".mp3";
     song->RebuildListTitle();
     return song;
 }
