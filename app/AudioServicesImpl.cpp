@@ -5,6 +5,7 @@
 #include "playlist/LoadingMgr.h"
 #include "playlist/Player.h"
 #include "playlist/Playlist.h"
+#include "skin/manager/SkinMgr.h"
 
 int32_t AudioServicesImpl::Playlist_IsGrouped()
 {
@@ -27,9 +28,12 @@ void AudioServicesImpl::Playlist_SetTitlesChanged()
     RunOnMainThread([] { GetComponentWindows().Playlist_SetDirty(); });
 }
 
-void AudioServicesImpl::SkinMgr_Infobox_UpdateGeneral(HWND, bool keepKind, int32_t flag)
+void AudioServicesImpl::SkinMgr_Infobox_UpdateGeneral(HWND, bool keepKind, int32_t invalidate)
 {
-    RunOnMainThread([keepKind, flag] { GetComponentWindows().Skin_Infobox_UpdateGeneral(keepKind ? 1 : 0, 0, flag); });
+    RunOnMainThread([keepKind, invalidate] {
+        if (GSkinMgr)
+            GSkinMgr->Infobox_UpdateGeneral(nullptr, keepKind, invalidate != 0);
+    });
 }
 
 void AudioServicesImpl::SkinMgr_Playlist_SetDirty()

@@ -12,7 +12,7 @@ public:
     CString Playlist_GetGroupHeadFormat() override;
     CString Playlist_GetSongTitleFormat() override;
     void Playlist_SetTitlesChanged() override;
-    void SkinMgr_Infobox_UpdateGeneral(HWND window, bool keepKind, int32_t flag) override;
+    void SkinMgr_Infobox_UpdateGeneral(HWND window, bool keepKind, int32_t invalidate) override;
     void SkinMgr_Playlist_SetDirty() override;
     DWORD LoadingMgr_GetNextSongID() override;
     int32_t Player_GetRepeatSongID() override;

@@ -38,14 +38,11 @@ public:
     virtual void Playlist_RemoveAt(int32_t index, ULONGLONG accessId) = 0;
 
     // The main window's skinned widgets: buttons by index, the progress bars
-    // (0 seek, 1 volume), the info boxes.
+    // (0 seek, 1 volume).
     virtual void Skin_UpdateButton(int32_t button) = 0;
     virtual void Skin_SetButtonState(int32_t button, bool on) = 0;
     virtual void Skin_Progbar_UpdateValue(int32_t bar) = 0;
     virtual void Skin_UpdateProgbarSyncTasks(const char* caller) = 0;
-    virtual void Skin_Infobox_UpdateGeneral(int32_t keepKind, int32_t appended, int32_t flag) = 0;
-    virtual void Skin_Infobox_ShowMessage(int32_t kind, bool temporary) = 0;
-    virtual void Skin_Infobox_UpdateTime() = 0;
 
     // The visual-effects window and its plug-ins.
     virtual bool XVF_Exists() = 0;

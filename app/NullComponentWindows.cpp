@@ -92,21 +92,6 @@ void NullComponentWindows::Skin_UpdateProgbarSyncTasks(const char*)
     Note("Skin_UpdateProgbarSyncTasks");
 }
 
-void NullComponentWindows::Skin_Infobox_UpdateGeneral(int32_t, int32_t, int32_t)
-{
-    Note("Skin_Infobox_UpdateGeneral");
-}
-
-void NullComponentWindows::Skin_Infobox_ShowMessage(int32_t, bool)
-{
-    Note("Skin_Infobox_ShowMessage");
-}
-
-void NullComponentWindows::Skin_Infobox_UpdateTime()
-{
-    Note("Skin_Infobox_UpdateTime");
-}
-
 bool NullComponentWindows::XVF_Exists()
 {
     return false;

@@ -30,9 +30,6 @@ public:
     void Skin_SetButtonState(int32_t, bool) override;
     void Skin_Progbar_UpdateValue(int32_t) override;
     void Skin_UpdateProgbarSyncTasks(const char*) override;
-    void Skin_Infobox_UpdateGeneral(int32_t, int32_t, int32_t) override;
-    void Skin_Infobox_ShowMessage(int32_t, bool) override;
-    void Skin_Infobox_UpdateTime() override;
     bool XVF_Exists() override;
     bool XVF_IsVisible() override;
     bool XVF_IsFrameTaskRunning() override;

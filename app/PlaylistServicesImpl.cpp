@@ -10,6 +10,8 @@
 #include "playlist/Player.h"
 #include "playlist/Playlist.h"
 #include "runtime/RuntimeServices.h"
+#include "skin/manager/SkinInfobox.h"
+#include "skin/manager/SkinMgr.h"
 
 namespace {
 
@@ -26,6 +28,16 @@ void OnPlayer(std::function<void(CPlayer&)> command)
 void OnWindows(std::function<void(ComponentWindows&)> effect)
 {
     RunOnMainThread([effect = std::move(effect)] { effect(GetComponentWindows()); });
+}
+
+// The main window's info boxes, on the main thread: the language texts they
+// are made of are read there.
+void OnSkin(std::function<void(CSkinMgr&)> effect)
+{
+    RunOnMainThread([effect = std::move(effect)] {
+        if (GSkinMgr)
+            effect(*GSkinMgr);
+    });
 }
 
 }  // namespace
@@ -106,14 +118,14 @@ int32_t PlaylistServicesImpl::LoadingMgr_GetQueueCount()
     return GLoadingMgr ? GLoadingMgr->GetQueueCount() : 0;
 }
 
-void PlaylistServicesImpl::SkinMgr_Infobox_UpdateGeneral(int32_t keepKind, int32_t appended, int32_t flag)
+void PlaylistServicesImpl::SkinMgr_Infobox_UpdateGeneral(int32_t, int32_t keepKind, int32_t invalidate)
 {
-    OnWindows([=](ComponentWindows& windows) { windows.Skin_Infobox_UpdateGeneral(keepKind, appended, flag); });
+    OnSkin([=](CSkinMgr& skin) { skin.Infobox_UpdateGeneral(nullptr, keepKind != 0, invalidate != 0); });
 }
 
-void PlaylistServicesImpl::SkinMgr_Infobox_ShowMessage(int32_t kind, bool temporary)
+void PlaylistServicesImpl::SkinMgr_Infobox_ShowMessage(int32_t kind, bool invalidate)
 {
-    OnWindows([=](ComponentWindows& windows) { windows.Skin_Infobox_ShowMessage(kind, temporary); });
+    OnSkin([=](CSkinMgr& skin) { skin.Infobox_ShowMessage(nullptr, Infobox_General, kind, invalidate); });
 }
 
 void PlaylistServicesImpl::PlaylistWnd_SetDirty()
@@ -222,7 +234,7 @@ void PlaylistServicesImpl::SkinMgr_UpdateVolumeProgress()
 
 void PlaylistServicesImpl::SkinMgr_Infobox_UpdateTime()
 {
-    OnWindows([](ComponentWindows& windows) { windows.Skin_Infobox_UpdateTime(); });
+    OnSkin([](CSkinMgr& skin) { skin.Infobox_UpdateTime(nullptr); });
 }
 
 void PlaylistServicesImpl::PlaylistWnd_FollowPlayingSong()

@@ -26,8 +26,8 @@ public:
 
     int32_t LoadingMgr_GetQueueCount() override;
 
-    void SkinMgr_Infobox_UpdateGeneral(int32_t keepKind, int32_t appended, int32_t flag) override;
-    void SkinMgr_Infobox_ShowMessage(int32_t kind, bool temporary) override;
+    void SkinMgr_Infobox_UpdateGeneral(int32_t window, int32_t keepKind, int32_t invalidate) override;
+    void SkinMgr_Infobox_ShowMessage(int32_t kind, bool invalidate) override;
 
     void PlaylistWnd_SetDirty() override;
     void PlaylistWnd_Redraw() override;

@@ -1,6 +1,7 @@
 #include "app/SkinManagerServicesImpl.h"
 
 #include "app/ComponentWindows.h"
+#include "app/MainThread.h"
 
 void SkinManagerServicesImpl::CreateComponentWindows(CSkinMgr& manager, CWnd* mainWindow)
 {
@@ -15,4 +16,9 @@ void SkinManagerServicesImpl::DestroyComponentWindows(CSkinMgr& manager)
 void SkinManagerServicesImpl::StorePlaylistRows(CSkinMgr& manager)
 {
     GetComponentWindows().Playlist_StoreRows(manager);
+}
+
+void SkinManagerServicesImpl::RunOnMainThread(std::function<void()> call)
+{
+    ::RunOnMainThread(std::move(call));
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The skin manager's services in the running program: the component windows
-// it makes and ends with the main window's skin. They go through the
-// component windows' interface, which only logs until those windows exist.
+// it makes and ends with the main window's skin, which go through the
+// component windows' interface (it only logs until those windows exist),
+// and the main thread's dispatcher.
 
 #include "skin/manager/SkinManagerServices.h"
 
@@ -10,4 +11,5 @@ public:
     void CreateComponentWindows(CSkinMgr& manager, CWnd* mainWindow) override;
     void DestroyComponentWindows(CSkinMgr& manager) override;
     void StorePlaylistRows(CSkinMgr& manager) override;
+    void RunOnMainThread(std::function<void()> call) override;
 };

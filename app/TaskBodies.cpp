@@ -9,6 +9,7 @@
 #include "playlist/Playlist.h"
 #include "runtime/DatabaseMgr.h"
 #include "runtime/crash/CrashReportTexts.h"
+#include "skin/manager/SkinMgr.h"
 
 #include <ctime>
 
@@ -57,8 +58,8 @@ void CALLBACK VirtualTask_SeekSync(HWND, UINT, UINT_PTR, DWORD)
 
 void CALLBACK VirtualTask_TimeSync(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (IsPlaying())
-        GetComponentWindows().Skin_Infobox_UpdateTime();
+    if (IsPlaying() && GSkinMgr)
+        GSkinMgr->Infobox_UpdateTime(nullptr);
 }
 
 void CALLBACK VirtualTask_XVFDoFrame(HWND, UINT, UINT_PTR, DWORD)

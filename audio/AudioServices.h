@@ -24,7 +24,7 @@ public:
     virtual void Playlist_SetTitlesChanged() = 0;
 
     // CSkinMgr::Infobox_UpdateGeneral (window 0 is the main skin).
-    virtual void SkinMgr_Infobox_UpdateGeneral(HWND window, bool keepKind, int32_t flag) = 0;
+    virtual void SkinMgr_Infobox_UpdateGeneral(HWND window, bool keepKind, int32_t invalidate) = 0;
     // CSkinMgr_Playlist::SetDirty.
     virtual void SkinMgr_Playlist_SetDirty() = 0;
 

@@ -43,9 +43,11 @@ public:
     // The loading manager: requests waiting in its queue.
     virtual int32_t LoadingMgr_GetQueueCount() = 0;
 
-    // The skin manager's info box of the main window.
-    virtual void SkinMgr_Infobox_UpdateGeneral(int32_t keepKind, int32_t appended, int32_t flag) = 0;
-    virtual void SkinMgr_Infobox_ShowMessage(int32_t kind, bool temporary) = 0;
+    // The skin manager's info box of the main window (window 0): its general
+    // text chosen again unless the kind is kept, or a message kind shown for
+    // a while; invalidate repaints at once.
+    virtual void SkinMgr_Infobox_UpdateGeneral(int32_t window, int32_t keepKind, int32_t invalidate) = 0;
+    virtual void SkinMgr_Infobox_ShowMessage(int32_t kind, bool invalidate) = 0;
 
     // The playlist window.
     virtual void PlaylistWnd_SetDirty() = 0;

@@ -3,6 +3,7 @@
 // font, alignment and, for the time box, the format with its placeholders.
 
 #include "platform/mfc/StringArray.h"
+#include "platform/win32/window/Message.h"
 #include "runtime/CriticalSectionLock.h"
 #include "skin/controls/Bitmap_Skin_Plain.h"
 #include "skin/controls/FontHandle.h"
@@ -14,6 +15,16 @@
 struct SkinPanel;
 
 enum SkinInfoboxId : int8_t { Infobox_General, Infobox_Time };
+
+// What the general box shows; other values show nothing new.
+enum InfoboxKind : int32_t {
+    InfoKind_None,
+    InfoKind_Title,
+    InfoKind_AudioFormat,
+    InfoKind_Loading,
+    InfoKind_Summary,
+    InfoKind_UpdateProgress,
+};
 
 // Bits of SkinInfobox::nAlignment; none set is left and top.
 enum : uint32_t {
@@ -37,16 +48,41 @@ bool ComparePlaceholderPos(const InfoPlaceholder& a, const InfoPlaceholder& b);
 
 struct SkinInfobox {
     SkinInfobox() { background.SetOriginTag("Header"); }
+    ~SkinInfobox()
+    {
+        if (nTimer)
+            KillTimer(hTimerWnd, nTimer);
+    }
+    SkinInfobox(const SkinInfobox&) = delete;
+    SkinInfobox& operator=(const SkinInfobox&) = delete;
+
+    // Whether the text was replaced since the box was last composed; clears the mark.
+    bool TakeTextChange()
+    {
+        lock.Lock();
+        const bool changed = bTextChanged;
+        bTextChanged = false;
+        lock.Unlock();
+        return changed;
+    }
 
     int8_t nId = 0;
     bool bPresent = false;
     bool bVisible = false;
+    // The text segments, drawn one after the other; a segment "\x07#RRGGBBtext"
+    // has its own colour. Any thread may replace them: they, the kind, the hold
+    // count and the change mark are guarded by the lock.
     CStringArray texts;
     CString strCurrent;
     CFontHandle font;
     CCriticalSectionLock lock;
+    int32_t nKind = InfoKind_None;
+    int32_t nHold = 0;
+    bool bTextChanged = false;
     uint32_t nAlignment = 0;
+    // The revert and rotation timer on the main thread: its id (the box itself) and window.
     UINT_PTR nTimer = 0;
+    HWND hTimerWnd = nullptr;
     CString strFormat;  // the time format with every placeholder replaced
     std::array<InfoPlaceholder, kInfoPlaceholderCount> placeholders{};  // sorted by position
     // Per placeholder in table order, its entry in the sorted table.

@@ -28,6 +28,7 @@ void SkinManagerServices::RestorePlayerState() {}
 bool SkinManagerServices::TearDownComponentFrames(CSkinMgr&) { return false; }
 void SkinManagerServices::ReopenToolpool(CSkinMgr&) {}
 void SkinManagerServices::ApplySkinToComponents(CSkinMgr&) {}
+void SkinManagerServices::RunOnMainThread(std::function<void()> call) { call(); }
 
 SkinManagerServices& GetSkinManagerServices()
 {

@@ -5,6 +5,8 @@
 // (and in tests that install nothing) no component window and no player
 // exists and these calls do nothing.
 
+#include <functional>
+
 class CSkinMgr;
 class CSkinWnd;
 class CWnd;
@@ -58,6 +60,10 @@ public:
     // After the main window's skin: the playlist and visual-effects windows
     // take the new skin and their configuration.
     virtual void ApplySkinToComponents(CSkinMgr& manager);
+
+    // Runs the call on the main thread, posted from any other and never
+    // waited for. Without the program's dispatcher it runs at once.
+    virtual void RunOnMainThread(std::function<void()> call);
 };
 
 SkinManagerServices& GetSkinManagerServices();

@@ -9,6 +9,8 @@
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/StringArray.h"
+#include "platform/win32/kernel/Thread.h"
+#include "runtime/ReadWriteLock.h"
 #include "skin/controls/Bitmap_Skin_Plain.h"
 #include "skin/manager/PartMetrics.h"
 #include "skin/manager/SkinComponentPlacement.h"
@@ -264,6 +266,22 @@ public:
     void SetPanelVisible(SkinPanel& panel, bool visible);
     void SetPanelsFocusState(SkinnedWindowRecord& record, bool noFocus);
 
+    // The info boxes' texts and timers; a null window is the main window.
+    // The texts may be set from any thread (the player's and the playlist's
+    // tasks): they are replaced under each box's lock and drawn by the main
+    // thread only. A call from another thread restarts timers through the
+    // main thread.
+    void Infobox_UpdateGeneral(CWnd* window, bool keepKind, bool invalidate);
+    void Infobox_ShowMessage(CWnd* window, int id, int kind, bool invalidate);
+    // Main thread: while held the box neither rotates nor reverts.
+    void Infobox_HoldMessage(CWnd* window, int id, bool hold);
+    void Infobox_NextGeneral(SkinInfobox& box, bool invalidate);
+    void Infobox_UpdateTime(CWnd* window);
+    void Infobox_Format(SkinInfobox& box, bool invalidate);
+    // Main thread: (re)starts the box's 5000 ms rotation timer on its window.
+    void Infobox_StartTimer(SkinInfobox& box);
+    static void CALLBACK Infobox_TimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+
     // Per device context a stack of clip regions; the top one is selected.
     // The regions stay the callers'.
     void PushClipRgn(HDC dc, HRGN region);
@@ -367,11 +385,18 @@ private:
     void FallBackFromWindow(SkinnedWindowRecord& record);
     void DrawProgbar(SkinProgbar& bar, HDC dc, const RECT& rect);
     void DrawInfobox(SkinInfobox& box, HDC dc, const RECT& rect);
+    // Asks the main thread to compose the box again.
+    void Infobox_RequestUpdate(SkinInfobox& box, bool invalidate);
+    bool IsMainThread() const { return GetCurrentThreadId() == m_nMainThread; }
     void ReportInvalidSkinConfig(const SkinInfo& skin, const CStringList& missing, const CStringList& incomplete);
 
     std::vector<CPPTooltip*> m_Tooltips;
     std::array<HBITMAP, kGlyphCount> m_hGlyphs{};
     bool m_bRunning = false;
+    // The thread that owns the skinned windows.
+    const DWORD m_nMainThread = GetCurrentThreadId();
+    // Keeps the info boxes alive while another thread sets their texts.
+    CReadWriteLock m_InfoboxesLock;
     // The one manager, for the windows' timer procedure.
     static inline CSkinMgr* s_pInstance = nullptr;
     bool m_bFatal = false;

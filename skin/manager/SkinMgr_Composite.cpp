@@ -127,7 +127,9 @@ void CSkinMgr::SkinBuffer_Update2(RECT& result, SkinnedWindowRecord& record, HDC
     }
 
     for (const auto& box : record.m_Infoboxes) {
-        if (!box->bDirty)
+        // Other threads mark a new text under the box's lock, not through the dirty byte.
+        const bool textChanged = box->TakeTextChange();
+        if (!box->bDirty && !textChanged)
             continue;
         box->bDirty = false;
         RECT rect{};

@@ -3,6 +3,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiRect.h"
 #include "runtime/Conversions.h"
+#include "runtime/WriteLockGuard.h"
 #include "skin/controls/Bitmap_Skin_Map.h"
 #include "skin/manager/InfoTimeFormat.h"
 #include "skin/manager/SkinInfobox.h"
@@ -113,6 +114,14 @@ bool CSkinMgr::LoadSkin_Infobox(int id, CBitmap_Skin& base, CBitmap_Skin_Map& ma
     }
     box->bPresent = true;
     box->bVisible = true;
-    record.m_Infoboxes.push_back(std::move(box));
+    SkinInfobox& built = *box;
+    {
+        CWriteLockGuard guard(m_InfoboxesLock);
+        record.m_Infoboxes.push_back(std::move(box));
+    }
+    if (id == Infobox_General) {
+        Infobox_StartTimer(built);
+        Infobox_NextGeneral(built, false);
+    }
     return true;
 }

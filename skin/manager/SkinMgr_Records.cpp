@@ -3,6 +3,7 @@
 #include "platform/mfc/Wnd.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Window.h"
+#include "runtime/WriteLockGuard.h"
 #include "skin/manager/SkinManagerServices.h"
 
 #include <algorithm>
@@ -94,7 +95,10 @@ void CSkinMgr::ReleaseRecordSkin(SkinnedWindowRecord& record)
         record.m_nTimerID = 0;
     }
     record.m_BackBuffer.Release();
-    record.ReleaseElements();
+    {
+        CWriteLockGuard guard(m_InfoboxesLock);
+        record.ReleaseElements();
+    }
 
     RemoveChildRecord(record.m_pParent, &record);
     for (SkinnedWindowRecord* child : record.m_Children)
