@@ -324,9 +324,12 @@ void CSkinMgr::Infobox_RequestUpdate(SkinInfobox& box, bool invalidate)
     if (!box.pPanel || !box.pPanel->pOwner)
         return;
     SkinnedWindowRecord& record = *box.pPanel->pOwner;
-    // The record's update flags belong to the main thread; any other asks by message.
-    if (!IsMainThread())
-        PostSkinUpdate(record, invalidate);
+    // A new text always reaches the screen: drawn only into the buffer it
+    // would wait for an unrelated repaint of its spot. Without invalidate it
+    // joins the next deferred update. The record's update flags belong to
+    // the main thread; any other thread asks by message.
+    if (invalidate || !IsMainThread())
+        PostSkinUpdate(record, true);
     else if (box.bVisible)
-        RequestDeferredUpdate(record, invalidate);
+        RequestDeferredUpdate(record, true);
 }

@@ -7,6 +7,8 @@
 #include "skin/manager/SkinMgr.h"
 
 #include "platform/win32/Gdi.h"
+#include "platform/win32/gdi/GdiRect.h"
+#include "platform/win32/window/WindowPaint.h"
 #include "runtime/LanguageMgr.h"
 #include "skin/controls/SkinWnd.h"
 #include "skin/manager/SkinInfobox.h"
@@ -240,6 +242,22 @@ TEST_F(InfoboxText, HeldBoxNeitherRotatesNorRevertsUntilTheLastRelease)
     EXPECT_EQ(general->nTimer, timer);
     Tick();
     EXPECT_EQ(general->nKind, InfoKind_Title);
+}
+
+TEST_F(InfoboxText, ANewTextReachesTheScreenAlsoWhenNotAskedToRepaintAtOnce)
+{
+    const HWND handle = window.GetSafeHwnd();
+    Load(Songs(1));
+    Compose();
+    ValidateRect(handle, nullptr);
+    manager.Infobox_UpdateGeneral(nullptr, false, false);
+    RECT dirty{};
+    EXPECT_FALSE(GetUpdateRect(handle, &dirty, FALSE));
+    // The window's 50 ms update composes it and repaints its spot.
+    CSkinMgr::RecordTimerProc(handle, WM_TIMER, record->m_nTimerID, 0);
+    ASSERT_TRUE(GetUpdateRect(handle, &dirty, FALSE));
+    RECT common{};
+    EXPECT_TRUE(IntersectRect(&common, &dirty, &general->region.GetBox()));
 }
 
 TEST_F(InfoboxText, TextsSetOnAnotherThreadReachTheScreenOnlyThroughTheMainThread)
