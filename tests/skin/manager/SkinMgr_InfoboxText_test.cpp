@@ -230,6 +230,7 @@ TEST_F(InfoboxText, HeldBoxNeitherRotatesNorRevertsUntilTheLastRelease)
     EXPECT_EQ(general->nTimer, 0u);
     Load(Songs(1));
     player->Play();
+    player->Pause();
     manager.Infobox_NextGeneral(*general, false);
     EXPECT_EQ(general->nKind, InfoKind_Summary);
 
@@ -248,6 +249,8 @@ TEST_F(InfoboxText, ANewTextReachesTheScreenAlsoWhenNotAskedToRepaintAtOnce)
 {
     const HWND handle = window.GetSafeHwnd();
     Load(Songs(1));
+    player->Play();
+    player->Pause();
     Compose();
     ValidateRect(handle, nullptr);
     manager.Infobox_UpdateGeneral(nullptr, false, false);
