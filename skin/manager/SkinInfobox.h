@@ -70,8 +70,9 @@ struct SkinInfobox {
     bool bPresent = false;
     bool bVisible = false;
     // The text segments, drawn one after the other; a segment "\x07#RRGGBBtext"
-    // has its own colour. Any thread may replace them: they, the kind, the hold
-    // count and the change mark are guarded by the lock.
+    // has its own colour. Any thread may replace them: they, the kind and the
+    // change mark are guarded by the lock. The hold count and the timer
+    // belong to the main thread.
     CStringArray texts;
     CString strCurrent;
     CFontHandle font;
@@ -80,7 +81,7 @@ struct SkinInfobox {
     int32_t nHold = 0;
     bool bTextChanged = false;
     uint32_t nAlignment = 0;
-    // The revert and rotation timer on the main thread: its id (the box itself) and window.
+    // The revert and rotation timer: its id (the box itself) and window.
     UINT_PTR nTimer = 0;
     HWND hTimerWnd = nullptr;
     CString strFormat;  // the time format with every placeholder replaced

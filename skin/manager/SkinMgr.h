@@ -275,6 +275,7 @@ public:
     void Infobox_ShowMessage(CWnd* window, int id, int kind, bool invalidate);
     // Main thread: while held the box neither rotates nor reverts.
     void Infobox_HoldMessage(CWnd* window, int id, bool hold);
+    // Main thread (a click on the box, its timer): the next general text.
     void Infobox_NextGeneral(SkinInfobox& box, bool invalidate);
     void Infobox_UpdateTime(CWnd* window);
     void Infobox_Format(SkinInfobox& box, bool invalidate);
