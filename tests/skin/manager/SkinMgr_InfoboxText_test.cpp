@@ -14,6 +14,7 @@
 #include "skin/manager/SkinInfobox.h"
 #include "skin/manager/SkinManagerServices.h"
 #include "tests/playlist/PlayerFixture.h"
+#include "tests/playlist/PlaylistTestServices.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,22 @@ TEST_F(InfoboxText, PlayingTheTimerRotatesTitleFormatAndSummary)
     for (const std::string& text : expected) {
         Tick();
         EXPECT_EQ(Text(*general).substr(0, text.size()), text);
+    }
+}
+
+TEST_F(InfoboxText, UpdateProgressCountsTheSongsDone)
+{
+    ActionTask task;
+    Load(Songs(3));
+    player->Stop();
+    playlist->Select_Single(1);
+    const std::pair<int32_t, const char*> updates[] = {{2, "Updating: 1 song of 1 done"},
+                                                       {1, "Updating: 3 songs of 3 done"}};
+    for (const auto& [mode, text] : updates) {
+        playlist->UpdateSongs(mode);
+        ASSERT_TRUE(task.WaitIdle(*playlist));
+        manager.Infobox_ShowMessage(nullptr, Infobox_General, InfoKind_UpdateProgress, false);
+        EXPECT_EQ(Text(*general), text);
     }
 }
 
