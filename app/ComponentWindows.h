@@ -3,7 +3,7 @@
 // windows that are not part of the shell: the playlist window, the main
 // window's skinned widgets (buttons, progress bars, info boxes), the
 // visual-effects window with its plug-ins, the toolpool, the on-screen
-// display, the tray icons and the statistics exporter. Until those exist,
+// display. Until those exist,
 // a null implementation answers and logs the first call of each kind to the
 // debug console.
 // Everything here runs on the main thread; callers on other threads go
@@ -69,14 +69,21 @@ public:
     virtual void Splash_ShowSong(const CSong* song, const CString& prefix) = 0;
     virtual void Splash_UpdateSong(const CSong* song, const CString& prefix) = 0;
 
-    // The tray icons.
-    virtual void Tray_UpdateIcon(int32_t icon) = 0;
-    virtual void Tray_SetTooltipText(const CString& text) = 0;
-    virtual void Tray_CheckExistance() = 0;
-
-    // The statistics exporter.
-    virtual void ExportStatistic() = 0;
-    virtual void ExportStatisticOnEvent() = 0;
+    // What the main window's keys and activation ask of the playlist window:
+    // its quick-access popup, its Escape and Space handling, the flag that an
+    // Up or Down key is held, its hover, and its auto-follow flag.
+    virtual bool Playlist_IsQuickAccess() = 0;
+    virtual void Playlist_HideQuickAccess() = 0;
+    virtual void Playlist_HandleEscape() = 0;
+    virtual void Playlist_HandleSpace() = 0;
+    virtual void Playlist_SetVerticalKeyHeld(bool held) = 0;
+    virtual void Playlist_CancelHover() = 0;
+    virtual void Playlist_SetAutoFollow(bool follow) = 0;
+    // The visual effects in full screen, which Escape leaves.
+    virtual bool XVF_IsFullScreen() = 0;
+    virtual void XVF_LeaveFullScreen() = 0;
+    // Holds the info box's text while a page key is down.
+    virtual void Skin_Infobox_HoldMessage(bool hold) = 0;
 };
 
 // The installed windows, or the null implementation; never null. Safe from any thread.

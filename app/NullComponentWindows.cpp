@@ -184,29 +184,56 @@ void NullComponentWindows::Splash_UpdateSong(const CSong*, const CString&)
     Note("Splash_UpdateSong");
 }
 
-void NullComponentWindows::Tray_UpdateIcon(int32_t)
+bool NullComponentWindows::Playlist_IsQuickAccess()
 {
-    Note("Tray_UpdateIcon");
+    Note("Playlist_IsQuickAccess");
+    return false;
 }
 
-void NullComponentWindows::Tray_SetTooltipText(const CString&)
+void NullComponentWindows::Playlist_HideQuickAccess()
 {
-    Note("Tray_SetTooltipText");
+    Note("Playlist_HideQuickAccess");
 }
 
-void NullComponentWindows::Tray_CheckExistance()
+void NullComponentWindows::Playlist_HandleEscape()
 {
-    Note("Tray_CheckExistance");
+    Note("Playlist_HandleEscape");
 }
 
-void NullComponentWindows::ExportStatistic()
+void NullComponentWindows::Playlist_HandleSpace()
 {
-    Note("ExportStatistic");
+    Note("Playlist_HandleSpace");
 }
 
-void NullComponentWindows::ExportStatisticOnEvent()
+void NullComponentWindows::Playlist_SetVerticalKeyHeld(bool)
 {
-    Note("ExportStatisticOnEvent");
+    Note("Playlist_SetVerticalKeyHeld");
+}
+
+void NullComponentWindows::Playlist_CancelHover()
+{
+    Note("Playlist_CancelHover");
+}
+
+void NullComponentWindows::Playlist_SetAutoFollow(bool)
+{
+    Note("Playlist_SetAutoFollow");
+}
+
+bool NullComponentWindows::XVF_IsFullScreen()
+{
+    Note("XVF_IsFullScreen");
+    return false;
+}
+
+void NullComponentWindows::XVF_LeaveFullScreen()
+{
+    Note("XVF_LeaveFullScreen");
+}
+
+void NullComponentWindows::Skin_Infobox_HoldMessage(bool)
+{
+    Note("Skin_Infobox_HoldMessage");
 }
 
 void NullComponentWindows::Note(const char* call)

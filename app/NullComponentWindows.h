@@ -48,11 +48,16 @@ public:
     void Splash_ExitSystem() override;
     void Splash_ShowSong(const CSong*, const CString&) override;
     void Splash_UpdateSong(const CSong*, const CString&) override;
-    void Tray_UpdateIcon(int32_t) override;
-    void Tray_SetTooltipText(const CString&) override;
-    void Tray_CheckExistance() override;
-    void ExportStatistic() override;
-    void ExportStatisticOnEvent() override;
+    bool Playlist_IsQuickAccess() override;
+    void Playlist_HideQuickAccess() override;
+    void Playlist_HandleEscape() override;
+    void Playlist_HandleSpace() override;
+    void Playlist_SetVerticalKeyHeld(bool) override;
+    void Playlist_CancelHover() override;
+    void Playlist_SetAutoFollow(bool) override;
+    bool XVF_IsFullScreen() override;
+    void XVF_LeaveFullScreen() override;
+    void Skin_Infobox_HoldMessage(bool) override;
 
 protected:
     // Once per call: the periodic tasks would drown the console otherwise.

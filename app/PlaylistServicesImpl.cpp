@@ -287,12 +287,18 @@ void PlaylistServicesImpl::Splash_UpdateSong(const CSong* song, const CString& p
 
 void PlaylistServicesImpl::Tray_UpdateIcon(int32_t icon)
 {
-    OnWindows([=](ComponentWindows& windows) { windows.Tray_UpdateIcon(icon); });
+    RunOnMainThread([icon] {
+        if (GQuorixWnd)
+            GQuorixWnd->GetTrayIcons().TrayControl_UpdateIcon(static_cast<TrayIconId>(icon));
+    });
 }
 
 void PlaylistServicesImpl::Tray_SetTooltipText(const CString& text)
 {
-    OnWindows([=](ComponentWindows& windows) { windows.Tray_SetTooltipText(text); });
+    RunOnMainThread([text] {
+        if (GQuorixWnd)
+            GQuorixWnd->GetTrayIcons().TrayControl_SetTooltipText(TrayIcon_Main, text);
+    });
 }
 
 void PlaylistServicesImpl::MainWnd_UpdateTitle(const CString& prefix)
@@ -310,7 +316,10 @@ CString PlaylistServicesImpl::MainWnd_GetTitleText()
 
 void PlaylistServicesImpl::MainWnd_ExportStatisticOnEvent()
 {
-    OnWindows([](ComponentWindows& windows) { windows.ExportStatisticOnEvent(); });
+    RunOnMainThread([] {
+        if (GQuorixWnd)
+            GQuorixWnd->ExportStatisticOnEvent();
+    });
 }
 
 // A seek by the arrow keys keeps the fast-seek buttons off until the key is released.

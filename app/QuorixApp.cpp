@@ -9,6 +9,7 @@
 #include "playlist/LoadingMgr.h"
 #include "playlist/Player.h"
 #include "playlist/Playlist.h"
+#include "playlist/TemplateMgr.h"
 #include "runtime/DatabaseMgr.h"
 #include "runtime/DumpContext.h"
 #include "runtime/LanguageMgr.h"

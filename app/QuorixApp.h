@@ -17,6 +17,7 @@ class CPlaylist;
 class LanguageMgr;
 class DatabaseMgr;
 class CFontMgr;
+class TemplateMgr;
 class DumpContext;
 class CQuorixWnd;
 class DesktopAssociations;
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<LanguageMgr> m_pLanguageMgr;
     std::unique_ptr<DatabaseMgr> m_pDatabaseMgr;
     std::unique_ptr<CFontMgr> m_pFontMgr;
+    std::unique_ptr<TemplateMgr> m_pTemplateMgr;
     std::unique_ptr<DumpContext> m_pDumpContext;
 
     std::unique_ptr<RuntimeServicesImpl> m_pRuntimeServices;

@@ -17,6 +17,7 @@
 #include "playlist/LoadingMgr.h"
 #include "playlist/Player.h"
 #include "playlist/Playlist.h"
+#include "playlist/TemplateMgr.h"
 #include "runtime/Conversions.h"
 #include "runtime/DatabaseMgr.h"
 #include "runtime/DumpContext.h"
@@ -33,6 +34,7 @@ namespace {
 // The managers started by InitSystem, in order.
 enum ManagerStage {
     kStageAudioCore,
+    kStageTemplates,
     kStageFonts,
     kStageSplash,
     kStageDatabase,
@@ -45,7 +47,7 @@ enum ManagerStage {
 };
 
 const char* const kStageNames[kStageCount] = {
-    "audio core", "font manager", "on-screen display", "database", "language manager",
+    "audio core", "template manager", "font manager", "on-screen display", "database", "language manager",
     "skin manager", "player", "loading manager", "plug-in manager",
 };
 
@@ -88,6 +90,7 @@ void CQuorixApp::CreateManagers()
     m_pLanguageMgr = std::make_unique<LanguageMgr>();
     m_pDatabaseMgr = std::make_unique<DatabaseMgr>();
     m_pFontMgr = std::make_unique<CFontMgr>();
+    m_pTemplateMgr = std::make_unique<TemplateMgr>();
     m_pDumpContext = std::make_unique<DumpContext>();
 
     GTaskMgr = m_pTaskMgr.get();
@@ -97,6 +100,7 @@ void CQuorixApp::CreateManagers()
     GLanguageMgr = m_pLanguageMgr.get();
     GDatabaseMgr = m_pDatabaseMgr.get();
     GFontMgr = m_pFontMgr.get();
+    GTemplateMgr = m_pTemplateMgr.get();
     m_pPlaylist = std::make_unique<CPlaylist>();
     GPlaylist = m_pPlaylist.get();
     GDumpContext = m_pDumpContext.get();
@@ -167,6 +171,7 @@ bool CQuorixApp::StartManager(int stage)
         MessageBoxText_Error(error);
         return false;
     }
+    case kStageTemplates: return m_pTemplateMgr->Init();
     case kStageFonts: return m_pFontMgr->Init();
     case kStageSplash: return GetComponentWindows().Splash_InitSystem();
     case kStageDatabase: m_pDatabaseMgr->Load(); return true;
@@ -266,6 +271,8 @@ void CQuorixApp::DeleteManagers()
     m_pTaskMgr.reset();
     GFontMgr = nullptr;
     m_pFontMgr.reset();
+    GTemplateMgr = nullptr;
+    m_pTemplateMgr.reset();
     GDumpContext = nullptr;
     m_pDumpContext.reset();
 }

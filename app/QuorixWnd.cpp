@@ -57,6 +57,7 @@ CQuorixWnd::CQuorixWnd(CWnd* parent) : CDialog(IDD_QUORIX_DIALOG, parent)
 
 CQuorixWnd::~CQuorixWnd()
 {
+    FreeAcceleratorTable();
     if (&GetCommandWindow() == this)
         SetCommandWindow(nullptr);
     if (&GetRemoteInputWindow() == this)
@@ -83,6 +84,8 @@ BOOL CQuorixWnd::OnInitDialog()
         GSkinMgr->AttachSkin(this, false, true, "QuorixWnd");
         m_bSkinAttached = true;
     }
+    LoadAcceleratorTable();
+    CreateTrayAndVolume();
     const SkinnedWindowRecord* record = GSkinMgr ? CSkinMgr::FindRecord(this) : nullptr;
     const int width = record && record->m_nWidth > 0 ? record->m_nWidth : kDefaultWidth;
     const int height = record && record->m_nHeight > 0 ? record->m_nHeight : kDefaultHeight;
@@ -93,7 +96,7 @@ BOOL CQuorixWnd::OnInitDialog()
     m_pTaskTimerHost = std::make_unique<WindowTaskTimerHost>(m_hWnd);
     SetTaskTimerHost(m_pTaskTimerHost.get());
     RegisterTasks();
-    ApplySettings(0);
+    ApplySettings(nullptr);
 
     DragAcceptFiles(TRUE);
     m_RemoteWindow.Create();
@@ -146,11 +149,6 @@ void CQuorixWnd::RegisterTasks()
         GTaskMgr->SetTaskOnSuspend(name, SeekButtons_OnSuspend);
         GTaskMgr->SetTaskOnResume(name, SeekButtons_OnResume);
     }
-}
-
-void CQuorixWnd::ApplySettings(int32_t)
-{
-    m_bPauseWhileSeek = g_ConfigSettings.GetValue("quorix_cfg/playback:pause_while_seek").GetVariant(0).GetBool();
 }
 
 void CQuorixWnd::UpdateTitle(const CString& prefix)

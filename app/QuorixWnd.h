@@ -9,9 +9,13 @@
 #include "app/CommandWindow.h"
 #include "app/RemoteControlWnd.h"
 #include "app/RemoteInputWindow.h"
+#include "app/TrayIconSet.h"
+#include "app/TrayWindow.h"
+#include "app/VolumeCtrl.h"
 #include "platform/mfc/DC.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Font.h"
+#include "platform/win32/window/MessageKeys.h"
 #include "runtime/CriticalSectionLock.h"
 
 #include <atomic>
@@ -22,6 +26,8 @@ class WindowTaskTimerHost;
 
 // The dialog template of the main window.
 inline constexpr UINT IDD_QUORIX_DIALOG = 236;
+// The main window's accelerator table.
+inline constexpr UINT IDR_QUORIX_ACCELERATORS = 292;
 // Timers of the main window.
 inline constexpr UINT_PTR kTimerPlaylistNotice = 571;
 inline constexpr UINT_PTR kTimerCommandQueue = 582;
@@ -36,7 +42,9 @@ inline constexpr const char* kQuorixAudioPlayerTitle = "Quorix Audio Player v0.1
 // The version word of the "Uptime" database section.
 inline constexpr DWORD kUptimeVersion = 108;
 
-class CQuorixWnd : public CDialog, public CommandWindow, public RemoteInputWindow {
+struct ExportTemplate;
+
+class CQuorixWnd : public CDialog, public CommandWindow, public RemoteInputWindow, public TrayWindow {
 public:
     explicit CQuorixWnd(CWnd* parent = nullptr);
     ~CQuorixWnd() override;
@@ -61,15 +69,36 @@ public:
     // The dropped paths, each a record of its own; never parsed as text.
     void QueueDroppedScripts(const std::vector<CString>& paths);
     void UpdateTitle(const CString& prefix);
+    // Brings the window to the front a moment later, unless it is there.
+    void ScheduleForeground();
+    void ToggleAlwaysOnTop();
+    void TogglePlaylistAutoFollow();
+    // The keys the window routes itself; true when the message was used.
+    bool PreTranslateKeys(MSG* msg);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The title as set last, before any scrolling. Safe from any thread.
-    CString GetTitleText();
+    CString GetTitleText() override;
     void SaveWindowPlacement();
     // The media keys, each under its atom; a key another program holds stays off.
     void RegisterHotKeys();
     void UnregisterHotKeys();
     bool IsHotKeyRegistered(int index) const { return m_bHotKeyRegistered[index]; }
     void UpdateUptime();
-    void ApplySettings(int32_t part);
+    // The seek pause, the tray layout and the statistics template and timing
+    // from the settings; found (may be null) tells whether the template exists.
+    void ApplySettings(bool* found);
+    void ExportStatistic();
+    // On a playback event, when the settings ask for it.
+    void ExportStatisticOnEvent();
+    // The notification-area icons; their calls are safe from any thread.
+    TrayIconSet& GetTrayIcons() { return m_TrayIcons; }
+
+    // What the tray icons ask of the window.
+    bool IsInTray() override { return m_bInTray; }
+    HWND GetHandle() override { return m_hWnd; }
+    bool IsSkinButtonEnabled(int32_t button) override;
+    bool IsQuickAccess() override;
+    void HideQuickAccess() override;
 
     // One "WindowsTimeSync" sample of the wall clock; returns the correction
     // when the clock jumped by 2 s or more, which UpdateUptime then applies.
@@ -86,6 +115,10 @@ public:
     bool IsSeekByKey() const { return m_bSeekByKey; }
     bool IsTitleInTaskbar() const { return m_bTitleInTaskbar; }
     bool IsPauseWhileSeek() const { return m_bPauseWhileSeek; }
+    bool IsMinimized() const { return m_bMinimized; }
+    bool IsAlwaysOnTop() const { return m_bAlwaysOnTop; }
+    bool IsActiveState() const { return m_bActiveState; }
+    bool IsSpaceHeld() const { return m_bSpaceHeld; }
     void BeginButtonSeek(bool wasPaused);
     bool EndButtonSeek();
     bool WasPausedBeforeSeek() const { return m_bWasPausedBeforeSeek; }
@@ -119,6 +152,14 @@ protected:
     afx_msg void OnMouseHover(UINT flags, CPoint point);
     afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     afx_msg void OnNcDestroy();
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
+    afx_msg void OnSysCommand(UINT command, LPARAM);
+    afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
+    afx_msg void OnEnable(BOOL enable);
+    afx_msg LRESULT OnThemeChanged(WPARAM, LPARAM);
+    afx_msg LRESULT OnDisplayChange(WPARAM, LPARAM);
     afx_msg LRESULT OnEndSession(WPARAM ending, LPARAM);
     afx_msg LRESULT OnTimeChange(WPARAM, LPARAM);
     afx_msg LRESULT OnHotKey(WPARAM, LPARAM keys);
@@ -138,11 +179,24 @@ private:
     void RunCommandQueue();
     void EnqueueCommandLine(std::unique_ptr<CCommandLine> commandLine);
     void ShowPlaylistNotice();
+    void LoadAcceleratorTable();
+    void FreeAcceleratorTable();
+    bool TranslateAccelerators(MSG* msg);
+    void HandleKeyDown(UINT key);
+    void HandleKeyUp(UINT key);
+    bool RunCommandRange(UINT id);
+    void ScheduleSend2Tray();
+    void CreateTrayAndVolume();
+    void DestroyTrayAndVolume();
+    void OnSend2TrayTimer();
+    void OnForegroundTimer();
     // The desktop's work area less 30 pixels on each side.
     static RECT ShrunkWorkArea();
     void RememberClientRect(const RECT& area);
 
     bool m_bSkinAttached = false;
+    HACCEL m_hAccelerators = nullptr;
+    bool m_bActiveState = true;
     bool m_bAlwaysOnTop = false;
     bool m_bInTray = false;
     bool m_bMinimized = false;
@@ -151,7 +205,14 @@ private:
     bool m_bSeekByButton = false;
     bool m_bPauseWhileSeek = true;
     bool m_bWasPausedBeforeSeek = false;
+    bool m_bSpaceHeld = false;
+    DWORD m_nPageKeyHeld = 0;
     CRemoteControlWnd m_RemoteWindow;
+    CVolumeCtrl m_VolumeWindow;
+    TrayIconSet m_TrayIcons;
+    // The chosen statistics template, and the lock that keeps exports apart.
+    CCriticalSectionLock m_StatsExportLock{true};
+    ExportTemplate* m_pStatsTemplate = nullptr;
 
     time_t m_nFirstLaunch = -1;
     time_t m_nLaunchTime = -1;

@@ -29,6 +29,15 @@ BEGIN_MESSAGE_MAP(CQuorixWnd, CDialog)
     ON_WM_MOUSEHOVER()
     ON_WM_MOUSEWHEEL()
     ON_WM_NCDESTROY()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_KEYDOWN()
+    ON_WM_KEYUP()
+    ON_WM_SYSCOMMAND()
+    ON_WM_ACTIVATE()
+    ON_WM_ENABLE()
+    ON_MESSAGE(WM_THEMECHANGED, OnThemeChanged)
+    ON_MESSAGE(WM_DISPLAYCHANGE, OnDisplayChange)
+    ON_MESSAGE(WM_SETTINGCHANGE, OnDisplayChange)
     ON_MESSAGE(WM_ENDSESSION, OnEndSession)
     ON_MESSAGE(WM_TIMECHANGE, OnTimeChange)
     ON_MESSAGE(WM_HOTKEY, OnHotKey)
@@ -37,14 +46,6 @@ BEGIN_MESSAGE_MAP(CQuorixWnd, CDialog)
     ON_MESSAGE(WM_SKIN_UPDATEBUFFER, OnUpdateBuffer)
     ON_MESSAGE(WM_SKIN_TOOLTIPCLOSED, OnTooltipClosed)
 END_MESSAGE_MAP()
-
-BOOL CQuorixWnd::PreTranslateMessage(MSG* msg)
-{
-    const bool key = msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST;
-    if (key && IsLocked())
-        return TRUE;
-    return CDialog::PreTranslateMessage(msg);
-}
 
 void CQuorixWnd::OnPaint()
 {
@@ -89,11 +90,8 @@ void CQuorixWnd::OnTimer(UINT_PTR id)
         KillTimer(kTimerPlaylistNotice);
         ShowPlaylistNotice();
         break;
-    case kTimerForeground:
-        KillTimer(kTimerForeground);
-        if (IsWindowVisible() && !m_bInTray && !m_bMinimized)
-            ::SetForegroundWindow(m_hWnd);
-        break;
+    case kTimerSendToTray: OnSend2TrayTimer(); break;
+    case kTimerForeground: OnForegroundTimer(); break;
     default:
         Default();
         break;
@@ -163,6 +161,7 @@ BOOL CQuorixWnd::OnMouseWheel(UINT flags, short delta, CPoint point)
 
 void CQuorixWnd::OnNcDestroy()
 {
+    DestroyTrayAndVolume();
     GetSkinControlsServices().DetachSkin(this);
     CDialog::OnNcDestroy();
 }

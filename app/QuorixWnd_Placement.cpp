@@ -61,10 +61,12 @@ void CQuorixWnd::PlaceAtStart()
     int mode = Setting("quorix_cfg/window:launch_mode").GetVariant(0).GetInt();
     if (mode == 3)
         mode = Setting("quorix_cfg/window:window_mode_at_shutdown").GetVariant(0).GetInt();
-    // Mode 2 starts in the tray, which is the minimized window here until the tray icons exist.
+    // Mode 2 starts minimized and goes to the tray a moment later.
     if (mode == 1 || mode == 2) {
         ShowWindow(SW_SHOWMINIMIZED);
         m_bMinimized = true;
+        if (mode == 2)
+            ScheduleSend2Tray();
     } else {
         ShowWindow(SW_SHOW);
     }
@@ -86,4 +88,14 @@ void CQuorixWnd::SaveWindowPlacement()
     }
     Setting("quorix_cfg/window:always_on_top").SetFirstBool(m_bAlwaysOnTop);
     Setting("quorix_cfg/window:window_mode_at_shutdown").SetFirstInt(m_bInTray ? 2 : (m_bMinimized ? 1 : 0));
+}
+
+// A changed screen may have left the window outside every work area.
+LRESULT CQuorixWnd::OnDisplayChange(WPARAM, LPARAM)
+{
+    const RECT area = ShrunkWorkArea();
+    RememberClientRect(area);
+    if (!Overlaps(m_Remembered, area))
+        CenterOnDesktop();
+    return 0;
 }

@@ -104,7 +104,8 @@ void CALLBACK VirtualTask_GlobalAutoSave(HWND, UINT, UINT_PTR, DWORD)
         GQuorixWnd->UpdateUptime();
     if (GDatabaseMgr)
         GDatabaseMgr->Save();
-    GetComponentWindows().ExportStatistic();
+    if (GQuorixWnd)
+        GQuorixWnd->ExportStatistic();
 }
 
 void CALLBACK VirtualTask_VisibilityCheck(HWND, UINT, UINT_PTR, DWORD)
@@ -127,7 +128,8 @@ void CALLBACK VirtualTask_UpdateCrashdata(HWND, UINT, UINT_PTR, DWORD)
 
 void CALLBACK VirtualTask_ExportStatistic(HWND, UINT, UINT_PTR, DWORD)
 {
-    GetComponentWindows().ExportStatistic();
+    if (GQuorixWnd)
+        GQuorixWnd->ExportStatistic();
 }
 
 void CALLBACK VirtualTask_UpdateUptime(HWND, UINT, UINT_PTR, DWORD)
@@ -139,7 +141,8 @@ void CALLBACK VirtualTask_UpdateUptime(HWND, UINT, UINT_PTR, DWORD)
 
 void CALLBACK VirtualTask_TrayCheck(HWND, UINT, UINT_PTR, DWORD)
 {
-    GetComponentWindows().Tray_CheckExistance();
+    if (GQuorixWnd)
+        GQuorixWnd->GetTrayIcons().TrayControl_CheckExistance();
 }
 
 void CALLBACK VirtualTask_CaptionScroll(HWND, UINT, UINT_PTR, DWORD)

@@ -92,6 +92,12 @@ void TrayIconSet::Create()
     CreateControls(tooltips, alternative, false);
 }
 
+void TrayIconSet::Destroy()
+{
+    for (auto& control : m_controls)
+        control.reset();
+}
+
 void TrayIconSet::TrayControl_ShowIcon(TrayIconId id, bool show)
 {
     if (PostedToMainThread([id, show](TrayIconSet& set) { set.TrayControl_ShowIcon(id, show); }))

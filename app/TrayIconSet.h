@@ -19,6 +19,8 @@ public:
 
     // Makes the seven controls in the start-up order.
     void Create();
+    // Removes every icon; later calls are dropped.
+    void Destroy();
 
     void TrayControl_ShowIcon(TrayIconId id, bool show);
     void TrayControl_SetTooltipText(TrayIconId id, const CString& text);

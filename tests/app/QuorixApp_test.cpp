@@ -115,14 +115,14 @@ TEST_F(QuorixAppTest, StartsTheManagersRunsTheWindowAndShutsDownInOrder)
             EXPECT_TRUE(GTaskMgr->IsTaskExecuting("SeekSync"));
             EXPECT_FALSE(GTaskMgr->IsTaskExecuting("FForward"));
             // A display effect asked for on another thread is carried out on this one.
-            std::thread([] { GetPlaylistServices().Tray_UpdateIcon(1); }).join();
+            std::thread([] { GetPlaylistServices().SkinMgr_UpdateSeekProgress(); }).join();
         },
         [&] {
             const auto calls = windows.Calls();
-            const auto tray = std::find_if(calls.begin(), calls.end(),
-                                           [](const auto& call) { return call.name == "tray-icon 1"; });
-            ASSERT_NE(tray, calls.end());
-            EXPECT_EQ(tray->thread, mainThread);
+            const auto bar = std::find_if(calls.begin(), calls.end(),
+                                          [](const auto& call) { return call.name == "progbar 0"; });
+            ASSERT_NE(bar, calls.end());
+            EXPECT_EQ(bar->thread, mainThread);
         },
         [&] {
             // A session end that was cancelled changes nothing.

@@ -31,7 +31,6 @@ public:
         return pluginsStart;
     }
     void Plugins_ExitSystem() override { Record("plugins-exit"); }
-    void Tray_UpdateIcon(int32_t icon) override { Record("tray-icon " + std::to_string(icon)); }
     void Skin_Progbar_UpdateValue(int32_t bar) override { Record("progbar " + std::to_string(bar)); }
 
     std::vector<Call> Calls()

@@ -1,0 +1,110 @@
+// What the system tells the main window: minimize and restore, activation
+// and enabling, theme, display and setting changes, and its own timers that
+// send it to the tray and bring it to the front.
+
+#include "app/QuorixWnd.h"
+
+#include "app/ComponentWindows.h"
+#include "platform/win32/Window.h"
+#include "runtime/DumpContext.h"
+#include "skin/controls/PPTooltip.h"
+#include "skin/controls/SkinControlsServices.h"
+#include "skin/manager/SkinMgr.h"
+
+namespace {
+
+constexpr UINT kTimerTenMs = 10;
+// The command that sends the window to the tray.
+constexpr UINT kCommandSend2Tray = 283;
+
+}  // namespace
+
+void CQuorixWnd::OnSysCommand(UINT command, LPARAM)
+{
+    if (IsLocked())
+        return;
+    switch (command & 0xFFF0) {
+    case SC_MINIMIZE:
+        GetComponentWindows().XVF_UpdateDoFrameTask();
+        m_bMinimized = true;
+        // Minimizing moves the window off its place: keep the place it had.
+        ::GetClientRect(m_hWnd, &m_Remembered);
+        ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&m_Remembered), 2);
+        Default();
+        break;
+    case SC_RESTORE: {
+        GetComponentWindows().XVF_UpdateDoFrameTask();
+        m_bMinimized = false;
+        Default();
+        RememberClientRect(ShrunkWorkArea());
+        ::SetWindowPos(m_hWnd, nullptr, m_Remembered.left, m_Remembered.top, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        break;
+    }
+    default: Default(); break;
+    }
+}
+
+void CQuorixWnd::OnActivate(UINT state, CWnd* other, BOOL minimized)
+{
+    Default();
+    if (!m_bSkinAttached)
+        return;
+    m_bActiveState = GetSkinControlsServices().HandleMsg_Activate(this, state, other, minimized) != 0;
+    m_bMinimized = minimized == 1;
+    ComponentWindows& windows = GetComponentWindows();
+    windows.XVF_UpdateActiveState();
+    windows.Playlist_CancelHover();
+    if (GSkinMgr)
+        for (CPPTooltip* tooltip : GSkinMgr->GetTooltips())
+            tooltip->HideTooltip();
+}
+
+void CQuorixWnd::OnEnable(BOOL enable)
+{
+    GetSkinControlsServices().HandleMsg_Enable(this, enable != FALSE);
+    Default();
+}
+
+LRESULT CQuorixWnd::OnThemeChanged(WPARAM, LPARAM)
+{
+    DumpContext::Log(GDumpContext, "Win2kTheme changed!");
+    if (!GSkinMgr)
+        return 0;
+    // A minimized window is rebuilt when it comes back.
+    if (m_bMinimized)
+        GSkinMgr->SetPendingSkin(GSkinMgr->GetCurrentSkinIndex());
+    else
+        GSkinMgr->LoadSkin(GSkinMgr->GetCurrentSkinIndex());
+    return 0;
+}
+
+void CQuorixWnd::OnLButtonDblClk(UINT, CPoint)
+{
+    DumpContext::Log(GDumpContext, "OnLButtonDblClk");
+}
+
+void CQuorixWnd::ScheduleForeground()
+{
+    if (m_hWnd && ::GetForegroundWindow() != m_hWnd)
+        SetTimer(kTimerForeground, kTimerTenMs, nullptr);
+}
+
+void CQuorixWnd::ScheduleSend2Tray()
+{
+    SetTimer(kTimerSendToTray, kTimerTenMs, nullptr);
+}
+
+void CQuorixWnd::OnSend2TrayTimer()
+{
+    KillTimer(kTimerSendToTray);
+    if (IsWindowVisible())
+        SendMessage(WM_COMMAND, kCommandSend2Tray, 0);
+}
+
+void CQuorixWnd::OnForegroundTimer()
+{
+    KillTimer(kTimerForeground);
+    if (IsWindowVisible() && !m_bInTray && !m_bMinimized)
+        ::SetForegroundWindow(m_hWnd);
+}

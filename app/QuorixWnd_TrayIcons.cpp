@@ -1,0 +1,59 @@
+// The notification-area icons and the system volume window of the main
+// window: made at its start-up, gone with the window, and what the icons ask
+// of it.
+
+#include "app/QuorixWnd.h"
+
+#include "app/ComponentWindows.h"
+#include "audio/AudioVolumeCtrl.h"
+#include "skin/manager/SkinMainButton.h"
+#include "skin/manager/SkinMgr.h"
+#include "skin/manager/SkinnedWindowRecord.h"
+
+namespace {
+
+constexpr int32_t kVolumeBar = 1;
+
+// The system volume changed: the volume bar reads it again.
+void OnSystemVolumeChanged(float)
+{
+    GetComponentWindows().Skin_Progbar_UpdateValue(kVolumeBar);
+}
+
+}  // namespace
+
+void CQuorixWnd::CreateTrayAndVolume()
+{
+    SetTrayWindow(this);
+    m_TrayIcons.Create();
+    m_VolumeWindow.Create(VOLUMECTRL_MODE_SPEAKERS, OnSystemVolumeChanged);
+}
+
+void CQuorixWnd::DestroyTrayAndVolume()
+{
+    m_TrayIcons.Destroy();
+    m_VolumeWindow.DestroyWindow();
+    if (&GetTrayWindow() == this)
+        SetTrayWindow(nullptr);
+}
+
+bool CQuorixWnd::IsSkinButtonEnabled(int32_t button)
+{
+    const SkinnedWindowRecord* record = GSkinMgr ? CSkinMgr::FindRecord(this) : nullptr;
+    if (!record)
+        return false;
+    for (const auto& entry : record->m_Buttons)
+        if (entry->nId == button)
+            return entry->GetRestingState() != ButtonState_Disabled;
+    return false;
+}
+
+bool CQuorixWnd::IsQuickAccess()
+{
+    return GetComponentWindows().Playlist_IsQuickAccess();
+}
+
+void CQuorixWnd::HideQuickAccess()
+{
+    GetComponentWindows().Playlist_HideQuickAccess();
+}
