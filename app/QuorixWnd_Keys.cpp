@@ -228,7 +228,7 @@ void CQuorixWnd::HandleKeyUp(UINT key)
         windows.Skin_SetButtonState(SKINBUTTON_FFORWARD, seekable);
         if (m_bPauseWhileSeek && !m_bWasPausedBeforeSeek && GPlayer)
             GPlayer->Resume();
-    } else if (IsPageKey(key)) {
+    } else if (IsPageKey(key) && m_nPageKeyHeld != 0) {
         m_nPageKeyHeld = 0;
         GetComponentWindows().Skin_Infobox_HoldMessage(false);
     }

@@ -14,7 +14,7 @@
 #include "runtime/DatabaseMgr.h"
 #include "runtime/TaskMgr.h"
 #include "tests/TestFiles.h"
-#include "tests/app/RecordingComponentWindows.h"
+#include "tests/app/QuorixAppFixture.h"
 #include "tests/platform/audiolib/Media.h"
 #include "tests/skin/controls/ModalScript.h"
 
@@ -31,70 +31,7 @@ namespace fs = std::filesystem;
 using quorix::test::ReadBytes;
 using quorix::test::WriteBytes;
 
-class QuorixAppTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        // The "no sound" device keeps time without a sound card.
-        setenv("SDL_AUDIODRIVER", "quorix-test-none", 1);
-        home = std::getenv("QUORIX_HOME");
-    }
-
-    // Runs the program's life with these arguments; the steps run one by one
-    // from a timer once the main window's loop runs.
-    BOOL Run(std::vector<std::string> arguments, std::deque<std::function<void()>> steps)
-    {
-        arguments.insert(arguments.begin(), "quorix");
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        app.m_argc = static_cast<int>(argv.size());
-        app.m_argv = argv.data();
-        ModalScript script(std::move(steps));
-        const BOOL result = app.InitInstance();
-        stepsDone = script.Done();
-        return result;
-    }
-
-    static bool HasService()
-    {
-        return dynamic_cast<PlaylistServicesImpl*>(&GetPlaylistServices()) != nullptr;
-    }
-
-    static bool Contains(const std::vector<std::string>& names, const std::string& name)
-    {
-        return std::find(names.begin(), names.end(), name) != names.end();
-    }
-
-    // Steps that close the window once the condition holds, or after about
-    // five seconds; true in closedByTest when the condition never held.
-    std::deque<std::function<void()>> CloseWhen(std::function<bool()> condition)
-    {
-        std::deque<std::function<void()>> steps;
-        for (int i = 0; i < 1000; ++i)
-            steps.push_back([this, condition] {
-                if (!closing && condition()) {
-                    closing = true;
-                    GQuorixWnd->PostMessage(WM_CLOSE);
-                }
-            });
-        steps.push_back([this] {
-            if (!closing)
-                GQuorixWnd->PostMessage(WM_CLOSE);
-            closedByTest = !closing;
-        });
-        return steps;
-    }
-
-    std::string ProgramLog() const { return ReadBytes(fs::path(home) / "Quorix.log"); }
-
-    fs::path home;
-    std::vector<char*> argv;
-    bool stepsDone = false;
-    bool closing = false;
-    bool closedByTest = false;
-    RecordingComponentWindows windows;
-    CQuorixApp app;
-};
+class QuorixAppTest : public QuorixAppFixture {};
 
 TEST_F(QuorixAppTest, StartsTheManagersRunsTheWindowAndShutsDownInOrder)
 {

@@ -32,6 +32,31 @@ public:
     }
     void Plugins_ExitSystem() override { Record("plugins-exit"); }
     void Skin_Progbar_UpdateValue(int32_t bar) override { Record("progbar " + std::to_string(bar)); }
+    void Skin_SetButtonState(int32_t button, bool on) override
+    {
+        Record("button " + std::to_string(button) + (on ? " on" : " off"));
+    }
+    void Skin_UpdateButton(int32_t button) override { Record("update-button " + std::to_string(button)); }
+    void Skin_Infobox_HoldMessage(bool hold) override { Record(hold ? "infobox-hold" : "infobox-release"); }
+    bool Playlist_IsQuickAccess() override { return quickAccess; }
+    void Playlist_HideQuickAccess() override
+    {
+        Record("quick-access-hide");
+        quickAccess = false;
+    }
+    void Playlist_HandleEscape() override { Record("playlist-escape"); }
+    void Playlist_HandleSpace() override { Record("playlist-space"); }
+    void Playlist_SetVerticalKeyHeld(bool held) override { Record(held ? "vertical-held" : "vertical-released"); }
+    void Playlist_CancelHover() override { Record("playlist-cancel-hover"); }
+    void Playlist_SetAutoFollow(bool follow) override { Record(follow ? "auto-follow on" : "auto-follow off"); }
+    bool XVF_IsFullScreen() override { return fullScreen; }
+    void XVF_LeaveFullScreen() override
+    {
+        Record("xvf-leave-full-screen");
+        fullScreen = false;
+    }
+    void XVF_UpdateActiveState() override { Record("xvf-active-state"); }
+    void XVF_UpdateDoFrameTask() override { Record("xvf-frame-task"); }
 
     std::vector<Call> Calls()
     {
@@ -46,7 +71,16 @@ public:
         return names;
     }
 
+    // Forgets what was recorded so far.
+    void Clear()
+    {
+        std::lock_guard guard(m_lock);
+        m_calls.clear();
+    }
+
     bool pluginsStart = true;
+    bool quickAccess = false;
+    bool fullScreen = false;
 
 private:
     void Record(const std::string& name)

@@ -54,11 +54,14 @@ HWND SetActiveWindow(HWND hWnd)
     if (previous == next)
         return previous;
     State().active = next;
-    // The window that loses activation hears of it first, with the one that gains it.
+    // The window that loses activation hears of it first, with the one that
+    // gains it; the high word tells each whether it is minimized.
     if (previous)
-        SendMessageA(previous, WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(next));
+        SendMessageA(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, IsIconic(previous) ? 1 : 0),
+                     reinterpret_cast<LPARAM>(next));
     if (next && Lookup(next) && State().active == next)
-        SendMessageA(next, WM_ACTIVATE, WA_ACTIVE, reinterpret_cast<LPARAM>(previous));
+        SendMessageA(next, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, IsIconic(next) ? 1 : 0),
+                     reinterpret_cast<LPARAM>(previous));
     if (!next && GetFocus())
         SetFocus(nullptr);
     return previous;
