@@ -274,6 +274,14 @@ TEST_F(WindowTest, ActivationTellsTheDeactivatedWindowFirstAndFocusMovesWithIt)
     EXPECT_EQ(GetFocus(), nullptr);
     EXPECT_EQ(Messages(), (std::vector<UINT>{WM_KILLFOCUS, WM_ENABLE}));
     EXPECT_TRUE(EnableWindow(a, TRUE));
+
+    // A window minimized while active hears that it is minimized as it loses activation.
+    SetActiveWindow(b);
+    Log().clear();
+    ShowWindow(b, SW_MINIMIZE);
+    ASSERT_FALSE(Log().empty());
+    EXPECT_EQ(Log()[0].message, static_cast<UINT>(WM_ACTIVATE));
+    EXPECT_EQ(Log()[0].wParam, MAKEWPARAM(WA_INACTIVE, 1));
 }
 
 TEST_F(WindowTest, MouseInputFollowsCaptureDoubleClicksLeaveAndHover)
