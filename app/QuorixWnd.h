@@ -92,6 +92,8 @@ public:
     void ExportStatisticOnEvent();
     // The notification-area icons; their calls are safe from any thread.
     TrayIconSet& GetTrayIcons() { return m_TrayIcons; }
+    // The system volume window, which refreshes the volume bar.
+    const CVolumeCtrl& GetVolumeWindow() const { return m_VolumeWindow; }
 
     // What the tray icons ask of the window.
     bool IsInTray() override { return m_bInTray; }
