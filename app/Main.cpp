@@ -6,6 +6,7 @@
 #include "app/SessionEnd.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDisplay.h"
+#include "platform/qt/QtSession.h"
 #include "platform/qt/QtTray.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "runtime/crash/CrashDialogServices.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv)
     quorix::qt::QtDesktop desktop(argc, argv);
     quorix::qt::QtDisplay display(argc, argv);
     quorix::qt::QtTray tray;
+    // Logging out ends the player as SIGTERM does.
+    quorix::qt::QtSession session([] { SessionEnd::Request(); });
     // Without a screen nobody could answer the crash dialogs: the plain report stays.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         InstallCrashDialogs(ShowCrashHelp);

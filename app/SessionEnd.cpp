@@ -39,6 +39,11 @@ SessionEnd::~SessionEnd()
     m_watcher.join();
 }
 
+bool SessionEnd::Request()
+{
+    return MainThreadCalls::Post(EndSessionOnMainThread);
+}
+
 void SessionEnd::Watch()
 {
     CrashContext_RegisterThread("SessionEnd");
@@ -48,7 +53,7 @@ void SessionEnd::Watch()
     while (!m_stop) {
         if (sigtimedwait(&signals, nullptr, &pause) != SIGTERM)
             continue;
-        if (MainThreadCalls::Post(EndSessionOnMainThread))
+        if (Request())
             continue;
         std::signal(SIGTERM, SIG_DFL);
         pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);

@@ -3,6 +3,7 @@
 #include "app/PlaylistServicesImpl.h"
 #include "app/QuorixWnd.h"
 #include "app/RemoteInputWindow.h"
+#include "app/SessionEnd.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/kernel/Thread.h"
@@ -140,6 +141,20 @@ TEST_F(QuorixAppTest, TheEndOfTheSessionClosesTheWindowAndShutsDownAtOnce)
     EXPECT_TRUE(app.IsShuttingDown());
     EXPECT_EQ(GPlayer, nullptr);
     EXPECT_TRUE(fs::exists(home / "quorix.cfg"));
+}
+
+TEST_F(QuorixAppTest, TheSessionManagersEndRequestTakesTheSamePathFromAnyThread)
+{
+    bool posted = false;
+    std::deque<std::function<void()>> steps{[&] { std::thread([&] { posted = SessionEnd::Request(); }).join(); }};
+    for (int i = 0; i < 400; ++i)
+        steps.push_back([] {});
+    steps.push_back([] { GQuorixWnd->PostMessage(WM_CLOSE); });
+    EXPECT_FALSE(Run({}, std::move(steps)));
+    EXPECT_TRUE(posted);
+    EXPECT_FALSE(stepsDone) << "the session's end closed the window";
+    EXPECT_TRUE(app.m_bImmediateExit);
+    EXPECT_TRUE(app.IsShuttingDown());
 }
 
 TEST_F(QuorixAppTest, ADroppedScriptIsRunAsTheFileItIsWhateverItsNameHolds)
