@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace quorix::test {
@@ -44,14 +43,6 @@ struct RecordingInputWindow final : RemoteInputWindow {
     LRCManager* runner = nullptr;
     std::vector<std::string> queued;
 };
-
-inline std::string PrivateRuntimeFolder()
-{
-    const std::filesystem::path folder = Home() / "run";
-    std::filesystem::create_directories(folder);
-    chmod(folder.c_str(), 0700);
-    return folder.string();
-}
 
 inline IPCMessage CommandLineMessage(const std::string& body)
 {

@@ -7,6 +7,7 @@
 #include "app/QuorixApp.h"
 #include "app/QuorixWnd.h"
 #include "tests/TestFiles.h"
+#include "tests/TestHome.h"
 #include "tests/app/RecordingComponentWindows.h"
 #include "tests/skin/controls/ModalScript.h"
 
@@ -27,7 +28,10 @@ protected:
         // The "no sound" device keeps time without a sound card.
         setenv("SDL_AUDIODRIVER", "quorix-test-none", 1);
         home = std::getenv("QUORIX_HOME");
+        // A player running beside the test must not make this one a second instance.
+        setenv("XDG_RUNTIME_DIR", quorix::test::PrivateRuntimeFolder().c_str(), 1);
     }
+    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
 
     // Runs the program's life with these arguments; the steps run one by one
     // from a timer once the main window's loop runs.

@@ -4,6 +4,7 @@
 #include "platform/win32/kernel/SystemError.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -62,8 +63,19 @@ std::unique_ptr<NamedLock> NamedLock::Open(const char* kind, const char* name)
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    const std::string key = std::string(kind) + "-" + escaped;
-    const std::string path = folder + "/" + key;
+    const std::string file = std::string(kind) + "-" + escaped;
+    const std::string path = folder + "/" + file;
+    // The object's other resources are named for this runtime folder too, so
+    // that a program with a runtime folder of its own never meets another's.
+    struct stat place {};
+    if (stat(folder.c_str(), &place) != 0) {
+        FailWithErrno();
+        return nullptr;
+    }
+    char identity[40];
+    std::snprintf(identity, sizeof identity, "%llx.%llx-", static_cast<unsigned long long>(place.st_dev),
+                  static_cast<unsigned long long>(place.st_ino));
+    const std::string key = identity + file;
     for (;;) {
         const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {

@@ -66,6 +66,38 @@ TEST(DISABLED_FileMappingChild, RacesToCreate)
     _exit(mapping && CloseHandle(mapping) ? 0 : 1);
 }
 
+TEST(DISABLED_FileMappingChild, CreatesItsOwnInItsOwnRuntimeFolder)
+{
+    HANDLE mapping = CreateFileMapping(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, kSize, Argument("MAP_NAME"));
+    if (!mapping || GetLastError() == ERROR_ALREADY_EXISTS)
+        _exit(1);
+    auto* text = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
+    if (!text || text[0] != 0)
+        _exit(2);
+    std::strcpy(text, "other");
+    UnmapViewOfFile(text);
+    CloseHandle(mapping);
+    _exit(0);
+}
+
+TEST(FileMapping, AProgramWithARuntimeFolderOfItsOwnNeverMeetsAnothersMemory)
+{
+    const std::string name = UniqueName("Quorix_Test_Apart");
+    HANDLE mapping = CreateFileMapping(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, kSize, name.c_str());
+    ASSERT_NE(mapping, nullptr);
+    auto* text = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
+    ASSERT_NE(text, nullptr);
+    std::strcpy(text, "hello");
+    EXPECT_EQ(quorix::test::RunChild("DISABLED_FileMappingChild.CreatesItsOwnInItsOwnRuntimeFolder",
+                                     {"MAP_NAME=" + name, "XDG_RUNTIME_DIR=" + quorix::test::PrivateRuntimeFolder()}),
+              0);
+    // A later process beside this one still finds this memory.
+    EXPECT_EQ(quorix::test::RunChild("DISABLED_FileMappingChild.ReadsAndAnswers", {"MAP_NAME=" + name}), 0);
+    EXPECT_STREQ(text, "world");
+    UnmapViewOfFile(text);
+    CloseHandle(mapping);
+}
+
 TEST(FileMapping, ExactlyOneOfManyStartingProcessesCreates)
 {
     const std::string name = "MAP_NAME=" + UniqueName("Quorix_Test_Race");
