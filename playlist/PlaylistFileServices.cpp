@@ -42,7 +42,7 @@ public:
     {
         return g_pAudioCore ? static_cast<int64_t>(g_pAudioCore->GetPositionBytes()) : 0;
     }
-    float AudioCore_GetPitch() override { return g_pAudioCore ? g_pAudioCore->GetInternalVolume() : 1.0f; }
+    float AudioCore_GetPitch() override { return g_pAudioCore ? g_pAudioCore->GetSpeed() : 1.0f; }
     DWORD Player_GetCurrentSongID() override
     {
         const CSong* song = GPlayer ? GPlayer->GetCurrentSong() : nullptr;

@@ -4,6 +4,7 @@
 #include "app/QuorixWnd.h"
 #include "app/RemoteInputWindow.h"
 #include "app/SessionEnd.h"
+#include "audio/AudioCore.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/kernel/Thread.h"
@@ -197,6 +198,38 @@ TEST_F(QuorixAppTest, ASongFromTheCommandLineIsLoadedAndThePlaylistSurvivesTheRe
     ModalScript script(CloseWhen([&] { return loaded = GPlaylist && GPlaylist->GetSongCount() == 1; }));
     again.InitInstance();
     EXPECT_TRUE(loaded) << "without arguments the saved playlist is loaded again";
+}
+
+TEST_F(QuorixAppTest, ASongPlayingAtTheEndResumesAtItsOwnSpeedAfterTheRestart)
+{
+    const std::string song = media::Wav("shell_resume.wav", "3.0 sine 440");
+    bool started = false;
+    Run({song}, CloseWhen([&] {
+        if (!started && GPlaylist && GPlaylist->GetSongCount() == 1) {
+            g_pAudioCore->SetSpeed(3, 1.25f);
+            GPlayer->Play();
+            started = true;
+        }
+        return started && g_pAudioCore->IsPlaying();
+    }));
+    ASSERT_FALSE(closedByTest) << "the song never played";
+
+    CQuorixApp again;
+    closing = false;
+    char name[] = "quorix";
+    char* arguments[] = {name, nullptr};
+    again.m_argc = 1;
+    again.m_argv = arguments;
+    float speed = 0.0f;
+    ModalScript script(CloseWhen([&] {
+        if (!g_pAudioCore || !g_pAudioCore->IsPlaying())
+            return false;
+        speed = g_pAudioCore->GetSpeed();
+        return true;
+    }));
+    again.InitInstance();
+    ASSERT_FALSE(closedByTest) << "the song did not resume";
+    EXPECT_FLOAT_EQ(speed, 1.25f);
 }
 
 // A desktop where another program holds the favourites key.
