@@ -82,8 +82,6 @@ public:
     // The visual effects in full screen, which Escape leaves.
     virtual bool XVF_IsFullScreen() = 0;
     virtual void XVF_LeaveFullScreen() = 0;
-    // Holds the info box's text while a page key is down.
-    virtual void Skin_Infobox_HoldMessage(bool hold) = 0;
 };
 
 // The installed windows, or the null implementation; never null. Safe from any thread.

@@ -231,11 +231,6 @@ void NullComponentWindows::XVF_LeaveFullScreen()
     Note("XVF_LeaveFullScreen");
 }
 
-void NullComponentWindows::Skin_Infobox_HoldMessage(bool)
-{
-    Note("Skin_Infobox_HoldMessage");
-}
-
 void NullComponentWindows::Note(const char* call)
 {
     {

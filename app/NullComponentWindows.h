@@ -57,7 +57,6 @@ public:
     void Playlist_SetAutoFollow(bool) override;
     bool XVF_IsFullScreen() override;
     void XVF_LeaveFullScreen() override;
-    void Skin_Infobox_HoldMessage(bool) override;
 
 protected:
     // Once per call: the periodic tasks would drown the console otherwise.

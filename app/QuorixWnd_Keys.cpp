@@ -14,6 +14,8 @@
 #include "skin/controls/SkinControlsServices.h"
 #include "skin/controls/SkinEdit.h"
 #include "skin/controls/SkinListbox.h"
+#include "skin/manager/SkinInfobox.h"
+#include "skin/manager/SkinMgr.h"
 
 #include <array>
 #include <vector>
@@ -213,7 +215,8 @@ void CQuorixWnd::HandleKeyDown(UINT key)
             GPlayer->Pause();
     } else if (IsPageKey(key) && m_nPageKeyHeld == 0) {
         m_nPageKeyHeld = 1;
-        GetComponentWindows().Skin_Infobox_HoldMessage(true);
+        if (GSkinMgr)
+            GSkinMgr->Infobox_HoldMessage(this, Infobox_General, true);
     }
 }
 
@@ -230,6 +233,7 @@ void CQuorixWnd::HandleKeyUp(UINT key)
             GPlayer->Resume();
     } else if (IsPageKey(key) && m_nPageKeyHeld != 0) {
         m_nPageKeyHeld = 0;
-        GetComponentWindows().Skin_Infobox_HoldMessage(false);
+        if (GSkinMgr)
+            GSkinMgr->Infobox_HoldMessage(this, Infobox_General, false);
     }
 }

@@ -9,7 +9,9 @@
 #include "playlist/Player.h"
 #include "playlist/Playlist.h"
 #include "runtime/TaskMgr.h"
+#include "skin/manager/SkinInfobox.h"
 #include "skin/manager/SkinMgr.h"
+#include "skin/manager/SkinnedWindowRecord.h"
 #include "tests/app/QuorixAppFixture.h"
 #include "tests/platform/audiolib/Media.h"
 
@@ -237,18 +239,38 @@ TEST_F(QuorixWndKeysTest, ArrowKeysAreLeftAloneWhileTheFastSeekButtonsHold)
     EXPECT_FALSE(seekByKey);
 }
 
+// The main window's general info box: how often its text is held.
+int32_t GeneralInfoboxHolds()
+{
+    const SkinnedWindowRecord* record = CSkinMgr::FindRecord(GQuorixWnd);
+    if (!record)
+        return -1;
+    for (const auto& box : record->m_Infoboxes)
+        if (box->nId == Infobox_General)
+            return box->nHold;
+    return -1;
+}
+
 TEST_F(QuorixWndKeysTest, PageEscapeSpaceAndVerticalKeysGoToTheInfoBoxAndThePlaylist)
 {
+    int32_t heldWhileDown = 0;
+    int32_t heldAfter = 1;
     RunStages({}, {
         {nullptr, [&] {
              Focus();
              windows.Clear();
-             Press(VK_PRIOR);
+             InjectKey(WM_KEYDOWN, VK_PRIOR);
+             InjectKey(WM_KEYDOWN, VK_PRIOR);
+         }},
+        {nullptr, [&] {
+             heldWhileDown = GeneralInfoboxHolds();
+             InjectKey(WM_KEYUP, VK_PRIOR);
              Press(VK_DOWN);
              Press(VK_SPACE);
              Press(VK_ESCAPE);
          }},
         {nullptr, [&] {
+             heldAfter = GeneralInfoboxHolds();
              windows.quickAccess = true;
              windows.fullScreen = true;
              Press(VK_ESCAPE);
@@ -256,15 +278,15 @@ TEST_F(QuorixWndKeysTest, PageEscapeSpaceAndVerticalKeysGoToTheInfoBoxAndThePlay
         {nullptr, [&] { Press(VK_ESCAPE); }},
     });
     ASSERT_FALSE(unfinished);
+    EXPECT_EQ(heldWhileDown, 1) << "a key held down holds the text once, however often it repeats";
+    EXPECT_EQ(heldAfter, 0);
     std::vector<std::string> keys;
     for (const std::string& name : windows.Names())
-        if (name != "playlist-cancel-hover" && (name.rfind("infobox", 0) == 0 || name.rfind("playlist-", 0) == 0 ||
-                                                name.rfind("vertical", 0) == 0 || name.rfind("quick", 0) == 0 ||
-                                                name.rfind("xvf-leave", 0) == 0))
+        if (name != "playlist-cancel-hover" && (name.rfind("playlist-", 0) == 0 || name.rfind("vertical", 0) == 0 ||
+                                                name.rfind("quick", 0) == 0 || name.rfind("xvf-leave", 0) == 0))
             keys.push_back(name);
-    EXPECT_EQ(keys, (std::vector<std::string>{"infobox-hold", "infobox-release", "vertical-held", "vertical-released",
-                                              "playlist-space", "playlist-escape", "playlist-escape",
-                                              "quick-access-hide", "xvf-leave-full-screen"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"vertical-held", "vertical-released", "playlist-space", "playlist-escape",
+                                              "playlist-escape", "quick-access-hide", "xvf-leave-full-screen"}));
 }
 
 TEST_F(QuorixWndKeysTest, TheBrowserKeysStepThroughThePlaylist)

@@ -37,7 +37,6 @@ public:
         Record("button " + std::to_string(button) + (on ? " on" : " off"));
     }
     void Skin_UpdateButton(int32_t button) override { Record("update-button " + std::to_string(button)); }
-    void Skin_Infobox_HoldMessage(bool hold) override { Record(hold ? "infobox-hold" : "infobox-release"); }
     bool Playlist_IsQuickAccess() override { return quickAccess; }
     void Playlist_HideQuickAccess() override
     {
