@@ -2,6 +2,7 @@
 // and the end of the session keep the window's place, the timers run the
 // command queue and the playlist's notices, and dropped files are loaded.
 
+#include "app/FirstFrameSignal.h"
 #include "app/QuorixApp.h"
 #include "app/QuorixWnd.h"
 
@@ -50,6 +51,8 @@ END_MESSAGE_MAP()
 void CQuorixWnd::OnPaint()
 {
     GetSkinControlsServices().HandleMsg_Paint(this);
+    if (IsWindowVisible())
+        SignalFirstFrame();
 }
 
 void CQuorixWnd::OnClose()
