@@ -1,17 +1,10 @@
 #include "platform/audiolib/WmaSource.h"
 
 #include "platform/audiolib/BassWma.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/log.h>
-#include <libavutil/mem.h>
-}
+#include "platform/audiolib/FfmpegLibrary.h"
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 
 namespace audiolib {
 
@@ -83,64 +76,67 @@ bool WmaSource::IsProtected(const Reader& reader)
 
 std::unique_ptr<Source> WmaSource::Open(std::unique_ptr<Reader> reader, int& error)
 {
-    // Broken files are reported through the error codes, not on the terminal.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     if (IsProtected(*reader)) {
         error = BASS_ERROR_WMA_LICENSE;
         return nullptr;
     }
-    std::unique_ptr<WmaSource> source(new WmaSource);
+    // Without FFmpeg the decoding modules are missing.
+    const FfmpegLibrary* const ff = GetFfmpegLibrary();
+    if (!ff) {
+        error = BASS_ERROR_WMA;
+        return nullptr;
+    }
+    std::unique_ptr<WmaSource> source(new WmaSource(*ff));
     source->m_reader = std::move(reader);
-    uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kIoBuffer));
-    source->m_io = buffer ? avio_alloc_context(buffer, kIoBuffer, 0, source->m_reader.get(), ReadPacket, nullptr,
+    uint8_t* buffer = static_cast<uint8_t*>(ff->av_malloc(kIoBuffer));
+    source->m_io = buffer ? ff->avio_alloc_context(buffer, kIoBuffer, 0, source->m_reader.get(), ReadPacket, nullptr,
                                                SeekStream)
                           : nullptr;
-    source->m_format_ctx = avformat_alloc_context();
+    source->m_format_ctx = ff->avformat_alloc_context();
     if (!source->m_io || !source->m_format_ctx) {
         if (!source->m_io)
-            av_free(buffer);
+            ff->av_free(buffer);
         error = BASS_ERROR_MEM;
         return nullptr;
     }
     source->m_format_ctx->pb = source->m_io;
     source->m_format_ctx->flags |= AVFMT_FLAG_CUSTOM_IO;
     // Without FFmpeg's ASF reader the decoding modules are missing.
-    const AVInputFormat* asf = av_find_input_format("asf");
+    const AVInputFormat* asf = ff->av_find_input_format("asf");
     if (!asf) {
         error = BASS_ERROR_WMA;
         return nullptr;
     }
-    if (avformat_open_input(&source->m_format_ctx, nullptr, asf, nullptr) < 0) {
+    if (ff->avformat_open_input(&source->m_format_ctx, nullptr, asf, nullptr) < 0) {
         // avformat_open_input frees the context on failure.
         source->m_format_ctx = nullptr;
         error = BASS_ERROR_FILEFORM;
         return nullptr;
     }
-    if (avformat_find_stream_info(source->m_format_ctx, nullptr) < 0) {
+    if (ff->avformat_find_stream_info(source->m_format_ctx, nullptr) < 0) {
         error = BASS_ERROR_FILEFORM;
         return nullptr;
     }
-    source->m_stream = av_find_best_stream(source->m_format_ctx, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    source->m_stream = ff->av_find_best_stream(source->m_format_ctx, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (source->m_stream < 0) {
         error = BASS_ERROR_FILEFORM;
         return nullptr;
     }
     const AVStream* stream = source->m_format_ctx->streams[source->m_stream];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    const AVCodec* codec = ff->avcodec_find_decoder(stream->codecpar->codec_id);
     if (!IsWmaCodec(stream->codecpar->codec_id) || !codec) {
         error = BASS_ERROR_WMA_CODEC;
         return nullptr;
     }
-    source->m_codec = avcodec_alloc_context3(codec);
-    source->m_packet = av_packet_alloc();
-    source->m_frame = av_frame_alloc();
+    source->m_codec = ff->avcodec_alloc_context3(codec);
+    source->m_packet = ff->av_packet_alloc();
+    source->m_frame = ff->av_frame_alloc();
     if (!source->m_codec || !source->m_packet || !source->m_frame) {
         error = BASS_ERROR_MEM;
         return nullptr;
     }
-    if (avcodec_parameters_to_context(source->m_codec, stream->codecpar) < 0
-        || avcodec_open2(source->m_codec, codec, nullptr) < 0) {
+    if (ff->avcodec_parameters_to_context(source->m_codec, stream->codecpar) < 0
+        || ff->avcodec_open2(source->m_codec, codec, nullptr) < 0) {
         error = BASS_ERROR_WMA_CODEC;
         return nullptr;
     }
@@ -154,48 +150,48 @@ std::unique_ptr<Source> WmaSource::Open(std::unique_ptr<Reader> reader, int& err
     source->m_format.channels = static_cast<DWORD>(channels);
     source->m_format.ctype = BASS_CTYPE_STREAM_WMA;
     if (stream->duration > 0)
-        source->m_length = static_cast<QWORD>(av_rescale_q(stream->duration, stream->time_base, AVRational {1, rate}));
+        source->m_length = static_cast<QWORD>(ff->av_rescale_q(stream->duration, stream->time_base, AVRational {1, rate}));
     else if (source->m_format_ctx->duration > 0)
-        source->m_length = static_cast<QWORD>(av_rescale(source->m_format_ctx->duration, rate, AV_TIME_BASE));
+        source->m_length = static_cast<QWORD>(ff->av_rescale(source->m_format_ctx->duration, rate, AV_TIME_BASE));
     return source;
 }
 
 WmaSource::~WmaSource()
 {
-    av_frame_free(&m_frame);
-    av_packet_free(&m_packet);
-    avcodec_free_context(&m_codec);
+    m_ff.av_frame_free(&m_frame);
+    m_ff.av_packet_free(&m_packet);
+    m_ff.avcodec_free_context(&m_codec);
     if (m_format_ctx)
-        avformat_close_input(&m_format_ctx);
+        m_ff.avformat_close_input(&m_format_ctx);
     if (m_io) {
-        av_freep(&m_io->buffer);
-        avio_context_free(&m_io);
+        m_ff.av_freep(&m_io->buffer);
+        m_ff.avio_context_free(&m_io);
     }
 }
 
 bool WmaSource::Decode()
 {
     for (;;) {
-        const int received = avcodec_receive_frame(m_codec, m_frame);
+        const int received = m_ff.avcodec_receive_frame(m_codec, m_frame);
         if (received == 0)
             break;
         if (received == AVERROR_EOF || (received != AVERROR(EAGAIN)))
             return false;
         if (m_draining)
             return false;
-        if (av_read_frame(m_format_ctx, m_packet) < 0) {
+        if (m_ff.av_read_frame(m_format_ctx, m_packet) < 0) {
             m_draining = true;
-            avcodec_send_packet(m_codec, nullptr);
+            m_ff.avcodec_send_packet(m_codec, nullptr);
             continue;
         }
         if (m_packet->stream_index == m_stream)
-            avcodec_send_packet(m_codec, m_packet);  // a broken packet is skipped
-        av_packet_unref(m_packet);
+            m_ff.avcodec_send_packet(m_codec, m_packet);  // a broken packet is skipped
+        m_ff.av_packet_unref(m_packet);
     }
     const DWORD channels = m_format.channels;
     const int count = m_frame->nb_samples;
     if (m_frame->ch_layout.nb_channels != static_cast<int>(channels) || count <= 0) {
-        av_frame_unref(m_frame);
+        m_ff.av_frame_unref(m_frame);
         return count <= 0;
     }
     m_pending.resize(static_cast<size_t>(count) * channels);
@@ -204,16 +200,16 @@ bool WmaSource::Decode()
     const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
     m_pendingStart = m_frame->best_effort_timestamp == AV_NOPTS_VALUE
         ? -1
-        : av_rescale_q(m_frame->best_effort_timestamp - start, stream->time_base,
+        : m_ff.av_rescale_q(m_frame->best_effort_timestamp - start, stream->time_base,
                        AVRational {1, static_cast<int>(m_format.rate)});
     const auto format = static_cast<AVSampleFormat>(m_frame->format);
     for (int i = 0; i < count; ++i)
         for (DWORD c = 0; c < channels; ++c) {
-            const bool planar = av_sample_fmt_is_planar(format);
+            const bool planar = m_ff.av_sample_fmt_is_planar(format);
             const uint8_t* data = planar ? m_frame->extended_data[c] : m_frame->extended_data[0];
             const size_t index = planar ? static_cast<size_t>(i) : static_cast<size_t>(i) * channels + c;
             float value = 0;
-            switch (av_get_packed_sample_fmt(format)) {
+            switch (m_ff.av_get_packed_sample_fmt(format)) {
             case AV_SAMPLE_FMT_FLT:
                 value = reinterpret_cast<const float*>(data)[index];
                 break;
@@ -228,7 +224,7 @@ bool WmaSource::Decode()
             }
             m_pending[static_cast<size_t>(i) * channels + c] = value;
         }
-    av_frame_unref(m_frame);
+    m_ff.av_frame_unref(m_frame);
     return true;
 }
 
@@ -259,10 +255,10 @@ bool WmaSource::Seek(QWORD frame)
     const AVStream* stream = m_format_ctx->streams[m_stream];
     const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
     const int64_t target = start
-        + av_rescale_q(static_cast<int64_t>(frame), AVRational {1, static_cast<int>(m_format.rate)}, stream->time_base);
-    if (av_seek_frame(m_format_ctx, m_stream, target, AVSEEK_FLAG_BACKWARD) < 0)
+        + m_ff.av_rescale_q(static_cast<int64_t>(frame), AVRational {1, static_cast<int>(m_format.rate)}, stream->time_base);
+    if (m_ff.av_seek_frame(m_format_ctx, m_stream, target, AVSEEK_FLAG_BACKWARD) < 0)
         return false;
-    avcodec_flush_buffers(m_codec);
+    m_ff.avcodec_flush_buffers(m_codec);
     m_pending.clear();
     m_pendingPos = 0;
     m_ended = false;

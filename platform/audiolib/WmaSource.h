@@ -16,6 +16,8 @@ struct AVPacket;
 
 namespace audiolib {
 
+struct FfmpegLibrary;
+
 class WmaSource : public Source {
 public:
     static std::unique_ptr<Source> Open(std::unique_ptr<Reader> reader, int& error);
@@ -27,11 +29,12 @@ public:
     bool Seek(QWORD frame) override;
 
 private:
-    WmaSource() = default;
+    explicit WmaSource(const FfmpegLibrary& ff) : m_ff(ff) {}
     // True when the ASF header holds a content-encryption object.
     static bool IsProtected(const Reader& reader);
     bool Decode();  // the next frame into m_pending; false at the end
 
+    const FfmpegLibrary& m_ff;
     std::unique_ptr<Reader> m_reader;
     AVIOContext* m_io = nullptr;
     AVFormatContext* m_format_ctx = nullptr;
