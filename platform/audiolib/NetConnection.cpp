@@ -1,6 +1,6 @@
 #include "platform/audiolib/NetConnection.h"
 
-#include <curl/curl.h>
+#include "platform/audiolib/CurlLibrary.h"
 
 #include <algorithm>
 #include <chrono>
@@ -69,41 +69,47 @@ NetConnection::NetConnection(std::string url, QWORD offset, bool meta, DOWNLOADP
 
 void NetConnection::Run(std::shared_ptr<NetConnection> self)
 {
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* const library = GetCurlLibrary();
+    if (!library) {
+        self->Finish(BASS_ERROR_NONET);
+        return;
+    }
+    const CurlLibrary& net = *library;
+    CURL* curl = net.easy_init();
     if (!curl) {
         self->Finish(BASS_ERROR_MEM);
         return;
     }
     curl_slist* headers = nullptr;
     if (self->m_meta)
-        headers = curl_slist_append(headers, "Icy-MetaData: 1");
-    curl_easy_setopt(curl, CURLOPT_URL, self->m_url.c_str());
+        headers = net.slist_append(headers, "Icy-MetaData: 1");
+    net.easy_setopt(curl, CURLOPT_URL, self->m_url.c_str());
     // Only what the user gave is contacted, and redirects stay on the web.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    net.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    net.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    net.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    net.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     // Servers of radio streams answer "ICY 200 OK", which curl leaves in the body.
-    curl_easy_setopt(curl, CURLOPT_HTTP09_ALLOWED, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Quorix/0.1.1.2");
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(self->m_timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max<DWORD>(1, self->m_timeoutMs / 1000)));
+    net.easy_setopt(curl, CURLOPT_HTTP09_ALLOWED, 1L);
+    net.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    net.easy_setopt(curl, CURLOPT_USERAGENT, "Quorix/0.1.1.2");
+    net.easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    net.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    net.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(self->m_timeoutMs));
+    net.easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    net.easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(std::max<DWORD>(1, self->m_timeoutMs / 1000)));
     if (self->m_offset)
-        curl_easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(self->m_offset));
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, self.get());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, self.get());
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, self.get());
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
+        net.easy_setopt(curl, CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(self->m_offset));
+    net.easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    net.easy_setopt(curl, CURLOPT_HEADERDATA, self.get());
+    net.easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+    net.easy_setopt(curl, CURLOPT_WRITEDATA, self.get());
+    net.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    net.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    net.easy_setopt(curl, CURLOPT_XFERINFODATA, self.get());
+    const CURLcode code = net.easy_perform(curl);
+    net.easy_cleanup(curl);
+    net.slist_free_all(headers);
     {
         std::lock_guard<std::mutex> guard(self->m_procLock);
         // The recorder learns of the end with a null block; not after Abort,
