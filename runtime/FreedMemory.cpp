@@ -1,0 +1,8 @@
+#include "runtime/FreedMemory.h"
+
+#include <malloc.h>
+
+void ReturnFreedMemory()
+{
+    malloc_trim(0);
+}
