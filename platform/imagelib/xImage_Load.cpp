@@ -180,11 +180,20 @@ bool CxImage::SetFromQt(const BYTE* buffer, DWORD size, DWORD type)
             }
         }
     } else {
-        image = image.convertToFormat(QImage::Format_BGR888);
+        // Qt converts to 24 bits on a generic path through its thread pool;
+        // from 32 bits our own loop is several times faster.
+        image = image.convertToFormat(QImage::Format_RGB32);
         if (!Create(static_cast<DWORD>(w), static_cast<DWORD>(h), 24, type))
             return false;
-        for (int y = 0; y < h; ++y)
-            std::memcpy(Row(h - 1 - y), image.constScanLine(y), static_cast<size_t>(w) * 3);
+        for (int y = 0; y < h; ++y) {
+            const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            BYTE* row = Row(h - 1 - y);
+            for (int x = 0; x < w; ++x) {
+                row[3 * x] = BYTE(qBlue(source[x]));
+                row[3 * x + 1] = BYTE(qGreen(source[x]));
+                row[3 * x + 2] = BYTE(qRed(source[x]));
+            }
+        }
     }
     m_frame = frame;
     m_numFrames = 1;
