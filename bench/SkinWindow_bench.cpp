@@ -1,6 +1,8 @@
 // Speed goals of the built-in skin: loading it with every element and layer
-// and building the main window's buffer, a full recomposition of that
-// buffer, and recomposing one dirty button.
+// and building the main window's buffer, the same with every image already
+// decoded (the element builders and the layers alone), a full recomposition
+// of that buffer, and recomposing one dirty button.
+#include "skin/controls/SkinResourceImages.h"
 #include "skin/controls/SkinWnd.h"
 #include "skin/manager/SkinMainButton.h"
 #include "skin/manager/SkinMgr.h"
@@ -67,6 +69,24 @@ void BM_LoadBuiltInSkinAndBuildMainWindow(benchmark::State& state)
     state.counters["height"] = main.record->m_nHeight;
 }
 BENCHMARK(BM_LoadBuiltInSkinAndBuildMainWindow)->Unit(benchmark::kMillisecond);
+
+// As above, but each image is copied from the picture the first load decoded:
+// what remains is the configuration, the checks of the maps, every element
+// and the 30 layers, and the main window's buffer.
+void BM_BuildBuiltInSkinFromDecodedImages(benchmark::State& state)
+{
+    UseFreshProgramFolder();
+    MainWindow main;
+    if (!main.record) {
+        state.SkipWithError("the built-in skin did not build the main window");
+        return;
+    }
+    const SkinResourceImages decoded;
+    main.manager.LoadSkin(CSkinMgr::kInternalSkin);
+    for (auto _ : state)
+        main.manager.LoadSkin(CSkinMgr::kInternalSkin);
+}
+BENCHMARK(BM_BuildBuiltInSkinFromDecodedImages)->Unit(benchmark::kMillisecond);
 
 void BM_FullRecomposition(benchmark::State& state)
 {

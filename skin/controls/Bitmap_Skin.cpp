@@ -5,6 +5,7 @@
 #include "platform/win32/gdi/Region.h"
 #include "runtime/PathUtils.h"
 #include "skin/controls/SkinControlsServices.h"
+#include "skin/controls/SkinResourceImages.h"
 
 namespace {
 
@@ -92,11 +93,16 @@ bool CBitmap_Skin::LoadFile(const CString& path, CStringArray* messages, const C
 void CBitmap_Skin::LoadResource(UINT id, const CString& name, long frame)
 {
     Release();
-    m_image.SetFrame(frame);
-    const HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(id), "Skin");
-    if (!resource || !m_image.LoadResource(resource, CXIMAGE_FORMAT_UNKNOWN, nullptr)) {
-        m_image.Destroy();
-        return;
+    if (const CxImage* kept = SkinResourceImages::Find(id, frame)) {
+        m_image = *kept;
+    } else {
+        m_image.SetFrame(frame);
+        const HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(id), "Skin");
+        if (!resource || !m_image.LoadResource(resource, CXIMAGE_FORMAT_UNKNOWN, nullptr)) {
+            m_image.Destroy();
+            return;
+        }
+        SkinResourceImages::Keep(id, frame, m_image);
     }
     m_created = 1;
     TakeImageFacts();
