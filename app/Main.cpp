@@ -9,6 +9,7 @@
 #include "platform/qt/QtSession.h"
 #include "platform/qt/QtTray.h"
 #include "platform/win32/files/ProgramFolder.h"
+#include "runtime/Heap.h"
 #include "runtime/crash/CrashDialogServices.h"
 #include "runtime/crash/CrashHandler.h"
 
@@ -31,6 +32,7 @@ void ShowCrashHelp(const char* topic, HWND owner)
 
 int main(int argc, char** argv)
 {
+    ConfigureHeap();
     // Before anything else can fail.
     InstallCrashHandler();
     std::string problem;

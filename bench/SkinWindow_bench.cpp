@@ -9,6 +9,7 @@
 #include "skin/manager/SkinPanel.h"
 #include "skin/manager/SkinProgbar.h"
 #include "skin/manager/SkinInfobox.h"
+#include "runtime/Heap.h"
 #include "tests/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>
@@ -17,9 +18,12 @@
 
 namespace {
 
-// A program folder of the run's own, so that the skin scan finds no user skins.
+// A program folder of the run's own, so that the skin scan finds no user
+// skins, and the heap set up as the program sets it up.
 void UseFreshProgramFolder()
 {
+    static const bool configured = (ConfigureHeap(), true);
+    (void)configured;
     static const quorix::test::TemporaryFolder home("quorix-bench-skin");
     setenv("QUORIX_HOME", home.Path().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -4,7 +4,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Window.h"
 #include "runtime/DumpContext.h"
-#include "runtime/FreedMemory.h"
+#include "runtime/Heap.h"
 #include "runtime/RuntimeServices.h"
 #include "runtime/Stopwatch.h"
 #include "skin/controls/Bitmap_Skin_Map.h"
@@ -77,8 +77,9 @@ void CSkinMgr::LoadSkin_Main(SkinnedWindowRecord& record)
         BuildDialogSkin(record);
     else
         BuildMainSkin(record);
-    // The build's decoded images are freed: their pages go back to the system.
-    ReturnFreedMemory();
+    // The build's decoded images are freed: their pages go back to the system
+    // once no further build follows.
+    ReturnFreedMemoryWhenQuiet();
 
     if (!record.m_Errors.IsEmpty()) {
         ReportErrors(record.m_Errors);

@@ -1,8 +1,0 @@
-#include "runtime/FreedMemory.h"
-
-#include <malloc.h>
-
-void ReturnFreedMemory()
-{
-    malloc_trim(0);
-}
