@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -125,18 +126,11 @@ public:
     }
 
     // User and system CPU of the whole process, in seconds.
-    double CpuSeconds() const
+    double CpuSeconds() const { return StatCpuSeconds("/proc/" + std::to_string(m_pid) + "/stat"); }
+    // The same of the main thread alone, which runs the windows and their timers.
+    double MainThreadCpuSeconds() const
     {
-        std::ifstream in("/proc/" + std::to_string(m_pid) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(in)), {});
-        // Fields after the command name, which may hold blanks: state is field 3.
-        std::istringstream fields(text.substr(text.rfind(')') + 2));
-        std::string field;
-        double ticks = 0;
-        for (int index = 3; fields >> field && index <= 15; ++index)
-            if (index == 14 || index == 15)
-                ticks += std::atof(field.c_str());
-        return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+        return StatCpuSeconds("/proc/" + std::to_string(m_pid) + "/task/" + std::to_string(m_pid) + "/stat");
     }
 
     // Bytes the process has read through read() and its kin.
@@ -151,6 +145,15 @@ public:
         return 0;
     }
 
+    // For a second start, which hands its command line to the first and ends:
+    // true when it ended within 10 s.
+    bool WaitEnd()
+    {
+        for (int i = 0; i < 200 && Alive(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return !Alive();
+    }
+
     bool Alive()
     {
         if (m_pid > 0 && !m_ended && waitpid(m_pid, nullptr, WNOHANG) == m_pid)
@@ -160,6 +163,20 @@ public:
 
 private:
     double Seconds() const { return std::chrono::duration<double>(Clock::now() - m_start).count(); }
+
+    static double StatCpuSeconds(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        // Fields after the command name, which may hold blanks: state is field 3.
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        double ticks = 0;
+        for (int index = 3; fields >> field && index <= 15; ++index)
+            if (index == 14 || index == 15)
+                ticks += std::atof(field.c_str());
+        return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
 
     pid_t m_pid = -1;
     bool m_ended = false;
@@ -233,26 +250,40 @@ void BM_IdleResidentMemory(benchmark::State& state)
 }
 BENCHMARK(BM_IdleResidentMemory)->Iterations(3)->Unit(benchmark::kSecond);
 
-// An MP3 of 40 s played from the command line; the CPU of the whole process
-// over 20 s once the first 2 s of playback are behind it.
+// An MP3 of 40 s given on the command line and played; the CPU of the whole
+// process over 20 s once the first 2 s of playback are behind it.
 void BM_PlayingMp3Cpu(benchmark::State& state)
 {
     const std::string mp3 = media::Mp3Of(media::Wav("music.wav", "40 pinknoise vol 0.5"), "music.mp3");
     Folders folders;
     for (auto _ : state) {
-        Player player(folders.home.Path().string(), folders.runtime.Path().string(), {"-replace=" + mp3, "-play"});
+        Player player(folders.home.Path().string(), folders.runtime.Path().string(), {"-replace=" + mp3});
         if (player.WaitFirstFrame() < 0) {
             state.SkipWithError("no first frame within 10 s");
             return;
         }
+        // Play as a user would once the song is in the list: a second start
+        // hands "-play" over to the first.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        Player play(folders.home.Path().string(), folders.runtime.Path().string(), {"-play"});
+        if (!play.WaitEnd()) {
+            state.SkipWithError("the second start did not end");
+            return;
+        }
         std::this_thread::sleep_for(std::chrono::seconds(2));
         const double cpuBefore = player.CpuSeconds();
+        const double mainBefore = player.MainThreadCpuSeconds();
         const double readBefore = player.ReadBytes();
         const auto start = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(20));
         const double cpu = player.CpuSeconds() - cpuBefore;
+        const double main = player.MainThreadCpuSeconds() - mainBefore;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.counters["cpu_percent"] = 100 * cpu / seconds;
+        // The windows and their timers on the main thread; the rest is mostly
+        // decoding and mixing on the audio threads.
+        state.counters["main_thread_percent"] = 100 * main / seconds;
+        state.counters["other_threads_percent"] = 100 * (cpu - main) / seconds;
         // The decoder reads the file as it plays: a playing player reads.
         state.counters["read_kB"] = (player.ReadBytes() - readBefore) / 1024;
         state.counters["alive"] = player.Alive() ? 1 : 0;
