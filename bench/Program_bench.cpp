@@ -133,18 +133,6 @@ public:
         return StatCpuSeconds("/proc/" + std::to_string(m_pid) + "/task/" + std::to_string(m_pid) + "/stat");
     }
 
-    // Bytes the process has read through read() and its kin.
-    double ReadBytes() const
-    {
-        std::ifstream in("/proc/" + std::to_string(m_pid) + "/io");
-        std::string key;
-        double value = 0;
-        while (in >> key >> value)
-            if (key == "rchar:")
-                return value;
-        return 0;
-    }
-
     // For a second start, which hands its command line to the first and ends:
     // true when it ended within 10 s.
     bool WaitEnd()
@@ -273,7 +261,6 @@ void BM_PlayingMp3Cpu(benchmark::State& state)
         std::this_thread::sleep_for(std::chrono::seconds(2));
         const double cpuBefore = player.CpuSeconds();
         const double mainBefore = player.MainThreadCpuSeconds();
-        const double readBefore = player.ReadBytes();
         const auto start = Clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(20));
         const double cpu = player.CpuSeconds() - cpuBefore;
@@ -281,11 +268,9 @@ void BM_PlayingMp3Cpu(benchmark::State& state)
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.counters["cpu_percent"] = 100 * cpu / seconds;
         // The windows and their timers on the main thread; the rest is mostly
-        // decoding and mixing on the audio threads.
+        // decoding and mixing on the audio threads, near 0 when nothing plays.
         state.counters["main_thread_percent"] = 100 * main / seconds;
         state.counters["other_threads_percent"] = 100 * (cpu - main) / seconds;
-        // The decoder reads the file as it plays: a playing player reads.
-        state.counters["read_kB"] = (player.ReadBytes() - readBefore) / 1024;
         state.counters["alive"] = player.Alive() ? 1 : 0;
     }
     LoadAverage(state);
