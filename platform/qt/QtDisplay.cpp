@@ -105,6 +105,8 @@ void QtDisplay::Wait(DWORD timeoutMs)
     }
     QTimer timer;
     timer.setSingleShot(true);
+    // A coarse timer may fire a little early, and the caller would only wait again.
+    timer.setTimerType(Qt::PreciseTimer);
     if (timeoutMs != INFINITE)
         timer.start(static_cast<int>(std::min<DWORD>(timeoutMs, 0x7FFFFFFF)));
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);

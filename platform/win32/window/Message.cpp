@@ -150,7 +150,8 @@ void Wait(ThreadQueue& q, std::optional<Clock::time_point> deadline)
         }
         DWORD timeout = INFINITE;
         if (deadline) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+            // Rounded up: a wait cut short of the deadline only comes back to wait again.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
             timeout = static_cast<DWORD>(std::max<long long>(0, left));
         }
         display->Wait(timeout);
