@@ -393,6 +393,35 @@ BOOL AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
             }
         return TRUE;
     }
+    // Skin buffers are 24-bit: the same blend as below, without its per-pixel
+    // reader and format switch.
+    if (perPixel && d.bpp == 24 && st.dst.width() == st.srcWidth && st.dst.height() == st.srcHeight &&
+        !st.mirrorX && !st.mirrorY) {
+        const int dx = st.srcLeft - st.dst.left(), dy = st.srcTop - st.dst.top();
+        for (const QRect& r : dst.drawable.intersected(st.dst))
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                const auto* sp = reinterpret_cast<const uint32_t*>(s.Row(y + dy)) + dx;
+                BYTE* row = d.Row(y);
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const uint32_t p = sp[x];
+                    BYTE* q = row + 3 * x;
+                    // What the blend gives for clear and opaque pixels (Div255(v * 255) == v).
+                    if (constant == 255 && p == 0)
+                        continue;
+                    if (constant == 255 && (p >> 24) == 255) {
+                        q[0] = static_cast<BYTE>(p);
+                        q[1] = static_cast<BYTE>(p >> 8);
+                        q[2] = static_cast<BYTE>(p >> 16);
+                        continue;
+                    }
+                    const uint32_t inv = 255 - Div255((p >> 24) * constant);
+                    for (int c = 0; c < 3; ++c)
+                        q[c] = static_cast<BYTE>(
+                            std::min<uint32_t>(255, Div255(((p >> (8 * c)) & 0xFF) * constant) + Div255(q[c] * inv)));
+                }
+            }
+        return TRUE;
+    }
     ForStretched(dst, src, st, [&](int x, int y, int sx, int sy) {
         const uint32_t p = reader(sx, sy);
         const uint32_t q = d.Read(x, y);

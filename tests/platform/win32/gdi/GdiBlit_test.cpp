@@ -215,19 +215,24 @@ TEST(GdiBlit, AlphaBlendComposesPremultipliedSourcesOverTheDestination)
         {"constant alpha scales the source", 200, 255, 128, AC_SRC_ALPHA, 0, 100},
         {"constant alpha without per-pixel alpha", 200, 0, 64, 0, 100, (200 * 64 + 100 * 191) / 255},
     };
-    for (const BlendCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        DibCanvas dst(2, 1, 32), src(2, 1, 32);
-        for (int x = 0; x < 2; ++x) {
-            BYTE* s = src.At(x, 0);
-            s[0] = c.srcB, s[1] = 0, s[2] = 0, s[3] = c.srcA;
-            BYTE* d = dst.At(x, 0);
-            d[0] = c.dstB, d[1] = 0, d[2] = 0, d[3] = 255;
+    // Into 32-bit targets and into the 24-bit ones of the skin buffers.
+    for (const int bpp : {32, 24}) {
+        for (const BlendCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " into " + std::to_string(bpp) + " bits");
+            DibCanvas dst(2, 1, bpp), src(2, 1, 32);
+            for (int x = 0; x < 2; ++x) {
+                BYTE* s = src.At(x, 0);
+                s[0] = c.srcB, s[1] = 0, s[2] = 0, s[3] = c.srcA;
+                BYTE* d = dst.At(x, 0);
+                d[0] = c.dstB, d[1] = 0, d[2] = 0;
+                if (bpp == 32)
+                    d[3] = 255;
+            }
+            const BLENDFUNCTION bf{AC_SRC_OVER, 0, c.constant, c.format};
+            ASSERT_TRUE(AlphaBlend(dst.dc(), 0, 0, 2, 1, src.dc(), 0, 0, 2, 1, bf));
+            for (int x = 0; x < 2; ++x)
+                EXPECT_LE(std::abs(dst.At(x, 0)[0] - c.expected), 1);
         }
-        const BLENDFUNCTION bf{AC_SRC_OVER, 0, c.constant, c.format};
-        ASSERT_TRUE(AlphaBlend(dst.dc(), 0, 0, 2, 1, src.dc(), 0, 0, 2, 1, bf));
-        for (int x = 0; x < 2; ++x)
-            EXPECT_LE(std::abs(dst.At(x, 0)[0] - c.expected), 1);
     }
 }
 
