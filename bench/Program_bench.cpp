@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -195,6 +196,7 @@ void LoadAverage(benchmark::State& state)
 void BM_StartToFirstFrame(benchmark::State& state)
 {
     Folders folders;
+    std::vector<double> times;
     for (auto _ : state) {
         Player player(folders.home.Path().string(), folders.runtime.Path().string(), {});
         const double seconds = player.WaitFirstFrame();
@@ -203,7 +205,13 @@ void BM_StartToFirstFrame(benchmark::State& state)
             return;
         }
         state.SetIterationTime(seconds);
+        times.push_back(seconds);
     }
+    // On a shared machine the mean follows the other load: the median and the
+    // best start say more of the program.
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = 1000 * times[times.size() / 2];
+    state.counters["best_ms"] = 1000 * times.front();
     LoadAverage(state);
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
