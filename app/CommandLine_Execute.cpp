@@ -4,6 +4,7 @@
 
 #include "app/AutoLink.h"
 #include "app/CommandWindow.h"
+#include "app/PlayPause.h"
 #include "app/VolumeSlide.h"
 #include "audio/AudioCore.h"
 #include "playlist/LoadingMgr.h"
@@ -46,16 +47,6 @@ LoadingCallback LoadingCompletion(CommandCallback callback)
     return callback ? OnLoadingDone : nullptr;
 }
 
-void PlayOrToggle()
-{
-    switch (g_pAudioCore ? g_pAudioCore->GetState() : 0) {
-    case 0: GPlayer->Play(); break;
-    case 1: GPlayer->Pause(); break;
-    case 3: GPlayer->Resume(); break;
-    default: break;
-    }
-}
-
 void PlayIndex(const std::optional<CString>& text)
 {
     const int32_t count = GPlaylist ? GPlaylist->GetSongCount() : 0;
@@ -95,7 +86,7 @@ bool CCommandLine::Execute(int32_t index, CommandCallback callback)
             callback(0, &milliseconds);
         }
         break;
-    case CMD_PLAY: text1 ? PlayIndex(text1) : PlayOrToggle(); break;
+    case CMD_PLAY: text1 ? PlayIndex(text1) : PlayPauseOrResume(); break;
     case CMD_PAUSE: GPlayer->Pause(); break;
     case CMD_STOP: GPlayer->Stop(); break;
     case CMD_PREV:

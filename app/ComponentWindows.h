@@ -36,6 +36,23 @@ public:
     virtual int32_t Playlist_GetTopIndex() = 0;
     virtual void Playlist_SetTopIndex(int32_t row) = 0;
     virtual void Playlist_RemoveAt(int32_t index, ULONGLONG accessId) = 0;
+    // The playlist window's commands on its selection; each checks the input
+    // lock and the playlist's access itself.
+    virtual void Playlist_Action2CurSel_Play() = 0;
+    virtual void Playlist_Action2CurSel_PlayAsNext() = 0;
+    virtual void Playlist_Action2CurSel_Repeat() = 0;
+    virtual void Playlist_Action2CurSel_SwitchFavorite() = 0;
+    virtual void Playlist_Action2CurSel_ShowID3Tag() = 0;
+    // Removes the selected songs (count -1: all of them) after its own question;
+    // deleteFiles also deletes their files.
+    virtual void Playlist_Action2CurSel_Remove(int32_t count, ULONGLONG accessId, bool deleteFiles) = 0;
+    virtual void Playlist_Action2CurSel_Export2Playlist() = 0;
+    virtual void Playlist_Action2CurSel_Export2Dir() = 0;
+    virtual void Playlist_ScrollToPlayingSong() = 0;
+    virtual void Playlist_ScrollToNextSong() = 0;
+    // One row up or down; extend grows the selection instead of moving it.
+    virtual void Playlist_SelectPrev(bool extend) = 0;
+    virtual void Playlist_SelectNext(bool extend) = 0;
 
     // The main window's skinned widgets: buttons by index, the progress bars
     // (0 seek, 1 volume).
@@ -43,6 +60,11 @@ public:
     virtual void Skin_SetButtonState(int32_t button, bool on) = 0;
     virtual void Skin_Progbar_UpdateValue(int32_t bar) = 0;
     virtual void Skin_UpdateProgbarSyncTasks(const char* caller) = 0;
+    // The panels of the main window: the embedded playlist and visual effects
+    // shown or hidden, the toolpool window shown or hidden.
+    virtual void Skin_TogglePlaylist() = 0;
+    virtual void Skin_ToggleXVF() = 0;
+    virtual void Skin_ToggleToolpool() = 0;
 
     // The visual-effects window and its plug-ins.
     virtual bool XVF_Exists() = 0;
@@ -82,6 +104,25 @@ public:
     // The visual effects in full screen, which Escape leaves.
     virtual bool XVF_IsFullScreen() = 0;
     virtual void XVF_LeaveFullScreen() = 0;
+
+    // The dialogs. The options dialog runs modally and says which skin the user
+    // chose (-2 none, -1 the built-in one) and whether it wants to be opened
+    // again (after a skin or a language changed inside it).
+    struct OptionsResult {
+        int32_t requestedSkin = -2;
+        bool reopen = false;
+    };
+    virtual OptionsResult Dialog_RunOptions() = 0;
+    // The song-jump dialog runs modally: its result (1 when a song was chosen),
+    // the chosen song and what to do with it (0 play, 1 select and play next,
+    // 2 select).
+    struct SongJumpResult {
+        INT_PTR result = 0;
+        DWORD songID = 0;
+        int32_t listIndex = -1;
+        int32_t action = 0;
+    };
+    virtual SongJumpResult Dialog_RunSongJump() = 0;
 };
 
 // The installed windows, or the null implementation; never null. Safe from any thread.

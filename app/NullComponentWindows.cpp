@@ -200,6 +200,93 @@ void NullComponentWindows::Playlist_HandleEscape()
     Note("Playlist_HandleEscape");
 }
 
+void NullComponentWindows::Playlist_Action2CurSel_Play()
+{
+    Note("Playlist_Action2CurSel_Play");
+}
+
+void NullComponentWindows::Playlist_Action2CurSel_PlayAsNext()
+{
+    Note("Playlist_Action2CurSel_PlayAsNext");
+}
+
+void NullComponentWindows::Playlist_Action2CurSel_Repeat()
+{
+    Note("Playlist_Action2CurSel_Repeat");
+}
+
+void NullComponentWindows::Playlist_Action2CurSel_SwitchFavorite()
+{
+    Note("Playlist_Action2CurSel_SwitchFavorite");
+}
+
+void NullComponentWindows::Playlist_Action2CurSel_ShowID3Tag()
+{
+    Note("Playlist_Action2CurSel_ShowID3Tag");
+}
+
+void NullComponentWindows::Playlist_Action2CurSel_Remove(int32_t, ULONGLONG, bool)
+{
+    Note("Playlist_Action2CurSel_Remove");
+}
+
+void NullComponentWindows::Playlist_Action2CurSel_Export2Playlist()
+{
+    Note("Playlist_Action2CurSel_Export2Playlist");
+}
+
+void NullComponentWindows::Playlist_Action2CurSel_Export2Dir()
+{
+    Note("Playlist_Action2CurSel_Export2Dir");
+}
+
+void NullComponentWindows::Playlist_ScrollToPlayingSong()
+{
+    Note("Playlist_ScrollToPlayingSong");
+}
+
+void NullComponentWindows::Playlist_ScrollToNextSong()
+{
+    Note("Playlist_ScrollToNextSong");
+}
+
+void NullComponentWindows::Playlist_SelectPrev(bool)
+{
+    Note("Playlist_SelectPrev");
+}
+
+void NullComponentWindows::Playlist_SelectNext(bool)
+{
+    Note("Playlist_SelectNext");
+}
+
+void NullComponentWindows::Skin_TogglePlaylist()
+{
+    Note("Skin_TogglePlaylist");
+}
+
+void NullComponentWindows::Skin_ToggleXVF()
+{
+    Note("Skin_ToggleXVF");
+}
+
+void NullComponentWindows::Skin_ToggleToolpool()
+{
+    Note("Skin_ToggleToolpool");
+}
+
+ComponentWindows::OptionsResult NullComponentWindows::Dialog_RunOptions()
+{
+    Note("Dialog_RunOptions");
+    return {};
+}
+
+ComponentWindows::SongJumpResult NullComponentWindows::Dialog_RunSongJump()
+{
+    Note("Dialog_RunSongJump");
+    return {};
+}
+
 void NullComponentWindows::Playlist_HandleSpace()
 {
     Note("Playlist_HandleSpace");

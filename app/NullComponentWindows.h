@@ -26,10 +26,25 @@ public:
     int32_t Playlist_GetTopIndex() override;
     void Playlist_SetTopIndex(int32_t) override;
     void Playlist_RemoveAt(int32_t, ULONGLONG) override;
+    void Playlist_Action2CurSel_Play() override;
+    void Playlist_Action2CurSel_PlayAsNext() override;
+    void Playlist_Action2CurSel_Repeat() override;
+    void Playlist_Action2CurSel_SwitchFavorite() override;
+    void Playlist_Action2CurSel_ShowID3Tag() override;
+    void Playlist_Action2CurSel_Remove(int32_t, ULONGLONG, bool) override;
+    void Playlist_Action2CurSel_Export2Playlist() override;
+    void Playlist_Action2CurSel_Export2Dir() override;
+    void Playlist_ScrollToPlayingSong() override;
+    void Playlist_ScrollToNextSong() override;
+    void Playlist_SelectPrev(bool) override;
+    void Playlist_SelectNext(bool) override;
     void Skin_UpdateButton(int32_t) override;
     void Skin_SetButtonState(int32_t, bool) override;
     void Skin_Progbar_UpdateValue(int32_t) override;
     void Skin_UpdateProgbarSyncTasks(const char*) override;
+    void Skin_TogglePlaylist() override;
+    void Skin_ToggleXVF() override;
+    void Skin_ToggleToolpool() override;
     bool XVF_Exists() override;
     bool XVF_IsVisible() override;
     bool XVF_IsFrameTaskRunning() override;
@@ -57,6 +72,8 @@ public:
     void Playlist_SetAutoFollow(bool) override;
     bool XVF_IsFullScreen() override;
     void XVF_LeaveFullScreen() override;
+    OptionsResult Dialog_RunOptions() override;
+    SongJumpResult Dialog_RunSongJump() override;
 
 protected:
     // Once per call: the periodic tasks would drown the console otherwise.

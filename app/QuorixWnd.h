@@ -22,6 +22,7 @@
 #include <deque>
 #include <memory>
 
+class CSkinMessageBox;
 class WindowTaskTimerHost;
 
 // The dialog template of the main window.
@@ -138,8 +139,13 @@ public:
     LONG GetClockCorrection();
     void SetLaunchTime(time_t launch);
 
-    // Set while the About box is open (the "UpdateUptime" task works only then).
-    std::atomic<DWORD> m_nUptimeTaskGate{0};
+    // The window hidden in the notification area, and back.
+    void Send2Tray();
+    void OnRestore();
+    // The "UpdateUptime" task: while the About box is open, the uptime is
+    // updated and its running figures rewritten.
+    void RefreshAboutBox();
+    CSkinMessageBox* GetAboutBox() const { return m_pAboutBox; }
 
 protected:
     afx_msg void OnPaint();
@@ -171,6 +177,9 @@ protected:
     afx_msg LRESULT OnTooltipClosed(WPARAM, LPARAM);
     void OnCancel() override;
     void OnOK() override {}
+    // The menu, key and skin-button commands go through the window's own
+    // command table before the message map.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -195,6 +204,13 @@ private:
     // The desktop's work area less 30 pixels on each side.
     static RECT ShrunkWorkArea();
     void RememberClientRect(const RECT& area);
+    // Commands that decide something themselves.
+    void OnAbout();
+    void RunOptions();
+    void JumpToSong();
+    void RemoveAllSongs();
+    void UpdateAllSongs();
+    void UpdateSelectedSongs();
 
     bool m_bSkinAttached = false;
     HACCEL m_hAccelerators = nullptr;
@@ -227,6 +243,7 @@ private:
     LONG m_nStoredTotal = 0;
     LONG m_nTotal = 0;
     CCriticalSectionLock m_UptimeLock{true};
+    CSkinMessageBox* m_pAboutBox = nullptr;
 
     std::deque<std::unique_ptr<CCommandLine>> m_CommandQueue;
     bool m_bRunningCommandLine = false;

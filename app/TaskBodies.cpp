@@ -134,9 +134,8 @@ void CALLBACK VirtualTask_ExportStatistic(HWND, UINT, UINT_PTR, DWORD)
 
 void CALLBACK VirtualTask_UpdateUptime(HWND, UINT, UINT_PTR, DWORD)
 {
-    // The About box's uptime lines come with the About box.
-    if (GQuorixWnd && GQuorixWnd->m_nUptimeTaskGate)
-        GQuorixWnd->UpdateUptime();
+    if (GQuorixWnd)
+        GQuorixWnd->RefreshAboutBox();
 }
 
 void CALLBACK VirtualTask_TrayCheck(HWND, UINT, UINT_PTR, DWORD)

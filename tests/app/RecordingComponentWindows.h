@@ -5,6 +5,8 @@
 #include "app/NullComponentWindows.h"
 #include "platform/win32/kernel/Thread.h"
 
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -56,6 +58,40 @@ public:
     }
     void XVF_UpdateActiveState() override { Record("xvf-active-state"); }
     void XVF_UpdateDoFrameTask() override { Record("xvf-frame-task"); }
+    void Skin_UpdateProgbarSyncTasks(const char* caller) override { Record(std::string("bar tasks ") + caller); }
+    void Skin_TogglePlaylist() override { Record("toggle playlist"); }
+    void Skin_ToggleXVF() override { Record("toggle xvf"); }
+    void Skin_ToggleToolpool() override { Record("toggle toolpool"); }
+    void Playlist_SetCurSel(int32_t row) override { Record("cursel " + std::to_string(row)); }
+    void Playlist_Action2CurSel_Play() override { Record("play selection"); }
+    void Playlist_Action2CurSel_PlayAsNext() override { Record("play next"); }
+    void Playlist_Action2CurSel_Repeat() override { Record("repeat"); }
+    void Playlist_Action2CurSel_SwitchFavorite() override { Record("favorite"); }
+    void Playlist_Action2CurSel_ShowID3Tag() override { Record("tags"); }
+    void Playlist_Action2CurSel_Remove(int32_t count, ULONGLONG accessId, bool deleteFiles) override
+    {
+        Record("remove " + std::to_string(count) + (accessId == ~0ull ? " none" : " id") +
+               (deleteFiles ? " delete" : " keep"));
+    }
+    void Playlist_Action2CurSel_Export2Playlist() override { Record("export playlist"); }
+    void Playlist_Action2CurSel_Export2Dir() override { Record("export folder"); }
+    void Playlist_ScrollToPlayingSong() override { Record("scroll playing"); }
+    void Playlist_ScrollToNextSong() override { Record("scroll next"); }
+    void Playlist_SelectPrev(bool extend) override { Record(extend ? "extend up" : "up"); }
+    void Playlist_SelectNext(bool extend) override { Record(extend ? "extend down" : "down"); }
+    // The dialogs answer from their queues, then as cancelled.
+    OptionsResult Dialog_RunOptions() override
+    {
+        Record("options");
+        if (onOptions)
+            onOptions();
+        return Next(optionsResults);
+    }
+    SongJumpResult Dialog_RunSongJump() override
+    {
+        Record("jump");
+        return Next(jumpResults);
+    }
 
     std::vector<Call> Calls()
     {
@@ -80,8 +116,21 @@ public:
     bool pluginsStart = true;
     bool quickAccess = false;
     bool fullScreen = false;
+    std::deque<OptionsResult> optionsResults;
+    std::function<void()> onOptions;
+    std::deque<SongJumpResult> jumpResults;
 
 private:
+    template <typename Result>
+    static Result Next(std::deque<Result>& results)
+    {
+        if (results.empty())
+            return Result{};
+        const Result result = results.front();
+        results.pop_front();
+        return result;
+    }
+
     void Record(const std::string& name)
     {
         std::lock_guard guard(m_lock);

@@ -54,6 +54,7 @@ struct Window {
     std::map<std::string, HANDLE> props;
     bool minimized = false;
     bool maximized = false;
+    bool hiddenWithOwner = false;        // hidden because its owner was minimized
     RECT restoreRect{0, 0, 0, 0};
     bool destroying = false;
     std::thread::id thread;

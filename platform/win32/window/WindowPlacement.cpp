@@ -232,11 +232,36 @@ BOOL IsZoomed(HWND hWnd)
     return w && w->maximized;
 }
 
+namespace {
+
+// As on Win32, minimizing a window hides the windows it owns, and restoring
+// it shows again those the minimizing hid.
+void ShowOwnedWith(const Window* owner, bool show)
+{
+    std::vector<HWND> owned;
+    for (const Window* t : TopLevels())
+        if (t->owner == owner && (show ? t->hiddenWithOwner : (t->style & WS_VISIBLE) != 0))
+            owned.push_back(t->Handle());
+    for (HWND hwnd : owned) {
+        Window* t = Lookup(hwnd);
+        if (!t)
+            continue;
+        t->hiddenWithOwner = !show;
+        SendMessageA(hwnd, WM_SHOWWINDOW, show, show ? SW_PARENTOPENING : SW_PARENTCLOSING);
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                     (show ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND hWnd, int nCmdShow)
 {
     Window* w = Lookup(hWnd);
     if (!w)
         return FALSE;
+    // Shown or hidden by the program, it no longer follows its owner.
+    w->hiddenWithOwner = false;
     const BOOL wasVisible = (w->style & WS_VISIBLE) != 0;
     switch (nCmdShow) {
     case SW_HIDE:
@@ -254,8 +279,10 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
         if (!w->minimized) {
             w->minimized = true;
             SendMessageA(hWnd, WM_SIZE, SIZE_MINIMIZED, 0);
-            if (!w->parent)
+            if (!w->parent) {
                 TopLevelChanged(w);
+                ShowOwnedWith(w, false);
+            }
             if (GetActiveWindow() == hWnd)
                 SetActiveWindow(NextToActivate(w));
         }
@@ -288,8 +315,10 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
                          (w->parent ? SWP_NOZORDER : 0));
         if (restore) {
             SendMessageA(hWnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->Width(), w->Height()));
-            if (!w->parent)
+            if (!w->parent) {
                 TopLevelChanged(w);
+                ShowOwnedWith(w, true);
+            }
         }
         return wasVisible;
     }

@@ -171,6 +171,10 @@ typedef BOOL(CALLBACK* WNDENUMPROC)(HWND, LPARAM);
 #define SW_SHOWNA 8
 #define SW_RESTORE 9
 #define SW_SHOWDEFAULT 10
+// The lParam of WM_SHOWWINDOW when an owner's minimizing hides or its
+// restoring shows an owned window.
+#define SW_PARENTCLOSING 1
+#define SW_PARENTOPENING 3
 
 // SetWindowPos.
 #define SWP_NOSIZE 0x0001

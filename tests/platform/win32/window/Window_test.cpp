@@ -415,6 +415,31 @@ TEST_F(WindowTest, HiddenAndMinimisedWindowsHaveNothingToDrawOn)
     EXPECT_FALSE(IsIconic(hwnd));
 }
 
+TEST_F(WindowTest, MinimizingHidesTheOwnedWindowsAndRestoringShowsThoseItHid)
+{
+    HWND owner = Make(WS_POPUP | WS_VISIBLE, 0, 0, 30, 30);
+    HWND shown = CreateWindowEx(0, "Quorix_Test_WndClass", "o", WS_POPUP | WS_VISIBLE, 40, 0, 20, 20, owner, nullptr,
+                                nullptr, nullptr);
+    HWND hidden = CreateWindowEx(0, "Quorix_Test_WndClass", "o", WS_POPUP, 40, 30, 20, 20, owner, nullptr, nullptr,
+                                 nullptr);
+    HWND other = Make(WS_POPUP | WS_VISIBLE, 70, 0, 20, 20);
+    ShowWindow(owner, SW_MINIMIZE);
+    EXPECT_FALSE(IsWindowVisible(shown));
+    EXPECT_TRUE(IsWindowVisible(other));
+    ShowWindow(owner, SW_HIDE);
+    ShowWindow(owner, SW_SHOW);
+    EXPECT_TRUE(IsWindowVisible(shown)) << "back with its owner";
+    EXPECT_FALSE(IsWindowVisible(hidden)) << "one hidden before stays hidden";
+
+    // One the program hid meanwhile stays hidden.
+    ShowWindow(owner, SW_MINIMIZE);
+    ShowWindow(shown, SW_HIDE);
+    ShowWindow(owner, SW_RESTORE);
+    EXPECT_FALSE(IsWindowVisible(shown));
+    DestroyWindow(shown);
+    DestroyWindow(hidden);
+}
+
 }  // namespace
 
 namespace {

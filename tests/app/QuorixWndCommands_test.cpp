@@ -1,0 +1,357 @@
+#include "app/AboutBoxText.h"
+#include "app/QuorixWnd.h"
+#include "app/TaskBodies.h"
+
+#include "audio/AudioCore.h"
+#include "audio/Song.h"
+#include "config/ConfigStores.h"
+#include "platform/win32/Window.h"
+#include "playlist/Player.h"
+#include "playlist/Playlist.h"
+#include "runtime/TaskMgr.h"
+#include "skin/controls/SkinMessageBox.h"
+#include "skin/manager/SkinMgr.h"
+#include "tests/app/FakeTray.h"
+#include "tests/app/QuorixAppFixture.h"
+#include "tests/platform/audiolib/Media.h"
+#include "tests/runtime/MessagePump.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+using quorix::test::PumpUntil;
+
+// Hands each skinned message box that comes up, once, to a function; it
+// runs inside the box's own loop.
+class EachBox {
+public:
+    explicit EachBox(std::function<void(CSkinMessageBox&)> handle) : m_handle(std::move(handle))
+    {
+        s_current = this;
+        m_timer = ::SetTimer(nullptr, 0, 5, Tick);
+    }
+    ~EachBox()
+    {
+        ::KillTimer(nullptr, m_timer);
+        s_current = nullptr;
+    }
+    EachBox(const EachBox&) = delete;
+    EachBox& operator=(const EachBox&) = delete;
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        const HWND active = ::GetActiveWindow();
+        auto* box = dynamic_cast<CSkinMessageBox*>(CWnd::FromHandlePermanent(active));
+        if (!s_current || !box || active == s_current->m_handled)
+            return;
+        s_current->m_handled = active;
+        s_current->m_handle(*box);
+    }
+
+    static inline EachBox* s_current = nullptr;
+    std::function<void(CSkinMessageBox&)> m_handle;
+    HWND m_handled = nullptr;
+    UINT_PTR m_timer = 0;
+};
+
+// Answers each box with a key and keeps its text.
+struct BoxAnswers {
+    explicit BoxAnswers(WPARAM key)
+        : boxes([this, key](CSkinMessageBox& box) {
+              texts.push_back(box.GetTextCtrl().GetText().GetString());
+              ::SetFocus(box.m_hWnd);
+              PressKey(key);
+          })
+    {
+    }
+
+    std::vector<std::string> texts;
+    EachBox boxes;
+};
+
+class MainWindowCommands : public QuorixAppFixture {
+protected:
+    // Runs the program with these songs; the body runs once they are all in
+    // the playlist, and the window closes after it.
+    void RunWith(int songs, const std::function<void()>& body)
+    {
+        std::vector<std::string> paths;
+        for (int i = 0; i < songs; ++i)
+            paths.push_back(media::Wav("command" + std::to_string(i) + ".wav", "3 sine " + std::to_string(400 + 100 * i)));
+        Run(paths, {[&] {
+                ASSERT_TRUE(PumpUntil([&] { return GPlaylist && GPlaylist->GetSongCount() == songs; }));
+                windows.Clear();
+                body();
+                GQuorixWnd->PostMessage(WM_CLOSE);
+            }});
+        EXPECT_TRUE(stepsDone);
+    }
+
+    static void Command(UINT id) { GQuorixWnd->SendMessage(WM_COMMAND, id, 0); }
+
+    FakeTray tray;
+
+    // The calls hold these in this order, maybe with others between.
+    static testing::AssertionResult InOrder(const std::vector<std::string>& calls, const std::vector<std::string>& wanted)
+    {
+        auto at = calls.begin();
+        for (const std::string& call : wanted) {
+            at = std::find(at, calls.end(), call);
+            if (at == calls.end())
+                return testing::AssertionFailure() << "\"" << call << "\" missing or out of order";
+            ++at;
+        }
+        return testing::AssertionSuccess();
+    }
+
+    static int32_t PlayingIndex()
+    {
+        const CSong* song = GPlayer->GetCurrentSong();
+        return song && !g_pAudioCore->IsStopped() ? song->m_nIndex : -1;
+    }
+};
+
+TEST_F(MainWindowCommands, SelectionAndPanelCommandsGoToTheirWindows)
+{
+    const struct {
+        UINT id;
+        const char* call;
+    } cases[] = {
+        {253, "toggle playlist"},       {40124, "toggle xvf"},       {40125, "toggle toolpool"},
+        {40174, "export playlist"},     {40175, "export folder"},    {268, "play selection"},
+        {269, "remove -1 none keep"},   {280, "remove -1 none delete"}, {267, "tags"},
+        {40129, "play next"},           {40130, "repeat"},           {266, "favorite"},
+        {40131, "scroll playing"},      {40132, "scroll next"},      {282, "up"},
+        {281, "down"},                  {40147, "extend up"},        {40146, "extend down"},
+    };
+    RunWith(0, [&] {
+        for (const auto& c : cases) {
+            windows.Clear();
+            Command(c.id);
+            EXPECT_EQ(windows.Names(), std::vector<std::string>{c.call}) << c.id;
+        }
+    });
+}
+
+TEST_F(MainWindowCommands, PlaybackCommandsDriveThePlayer)
+{
+    RunWith(2, [&] {
+        Command(261);
+        EXPECT_TRUE(g_pAudioCore->IsStopped());
+        Command(259);
+        EXPECT_TRUE(g_pAudioCore->IsPlaying()) << "stopped: play";
+        Command(259);
+        EXPECT_TRUE(g_pAudioCore->IsPaused()) << "playing: pause";
+        Command(259);
+        EXPECT_TRUE(g_pAudioCore->IsPlaying()) << "paused: resume";
+        const int32_t first = PlayingIndex();
+        Command(258);
+        EXPECT_EQ(PlayingIndex(), (first + 1) % 2);
+        Command(260);
+        EXPECT_EQ(PlayingIndex(), first);
+
+        Command(40127);  // forward by a twentieth
+        EXPECT_GT(g_pAudioCore->GetPositionSeconds(), 0.1f);
+        Command(40100);
+        EXPECT_LT(g_pAudioCore->GetPositionSeconds(), 0.1f) << "Home seeks to the start";
+
+        // The volume stays within 0..100 in steps of 2.5.
+        g_ConfigSettings.GetValue("quorix_cfg/playback:volume_control_type").SetFirstInt(0);
+        g_pAudioCore->ApplyConfig();
+        g_pAudioCore->SetVolume(2, 99.0f);
+        Command(285);
+        EXPECT_FLOAT_EQ(g_pAudioCore->GetVolume(), 100.0f);
+        g_pAudioCore->SetVolume(2, 1.0f);
+        Command(284);
+        EXPECT_FLOAT_EQ(g_pAudioCore->GetVolume(), 0.0f);
+
+        Command(245);
+        EXPECT_FLOAT_EQ(g_pAudioCore->GetSpeed(), 1.025f);
+        Command(245);
+        Command(243);
+        EXPECT_FLOAT_EQ(g_pAudioCore->GetSpeed(), 1.025f);
+        Command(244);
+        EXPECT_FLOAT_EQ(g_pAudioCore->GetSpeed(), 1.0f);
+
+        const bool shuffle = GPlayer->IsShuffle();
+        Command(276);
+        EXPECT_NE(GPlayer->IsShuffle(), shuffle);
+        windows.Clear();
+        Command(270);
+        ASSERT_TRUE(PumpUntil([&] {
+            const auto names = windows.Names();
+            return std::find(names.begin(), names.end(), "tray-icon 6") != names.end();
+        })) << "the favourites-only icon shows the switch";
+
+        GPlaylist->Favorite_Switch(GPlaylist->GetSongAt(0), true, ACCESS_ID_NONE);
+        Command(40159);
+        EXPECT_EQ(GPlaylist->GetFavoriteCount(), 0);
+
+        Command(261);
+        EXPECT_TRUE(g_pAudioCore->IsStopped());
+    });
+}
+
+TEST_F(MainWindowCommands, RemoveAllAsksFirstAndRefusesALockedPlaylist)
+{
+    RunWith(2, [&] {
+        {
+            BoxAnswers no(VK_ESCAPE);
+            Command(274);
+            EXPECT_EQ(no.texts, std::vector<std::string>{"Are you sure you want to remove all songs from playlist?"});
+            EXPECT_EQ(GPlaylist->GetSongCount(), 2);
+        }
+        {
+            GPlaylist->SetAccessFlag(PLAYLIST_ACCESS_WRITE, false, ACCESS_ID_NONE);
+            BoxAnswers ok(VK_RETURN);
+            Command(274);
+            GPlaylist->SetAccessFlag(PLAYLIST_ACCESS_WRITE, true, ACCESS_ID_NONE);
+            ASSERT_EQ(ok.texts.size(), 1u) << "only the warning";
+            EXPECT_EQ(ok.texts[0].rfind("Removing songs is not possible", 0), 0u);
+            EXPECT_EQ(GPlaylist->GetSongCount(), 2);
+        }
+        {
+            BoxAnswers yes(VK_RETURN);
+            Command(274);
+            EXPECT_EQ(yes.texts.size(), 1u);
+            EXPECT_EQ(GPlaylist->GetSongCount(), 0);
+            Command(274);
+            EXPECT_EQ(yes.texts.size(), 1u) << "an empty playlist asks nothing";
+        }
+    });
+}
+
+TEST_F(MainWindowCommands, JumpToSongPlaysOrSelectsTheChosenSong)
+{
+    RunWith(2, [&] {
+        const CSong* second = GPlaylist->GetSongAt(1);
+        using Jump = ComponentWindows::SongJumpResult;
+        windows.jumpResults = {Jump{0, second->m_nSongID, 1, 0}, Jump{1, second->m_nSongID, 1, 1},
+                               Jump{1, second->m_nSongID, 1, 2}, Jump{1, second->m_nSongID, 1, 0}};
+        Command(261);
+        windows.Clear();
+        Command(271);  // cancelled
+        EXPECT_TRUE(g_pAudioCore->IsStopped());
+        Command(271);
+        Command(271);
+        EXPECT_EQ(windows.Names(), (std::vector<std::string>{"jump", "jump", "cursel 1", "play next", "jump", "cursel 1"}));
+        Command(271);
+        EXPECT_EQ(PlayingIndex(), 1);
+
+        windows.Clear();
+        GPlaylist->SetAccessFlag(PLAYLIST_ACCESS_PLAY, false, ACCESS_ID_NONE);
+        BoxAnswers ok(VK_RETURN);
+        Command(271);
+        GPlaylist->SetAccessFlag(PLAYLIST_ACCESS_PLAY, true, ACCESS_ID_NONE);
+        EXPECT_TRUE(windows.Names().empty()) << "a locked playlist opens no dialog";
+        ASSERT_EQ(ok.texts.size(), 1u);
+        EXPECT_EQ(ok.texts[0].rfind("Jump2Song is not possible", 0), 0u);
+    });
+}
+
+TEST_F(MainWindowCommands, OptionsComeBackAfterTheSkinTheyChoseIsLoaded)
+{
+    RunWith(0, [&] {
+        std::vector<int> pendingSeen;
+        windows.onOptions = [&] { pendingSeen.push_back(GSkinMgr->GetPendingSkin()); };
+        windows.optionsResults = {{-1, true}, {-2, false}};
+        GSkinMgr->SetPendingSkin(3);
+        Command(255);
+        EXPECT_EQ(pendingSeen, (std::vector<int>{3, CSkinMgr::kNoPendingSkin}))
+            << "the chosen skin is loaded before the dialog opens again";
+        EXPECT_TRUE(windows.optionsResults.empty());
+    });
+}
+
+TEST_F(MainWindowCommands, TheTrayHidesTheWindowAndRestoresItWhereItWas)
+{
+    RunWith(0, [&] {
+        // A window of the group, owned by the main window.
+        const HWND owned = ::CreateWindowExA(0, "Static", "group", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50,
+                                             GQuorixWnd->m_hWnd, nullptr, nullptr, nullptr);
+        RECT before{};
+        GQuorixWnd->GetWindowRect(&before);
+        GSkinMgr->SetPendingSkin(-1);
+        // The play button shows only while the window is in the tray.
+        g_ConfigSettings.GetValue("quorix_cfg/tray_control:show_only_if_in_tray").SetFirstBool(true);
+        g_ConfigSettings.GetValue("quorix_cfg/tray_control/show:play").SetFirstBool(true);
+        const TrayIconSet& icons = GQuorixWnd->GetTrayIcons();
+        const auto shown = [&](TrayIconId id) { return tray.Find(icons.GetControl(id)->m_hWnd) != tray.shown.end(); };
+        EXPECT_FALSE(shown(TrayIcon_Main));
+
+        Command(283);
+        EXPECT_TRUE(GQuorixWnd->IsInTray());
+        EXPECT_FALSE(GQuorixWnd->IsWindowVisible());
+        EXPECT_FALSE(::IsWindowVisible(owned)) << "the group goes with the window";
+        for (const char* task : {"SeekSync", "TimeSync", "VolumeSync", "VisibilityCheck"})
+            EXPECT_FALSE(GTaskMgr->IsTaskExecuting(task)) << task;
+        EXPECT_TRUE(InOrder(windows.Names(), {"bar tasks Send2Tray()", "xvf-frame-task"}));
+        EXPECT_TRUE(shown(TrayIcon_Main));
+        EXPECT_TRUE(shown(TrayIcon_Play));
+        EXPECT_EQ(GSkinMgr->GetPendingSkin(), -1) << "a skin chosen in the tray waits";
+
+        windows.Clear();
+        Command(277);
+        EXPECT_FALSE(GQuorixWnd->IsInTray());
+        EXPECT_TRUE(GQuorixWnd->IsWindowVisible());
+        EXPECT_FALSE(GQuorixWnd->IsIconic());
+        EXPECT_TRUE(::IsWindowVisible(owned));
+        EXPECT_EQ(::GetForegroundWindow(), GQuorixWnd->m_hWnd);
+        for (const char* task : {"SeekSync", "TimeSync", "VolumeSync", "VisibilityCheck"})
+            EXPECT_TRUE(GTaskMgr->IsTaskExecuting(task)) << task;
+        EXPECT_TRUE(InOrder(windows.Names(), {"quick-access-hide", "bar tasks OnRestore()", "xvf-frame-task"}));
+        EXPECT_FALSE(shown(TrayIcon_Main));
+        EXPECT_FALSE(shown(TrayIcon_Play));
+        EXPECT_EQ(GSkinMgr->GetPendingSkin(), CSkinMgr::kNoPendingSkin) << "loaded on the way back";
+
+        RECT after{};
+        GQuorixWnd->GetWindowRect(&after);
+        EXPECT_EQ(after.right - after.left, before.right - before.left);
+        EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+        ::DestroyWindow(owned);
+    });
+}
+
+TEST_F(MainWindowCommands, TheAboutBoxCountsTheUptimeEverySecondWhileItIsOpen)
+{
+    RunWith(0, [&] {
+        const time_t now = time(nullptr);
+        GQuorixWnd->SetLaunchTime(now - 90);
+        GQuorixWnd->SampleClock(now);
+        CString firstLaunch, current, longest;
+        CString laterCurrent, laterTotal;
+        bool taskRan = false;
+        // Inside the box: look, drive the task as its timer would, close.
+        EachBox about([&](CSkinMessageBox& box) {
+            const CSkinStatic& text = box.GetTextCtrl();
+            ASSERT_EQ(GQuorixWnd->GetAboutBox(), &box);
+            ASSERT_GT(text.GetLineCount(), kAboutLineTotal);
+            firstLaunch = text.GetLine(kAboutLineCurrent - 1).text;
+            current = text.GetLine(kAboutLineCurrent).text;
+            longest = text.GetLine(kAboutLineLongest).text;
+            taskRan = GTaskMgr->IsTaskExecuting("UpdateUptime");
+            GQuorixWnd->SetLaunchTime(now - 3690);
+            GQuorixWnd->SampleClock(now);
+            VirtualTask_UpdateUptime(nullptr, 0, 0, 0);
+            laterCurrent = text.GetLine(kAboutLineCurrent).text;
+            laterTotal = text.GetLine(kAboutLineTotal).text;
+            EXPECT_EQ(text.GetLine(kAboutLineCurrent - 1).text, firstLaunch) << "the first launch stays";
+            ::SetFocus(box.m_hWnd);
+            PressKey(VK_RETURN);
+        });
+        Command(246);
+        EXPECT_TRUE(taskRan) << "the task runs while the box is open";
+        EXPECT_FALSE(GTaskMgr->IsTaskExecuting("UpdateUptime"));
+        EXPECT_EQ(GQuorixWnd->GetAboutBox(), nullptr);
+        EXPECT_EQ(firstLaunch.Find("  First launch<tab>- "), 0) << firstLaunch.GetString();
+        EXPECT_EQ(current.Find("  Current<tab=2>- 1"), 0) << current.GetString();
+        EXPECT_EQ(longest.Find("  Longest<tab=2>- "), 0) << longest.GetString();
+        EXPECT_EQ(laterCurrent.Find("  Current<tab=2>- 1:01:"), 0) << laterCurrent.GetString();
+        EXPECT_EQ(laterTotal.Find("  Total<tab=2>- "), 0) << laterTotal.GetString();
+    });
+}
+
+}  // namespace
