@@ -23,14 +23,10 @@ CString Block(const char* key, const CString& lines)
     return Text((CString("QuorixLang.About|") + key).GetString()) + ":<br><br>  " + lines + "<br><br><hr>";
 }
 
-// One line of the thanks and library blocks: a name, what for or by whom,
-// and where to find it.
-CString Credit(const CString& name, const char* what, const char* where = nullptr)
+// One line of thanks: a name and what for.
+CString Credit(const char* name, const char* what)
 {
-    CString line = name + "<tab>- " + what;
-    if (where)
-        line += CString("<tab>(") + where + ")";
-    return line;
+    return CString(name) + "<tab>- " + what;
 }
 
 CString Tool(const char* name, const char* licence)
@@ -38,31 +34,41 @@ CString Tool(const char* name, const char* licence)
     return CString("<tool=\"") + licence + "\">" + name + "</tool>";
 }
 
+// A library's line: its name, the tab that reaches the authors' column from
+// the name's width, the authors and where to find it.
+CString Library(const CString& name, const char* tab, const char* by, const char* where = nullptr)
+{
+    CString line = name + tab + "- by " + by;
+    if (where)
+        line += CString("<tab>(") + where + ")";
+    return line;
+}
+
 CString Libraries()
 {
     // The first line ends in a line feed of its own; the box breaks it like "<br>".
-    return Credit(Tool("Qt", "<#u>GNU Lesser General Public License 3<#/u><#br>"
-                             "The Qt framework is used under the terms of the LGPL."),
-                  "by The Qt Company and contributors", "qt.io") +
+    return Library(Tool("Qt", "<#u>GNU Lesser General Public License 3<#/u><#br>"
+                              "The Qt framework is used under the terms of the LGPL."),
+                   "<tab=2>", "The Qt Company Ltd.", "qt.io") +
            "\n  " +
-           Credit(Tool("SDL2", "<#u>zlib License<#/u><#br>"
-                               "This software is provided 'as-is', without any express or implied warranty."),
-                  "by the SDL developers", "libsdl.org") +
+           Library(Tool("SDL2", "<#u>zlib License<#/u><#br>"
+                                "This software is provided 'as-is', without any express or implied warranty."),
+                   "<tab=2>", "the SDL contributors", "libsdl.org") +
            "<br>  " +
-           Credit(Tool("Ogg Vorbis", "<#u>BSD License<#/u><#br>Copyright the Xiph.Org Foundation."),
-                  "by the Xiph.Org Foundation", "xiph.org") +
+           Library(Tool("Ogg Vorbis", "<#u>BSD License<#/u><#br>Copyright the Xiph.Org Foundation."), "<tab=2>",
+                   "the Xiph.Org Foundation", "xiph.org") +
            "<br>  " +
-           Credit(Tool("FLAC", "<#u>BSD License<#/u><#br>Copyright the Xiph.Org Foundation."),
-                  "by the Xiph.Org Foundation", "xiph.org/flac") +
+           Library(Tool("FLAC", "<#u>BSD License<#/u><#br>Copyright the Xiph.Org Foundation."), "<tab=2>",
+                   "the Xiph.Org Foundation", "xiph.org/flac") +
            "<br>  " +
-           Credit(Tool("id3lib 3.8.3", "<#u>GNU Library General Public License 2<#/u><#br>"
-                                       "id3lib is used under the terms of the LGPL."),
-                  "by the id3lib developers", "id3lib.sourceforge.net") +
-           "<br>  " + Credit("mpg123", "by the mpg123 developers", "mpg123.de") +
-           "<br>  " + Credit("libsndfile", "by the libsndfile developers") +
-           "<br>  " + Credit("libopenmpt", "by the OpenMPT developers", "lib.openmpt.org") +
-           "<br>  " + Credit("FFmpeg", "by the FFmpeg developers", "ffmpeg.org") +
-           "<br>  " + Credit("libcurl, libcdio", "by their developers");
+           Library(Tool("id3lib 3.8.3", "<#u>GNU Library General Public License 2<#/u><#br>"
+                                        "id3lib is used under the terms of the LGPL."),
+                   "<tab=2>", "the id3lib developers", "id3lib.sourceforge.net") +
+           "<br>  " + Library("mpg123", "<tab=2>", "the mpg123 developers", "mpg123.de") +
+           "<br>  " + Library("libsndfile", "<tab=2>", "the libsndfile developers") +
+           "<br>  " + Library("libopenmpt", "<tab>", "the OpenMPT developers", "lib.openmpt.org") +
+           "<br>  " + Library("FFmpeg", "<tab=2>", "the FFmpeg developers", "ffmpeg.org") +
+           "<br>  " + Library("libcurl, libcdio", "<tab>", "their developers");
 }
 
 }  // namespace
