@@ -8,6 +8,7 @@
 #include "platform/win32/Window.h"
 #include "playlist/Player.h"
 #include "playlist/Playlist.h"
+#include "runtime/StringUtils.h"
 #include "runtime/TaskMgr.h"
 #include "skin/controls/SkinMessageBox.h"
 #include "skin/manager/SkinMgr.h"
@@ -80,7 +81,7 @@ protected:
     {
         std::vector<std::string> paths;
         for (int i = 0; i < songs; ++i)
-            paths.push_back(media::Wav("command" + std::to_string(i) + ".wav", "3 sine " + std::to_string(400 + 100 * i)));
+            paths.push_back(media::Wav("command" + std::to_string(i) + ".wav", "20 sine " + std::to_string(400 + 100 * i)));
         Run(paths, {[&] {
                 ASSERT_TRUE(PumpUntil([&] { return GPlaylist && GPlaylist->GetSongCount() == songs; }));
                 windows.Clear();
@@ -153,10 +154,18 @@ TEST_F(MainWindowCommands, PlaybackCommandsDriveThePlayer)
         Command(260);
         EXPECT_EQ(PlayingIndex(), first);
 
-        Command(40127);  // forward by a twentieth
-        EXPECT_GT(g_pAudioCore->GetPositionSeconds(), 0.1f);
+        // Paused, the position moves only by the seeks.
+        Command(259);
+        const float paused = g_pAudioCore->GetPositionSeconds();
+        Command(40127);  // forward by a twentieth: 1 s
+        EXPECT_NEAR(g_pAudioCore->GetPositionSeconds(), paused + 1.0f, 0.05f);
+        Command(40144);  // back by a second
+        EXPECT_NEAR(g_pAudioCore->GetPositionSeconds(), paused, 0.05f);
+        Command(279);
+        Command(279);
         Command(40100);
-        EXPECT_LT(g_pAudioCore->GetPositionSeconds(), 0.1f) << "Home seeks to the start";
+        EXPECT_LT(g_pAudioCore->GetPositionSeconds(), 0.01f) << "Home seeks to the start";
+        Command(259);
 
         // The volume stays within 0..100 in steps of 2.5.
         g_ConfigSettings.GetValue("quorix_cfg/playback:volume_control_type").SetFirstInt(0);
@@ -324,6 +333,8 @@ TEST_F(MainWindowCommands, TheAboutBoxCountsTheUptimeEverySecondWhileItIsOpen)
         CString firstLaunch, current, longest;
         CString laterCurrent, laterTotal;
         bool taskRan = false;
+        // The clock thread may tick a second on between the test's steps.
+        CQuorixWnd::Uptime shown{}, later{};
         // Inside the box: look, drive the task as its timer would, close.
         EachBox about([&](CSkinMessageBox& box) {
             const CSkinStatic& text = box.GetTextCtrl();
@@ -332,12 +343,14 @@ TEST_F(MainWindowCommands, TheAboutBoxCountsTheUptimeEverySecondWhileItIsOpen)
             firstLaunch = text.GetLine(kAboutLineCurrent - 1).text;
             current = text.GetLine(kAboutLineCurrent).text;
             longest = text.GetLine(kAboutLineLongest).text;
+            shown = GQuorixWnd->GetUptime();
             taskRan = GTaskMgr->IsTaskExecuting("UpdateUptime");
             GQuorixWnd->SetLaunchTime(now - 3690);
             GQuorixWnd->SampleClock(now);
             VirtualTask_UpdateUptime(nullptr, 0, 0, 0);
             laterCurrent = text.GetLine(kAboutLineCurrent).text;
             laterTotal = text.GetLine(kAboutLineTotal).text;
+            later = GQuorixWnd->GetUptime();
             EXPECT_EQ(text.GetLine(kAboutLineCurrent - 1).text, firstLaunch) << "the first launch stays";
             ::SetFocus(box.m_hWnd);
             PressKey(VK_RETURN);
@@ -346,11 +359,16 @@ TEST_F(MainWindowCommands, TheAboutBoxCountsTheUptimeEverySecondWhileItIsOpen)
         EXPECT_TRUE(taskRan) << "the task runs while the box is open";
         EXPECT_FALSE(GTaskMgr->IsTaskExecuting("UpdateUptime"));
         EXPECT_EQ(GQuorixWnd->GetAboutBox(), nullptr);
-        EXPECT_EQ(firstLaunch.Find("  First launch<tab>- "), 0) << firstLaunch.GetString();
-        EXPECT_EQ(current.Find("  Current<tab=2>- 1"), 0) << current.GetString();
-        EXPECT_EQ(longest.Find("  Longest<tab=2>- "), 0) << longest.GetString();
-        EXPECT_EQ(laterCurrent.Find("  Current<tab=2>- 1:01:"), 0) << laterCurrent.GetString();
-        EXPECT_EQ(laterTotal.Find("  Total<tab=2>- "), 0) << laterTotal.GetString();
+        // A first run: launched at the start of this run, and this run is the longest and the whole total.
+        const time_t launched = GQuorixWnd->GetUptime().firstLaunch;
+        EXPECT_EQ(firstLaunch, "  First launch<tab>- " + FormatTime(launched, "%d.%m.%Y - %H:%M:%S"));
+        EXPECT_NEAR(shown.current, 90, 2);
+        EXPECT_EQ(current.Find("  Current<tab=2>- 1:3"), 0) << current.GetString();
+        EXPECT_EQ(current, AboutUptimeLine("Current", shown.current));
+        EXPECT_EQ(longest, AboutUptimeLine("Longest", shown.current));
+        EXPECT_NEAR(later.current, 3690, 2);
+        EXPECT_EQ(laterCurrent, AboutUptimeLine("Current", later.current));
+        EXPECT_EQ(laterTotal, AboutUptimeLine("Total", later.current));
     });
 }
 
