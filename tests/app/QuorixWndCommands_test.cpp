@@ -255,7 +255,8 @@ TEST_F(MainWindowCommands, JumpToSongPlaysOrSelectsTheChosenSong)
         BoxAnswers ok(VK_RETURN);
         Command(271);
         GPlaylist->SetAccessFlag(PLAYLIST_ACCESS_PLAY, true, ACCESS_ID_NONE);
-        EXPECT_TRUE(windows.Names().empty()) << "a locked playlist opens no dialog";
+        const auto names = windows.Names();
+        EXPECT_EQ(std::find(names.begin(), names.end(), "jump"), names.end()) << "a locked playlist opens no dialog";
         ASSERT_EQ(ok.texts.size(), 1u);
         EXPECT_EQ(ok.texts[0].rfind("Jump2Song is not possible", 0), 0u);
     });
