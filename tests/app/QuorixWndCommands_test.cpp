@@ -188,12 +188,11 @@ TEST_F(MainWindowCommands, PlaybackCommandsDriveThePlayer)
         const bool shuffle = GPlayer->IsShuffle();
         Command(276);
         EXPECT_NE(GPlayer->IsShuffle(), shuffle);
-        windows.Clear();
+        const CTrayControl& favoritesOnly = *GQuorixWnd->GetTrayIcons().GetControl(TrayIcon_FavoritesOnly);
+        const CString offTip = favoritesOnly.GetTooltipText();
         Command(270);
-        ASSERT_TRUE(PumpUntil([&] {
-            const auto names = windows.Names();
-            return std::find(names.begin(), names.end(), "tray-icon 6") != names.end();
-        })) << "the favourites-only icon shows the switch";
+        EXPECT_TRUE(PumpUntil([&] { return favoritesOnly.GetTooltipText() != offTip; }))
+            << "the favourites-only icon shows the switch";
 
         GPlaylist->Favorite_Switch(GPlaylist->GetSongAt(0), true, ACCESS_ID_NONE);
         Command(40159);
