@@ -4,6 +4,7 @@
 #include "app/QuorixApp.h"
 #include "app/QuorixWnd.h"
 
+#include "app/PlayPause.h"
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
 #include "playlist/Player.h"
@@ -59,14 +60,7 @@ LRESULT CQuorixWnd::OnHotKey(WPARAM, LPARAM keys)
     case VK_MEDIA_NEXT_TRACK: GPlayer->Next(); break;
     case VK_MEDIA_PREV_TRACK: GPlayer->Prev(); break;
     case VK_MEDIA_STOP: GPlayer->Stop(); break;
-    case VK_MEDIA_PLAY_PAUSE:
-        if (g_pAudioCore->IsStopped())
-            GPlayer->Play();
-        else if (g_pAudioCore->IsPaused())
-            GPlayer->Resume();
-        else
-            GPlayer->Pause();
-        break;
+    case VK_MEDIA_PLAY_PAUSE: PlayPauseOrResume(); break;
     default: break;
     }
     return 0;
