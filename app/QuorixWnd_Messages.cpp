@@ -72,6 +72,8 @@ LRESULT CQuorixWnd::OnEndSession(WPARAM ending, LPARAM)
     SaveWindowPlacement();
     if (CQuorixApp* app = CQuorixApp::Get())
         app->m_bImmediateExit = true;
+    // An open box would keep its own loop running until someone closed it.
+    CWnd::EndAllModalLoops(IDCANCEL);
     EndDialog(IDCANCEL);
     return 0;
 }

@@ -247,8 +247,27 @@ const AFX_MSGMAP* PASCAL CWnd::GetThisMessageMap()
 
 const AFX_MSGMAP* CWnd::GetMessageMap() const { return GetThisMessageMap(); }
 
+namespace {
+
+thread_local std::vector<CWnd*> t_modalLoops;
+
+// Keeps the list of this thread's running modal loops, however a loop ends.
+class ModalLoopEntry {
+public:
+    explicit ModalLoopEntry(CWnd* window) : m_window(window) { t_modalLoops.push_back(window); }
+    ~ModalLoopEntry() { std::erase(t_modalLoops, m_window); }
+    ModalLoopEntry(const ModalLoopEntry&) = delete;
+    ModalLoopEntry& operator=(const ModalLoopEntry&) = delete;
+
+private:
+    CWnd* m_window;
+};
+
+}  // namespace
+
 int CWnd::RunModalLoop(DWORD dwFlags)
 {
+    const ModalLoopEntry entry(this);
     m_inModalLoop = true;
     m_nModalResult = -1;
     const HWND hWnd = m_hWnd;
@@ -286,6 +305,13 @@ void CWnd::EndModalLoop(int nResult)
 }
 
 BOOL CWnd::ContinueModal() { return m_inModalLoop; }
+
+void CWnd::EndAllModalLoops(int nResult)
+{
+    const std::vector<CWnd*> running = t_modalLoops;
+    for (auto it = running.rbegin(); it != running.rend(); ++it)
+        (*it)->EndModalLoop(nResult);
+}
 
 CWnd* CWnd::GetSafeOwner(CWnd* pParent, HWND* pWndTop)
 {

@@ -59,6 +59,9 @@ public:
     int RunModalLoop(DWORD dwFlags = 0);
     virtual void EndModalLoop(int nResult);
     virtual BOOL ContinueModal();
+    // Ends every modal loop running on this thread, innermost first: the end of the
+    // session must not wait for someone to close an open box.
+    static void EndAllModalLoops(int nResult);
     static CWnd* GetSafeOwner(CWnd* pParent = nullptr, HWND* pWndTop = nullptr);
     // Offers a message to PreTranslateMessage of its window and its parents, up to hWndStop.
     static BOOL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);

@@ -15,6 +15,7 @@
 #include "playlist/Playlist.h"
 #include "runtime/DatabaseMgr.h"
 #include "runtime/TaskMgr.h"
+#include "skin/controls/MessageBoxes.h"
 #include "tests/TestFiles.h"
 #include "tests/app/QuorixAppFixture.h"
 #include "tests/platform/audiolib/Media.h"
@@ -142,6 +143,28 @@ TEST_F(QuorixAppTest, TheEndOfTheSessionClosesTheWindowAndShutsDownAtOnce)
     EXPECT_TRUE(app.IsShuttingDown());
     EXPECT_EQ(GPlayer, nullptr);
     EXPECT_TRUE(fs::exists(home / "quorix.cfg"));
+}
+
+TEST_F(QuorixAppTest, TheEndOfTheSessionDoesNotWaitForAnOpenBox)
+{
+    bool answer = true;
+    bool closedByTest = false;
+    std::deque<std::function<void()>> steps{[&] {
+        GQuorixWnd->PostMessage(WM_ENDSESSION, TRUE, 0);
+        answer = SkinMessageBox_YesNo("Remove all songs?");
+    }};
+    for (int i = 0; i < 300; ++i)
+        steps.push_back([] {});
+    steps.push_back([&] {
+        closedByTest = true;
+        PressKey(VK_ESCAPE);
+        GQuorixWnd->PostMessage(WM_CLOSE);
+    });
+    EXPECT_FALSE(Run({}, std::move(steps)));
+    EXPECT_FALSE(closedByTest) << "the box kept the player running";
+    EXPECT_FALSE(answer) << "a box ended by the session answers No";
+    EXPECT_TRUE(app.m_bImmediateExit);
+    EXPECT_EQ(GPlayer, nullptr);
 }
 
 TEST_F(QuorixAppTest, TheSessionManagersEndRequestTakesTheSamePathFromAnyThread)
