@@ -55,7 +55,7 @@ public:
     virtual void Playlist_SelectNext(bool extend) = 0;
 
     // The main window's skinned widgets: buttons by index, the progress bars
-    // (0 seek, 1 volume).
+    // (0 volume, 1 seek).
     virtual void Skin_UpdateButton(int32_t button) = 0;
     virtual void Skin_SetButtonState(int32_t button, bool on) = 0;
     virtual void Skin_Progbar_UpdateValue(int32_t bar) = 0;
@@ -65,6 +65,11 @@ public:
     virtual void Skin_TogglePlaylist() = 0;
     virtual void Skin_ToggleXVF() = 0;
     virtual void Skin_ToggleToolpool() = 0;
+    // What the main window's buttons 8, 10 (always on top, send to tray) and
+    // 14 to 16 (playlist, visual effects, toolpool) do, and whether the
+    // component of 14 to 16 is shown.
+    virtual void Skin_RunButtonCommand(int32_t button) = 0;
+    virtual bool Skin_IsComponentShown(int32_t button) = 0;
 
     // The visual-effects window and its plug-ins.
     virtual bool XVF_Exists() = 0;

@@ -1,6 +1,7 @@
 #include "app/NullComponentWindows.h"
 
 #include "runtime/DumpContext.h"
+#include "skin/manager/SkinMgr.h"
 
 void NullComponentWindows::CreateWindows(CSkinMgr&, CWnd*)
 {
@@ -72,24 +73,38 @@ void NullComponentWindows::Playlist_RemoveAt(int32_t, ULONGLONG)
     Note("Playlist_RemoveAt");
 }
 
-void NullComponentWindows::Skin_UpdateButton(int32_t)
+// The main window's buttons and bars are the skin manager's own.
+void NullComponentWindows::Skin_UpdateButton(int32_t button)
 {
-    Note("Skin_UpdateButton");
+    if (GSkinMgr)
+        GSkinMgr->UpdateButton(nullptr, button);
 }
 
-void NullComponentWindows::Skin_SetButtonState(int32_t, bool)
+void NullComponentWindows::Skin_SetButtonState(int32_t button, bool on)
 {
-    Note("Skin_SetButtonState");
+    if (GSkinMgr)
+        GSkinMgr->SetButtonEnabled(nullptr, button, on);
 }
 
-void NullComponentWindows::Skin_Progbar_UpdateValue(int32_t)
+void NullComponentWindows::Skin_Progbar_UpdateValue(int32_t bar)
 {
-    Note("Skin_Progbar_UpdateValue");
+    if (GSkinMgr)
+        GSkinMgr->Progbar_UpdateValue(nullptr, bar);
 }
 
 void NullComponentWindows::Skin_UpdateProgbarSyncTasks(const char*)
 {
     Note("Skin_UpdateProgbarSyncTasks");
+}
+
+void NullComponentWindows::Skin_RunButtonCommand(int32_t)
+{
+    Note("Skin_RunButtonCommand");
+}
+
+bool NullComponentWindows::Skin_IsComponentShown(int32_t)
+{
+    return false;
 }
 
 bool NullComponentWindows::XVF_Exists()

@@ -1,8 +1,9 @@
 #pragma once
 // The component windows while they do not exist: each call is logged to
 // the debug console the first time it is made, questions get the answer of
-// a program without those windows, and the starts succeed. Tests derive
-// from it to record the calls they look at.
+// a program without those windows, and the starts succeed; the main
+// window's buttons and bars go to the skin manager. Tests derive from it to
+// record the calls they look at.
 
 #include "app/ComponentWindows.h"
 
@@ -45,6 +46,8 @@ public:
     void Skin_TogglePlaylist() override;
     void Skin_ToggleXVF() override;
     void Skin_ToggleToolpool() override;
+    void Skin_RunButtonCommand(int32_t) override;
+    bool Skin_IsComponentShown(int32_t) override;
     bool XVF_Exists() override;
     bool XVF_IsVisible() override;
     bool XVF_IsFrameTaskRunning() override;

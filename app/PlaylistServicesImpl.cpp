@@ -224,12 +224,12 @@ void PlaylistServicesImpl::SkinMgr_SetButtonState(int32_t button, bool on)
 
 void PlaylistServicesImpl::SkinMgr_UpdateSeekProgress()
 {
-    OnWindows([](ComponentWindows& windows) { windows.Skin_Progbar_UpdateValue(0); });
+    OnWindows([](ComponentWindows& windows) { windows.Skin_Progbar_UpdateValue(1); });
 }
 
 void PlaylistServicesImpl::SkinMgr_UpdateVolumeProgress()
 {
-    OnWindows([](ComponentWindows& windows) { windows.Skin_Progbar_UpdateValue(1); });
+    OnWindows([](ComponentWindows& windows) { windows.Skin_Progbar_UpdateValue(0); });
 }
 
 void PlaylistServicesImpl::SkinMgr_Infobox_UpdateTime()

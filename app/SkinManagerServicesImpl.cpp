@@ -1,7 +1,9 @@
 #include "app/SkinManagerServicesImpl.h"
 
+#include "app/AppServices.h"
 #include "app/ComponentWindows.h"
 #include "app/MainThread.h"
+#include "app/QuorixWnd.h"
 
 void SkinManagerServicesImpl::CreateComponentWindows(CSkinMgr& manager, CWnd* mainWindow)
 {
@@ -21,4 +23,39 @@ void SkinManagerServicesImpl::StorePlaylistRows(CSkinMgr& manager)
 void SkinManagerServicesImpl::RunOnMainThread(std::function<void()> call)
 {
     ::RunOnMainThread(std::move(call));
+}
+
+bool SkinManagerServicesImpl::MainWnd_IsLocked()
+{
+    return GQuorixWnd && GQuorixWnd->IsLocked();
+}
+
+bool SkinManagerServicesImpl::MainWnd_IsSeekByKey()
+{
+    return GQuorixWnd && GQuorixWnd->IsSeekByKey();
+}
+
+void SkinManagerServicesImpl::MainWnd_ToggleAlwaysOnTop()
+{
+    GetComponentWindows().Skin_RunButtonCommand(8);
+}
+
+void SkinManagerServicesImpl::MainWnd_SendToTray()
+{
+    GetComponentWindows().Skin_RunButtonCommand(10);
+}
+
+void SkinManagerServicesImpl::ShowHelp()
+{
+    ShowHtmlHelp("", false, nullptr);
+}
+
+void SkinManagerServicesImpl::ToggleComponent(int32_t button)
+{
+    GetComponentWindows().Skin_RunButtonCommand(button);
+}
+
+bool SkinManagerServicesImpl::IsComponentShown(int32_t button)
+{
+    return GetComponentWindows().Skin_IsComponentShown(button);
 }

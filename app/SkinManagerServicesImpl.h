@@ -2,7 +2,8 @@
 // The skin manager's services in the running program: the component windows
 // it makes and ends with the main window's skin, which go through the
 // component windows' interface (it only logs until those windows exist),
-// and the main thread's dispatcher.
+// the main window's state and commands behind its buttons, and the main
+// thread's dispatcher.
 
 #include "skin/manager/SkinManagerServices.h"
 
@@ -12,4 +13,11 @@ public:
     void DestroyComponentWindows(CSkinMgr& manager) override;
     void StorePlaylistRows(CSkinMgr& manager) override;
     void RunOnMainThread(std::function<void()> call) override;
+    bool MainWnd_IsLocked() override;
+    bool MainWnd_IsSeekByKey() override;
+    void MainWnd_ToggleAlwaysOnTop() override;
+    void MainWnd_SendToTray() override;
+    void ShowHelp() override;
+    void ToggleComponent(int32_t button) override;
+    bool IsComponentShown(int32_t button) override;
 };

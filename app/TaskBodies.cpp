@@ -53,7 +53,7 @@ void CALLBACK VirtualTask_Idle(HWND, UINT, UINT_PTR, DWORD) {}
 
 void CALLBACK VirtualTask_SeekSync(HWND, UINT, UINT_PTR, DWORD)
 {
-    GetComponentWindows().Skin_Progbar_UpdateValue(0);
+    GetComponentWindows().Skin_Progbar_UpdateValue(1);
 }
 
 void CALLBACK VirtualTask_TimeSync(HWND, UINT, UINT_PTR, DWORD)

@@ -102,6 +102,7 @@ public:
     bool IsShuffle() const { return m_bShuffle; }
     void SetFavoritesOnly(bool on);
     void SwitchFavoritesOnly() { SetFavoritesOnly(!m_bFavoritesOnly); }
+    bool IsFavoritesOnly() const { return m_bFavoritesOnly; }
     void UpdateFavoritesOnly();
     bool IsFavoritesOnlyEffective() const { return m_bFavoritesOnlyEffective; }
     bool IsPreferFavorites() const { return m_bPreferFavorites; }

@@ -28,6 +28,7 @@ public:
     void SetFontSize(int tenthsOfPoint);
     void Update();
 
+    const CString& GetText() const { return m_text; }
     int GetState() const { return m_state; }
     BYTE GetAlpha() const { return m_alpha; }
     SIZE GetSize() const { return SIZE{m_width, m_height}; }

@@ -2,11 +2,13 @@
 // One permanent button of the main window: its place, its toggle and state
 // bytes and the images of each toggle and state.
 
+#include "skin/controls/AdvToolTip.h"
 #include "skin/controls/Bitmap_Skin_Plain.h"
 #include "skin/manager/SkinPartRegion.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 struct SkinPanel;
 
@@ -39,4 +41,5 @@ struct SkinMainButton {
     std::array<std::array<CBitmap_Skin_Plain, kStateCount>, kToggleCount> image;  // [toggle][state]
     bool bDirty = true;
     SkinPanel* pPanel = nullptr;
+    std::unique_ptr<CAdvToolTip> pTooltip;
 };

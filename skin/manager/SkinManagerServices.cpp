@@ -1,5 +1,9 @@
 #include "skin/manager/SkinManagerServices.h"
 
+#include "audio/AudioCore.h"
+#include "audio/Song.h"
+#include "playlist/Player.h"
+
 #include <atomic>
 
 namespace {
@@ -29,6 +33,76 @@ bool SkinManagerServices::TearDownComponentFrames(CSkinMgr&) { return false; }
 void SkinManagerServices::ReopenToolpool(CSkinMgr&) {}
 void SkinManagerServices::ApplySkinToComponents(CSkinMgr&) {}
 void SkinManagerServices::RunOnMainThread(std::function<void()> call) { call(); }
+
+SkinPlayerState SkinManagerServices::GetPlayerState()
+{
+    SkinPlayerState state;
+    if (g_pAudioCore) {
+        // Tested in this order: a stream being set up answers none of them.
+        if (g_pAudioCore->IsStopped())
+            state.play = SkinPlayerState::Stopped;
+        else if (g_pAudioCore->IsPlaying())
+            state.play = SkinPlayerState::Playing;
+        else if (g_pAudioCore->IsPaused())
+            state.play = SkinPlayerState::Paused;
+        else
+            state.play = SkinPlayerState::Other;
+        state.seekable = g_pAudioCore->IsSeekable();
+        state.fileFormat = g_pAudioCore->HasFileFormat();
+        state.volume = g_pAudioCore->GetVolume();
+        state.positionBytes = g_pAudioCore->GetPositionBytes();
+        state.positionSeconds = g_pAudioCore->GetPositionSeconds();
+    }
+    if (!GPlayer)
+        return state;
+    if (const CSong* song = GPlayer->GetCurrentSong()) {
+        state.lengthBytes = song->m_nLengthBytes;
+        state.lengthSeconds = song->m_fLength;
+        state.lengthText = song->m_strLength;
+    }
+    state.shuffle = GPlayer->IsShuffle();
+    state.favoritesOnly = GPlayer->IsFavoritesOnly();
+    state.historyActive = GPlayer->IsHistoryActive();
+    state.historyCount = GPlayer->GetHistoryCount();
+    state.forwardHistoryCount = GPlayer->GetForwardHistoryCount();
+    return state;
+}
+
+void SkinManagerServices::PlayerCommand(SkinPlayerCommand command)
+{
+    if (!GPlayer)
+        return;
+    switch (command) {
+    case SkinPlayerCommand::Play: GPlayer->Play(); break;
+    case SkinPlayerCommand::Pause: GPlayer->Pause(); break;
+    case SkinPlayerCommand::Resume: GPlayer->Resume(); break;
+    case SkinPlayerCommand::Stop: GPlayer->Stop(); break;
+    case SkinPlayerCommand::Prev: GPlayer->Prev(); break;
+    case SkinPlayerCommand::Next: GPlayer->Next(); break;
+    case SkinPlayerCommand::SwitchShuffle: GPlayer->SwitchShuffle(); break;
+    case SkinPlayerCommand::SwitchFavoritesOnly: GPlayer->SwitchFavoritesOnly(); break;
+    }
+}
+
+void SkinManagerServices::SetVolume(float percent)
+{
+    if (GPlayer)
+        GPlayer->SetVolume(2, percent);
+}
+
+void SkinManagerServices::Seek(int64_t bytes)
+{
+    if (GPlayer)
+        GPlayer->Seek(8, bytes);
+}
+
+bool SkinManagerServices::MainWnd_IsLocked() { return false; }
+bool SkinManagerServices::MainWnd_IsSeekByKey() { return false; }
+void SkinManagerServices::MainWnd_ToggleAlwaysOnTop() {}
+void SkinManagerServices::MainWnd_SendToTray() {}
+void SkinManagerServices::ShowHelp() {}
+void SkinManagerServices::ToggleComponent(int32_t) {}
+bool SkinManagerServices::IsComponentShown(int32_t) { return false; }
 
 SkinManagerServices& GetSkinManagerServices()
 {

@@ -5,11 +5,38 @@
 // (and in tests that install nothing) no component window and no player
 // exists and these calls do nothing.
 
+#include "platform/mfc/Afx.h"
+
+#include <cstdint>
 #include <functional>
 
 class CSkinMgr;
 class CSkinWnd;
 class CWnd;
+
+// What the main window's buttons and bars show of the player and the audio core.
+struct SkinPlayerState {
+    enum Play { Stopped, Playing, Paused, Other };
+
+    Play play = Stopped;
+    bool seekable = false;
+    bool fileFormat = false;  // the stream has a format a byte position means something in
+    float volume = 0.0f;      // percent
+    uint64_t positionBytes = 0;
+    float positionSeconds = 0.0f;
+    // The current song's length.
+    int64_t lengthBytes = 0;
+    float lengthSeconds = 0.0f;
+    CString lengthText;
+    bool shuffle = false;
+    bool favoritesOnly = false;
+    bool historyActive = false;
+    int32_t historyCount = 0;
+    int32_t forwardHistoryCount = 0;
+};
+
+// The player's commands behind the main window's buttons.
+enum class SkinPlayerCommand { Play, Pause, Resume, Stop, Prev, Next, SwitchShuffle, SwitchFavoritesOnly };
 
 class SkinManagerServices {
 public:
@@ -64,6 +91,27 @@ public:
     // Runs the call on the main thread, posted from any other and never
     // waited for. Without the program's dispatcher it runs at once.
     virtual void RunOnMainThread(std::function<void()> call);
+
+    // The player and the audio core; by default the program's own (stopped,
+    // with nothing to seek, while there are none).
+    virtual SkinPlayerState GetPlayerState();
+    virtual void PlayerCommand(SkinPlayerCommand command);
+    // Mode 2: the volume in percent.
+    virtual void SetVolume(float percent);
+    // Mode 8: a byte position in the current song.
+    virtual void Seek(int64_t bytes);
+
+    // The main window. Without a shell: no input lock, no key seek, and the
+    // window commands do nothing.
+    virtual bool MainWnd_IsLocked();
+    virtual bool MainWnd_IsSeekByKey();
+    virtual void MainWnd_ToggleAlwaysOnTop();
+    virtual void MainWnd_SendToTray();
+    virtual void ShowHelp();
+    // The playlist (14), visual-effects (15) and toolpool (16) buttons: shows
+    // or hides the component, and whether it is shown.
+    virtual void ToggleComponent(int32_t button);
+    virtual bool IsComponentShown(int32_t button);
 };
 
 SkinManagerServices& GetSkinManagerServices();

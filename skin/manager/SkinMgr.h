@@ -29,6 +29,7 @@
 #include <vector>
 
 class CWnd;
+class CAdvToolTip;
 class CSkinCtrl;
 class CPPTooltip;
 class CSkinMgr_Playlist;
@@ -39,6 +40,7 @@ class CSkinMgr_Toolpool;
 class CSkinWnd;
 class CBitmap_Skin_Map;
 struct SkinPanel;
+struct SkinMainButton;
 struct SkinProgbar;
 struct SkinInfobox;
 
@@ -182,7 +184,55 @@ public:
     CSkinWnd* GetPlaylistStandIn() const { return m_pPlaylistStandIn.get(); }
     CSkinWnd* GetXVFStandIn() const { return m_pXVFStandIn.get(); }
     // The first button of the window (null: the main window) with the id.
+    // Disabling the hovered button also ends its hover and its tooltip.
     void SetButtonEnabled(CWnd* window, int id, bool enabled);
+    bool IsButtonEnabled(CWnd* window, int id);
+    SkinMainButton* GetButton(CWnd* window, int id);
+    // Tooltip text and toggle from the player and window state, then a redraw.
+    void UpdateButton(CWnd* window, int id);
+    void UpdateButtonTooltip(SkinMainButton& button);
+    void UpdateButtonToggle(SkinMainButton& button);
+    static void Button_PostUpdate(const SkinMainButton& button, bool invalidate);
+
+    // The progress bars: 0 volume, 1 seek.
+    SkinProgbar* GetProgbar(CWnd* window, int kind);
+    SkinProgbar* GetProgbarOfRecord(SkinnedWindowRecord& record, int kind);
+    bool Progbar_IsInteractive(const SkinProgbar& bar);
+    // The bar's right and bottom edge belong to what lies beside it.
+    static bool PtInProgbar(const SkinProgbar& bar, int x, int y);
+    // Percent at a client point, -1 outside the value map.
+    static float Progbar_ValueAt(const SkinProgbar& bar, int x, int y);
+    static int32_t Progbar_ValueToPixel(const SkinProgbar& bar, float value);
+    void Progbar_UpdateValue(CWnd* window, int kind);
+    void Progbar_UpdateValue(SkinProgbar& bar);
+    void Progbar_UpdateTooltip(SkinProgbar& bar);
+    static void Progbar_PostUpdate(const SkinProgbar& bar, bool invalidate);
+    // The bar the mouse is over or drags.
+    void Progbar_HoverAt(int x, int y);
+    void Progbar_ApplyDrag();
+    void Progbar_CancelDrag();
+
+    // The mouse over skinned windows: hover and press states, the buttons'
+    // commands, bar dragging and the tooltips.
+    void HandleMouse_Move(CWnd* window, UINT flags, int x, int y);
+    void HandleMouse_LButtonDown(CWnd* window, UINT flags, int x, int y);
+    void HandleMouse_LButtonUp(CWnd* window, UINT flags, int x, int y);
+    void HandleMouse_Leave(CWnd* window);
+    void HandleMouse_Hover(CWnd* window);
+    // Screen point; true when used.
+    bool HandleMouse_Wheel(CWnd* window, UINT flags, int delta, int x, int y);
+    void HandleMsg_TooltipClosed(CWnd* window);
+    enum HoverKind { Hover_All, Hover_Button, Hover_Progbar, Hover_Infobox };
+    void ClearHover(SkinnedWindowRecord& record, HoverKind which, bool redraw);
+    void ClearHoverOfWindow(CWnd* window, HoverKind which, bool redraw);
+    void BeginGripResize(SkinnedWindowRecord& record);
+    void EndGripResize(SkinnedWindowRecord& record);
+    // A negative timeout keeps the tip up; a negative x or y puts it below the cursor.
+    void ShowTooltip(CAdvToolTip* tooltip, int timeout, int x, int y);
+    void HideTooltip(CAdvToolTip* tooltip);
+    CAdvToolTip* GetShownTooltip() const { return m_pShownTooltip; }
+    SkinMainButton* GetHoveredButton() const { return m_pHoverButton; }
+    SkinProgbar* GetActiveProgbar() const { return m_pActiveBar; }
 
     bool LoadSkin_DialogPart(int part, CBitmap_Skin& base, CBitmap_Skin& baseNoFocus, CBitmap_Skin_Map& map,
                              CStringArray& errors, const CString& name);
@@ -355,6 +405,25 @@ private:
         }
         void HandleMsg_Paint(CWnd* window) override { m_Manager.HandleMsg_Paint(window); }
         void HandleMsg_UpdateBuffer(CWnd* window, bool flag) override { m_Manager.HandleMsg_UpdateBuffer(window, flag); }
+        void HandleMouse_LButtonDown(CWnd* window, UINT flags, int x, int y) override
+        {
+            m_Manager.HandleMouse_LButtonDown(window, flags, x, y);
+        }
+        void HandleMouse_LButtonUp(CWnd* window, UINT flags, int x, int y) override
+        {
+            m_Manager.HandleMouse_LButtonUp(window, flags, x, y);
+        }
+        void HandleMouse_Move(CWnd* window, UINT flags, int x, int y) override
+        {
+            m_Manager.HandleMouse_Move(window, flags, x, y);
+        }
+        bool HandleMouse_Wheel(CWnd* window, UINT flags, short delta, int x, int y) override
+        {
+            return m_Manager.HandleMouse_Wheel(window, flags, delta, x, y);
+        }
+        void HandleMouse_Leave(CWnd* window) override { m_Manager.HandleMouse_Leave(window); }
+        void HandleMouse_Hover(CWnd* window) override { m_Manager.HandleMouse_Hover(window); }
+        void HandleMsg_TooltipClosed(CWnd* window) override { m_Manager.HandleMsg_TooltipClosed(window); }
 
     private:
         CSkinMgr& m_Manager;
@@ -390,6 +459,18 @@ private:
     void Infobox_RequestUpdate(SkinInfobox& box, bool invalidate);
     bool IsMainThread() const { return GetCurrentThreadId() == m_nMainThread; }
     void ReportInvalidSkinConfig(const SkinInfo& skin, const CStringList& missing, const CStringList& incomplete);
+    // Forgets hover, press and tooltip of the record's elements before they go.
+    void ForgetMouseState(const SkinnedWindowRecord& record);
+    void RunButtonCommand(SkinnedWindowRecord& record, const SkinMainButton& button, UINT flags, int x, int y);
+    bool StartTracking(SkinnedWindowRecord& record);
+    void CancelTracking(SkinnedWindowRecord& record);
+    // Adds wheel steps to a bar and hands the value to the player.
+    void Progbar_Step(SkinProgbar& bar, float step);
+
+    SkinMainButton* m_pHoverButton = nullptr;
+    SkinProgbar* m_pActiveBar = nullptr;
+    SkinInfobox* m_pPressedInfobox = nullptr;
+    CAdvToolTip* m_pShownTooltip = nullptr;
 
     std::vector<CPPTooltip*> m_Tooltips;
     std::array<HBITMAP, kGlyphCount> m_hGlyphs{};

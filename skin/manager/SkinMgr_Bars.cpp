@@ -230,8 +230,14 @@ bool CSkinMgr::LoadSkin_Progbar(int id, CBitmap_Skin_Map& map, SkinnedWindowReco
     }
     if (IsRectEmpty(&box)) {
         DeleteObject(region);
-        if (!record.m_bIsDialog)
-            record.m_Progbars.push_back(std::move(bar));
+        if (record.m_bIsDialog)
+            return true;
+        bar->pTooltip = std::make_unique<CAdvToolTip>();
+        bar->pTooltip->Create(record.m_pWnd, "dummy", 0);
+        Progbar_UpdateTooltip(*bar);
+        SkinProgbar& absent = *bar;
+        record.m_Progbars.push_back(std::move(bar));
+        Progbar_UpdateValue(absent);
         return true;
     }
     bar->region.Set(region, box);
@@ -243,8 +249,13 @@ bool CSkinMgr::LoadSkin_Progbar(int id, CBitmap_Skin_Map& map, SkinnedWindowReco
                          ColorToHtml(mapColor).GetString());
         return false;
     }
+    bar->pTooltip = std::make_unique<CAdvToolTip>();
+    bar->pTooltip->Create(record.m_pWnd, "dummy", 0);
+    Progbar_UpdateTooltip(*bar);
     bar->bPresent = true;
     bar->bVisible = true;
+    SkinProgbar& built = *bar;
     record.m_Progbars.push_back(std::move(bar));
+    Progbar_UpdateValue(built);
     return true;
 }

@@ -109,8 +109,12 @@ bool CSkinMgr::LoadSkin_Button(int id, const MainButtonImages& images, CBitmap_S
                          ColorToHtml(mapColor).GetString());
         return false;
     }
+    button->pTooltip = std::make_unique<CAdvToolTip>();
+    button->pTooltip->Create(record.m_pWnd, "dummy", 0);
     button->bPresent = true;
     button->bVisible = true;
+    UpdateButtonTooltip(*button);
+    UpdateButtonToggle(*button);
     record.m_Buttons.push_back(std::move(button));
     return true;
 }

@@ -321,6 +321,12 @@ bool CSkinMgr::LoadSkin_Sizebox(CBitmap_Skin_Map& map, SkinnedWindowRecord& reco
 
 void CSkinMgr::SetButtonEnabled(CWnd* window, int id, bool enabled)
 {
-    if (SkinnedWindowRecord* record = window ? FindRecord(window) : m_pMainRecord.get())
-        EnableButton(*record, id, enabled);
+    SkinnedWindowRecord* record = window ? FindRecord(window) : m_pMainRecord.get();
+    if (!record)
+        return;
+    // A button disabled under the mouse (fast seek at the song's end) must
+    // not stay pressable through its hover.
+    if (!enabled && m_pHoverButton && m_pHoverButton->nId == id && m_pHoverButton == FindButton(*record, id))
+        ClearHover(*record, Hover_Button, true);
+    EnableButton(*record, id, enabled);
 }

@@ -95,6 +95,7 @@ void CSkinMgr::ReleaseRecordSkin(SkinnedWindowRecord& record)
         record.m_nTimerID = 0;
     }
     record.m_BackBuffer.Release();
+    ForgetMouseState(record);
     {
         CWriteLockGuard guard(m_InfoboxesLock);
         record.ReleaseElements();

@@ -272,5 +272,10 @@ void CSkinMgr::BuildDialogSkin(SkinnedWindowRecord& record)
     button->pPanel = &framePanel;
     button->bPresent = region != nullptr;
     button->bVisible = button->bPresent;
+    if (button->bPresent) {
+        button->pTooltip = std::make_unique<CAdvToolTip>();
+        button->pTooltip->Create(record.m_pWnd, "dummy", 0);
+        UpdateButtonTooltip(*button);
+    }
     record.m_Buttons.push_back(std::move(button));
 }

@@ -2,11 +2,13 @@
 // One progress bar of the main window (volume or seek): its place, its frames
 // or parts, the value map and the overlay.
 
+#include "skin/controls/AdvToolTip.h"
 #include "skin/controls/Bitmap_Skin_Anim.h"
 #include "skin/controls/Bitmap_Skin_Plain.h"
 #include "skin/manager/SkinPartRegion.h"
 
 #include <cstdint>
+#include <memory>
 
 struct SkinPanel;
 
@@ -45,6 +47,10 @@ struct SkinProgbar {
     int32_t nPeakLeft = 0;
     int32_t nPeakTravel = 0;
     int32_t nPosition = 0;  // the frame shown, or the peak's step in partmap mode
+    bool bDrag = false;     // the mouse drags the knob
+    float fValue = 0.0f;    // percent, 0..100
+    float fHoverValue = 0.0f;
     bool bDirty = true;
     SkinPanel* pPanel = nullptr;
+    std::unique_ptr<CAdvToolTip> pTooltip;
 };
