@@ -221,6 +221,8 @@ public:
     void HandleMouse_Hover(CWnd* window);
     // Screen point; true when used.
     bool HandleMouse_Wheel(CWnd* window, UINT flags, int delta, int x, int y);
+    // Screen point; true when it showed the history menu of the previous or next button.
+    bool HandleMsg_ContextMenu(CWnd* window, int x, int y);
     void HandleMsg_TooltipClosed(CWnd* window);
     enum HoverKind { Hover_All, Hover_Button, Hover_Progbar, Hover_Infobox };
     void ClearHover(SkinnedWindowRecord& record, HoverKind which, bool redraw);
@@ -466,6 +468,10 @@ private:
     void CancelTracking(SkinnedWindowRecord& record);
     // Adds wheel steps to a bar and hands the value to the player.
     void Progbar_Step(SkinProgbar& bar, float step);
+    // The knob at the value, redrawn.
+    static void Progbar_MoveKnob(SkinProgbar& bar, float value);
+    // The volume, or the seek bar's position in the song, to the player.
+    static void Progbar_SendValue(const SkinProgbar& bar);
 
     SkinMainButton* m_pHoverButton = nullptr;
     SkinProgbar* m_pActiveBar = nullptr;

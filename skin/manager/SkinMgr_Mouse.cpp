@@ -343,6 +343,14 @@ bool CSkinMgr::HandleMouse_Wheel(CWnd* window, UINT, int delta, int, int)
     return true;
 }
 
+// Over the previous or next button, while the player keeps a history, this
+// is where the history menu opens; until those menus exist the window's own
+// context menu always follows.
+bool CSkinMgr::HandleMsg_ContextMenu(CWnd*, int, int)
+{
+    return false;
+}
+
 void CSkinMgr::HandleMsg_TooltipClosed(CWnd* window)
 {
     if (FindRecord(window))

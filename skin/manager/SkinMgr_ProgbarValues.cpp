@@ -188,9 +188,7 @@ void CSkinMgr::Progbar_HoverAt(int x, int y)
         hover = bar->fValue;
     bar->bDrag = true;
     bar->fHoverValue = hover;
-    bar->nPosition = Progbar_ValueToPixel(*bar, hover);
-    bar->bDirty = true;
-    Progbar_PostUpdate(*bar, true);
+    Progbar_MoveKnob(*bar, hover);
     if (bar->nId == Progbar_Volume)
         GetSkinManagerServices().SetVolume(hover);
     Progbar_UpdateTooltip(*bar);
@@ -203,19 +201,12 @@ void CSkinMgr::Progbar_ApplyDrag()
         return;
     bar->bDrag = false;
     // A bar that stopped taking input meanwhile (the song ended) goes back to its value.
-    if (Progbar_IsInteractive(*bar))
+    const bool interactive = Progbar_IsInteractive(*bar);
+    if (interactive)
         bar->fValue = bar->fHoverValue;
-    bar->nPosition = Progbar_ValueToPixel(*bar, bar->fValue);
-    bar->bDirty = true;
-    Progbar_PostUpdate(*bar, true);
-    if (Progbar_IsInteractive(*bar)) {
-        SkinManagerServices& services = GetSkinManagerServices();
-        if (bar->nId == Progbar_Volume)
-            services.SetVolume(bar->fValue);
-        else
-            services.Seek(static_cast<int64_t>(static_cast<double>(services.GetPlayerState().lengthBytes) *
-                                               bar->fValue * 0.01));
-    }
+    Progbar_MoveKnob(*bar, bar->fValue);
+    if (interactive)
+        Progbar_SendValue(*bar);
     Progbar_UpdateTooltip(*bar);
 }
 
@@ -225,23 +216,31 @@ void CSkinMgr::Progbar_CancelDrag()
     if (!bar)
         return;
     bar->bDrag = false;
-    bar->nPosition = Progbar_ValueToPixel(*bar, bar->fValue);
-    bar->bDirty = true;
-    Progbar_PostUpdate(*bar, true);
+    Progbar_MoveKnob(*bar, bar->fValue);
     Progbar_UpdateTooltip(*bar);
 }
 
 void CSkinMgr::Progbar_Step(SkinProgbar& bar, float step)
 {
     bar.fValue = ClampPercent(bar.fValue + step);
-    bar.nPosition = Progbar_ValueToPixel(bar, bar.fValue);
+    Progbar_MoveKnob(bar, bar.fValue);
+    Progbar_SendValue(bar);
+    Progbar_UpdateTooltip(bar);
+}
+
+void CSkinMgr::Progbar_MoveKnob(SkinProgbar& bar, float value)
+{
+    bar.nPosition = Progbar_ValueToPixel(bar, value);
     bar.bDirty = true;
     Progbar_PostUpdate(bar, true);
+}
+
+void CSkinMgr::Progbar_SendValue(const SkinProgbar& bar)
+{
     SkinManagerServices& services = GetSkinManagerServices();
     if (bar.nId == Progbar_Volume)
         services.SetVolume(bar.fValue);
     else
         services.Seek(static_cast<int64_t>(static_cast<double>(services.GetPlayerState().lengthBytes) * bar.fValue *
                                            0.01));
-    Progbar_UpdateTooltip(bar);
 }
