@@ -120,8 +120,11 @@ void DisplayWindow::Sync()
     const QRegion shape = w->shape ? *w->shape : QRegion();
     if (shape != mask())
         setMask(shape);
-    setOpacity((w->exStyle & WS_EX_LAYERED) ? w->layeredAlpha / 255.0 : 1.0);
-    const bool shown = win::IsVisible(w);
+    const bool layered = w->exStyle & WS_EX_LAYERED;
+    setOpacity(layered ? w->layeredAlpha / 255.0 : 1.0);
+    // Without a compositing manager the opacity is not applied: a window
+    // faded out completely would stay on the screen.
+    const bool shown = win::IsVisible(w) && !(layered && w->layeredAlpha == 0);
     if (!shown)
         hide();
     else if (w->minimized)

@@ -121,6 +121,19 @@ TEST_F(QtDisplayTest, TopLevelWindowsAppearFramelessWithTheirPlaceShapeAndKind)
     EXPECT_EQ(Display().Find(hwnd), nullptr);
 }
 
+TEST_F(QtDisplayTest, ALayeredWindowFadedOutCompletelyIsNotShown)
+{
+    HWND hwnd = Make(WS_EX_LAYERED, 10, 10, 40, 20);
+    ShowWindow(hwnd, SW_SHOW);
+    quorix::qt::DisplayWindow* window = Display().Find(hwnd);
+    ASSERT_NE(window, nullptr);
+    SetLayeredWindowAttributes(hwnd, 0, 0, LWA_ALPHA);
+    EXPECT_FALSE(window->isVisible());
+    SetLayeredWindowAttributes(hwnd, 0, 1, LWA_ALPHA);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(IsWindowVisible(hwnd)) << "the window itself stays shown";
+}
+
 TEST_F(QtDisplayTest, QtInputBecomesMessagesForTheWindowUnderThePointerAndTheFocus)
 {
     HWND hwnd = Make(0, 200, 100, 50, 50);
