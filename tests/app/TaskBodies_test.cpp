@@ -1,5 +1,6 @@
 #include "app/TaskBodies.h"
 
+#include "app/PlaylistServicesImpl.h"
 #include "app/QuorixWnd.h"
 #include "playlist/Player.h"
 #include "tests/app/RecordingComponentWindows.h"
@@ -39,6 +40,17 @@ protected:
     CPlayer player;
     CQuorixWnd window;
 };
+
+TEST_F(TaskBodiesTest, TheSeekTaskAndThePlayersDisplaysNameTheSkinsBars)
+{
+    RecordingComponentWindows windows;
+    VirtualTask_SeekSync(nullptr, 0, 0, 0);
+    PlaylistServicesImpl services;
+    services.SkinMgr_UpdateVolumeProgress();
+    services.SkinMgr_UpdateSeekProgress();
+    EXPECT_EQ(windows.Names(), (std::vector<std::string>{"progbar 1", "progbar 0", "progbar 1"}))
+        << "the skin's bars: 0 volume, 1 seek";
+}
 
 TEST_F(TaskBodiesTest, TheVUMeterIsSampledOnEveryFourthTickAndTheVoicePrintOnEach)
 {
