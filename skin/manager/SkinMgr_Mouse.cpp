@@ -235,10 +235,15 @@ void CSkinMgr::HandleMouse_LButtonUp(CWnd* window, UINT flags, int x, int y)
                 HideTooltip(bar->pTooltip.get());
             }
         }
-        if (!m_pPressedInfobox)
+        if (!m_pPressedInfobox) {
             SetGripCursor(*record, x, y);
-        else if (!Hit(*m_pPressedInfobox, x, y))
+        } else if (!Hit(*m_pPressedInfobox, x, y)) {
             ClearHover(*record, Hover_Infobox, true);
+        } else if (m_pPressedInfobox->nId == Infobox_General) {
+            // A click shows the next text, which then stays its full time.
+            Infobox_NextGeneral(*m_pPressedInfobox, true);
+            Infobox_StartTimer(*m_pPressedInfobox);
+        }
         return;
     }
 

@@ -16,6 +16,7 @@
 #include "runtime/WindowTaskTimerHost.h"
 #include "skin/controls/AdvToolTip.h"
 #include "skin/controls/SkinWnd.h"
+#include "skin/manager/SkinInfobox.h"
 #include "skin/manager/SkinMainButton.h"
 #include "skin/manager/SkinProgbar.h"
 #include "tests/runtime/FakeRuntimeServices.h"
@@ -555,4 +556,21 @@ TEST_F(SkinMouse, SeekValueComesFromThePlayer)
     manager.Progbar_UpdateValue(nullptr, Progbar_Seek);
     EXPECT_TRUE(manager.IsButtonEnabled(nullptr, 12));
     EXPECT_TRUE(manager.IsButtonEnabled(nullptr, 13));
+}
+
+TEST_F(SkinMouse, AClickOnTheGeneralInfoBoxShowsItsNextText)
+{
+    SkinInfobox& general = *record->m_Infoboxes[Infobox_General];
+    const POINT at = Inside(general.region);
+    general.nKind = InfoKind_None;
+    general.nTimer = 0;
+    Click(at);
+    EXPECT_EQ(general.nKind, InfoKind_Summary) << "a stopped player sums up the playlist";
+    EXPECT_NE(general.nTimer, 0u) << "the text stays its full time";
+
+    // Let go elsewhere, the press does nothing.
+    general.nKind = InfoKind_None;
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    Send(WM_LBUTTONUP, 0, Empty());
+    EXPECT_EQ(general.nKind, InfoKind_None);
 }
