@@ -65,10 +65,8 @@ public:
     virtual void Skin_TogglePlaylist() = 0;
     virtual void Skin_ToggleXVF() = 0;
     virtual void Skin_ToggleToolpool() = 0;
-    // What the main window's buttons 8, 10 (always on top, send to tray) and
-    // 14 to 16 (playlist, visual effects, toolpool) do, and whether the
-    // component of 14 to 16 is shown.
-    virtual void Skin_RunButtonCommand(int32_t button) = 0;
+    // Whether the component of the buttons 14 to 16 (playlist, visual
+    // effects, toolpool) is shown.
     virtual bool Skin_IsComponentShown(int32_t button) = 0;
 
     // The visual-effects window and its plug-ins.

@@ -97,11 +97,6 @@ void NullComponentWindows::Skin_UpdateProgbarSyncTasks(const char*)
     Note("Skin_UpdateProgbarSyncTasks");
 }
 
-void NullComponentWindows::Skin_RunButtonCommand(int32_t)
-{
-    Note("Skin_RunButtonCommand");
-}
-
 bool NullComponentWindows::Skin_IsComponentShown(int32_t)
 {
     return false;

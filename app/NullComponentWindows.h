@@ -46,7 +46,6 @@ public:
     void Skin_TogglePlaylist() override;
     void Skin_ToggleXVF() override;
     void Skin_ToggleToolpool() override;
-    void Skin_RunButtonCommand(int32_t) override;
     bool Skin_IsComponentShown(int32_t) override;
     bool XVF_Exists() override;
     bool XVF_IsVisible() override;

@@ -37,12 +37,14 @@ bool SkinManagerServicesImpl::MainWnd_IsSeekByKey()
 
 void SkinManagerServicesImpl::MainWnd_ToggleAlwaysOnTop()
 {
-    GetComponentWindows().Skin_RunButtonCommand(8);
+    if (GQuorixWnd)
+        GQuorixWnd->ToggleAlwaysOnTop();
 }
 
 void SkinManagerServicesImpl::MainWnd_SendToTray()
 {
-    GetComponentWindows().Skin_RunButtonCommand(10);
+    if (GQuorixWnd)
+        GQuorixWnd->Send2Tray();
 }
 
 void SkinManagerServicesImpl::ShowHelp()
@@ -52,7 +54,13 @@ void SkinManagerServicesImpl::ShowHelp()
 
 void SkinManagerServicesImpl::ToggleComponent(int32_t button)
 {
-    GetComponentWindows().Skin_RunButtonCommand(button);
+    ComponentWindows& windows = GetComponentWindows();
+    switch (button) {
+    case 14: windows.Skin_TogglePlaylist(); break;
+    case 15: windows.Skin_ToggleXVF(); break;
+    case 16: windows.Skin_ToggleToolpool(); break;
+    default: break;
+    }
 }
 
 bool SkinManagerServicesImpl::IsComponentShown(int32_t button)

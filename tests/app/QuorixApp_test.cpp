@@ -60,7 +60,7 @@ TEST_F(QuorixAppTest, StartsTheManagersRunsTheWindowAndShutsDownInOrder)
         [&] {
             const auto calls = windows.Calls();
             const auto bar = std::find_if(calls.begin(), calls.end(),
-                                          [](const auto& call) { return call.name == "progbar 0"; });
+                                          [](const auto& call) { return call.name == "progbar 1"; });
             ASSERT_NE(bar, calls.end());
             EXPECT_EQ(bar->thread, mainThread);
         },
