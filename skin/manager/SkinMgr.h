@@ -43,6 +43,7 @@ struct SkinPanel;
 struct SkinMainButton;
 struct SkinProgbar;
 struct SkinInfobox;
+struct SkinTextLabel;
 
 // The twelve main-button images: [toggle][state], the disabled image in every row.
 using MainButtonImages = std::array<std::array<CBitmap_Skin*, 4>, 3>;
@@ -290,6 +291,12 @@ public:
     void DetachSkin(CWnd* window);
     static SkinnedWindowRecord* FindRecord(HWND window);
     static SkinnedWindowRecord* FindRecord(const CWnd* window);
+    // The record of a window, or with no window the main window's. Nothing
+    // is found before the main window has its record, nor for a handle that
+    // is no longer a window.
+    bool LookupRecord(const CWnd* window, SkinnedWindowRecord*& record) const;
+    bool LookupRecordByHandle(HWND window, SkinnedWindowRecord*& record) const;
+    bool IsSkinned(const CWnd* window) const;
     static void RemoveChildRecord(SkinnedWindowRecord* parent, SkinnedWindowRecord* child);
     bool IsSuspended(const CWnd* window) const;
     bool IsSuspended() const { return m_bSuspended; }
@@ -306,7 +313,12 @@ public:
     void SkinBuffer_Update(SkinnedWindowRecord& record, bool invalidate);
     // Draws the dirty elements into the buffer's context; the result is the union of what was drawn.
     void SkinBuffer_Update2(RECT& result, SkinnedWindowRecord& record, HDC dc);
+    // The snapshot first, once, then the buffer inside the context's clip box.
     void PaintBuffer(SkinnedWindowRecord& record, HDC dc);
+    // After the window changed its size: the buffer is made again at the new
+    // client size and its old image kept as the snapshot, which the next paint
+    // or composition shows first.
+    void SkinBuffer_Recreate(SkinnedWindowRecord& record);
     void PaintToDC(CWnd* window, HDC dc);
     void HandleMsg_Paint(CWnd* window);
     void HandleMsg_UpdateBuffer(CWnd* window, bool invalidate);
@@ -315,6 +327,12 @@ public:
     static void RequestDeferredUpdate(SkinnedWindowRecord& record, bool invalidate);
     static void CALLBACK RecordTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
     void UpdateWindowRegion(SkinnedWindowRecord& record);
+    // Whether any of the rectangle (client coordinates) can be seen: never
+    // while the window is hidden or minimised.
+    bool IsRectVisible(const CWnd* window, const RECT& rect) const;
+    // Marks each bar of the main window on or off screen and runs the task
+    // that keeps it current ("VolumeSync", "SeekSync") only while it is seen.
+    void UpdateProgbarSyncTasks(const char* caller);
     void SetPanelVisible(SkinPanel& panel, bool visible);
     void SetPanelsFocusState(SkinnedWindowRecord& record, bool noFocus);
 
@@ -460,6 +478,7 @@ private:
     // Asks the main thread to compose the box again.
     void Infobox_RequestUpdate(SkinInfobox& box, bool invalidate);
     bool IsMainThread() const { return GetCurrentThreadId() == m_nMainThread; }
+    static void DrawTextLabel(SkinTextLabel& label, HDC dc, const RECT& rect);
     void ReportInvalidSkinConfig(const SkinInfo& skin, const CStringList& missing, const CStringList& incomplete);
     // Forgets hover, press and tooltip of the record's elements before they go.
     void ForgetMouseState(const SkinnedWindowRecord& record);

@@ -13,6 +13,7 @@
 #include "skin/manager/SkinMainButton.h"
 #include "skin/manager/SkinPanel.h"
 #include "skin/manager/SkinProgbar.h"
+#include "skin/manager/SkinTextLabel.h"
 
 namespace {
 
@@ -27,7 +28,8 @@ public:
     BufferLockGuard& operator=(const BufferLockGuard&) = delete;
 };
 
-constexpr UINT kTextFormat = 0x8920;    // DT_NOPREFIX | DT_END_ELLIPSIS | DT_VCENTER | DT_SINGLELINE
+constexpr UINT kTextFormat = DT_END_ELLIPSIS | DT_NOPREFIX | DT_NOCLIP | DT_SINGLELINE;
+constexpr UINT kLabelFormat = kTextFormat | DT_VCENTER;
 constexpr char kColorMark = '\x07';     // a segment "\x07#RRGGBBtext" has its own colour
 
 void Unite(RECT& result, const RECT& rect)
@@ -59,6 +61,12 @@ void CSkinMgr::SkinBuffer_Update2(RECT& result, SkinnedWindowRecord& record, HDC
     result = RECT{};
     if (!(record.m_nFlags & SkinnedWindowRecord::kActive))
         return;
+    if (record.m_pSnapshot) {
+        // What the window showed before its buffer was made anew, under whatever is redrawn now.
+        record.m_pSnapshot->Draw(dc, 0, 0, nullptr);
+        result = RECT{0, 0, record.m_pSnapshot->GetWidth(), record.m_pSnapshot->GetHeight()};
+        record.m_pSnapshot.reset();
+    }
     for (const auto& panel : record.m_Panels) {
         if (!panel->bDirty)
             continue;
@@ -90,6 +98,8 @@ void CSkinMgr::SkinBuffer_Update2(RECT& result, SkinnedWindowRecord& record, HDC
             bar->bDirty |= bar->pPanel == panel.get();
         for (const auto& box : record.m_Infoboxes)
             box->bDirty |= box->pPanel == panel.get();
+        for (const auto& label : record.m_TextLabels)
+            label->bDirty |= label->pPanel == panel.get();
     }
 
     const bool focused = record.m_nFlags & SkinnedWindowRecord::kFocused;
@@ -115,6 +125,12 @@ void CSkinMgr::SkinBuffer_Update2(RECT& result, SkinnedWindowRecord& record, HDC
     for (const auto& bar : record.m_Progbars) {
         if (!bar->bDirty)
             continue;
+        // A bar nobody can see is not drawn; whether it can be is asked again now.
+        if (!bar->bOnScreen) {
+            UpdateProgbarSyncTasks("CSkinMgr::SkinBuffer_Update2()");
+            if (!bar->bOnScreen)
+                continue;
+        }
         bar->bDirty = false;
         RECT rect{};
         const HRGN region = bar->region.Get(false, &rect);
@@ -138,6 +154,20 @@ void CSkinMgr::SkinBuffer_Update2(RECT& result, SkinnedWindowRecord& record, HDC
             continue;
         PushClipRgn(dc, region);
         DrawInfobox(*box, dc, rect);
+        Unite(result, rect);
+        PopClipRgn(dc);
+    }
+
+    for (const auto& label : record.m_TextLabels) {
+        if (!label->bDirty)
+            continue;
+        label->bDirty = false;
+        RECT rect{};
+        const HRGN region = label->region.Get(false, &rect);
+        if (!label->bVisible || !label->bEnabled || !region)
+            continue;
+        PushClipRgn(dc, region);
+        DrawTextLabel(*label, dc, rect);
         Unite(result, rect);
         PopClipRgn(dc);
     }
@@ -216,16 +246,54 @@ void CSkinMgr::DrawInfobox(SkinInfobox& box, HDC dc, const RECT& rect)
     SelectObject(dc, oldFont);
 }
 
+void CSkinMgr::DrawTextLabel(SkinTextLabel& label, HDC dc, const RECT& rect)
+{
+    const HGDIOBJ oldFont = SelectObject(dc, label.font.GetFont());
+    SetBkMode(dc, TRANSPARENT);
+    if (label.bBackground) {
+        const COLORREF first = label.crBackground[0];
+        const COLORREF second = label.crBackground[1];
+        if (first == second)
+            FillSolidRect(dc, rect, first);
+        else
+            FillGradientRect(dc, rect, first, second, 1, 1);
+    }
+    RECT place = rect;
+    DrawTextA(dc, label.strText.GetString(), label.strText.GetLength(), &place, label.nFormat | kLabelFormat);
+    SelectObject(dc, oldFont);
+}
+
 void CSkinMgr::PaintBuffer(SkinnedWindowRecord& record, HDC dc)
 {
+    if (record.m_pSnapshot) {
+        record.m_pSnapshot->Draw(dc, 0, 0, nullptr);
+        record.m_pSnapshot.reset();
+    }
     const RECT clip = GetClipBoxRect(dc);
     record.m_BackBuffer.Draw(dc, clip.left, clip.top, &clip);
 }
 
+void CSkinMgr::SkinBuffer_Recreate(SkinnedWindowRecord& record)
+{
+    BufferLockGuard guard;
+    if (record.m_pSnapshot) {
+        // The older picture still waits to be shown: it goes under the newer one.
+        const HDC dc = record.m_BackBuffer.GetDC("CSkinMgr::SkinBuffer_Recreate()");
+        if (dc) {
+            record.m_pSnapshot->Draw(dc, 0, 0, nullptr);
+            record.m_BackBuffer.ReleaseDC(dc);
+        }
+    } else {
+        record.m_pSnapshot = std::make_unique<CSkinBitmapBuffer>();
+    }
+    record.m_pSnapshot->TakeOver(record.m_BackBuffer);
+    record.m_BackBuffer.CreateFromWindow(record.m_pWnd, "SkinBuffer");
+}
+
 void CSkinMgr::PaintToDC(CWnd* window, HDC dc)
 {
-    SkinnedWindowRecord* record = FindRecord(window);
-    if (record && (record->m_nFlags & SkinnedWindowRecord::kActive))
+    SkinnedWindowRecord* record = nullptr;
+    if (LookupRecord(window, record) && (record->m_nFlags & SkinnedWindowRecord::kActive))
         PaintBuffer(*record, dc);
 }
 
@@ -234,15 +302,16 @@ void CSkinMgr::HandleMsg_Paint(CWnd* window)
     const HWND handle = window ? window->GetSafeHwnd() : nullptr;
     PAINTSTRUCT paint{};
     const HDC dc = BeginPaint(handle, &paint);
-    SkinnedWindowRecord* record = FindRecord(handle);
-    if (dc && record && (record->m_nFlags & SkinnedWindowRecord::kActive))
+    SkinnedWindowRecord* record = nullptr;
+    if (dc && LookupRecord(window, record) && (record->m_nFlags & SkinnedWindowRecord::kActive))
         PaintBuffer(*record, dc);
     EndPaint(handle, &paint);
 }
 
 void CSkinMgr::HandleMsg_UpdateBuffer(CWnd* window, bool invalidate)
 {
-    if (SkinnedWindowRecord* record = FindRecord(window))
+    SkinnedWindowRecord* record = nullptr;
+    if (LookupRecord(window, record))
         SkinBuffer_Update(*record, invalidate);
 }
 
@@ -262,8 +331,9 @@ void CSkinMgr::RequestDeferredUpdate(SkinnedWindowRecord& record, bool invalidat
 
 void CSkinMgr::RecordTimerProc(HWND window, UINT, UINT_PTR, DWORD)
 {
-    SkinnedWindowRecord* record = FindRecord(window);
-    if (!record || !(record->m_nState & SkinnedWindowRecord::kUpdatePending) || !s_pInstance)
+    SkinnedWindowRecord* record = nullptr;
+    if (!s_pInstance || !s_pInstance->LookupRecordByHandle(window, record) ||
+        !(record->m_nState & SkinnedWindowRecord::kUpdatePending))
         return;
     s_pInstance->SkinBuffer_Update(*record, record->m_nState & SkinnedWindowRecord::kUpdateInvalidate);
 }

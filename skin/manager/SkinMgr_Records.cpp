@@ -96,6 +96,7 @@ void CSkinMgr::ReleaseRecordSkin(SkinnedWindowRecord& record)
     }
     record.m_BackBuffer.Release();
     ForgetMouseState(record);
+    record.m_pSnapshot.reset();
     {
         CWriteLockGuard guard(m_InfoboxesLock);
         record.ReleaseElements();

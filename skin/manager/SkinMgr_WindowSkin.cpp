@@ -100,8 +100,9 @@ void CSkinMgr::LoadSkin_Main(SkinnedWindowRecord& record)
     record.Resume();
     SetActiveWindow(window);
     PostMessageA(window, WM_ACTIVATE, WA_ACTIVE, 0);
-    SkinBuffer_Update(record, true);
+    // The shape first: the first composition asks what of the window can be seen.
     UpdateWindowRegion(record);
+    SkinBuffer_Update(record, true);
     record.m_nTimerID = SetTimer(window, reinterpret_cast<UINT_PTR>(&record), kRecordTimerMs, RecordTimerProc);
     if (skin)
         skin->bFaulty = false;

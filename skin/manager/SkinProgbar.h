@@ -50,6 +50,8 @@ struct SkinProgbar {
     bool bDrag = false;     // the mouse drags the knob
     float fValue = 0.0f;    // percent, 0..100
     float fHoverValue = 0.0f;
+    // Seen in the main window: drawn, and its sync task runs, only while set.
+    bool bOnScreen = false;
     bool bDirty = true;
     SkinPanel* pPanel = nullptr;
     std::unique_ptr<CAdvToolTip> pTooltip;

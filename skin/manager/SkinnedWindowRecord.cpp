@@ -9,6 +9,7 @@
 #include "skin/manager/SkinMainButton.h"
 #include "skin/manager/SkinPanel.h"
 #include "skin/manager/SkinProgbar.h"
+#include "skin/manager/SkinTextLabel.h"
 
 SkinnedWindowRecord::SkinnedWindowRecord(CWnd* window, const CString& name, bool isDialog, bool movable)
     : m_pWnd(window), m_strName(name), m_bIsDialog(isDialog), m_nFlags(movable ? kMovable : 0)
@@ -46,6 +47,7 @@ void SkinnedWindowRecord::Resume()
 
 void SkinnedWindowRecord::ReleaseElements()
 {
+    m_TextLabels.clear();
     m_Infoboxes.clear();
     m_Progbars.clear();
     m_Buttons.clear();

@@ -17,6 +17,7 @@ struct SkinPanel;
 struct SkinMainButton;
 struct SkinProgbar;
 struct SkinInfobox;
+struct SkinTextLabel;
 
 // The main window's size grip.
 struct SkinSizebox {
@@ -68,12 +69,16 @@ public:
     POINT m_ptLast{};
     POINT m_ptPressPosition{};
     CSkinBitmapBuffer m_BackBuffer;  // the composed skin image of the window
+    // The buffer's image from before it was made again at a new size, shown
+    // until the new one has been composed over it.
+    std::unique_ptr<CSkinBitmapBuffer> m_pSnapshot;
     // The elements built from the skin, in build order (progress bars and
     // info boxes by id as far as present).
     std::vector<std::unique_ptr<SkinPanel>> m_Panels;
     std::vector<std::unique_ptr<SkinMainButton>> m_Buttons;
     std::vector<std::unique_ptr<SkinProgbar>> m_Progbars;
     std::vector<std::unique_ptr<SkinInfobox>> m_Infoboxes;
+    std::vector<std::unique_ptr<SkinTextLabel>> m_TextLabels;
     SkinSizebox m_Sizebox;
     std::unique_ptr<LayerList> m_pLayers;  // a dialog's background layers
     CStringArray m_Errors;

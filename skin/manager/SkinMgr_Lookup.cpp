@@ -1,0 +1,26 @@
+#include "skin/manager/SkinMgr.h"
+
+#include "platform/mfc/Wnd.h"
+#include "platform/win32/Window.h"
+
+bool CSkinMgr::LookupRecord(const CWnd* window, SkinnedWindowRecord*& record) const
+{
+    if (window && !IsWindow(window->GetSafeHwnd()))
+        return false;
+    return LookupRecordByHandle(window ? window->GetSafeHwnd() : nullptr, record);
+}
+
+bool CSkinMgr::LookupRecordByHandle(HWND window, SkinnedWindowRecord*& record) const
+{
+    // Skinned windows live inside the main window's session: before it, none counts.
+    if (!m_pMainRecord)
+        return false;
+    record = window ? FindRecord(window) : m_pMainRecord.get();
+    return record != nullptr;
+}
+
+bool CSkinMgr::IsSkinned(const CWnd* window) const
+{
+    SkinnedWindowRecord* record = nullptr;
+    return LookupRecord(window, record);
+}
