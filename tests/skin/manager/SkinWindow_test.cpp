@@ -3,100 +3,23 @@
 // skin's own images, the three ways to recomposite, and the faults of a user
 // skin that only the window build finds.
 
-#include "skin/manager/SkinMgr.h"
+#include "tests/skin/manager/SkinWindowFixture.h"
 
-#include "config/ConfigStores.h"
-#include "platform/mfc/Wnd.h"
-#include "platform/win32/Gdi.h"
-#include "platform/win32/Window.h"
-#include "platform/win32/window/Message.h"
-#include "skin/controls/Bitmap_Skin_Plain.h"
-#include "skin/controls/SkinWnd.h"
 #include "skin/manager/LayerList.h"
 #include "skin/manager/SkinMainButton.h"
 #include "skin/manager/SkinPanel.h"
 #include "skin/manager/SkinProgbar.h"
 #include "tests/TestHome.h"
-#include "tests/runtime/FakeRuntimeServices.h"
 #include "tests/skin/manager/BuiltinSkinFolder.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <memory>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace quorix::test;
-
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb&) const = default;
-};
-
-Rgb PixelOf(const CBitmap_Skin& image, int x, int y)
-{
-    RGBQUAD c{};
-    image.GetPixelColor(x, y, c);
-    return {c.rgbRed, c.rgbGreen, c.rgbBlue};
-}
-
-// A pixel of the window's composed buffer, from its DIB rows.
-Rgb BufferPixel(CBitmap_24bit& buffer, int x, int y)
-{
-    const HDC dc = buffer.GetDC("test");
-    const COLORREF c = GetPixel(dc, x, y);
-    buffer.ReleaseDC(dc);
-    return {GetRValue(c), GetGValue(c), GetBValue(c)};
-}
-
-// The built-in skin's image, loaded once.
-const CBitmap_Skin& Resource(UINT id)
-{
-    static std::map<UINT, std::unique_ptr<CBitmap_Skin_Plain>> loaded;
-    auto& image = loaded[id];
-    if (!image) {
-        image = std::make_unique<CBitmap_Skin_Plain>();
-        image->LoadResource(id, "test", 0);
-    }
-    return *image;
-}
-
-bool InRegion(const SkinPartRegion& region, int x, int y)
-{
-    const HRGN handle = region.Get(false, nullptr);
-    return handle && PtInRegion(handle, x, y);
-}
-
-// The built-in skin in force and a plain skinned window attached as the main window.
-struct MainWindow {
-    MainWindow()
-    {
-        EXPECT_TRUE(manager.LoadDefaultConfig());
-        window.Create(POINT{0, 0}, 50, 50, 1, 1, "Dialog", nullptr);
-        manager.AttachSkin(&window, false, true, "QuorixWnd");
-        record = manager.GetMainRecord();
-    }
-    ~MainWindow() { manager.ExitSystem(); }
-
-    FakeRuntimeServices services;
-    CSkinMgr manager;
-    CSkinWnd window;
-    SkinnedWindowRecord* record = nullptr;
-};
-
-void RunMessages()
-{
-    MSG msg{};
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
 
 }  // namespace
 
@@ -170,16 +93,7 @@ TEST(MainWindowSkin, CompositionMatchesTheSkinsOwnImages)
             for (const auto& bar : record.m_Progbars) {
                 if (!bar->bPresent || !InRegion(bar->region, x, y))
                     continue;
-                // Strips of frames one above the other; the overlay is blended over the frame shown.
-                const RECT& box = bar->region.GetBox();
-                const UINT strip = bar->nId == Progbar_Volume ? 714 : 717;
-                const int frameHeight = box.bottom - box.top;
-                expected = PixelOf(Resource(strip), x - box.left, y - box.top + bar->nPosition * frameHeight);
-                RGBQUAD o{};
-                Resource(strip + 2).GetPixelColor(x - box.left, y - box.top, o);
-                const int a = o.rgbReserved;
-                const auto blend = [a](int s, int d) { return (s * a + d * (255 - a)) / 255; };
-                expected = {blend(o.rgbRed, expected.r), blend(o.rgbGreen, expected.g), blend(o.rgbBlue, expected.b)};
+                expected = ProgbarPixel(*bar, x, y);
                 tolerance = 2;
             }
             const COLORREF pixel = GetPixel(buffer, x, y);
