@@ -92,9 +92,11 @@ void NullComponentWindows::Skin_Progbar_UpdateValue(int32_t bar)
         GSkinMgr->Progbar_UpdateValue(nullptr, bar);
 }
 
-void NullComponentWindows::Skin_UpdateProgbarSyncTasks(const char*)
+// The bars' on-screen check is the skin manager's own.
+void NullComponentWindows::Skin_UpdateProgbarSyncTasks(const char* caller)
 {
-    Note("Skin_UpdateProgbarSyncTasks");
+    if (GSkinMgr)
+        GSkinMgr->UpdateProgbarSyncTasks(caller);
 }
 
 bool NullComponentWindows::Skin_IsComponentShown(int32_t)
