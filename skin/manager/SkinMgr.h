@@ -291,9 +291,8 @@ public:
     void DetachSkin(CWnd* window);
     static SkinnedWindowRecord* FindRecord(HWND window);
     static SkinnedWindowRecord* FindRecord(const CWnd* window);
-    // The record of a window, or with no window the main window's. Nothing
-    // is found before the main window has its record, nor for a handle that
-    // is no longer a window.
+    // The record of a window, or with no window the main window's; nothing
+    // for a handle that is no longer a window.
     bool LookupRecord(const CWnd* window, SkinnedWindowRecord*& record) const;
     bool LookupRecordByHandle(HWND window, SkinnedWindowRecord*& record) const;
     bool IsSkinned(const CWnd* window) const;

@@ -12,9 +12,8 @@ bool CSkinMgr::LookupRecord(const CWnd* window, SkinnedWindowRecord*& record) co
 
 bool CSkinMgr::LookupRecordByHandle(HWND window, SkinnedWindowRecord*& record) const
 {
-    // Skinned windows live inside the main window's session: before it, none counts.
-    if (!m_pMainRecord)
-        return false;
+    // A dialog keeps its own record while the main window has none (a box at
+    // shut-down), so that it still paints.
     record = window ? FindRecord(window) : m_pMainRecord.get();
     return record != nullptr;
 }

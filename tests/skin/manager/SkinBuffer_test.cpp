@@ -352,7 +352,7 @@ TEST(SkinRectVisible, OnlyWhatTheShownWindowCanShowCounts)
     EXPECT_FALSE(main.manager.IsRectVisible(nullptr, inside));
 }
 
-TEST(SkinRecordLookup, NoWindowMeansTheMainWindowAndNothingIsFoundBeforeIt)
+TEST(SkinRecordLookup, NoWindowMeansTheMainWindowAndADialogIsFoundWithoutIt)
 {
     FakeRuntimeServices services;
     CSkinMgr manager;
@@ -360,8 +360,10 @@ TEST(SkinRecordLookup, NoWindowMeansTheMainWindowAndNothingIsFoundBeforeIt)
     CSkinWnd dialog;
     ASSERT_TRUE(dialog.Create(POINT{0, 0}, 100, 80, 1, 1, "Dialog", nullptr));
     SkinnedWindowRecord* found = nullptr;
-    EXPECT_FALSE(manager.LookupRecord(&dialog, found)) << "before the main window";
-    EXPECT_FALSE(manager.LookupRecord(nullptr, found));
+    EXPECT_FALSE(manager.LookupRecord(nullptr, found)) << "no main window yet";
+    // A box shown while the main window has no record still paints.
+    ASSERT_TRUE(manager.LookupRecord(&dialog, found));
+    EXPECT_EQ(found, CSkinMgr::FindRecord(&dialog));
 
     CSkinWnd main;
     ASSERT_TRUE(main.Create(POINT{0, 0}, 50, 50, 1, 1, "Dialog", nullptr));
