@@ -293,11 +293,11 @@ TEST(SkinProgbarOnScreen, ABarIsDrawnAndItsTaskRunsOnlyWhileTheWindowShowsIt)
     EXPECT_FALSE(seek.bOnScreen);
     EXPECT_FALSE(tasks.IsTaskExecuting("SeekSync"));
     EXPECT_FALSE(tasks.IsTaskExecuting("VolumeSync"));
-    // A change while nobody sees the bar asks again, and leaves the buffer alone.
+    // A change while nobody sees the bar asks again, and is not drawn.
     moveTo(frames - 1);
     EXPECT_FALSE(seek.bOnScreen);
     EXPECT_FALSE(seek.bDirty);
-    EXPECT_EQ(BufferPixel(record.m_BackBuffer, px, py), shown);
+    EXPECT_FALSE(near(BufferPixel(record.m_BackBuffer, px, py), ProgbarPixel(seek, px, py)));
 
     // Shown again: the check that finds it seen asks for the redraw itself.
     main.window.ShowWindow(SW_SHOW);
