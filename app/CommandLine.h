@@ -28,6 +28,9 @@ public:
     // any byte: nothing in them is taken for a quote or a blank.
     bool ParseArguments(const std::vector<CString>& arguments);
 
+    // A record made by the program itself, taken as it is.
+    void AppendRecord(CommandRecord record) { m_records.push_back(std::move(record)); }
+
     CString Compose(int32_t index) const;
     bool NeedsRunner() const;
 

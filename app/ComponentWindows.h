@@ -87,6 +87,7 @@ public:
     // The toolpool: the recorder's display and an equalizer slider (0..100).
     virtual void Toolpool_UpdateRecorderState() = 0;
     virtual float Toolpool_GetEqualizerBand(int32_t band) = 0;
+    virtual bool Toolpool_IsVisible() = 0;
 
     // The on-screen display; a null song shows none.
     virtual bool Splash_InitSystem() = 0;

@@ -175,6 +175,11 @@ float NullComponentWindows::Toolpool_GetEqualizerBand(int32_t)
     return 50.0f;
 }
 
+bool NullComponentWindows::Toolpool_IsVisible()
+{
+    return false;
+}
+
 bool NullComponentWindows::Splash_InitSystem()
 {
     Note("Splash_InitSystem");

@@ -61,6 +61,7 @@ public:
     void Plugins_ExitSystem() override;
     void Toolpool_UpdateRecorderState() override;
     float Toolpool_GetEqualizerBand(int32_t) override;
+    bool Toolpool_IsVisible() override;
     bool Splash_InitSystem() override;
     void Splash_ExitSystem() override;
     void Splash_ShowSong(const CSong*, const CString&) override;

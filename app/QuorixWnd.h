@@ -114,6 +114,24 @@ public:
     void PostClose() override;
     void CenterOnDesktop() override;
 
+    bool IsAlwaysOnTop() const { return m_bAlwaysOnTop; }
+
+    // The popup menus: the general one at a screen point ((-1, -1) from the
+    // keyboard), and the playlist menus that keys open at the mouse.
+    void OnContextMenu(CWnd* window, CPoint point);
+    void OnPLAddMenu();
+    void OnPLMenu();
+    void OnPLArrangeMenu();
+    void OnPLExportSel2Menu();
+    // Files or text from the clipboard, appended like dropped files or a path
+    // given on the command line.
+    void OnPaste();
+    // Dropped or pasted files: scripts are queued to run, supported files
+    // appended. Ignored while the input lock is raised.
+    void HandleFiles(const std::vector<CString>& paths);
+    // The paths of a file list; the list stays its owner's.
+    static std::vector<CString> DroppedPaths(HDROP drop);
+
     bool IsSeekActive() const { return m_bSeekActive; }
     bool IsSeekByKey() const { return m_bSeekByKey; }
     bool IsTitleInTaskbar() const { return m_bTitleInTaskbar; }

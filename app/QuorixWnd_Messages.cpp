@@ -23,6 +23,7 @@ BEGIN_MESSAGE_MAP(CQuorixWnd, CDialog)
     ON_WM_CLOSE()
     ON_WM_TIMER()
     ON_WM_DROPFILES()
+    ON_WM_CONTEXTMENU()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_MOUSEMOVE()
@@ -114,23 +115,9 @@ void CQuorixWnd::ShowPlaylistNotice()
 
 void CQuorixWnd::OnDropFiles(HDROP drop)
 {
-    const UINT count = ::DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-    if (IsLocked() || count == 0) {
-        ::DragFinish(drop);
-        return;
-    }
-    std::vector<CString> scripts;
-    for (UINT i = 0; i < count; ++i) {
-        char path[MAX_PATH + 1] = {};
-        if (::DragQueryFileA(drop, i, path, sizeof path) == 0)
-            continue;
-        if (HasFileExtension(path, "xrc"))
-            scripts.emplace_back(path);
-        else if (IsSupportedInput(path) && GLoadingMgr)
-            GLoadingMgr->HandleFileInput_Append(path, "", nullptr);
-    }
+    const std::vector<CString> paths = DroppedPaths(drop);
     ::DragFinish(drop);
-    QueueDroppedScripts(scripts);
+    HandleFiles(paths);
 }
 
 void CQuorixWnd::OnLButtonDown(UINT flags, CPoint point)

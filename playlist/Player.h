@@ -104,7 +104,9 @@ public:
     void SwitchFavoritesOnly() { SetFavoritesOnly(!m_bFavoritesOnly); }
     bool IsFavoritesOnly() const { return m_bFavoritesOnly; }
     void UpdateFavoritesOnly();
+    bool IsFavoritesOnly() const { return m_bFavoritesOnly; }
     bool IsFavoritesOnlyEffective() const { return m_bFavoritesOnlyEffective; }
+    bool PlaylistHasFavorites() const { return m_bPlaylistHasFavorites; }
     bool IsPreferFavorites() const { return m_bPreferFavorites; }
     int32_t GetPreferRatio() const { return m_nPreferRatio; }
     int32_t GetLastStartedSongID() const { return m_nLastStartedSongID; }

@@ -1,5 +1,6 @@
 #include "platform/qt/QtDesktop.h"
 
+#include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/gdi/GdiApplication.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/window/MessageBox.h"
@@ -14,6 +15,9 @@
 #include <QDBusMessage>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -23,6 +27,7 @@
 #include <QUrl>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -65,6 +70,23 @@ private:
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// A menu item's mark as an icon; a null icon for no mark or a bitmap that cannot be read.
+QIcon MarkIcon(HBITMAP mark)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    if (!mark || !GetDIBits(nullptr, mark, 0, 0, nullptr, &info, DIB_RGB_COLORS))
+        return QIcon();
+    const int width = info.bmiHeader.biWidth;
+    const int height = std::abs(info.bmiHeader.biHeight);
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biBitCount = 32;
+    QImage image(width, height, QImage::Format_RGB32);
+    if (GetDIBits(nullptr, mark, 0, static_cast<UINT>(height), image.bits(), &info, DIB_RGB_COLORS) != height)
+        return QIcon();
+    return QIcon(QPixmap::fromImage(image));
+}
+
 void Fill(QMenu* menu, const std::vector<win::MenuEntry>& entries)
 {
     QActionGroup* radios = nullptr;
@@ -82,8 +104,11 @@ void Fill(QMenu* menu, const std::vector<win::MenuEntry>& entries)
         QAction* action = menu->addAction(Text(entry.text));
         action->setData(entry.id);
         action->setEnabled(!entry.grayed);
-        action->setCheckable(entry.checked || entry.radio);
-        action->setChecked(entry.checked);
+        // A mark of the program's own stands in for the desktop's check.
+        const QIcon mark = MarkIcon(entry.mark);
+        action->setIcon(mark);
+        action->setCheckable(mark.isNull() && (entry.checked || entry.radio));
+        action->setChecked(mark.isNull() && entry.checked);
         if (entry.radio) {
             // Shown with the desktop's round mark.
             if (!radios)

@@ -16,6 +16,7 @@
 namespace {
 
 constexpr UINT kDefaultConfigResource = 802;
+// In the order of CSkinMgr::MenuGlyph.
 constexpr UINT kGlyphResources[] = {505, 502, 504, 506, 508};
 
 // The colours that mark the parts of the map images; null for the unused slots 8 and 35.

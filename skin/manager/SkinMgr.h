@@ -358,6 +358,14 @@ public:
     HRGN PopClipRgn(HDC dc);
     HRGN ReplaceClipRgn(HDC dc, HRGN region);
 
+    // The marks of the menus, loaded from the program's bitmaps; the manager keeps them.
+    enum MenuGlyph { Glyph_HistoryHeadline, Glyph_TitleArrow, Glyph_Check, Glyph_ClearHistory, Glyph_FailedSkin };
+    HBITMAP GetMenuGlyph(MenuGlyph glyph) const { return m_hGlyphs[static_cast<size_t>(glyph)]; }
+    // The player's backward (mode 0, 2) or forward (1, 3) history as a popup menu at a
+    // screen point, carried out here: a song chosen is played from its history, the last
+    // item clears it. Modes 2 and 3 open exactly at the point (the tray's).
+    void DisplayMenu(int mode, HWND owner, int x, int y);
+
     // Component windows, published by the component windows themselves.
     CSkinMgr_Playlist* m_pPlaylistWnd = nullptr;
     CPlaylistDialog* m_pPlaylistFrame = nullptr;

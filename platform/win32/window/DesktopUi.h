@@ -21,6 +21,8 @@ struct MenuEntry {
     bool checked = false;
     bool radio = false;
     bool isDefault = false;
+    // The mark the program set for the item's current check state (SetMenuItemBitmaps).
+    HBITMAP mark = nullptr;
     std::vector<MenuEntry> sub;
     bool popup = false;
 };

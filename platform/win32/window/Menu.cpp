@@ -167,6 +167,7 @@ std::vector<MenuEntry> Describe(const MenuObject* menu)
         entry.checked = item.flags & MF_CHECKED;
         entry.radio = item.flags & MFT_RADIOCHECK;
         entry.isDefault = item.flags & MF_DEFAULT;
+        entry.mark = entry.checked ? item.checked : item.unchecked;
         if (item.sub) {
             entry.popup = true;
             entry.sub = Describe(item.sub);

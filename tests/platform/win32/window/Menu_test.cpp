@@ -1,3 +1,5 @@
+#include "platform/win32/Gdi.h"
+#include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/window/Menu.h"
 
 #include "platform/win32/window/Message.h"
@@ -103,10 +105,25 @@ TEST(Menu, RadioChecksAndTheDefaultItemAreExclusive)
     ASSERT_TRUE(SetMenuDefaultItem(menu, 23, FALSE));
     ASSERT_TRUE(SetMenuDefaultItem(menu, 0, TRUE));
     EXPECT_EQ(GetMenuDefaultItem(menu, FALSE, 0), 20u);
-    EXPECT_TRUE(SetMenuItemBitmaps(menu, 1, MF_BYPOSITION, nullptr, nullptr));
-    EXPECT_TRUE(SetMenuItemBitmaps(menu, 21, MF_BYCOMMAND, nullptr, nullptr));
     EXPECT_FALSE(SetMenuItemBitmaps(menu, 9, MF_BYPOSITION, nullptr, nullptr));
     DestroyMenu(menu);
+}
+
+TEST(Menu, TheDescriptionCarriesTheMarkOfTheItemsCheckState)
+{
+    const HBITMAP unchecked = CreateBitmap(2, 2, 1, 32, nullptr);
+    const HBITMAP checked = CreateBitmap(2, 2, 1, 32, nullptr);
+    const HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 20, "plain");
+    AppendMenuA(menu, MF_STRING, 21, "marked");
+    ASSERT_TRUE(SetMenuItemBitmaps(menu, 21, MF_BYCOMMAND, unchecked, checked));
+    EXPECT_EQ(quorix::win::DescribeMenu(menu)[0].mark, nullptr);
+    EXPECT_EQ(quorix::win::DescribeMenu(menu)[1].mark, unchecked);
+    CheckMenuItem(menu, 21, MF_BYCOMMAND | MF_CHECKED);
+    EXPECT_EQ(quorix::win::DescribeMenu(menu)[1].mark, checked);
+    DestroyMenu(menu);
+    DeleteObject(unchecked);
+    DeleteObject(checked);
 }
 
 TEST(Menu, TrackingReturnsOrPostsTheChosenCommand)
