@@ -20,10 +20,15 @@ public:
     std::function<bool(const win::FolderDialogRequest&, win::FolderDialogResult&)> folder = [](const auto&, auto&) {
         return false;
     };
+    POINT menuPoint{};  // where the last menu opened
     std::string clipboardText;
     std::vector<std::string> clipboardFiles;
 
-    UINT TrackMenu(const std::vector<win::MenuEntry>& entries, POINT, HWND) override { return menu(entries); }
+    UINT TrackMenu(const std::vector<win::MenuEntry>& entries, POINT at, HWND) override
+    {
+        menuPoint = at;
+        return menu(entries);
+    }
     int ShowMessageBox(const win::MessageBoxRequest& request) override { return box(request); }
     bool ChooseFile(const win::FileDialogRequest& request, const win::FileDialogHooks& hooks,
                     win::FileDialogResult& result) override

@@ -1,0 +1,283 @@
+// The main window's menus and paste on the running program: what each menu
+// holds when it is shown, where it opens, what a choice does.
+
+#include "app/QuorixApp.h"
+#include "app/QuorixWnd.h"
+#include "config/ConfigStores.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/window/WindowInput.h"
+#include "playlist/LoadingMgr.h"
+#include "playlist/Player.h"
+#include "playlist/Playlist.h"
+#include "skin/manager/SkinMgr.h"
+#include "tests/TestFiles.h"
+#include "tests/app/RecordingComponentWindows.h"
+#include "tests/platform/audiolib/Media.h"
+#include "tests/platform/win32/ScriptedDesktop.h"
+#include "tests/skin/controls/ModalScript.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorix::win::MenuEntry;
+
+// One phase of a run: once `ready` holds, `act` runs and the next phase waits.
+struct Phase {
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+class MainWindowMenus : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_AUDIODRIVER", "quorix-test-none", 1);
+        home = std::getenv("QUORIX_HOME");
+    }
+
+    // Runs the program with these arguments through the phases, then closes it;
+    // false when a phase never became ready (within about 15 s).
+    bool Run(std::vector<std::string> arguments, std::vector<Phase> phases)
+    {
+        arguments.insert(arguments.begin(), "quorix");
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        app.m_argc = static_cast<int>(argv.size());
+        app.m_argv = argv.data();
+        size_t next = 0;
+        bool closing = false;
+        std::deque<std::function<void()>> steps;
+        for (int i = 0; i < 3000; ++i)
+            steps.push_back([&] {
+                if (next < phases.size() && (!phases[next].ready || phases[next].ready()))
+                    phases[next++].act();
+                else if (next == phases.size() && !closing) {
+                    closing = true;
+                    GQuorixWnd->PostMessage(WM_CLOSE);
+                }
+            });
+        steps.push_back([&] {
+            if (!closing)
+                GQuorixWnd->PostMessage(WM_CLOSE);
+        });
+        ModalScript script(std::move(steps));
+        app.InitInstance();
+        return next == phases.size();
+    }
+
+    static bool Songs(int32_t count) { return GPlaylist && GPlaylist->GetSongCount() == count; }
+    static void SetNewMenuBehavior(bool on)
+    {
+        g_ConfigSettings.GetValue("quorix_cfg/window:new_menu_behavior").SetFirstBool(on);
+    }
+    static RECT WindowRect()
+    {
+        RECT r{};
+        ::GetWindowRect(GQuorixWnd->GetSafeHwnd(), &r);
+        return r;
+    }
+
+    fs::path home;
+    std::vector<char*> argv;
+    RecordingComponentWindows windows;
+    quorix::test::ScriptedDesktop desktop;
+    CQuorixApp app;
+    std::vector<MenuEntry> shown;
+};
+
+TEST_F(MainWindowMenus, TheGeneralMenuOpensAtTheClickRaisedOnTheScreenOrAtTheWindowFromTheKeyboard)
+{
+    desktop.menu = [&](const auto& entries) {
+        shown = entries;
+        return 0u;
+    };
+    // Heights are counted from the screen's bottom when they are negative.
+    struct Case {
+        bool newBehavior;
+        POINT click;
+        POINT opened;  // (-1, -1): at the window's corner + 5
+    };
+    const Case cases[] = {
+        {true, {300, 20}, {300, 0}},
+        {true, {300, -10}, {300, -169}},
+        {true, {300, 400}, {300, 325}},
+        {false, {300, 20}, {300, 20}},
+        {true, {-1, -1}, {-1, -1}},
+        {false, {-1, -1}, {-1, -1}},
+    };
+    std::vector<Phase> phases;
+    for (Case c : cases)
+        phases.push_back({nullptr, [&, c]() mutable {
+                              const int screen = ::GetSystemMetrics(SM_CYSCREEN);
+                              if (c.click.y < -1) {
+                                  c.click.y += screen;
+                                  c.opened.y += screen;
+                              }
+                              SetNewMenuBehavior(c.newBehavior);
+                              shown.clear();
+                              GQuorixWnd->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(c.click.x, c.click.y));
+                              ASSERT_EQ(shown.size(), 11u);
+                              EXPECT_EQ(shown[0].text, "Playback");
+                              EXPECT_EQ(shown[10].id, 242u);
+                              const RECT r = WindowRect();
+                              const POINT expected = c.opened.x == -1 ? POINT{r.left + 5, r.top + 5} : c.opened;
+                              EXPECT_EQ(desktop.menuPoint.x, expected.x) << c.click.y;
+                              EXPECT_EQ(desktop.menuPoint.y, expected.y) << c.click.y;
+                          }});
+    EXPECT_TRUE(Run({}, std::move(phases)));
+}
+
+TEST_F(MainWindowMenus, KeyMenusOpenAtThePointerAndTheAddMenuCarriesOutItsChoice)
+{
+    bool folderAsked = false;
+    desktop.folder = [&](const auto&, auto&) {
+        folderAsked = true;
+        return false;
+    };
+    UINT choice = 0;
+    desktop.menu = [&](const auto& entries) {
+        shown = entries;
+        return choice;
+    };
+    EXPECT_TRUE(Run({}, {
+        {nullptr,
+         [&] {
+             const int screen = ::GetSystemMetrics(SM_CYSCREEN);
+             SetNewMenuBehavior(true);
+             ::SetCursorPos(200, screen - 8);
+             GQuorixWnd->OnPLMenu();
+             ASSERT_EQ(shown.size(), 13u);
+             EXPECT_EQ(shown[0].text, "Add songs from\tA");
+             EXPECT_EQ(desktop.menuPoint.y, screen - 195);
+             EXPECT_EQ(desktop.menuPoint.x, 200);
+
+             ::SetCursorPos(200, 50);
+             GQuorixWnd->OnPLAddMenu();  // cancelled: nothing happens
+             ASSERT_EQ(shown.size(), 7u);
+             EXPECT_EQ(shown[0].text, "Add songs from...");
+             EXPECT_EQ(desktop.menuPoint.y, 26);
+             EXPECT_FALSE(folderAsked);
+
+             choice = 263;
+             GQuorixWnd->OnPLAddMenu();
+             EXPECT_TRUE(folderAsked) << "\"Directory ...\" opens the loading manager's folder dialog";
+
+             SetNewMenuBehavior(false);
+             choice = 0;
+             GQuorixWnd->OnPLExportSel2Menu();
+             EXPECT_EQ(shown[0].text, "Export Selection to...");
+             EXPECT_EQ(desktop.menuPoint.y, 50) << "without the setting a menu opens at the pointer";
+         }},
+    }));
+}
+
+TEST_F(MainWindowMenus, PastedTextIsAppendedAsItStandsAndNeverRunAsCommands)
+{
+    const std::string song = media::Wav("paste_text.wav", "0.5 sine 440");
+    const fs::path script = home / "pasted.xrc";
+    quorix::test::WriteBytes(script, "-exit\n");
+    EXPECT_TRUE(Run({}, {
+        {[] { return GLoadingMgr && GLoadingMgr->IsQueueEmpty(); },
+         [&] {
+             desktop.SetClipboardText("  \n ");
+             GQuorixWnd->OnPaste();
+             EXPECT_EQ(GQuorixWnd->GetQueuedCommandLines(), 0) << "blank text queues nothing";
+             // Text that would close the window or run a script if it were parsed as a command line.
+             desktop.SetClipboardText(song + "\" -exit -execute=\"" + script.string());
+             GQuorixWnd->OnPaste();
+             EXPECT_EQ(GQuorixWnd->GetQueuedCommandLines(), 1);
+         }},
+        {[] { return GQuorixWnd->GetQueuedCommandLines() == 0 && GLoadingMgr->IsQueueEmpty(); },
+         [&] {
+             EXPECT_EQ(GPlaylist->GetSongCount(), 0);
+             desktop.SetClipboardText("\t " + song + "\r\n");
+             GQuorixWnd->OnPaste();
+         }},
+        {[] { return Songs(1); }, [] { EXPECT_TRUE(GQuorixWnd->IsWindowVisible()); }},
+    }));
+}
+
+TEST_F(MainWindowMenus, PastedFilesAreHandledLikeDroppedOnesAndStayTheClipboards)
+{
+    const std::string song = media::Wav("paste_files.wav", "0.5 sine 440");
+    const fs::path script = home / "pasted.xrc";
+    quorix::test::WriteBytes(script, "-play=1\n");
+    EXPECT_TRUE(Run({}, {
+        {[] { return GLoadingMgr && GLoadingMgr->IsQueueEmpty(); },
+         [&] {
+             desktop.SetClipboardFiles({song, (home / "notes.txt").string(), script.string()});
+             GQuorixWnd->OnPaste();
+             EXPECT_EQ(GQuorixWnd->GetQueuedCommandLines(), 1) << "the script is queued to run";
+             GQuorixWnd->OnPaste();
+         }},
+        {[] { return Songs(2); },
+         [&] {
+             std::vector<std::string> files;
+             EXPECT_TRUE(desktop.ClipboardFiles(files));
+             EXPECT_EQ(files.size(), 3u) << "the clipboard keeps its list";
+         }},
+    }));
+}
+
+TEST_F(MainWindowMenus, TheHistoryMenusListTheirSongsAndPlayOrClearFromThere)
+{
+    const std::string a = media::Wav("history_a.wav", "0.5 sine 440");
+    const std::string b = media::Wav("history_b.wav", "0.5 sine 550");
+    const std::string c = media::Wav("history_c.wav", "0.5 sine 660");
+    UINT choice = 0;
+    desktop.menu = [&](const auto& entries) {
+        shown = entries;
+        return choice;
+    };
+    const auto id = [](int32_t index) { return static_cast<int32_t>(GPlaylist->GetSongAt(index)->m_nSongID); };
+    const auto lines = [&] {
+        std::vector<std::string> result;
+        for (const MenuEntry& entry : shown)
+            result.push_back(entry.separator ? "-"
+                                             : std::to_string(entry.id) + " " + entry.text + (entry.grayed ? " ~" : ""));
+        return result;
+    };
+    EXPECT_TRUE(Run({a, b, c}, {
+        {[] { return Songs(3); },
+         [&] {
+             const int screen = ::GetSystemMetrics(SM_CYSCREEN);
+             const HWND owner = GQuorixWnd->GetSafeHwnd();
+             SetNewMenuBehavior(true);
+             GPlayer->ClearHistory();
+             GSkinMgr->DisplayMenu(0, owner, 10, 500);
+             EXPECT_EQ(lines(), (std::vector<std::string>{"0 BackwardHistory - no song", "-",
+                                                          "2 [History is empty] ~"}));
+             EXPECT_EQ(shown[0].mark, GSkinMgr->GetMenuGlyph(CSkinMgr::Glyph_HistoryHeadline));
+             EXPECT_EQ(desktop.menuPoint.y, std::min(476, screen - 49));
+
+             // Each song joins the history when the next one starts.
+             GPlayer->SetShuffle(true);
+             GPlayer->PushHistory(id(0));
+             GPlayer->PushHistory(987654);  // no longer in the playlist
+             GPlayer->PushHistory(id(2));
+             GPlayer->PushHistory(id(1));
+             ASSERT_EQ(GPlayer->GetHistoryCount(), 3);
+             const CString first = GPlaylist->GetSongByID(GPlayer->GetHistoryEntry(0))->m_strListTitle;
+             const CString last = GPlaylist->GetSongByID(GPlayer->GetHistoryEntry(2))->m_strListTitle;
+             GSkinMgr->DisplayMenu(2, owner, 10, 500);
+             EXPECT_EQ(lines(), (std::vector<std::string>{"0 BackwardHistory - 3 song", "-",
+                                                          std::string("1 ") + first.GetString(),
+                                                          std::string("3 ") + last.GetString(), "-",
+                                                          "1000 Clear History"}));
+             EXPECT_EQ(shown[5].mark, GSkinMgr->GetMenuGlyph(CSkinMgr::Glyph_ClearHistory));
+             EXPECT_EQ(desktop.menuPoint.y, 500) << "the tray's menus open at the point";
+
+             choice = 1000;
+             GSkinMgr->DisplayMenu(0, owner, 10, screen - 5);
+             EXPECT_EQ(desktop.menuPoint.y, std::max(0, screen - 32 - 17 * 3));
+             EXPECT_EQ(GPlayer->GetHistoryCount(), 0) << "cleared";
+         }},
+    }));
+}
+
+}  // namespace
