@@ -114,8 +114,6 @@ public:
     void PostClose() override;
     void CenterOnDesktop() override;
 
-    bool IsAlwaysOnTop() const { return m_bAlwaysOnTop; }
-
     // The popup menus: the general one at a screen point ((-1, -1) from the
     // keyboard), and the playlist menus that keys open at the mouse.
     void OnContextMenu(CWnd* window, CPoint point);
