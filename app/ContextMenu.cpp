@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kMaxListedSkins = 99;
 constexpr int kMaxListedPlugins = 20;
+// The window carries out 100 formatter ids; more would reach into the skins' ids.
+constexpr size_t kMaxListedFormatters = 100;
 constexpr UINT kFirstSkinId = 40430;
 constexpr UINT kFirstFormatterId = 40230;
 constexpr UINT kFirstPluginId = 40185;
@@ -296,7 +298,7 @@ private:
         const Texts t("QuorixLang.ContextMenu.Playlist.ArrangeSongs");
         if (s.formatters.empty())
             AppendItem(menu, false, 0, t.Entry("GroupingFormaterUnavailable"));
-        for (size_t i = 0; i < s.formatters.size(); ++i)
+        for (size_t i = 0; i < std::min(s.formatters.size(), kMaxListedFormatters); ++i)
             if (s.formatters[i])
                 AppendItem(menu, true, kFirstFormatterId + static_cast<UINT>(i), Plain(*s.formatters[i]));
         AppendSeparator(menu);

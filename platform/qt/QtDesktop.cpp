@@ -98,6 +98,7 @@ void Fill(QMenu* menu, const std::vector<win::MenuEntry>& entries)
         if (entry.popup) {
             QMenu* sub = menu->addMenu(Text(entry.text));
             sub->setEnabled(!entry.grayed);
+            sub->menuAction()->setIcon(MarkIcon(entry.mark));
             Fill(sub, entry.sub);
             continue;
         }

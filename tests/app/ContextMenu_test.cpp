@@ -126,7 +126,7 @@ TEST_F(ContextMenuTest, TheSkinListStopsAt99KeepsIdsByCacheIndexAndMarksTheCurre
     ASSERT_EQ(entries.size(), 2u + 98u + 2u);
     EXPECT_EQ(entries[2].id, 40430u);
     EXPECT_EQ(entries[3].id, 40432u) << "a missing entry's id is not reused";
-    EXPECT_EQ(entries[3].text, "Rock && Roll %s%n\tA && B") << "names are text, never a format";
+    EXPECT_EQ(entries[3].text, "Rock && Roll %s%n\tby A && B") << "names are text, never a format";
     EXPECT_TRUE(entries[3].checked && entries[3].radio) << "the mark follows the current skin's id";
     EXPECT_EQ(entries[3].mark, state.failedSkinMark);
     EXPECT_FALSE(entries[0].checked);
@@ -155,6 +155,10 @@ TEST_F(ContextMenuTest, TheArrangeMenuListsTheFormattersThatExistAndRefusesWhile
                                                "40184 Random"}));
     state.formatters.clear();
     EXPECT_EQ(Lines(Build(Menu_ArrangeSongs))[0], "0 [no grouping formatters available] ~");
+    state.formatters.assign(250, CString("By year"));
+    lines = Lines(Build(Menu_ArrangeSongs));
+    ASSERT_EQ(lines.size(), 106u);
+    EXPECT_EQ(lines[99], "40329 By year") << "no formatter id reaches the skins' 40430";
 
     const auto refuse = [&](auto change) {
         ContextMenuState saved = state;

@@ -38,7 +38,13 @@ protected:
     {
         setenv("SDL_AUDIODRIVER", "quorix-test-none", 1);
         home = std::getenv("QUORIX_HOME");
+        // The single-instance objects of a run of its own, apart from any other player.
+        const fs::path runtime = home / "runtime";
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
+    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
 
     // Runs the program with these arguments through the phases, then closes it;
     // false when a phase never became ready (within about 15 s).

@@ -1,5 +1,7 @@
 #include "platform/qt/QtDesktop.h"
 
+#include "platform/win32/gdi/Bitmap.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/window/Clipboard.h"
 #include "platform/win32/window/CommonDialog.h"
 #include "platform/win32/window/Menu.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -98,6 +101,38 @@ TEST_F(QtDesktopTest, MenuChosenByKeysWhileTimersKeepFiring)
     KillTimer(owner, 7);
     DestroyWindow(owner);
     DestroyMenu(menu);
+}
+
+TEST_F(QtDesktopTest, AnItemsMarkIsShownAsItsIconInPlaceOfTheCheck)
+{
+    const DWORD red[4] = {0x00FF0000, 0x00FF0000, 0x00FF0000, 0x00FF0000};
+    const HBITMAP mark = CreateBitmap(2, 2, 1, 32, red);
+    const HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING | MF_CHECKED, 1, "Plain");
+    AppendMenuA(menu, MF_STRING, 2, "Clear History");
+    SetMenuItemBitmaps(menu, 2, MF_BYCOMMAND, mark, mark);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "QtDesktopMarkOwner";
+    RegisterClassA(&wc);
+    const HWND owner = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr, nullptr,
+                                       nullptr);
+    QtDesktop::SetShownHook([](QWidget* widget) {
+        auto* shown = qobject_cast<QMenu*>(widget);
+        ASSERT_TRUE(shown);
+        const QList<QAction*> actions = shown->actions();
+        ASSERT_EQ(actions.size(), 2);
+        EXPECT_TRUE(actions[0]->icon().isNull());
+        EXPECT_TRUE(actions[0]->isChecked());
+        ASSERT_FALSE(actions[1]->icon().isNull());
+        EXPECT_FALSE(actions[1]->isCheckable());
+        EXPECT_EQ(actions[1]->icon().pixmap(2, 2).toImage().pixelColor(1, 1), QColor(255, 0, 0));
+        shown->close();
+    });
+    EXPECT_EQ(TrackPopupMenuEx(menu, TPM_RETURNCMD, 10, 10, owner, nullptr), 0);
+    DestroyWindow(owner);
+    DestroyMenu(menu);
+    DeleteObject(mark);
 }
 
 TEST_F(QtDesktopTest, MessageBoxAnsweredByKeys)
