@@ -278,9 +278,25 @@ TEST_F(MainWindowMenus, TheHistoryMenusListTheirSongsAndPlayOrClearFromThere)
              EXPECT_EQ(shown[5].mark, GSkinMgr->GetMenuGlyph(CSkinMgr::Glyph_ClearHistory));
              EXPECT_EQ(desktop.menuPoint.y, 500) << "the tray's menus open at the point";
 
+             // Two steps back: the forward history lists the farthest song first.
+             GPlayer->Prev();
+             GPlayer->Prev();
+             ASSERT_EQ(GPlayer->GetForwardHistoryCount(), 2);
+             const CString nearest = GPlaylist->GetSongByID(GPlayer->GetForwardHistoryEntry(0))->m_strListTitle;
+             const CString farthest = GPlaylist->GetSongByID(GPlayer->GetForwardHistoryEntry(1))->m_strListTitle;
              choice = 1000;
+             GSkinMgr->DisplayMenu(1, owner, 10, screen - 5);
+             EXPECT_EQ(lines(), (std::vector<std::string>{"0 ForwardHistory - 2 song", "-",
+                                                          std::string("2 ") + farthest.GetString(),
+                                                          std::string("1 ") + nearest.GetString(), "-",
+                                                          "1000 Clear History"}));
+             EXPECT_EQ(desktop.menuPoint.y, std::max(0, screen - 58 - 17 * 2));
+             EXPECT_EQ(GPlayer->GetForwardHistoryCount(), 0);
+
+             const int32_t backward = GPlayer->GetHistoryCount();
+             ASSERT_GT(backward, 0);
              GSkinMgr->DisplayMenu(0, owner, 10, screen - 5);
-             EXPECT_EQ(desktop.menuPoint.y, std::max(0, screen - 32 - 17 * 3));
+             EXPECT_EQ(desktop.menuPoint.y, std::max(0, screen - 32 - 17 * backward));
              EXPECT_EQ(GPlayer->GetHistoryCount(), 0) << "cleared";
          }},
     }));
