@@ -81,6 +81,8 @@ protected:
     {
         g_ConfigSettings.GetValue("quorix_cfg/window:new_menu_behavior").SetFirstBool(on);
     }
+    // A command as a menu or an accelerator sends it.
+    static void Command(UINT id) { GQuorixWnd->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0); }
     static RECT WindowRect()
     {
         RECT r{};
@@ -156,26 +158,26 @@ TEST_F(MainWindowMenus, KeyMenusOpenAtThePointerAndTheAddMenuCarriesOutItsChoice
              const int screen = ::GetSystemMetrics(SM_CYSCREEN);
              SetNewMenuBehavior(true);
              ::SetCursorPos(200, screen - 8);
-             GQuorixWnd->OnPLMenu();
+             Command(620);
              ASSERT_EQ(shown.size(), 13u);
              EXPECT_EQ(shown[0].text, "Add songs from\tA");
              EXPECT_EQ(desktop.menuPoint.y, screen - 195);
              EXPECT_EQ(desktop.menuPoint.x, 200);
 
              ::SetCursorPos(200, 50);
-             GQuorixWnd->OnPLAddMenu();  // cancelled: nothing happens
+             Command(618);  // cancelled: nothing happens
              ASSERT_EQ(shown.size(), 7u);
              EXPECT_EQ(shown[0].text, "Add songs from...");
              EXPECT_EQ(desktop.menuPoint.y, 26);
              EXPECT_FALSE(folderAsked);
 
              choice = 263;
-             GQuorixWnd->OnPLAddMenu();
+             Command(618);
              EXPECT_TRUE(folderAsked) << "\"Directory ...\" opens the loading manager's folder dialog";
 
              SetNewMenuBehavior(false);
              choice = 0;
-             GQuorixWnd->OnPLExportSel2Menu();
+             Command(40550);
              EXPECT_EQ(shown[0].text, "Export Selection to...");
              EXPECT_EQ(desktop.menuPoint.y, 50) << "without the setting a menu opens at the pointer";
          }},
@@ -191,18 +193,18 @@ TEST_F(MainWindowMenus, PastedTextIsAppendedAsItStandsAndNeverRunAsCommands)
         {[] { return GLoadingMgr && GLoadingMgr->IsQueueEmpty(); },
          [&] {
              desktop.SetClipboardText("  \n ");
-             GQuorixWnd->OnPaste();
+             Command(40172);
              EXPECT_EQ(GQuorixWnd->GetQueuedCommandLines(), 0) << "blank text queues nothing";
              // Text that would close the window or run a script if it were parsed as a command line.
              desktop.SetClipboardText(song + "\" -exit -execute=\"" + script.string());
-             GQuorixWnd->OnPaste();
+             Command(40172);
              EXPECT_EQ(GQuorixWnd->GetQueuedCommandLines(), 1);
          }},
         {[] { return GQuorixWnd->GetQueuedCommandLines() == 0 && GLoadingMgr->IsQueueEmpty(); },
          [&] {
              EXPECT_EQ(GPlaylist->GetSongCount(), 0);
              desktop.SetClipboardText("\t " + song + "\r\n");
-             GQuorixWnd->OnPaste();
+             Command(40172);
          }},
         {[] { return Songs(1); }, [] { EXPECT_TRUE(GQuorixWnd->IsWindowVisible()); }},
     }));
@@ -217,9 +219,9 @@ TEST_F(MainWindowMenus, PastedFilesAreHandledLikeDroppedOnesAndStayTheClipboards
         {[] { return GLoadingMgr && GLoadingMgr->IsQueueEmpty(); },
          [&] {
              desktop.SetClipboardFiles({song, (home / "notes.txt").string(), script.string()});
-             GQuorixWnd->OnPaste();
+             Command(40172);
              EXPECT_EQ(GQuorixWnd->GetQueuedCommandLines(), 1) << "the script is queued to run";
-             GQuorixWnd->OnPaste();
+             Command(40172);
          }},
         {[] { return Songs(2); },
          [&] {
