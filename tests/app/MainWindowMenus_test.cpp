@@ -1,6 +1,7 @@
 // The main window's menus and paste on the running program: what each menu
 // holds when it is shown, where it opens, what a choice does.
 
+#include "app/ContextMenu.h"
 #include "app/QuorixApp.h"
 #include "app/QuorixWnd.h"
 #include "config/ConfigStores.h"
@@ -228,6 +229,38 @@ TEST_F(MainWindowMenus, PastedFilesAreHandledLikeDroppedOnesAndStayTheClipboards
              std::vector<std::string> files;
              EXPECT_TRUE(desktop.ClipboardFiles(files));
              EXPECT_EQ(files.size(), 3u) << "the clipboard keeps its list";
+         }},
+    }));
+}
+
+TEST_F(MainWindowMenus, MenusAreBuiltFromTheRunningProgramsState)
+{
+    const std::string a = media::Wav("state_a.wav", "0.5 sine 440");
+    const std::string b = media::Wav("state_b.wav", "0.5 sine 550");
+    const auto build = [](int kind) {
+        HMENU menu = nullptr;
+        EXPECT_TRUE(BuildContextMenu(kind, menu));
+        const std::vector<MenuEntry> entries = quorix::win::DescribeMenu(menu);
+        DestroyMenu(menu);
+        return entries;
+    };
+    EXPECT_TRUE(Run({a, b}, {
+        {[] { return Songs(2) && GLoadingMgr->IsQueueEmpty(); },
+         [&] {
+             const auto general = build(Menu_General);
+             ASSERT_EQ(general.size(), 11u);
+             EXPECT_FALSE(general[0].sub[5].grayed) << "Jump to Song: the playlist has songs";
+             EXPECT_FALSE(general[1].sub[1].grayed) << "Remove all songs";
+             EXPECT_TRUE(general[1].sub[2].grayed) << "Clear loading-queue: nothing queued";
+             EXPECT_FALSE(general[3].sub[2].grayed) << "Always on Top: the main window is skinned";
+             EXPECT_TRUE(general[3].sub[3].checked) << "Auto Follow is on by default";
+
+             GPlaylist->Select_Single(1);
+             GPlaylist->Favorite_Switch(GPlaylist->GetSongAt(1), true, ACCESS_ID_NONE);
+             const auto song = build(Menu_Song);
+             EXPECT_FALSE(song[0].grayed) << "Play Song: one song selected";
+             EXPECT_TRUE(song[6].checked) << "the selected song is a favourite";
+             EXPECT_EQ(song[6].text, "Favorite\tAlt+4");
          }},
     }));
 }
