@@ -7,12 +7,9 @@
 #include "app/QuorixWnd.h"
 
 #include "platform/win32/Window.h"
-#include "playlist/LoadingMgr.h"
 #include "playlist/Player.h"
 #include "playlist/Playlist.h"
 #include "runtime/DumpContext.h"
-#include "runtime/InputKind.h"
-#include "runtime/PathUtils.h"
 #include "skin/controls/MessageBoxes.h"
 #include "skin/controls/SkinControlsServices.h"
 #include "skin/controls/SkinWnd.h"
