@@ -2,8 +2,6 @@
 // holds when it is shown, where it opens, what a choice does.
 
 #include "app/ContextMenu.h"
-#include "app/QuorixApp.h"
-#include "app/QuorixWnd.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowInput.h"
@@ -12,10 +10,9 @@
 #include "playlist/Playlist.h"
 #include "skin/manager/SkinMgr.h"
 #include "tests/TestFiles.h"
-#include "tests/app/RecordingComponentWindows.h"
+#include "tests/app/QuorixAppFixture.h"
 #include "tests/platform/audiolib/Media.h"
 #include "tests/platform/win32/ScriptedDesktop.h"
-#include "tests/skin/controls/ModalScript.h"
 
 #include <gtest/gtest.h>
 
@@ -27,56 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using quorix::win::MenuEntry;
 
-// One phase of a run: once `ready` holds, `act` runs and the next phase waits.
-struct Phase {
-    std::function<bool()> ready;
-    std::function<void()> act;
-};
-
-class MainWindowMenus : public testing::Test {
+class MainWindowMenus : public QuorixAppFixture {
 protected:
-    void SetUp() override
-    {
-        setenv("SDL_AUDIODRIVER", "quorix-test-none", 1);
-        home = std::getenv("QUORIX_HOME");
-        // The single-instance objects of a run of its own, apart from any other player.
-        const fs::path runtime = home / "runtime";
-        fs::create_directory(runtime);
-        fs::permissions(runtime, fs::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    }
-    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
-
-    // Runs the program with these arguments through the phases, then closes it;
-    // false when a phase never became ready (within about 15 s).
-    bool Run(std::vector<std::string> arguments, std::vector<Phase> phases)
-    {
-        arguments.insert(arguments.begin(), "quorix");
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        app.m_argc = static_cast<int>(argv.size());
-        app.m_argv = argv.data();
-        size_t next = 0;
-        bool closing = false;
-        std::deque<std::function<void()>> steps;
-        for (int i = 0; i < 3000; ++i)
-            steps.push_back([&] {
-                if (next < phases.size() && (!phases[next].ready || phases[next].ready()))
-                    phases[next++].act();
-                else if (next == phases.size() && !closing) {
-                    closing = true;
-                    GQuorixWnd->PostMessage(WM_CLOSE);
-                }
-            });
-        steps.push_back([&] {
-            if (!closing)
-                GQuorixWnd->PostMessage(WM_CLOSE);
-        });
-        ModalScript script(std::move(steps));
-        app.InitInstance();
-        return next == phases.size();
-    }
-
     static bool Songs(int32_t count) { return GPlaylist && GPlaylist->GetSongCount() == count; }
     static void SetNewMenuBehavior(bool on)
     {
@@ -91,11 +40,7 @@ protected:
         return r;
     }
 
-    fs::path home;
-    std::vector<char*> argv;
-    RecordingComponentWindows windows;
     quorix::test::ScriptedDesktop desktop;
-    CQuorixApp app;
     std::vector<MenuEntry> shown;
 };
 
@@ -119,9 +64,9 @@ TEST_F(MainWindowMenus, TheGeneralMenuOpensAtTheClickRaisedOnTheScreenOrAtTheWin
         {true, {-1, -1}, {-1, -1}},
         {false, {-1, -1}, {-1, -1}},
     };
-    std::vector<Phase> phases;
+    std::vector<Stage> stages;
     for (Case c : cases)
-        phases.push_back({nullptr, [&, c]() mutable {
+        stages.push_back({nullptr, [&, c]() mutable {
                               const int screen = ::GetSystemMetrics(SM_CYSCREEN);
                               if (c.click.y < -1) {
                                   c.click.y += screen;
@@ -138,7 +83,8 @@ TEST_F(MainWindowMenus, TheGeneralMenuOpensAtTheClickRaisedOnTheScreenOrAtTheWin
                               EXPECT_EQ(desktop.menuPoint.x, expected.x) << c.click.y;
                               EXPECT_EQ(desktop.menuPoint.y, expected.y) << c.click.y;
                           }});
-    EXPECT_TRUE(Run({}, std::move(phases)));
+    RunStages({}, std::move(stages));
+    EXPECT_FALSE(unfinished);
 }
 
 TEST_F(MainWindowMenus, KeyMenusOpenAtThePointerAndTheAddMenuCarriesOutItsChoice)
@@ -153,7 +99,7 @@ TEST_F(MainWindowMenus, KeyMenusOpenAtThePointerAndTheAddMenuCarriesOutItsChoice
         shown = entries;
         return choice;
     };
-    EXPECT_TRUE(Run({}, {
+    RunStages({}, {
         {nullptr,
          [&] {
              const int screen = ::GetSystemMetrics(SM_CYSCREEN);
@@ -182,7 +128,8 @@ TEST_F(MainWindowMenus, KeyMenusOpenAtThePointerAndTheAddMenuCarriesOutItsChoice
              EXPECT_EQ(shown[0].text, "Export Selection to...");
              EXPECT_EQ(desktop.menuPoint.y, 50) << "without the setting a menu opens at the pointer";
          }},
-    }));
+    });
+    EXPECT_FALSE(unfinished);
 }
 
 TEST_F(MainWindowMenus, PastedTextIsAppendedAsItStandsAndNeverRunAsCommands)
@@ -190,7 +137,7 @@ TEST_F(MainWindowMenus, PastedTextIsAppendedAsItStandsAndNeverRunAsCommands)
     const std::string song = media::Wav("paste_text.wav", "0.5 sine 440");
     const fs::path script = home / "pasted.xrc";
     quorix::test::WriteBytes(script, "-exit\n");
-    EXPECT_TRUE(Run({}, {
+    RunStages({}, {
         {[] { return GLoadingMgr && GLoadingMgr->IsQueueEmpty(); },
          [&] {
              desktop.SetClipboardText("  \n ");
@@ -208,7 +155,8 @@ TEST_F(MainWindowMenus, PastedTextIsAppendedAsItStandsAndNeverRunAsCommands)
              Command(40172);
          }},
         {[] { return Songs(1); }, [] { EXPECT_TRUE(GQuorixWnd->IsWindowVisible()); }},
-    }));
+    });
+    EXPECT_FALSE(unfinished);
 }
 
 TEST_F(MainWindowMenus, PastedFilesAreHandledLikeDroppedOnesAndStayTheClipboards)
@@ -216,7 +164,7 @@ TEST_F(MainWindowMenus, PastedFilesAreHandledLikeDroppedOnesAndStayTheClipboards
     const std::string song = media::Wav("paste_files.wav", "0.5 sine 440");
     const fs::path script = home / "pasted.xrc";
     quorix::test::WriteBytes(script, "-play=1\n");
-    EXPECT_TRUE(Run({}, {
+    RunStages({}, {
         {[] { return GLoadingMgr && GLoadingMgr->IsQueueEmpty(); },
          [&] {
              desktop.SetClipboardFiles({song, (home / "notes.txt").string(), script.string()});
@@ -230,7 +178,8 @@ TEST_F(MainWindowMenus, PastedFilesAreHandledLikeDroppedOnesAndStayTheClipboards
              EXPECT_TRUE(desktop.ClipboardFiles(files));
              EXPECT_EQ(files.size(), 3u) << "the clipboard keeps its list";
          }},
-    }));
+    });
+    EXPECT_FALSE(unfinished);
 }
 
 TEST_F(MainWindowMenus, MenusAreBuiltFromTheRunningProgramsState)
@@ -244,7 +193,7 @@ TEST_F(MainWindowMenus, MenusAreBuiltFromTheRunningProgramsState)
         DestroyMenu(menu);
         return entries;
     };
-    EXPECT_TRUE(Run({a, b}, {
+    RunStages({a, b}, {
         {[] { return Songs(2) && GLoadingMgr->IsQueueEmpty(); },
          [&] {
              const auto general = build(Menu_General);
@@ -262,7 +211,8 @@ TEST_F(MainWindowMenus, MenusAreBuiltFromTheRunningProgramsState)
              EXPECT_TRUE(song[6].checked) << "the selected song is a favourite";
              EXPECT_EQ(song[6].text, "Favorite\tAlt+4");
          }},
-    }));
+    });
+    EXPECT_FALSE(unfinished);
 }
 
 TEST_F(MainWindowMenus, TheHistoryMenusListTheirSongsAndPlayOrClearFromThere)
@@ -283,7 +233,7 @@ TEST_F(MainWindowMenus, TheHistoryMenusListTheirSongsAndPlayOrClearFromThere)
                                              : std::to_string(entry.id) + " " + entry.text + (entry.grayed ? " ~" : ""));
         return result;
     };
-    EXPECT_TRUE(Run({a, b, c}, {
+    RunStages({a, b, c}, {
         {[] { return Songs(3); },
          [&] {
              const int screen = ::GetSystemMetrics(SM_CYSCREEN);
@@ -334,7 +284,8 @@ TEST_F(MainWindowMenus, TheHistoryMenusListTheirSongsAndPlayOrClearFromThere)
              EXPECT_EQ(desktop.menuPoint.y, std::max(0, screen - 32 - 17 * backward));
              EXPECT_EQ(GPlayer->GetHistoryCount(), 0) << "cleared";
          }},
-    }));
+    });
+    EXPECT_FALSE(unfinished);
 }
 
 }  // namespace

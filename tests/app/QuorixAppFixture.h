@@ -78,6 +78,34 @@ protected:
         return steps;
     }
 
+    // The stages run in order, each once its condition holds (checked on every
+    // tick of the loop), and the window closes after the last; a stage that
+    // never comes leaves unfinished set.
+    struct Stage {
+        std::function<bool()> ready;
+        std::function<void()> action;
+    };
+
+    void RunStages(std::vector<std::string> arguments, std::vector<Stage> stages)
+    {
+        size_t next = 0;
+        std::deque<std::function<void()>> steps;
+        for (int i = 0; i < 4000; ++i)
+            steps.push_back([&] {
+                if (next < stages.size() && (!stages[next].ready || stages[next].ready())) {
+                    stages[next].action();
+                    if (++next == stages.size())
+                        GQuorixWnd->PostMessage(WM_CLOSE);
+                }
+            });
+        steps.push_back([&] {
+            if (next < stages.size())
+                GQuorixWnd->PostMessage(WM_CLOSE);
+        });
+        Run(std::move(arguments), std::move(steps));
+        unfinished = next < stages.size();
+    }
+
     std::string ProgramLog() const { return quorix::test::ReadBytes(std::filesystem::path(home) / "Quorix.log"); }
 
     std::filesystem::path home;
@@ -85,6 +113,7 @@ protected:
     bool stepsDone = false;
     bool closing = false;
     bool closedByTest = false;
+    bool unfinished = false;
     RecordingComponentWindows windows;
     CQuorixApp app;
 };

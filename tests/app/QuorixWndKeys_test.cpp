@@ -58,34 +58,6 @@ private:
 
 class QuorixWndKeysTest : public QuorixAppFixture {
 protected:
-    // The stages run in order, each once its condition holds (checked on every
-    // tick of the loop), and the window closes after the last; a stage that
-    // never comes leaves unfinished set.
-    struct Stage {
-        std::function<bool()> ready;
-        std::function<void()> action;
-    };
-
-    void RunStages(std::vector<std::string> arguments, std::vector<Stage> stages)
-    {
-        size_t next = 0;
-        std::deque<std::function<void()>> steps;
-        for (int i = 0; i < 4000; ++i)
-            steps.push_back([&] {
-                if (next < stages.size() && (!stages[next].ready || stages[next].ready())) {
-                    stages[next].action();
-                    if (++next == stages.size())
-                        GQuorixWnd->PostMessage(WM_CLOSE);
-                }
-            });
-        steps.push_back([&] {
-            if (next < stages.size())
-                GQuorixWnd->PostMessage(WM_CLOSE);
-        });
-        Run(std::move(arguments), std::move(steps));
-        unfinished = next < stages.size();
-    }
-
     // A key pressed and released at the main window.
     static void Press(WPARAM key)
     {
@@ -112,7 +84,6 @@ protected:
 
     static void Focus() { ::SetFocus(GQuorixWnd->GetSafeHwnd()); }
 
-    bool unfinished = false;
 };
 
 TEST_F(QuorixWndKeysTest, EveryKindOfAcceleratorSendsItsCommand)
