@@ -117,5 +117,6 @@ ContextMenuState ReadContextMenuState()
     ReadFormatters(state);
     state.xvf.enabled = Setting("quorix_cfg/xvf:enabled");
     state.xvf.mode = GetComponentWindows().XVF_GetMode();
+    state.xvf.fullScreen = GetComponentWindows().XVF_IsFullScreen();
     return state;
 }
