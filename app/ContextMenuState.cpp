@@ -12,7 +12,6 @@
 #include "playlist/LoadingMgr.h"
 #include "playlist/Player.h"
 #include "playlist/Playlist.h"
-#include "skin/manager/SkinMainButton.h"
 #include "skin/manager/SkinMgr.h"
 #include "skin/manager/SkinPanel.h"
 
@@ -40,9 +39,8 @@ void ReadSkins(ContextMenuState& state)
     const SkinnedWindowRecord* main = GQuorixWnd ? CSkinMgr::FindRecord(GQuorixWnd) : nullptr;
     state.skinned = main != nullptr;
     if (main)
-        for (const auto& button : main->m_Buttons)
-            if (button && button->bPresent && button->nId >= 0 && button->nId < 4)
-                state.buttonEnabled[button->nId] = button->GetState() != ButtonState_Disabled;
+        for (int i = 0; i < 4; ++i)
+            state.buttonEnabled[i] = GSkinMgr->IsButtonEnabled(GQuorixWnd, i);
     state.titleArrow = GSkinMgr->GetMenuGlyph(CSkinMgr::Glyph_TitleArrow);
     state.failedSkinMark = GSkinMgr->GetMenuGlyph(CSkinMgr::Glyph_FailedSkin);
     for (int i = 0; i < GSkinMgr->GetSkinCount(); ++i) {

@@ -10,6 +10,7 @@
 #include "playlist/LoadingMgr.h"
 #include "runtime/crash/CrashScopeRecord.h"
 #include "skin/manager/MenuPlacement.h"
+#include "skin/manager/SkinMgr.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ UINT TrackAtCursor(int kind, const MenuPlace& place, UINT flags, HWND owner)
 
 void CQuorixWnd::OnContextMenu(CWnd*, CPoint point)
 {
+    // Over the previous and next buttons the skin offers the play history instead.
+    if (GSkinMgr && GSkinMgr->HandleMsg_ContextMenu(this, point.x, point.y))
+        return;
     CrashScopeRecord scope("CQuorixWnd::OnContextMenu(...)");
     HMENU menu = nullptr;
     if (!BuildContextMenu(Menu_General, menu))

@@ -104,7 +104,6 @@ public:
     void SwitchFavoritesOnly() { SetFavoritesOnly(!m_bFavoritesOnly); }
     bool IsFavoritesOnly() const { return m_bFavoritesOnly; }
     void UpdateFavoritesOnly();
-    bool IsFavoritesOnly() const { return m_bFavoritesOnly; }
     bool IsFavoritesOnlyEffective() const { return m_bFavoritesOnlyEffective; }
     bool PlaylistHasFavorites() const { return m_bPlaylistHasFavorites; }
     bool IsPreferFavorites() const { return m_bPreferFavorites; }

@@ -5,6 +5,7 @@
 #include "platform/win32/Window.h"
 #include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/window/WindowInput.h"
+#include "playlist/Player.h"
 #include "runtime/TaskMgr.h"
 #include "skin/controls/MessageBoxes.h"
 #include "skin/controls/SkinWnd.h"
@@ -351,9 +352,21 @@ bool CSkinMgr::HandleMouse_Wheel(CWnd* window, UINT, int delta, int, int)
 // Over the previous or next button, while the player keeps a history, this
 // is where the history menu opens; until those menus exist the window's own
 // context menu always follows.
-bool CSkinMgr::HandleMsg_ContextMenu(CWnd*, int, int)
+bool CSkinMgr::HandleMsg_ContextMenu(CWnd* window, int x, int y)
 {
-    return false;
+    const SkinnedWindowRecord* record = window ? FindRecord(window) : nullptr;
+    if (!record || !Owns(*record, m_pHoverButton) || !GPlayer || !GPlayer->IsHistoryActive())
+        return false;
+    const int id = m_pHoverButton->nId;
+    if (id != 2 && id != 3)
+        return false;
+    POINT client{x, y};
+    ::ScreenToClient(window->GetSafeHwnd(), &client);
+    if (!Hit(*m_pHoverButton, client.x, client.y))
+        return false;
+    // The previous button offers the songs played before, the next button those stepped back over.
+    DisplayMenu(id == 2 ? 0 : 1, window->GetSafeHwnd(), x, y);
+    return true;
 }
 
 void CSkinMgr::HandleMsg_TooltipClosed(CWnd* window)
