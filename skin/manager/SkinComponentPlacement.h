@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class CSkinWnd;
 struct SkinPanel;
 
 enum SkinEmbeddingMode : int8_t {
@@ -23,10 +24,15 @@ struct SkinComponentPlacement {
     SkinPanel* pPanel = nullptr;
     int8_t nEmbeddingMode = Embedding_Dynamic;
     bool bPlaced = false;
+    // Shown: the playlist has rows, the visual effects their panel or frame.
+    bool bEnabled = true;
+    // The frame window that holds a windowed component.
+    CSkinWnd* pFrame = nullptr;
     // The playlist's only.
     int nQuickAccessWidth = 0;
     int nVisibleRows = 0;
     int nMinRows = 0;
     int nCurRows = 0;
     int nMaxRows = kMaxRows;
+    int nSavedRows = 0;  // the rows before the playlist was last hidden
 };

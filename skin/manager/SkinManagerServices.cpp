@@ -2,6 +2,8 @@
 
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
+#include "platform/win32/Window.h"
+#include "platform/win32/window/WindowInput.h"
 #include "playlist/Player.h"
 
 #include <atomic>
@@ -33,6 +35,12 @@ bool SkinManagerServices::TearDownComponentFrames(CSkinMgr&) { return false; }
 void SkinManagerServices::ReopenToolpool(CSkinMgr&) {}
 void SkinManagerServices::ApplySkinToComponents(CSkinMgr&) {}
 void SkinManagerServices::RunOnMainThread(std::function<void()> call) { call(); }
+CWnd* SkinManagerServices::GetToolpoolWindow(CSkinMgr&) { return nullptr; }
+void SkinManagerServices::ApplyPlaylistConfig(CSkinMgr&) {}
+void SkinManagerServices::LoadXVFConfig(CSkinMgr&) {}
+void SkinManagerServices::CancelPlaylistHover(CSkinMgr&) {}
+void SkinManagerServices::RequestSplashZOrderUpdate() {}
+bool SkinManagerServices::IsSpaceHeld() { return GetAsyncKeyState(VK_SPACE) < 0; }
 
 SkinPlayerState SkinManagerServices::GetPlayerState()
 {

@@ -112,6 +112,20 @@ public:
     // or hides the component, and whether it is shown.
     virtual void ToggleComponent(int32_t button);
     virtual bool IsComponentShown(int32_t button);
+
+    // The window group and its panels. Without component windows there is no
+    // toolpool window and nothing to re-apply; Space is read from the keyboard.
+    virtual CWnd* GetToolpoolWindow(CSkinMgr& manager);
+    // After the playlist's area changed: it re-applies its settings and redraws.
+    virtual void ApplyPlaylistConfig(CSkinMgr& manager);
+    // After the visual effects' area changed: they reload their settings and re-place.
+    virtual void LoadXVFConfig(CSkinMgr& manager);
+    // A window drag ends the playlist's row hover.
+    virtual void CancelPlaylistHover(CSkinMgr& manager);
+    // The on-screen display follows a change of the topmost state.
+    virtual void RequestSplashZOrderUpdate();
+    // The main window's Space-held flag: a drag with Space held does not snap.
+    virtual bool IsSpaceHeld();
 };
 
 SkinManagerServices& GetSkinManagerServices();

@@ -352,6 +352,45 @@ public:
     void Infobox_StartTimer(SkinInfobox& box);
     static void CALLBACK Infobox_TimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
 
+    // Dragging a skinned window: it snaps to the edges of the work area and,
+    // while docking is on, a secondary window docks at the main window; the
+    // windows docked to a window move with it.
+    static constexpr int kSnapDistance = 15;
+    // The drag step towards the client point (x, y) while the drag runs.
+    void DragWindow(SkinnedWindowRecord& record, int x, int y);
+    // True when the child was docked to the parent already; otherwise whether it found its side.
+    bool Dock(SkinnedWindowRecord& parent, SkinnedWindowRecord& child);
+    static bool IsDockedTo(const SkinnedWindowRecord& parent, const SkinnedWindowRecord& child);
+    // The child's side of its parent and its offset along it; false when the two overlap.
+    static bool ComputeDockSide(SkinnedWindowRecord& child);
+    static void MoveDockedWindows(SkinnedWindowRecord& record);
+
+    // The window group (the main window, the playlist and visual-effects
+    // frames and the toolpool) shares one focus look and the enabled state.
+    // Returns the window's active look after the call.
+    bool HandleMsg_Activate(CWnd* window, bool active, CWnd* other);
+    void HandleMsg_Enable(CWnd* window, bool enable);
+    // The window's topmost state after the call; false for a window without skin.
+    bool SetAlwaysOnTop(CWnd* window, bool on);
+    // The skin chosen while the main window was in the tray, with the window centred.
+    void LoadPendingSkin();
+    CWnd* GetPlaylistFrameWindow() const;
+    CWnd* GetXVFFrameWindow() const;
+    // The component windows' toolpool, or the stand-in made by the first toggle.
+    CWnd* GetToolpoolWindow() const;
+
+    // The playlist, visual-effects and toolpool panels. Showing and hiding an
+    // embedded component grows and shrinks the main window.
+    void TogglePlaylist();
+    void ToggleXVF();
+    void ToggleToolpool();
+    void ShowPlaylistFrame();
+    void ShowXVFFrame();
+    // Changes the embedded playlist by rows (clamped to its bounds); returns the rows applied.
+    int ResizePlaylistRows(int rows, bool force);
+    // Every panel after this one moves by dy with all it holds; the window follows.
+    void Panel_OffsetAllBelow(SkinPanel& panel, int dy);
+
     // Per device context a stack of clip regions; the top one is selected.
     // The regions stay the callers'.
     void PushClipRgn(HDC dc, HRGN region);
@@ -451,6 +490,11 @@ private:
         void HandleMouse_Leave(CWnd* window) override { m_Manager.HandleMouse_Leave(window); }
         void HandleMouse_Hover(CWnd* window) override { m_Manager.HandleMouse_Hover(window); }
         void HandleMsg_TooltipClosed(CWnd* window) override { m_Manager.HandleMsg_TooltipClosed(window); }
+        BYTE HandleMsg_Activate(CWnd* window, UINT state, CWnd* other, BOOL) override
+        {
+            return m_Manager.HandleMsg_Activate(window, state != WA_INACTIVE, other) ? 1 : 0;
+        }
+        void HandleMsg_Enable(CWnd* window, bool enabled) override { m_Manager.HandleMsg_Enable(window, enabled); }
 
     private:
         CSkinMgr& m_Manager;
@@ -486,6 +530,11 @@ private:
     void Infobox_RequestUpdate(SkinInfobox& box, bool invalidate);
     bool IsMainThread() const { return GetCurrentThreadId() == m_nMainThread; }
     static void DrawTextLabel(SkinTextLabel& label, HDC dc, const RECT& rect);
+
+    // Shrinks the playlist row by row while the main window is higher than the work area.
+    void FitPlaylistToWorkArea();
+    // The window's active look (flag and panel images) after an activation.
+    void SetFocusLook(SkinnedWindowRecord& record, bool active);
     void ReportInvalidSkinConfig(const SkinInfo& skin, const CStringList& missing, const CStringList& incomplete);
     // Forgets hover, press and tooltip of the record's elements before they go.
     void ForgetMouseState(const SkinnedWindowRecord& record);
@@ -559,6 +608,7 @@ private:
     SkinComponentPlacement m_XVFPlacement;
     std::unique_ptr<CSkinWnd> m_pPlaylistStandIn;
     std::unique_ptr<CSkinWnd> m_pXVFStandIn;
+    std::unique_ptr<CSkinWnd> m_pToolpoolStandIn;
 };
 
 // The program's skin manager, set by the start-up.

@@ -47,6 +47,7 @@ const SkinMainButton* FindButton(const SkinnedWindowRecord& record, int id)
 bool CreateArea(CSkinMgr& manager, CBitmap_Skin_Map& map, int colorIndex, SkinComponentPlacement& placement)
 {
     placement.region.Release();
+    placement.pFrame = nullptr;
     HRGN region = nullptr;
     RECT box{};
     if (!map.CreateRegion(manager.GetMapColor(colorIndex), region, box, nullptr))
@@ -120,6 +121,7 @@ bool CSkinMgr::LoadSkin_Playlist(CBitmap_Skin_Map& map, SkinnedWindowRecord& rec
         const int height = std::max(minHeight, kFramePlaylistRows * rowHeight + 1);
         CSkinWnd* frame = CreateFrame(services.CreatePlaylistFrame(*this, width, height), m_pPlaylistStandIn,
                                       record.m_pWnd, "PlaylistDialog", width, height);
+        placement.pFrame = frame;
         SkinnedWindowRecord* frameRecord = FindRecord(frame);
         if (frame)
             frame->GetClientArea(rect);
@@ -224,6 +226,7 @@ bool CSkinMgr::LoadSkin_XVF(CBitmap_Skin_Map& map, SkinnedWindowRecord& record)
         height = std::max(height, kFrameXVFHeight);
         CSkinWnd* frame = CreateFrame(services.CreateXVFFrame(*this, width, height), m_pXVFStandIn, record.m_pWnd,
                                       "XVFBorder", width, height);
+        placement.pFrame = frame;
         SkinnedWindowRecord* frameRecord = FindRecord(frame);
         if (frame)
             frame->GetClientArea(rect);

@@ -209,6 +209,7 @@ void CSkinMgr::BuildMainSkin(SkinnedWindowRecord& record)
     record.m_nHeight = height;
     SetWindowPos(record.m_pWnd->GetSafeHwnd(), nullptr, 0, 0, width, height,
                  SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
+    MoveDockedWindows(record);
     DumpContext::Log(GDumpContext, "SkinMgr: Loaded new Skin: %d Panels | %d Buttons",
                      static_cast<int>(record.m_Panels.size()), static_cast<int>(record.m_Buttons.size()));
 }

@@ -1,6 +1,7 @@
 #include "skin/manager/SkinPartRegion.h"
 
 #include "platform/win32/Gdi.h"
+#include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/gdi/Region.h"
 
 SkinPartRegion::~SkinPartRegion()
@@ -21,6 +22,25 @@ void SkinPartRegion::Release()
         DeleteObject(m_region);
     m_region = nullptr;
     m_box = RECT{};
+}
+
+void SkinPartRegion::ReleaseKeepBox()
+{
+    const RECT box = m_box;
+    Set(nullptr, box);
+}
+
+void SkinPartRegion::ResetToBox()
+{
+    const RECT box = m_box;
+    Set(CreateRectRgnIndirect(&box), box);
+}
+
+void SkinPartRegion::Offset(int dx, int dy)
+{
+    if (m_region)
+        OffsetRgn(m_region, dx, dy);
+    OffsetRect(&m_box, dx, dy);
 }
 
 HRGN SkinPartRegion::Get(bool copy, RECT* box) const

@@ -1,0 +1,258 @@
+#include "skin/manager/SkinMgr.h"
+
+#include "config/ConfigStores.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/gdi/GdiRect.h"
+#include "platform/win32/Window.h"
+#include "skin/controls/SkinWnd.h"
+#include "skin/manager/SkinInfobox.h"
+#include "skin/manager/SkinMainButton.h"
+#include "skin/manager/SkinManagerServices.h"
+#include "skin/manager/SkinPanel.h"
+#include "skin/manager/SkinProgbar.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kPlaylistEnabledSetting = "quorix_cfg/skin_mgr/playlist:enabled";
+constexpr const char* kXVFEnabledSetting = "quorix_cfg/skin_mgr/xvf:enabled";
+constexpr const char* kToolpoolEnabledSetting = "quorix_cfg/skin_mgr/toolpool:enabled";
+// The toolpool's stand-in while the component windows do not exist.
+constexpr int kToolpoolStandInWidth = 381;
+constexpr int kToolpoolStandInHeight = 107;
+
+int HeightOf(const RECT& rect) { return rect.bottom - rect.top; }
+
+void StoreSetting(const char* path, bool value)
+{
+    g_ConfigSettings.GetValue(path).SetFirstBool(value);
+}
+
+// A panel of the top or the bottom of the playlist vanishes with the last
+// row and comes back with the first; the result is its change of height.
+int ToggleEdgePanel(SkinPanel& panel, int oldRows, int newRows)
+{
+    const int height = HeightOf(panel.region.GetBox());
+    int dy = 0;
+    if (oldRows > 0 && newRows == 0) {
+        panel.region.ReleaseKeepBox();
+        dy = -height;
+    } else if (oldRows == 0 && newRows >= 1) {
+        panel.region.ResetToBox();
+        dy = height;
+    }
+    panel.bDirty = true;
+    return dy;
+}
+
+// Shows a windowed component's frame while the component is shown.
+void ShowFrame(const SkinComponentPlacement& placement)
+{
+    if (!placement.pFrame)
+        return;
+    const bool show = placement.bPlaced && placement.bEnabled && placement.nEmbeddingMode == Embedding_Windowed;
+    placement.pFrame->ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
+
+}  // namespace
+
+void CSkinMgr::ShowPlaylistFrame()
+{
+    ShowFrame(m_PlaylistPlacement);
+}
+
+void CSkinMgr::ShowXVFFrame()
+{
+    ShowFrame(m_XVFPlacement);
+}
+
+void CSkinMgr::TogglePlaylist()
+{
+    SkinComponentPlacement& playlist = m_PlaylistPlacement;
+    if (!playlist.bPlaced || playlist.nEmbeddingMode == Embedding_Static)
+        return;
+    playlist.bEnabled = !playlist.bEnabled;
+    StoreSetting(kPlaylistEnabledSetting, playlist.bEnabled);
+    const bool windowed = playlist.nEmbeddingMode == Embedding_Windowed;
+
+    if (!playlist.bEnabled) {
+        playlist.nSavedRows = playlist.nCurRows;
+        if (windowed)
+            ShowPlaylistFrame();
+        else
+            ResizePlaylistRows(-playlist.nSavedRows, false);
+    } else {
+        if (windowed) {
+            ShowPlaylistFrame();
+        } else {
+            // A playlist collapsed by its size grip saved no rows: it comes back at its smallest.
+            const int rows = playlist.nSavedRows > 0 ? playlist.nSavedRows : std::max(playlist.nMinRows, 1);
+            ResizePlaylistRows(rows, false);
+        }
+        FitPlaylistToWorkArea();
+    }
+    GetSkinManagerServices().ApplyPlaylistConfig(*this);
+}
+
+void CSkinMgr::ToggleXVF()
+{
+    SkinComponentPlacement& xvf = m_XVFPlacement;
+    if (!xvf.bPlaced || xvf.nEmbeddingMode == Embedding_Static)
+        return;
+    xvf.bEnabled = !xvf.bEnabled;
+    StoreSetting(kXVFEnabledSetting, xvf.bEnabled);
+    const bool windowed = xvf.nEmbeddingMode == Embedding_Windowed;
+    SkinPanel* panel = windowed ? nullptr : xvf.pPanel;
+    if (panel)
+        SetPanelVisible(*panel, xvf.bEnabled);
+
+    if (windowed) {
+        ShowXVFFrame();
+    } else if (panel) {
+        const int height = HeightOf(panel->region.GetBox());
+        Panel_OffsetAllBelow(*panel, xvf.bEnabled ? height : -height);
+    }
+    GetSkinManagerServices().LoadXVFConfig(*this);
+    if (xvf.bEnabled)
+        FitPlaylistToWorkArea();
+}
+
+void CSkinMgr::ToggleToolpool()
+{
+    CWnd* toolpool = GetToolpoolWindow();
+    if (!toolpool && m_pMainRecord) {
+        m_pToolpoolStandIn = std::make_unique<CSkinWnd>();
+        if (!m_pToolpoolStandIn->Create(std::nullopt, kToolpoolStandInWidth, kToolpoolStandInHeight, 0, 1, "Toolpool",
+                                        m_pMainRecord->m_pWnd))
+            m_pToolpoolStandIn.reset();
+        toolpool = m_pToolpoolStandIn.get();
+    }
+    if (!toolpool)
+        return;
+    const bool show = !toolpool->IsWindowVisible();
+    toolpool->ShowWindow(show ? SW_SHOW : SW_HIDE);
+    StoreSetting(kToolpoolEnabledSetting, show);
+}
+
+void CSkinMgr::FitPlaylistToWorkArea()
+{
+    if (m_XVFPlacement.nEmbeddingMode != Embedding_Dynamic || !m_pMainRecord)
+        return;
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    while (m_PlaylistPlacement.nCurRows > 1 && m_pMainRecord->m_nHeight > HeightOf(work)) {
+        if (ResizePlaylistRows(-1, false) == 0)
+            break;
+    }
+}
+
+int CSkinMgr::ResizePlaylistRows(int rows, bool force)
+{
+    SkinComponentPlacement& playlist = m_PlaylistPlacement;
+    SkinnedWindowRecord* record = m_pMainRecord.get();
+    // Only a playlist on its own panel of the main window changes the window.
+    if (!playlist.bPlaced || playlist.nEmbeddingMode != Embedding_Dynamic || !playlist.pPanel || !record)
+        return 0;
+    const auto at = std::find_if(record->m_Panels.begin(), record->m_Panels.end(),
+                                 [&](const auto& panel) { return panel.get() == playlist.pPanel; });
+    if (at == record->m_Panels.end())
+        return 0;
+
+    const int oldRows = playlist.nCurRows;
+    int newRows = std::clamp(oldRows + rows, 0, playlist.nMaxRows);
+    if (newRows < playlist.nMinRows)
+        newRows = rows < 0 ? 0 : playlist.nMinRows;
+    if (newRows == oldRows && !force)
+        return 0;
+    const int change = newRows - oldRows;
+    playlist.nCurRows = newRows;
+
+    int dy = 0;
+    for (const auto& panel : record->m_Panels) {
+        if (panel->nId == Panel_PlaylistTop) {
+            if (panel->bPresent)
+                dy += ToggleEdgePanel(*panel, oldRows, newRows);
+            break;
+        }
+    }
+
+    const int rowHeight = std::max(GetSkinManagerServices().GetPlaylistRowHeight(*this), 1);
+    SkinPanel& middle = *playlist.pPanel;
+    RECT list = playlist.region.GetBox();
+    RECT area = middle.region.GetBox();
+    list.bottom += rowHeight * change;
+    area.bottom += rowHeight * change;
+    OffsetRect(&list, 0, dy);
+    OffsetRect(&area, 0, dy);
+    playlist.region.Set(CreateRectRgnIndirect(&list), list);
+    middle.region.Set(CreateRectRgnIndirect(&area), area);
+    middle.bDirty = true;
+
+    playlist.bEnabled = newRows > 0;
+    StoreSetting(kPlaylistEnabledSetting, playlist.bEnabled);
+
+    const auto next = std::next(at);
+    if (next != record->m_Panels.end() && (*next)->nId == Panel_PlaylistBottom && (*next)->bPresent) {
+        SkinPanel& bottom = **next;
+        bottom.region.Offset(0, dy);
+        dy += ToggleEdgePanel(bottom, oldRows, newRows);
+    }
+
+    // The playlist's area is its rows and one pixel more.
+    dy += rowHeight * change;
+    if (oldRows > 0 && newRows == 0)
+        dy -= 1;
+    else if (oldRows == 0 && newRows > 0)
+        dy += 1;
+
+    Panel_OffsetAllBelow(middle, dy);
+    return change;
+}
+
+void CSkinMgr::Panel_OffsetAllBelow(SkinPanel& panel, int dy)
+{
+    SkinnedWindowRecord* record = m_pMainRecord.get();
+    if (!record)
+        return;
+    auto& panels = record->m_Panels;
+    const auto at =
+        std::find_if(panels.begin(), panels.end(), [&](const auto& candidate) { return candidate.get() == &panel; });
+    if (at == panels.end())
+        return;
+
+    for (auto below = std::next(at); below != panels.end(); ++below) {
+        SkinPanel* moved = below->get();
+        moved->region.Offset(0, dy);
+        moved->bDirty = true;
+        const auto follow = [&](auto& elements) {
+            for (auto& element : elements) {
+                if (element->pPanel == moved) {
+                    element->region.Offset(0, dy);
+                    element->bDirty = true;
+                }
+            }
+        };
+        follow(record->m_Buttons);
+        follow(record->m_Progbars);
+        follow(record->m_Infoboxes);
+        if (m_XVFPlacement.pPanel == moved)
+            m_XVFPlacement.region.Offset(0, dy);
+        if (record->m_Sizebox.pPanel == moved)
+            record->m_Sizebox.region.Offset(0, dy);
+    }
+
+    record->m_nHeight += dy;
+    const HWND window = record->m_pWnd->GetSafeHwnd();
+    SetWindowPos(window, nullptr, 0, 0, record->m_nWidth, record->m_nHeight, SWP_NOMOVE | SWP_NOZORDER);
+    UpdateWindowRegion(*record);
+    MoveDockedWindows(*record);
+    GetSkinManagerServices().ApplyPlaylistConfig(*this);
+    GetSkinManagerServices().LoadXVFConfig(*this);
+
+    record->m_BackBuffer.CreateFromWindow(record->m_pWnd, "SkinBuffer - " + record->m_strName);
+    for (const auto& each : panels)
+        each->bDirty = true;
+    PostSkinUpdate(*record, true);
+}
