@@ -533,6 +533,8 @@ private:
 
     // Shrinks the playlist row by row while the main window is higher than the work area.
     void FitPlaylistToWorkArea();
+    // Ranks the main window's panels from the top as the skin lays them out.
+    static void RankPanels(SkinnedWindowRecord& record);
     // The window's active look (flag and panel images) after an activation.
     void SetFocusLook(SkinnedWindowRecord& record, bool active);
     void ReportInvalidSkinConfig(const SkinInfo& skin, const CStringList& missing, const CStringList& incomplete);

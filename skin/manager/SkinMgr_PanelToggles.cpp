@@ -211,19 +211,33 @@ int CSkinMgr::ResizePlaylistRows(int rows, bool force)
     return change;
 }
 
+void CSkinMgr::RankPanels(SkinnedWindowRecord& record)
+{
+    std::vector<SkinPanel*> stack;
+    for (const auto& panel : record.m_Panels)
+        stack.push_back(panel.get());
+    // Absent panels have no place; they go last.
+    std::stable_sort(stack.begin(), stack.end(), [](const SkinPanel* a, const SkinPanel* b) {
+        if (a->bPresent != b->bPresent)
+            return a->bPresent;
+        return a->region.GetBox().top < b->region.GetBox().top;
+    });
+    for (size_t rank = 0; rank < stack.size(); ++rank)
+        stack[rank]->nStackRank = static_cast<int8_t>(rank);
+}
+
 void CSkinMgr::Panel_OffsetAllBelow(SkinPanel& panel, int dy)
 {
     SkinnedWindowRecord* record = m_pMainRecord.get();
-    if (!record)
+    if (!record || panel.pOwner != record)
         return;
     auto& panels = record->m_Panels;
-    const auto at =
-        std::find_if(panels.begin(), panels.end(), [&](const auto& candidate) { return candidate.get() == &panel; });
-    if (at == panels.end())
-        return;
 
-    for (auto below = std::next(at); below != panels.end(); ++below) {
-        SkinPanel* moved = below->get();
+    // Below by the skin's layout, whatever the order the panels were built in.
+    for (const auto& each : panels) {
+        SkinPanel* moved = each.get();
+        if (moved->nStackRank <= panel.nStackRank)
+            continue;
         moved->region.Offset(0, dy);
         moved->bDirty = true;
         const auto follow = [&](auto& elements) {

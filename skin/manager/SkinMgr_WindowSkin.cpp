@@ -164,6 +164,7 @@ void CSkinMgr::BuildMainSkin(SkinnedWindowRecord& record)
     }
     if (!errors.IsEmpty())
         return;
+    RankPanels(record);
 
     std::array<CBitmap_Skin_Plain, 10> stateImages;
     constexpr SkinImage kStateImages[] = {

@@ -35,6 +35,8 @@ struct SkinPanel {
     bool bVisible = false;
     BYTE nState = 0;
     BYTE nGrowmode = PanelGrow_None;
+    // Place in the skin's stack of panels from the top: what lies below moves when a panel grows.
+    int8_t nStackRank = 0;
     SkinPartRegion region;  // with its bounding rectangle
     std::array<CBitmap_Skin_Plain, 2> image;  // focused, unfocused
     bool bDirty = true;
