@@ -388,6 +388,9 @@ public:
     void ShowXVFFrame();
     // Changes the embedded playlist by rows (clamped to its bounds); returns the rows applied.
     int ResizePlaylistRows(int rows, bool force);
+    // The size grip's step while its resize runs: whole rows between the
+    // anchor and the client point y; the anchor and the cursor follow the rows applied.
+    void GripResizeStep(SkinnedWindowRecord& record, int x, int y);
     // Every panel after this one moves by dy with all it holds; the window follows.
     void Panel_OffsetAllBelow(SkinPanel& panel, int dy);
 

@@ -5,6 +5,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/Window.h"
+#include "platform/win32/window/WindowInput.h"
 #include "skin/controls/SkinWnd.h"
 #include "skin/manager/SkinInfobox.h"
 #include "skin/manager/SkinMainButton.h"
@@ -209,6 +210,21 @@ int CSkinMgr::ResizePlaylistRows(int rows, bool force)
 
     Panel_OffsetAllBelow(middle, dy);
     return change;
+}
+
+void CSkinMgr::GripResizeStep(SkinnedWindowRecord& record, int x, int y)
+{
+    const int rowHeight = std::max(GetSkinManagerServices().GetPlaylistRowHeight(*this), 1);
+    const int rows = (y - record.m_ptPressPosition.y) / rowHeight;
+    if (rows == 0)
+        return;
+    const int applied = ResizePlaylistRows(rows, false);
+    if (applied == 0)
+        return;
+    record.m_ptPressPosition.y += rowHeight * applied;
+    POINT grip{x, record.m_ptPressPosition.y};
+    ClientToScreen(record.m_pWnd->GetSafeHwnd(), &grip);
+    SetCursorPos(grip.x, grip.y);
 }
 
 void CSkinMgr::RankPanels(SkinnedWindowRecord& record)

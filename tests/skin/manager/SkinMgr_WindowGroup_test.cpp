@@ -11,6 +11,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/Window.h"
+#include "platform/win32/window/WindowInput.h"
 #include "skin/controls/SkinDropborder.h"
 #include "skin/controls/SkinWnd.h"
 #include "skin/manager/SkinMainButton.h"
@@ -394,6 +395,33 @@ TEST(PlaylistPanel, RowsStayInTheirBoundsAndGrowTheWindowWithWhatLiesBelow)
     group.manager.TogglePlaylist();
     EXPECT_EQ(playlist.nCurRows, 3);
     EXPECT_TRUE(playlist.bEnabled);
+}
+
+TEST(PlaylistPanel, TheSizeGripResizesByWholeRowsAndTheCursorFollows)
+{
+    Group group;
+    SkinComponentPlacement& playlist = group.manager.GetPlaylistPlacement();
+    const int rowHeight = GetSkinManagerServices().GetPlaylistRowHeight(group.manager);
+    const int rows = playlist.nCurRows;
+    SkinnedWindowRecord& record = *group.record;
+    record.m_ptPressPosition = POINT{200, 300};
+
+    group.manager.GripResizeStep(record, 200, 300 + rowHeight - 1);
+    EXPECT_EQ(playlist.nCurRows, rows);
+    group.manager.GripResizeStep(record, 200, 300 + 2 * rowHeight + 3);
+    EXPECT_EQ(playlist.nCurRows, rows + 2);
+    EXPECT_EQ(record.m_ptPressPosition.y, 300 + 2 * rowHeight);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    POINT grip{200, 300 + 2 * rowHeight};
+    ClientToScreen(group.main.GetSafeHwnd(), &grip);
+    EXPECT_EQ(cursor.y, grip.y);
+
+    // Up past the minimum the playlist collapses, and the anchor moves up with all its rows.
+    playlist.nMinRows = rows;
+    group.manager.GripResizeStep(record, 200, 300 + 2 * rowHeight - 3 * rowHeight);
+    EXPECT_EQ(playlist.nCurRows, 0);
+    EXPECT_EQ(record.m_ptPressPosition.y, 300 + 2 * rowHeight - (rows + 2) * rowHeight);
 }
 
 TEST(PlaylistPanel, ShowingFitsTheWindowIntoTheWorkArea)
