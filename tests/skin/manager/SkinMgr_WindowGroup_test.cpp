@@ -491,3 +491,42 @@ TEST(ToolpoolPanel, TogglesItsWindow)
     EXPECT_FALSE(toolpool->IsWindowVisible());
     EXPECT_FALSE(Setting("quorix_cfg/skin_mgr/toolpool:enabled"));
 }
+
+TEST(WindowedComponents, ToggleTheirFramesAndLeaveTheMainWindowsSize)
+{
+    Group group;
+    CSkinWnd frame;
+    ASSERT_TRUE(frame.Create(POINT{10, 10}, 100, 60, 1, 1, "Frame", nullptr));
+    const int height = group.record->m_nHeight;
+    for (SkinComponentPlacement* placement : {&group.manager.GetPlaylistPlacement(), &group.manager.GetXVFPlacement()}) {
+        placement->nEmbeddingMode = Embedding_Windowed;
+        placement->pFrame = &frame;
+    }
+    group.manager.TogglePlaylist();
+    EXPECT_FALSE(frame.IsWindowVisible());
+    group.manager.TogglePlaylist();
+    EXPECT_TRUE(frame.IsWindowVisible());
+    group.manager.ToggleXVF();
+    EXPECT_FALSE(frame.IsWindowVisible());
+    group.manager.ToggleXVF();
+    EXPECT_TRUE(frame.IsWindowVisible());
+    // The main window keeps its size: the components live in their frames.
+    EXPECT_EQ(group.record->m_nHeight, height);
+    for (SkinComponentPlacement* placement : {&group.manager.GetPlaylistPlacement(), &group.manager.GetXVFPlacement()})
+        placement->pFrame = nullptr;
+}
+
+TEST(WindowGroup, APendingSkinLoadsWithTheMainWindowCentred)
+{
+    Group group;
+    Group::MoveTo(group.main, 0, 0);
+    group.manager.LoadPendingSkin();
+    EXPECT_EQ(WindowRect(group.main).left, 0);
+
+    group.manager.SetPendingSkin(CSkinMgr::kInternalSkin);
+    group.manager.LoadPendingSkin();
+    EXPECT_EQ(group.manager.GetPendingSkin(), CSkinMgr::kNoPendingSkin);
+    const RECT now = WindowRect(group.main);
+    const RECT work = WorkArea();
+    EXPECT_NEAR(now.left + now.right, work.left + work.right, 2);
+}
