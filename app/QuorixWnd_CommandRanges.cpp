@@ -94,11 +94,9 @@ bool CQuorixWnd::RunCommandRange(UINT id)
 
 void CQuorixWnd::ToggleAlwaysOnTop()
 {
-    if (!m_hWnd)
+    if (!m_hWnd || !GSkinMgr)
         return;
-    m_bAlwaysOnTop = !m_bAlwaysOnTop;
-    ::SetWindowPos(m_hWnd, m_bAlwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    m_bAlwaysOnTop = GSkinMgr->SetAlwaysOnTop(this, !m_bAlwaysOnTop);
     GetComponentWindows().Skin_UpdateButton(kAlwaysOnTopButton);
 }
 

@@ -67,3 +67,8 @@ bool SkinManagerServicesImpl::IsComponentShown(int32_t button)
 {
     return GetComponentWindows().Skin_IsComponentShown(button);
 }
+
+bool SkinManagerServicesImpl::IsSpaceHeld()
+{
+    return GQuorixWnd && GQuorixWnd->IsSpaceHeld();
+}

@@ -2,8 +2,8 @@
 // The skin manager's services in the running program: the component windows
 // it makes and ends with the main window's skin, which go through the
 // component windows' interface (it only logs until those windows exist),
-// the main window's state and commands behind its buttons, and the main
-// thread's dispatcher.
+// the main window's state, its Space key and the commands behind its
+// buttons, and the main thread's dispatcher.
 
 #include "skin/manager/SkinManagerServices.h"
 
@@ -20,4 +20,5 @@ public:
     void ShowHelp() override;
     void ToggleComponent(int32_t button) override;
     bool IsComponentShown(int32_t button) override;
+    bool IsSpaceHeld() override;
 };
