@@ -60,14 +60,6 @@ public:
     virtual void Skin_SetButtonState(int32_t button, bool on) = 0;
     virtual void Skin_Progbar_UpdateValue(int32_t bar) = 0;
     virtual void Skin_UpdateProgbarSyncTasks(const char* caller) = 0;
-    // The panels of the main window: the embedded playlist and visual effects
-    // shown or hidden, the toolpool window shown or hidden.
-    virtual void Skin_TogglePlaylist() = 0;
-    virtual void Skin_ToggleXVF() = 0;
-    virtual void Skin_ToggleToolpool() = 0;
-    // Whether the component of the buttons 14 to 16 (playlist, visual
-    // effects, toolpool) is shown.
-    virtual bool Skin_IsComponentShown(int32_t button) = 0;
 
     // The visual-effects window and its plug-ins.
     virtual bool XVF_Exists() = 0;

@@ -99,11 +99,6 @@ void NullComponentWindows::Skin_UpdateProgbarSyncTasks(const char* caller)
         GSkinMgr->UpdateProgbarSyncTasks(caller);
 }
 
-bool NullComponentWindows::Skin_IsComponentShown(int32_t)
-{
-    return false;
-}
-
 bool NullComponentWindows::XVF_Exists()
 {
     return false;
@@ -275,21 +270,6 @@ void NullComponentWindows::Playlist_SelectPrev(bool)
 void NullComponentWindows::Playlist_SelectNext(bool)
 {
     Note("Playlist_SelectNext");
-}
-
-void NullComponentWindows::Skin_TogglePlaylist()
-{
-    Note("Skin_TogglePlaylist");
-}
-
-void NullComponentWindows::Skin_ToggleXVF()
-{
-    Note("Skin_ToggleXVF");
-}
-
-void NullComponentWindows::Skin_ToggleToolpool()
-{
-    Note("Skin_ToggleToolpool");
 }
 
 ComponentWindows::OptionsResult NullComponentWindows::Dialog_RunOptions()

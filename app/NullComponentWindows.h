@@ -43,10 +43,6 @@ public:
     void Skin_SetButtonState(int32_t, bool) override;
     void Skin_Progbar_UpdateValue(int32_t) override;
     void Skin_UpdateProgbarSyncTasks(const char*) override;
-    void Skin_TogglePlaylist() override;
-    void Skin_ToggleXVF() override;
-    void Skin_ToggleToolpool() override;
-    bool Skin_IsComponentShown(int32_t) override;
     bool XVF_Exists() override;
     bool XVF_IsVisible() override;
     bool XVF_IsFrameTaskRunning() override;

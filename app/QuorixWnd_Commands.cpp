@@ -45,6 +45,13 @@ void Loading(Call call)
         call(*GLoadingMgr);
 }
 
+template <typename Call>
+void Skin(Call call)
+{
+    if (GSkinMgr)
+        call(*GSkinMgr);
+}
+
 // Seek modes of the player: 0..3 forward, 4..7 back, 10 to the start; the
 // step -1 takes the mode's own.
 void Seek(int32_t mode)
@@ -60,9 +67,9 @@ BOOL CQuorixWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     static const CommandEntry kCommands[] = {
         {242, [](CQuorixWnd& w) { w.PostClose(); }},
         {246, [](CQuorixWnd& w) { w.OnAbout(); }},
-        {253, [](CQuorixWnd&) { Windows().Skin_TogglePlaylist(); }},
-        {40124, [](CQuorixWnd&) { Windows().Skin_ToggleXVF(); }},
-        {40125, [](CQuorixWnd&) { Windows().Skin_ToggleToolpool(); }},
+        {253, [](CQuorixWnd&) { Skin([](CSkinMgr& s) { s.TogglePlaylist(); }); }},
+        {40124, [](CQuorixWnd&) { Skin([](CSkinMgr& s) { s.ToggleXVF(); }); }},
+        {40125, [](CQuorixWnd&) { Skin([](CSkinMgr& s) { s.ToggleToolpool(); }); }},
         {255, [](CQuorixWnd& w) { w.RunOptions(); }},
         {277, [](CQuorixWnd& w) { w.OnRestore(); }},
         {283, [](CQuorixWnd& w) { w.Send2Tray(); }},

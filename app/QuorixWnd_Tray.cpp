@@ -61,8 +61,6 @@ void CQuorixWnd::OnRestore()
     ::SetForegroundWindow(m_hWnd);
 
     // A skin chosen from the tray menu waited for the window.
-    if (GSkinMgr && GSkinMgr->GetPendingSkin() != CSkinMgr::kNoPendingSkin) {
-        GSkinMgr->LoadSkin(GSkinMgr->GetPendingSkin());
-        CenterWindow();
-    }
+    if (GSkinMgr)
+        GSkinMgr->LoadPendingSkin();
 }

@@ -52,22 +52,6 @@ void SkinManagerServicesImpl::ShowHelp()
     ShowHtmlHelp("", false, nullptr);
 }
 
-void SkinManagerServicesImpl::ToggleComponent(int32_t button)
-{
-    ComponentWindows& windows = GetComponentWindows();
-    switch (button) {
-    case 14: windows.Skin_TogglePlaylist(); break;
-    case 15: windows.Skin_ToggleXVF(); break;
-    case 16: windows.Skin_ToggleToolpool(); break;
-    default: break;
-    }
-}
-
-bool SkinManagerServicesImpl::IsComponentShown(int32_t button)
-{
-    return GetComponentWindows().Skin_IsComponentShown(button);
-}
-
 bool SkinManagerServicesImpl::IsSpaceHeld()
 {
     return GQuorixWnd && GQuorixWnd->IsSpaceHeld();

@@ -18,7 +18,5 @@ public:
     void MainWnd_ToggleAlwaysOnTop() override;
     void MainWnd_SendToTray() override;
     void ShowHelp() override;
-    void ToggleComponent(int32_t button) override;
-    bool IsComponentShown(int32_t button) override;
     bool IsSpaceHeld() override;
 };

@@ -109,8 +109,6 @@ bool SkinManagerServices::MainWnd_IsSeekByKey() { return false; }
 void SkinManagerServices::MainWnd_ToggleAlwaysOnTop() {}
 void SkinManagerServices::MainWnd_SendToTray() {}
 void SkinManagerServices::ShowHelp() {}
-void SkinManagerServices::ToggleComponent(int32_t) {}
-bool SkinManagerServices::IsComponentShown(int32_t) { return false; }
 
 SkinManagerServices& GetSkinManagerServices()
 {

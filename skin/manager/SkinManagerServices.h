@@ -108,10 +108,6 @@ public:
     virtual void MainWnd_ToggleAlwaysOnTop();
     virtual void MainWnd_SendToTray();
     virtual void ShowHelp();
-    // The playlist (14), visual-effects (15) and toolpool (16) buttons: shows
-    // or hides the component, and whether it is shown.
-    virtual void ToggleComponent(int32_t button);
-    virtual bool IsComponentShown(int32_t button);
 
     // The window group and its panels. Without component windows there is no
     // toolpool window and nothing to re-apply; Space is read from the keyboard.

@@ -381,6 +381,8 @@ public:
 
     // The playlist, visual-effects and toolpool panels. Showing and hiding an
     // embedded component grows and shrinks the main window.
+    // Buttons 14 (playlist), 15 (visual effects) and 16 (toolpool): whether the component is shown.
+    bool IsComponentShown(int button) const;
     void TogglePlaylist();
     void ToggleXVF();
     void ToggleToolpool();

@@ -63,7 +63,7 @@ void CSkinMgr::UpdateButtonTooltip(SkinMainButton& button)
         return;
     SkinManagerServices& services = GetSkinManagerServices();
     const auto shownText = [&](int32_t id, const char* enable, const char* disable) {
-        return ButtonText(services.IsComponentShown(id) ? disable : enable);
+        return ButtonText(IsComponentShown(id) ? disable : enable);
     };
     CString text;
     switch (button.nId) {
@@ -131,7 +131,7 @@ void CSkinMgr::UpdateButtonToggle(SkinMainButton& button)
     case 8: toggle = m_pMainRecord && (m_pMainRecord->m_nFlags & SkinnedWindowRecord::kTopmost) ? 1 : 0; break;
     case 14:
     case 15:
-    case 16: toggle = services.IsComponentShown(button.nId) ? 1 : 0; break;
+    case 16: toggle = IsComponentShown(button.nId) ? 1 : 0; break;
     default:
         if (button.nId > kDialogCloseButtonId)
             return;

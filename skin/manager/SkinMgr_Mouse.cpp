@@ -98,9 +98,14 @@ void CSkinMgr::HandleMouse_Move(CWnd* window, UINT flags, int x, int y)
     if (record->m_ptLast.x == x && record->m_ptLast.y == y)
         return;
     record->m_ptLast = POINT{x, y};
-    // The grip resize and the window drag move on their own while they run.
-    if (record->m_nFlags & (SkinnedWindowRecord::kSizing | SkinnedWindowRecord::kDragging))
+    if (record->m_nFlags & SkinnedWindowRecord::kSizing) {
+        GripResizeStep(*record, x, y);
         return;
+    }
+    if (record->m_nFlags & SkinnedWindowRecord::kDragging) {
+        DragWindow(*record, x, y);
+        return;
+    }
 
     const bool buttonDown = flags & MK_LBUTTON;
     if (m_pHoverButton && (buttonDown || Hit(*m_pHoverButton, x, y)))
@@ -285,9 +290,9 @@ void CSkinMgr::RunButtonCommand(SkinnedWindowRecord& record, const SkinMainButto
     case 9: PostMessageA(handle, WM_SYSCOMMAND, SC_MINIMIZE, 0); break;
     case 10: services.MainWnd_SendToTray(); break;
     case 11: PostMessageA(handle, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-    case 14:
-    case 15:
-    case 16: services.ToggleComponent(button.nId); break;
+    case 14: TogglePlaylist(); break;
+    case 15: ToggleXVF(); break;
+    case 16: ToggleToolpool(); break;
     case 17: SkinMessageBox_Info("Not implemented yet!"); break;
     case kDialogCloseButtonId:
         if (window->ContinueModal())

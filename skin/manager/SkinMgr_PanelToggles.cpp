@@ -20,6 +20,9 @@ namespace {
 constexpr const char* kPlaylistEnabledSetting = "quorix_cfg/skin_mgr/playlist:enabled";
 constexpr const char* kXVFEnabledSetting = "quorix_cfg/skin_mgr/xvf:enabled";
 constexpr const char* kToolpoolEnabledSetting = "quorix_cfg/skin_mgr/toolpool:enabled";
+constexpr int kPlaylistButton = 14;
+constexpr int kXVFButton = 15;
+constexpr int kToolpoolButton = 16;
 // The toolpool's stand-in while the component windows do not exist.
 constexpr int kToolpoolStandInWidth = 381;
 constexpr int kToolpoolStandInHeight = 107;
@@ -59,6 +62,19 @@ void ShowFrame(const SkinComponentPlacement& placement)
 
 }  // namespace
 
+bool CSkinMgr::IsComponentShown(int button) const
+{
+    switch (button) {
+    case kPlaylistButton: return m_PlaylistPlacement.bPlaced && m_PlaylistPlacement.bEnabled;
+    case kXVFButton: return m_XVFPlacement.bPlaced && m_XVFPlacement.bEnabled;
+    case kToolpoolButton: {
+        const CWnd* toolpool = GetToolpoolWindow();
+        return toolpool && toolpool->IsWindowVisible();
+    }
+    default: return false;
+    }
+}
+
 void CSkinMgr::ShowPlaylistFrame()
 {
     ShowFrame(m_PlaylistPlacement);
@@ -76,6 +92,7 @@ void CSkinMgr::TogglePlaylist()
         return;
     playlist.bEnabled = !playlist.bEnabled;
     StoreSetting(kPlaylistEnabledSetting, playlist.bEnabled);
+    UpdateButton(nullptr, kPlaylistButton);
     const bool windowed = playlist.nEmbeddingMode == Embedding_Windowed;
 
     if (!playlist.bEnabled) {
@@ -108,6 +125,7 @@ void CSkinMgr::ToggleXVF()
     SkinPanel* panel = windowed ? nullptr : xvf.pPanel;
     if (panel)
         SetPanelVisible(*panel, xvf.bEnabled);
+    UpdateButton(nullptr, kXVFButton);
 
     if (windowed) {
         ShowXVFFrame();
@@ -135,6 +153,7 @@ void CSkinMgr::ToggleToolpool()
     const bool show = !toolpool->IsWindowVisible();
     toolpool->ShowWindow(show ? SW_SHOW : SW_HIDE);
     StoreSetting(kToolpoolEnabledSetting, show);
+    UpdateButton(nullptr, kToolpoolButton);
 }
 
 void CSkinMgr::FitPlaylistToWorkArea()
@@ -208,6 +227,7 @@ int CSkinMgr::ResizePlaylistRows(int rows, bool force)
     else if (oldRows == 0 && newRows > 0)
         dy += 1;
 
+    UpdateButton(nullptr, kPlaylistButton);
     Panel_OffsetAllBelow(middle, dy);
     return change;
 }
@@ -273,6 +293,7 @@ void CSkinMgr::Panel_OffsetAllBelow(SkinPanel& panel, int dy)
             record->m_Sizebox.region.Offset(0, dy);
     }
 
+    ClearHover(*record, Hover_All, true);
     record->m_nHeight += dy;
     const HWND window = record->m_pWnd->GetSafeHwnd();
     SetWindowPos(window, nullptr, 0, 0, record->m_nWidth, record->m_nHeight, SWP_NOMOVE | SWP_NOZORDER);

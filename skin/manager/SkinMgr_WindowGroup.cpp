@@ -54,6 +54,8 @@ bool CSkinMgr::HandleMsg_Activate(CWnd* window, bool active, CWnd* other)
                              return HandleOf(member) == handle;
                          }) != group.end();
     if (HandleOf(other) != handle && inGroup) {
+        for (CWnd* member : group)
+            ClearHoverOfWindow(member, Hover_All, true);
         for (CWnd* member : group) {
             if (SkinnedWindowRecord* memberRecord = FindRecord(member)) {
                 SetFocusLook(*memberRecord, active);
@@ -61,6 +63,8 @@ bool CSkinMgr::HandleMsg_Activate(CWnd* window, bool active, CWnd* other)
         }
     }
     SetFocusLook(*record, active);
+    if (!active)
+        ClearHover(*record, Hover_All, true);
     return record->m_nFlags & SkinnedWindowRecord::kFocused;
 }
 

@@ -115,13 +115,12 @@ protected:
     }
 };
 
-TEST_F(MainWindowCommands, SelectionAndPanelCommandsGoToTheirWindows)
+TEST_F(MainWindowCommands, SelectionCommandsGoToThePlaylistWindow)
 {
     const struct {
         UINT id;
         const char* call;
     } cases[] = {
-        {253, "toggle playlist"},       {40124, "toggle xvf"},       {40125, "toggle toolpool"},
         {40174, "export playlist"},     {40175, "export folder"},    {268, "play selection"},
         {269, "remove -1 none keep"},   {280, "remove -1 none delete"}, {267, "tags"},
         {40129, "play next"},           {40130, "repeat"},           {266, "favorite"},
@@ -134,6 +133,26 @@ TEST_F(MainWindowCommands, SelectionAndPanelCommandsGoToTheirWindows)
             Command(c.id);
             EXPECT_EQ(windows.Names(), std::vector<std::string>{c.call}) << c.id;
         }
+    });
+}
+
+TEST_F(MainWindowCommands, PanelCommandsShowAndHideTheSkinsPanels)
+{
+    RunWith(0, [&] {
+        SkinComponentPlacement& playlist = GSkinMgr->GetPlaylistPlacement();
+        SkinComponentPlacement& xvf = GSkinMgr->GetXVFPlacement();
+        const bool playlistShown = playlist.bEnabled;
+        const bool xvfShown = xvf.bEnabled;
+        Command(253);
+        EXPECT_NE(playlist.bEnabled, playlistShown);
+        Command(40124);
+        EXPECT_NE(xvf.bEnabled, xvfShown);
+        Command(40125);
+        CWnd* toolpool = GSkinMgr->GetToolpoolWindow();
+        ASSERT_NE(toolpool, nullptr);
+        EXPECT_TRUE(toolpool->IsWindowVisible());
+        Command(40125);
+        EXPECT_FALSE(toolpool->IsWindowVisible());
     });
 }
 

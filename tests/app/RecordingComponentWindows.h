@@ -59,9 +59,6 @@ public:
     void XVF_UpdateActiveState() override { Record("xvf-active-state"); }
     void XVF_UpdateDoFrameTask() override { Record("xvf-frame-task"); }
     void Skin_UpdateProgbarSyncTasks(const char* caller) override { Record(std::string("bar tasks ") + caller); }
-    void Skin_TogglePlaylist() override { Record("toggle playlist"); }
-    void Skin_ToggleXVF() override { Record("toggle xvf"); }
-    void Skin_ToggleToolpool() override { Record("toggle toolpool"); }
     void Playlist_SetCurSel(int32_t row) override { Record("cursel " + std::to_string(row)); }
     void Playlist_Action2CurSel_Play() override { Record("play selection"); }
     void Playlist_Action2CurSel_PlayAsNext() override { Record("play next"); }

@@ -50,13 +50,10 @@ public:
     void MainWnd_ToggleAlwaysOnTop() override { commands.push_back("always-on-top"); }
     void MainWnd_SendToTray() override { commands.push_back("tray"); }
     void ShowHelp() override { commands.push_back("help"); }
-    void ToggleComponent(int32_t button) override { commands.push_back("toggle " + std::to_string(button)); }
-    bool IsComponentShown(int32_t button) override { return button == shownComponent; }
 
     SkinPlayerState state;
     std::vector<std::string> commands;
     bool locked = false;
-    int32_t shownComponent = -1;
 };
 
 void CALLBACK Repeat(HWND, UINT, UINT_PTR, DWORD) {}
@@ -197,8 +194,7 @@ TEST_F(SkinMouse, HoverPressAndReleaseRunTheButtonsCommand)
         {2, SkinPlayerState::Stopped, "prev"},  {3, SkinPlayerState::Stopped, "next"},
         {4, SkinPlayerState::Stopped, "shuffle"}, {5, SkinPlayerState::Stopped, "favorites-only"},
         {7, SkinPlayerState::Stopped, "help"},  {8, SkinPlayerState::Stopped, "always-on-top"},
-        {10, SkinPlayerState::Stopped, "tray"}, {14, SkinPlayerState::Stopped, "toggle 14"},
-        {15, SkinPlayerState::Stopped, "toggle 15"}, {16, SkinPlayerState::Stopped, "toggle 16"},
+        {10, SkinPlayerState::Stopped, "tray"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
@@ -356,7 +352,7 @@ TEST_F(SkinMouse, TooltipsShowTheButtonsStateForFiveSeconds)
     player.state.historyCount = 0;
     player.state.forwardHistoryCount = 3;
     player.state.shuffle = true;
-    player.shownComponent = 15;
+    manager.GetPlaylistPlacement().bEnabled = false;
     const Case cases[] = {
         {0, "Resume", 2},
         {2, "Previous Track", 0},

@@ -530,3 +530,57 @@ TEST(WindowGroup, APendingSkinLoadsWithTheMainWindowCentred)
     const RECT work = WorkArea();
     EXPECT_NEAR(now.left + now.right, work.left + work.right, 2);
 }
+
+TEST(WindowGroupMouse, DragGripAndComponentButtonsFollowTheMouse)
+{
+    Group group;
+    SkinnedWindowRecord& record = *group.record;
+    record.m_nFlags |= SkinnedWindowRecord::kFocused;
+    const HWND main = group.main.GetSafeHwnd();
+    const auto send = [&](UINT message, UINT flags, POINT at) {
+        SendMessageA(main, message, flags, MAKELPARAM(at.x, at.y));
+    };
+    const auto inside = [](const SkinPartRegion& part) {
+        const RECT& box = part.GetBox();
+        return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    };
+
+    // Pressed on the title, away from every button, the window follows and snaps to the work area.
+    const POINT title{record.m_nWidth / 2, 3};
+    for (const auto& button : record.m_Buttons)
+        ASSERT_FALSE(button->bPresent && PtInRegion(button->region.Get(false, nullptr), title.x, title.y));
+    const RECT work = WorkArea();
+    const RECT start = WindowRect(group.main);
+    send(WM_LBUTTONDOWN, MK_LBUTTON, title);
+    send(WM_MOUSEMOVE, MK_LBUTTON, POINT{title.x - 40, title.y + 25});
+    EXPECT_EQ(WindowRect(group.main).left, start.left - 40);
+    EXPECT_EQ(WindowRect(group.main).top, start.top + 25);
+    const RECT moved = WindowRect(group.main);
+    send(WM_MOUSEMOVE, MK_LBUTTON, POINT{title.x + work.left - moved.left + 9, title.y});
+    EXPECT_EQ(WindowRect(group.main).left, work.left);
+    send(WM_LBUTTONUP, 0, title);
+    EXPECT_FALSE(record.m_nFlags & SkinnedWindowRecord::kDragging);
+
+    // The size grip adds whole rows.
+    SkinComponentPlacement& playlist = group.manager.GetPlaylistPlacement();
+    const int rows = playlist.nCurRows;
+    const int rowHeight = GetSkinManagerServices().GetPlaylistRowHeight(group.manager);
+    const POINT grip = inside(record.m_Sizebox.region);
+    send(WM_LBUTTONDOWN, MK_LBUTTON, grip);
+    send(WM_MOUSEMOVE, MK_LBUTTON, POINT{grip.x, grip.y + 2 * rowHeight + 1});
+    send(WM_LBUTTONUP, 0, POINT{grip.x, grip.y + 2 * rowHeight + 1});
+    EXPECT_EQ(playlist.nCurRows, rows + 2);
+
+    // The playlist button hides the playlist and shows it hidden.
+    SkinMainButton* button = nullptr;
+    for (const auto& each : record.m_Buttons)
+        button = each->nId == 14 ? each.get() : button;
+    ASSERT_NE(button, nullptr);
+    const POINT at = inside(button->region);
+    send(WM_MOUSEMOVE, 0, at);
+    send(WM_LBUTTONDOWN, MK_LBUTTON, at);
+    send(WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(playlist.nCurRows, 0);
+    EXPECT_FALSE(group.manager.IsComponentShown(14));
+    EXPECT_EQ(button->GetToggleIndex(), 0);
+}
