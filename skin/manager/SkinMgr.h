@@ -306,6 +306,9 @@ public:
     SkinnedWindowRecord* GetRecord(int index) const { return m_Records[static_cast<size_t>(index)].get(); }
     // Builds the skin of a window just attached, or again after a skin load.
     void LoadSkin_Main(SkinnedWindowRecord& record);
+    // After the main window's skin is built: the bars from the player, and the
+    // playlist and visual effects shown or hidden as the settings keep them.
+    void RestoreMainComponents();
 
     // The skin buffer of a window: composition of what is dirty, painting,
     // the three ways to ask for a recomposition, and the window's shape.

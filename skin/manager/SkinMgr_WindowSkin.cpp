@@ -103,6 +103,8 @@ void CSkinMgr::LoadSkin_Main(SkinnedWindowRecord& record)
     // The shape first: the first composition asks what of the window can be seen.
     UpdateWindowRegion(record);
     SkinBuffer_Update(record, true);
+    if (!record.m_bIsDialog)
+        RestoreMainComponents();
     record.m_nTimerID = SetTimer(window, reinterpret_cast<UINT_PTR>(&record), kRecordTimerMs, RecordTimerProc);
     if (skin)
         skin->bFaulty = false;

@@ -1,0 +1,60 @@
+#include "skin/manager/SkinMgr.h"
+
+#include "config/ConfigStores.h"
+#include "skin/manager/SkinManagerServices.h"
+#include "skin/manager/SkinPanel.h"
+#include "skin/manager/SkinProgbar.h"
+
+namespace {
+
+constexpr const char* kPlaylistEnabledSetting = "quorix_cfg/skin_mgr/playlist:enabled";
+constexpr const char* kPlaylistItemsSetting = "quorix_cfg/skin_mgr/playlist:items";
+constexpr const char* kXVFEnabledSetting = "quorix_cfg/skin_mgr/xvf:enabled";
+constexpr int kDefaultPlaylistRows = 40;
+constexpr int kPlaylistButton = 14;
+constexpr int kXVFButton = 15;
+
+}  // namespace
+
+void CSkinMgr::RestoreMainComponents()
+{
+    Progbar_UpdateValue(nullptr, Progbar_Volume);
+    Progbar_UpdateValue(nullptr, Progbar_Seek);
+
+    // A setting nobody registered leaves the skin's own layout.
+    SkinComponentPlacement& playlist = m_PlaylistPlacement;
+    const CConfigValue* enabled = g_ConfigSettings.FindValue(kPlaylistEnabledSetting);
+    CConfigValue* items = g_ConfigSettings.FindValue(kPlaylistItemsSetting);
+    if (playlist.bPlaced && playlist.nEmbeddingMode != Embedding_Windowed && enabled && items) {
+        const int rows = items->GetVariant(0).GetInt();
+        playlist.bEnabled = enabled->GetVariant(0).GetBool();
+        if (playlist.bEnabled) {
+            ResizePlaylistRows(rows - playlist.nCurRows, false);
+        } else {
+            ResizePlaylistRows(-playlist.nCurRows, false);
+            playlist.nSavedRows = rows;
+        }
+        // Shown again, a playlist without rows would not show at all.
+        if (rows <= 0) {
+            playlist.nSavedRows = kDefaultPlaylistRows;
+            items->SetFirstInt(kDefaultPlaylistRows);
+        }
+    }
+    GetSkinManagerServices().ApplyPlaylistConfig(*this);
+    ShowPlaylistFrame();
+    UpdateButton(nullptr, kPlaylistButton);
+
+    SkinComponentPlacement& xvf = m_XVFPlacement;
+    if (const CConfigValue* shown = g_ConfigSettings.FindValue(kXVFEnabledSetting))
+        xvf.bEnabled = shown->GetVariant(0).GetBool();
+    if (xvf.nEmbeddingMode == Embedding_Static)
+        xvf.bEnabled = true;
+    if (xvf.bPlaced && xvf.nEmbeddingMode == Embedding_Dynamic && !xvf.bEnabled && xvf.pPanel) {
+        const RECT& box = xvf.pPanel->region.GetBox();
+        SetPanelVisible(*xvf.pPanel, false);
+        Panel_OffsetAllBelow(*xvf.pPanel, -(box.bottom - box.top));
+    }
+    GetSkinManagerServices().LoadXVFConfig(*this);
+    ShowXVFFrame();
+    UpdateButton(nullptr, kXVFButton);
+}

@@ -1,0 +1,105 @@
+// The main window's playlist and visual-effects areas after its skin is
+// built: shown, hidden and sized as the settings keep them.
+
+#include "tests/skin/manager/SkinWindowFixture.h"
+
+#include "config/ConfigKind.h"
+#include "config/ConfigStores.h"
+#include "skin/manager/SkinManagerServices.h"
+#include "skin/manager/SkinPanel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace quorix::test;
+
+constexpr const char* kPlaylistEnabled = "quorix_cfg/skin_mgr/playlist:enabled";
+constexpr const char* kPlaylistItems = "quorix_cfg/skin_mgr/playlist:items";
+constexpr const char* kXVFEnabled = "quorix_cfg/skin_mgr/xvf:enabled";
+
+struct Settings {
+    Settings(bool playlist, int items, bool xvf)
+    {
+        g_ConfigSettings.GetOrAddValue(kPlaylistEnabled, ConfigKind_Bool, 1, 1).SetFirstBool(playlist);
+        g_ConfigSettings.GetOrAddValue(kPlaylistItems, ConfigKind_Int, 1, 1).SetFirstInt(items);
+        g_ConfigSettings.GetOrAddValue(kXVFEnabled, ConfigKind_Bool, 1, 1).SetFirstBool(xvf);
+    }
+    ~Settings() { g_ConfigSettings.RemoveBlock("quorix_cfg/skin_mgr"); }
+};
+
+int ItemsSetting()
+{
+    return g_ConfigSettings.GetValue(kPlaylistItems).GetVariant(0).GetInt();
+}
+
+int PanelHeight(const SkinnedWindowRecord& record, int id)
+{
+    const RECT& box = record.m_Panels[static_cast<size_t>(id)]->region.GetBox();
+    return box.bottom - box.top;
+}
+
+// The window's height and the playlist's rows as the skin alone builds them.
+struct SkinLayout {
+    SkinLayout()
+    {
+        MainWindow main;
+        height = main.record->m_nHeight;
+        rows = main.manager.GetPlaylistPlacement().nCurRows;
+        xvfHeight = PanelHeight(*main.record, Panel_XVF);
+    }
+    int height = 0;
+    int rows = 0;
+    int xvfHeight = 0;
+};
+
+}  // namespace
+
+TEST(MainWindowComponents, ThePlaylistTakesTheRowsOfTheSettings)
+{
+    const SkinLayout skin;
+    ASSERT_GT(skin.rows, 2);
+    Settings settings(true, skin.rows - 2, true);
+    MainWindow main;
+    const SkinComponentPlacement& playlist = main.manager.GetPlaylistPlacement();
+    EXPECT_EQ(playlist.nCurRows, skin.rows - 2);
+    EXPECT_TRUE(playlist.bEnabled);
+    const int rowHeight = GetSkinManagerServices().GetPlaylistRowHeight(main.manager);
+    EXPECT_EQ(main.record->m_nHeight, skin.height - 2 * rowHeight);
+    RECT client{};
+    GetClientRect(main.window.GetSafeHwnd(), &client);
+    EXPECT_EQ(client.bottom, main.record->m_nHeight);
+    EXPECT_EQ(ItemsSetting(), skin.rows - 2);
+}
+
+TEST(MainWindowComponents, AHiddenPlaylistWithoutRowsStaysCollapsedAndKeepsFortyRowsForItsReturn)
+{
+    const SkinLayout skin;
+    Settings settings(false, 0, true);
+    MainWindow main;
+    const SkinComponentPlacement& playlist = main.manager.GetPlaylistPlacement();
+    EXPECT_EQ(playlist.nCurRows, 0);
+    EXPECT_FALSE(playlist.bEnabled);
+    EXPECT_EQ(playlist.nSavedRows, 40);
+    EXPECT_EQ(ItemsSetting(), 40);
+    const int rowHeight = GetSkinManagerServices().GetPlaylistRowHeight(main.manager);
+    EXPECT_LT(main.record->m_nHeight, skin.height - skin.rows * rowHeight);
+}
+
+TEST(MainWindowComponents, HiddenVisualEffectsTakeTheirPanelOut)
+{
+    const SkinLayout skin;
+    Settings settings(true, skin.rows, false);
+    MainWindow main;
+    const SkinPanel& panel = *main.record->m_Panels[Panel_XVF];
+    EXPECT_FALSE(panel.bVisible);
+    EXPECT_FALSE(main.manager.GetXVFPlacement().bEnabled);
+    EXPECT_EQ(main.record->m_nHeight, skin.height - skin.xvfHeight);
+    // The window's shape leaves the panel's old place out.
+    const HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(main.window.GetSafeHwnd(), shape), ERROR);
+    RECT box{};
+    GetRgnBox(shape, &box);
+    EXPECT_EQ(box.bottom, main.record->m_nHeight);
+    DeleteObject(shape);
+}
