@@ -302,8 +302,7 @@ void CSkinMgr::Panel_OffsetAllBelow(SkinPanel& panel, int dy)
     GetSkinManagerServices().ApplyPlaylistConfig(*this);
     GetSkinManagerServices().LoadXVFConfig(*this);
 
-    record->m_BackBuffer.CreateFromWindow(record->m_pWnd, "SkinBuffer - " + record->m_strName);
-    for (const auto& each : panels)
-        each->bDirty = true;
+    // What did not move shows from the snapshot until it is composed again.
+    SkinBuffer_Recreate(*record);
     PostSkinUpdate(*record, true);
 }

@@ -6,9 +6,12 @@
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
 #include "skin/manager/SkinManagerServices.h"
+#include "skin/manager/SkinMainButton.h"
 #include "skin/manager/SkinPanel.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -102,4 +105,51 @@ TEST(MainWindowComponents, HiddenVisualEffectsTakeTheirPanelOut)
     GetRgnBox(shape, &box);
     EXPECT_EQ(box.bottom, main.record->m_nHeight);
     DeleteObject(shape);
+}
+
+TEST(MainWindowComponents, HidingTheVisualEffectsRedrawsOnlyWhatMovedOverTheOldPicture)
+{
+    const SkinLayout skin;
+    Settings settings(true, skin.rows, true);
+    MainWindow main;
+    SkinnedWindowRecord& record = *main.record;
+    const int width = record.m_nWidth;
+    std::vector<Rgb> before;
+    for (int y = 0; y < record.m_nHeight; ++y) {
+        for (int x = 0; x < width; ++x)
+            before.push_back(BufferPixel(record.m_BackBuffer, x, y));
+    }
+    const RECT xvf = record.m_Panels[Panel_XVF]->region.GetBox();
+    const int dy = xvf.bottom - xvf.top;
+
+    main.manager.ToggleXVF();
+    ASSERT_EQ(record.m_nHeight, skin.height - dy);
+    ASSERT_NE(record.m_pSnapshot, nullptr);
+    EXPECT_FALSE(record.m_Panels[Panel_Top]->bDirty) << "a panel that stays is not drawn again";
+    EXPECT_TRUE(record.m_Panels[Panel_Bottom]->bDirty);
+    RunMessages();
+    EXPECT_EQ(record.m_pSnapshot, nullptr);
+
+    // Above the hidden panel the old picture, below it the old picture moved
+    // up; the visual-effects button alone changes its look.
+    const SkinMainButton* button = nullptr;
+    for (const auto& each : record.m_Buttons)
+        button = each->nId == 15 ? each.get() : button;
+    ASSERT_NE(button, nullptr);
+    const HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(main.window.GetSafeHwnd(), shape), ERROR);
+    int mismatched = 0;
+    for (int y = 0; y < record.m_nHeight; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Outside the window's shape nothing shows.
+            if (InRegion(button->region, x, y) || !PtInRegion(shape, x, y))
+                continue;
+            const int from = y < xvf.top ? y : y + dy;
+            if (BufferPixel(record.m_BackBuffer, x, y) != before[static_cast<size_t>(from * width + x)] &&
+                ++mismatched <= 5)
+                ADD_FAILURE() << "at " << x << "," << y;
+        }
+    }
+    DeleteObject(shape);
+    EXPECT_EQ(mismatched, 0);
 }
