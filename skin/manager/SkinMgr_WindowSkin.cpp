@@ -103,8 +103,13 @@ void CSkinMgr::LoadSkin_Main(SkinnedWindowRecord& record)
     // The shape first: the first composition asks what of the window can be seen.
     UpdateWindowRegion(record);
     SkinBuffer_Update(record, true);
-    if (!record.m_bIsDialog)
+    if (!record.m_bIsDialog) {
         RestoreMainComponents();
+        // The bars and the playlist and visual-effects buttons change their look
+        // only now, after the first composition: the build hands over a buffer
+        // that already shows them, not one waiting for the posted update.
+        SkinBuffer_Update(record, true);
+    }
     record.m_nTimerID = SetTimer(window, reinterpret_cast<UINT_PTR>(&record), kRecordTimerMs, RecordTimerProc);
     if (skin)
         skin->bFaulty = false;
