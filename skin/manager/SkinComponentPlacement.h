@@ -10,6 +10,12 @@
 class CSkinWnd;
 struct SkinPanel;
 
+// Whether the user last showed each component, and the playlist's rows.
+inline constexpr const char* kPlaylistEnabledSetting = "quorix_cfg/skin_mgr/playlist:enabled";
+inline constexpr const char* kPlaylistItemsSetting = "quorix_cfg/skin_mgr/playlist:items";
+inline constexpr const char* kXVFEnabledSetting = "quorix_cfg/skin_mgr/xvf:enabled";
+inline constexpr const char* kToolpoolEnabledSetting = "quorix_cfg/skin_mgr/toolpool:enabled";
+
 enum SkinEmbeddingMode : int8_t {
     Embedding_Dynamic,   // on the component's own panel: the main window grows with it
     Embedding_Static,    // on another panel: fixed size, its show/hide button disabled

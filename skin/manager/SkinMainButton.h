@@ -12,6 +12,13 @@
 
 struct SkinPanel;
 
+// The main buttons the skin manager itself acts on, by their ids in the skin.
+inline constexpr int kFastRewindButton = 12;
+inline constexpr int kFastForwardButton = 13;
+inline constexpr int kPlaylistButton = 14;
+inline constexpr int kXVFButton = 15;
+inline constexpr int kToolpoolButton = 16;
+
 enum SkinButtonState : BYTE { ButtonState_Disabled, ButtonState_Normal, ButtonState_Hover, ButtonState_Pressed };
 
 struct SkinMainButton {

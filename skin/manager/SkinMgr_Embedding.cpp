@@ -22,8 +22,6 @@ namespace {
 constexpr const char* kQuickAccessKey = "quorix_skin/playlist/quick_access:width";
 constexpr const char* kPanelGrowmodeKey = "quorix_skin/playlist/panel:growmode";
 constexpr const char* kInvalidValue = "%s - Config contains invalid value: %s";
-constexpr int kPlaylistButton = 14;
-constexpr int kXVFButton = 15;
 constexpr int kFramePlaylistWidth = 365;
 constexpr int kFramePlaylistRows = 40;
 constexpr int kFrameXVFWidth = 381;

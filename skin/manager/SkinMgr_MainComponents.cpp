@@ -1,18 +1,14 @@
 #include "skin/manager/SkinMgr.h"
 
 #include "config/ConfigStores.h"
+#include "skin/manager/SkinMainButton.h"
 #include "skin/manager/SkinManagerServices.h"
 #include "skin/manager/SkinPanel.h"
 #include "skin/manager/SkinProgbar.h"
 
 namespace {
 
-constexpr const char* kPlaylistEnabledSetting = "quorix_cfg/skin_mgr/playlist:enabled";
-constexpr const char* kPlaylistItemsSetting = "quorix_cfg/skin_mgr/playlist:items";
-constexpr const char* kXVFEnabledSetting = "quorix_cfg/skin_mgr/xvf:enabled";
 constexpr int kDefaultPlaylistRows = 40;
-constexpr int kPlaylistButton = 14;
-constexpr int kXVFButton = 15;
 
 }  // namespace
 

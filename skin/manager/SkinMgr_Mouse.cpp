@@ -20,8 +20,6 @@ namespace {
 constexpr DWORD kHoverTimeMs = 400;
 constexpr int kTooltipMs = 5000;
 constexpr int kWheelVolumeTooltipMs = 1500;
-constexpr int kFastRewindButton = 12;
-constexpr int kFastForwardButton = 13;
 
 template <typename Element>
 bool Owns(const SkinnedWindowRecord& record, const Element* element)
@@ -290,9 +288,9 @@ void CSkinMgr::RunButtonCommand(SkinnedWindowRecord& record, const SkinMainButto
     case 9: PostMessageA(handle, WM_SYSCOMMAND, SC_MINIMIZE, 0); break;
     case 10: services.MainWnd_SendToTray(); break;
     case 11: PostMessageA(handle, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-    case 14: TogglePlaylist(); break;
-    case 15: ToggleXVF(); break;
-    case 16: ToggleToolpool(); break;
+    case kPlaylistButton: TogglePlaylist(); break;
+    case kXVFButton: ToggleXVF(); break;
+    case kToolpoolButton: ToggleToolpool(); break;
     case 17: SkinMessageBox_Info("Not implemented yet!"); break;
     case kDialogCloseButtonId:
         if (window->ContinueModal())

@@ -17,12 +17,6 @@
 
 namespace {
 
-constexpr const char* kPlaylistEnabledSetting = "quorix_cfg/skin_mgr/playlist:enabled";
-constexpr const char* kXVFEnabledSetting = "quorix_cfg/skin_mgr/xvf:enabled";
-constexpr const char* kToolpoolEnabledSetting = "quorix_cfg/skin_mgr/toolpool:enabled";
-constexpr int kPlaylistButton = 14;
-constexpr int kXVFButton = 15;
-constexpr int kToolpoolButton = 16;
 // The toolpool's stand-in while the component windows do not exist.
 constexpr int kToolpoolStandInWidth = 381;
 constexpr int kToolpoolStandInHeight = 107;
