@@ -8,7 +8,9 @@
 #include "playlist/LoadingMgr.h"
 #include "playlist/Player.h"
 #include "playlist/Playlist.h"
+#include "skin/manager/SkinMainButton.h"
 #include "skin/manager/SkinMgr.h"
+#include "skin/manager/SkinnedWindowRecord.h"
 #include "tests/TestFiles.h"
 #include "tests/app/QuorixAppFixture.h"
 #include "tests/platform/audiolib/Media.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -283,6 +286,56 @@ TEST_F(MainWindowMenus, TheHistoryMenusListTheirSongsAndPlayOrClearFromThere)
              GSkinMgr->DisplayMenu(0, owner, 10, screen - 5);
              EXPECT_EQ(desktop.menuPoint.y, std::max(0, screen - 32 - 17 * backward));
              EXPECT_EQ(GPlayer->GetHistoryCount(), 0) << "cleared";
+         }},
+    });
+    EXPECT_FALSE(unfinished);
+}
+
+TEST_F(MainWindowMenus, ARightClickOnPreviousOrNextOpensItsHistoryWhileTheHistoryIsActive)
+{
+    desktop.menu = [&](const auto& entries) {
+        shown = entries;
+        return 0u;
+    };
+    // Hovers the button as the pointer does, then right-clicks there.
+    const auto rightClick = [&](int id) -> std::string {
+        const SkinnedWindowRecord* record = CSkinMgr::FindRecord(GQuorixWnd);
+        const auto found = std::find_if(record->m_Buttons.begin(), record->m_Buttons.end(),
+                                        [id](const auto& button) { return button->nId == id; });
+        if (found == record->m_Buttons.end() || !(*found)->bPresent)
+            return "no button";
+        const RECT box = (*found)->region.GetBox();
+        const HRGN region = (*found)->region.Get(false, nullptr);
+        POINT at{-1, -1};
+        for (LONG y = box.top; y < box.bottom && at.x < 0; ++y)
+            for (LONG x = box.left; x < box.right && at.x < 0; ++x)
+                if (PtInRegion(region, x, y))
+                    at = POINT{x, y};
+        POINT screen = at;
+        ::ClientToScreen(GQuorixWnd->GetSafeHwnd(), &screen);
+        ::SetCursorPos(screen.x, screen.y);
+        GQuorixWnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        const SkinMainButton* hovered = GSkinMgr->GetHoveredButton();
+        if (!hovered || hovered->nId != id)
+            return "not hovered";
+        shown.clear();
+        GQuorixWnd->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(screen.x, screen.y));
+        return shown.empty() ? "no menu" : shown[0].text;
+    };
+    RunStages({}, {
+        {nullptr,
+         [&] {
+             // The mouse looks at buttons only while the window has its active look.
+             GQuorixWnd->SendMessage(WM_ACTIVATE, WA_ACTIVE, 0);
+             GPlayer->SetShuffle(true);
+             ASSERT_TRUE(GPlayer->IsHistoryActive());
+             EXPECT_EQ(rightClick(2), "BackwardHistory - no song");
+             EXPECT_EQ(rightClick(3), "ForwardHistory - no song");
+             EXPECT_EQ(rightClick(0), "Playback") << "another button has the general menu";
+             GPlayer->SetShuffle(false);
+             ASSERT_FALSE(GPlayer->IsHistoryActive());
+             EXPECT_EQ(rightClick(2), "Playback");
+             EXPECT_EQ(rightClick(3), "Playback");
          }},
     });
     EXPECT_FALSE(unfinished);
