@@ -4,6 +4,7 @@
 
 #include "app/ContextMenu.h"
 
+#include "app/CommandRanges.h"
 #include "platform/audiolib/Bass.h"
 #include "runtime/LanguageMgr.h"
 
@@ -13,10 +14,8 @@ namespace {
 
 constexpr int kMaxListedSkins = 99;
 constexpr int kMaxListedPlugins = 20;
-// The window carries out 100 formatter ids; more would reach into the skins' ids.
-constexpr size_t kMaxListedFormatters = 100;
-constexpr UINT kFirstSkinId = 40430;
-constexpr UINT kFirstFormatterId = 40230;
+// The window carries out one range of formatter ids; more would reach into the skins' ids.
+constexpr size_t kMaxListedFormatters = kCommandRangeSize;
 constexpr UINT kFirstPluginId = 40185;
 
 // The texts of one menu's language section.
@@ -199,7 +198,7 @@ private:
                 text.Replace("%SKINNAME", Plain(skin->name));
                 text.Replace("%TAB", "\t");
                 text.Replace("%AUTHOR", Plain(skin->author));
-                const UINT id = kFirstSkinId + static_cast<UINT>(i);
+                const UINT id = kFirstSkinCommand + static_cast<UINT>(i);
                 AppendItem(menu, true, id, text);
                 if (skin->faulty)
                     ::SetMenuItemBitmaps(menu, id, MF_BYCOMMAND, s.failedSkinMark, s.failedSkinMark);
@@ -208,7 +207,7 @@ private:
         AppendSeparator(menu);
         AppendItem(menu, true, 40350, t.Entry("RefreshCache"));
         // By id: a skin missing from the list would shift every position after it.
-        RadioMarkById(menu, s.currentSkin < 0 ? 40101 : kFirstSkinId + static_cast<UINT>(s.currentSkin));
+        RadioMarkById(menu, s.currentSkin < 0 ? 40101 : kFirstSkinCommand + static_cast<UINT>(s.currentSkin));
         return true;
     }
 
@@ -300,7 +299,7 @@ private:
             AppendItem(menu, false, 0, t.Entry("GroupingFormaterUnavailable"));
         for (size_t i = 0; i < std::min(s.formatters.size(), kMaxListedFormatters); ++i)
             if (s.formatters[i])
-                AppendItem(menu, true, kFirstFormatterId + static_cast<UINT>(i), Plain(*s.formatters[i]));
+                AppendItem(menu, true, kFirstFormatterCommand + static_cast<UINT>(i), Plain(*s.formatters[i]));
         AppendSeparator(menu);
         AppendItem(menu, true, 40180, t.Entry("ListEntry"));
         AppendItem(menu, true, 40181, t.Entry("Time"));

@@ -4,6 +4,7 @@
 
 #include "app/QuorixWnd.h"
 
+#include "app/CommandRanges.h"
 #include "app/ComponentWindows.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
@@ -14,9 +15,6 @@
 
 namespace {
 
-constexpr UINT kFirstFormatterCommand = 40230;
-constexpr UINT kFirstSkinCommand = 40430;
-constexpr UINT kRangeSize = 100;
 constexpr UINT kFirstArrangeCommand = 40180;
 constexpr UINT kArrangeCommandCount = 5;
 // The skin button that shows the always-on-top state.
@@ -34,12 +32,12 @@ LRESULT CQuorixWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 bool CQuorixWnd::RunCommandRange(UINT id)
 {
-    if (id >= kFirstFormatterCommand && id < kFirstFormatterCommand + kRangeSize) {
+    if (id >= kFirstFormatterCommand && id < kFirstFormatterCommand + kCommandRangeSize) {
         if (GPlaylist)
             GPlaylist->Arrange_Sort(static_cast<int32_t>(id - kFirstFormatterCommand));
         return true;
     }
-    if (id >= kFirstSkinCommand && id < kFirstSkinCommand + kRangeSize) {
+    if (id >= kFirstSkinCommand && id < kFirstSkinCommand + kCommandRangeSize) {
         if (GSkinMgr)
             GSkinMgr->LoadSkin(static_cast<int>(id - kFirstSkinCommand));
         return true;
