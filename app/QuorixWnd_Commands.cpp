@@ -24,39 +24,19 @@ struct CommandEntry {
 
 ComponentWindows& Windows() { return GetComponentWindows(); }
 
-template <typename Call>
-void Player(Call call)
+// Runs the call on the manager when it exists (it does not during start-up and shut-down).
+template <typename Manager, typename Call>
+void With(Manager* manager, Call call)
 {
-    if (GPlayer)
-        call(*GPlayer);
-}
-
-template <typename Call>
-void Playlist(Call call)
-{
-    if (GPlaylist)
-        call(*GPlaylist);
-}
-
-template <typename Call>
-void Loading(Call call)
-{
-    if (GLoadingMgr)
-        call(*GLoadingMgr);
-}
-
-template <typename Call>
-void Skin(Call call)
-{
-    if (GSkinMgr)
-        call(*GSkinMgr);
+    if (manager)
+        call(*manager);
 }
 
 // Seek modes of the player: 0..3 forward, 4..7 back, 10 to the start; the
 // step -1 takes the mode's own.
 void Seek(int32_t mode)
 {
-    Player([mode](CPlayer& player) { player.Seek(mode, -1); });
+    With(GPlayer, [mode](CPlayer& player) { player.Seek(mode, -1); });
 }
 
 }  // namespace
@@ -67,24 +47,24 @@ BOOL CQuorixWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     static const CommandEntry kCommands[] = {
         {242, [](CQuorixWnd& w) { w.PostClose(); }},
         {246, [](CQuorixWnd& w) { w.OnAbout(); }},
-        {253, [](CQuorixWnd&) { Skin([](CSkinMgr& s) { s.TogglePlaylist(); }); }},
-        {40124, [](CQuorixWnd&) { Skin([](CSkinMgr& s) { s.ToggleXVF(); }); }},
-        {40125, [](CQuorixWnd&) { Skin([](CSkinMgr& s) { s.ToggleToolpool(); }); }},
+        {253, [](CQuorixWnd&) { With(GSkinMgr, [](CSkinMgr& s) { s.TogglePlaylist(); }); }},
+        {40124, [](CQuorixWnd&) { With(GSkinMgr, [](CSkinMgr& s) { s.ToggleXVF(); }); }},
+        {40125, [](CQuorixWnd&) { With(GSkinMgr, [](CSkinMgr& s) { s.ToggleToolpool(); }); }},
         {255, [](CQuorixWnd& w) { w.RunOptions(); }},
         {277, [](CQuorixWnd& w) { w.OnRestore(); }},
         {283, [](CQuorixWnd& w) { w.Send2Tray(); }},
         {259, [](CQuorixWnd&) { PlayPauseOrResume(); }},
-        {261, [](CQuorixWnd&) { Player([](CPlayer& p) { p.Stop(); }); }},
-        {260, [](CQuorixWnd&) { Player([](CPlayer& p) { p.Prev(); }); }},
-        {258, [](CQuorixWnd&) { Player([](CPlayer& p) { p.Next(); }); }},
+        {261, [](CQuorixWnd&) { With(GPlayer, [](CPlayer& p) { p.Stop(); }); }},
+        {260, [](CQuorixWnd&) { With(GPlayer, [](CPlayer& p) { p.Prev(); }); }},
+        {258, [](CQuorixWnd&) { With(GPlayer, [](CPlayer& p) { p.Next(); }); }},
         {271, [](CQuorixWnd& w) { w.JumpToSong(); }},
         {274, [](CQuorixWnd& w) { w.RemoveAllSongs(); }},
-        {40156, [](CQuorixWnd&) { Loading([](LoadingMgr& l) { l.ClearQueue(); }); }},
-        {40159, [](CQuorixWnd&) { Playlist([](CPlaylist& p) { p.Favorite_ResetAll(); }); }},
-        {273, [](CQuorixWnd&) { Loading([](LoadingMgr& l) { l.ShowOFN_LoadPlaylist(true); }); }},
-        {275, [](CQuorixWnd&) { Loading([](LoadingMgr& l) { l.ShowOFN_SavePlaylist(false); }); }},
-        {276, [](CQuorixWnd&) { Player([](CPlayer& p) { p.SwitchShuffle(); }); }},
-        {270, [](CQuorixWnd&) { Player([](CPlayer& p) { p.SwitchFavoritesOnly(); }); }},
+        {40156, [](CQuorixWnd&) { With(GLoadingMgr, [](LoadingMgr& l) { l.ClearQueue(); }); }},
+        {40159, [](CQuorixWnd&) { With(GPlaylist, [](CPlaylist& p) { p.Favorite_ResetAll(); }); }},
+        {273, [](CQuorixWnd&) { With(GLoadingMgr, [](LoadingMgr& l) { l.ShowOFN_LoadPlaylist(true); }); }},
+        {275, [](CQuorixWnd&) { With(GLoadingMgr, [](LoadingMgr& l) { l.ShowOFN_SavePlaylist(false); }); }},
+        {276, [](CQuorixWnd&) { With(GPlayer, [](CPlayer& p) { p.SwitchShuffle(); }); }},
+        {270, [](CQuorixWnd&) { With(GPlayer, [](CPlayer& p) { p.SwitchFavoritesOnly(); }); }},
         {40137, [](CQuorixWnd& w) { w.UpdateAllSongs(); }},
         {40158, [](CQuorixWnd& w) { w.UpdateSelectedSongs(); }},
         {40174, [](CQuorixWnd&) { Windows().Playlist_Action2CurSel_Export2Playlist(); }},
@@ -109,11 +89,11 @@ BOOL CQuorixWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         {40145, [](CQuorixWnd&) { Seek(2); }},
         {40144, [](CQuorixWnd&) { Seek(6); }},
         {40100, [](CQuorixWnd&) { Seek(10); }},
-        {285, [](CQuorixWnd&) { Player([](CPlayer& p) { p.SetVolume(0, 0.0f); }); }},
-        {284, [](CQuorixWnd&) { Player([](CPlayer& p) { p.SetVolume(1, 0.0f); }); }},
-        {245, [](CQuorixWnd&) { Player([](CPlayer& p) { p.SetChannelAttribute(0, 1.0f); }); }},
-        {243, [](CQuorixWnd&) { Player([](CPlayer& p) { p.SetChannelAttribute(1, 1.0f); }); }},
-        {244, [](CQuorixWnd&) { Player([](CPlayer& p) { p.SetChannelAttribute(2, 1.0f); }); }},
+        {285, [](CQuorixWnd&) { With(GPlayer, [](CPlayer& p) { p.SetVolume(0, 0.0f); }); }},
+        {284, [](CQuorixWnd&) { With(GPlayer, [](CPlayer& p) { p.SetVolume(1, 0.0f); }); }},
+        {245, [](CQuorixWnd&) { With(GPlayer, [](CPlayer& p) { p.SetChannelAttribute(0, 1.0f); }); }},
+        {243, [](CQuorixWnd&) { With(GPlayer, [](CPlayer& p) { p.SetChannelAttribute(1, 1.0f); }); }},
+        {244, [](CQuorixWnd&) { With(GPlayer, [](CPlayer& p) { p.SetChannelAttribute(2, 1.0f); }); }},
     };
     // Menus, accelerators and skin buttons; a control's notification is the control's.
     if (lParam == 0 || HIWORD(wParam) == 0) {
