@@ -6,12 +6,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
     list(APPEND QUORIX_WARNINGS -Wno-restrict)
 endif()
 
-# quorix_library(<target> [DEPS <targets...>] [SOURCES <extra files...>] [EXCLUDE <files...>])
+# quorix_library(<target> [ALLOW_EMPTY] [DEPS <targets...>] [SOURCES <extra files...>] [EXCLUDE <files...>])
 # Builds every .cpp of the calling folder (and of the sub-folders named by SUBDIRS),
 # but those named by EXCLUDE, into a static library; headers are included from the
-# source root.
+# source root. ALLOW_EMPTY: a folder without code yet is an interface library.
 function(quorix_library target)
-    cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS;SOURCES;EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "ALLOW_EMPTY" "" "DEPS;SUBDIRS;SOURCES;EXCLUDE" ${ARGN})
     set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     foreach(sub IN LISTS ARG_SUBDIRS)
         list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
@@ -20,6 +20,13 @@ function(quorix_library target)
     foreach(excluded IN LISTS ARG_EXCLUDE)
         list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
     endforeach()
+    if(ARG_ALLOW_EMPTY AND NOT sources AND NOT ARG_SOURCES)
+        # A folder laid out before its code lands: callers link it already.
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+        target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+        return()
+    endif()
     add_library(${target} STATIC ${sources} ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_compile_options(${target} PRIVATE ${QUORIX_WARNINGS})
