@@ -21,3 +21,8 @@ void SetComponentWindows(ComponentWindows* windows)
 {
     g_installed.store(windows);
 }
+
+bool HasComponentWindows()
+{
+    return g_installed.load() != nullptr;
+}

@@ -125,3 +125,6 @@ public:
 ComponentWindows& GetComponentWindows();
 // Null restores the null implementation. The object must outlive its installation.
 void SetComponentWindows(ComponentWindows* windows);
+// Whether an implementation other than the null one is installed (a test's
+// recorder, say, which the program's own windows then leave in place).
+bool HasComponentWindows();

@@ -1,6 +1,7 @@
 #include "app/QuorixApp.h"
 
 #include "app/AppServices.h"
+#include "app/AppComponentWindows.h"
 #include "app/AudioServicesImpl.h"
 #include "app/PlaylistServicesImpl.h"
 #include "app/RuntimeServicesImpl.h"

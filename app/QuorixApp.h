@@ -25,6 +25,7 @@ class RuntimeServicesImpl;
 class AudioServicesImpl;
 class PlaylistServicesImpl;
 class SkinManagerServicesImpl;
+class AppComponentWindows;
 
 class CQuorixApp : public CWinApp {
 public:
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<AudioServicesImpl> m_pAudioServices;
     std::unique_ptr<PlaylistServicesImpl> m_pPlaylistServices;
     std::unique_ptr<SkinManagerServicesImpl> m_pSkinManagerServices;
+    std::unique_ptr<AppComponentWindows> m_pComponentWindows;
 
     int m_nStartedManagers = 0;
     bool m_bShutDown = false;

@@ -3,6 +3,7 @@
 
 #include "app/QuorixApp.h"
 
+#include "app/AppComponentWindows.h"
 #include "app/AudioServicesImpl.h"
 #include "app/ComponentWindows.h"
 #include "app/PlaylistServicesImpl.h"
@@ -120,10 +121,18 @@ void CQuorixApp::InstallServices()
     SetPlaylistServices(m_pPlaylistServices.get());
     m_pSkinManagerServices = std::make_unique<SkinManagerServicesImpl>();
     SetSkinManagerServices(m_pSkinManagerServices.get());
+    if (!HasComponentWindows()) {
+        m_pComponentWindows = std::make_unique<AppComponentWindows>();
+        SetComponentWindows(m_pComponentWindows.get());
+    }
 }
 
 void CQuorixApp::RemoveServices()
 {
+    if (m_pComponentWindows) {
+        SetComponentWindows(nullptr);
+        m_pComponentWindows.reset();
+    }
     SetSkinManagerServices(nullptr);
     SetPlaylistServices(nullptr);
     SetAudioServices(nullptr);
