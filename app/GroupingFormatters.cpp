@@ -7,6 +7,7 @@
 #include "runtime/LogFiles.h"
 #include "runtime/PathUtils.h"
 #include "runtime/RuntimeServices.h"
+#include "runtime/UnreadableFile.h"
 
 #include <algorithm>
 #include <cstdio>

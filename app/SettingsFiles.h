@@ -18,7 +18,3 @@ bool LoadSettingsFile(CConfigTree& settings, const CConfigTree& defaults, const 
 // value are dropped and the rest renumbered; a file that cannot be parsed
 // is kept, reported, and the list is emptied.
 void LoadGroupingFormatters(CConfigTree& formatters, const CString& path);
-
-// Moves the file out of the way as "<path>.bad-<date>_<time>". The new name,
-// or empty when the file could not be moved.
-CString KeepUnreadableFile(const CString& path);

@@ -10,8 +10,10 @@
 #include "playlist/PlayerSettings.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistServices.h"
+#include "playlist/XPLPlaylist.h"
 #include "runtime/DumpContext.h"
 #include "runtime/InputKind.h"
+#include "runtime/StringUtils.h"
 
 #include <memory>
 
@@ -120,7 +122,12 @@ void LoadingMgr::ExitSystem()
     m_Queue.Clear();
     if (GPlaylist) {
         GPlaylist->CancelPlaylistAction();
-        GPlaylist->SavePlaylist2XPL_Autosave();
+        // An unchanged list is already in the file, or the file was not
+        // read whole: saving it would replace what could not be read.
+        if (GPlaylist->IsModified() && !GPlaylist->SavePlaylist2XPL_Autosave())
+            GetPlaylistServices().MessageBox_Error(
+                FormatString("The playlist could not be saved to '%s'.\nThe changes of this session are lost.",
+                             XPL_AutosavePath().GetString()));
     }
     m_nThreadState = LOADING_STATE_STOPPED;
 }

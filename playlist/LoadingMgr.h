@@ -41,8 +41,8 @@ public:
     // Start-up: settings, CD drives, and the loading thread.
     bool InitSystem();
     // Shut-down: stops the thread after the request it is working on (the
-    // main thread's messages keep running meanwhile), drops what waits, and
-    // ends the playlist action.
+    // main thread's messages keep running meanwhile), drops what waits, ends
+    // the playlist action and saves a changed playlist, telling when it cannot.
     void ExitSystem();
     void LoadSettings();
 

@@ -144,7 +144,10 @@ public:
     // under the access lock; the XPL saves show their own error box, the
     // others "Error while saving ...: " and the writer's text.
     bool SavePlaylist2XPL(CString path);
+    // Quietly, into the program folder; a failure is logged. Refused once
+    // the autosave file was found damaged and could not be moved aside.
     bool SavePlaylist2XPL_Autosave();
+    void HoldAutosave() { m_bAutosaveHeld = true; }
     bool SavePlaylist2XPL_ExportSelection(CString path);
     bool SavePlaylist2M3U(const CString& path, bool relative);
     bool SavePlaylist_M3U_ExportSelection(const CString& path, bool relative);
@@ -203,6 +206,7 @@ private:
     void BeginArrange(int32_t key);
 
     std::atomic<bool> m_bModified{false};
+    std::atomic<bool> m_bAutosaveHeld{false};
     std::atomic<int32_t> m_nUpdateProgress{0};
     CString m_strNotice;
     float m_fTotalLength = 0.0f;

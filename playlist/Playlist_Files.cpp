@@ -2,7 +2,6 @@
 
 #include "playlist/Playlist.h"
 
-#include "platform/win32/files/ProgramFolder.h"
 #include "playlist/ExportTemplate.h"
 #include "playlist/M3UFile.h"
 #include "playlist/PLSFile.h"
@@ -10,6 +9,7 @@
 #include "playlist/PlaylistTemplateExport.h"
 #include "playlist/XPLPlaylist.h"
 #include "runtime/DumpContext.h"
+#include "runtime/LogFiles.h"
 #include "runtime/PathUtils.h"
 #include "runtime/StringUtils.h"
 
@@ -80,7 +80,12 @@ bool CPlaylist::SavePlaylist2XPL(CString path)
 bool CPlaylist::SavePlaylist2XPL_Autosave()
 {
     Access access(*this, "CPlaylist::SavePlaylist2XPL_Autosave()", ACCESS_ID_NONE);
-    const CString path = CString(GetProgramFolder().c_str()) + "/Quorix.xpl";
+    const CString path = XPL_AutosavePath();
+    if (m_bAutosaveHeld) {
+        WriteProgramLog("The playlist was not saved: '%s' is damaged and could not be moved aside.",
+                        path.GetString());
+        return false;
+    }
     // A failed save leaves the list marked, so that the next one tries again.
     if (!XPL_SavePlaylist(path, AllEntries(*this), XPL_PlaylistState(), true))
         return false;

@@ -117,24 +117,27 @@ XPLReadResult XPL_ReadImage(const CString& path, XPLImage& image, const char*& e
     return XPL_ParseImage(std::move(bytes), image, errorFormat) ? XPLReadResult::Ok : XPLReadResult::Failed;
 }
 
-void XPL_ReadRecords(XPLImage& image, const std::function<bool(std::unique_ptr<CSong>)>& onRecord)
+bool XPL_ReadRecords(XPLImage& image, const std::function<bool(std::unique_ptr<CSong>)>& onRecord)
 {
+    if (image.header.nCount < 0)
+        return false;
     // Only read: the memory file never writes into the image.
     CMemFile file(reinterpret_cast<BYTE*>(image.bytes.data() + image.nSongBlockOffset),
                   static_cast<UINT>(image.header.nSongBlockLength));
     CArchiveStream ar(&file, CArchive::load);
     for (int32_t i = 0; i < image.header.nCount; ++i) {
-        // The count may promise more records than the block holds; the surplus is dropped.
+        // The count may promise more records than the block holds.
         if (ar.IsBufferEmpty() && file.GetPosition() >= file.GetLength())
-            return;
+            return false;
         auto song = std::make_unique<CSong>();
         CString streamError;
         const bool usable = song->ReadFromArchive(ar, image.version, &streamError);
         if (!streamError.IsEmpty())
-            return;
+            return false;
         if (!onRecord(usable ? std::move(song) : nullptr))
-            return;
+            return true;
     }
+    return true;
 }
 
 std::string XPL_BuildImage(XPLHeader header, const CString& groupFormat, const CString& songFormat,

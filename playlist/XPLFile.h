@@ -40,7 +40,9 @@ bool XPL_ParseImage(std::string bytes, XPLImage& image, const char*& errorFormat
 // Reads the records in turn, at most the header's count, and stops early when
 // the song block is used up or broken. Each record's song, or null when it
 // was dropped, goes to the callback, which returns false to stop reading.
-void XPL_ReadRecords(XPLImage& image, const std::function<bool(std::unique_ptr<CSong>)>& onRecord);
+// False when the file is damaged: a negative count, or a song block that
+// ends or breaks before the count is reached.
+bool XPL_ReadRecords(XPLImage& image, const std::function<bool(std::unique_ptr<CSong>)>& onRecord);
 
 // The whole file for the header's state, the two title formats and the entries.
 std::string XPL_BuildImage(XPLHeader header, const CString& groupFormat, const CString& songFormat,

@@ -10,9 +10,13 @@
 
 class CSong;
 
+// The file the playlist is kept in between sessions.
+CString XPL_AutosavePath();
+
 // Called on the loading thread. False without a message when the file cannot
 // be opened; any other failure shows its message box. Entries appended
-// before a failure stay.
+// before a failure stay. The autosave file, when it cannot be read whole, is
+// moved aside before anything can be saved over it.
 bool XPL_LoadPlaylist(const CString& path);
 
 // The playback state of the whole list, for a save of all its entries.
@@ -22,5 +26,5 @@ XPLHeader XPL_PlaylistState();
 XPLHeader XPL_PartState();
 
 // Replaces the file whole through path + ".temp"; on failure the old file
-// stays, and unless quiet the error box tells.
+// stays, and the error box tells, or when quiet the program log.
 bool XPL_SavePlaylist(const CString& path, const std::vector<CSong*>& entries, const XPLHeader& state, bool quiet);

@@ -14,6 +14,9 @@
 #include "runtime/PathUtils.h"
 #include "runtime/Stopwatch.h"
 #include "runtime/StringUtils.h"
+#include "runtime/UnreadableFile.h"
+
+#include <filesystem>
 
 namespace {
 
@@ -51,8 +54,9 @@ XPLHeader RestorableState(const XPLHeader& saved)
 }
 
 // Appends the records to the playlist and restores the state; the entries
-// this load appended go to produced, in list order.
-void ApplyImage(XPLImage& image, std::vector<CSong*>& produced)
+// this load appended go to produced, in list order. False when the records
+// broke off before their count: what was read stays.
+bool ApplyImage(XPLImage& image, std::vector<CSong*>& produced)
 {
     CPlaylist& playlist = *GPlaylist;
     PlaylistServices& services = GetPlaylistServices();
@@ -83,7 +87,7 @@ void ApplyImage(XPLImage& image, std::vector<CSong*>& produced)
 
     DWORD playedSongID = 0;
     int32_t handled = 0;
-    XPL_ReadRecords(image, [&](std::unique_ptr<CSong> song) {
+    const bool whole = XPL_ReadRecords(image, [&](std::unique_ptr<CSong> song) {
         ++handled;
         if (song && (song->m_nFlags & SONGFLAG_GROUPHEAD)) {
             if (playlist.IsGrouped() == 1 && restore) {
@@ -140,6 +144,31 @@ void ApplyImage(XPLImage& image, std::vector<CSong*>& produced)
             services.PlaylistWnd_SetTopIndex(state.nScrollPosition);
         }
     });
+    return whole;
+}
+
+bool IsAutosaveFile(const CString& path)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(path.str(), XPL_AutosavePath().str(), error);
+}
+
+// The loader's message for a file it could not read whole. The autosave file
+// is moved aside first, so that the next save cannot overwrite the only copy;
+// when it cannot be moved the autosave is held for this session.
+void ReportDamagedFile(const CString& path, const char* errorFormat)
+{
+    CString text = FormatString(errorFormat, path.GetString());
+    if (IsAutosaveFile(path)) {
+        const CString kept = KeepUnreadableFile(path);
+        if (kept.IsEmpty()) {
+            GPlaylist->HoldAutosave();
+            text += "\n\nThe file could not be moved aside: the playlist will not be saved over it.";
+        } else {
+            text += FormatString("\n\nThe file was kept as '%s'.", kept.GetString());
+        }
+    }
+    GetPlaylistServices().MessageBox_Error(text);
 }
 
 // Keeps the old file under the first free backup name and writes what the
@@ -183,7 +212,7 @@ bool XPL_LoadPlaylist(const CString& path)
     if (read == XPLReadResult::CannotOpen)
         return false;
     if (read == XPLReadResult::Failed) {
-        GetPlaylistServices().MessageBox_Error(FormatString(errorFormat, path.GetString()));
+        ReportDamagedFile(path, errorFormat);
         return false;
     }
     const bool old = image.version != SongRecordVersion::V112_1;
@@ -197,10 +226,14 @@ bool XPL_LoadPlaylist(const CString& path)
 
     std::vector<CSong*> produced;
     fileServices.LoadingMgr_SetLoadingPlaylist(true);
-    ApplyImage(image, produced);
+    const bool whole = ApplyImage(image, produced);
     fileServices.LoadingMgr_SetLoadingPlaylist(false);
     watch.Stop();
     DumpContext::Log(GDumpContext, "XPL: Loading done in %f secs", watch.GetSeconds());
+    if (!whole) {
+        ReportDamagedFile(path, XPL_ERROR_DAMAGED);
+        return true;
+    }
     if (old)
         ConvertOldFile(path, image.header, produced);
     return true;

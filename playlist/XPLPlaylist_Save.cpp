@@ -5,11 +5,13 @@
 #include "audio/AudioServices.h"
 #include "audio/Song.h"
 #include "platform/win32/files/FileSave.h"
+#include "platform/win32/files/ProgramFolder.h"
 #include "playlist/Playlist.h"
 #include "playlist/PlaylistFileServices.h"
 #include "playlist/PlaylistServices.h"
 #include "playlist/XPLFile.h"
 #include "runtime/DumpContext.h"
+#include "runtime/LogFiles.h"
 #include "runtime/StringUtils.h"
 
 namespace {
@@ -39,6 +41,11 @@ XPLHeader XPL_PlaylistState()
     return state;
 }
 
+CString XPL_AutosavePath()
+{
+    return CString(GetProgramFolder().c_str()) + "/Quorix.xpl";
+}
+
 XPLHeader XPL_PartState()
 {
     return XPLHeader{};
@@ -49,9 +56,11 @@ bool XPL_SavePlaylist(const CString& path, const std::vector<CSong*>& entries, c
     const std::string image =
         XPL_BuildImage(state, GPlaylist->GetGroupTitleFormat(), GPlaylist->GetGroupItemTitleFormat(), entries);
     if (!SaveWholeFile(path.str(), image, 0644)) {
-        if (!quiet)
-            GetPlaylistServices().MessageBox_Error(
-                FormatString("Unable to open XPL-Playlist '%s' for saving.", path.GetString()));
+        const CString text = FormatString("Unable to open XPL-Playlist '%s' for saving.", path.GetString());
+        if (quiet)
+            WriteProgramLog("%s", text.GetString());
+        else
+            GetPlaylistServices().MessageBox_Error(text);
         return false;
     }
     DumpContext::Log(GDumpContext, "XPL: Saving done");

@@ -5,9 +5,11 @@
 #include "platform/win32/kernel/Sync.h"
 #include "playlist/SongProbes.h"
 #include "playlist/XPLPlaylist.h"
+#include "tests/TestFiles.h"
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -258,6 +260,43 @@ TEST_F(LoadingMgrTest, ShutDownWithRequestsQueuedEndsAtOnceAutosavesAndRefusesMo
     ResetCallbacks();
     loading->Enqueue(songs[1].c_str(), "", RecordCallback);
     EXPECT_EQ(Callbacks(), std::vector<std::string>{"-"});
+}
+
+TEST_F(LoadingMgrTest, APlaylistThatIsAFifoNeverBlocksTheThreadNorTheShutDown)
+{
+    ResetCallbacks();
+    const std::filesystem::path fifo = FreshFolder("fifo") / "list.m3u";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    loading->Enqueue(fifo.string().c_str(), "", RecordCallback);
+    const auto song = Songs(1);
+    loading->Enqueue(song[0].c_str(), "", RecordCallback);
+    ASSERT_TRUE(PumpUntil([] { return Callbacks().size() == 2; }, 10s));
+    EXPECT_EQ(playlist->GetSongCount(), 1);
+}
+
+TEST_F(LoadingMgrTest, ShutDownSavesOnlyAChangedListAndTellsWhenItCannot)
+{
+    const std::filesystem::path autosave = XPL_AutosavePath().str();
+    WriteBytes(autosave, "not read");
+    loading->ExitSystem();
+    // Nothing changed: the file, which this session never read, stays as it was.
+    EXPECT_EQ(ReadBytes(autosave), "not read");
+    EXPECT_FALSE(services.Has("error: The playlist could not be saved to '" + autosave.string()
+                              + "'.\nThe changes of this session are lost."));
+
+    // Changed, and the save is blocked by a folder where its temporary file goes.
+    playlist->AppendSong(new CSong, false, false, false, ACCESS_ID_NONE);
+    std::filesystem::create_directories(autosave.string() + ".tmp");
+    loading->ExitSystem();
+    std::filesystem::remove_all(autosave.string() + ".tmp");
+    EXPECT_EQ(ReadBytes(autosave), "not read");
+    EXPECT_EQ(services.Count("error: The playlist could not be saved to '" + autosave.string()
+                             + "'.\nThe changes of this session are lost."),
+              1);
+    EXPECT_NE(ReadBytes(std::filesystem::path(GetProgramFolder()) / "Quorix.log")
+                  .find("Unable to open XPL-Playlist '" + autosave.string() + "' for saving."),
+              std::string::npos);
+    std::filesystem::remove(autosave);
 }
 
 // A request that needs the main thread before it can finish.

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using quorix::test::Home;
 using quorix::test::MakeSong;
@@ -323,4 +324,91 @@ TEST_F(XPLPlaylistTest, StoppingLoaderKeepsWhatWasAppended)
     files.stopAfter = 2;
     ASSERT_TRUE(XPL_LoadPlaylist(Path("list.xpl")));
     EXPECT_EQ(playlist.GetSongCount(), 2);
+}
+
+namespace {
+
+void PutInt32(std::string& bytes, size_t offset, int32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF);
+}
+
+std::vector<fs::path> KeptFiles(const char* prefix)
+{
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(Home()))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            kept.push_back(entry.path());
+    return kept;
+}
+
+}  // namespace
+
+TEST_F(XPLPlaylistTest, DamagedAutosaveKeepsWhatItCouldReadTellsAndIsMovedAsideWhole)
+{
+    const fs::path autosave = XPL_AutosavePath().str();
+    CPlaylist source;
+    quorix::test::FakePlaylistServices sourceServices{source};
+    for (const char* title : {"a", "b", "c"})
+        source.AppendSong(MakeSong({.title = title}), false, false, true, ACCESS_ID_NONE);
+    ASSERT_TRUE(XPL_SavePlaylist(autosave.c_str(), Entries(source), XPL_PartState(), false));
+    source.RemoveAllSongs();
+    const std::string healthy = ReadBytes(autosave);
+    const std::string notValid = "' is not a valid XPL-Playlist.";
+    const std::string noParser = "No parser for this XPL-Version available!";
+    const std::string damaged = "XPL-Playlist seems to be demaged!";
+
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        const std::string& message;
+        int32_t kept;
+    };
+    const std::vector<Case> cases = {
+        {"cut inside the header", [](std::string& b) { b.resize(40); }, notValid, 0},
+        {"unknown minor version", [](std::string& b) { PutInt32(b, 8, 9); }, noParser, 0},
+        {"newer version", [](std::string& b) { PutInt32(b, 4, 113); }, noParser, 0},
+        {"cut inside the song block", [](std::string& b) { b.resize(b.size() - 5); }, damaged, 0},
+        {"count beyond the records", [](std::string& b) { PutInt32(b, 28, 20); }, damaged, 3},
+        {"negative count", [](std::string& b) { PutInt32(b, 28, -1); }, damaged, 0},
+        {"song block of length 0", [](std::string& b) { PutInt32(b, 24, 0); }, damaged, 0},
+        {"huge string length in the second record",
+         [](std::string& b) {
+             const size_t at = b.find("/music/b.mp3");
+             b.replace(at - 1, 1, "\xFF\xFF\xFF");
+             PutInt32(b, 24, static_cast<int32_t>(b.size() - b.find("/music/a.mp3") + 1));
+         },
+         damaged, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = healthy;
+        c.damage(bytes);
+        WriteBytes(autosave, bytes);
+        services.ClearCalls();
+        XPL_LoadPlaylist(autosave.c_str());
+        EXPECT_EQ(playlist.GetSongCount(), c.kept);
+        const std::vector<fs::path> kept = KeptFiles("Quorix.xpl.bad-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(ReadBytes(kept[0]), bytes);
+        EXPECT_FALSE(fs::exists(autosave));
+        const std::vector<std::string> errors = services.Calls("error");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.message), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("kept as '" + kept[0].string() + "'"), std::string::npos) << errors[0];
+        fs::remove(kept[0]);
+        playlist.RemoveAllSongs();
+    }
+
+    // Another damaged playlist is reported and left where it is: nothing saves over it unasked.
+    std::string bytes = healthy;
+    PutInt32(bytes, 28, 20);
+    WriteBytes(Home() / "other.xpl", bytes);
+    services.ClearCalls();
+    EXPECT_TRUE(XPL_LoadPlaylist(Path("other.xpl")));
+    EXPECT_EQ(services.Calls("error"),
+              (std::vector<std::string>{"error: XPL-Playlist seems to be demaged!\nUnable to load playlist '" +
+                                        Path("other.xpl").str() + "'."}));
+    EXPECT_EQ(ReadBytes(Home() / "other.xpl"), bytes);
 }
