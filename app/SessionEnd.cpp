@@ -1,6 +1,7 @@
 #include "app/SessionEnd.h"
 
 #include "app/QuorixWnd.h"
+#include "platform/win32/window/SessionModal.h"
 #include "playlist/MainThreadCalls.h"
 #include "runtime/crash/CrashContext.h"
 
@@ -20,6 +21,9 @@ sigset_t TerminationSignals()
 
 void EndSessionOnMainThread()
 {
+    // Also the boxes of the start-up, before the main window exists, and
+    // those of the platform, which the main window's handler cannot reach.
+    quorix::win::EndModalLoopsForSession();
     if (GQuorixWnd && GQuorixWnd->GetSafeHwnd())
         GQuorixWnd->SendMessage(WM_ENDSESSION, TRUE, 0);
 }

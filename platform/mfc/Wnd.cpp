@@ -1,6 +1,8 @@
 #include "platform/mfc/Wnd.h"
 
 #include "platform/mfc/WinApp.h"
+#include "platform/win32/window/MessageKeys.h"
+#include "platform/win32/window/SessionModal.h"
 #include "platform/win32/window/WindowSystem.h"
 
 #include <map>
@@ -273,6 +275,11 @@ int CWnd::RunModalLoop(DWORD dwFlags)
     const HWND hWnd = m_hWnd;
     MSG msg;
     while (ContinueModal()) {
+        // Nobody is left to answer: the loop ends as if cancelled.
+        if (quorix::win::ModalLoopsEndedForSession()) {
+            m_nModalResult = IDCANCEL;
+            break;
+        }
         if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
             if ((dwFlags & MLF_SHOWONIDLE) && ::IsWindow(hWnd) && !::IsWindowVisible(hWnd))
                 ::ShowWindow(hWnd, SW_SHOWNORMAL);

@@ -4,6 +4,7 @@
 #include "platform/win32/gdi/GdiApplication.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/window/MessageBox.h"
+#include "platform/win32/window/SessionModal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,6 +59,9 @@ public:
                 TranslateMessage(&msg);
                 DispatchMessageA(&msg);
             }
+            // Nobody is left to answer: the widget closes as if cancelled.
+            if (win::ModalLoopsEndedForSession())
+                widget->close();
         });
         m_timer.start();
         if (ShownHook())

@@ -1,6 +1,7 @@
 #include "platform/win32/window/MessageBox.h"
 
 #include "platform/win32/window/DesktopUi.h"
+#include "platform/win32/window/SessionModal.h"
 #include "platform/win32/kernel/Error.h"
 
 #include <algorithm>
@@ -26,8 +27,11 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     // The platform's own caption when none is given.
     request.caption = lpCaption ? lpCaption : "Error";
     request.type = uType;
-    ModalScope modal(hWnd);
-    const int answer = InstalledDesktopUi()->ShowMessageBox(request);
+    int answer = 0;
+    if (!ModalLoopsEndedForSession()) {
+        ModalScope modal(hWnd);
+        answer = InstalledDesktopUi()->ShowMessageBox(request);
+    }
     if (std::find(request.buttons.begin(), request.buttons.end(), answer) != request.buttons.end())
         return answer;
     // Closing the box counts as Cancel where there is one, else as its only or default answer.

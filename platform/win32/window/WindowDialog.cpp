@@ -5,6 +5,7 @@
 #include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/window/MessageKeys.h"
+#include "platform/win32/window/SessionModal.h"
 #include "platform/win32/gdi/Text.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowSystem.h"
@@ -314,6 +315,11 @@ INT_PTR RunDialog(HWND dlg, HWND parent)
     INT_PTR result = 0;
     MSG msg;
     while (IsWindow(dlg) && !quorix::win::DialogEnded(dlg, &result)) {
+        // Nobody is left to answer: the dialog ends as if cancelled.
+        if (quorix::win::ModalLoopsEndedForSession()) {
+            result = IDCANCEL;
+            break;
+        }
         if (!GetMessageA(&msg, nullptr, 0, 0)) {
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
