@@ -1,5 +1,6 @@
 #include "platform/imagelib/GifReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quorix::imagelib {
@@ -74,11 +75,60 @@ bool ReadPalette(Cursor& c, int entries, std::vector<RGBQUAD>& palette)
     return true;
 }
 
+// Where each decoded pixel goes: the rows in stored order (interlaced or not)
+// are put in their place, and only what lies inside the kept part is stored,
+// so that a frame far larger than the screen costs no memory for what is cut.
+class PixelSink {
+public:
+    PixelSink(int width, int height, bool interlaced, int keepWidth, int keepHeight, std::vector<uint8_t>& out)
+        : m_width(width), m_height(height), m_interlaced(interlaced), m_keepWidth(keepWidth),
+          m_keepHeight(keepHeight), m_out(out)
+    {
+    }
+
+    // Every stored row is done, or, rows coming in order, every kept one.
+    bool Full() const { return m_rows >= m_height || (!m_interlaced && m_y >= m_keepHeight); }
+
+    void Put(uint8_t index)
+    {
+        if (m_y < m_keepHeight && m_x < m_keepWidth)
+            m_out[static_cast<size_t>(m_y) * static_cast<size_t>(m_keepWidth) + static_cast<size_t>(m_x)] = index;
+        if (++m_x < m_width)
+            return;
+        m_x = 0;
+        ++m_rows;
+        NextRow();
+    }
+
+private:
+    void NextRow()
+    {
+        static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+        if (!m_interlaced) {
+            ++m_y;
+            return;
+        }
+        m_y += kStep[m_pass];
+        while (m_y >= m_height && m_pass < 3)
+            m_y = kStart[++m_pass];
+    }
+
+    const int m_width;
+    const int m_height;
+    const bool m_interlaced;
+    const int m_keepWidth;
+    const int m_keepHeight;
+    std::vector<uint8_t>& m_out;
+    int m_x = 0;
+    int m_y = 0;
+    int m_rows = 0;
+    int m_pass = 0;
+};
+
 // Variable-length LZW as GIF uses it; stops at the end code, at the end of the data
 // or when every pixel has a value.
-void DecodeLzw(const std::vector<uint8_t>& data, int minCodeSize, std::vector<uint8_t>& out)
+void DecodeLzw(const std::vector<uint8_t>& data, int minCodeSize, PixelSink& sink)
 {
-    const size_t wanted = out.size();
     if (minCodeSize < 2 || minCodeSize > 8)
         return;
     const int clear = 1 << minCodeSize;
@@ -93,9 +143,8 @@ void DecodeLzw(const std::vector<uint8_t>& data, int minCodeSize, std::vector<ui
     uint8_t first = 0;
     uint32_t bits = 0;
     int bitCount = 0;
-    size_t written = 0;
     size_t pos = 0;
-    while (written < wanted) {
+    while (!sink.Full()) {
         while (bitCount < codeSize && pos < data.size()) {
             bits |= static_cast<uint32_t>(data[pos++]) << bitCount;
             bitCount += 8;
@@ -116,7 +165,7 @@ void DecodeLzw(const std::vector<uint8_t>& data, int minCodeSize, std::vector<ui
         if (previous < 0) {
             if (code >= clear)
                 return;
-            out[written++] = static_cast<uint8_t>(code);
+            sink.Put(static_cast<uint8_t>(code));
             first = static_cast<uint8_t>(code);
             previous = code;
             continue;
@@ -137,8 +186,8 @@ void DecodeLzw(const std::vector<uint8_t>& data, int minCodeSize, std::vector<ui
         }
         first = static_cast<uint8_t>(current);
         stack[depth++] = first;
-        while (depth && written < wanted)
-            out[written++] = stack[--depth];
+        while (depth && !sink.Full())
+            sink.Put(stack[--depth]);
         if (next < 4096) {
             prefix[static_cast<size_t>(next)] = static_cast<uint16_t>(previous);
             suffix[static_cast<size_t>(next)] = first;
@@ -148,18 +197,6 @@ void DecodeLzw(const std::vector<uint8_t>& data, int minCodeSize, std::vector<ui
         }
         previous = code;
     }
-}
-
-void Deinterlace(GifFrame& f)
-{
-    std::vector<uint8_t> rows(f.indices.size());
-    const size_t w = static_cast<size_t>(f.width);
-    int source = 0;
-    static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
-    for (int pass = 0; pass < 4; ++pass)
-        for (int y = kStart[pass]; y < f.height; y += kStep[pass], ++source)
-            std::memcpy(&rows[static_cast<size_t>(y) * w], &f.indices[static_cast<size_t>(source) * w], w);
-    f.indices.swap(rows);
 }
 
 }  // namespace
@@ -179,6 +216,8 @@ bool ReadGif(const uint8_t* data, size_t size, int wanted, GifImage& out, std::s
     Cursor c(data + 6, size - 6);
     out.screenWidth = c.Word();
     out.screenHeight = c.Word();
+    const bool screenValid = out.screenWidth > 0 && out.screenHeight > 0 && out.screenWidth <= kMaxDimension &&
+                             out.screenHeight <= kMaxDimension;
     const uint8_t flags = c.Byte();
     out.backgroundIndex = c.Byte();
     c.Byte();  // aspect ratio
@@ -236,12 +275,24 @@ bool ReadGif(const uint8_t* data, size_t size, int wanted, GifImage& out, std::s
             error = "bad GIF frame size";
             return false;
         }
+        // What lies outside the logical screen is never shown: it is cut before anything is allocated.
+        int keepWidth = frame.width;
+        int keepHeight = frame.height;
+        if (screenValid) {
+            keepWidth = std::min(frame.width, out.screenWidth - frame.left);
+            keepHeight = std::min(frame.height, out.screenHeight - frame.top);
+            if (keepWidth <= 0 || keepHeight <= 0) {
+                error = "GIF frame outside the screen";
+                return false;
+            }
+        }
         std::vector<uint8_t> compressed;
         c.ReadSubBlocks(compressed);
-        frame.indices.assign(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height), 0);
-        DecodeLzw(compressed, minCodeSize, frame.indices);
-        if (imageFlags & 0x40)
-            Deinterlace(frame);
+        frame.indices.assign(static_cast<size_t>(keepWidth) * static_cast<size_t>(keepHeight), 0);
+        PixelSink sink(frame.width, frame.height, (imageFlags & 0x40) != 0, keepWidth, keepHeight, frame.indices);
+        DecodeLzw(compressed, minCodeSize, sink);
+        frame.width = keepWidth;
+        frame.height = keepHeight;
         frame.palette = local.empty() ? global : local;
         if (frame.palette.empty())
             frame.palette = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
@@ -255,8 +306,7 @@ bool ReadGif(const uint8_t* data, size_t size, int wanted, GifImage& out, std::s
         error = "GIF frame not found";
         return false;
     }
-    if (out.screenWidth <= 0 || out.screenHeight <= 0 || out.screenWidth > kMaxDimension ||
-        out.screenHeight > kMaxDimension) {
+    if (!screenValid) {
         out.screenWidth = out.frame.left + out.frame.width;
         out.screenHeight = out.frame.top + out.frame.height;
     }

@@ -31,8 +31,10 @@ struct GifImage {
 
 bool IsGif(const uint8_t* data, size_t size);
 
-// Decodes frame wanted (counted from 0) and counts all frames. Truncated image data
-// leaves the missing pixels at index 0; a malformed structure fails with error set.
+// Decodes frame wanted (counted from 0) and counts all frames. A frame is cut to
+// the logical screen (when the screen's size is sane), and one wholly outside it
+// fails. Truncated image data leaves the missing pixels at index 0; a malformed
+// structure fails with error set.
 bool ReadGif(const uint8_t* data, size_t size, int wanted, GifImage& out, std::string& error);
 
 }  // namespace quorix::imagelib

@@ -11,7 +11,19 @@ struct GifFrameSpec {
     int left, top, width, height;
     int transparent;               // -1: none
     std::vector<uint8_t> indices;  // top-down
+    bool interlaced = false;       // stored in the four passes of the format
 };
+
+// The rows of a top-down picture in the order an interlaced GIF stores them.
+inline std::vector<uint8_t> InterlacedOrder(const std::vector<uint8_t>& indices, int width, int height)
+{
+    std::vector<uint8_t> stored;
+    static const int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = kStart[pass]; y < height; y += kStep[pass])
+            stored.insert(stored.end(), indices.begin() + y * width, indices.begin() + (y + 1) * width);
+    return stored;
+}
 
 // A GIF89a with a global palette of the given RGB triples and the frames in order.
 inline std::vector<uint8_t> MakeGif(int width, int height, const std::vector<uint32_t>& rgb,
@@ -43,8 +55,10 @@ inline std::vector<uint8_t> MakeGif(int width, int height, const std::vector<uin
         word(f.top);
         word(f.width);
         word(f.height);
-        out.push_back(0);
+        out.push_back(f.interlaced ? 0x40 : 0);
         out.push_back(8);  // minimum code size
+        const std::vector<uint8_t> indices =
+            f.interlaced ? InterlacedOrder(f.indices, f.width, f.height) : f.indices;
         // 9-bit literal codes with a clear code every 254 pixels keep the code size fixed.
         std::vector<uint8_t> packed;
         uint32_t bits = 0;
@@ -59,10 +73,10 @@ inline std::vector<uint8_t> MakeGif(int width, int height, const std::vector<uin
             }
         };
         emit(256);
-        for (size_t i = 0; i < f.indices.size(); ++i) {
+        for (size_t i = 0; i < indices.size(); ++i) {
             if (i && i % 254 == 0)
                 emit(256);
-            emit(f.indices[i]);
+            emit(indices[i]);
         }
         emit(257);
         if (count)

@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 using namespace quorix::test;
 
@@ -341,6 +342,17 @@ TEST(CxImage, DamagedDataFailsAndLeavesTheImageEmpty)
     EXPECT_EQ(partial.GetWidth(), 64u);
     CxImage absent;
     EXPECT_FALSE(absent.Load((std::filesystem::path(Home()) / "none.bmp").string().c_str()));
+    // A FIFO nobody writes to, or a device, is refused at once rather than waited for or read without end.
+    const std::filesystem::path fifo = std::filesystem::path(Home()) / "fifo.png";
+    const std::filesystem::path zero = std::filesystem::path(Home()) / "zero.png";
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(zero);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", zero);
+    for (const auto& special : {fifo, zero}) {
+        CxImage image;
+        EXPECT_FALSE(image.Load(special.c_str(), CXIMAGE_FORMAT_PNG)) << special;
+    }
 }
 
 }  // namespace
