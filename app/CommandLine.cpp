@@ -4,13 +4,12 @@
 #include "app/StringTokenizer.h"
 #include "runtime/DumpContext.h"
 #include "runtime/InputKind.h"
+#include "platform/win32/files/WholeFileRead.h"
 #include "runtime/PathUtils.h"
 
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <strings.h>
 
 namespace {
@@ -143,11 +142,8 @@ std::vector<CString> CCommandLine::SplitScriptLines(const std::string& bytes)
 
 bool CCommandLine::ReadScriptFile(const CString& path, std::vector<CString>& lines)
 {
-    std::ifstream file(path.str(), std::ios::binary);
-    if (!file || DirectoryExists(path))
-        return false;
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
+    std::string bytes;
+    if (!ReadWholeFile(path.str(), bytes, kScriptFileLimit))
         return false;
     lines = SplitScriptLines(bytes);
     return true;

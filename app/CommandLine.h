@@ -50,7 +50,9 @@ public:
     // into "-append=" otherwise.
     static void NormalizeArguments(std::vector<CString>& tokens);
     // The lines of a script file without their "#" comments; false when the
-    // file cannot be read.
+    // file cannot be read, is no regular file (a FIFO, a device) or is
+    // larger than any script.
+    static constexpr uint64_t kScriptFileLimit = uint64_t(1) << 20;
     static bool ReadScriptFile(const CString& path, std::vector<CString>& lines);
     static std::vector<CString> SplitScriptLines(const std::string& bytes);
 

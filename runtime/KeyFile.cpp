@@ -1,8 +1,6 @@
 #include "runtime/KeyFile.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include "platform/win32/files/WholeFileRead.h"
 
 namespace {
 
@@ -45,14 +43,10 @@ CKeyFile::~CKeyFile()
 bool CKeyFile::LoadFromFile(const CString& path, bool create, bool present)
 {
     m_strFilePath = path;
-    std::ifstream file(path.GetString(), std::ios::binary);
-    if (!file)
+    std::string content;
+    if (!ReadWholeFile(path.str(), content))
         return false;
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad())
-        return false;
-    return LoadFromText(CString(content.str()), create, present);
+    return LoadFromText(CString(content), create, present);
 }
 
 bool CKeyFile::LoadFromText(const CString& text, bool create, bool present)

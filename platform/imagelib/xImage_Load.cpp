@@ -4,19 +4,18 @@
 #include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiResource.h"
+#include "platform/win32/files/WholeFileRead.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QSaveFile>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
 // Skin images are small; anything this large is not one.
-constexpr std::streamoff kMaxFileSize = std::streamoff{256} << 20;
+constexpr uint64_t kMaxFileSize = uint64_t{256} << 20;
 
 DWORD DetectFormat(const BYTE* data, DWORD size)
 {
@@ -50,23 +49,16 @@ bool CxImage::Load(const char* filename, DWORD imagetype)
         Fail("CxImage::Load: no file name");
         return false;
     }
-    std::ifstream file(filename, std::ios::binary | std::ios::ate);
-    if (!file) {
-        Fail(std::string("CxImage::Load: cannot open ") + filename);
-        return false;
-    }
-    const std::streamoff size = file.tellg();
-    if (size <= 0 || size > kMaxFileSize) {
-        Fail(std::string("CxImage::Load: empty or oversized file ") + filename);
-        return false;
-    }
-    std::vector<BYTE> data(static_cast<size_t>(size));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(data.data()), size)) {
+    std::string data;
+    if (!ReadWholeFile(filename, data, kMaxFileSize)) {
         Fail(std::string("CxImage::Load: cannot read ") + filename);
         return false;
     }
-    return Decode(data.data(), static_cast<DWORD>(data.size()), imagetype);
+    if (data.empty()) {
+        Fail(std::string("CxImage::Load: empty file ") + filename);
+        return false;
+    }
+    return Decode(reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()), imagetype);
 }
 
 bool CxImage::LoadResource(HRSRC hRes, DWORD imagetype, HMODULE hModule)

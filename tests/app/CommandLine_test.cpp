@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -117,6 +119,29 @@ TEST(CommandLine, ScriptsExpandInPlaceWithoutNesting)
     std::vector<CString> lines;
     EXPECT_FALSE(CCommandLine::ReadScriptFile(CString((Home() / "none.xrc").string()), lines));
     EXPECT_FALSE(CCommandLine::ReadScriptFile(CString(Home().string()), lines));
+}
+
+TEST(CommandLine, ScriptsThatAreNoPlainFileOrTooLargeAreRefusedUnread)
+{
+    // Each would block the main thread (a FIFO nobody writes) or read without end.
+    const auto fifo = Home() / "fifo.xrc";
+    const auto zero = Home() / "zero.xrc";
+    const auto large = Home() / "large.xrc";
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(zero);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", zero);
+    WriteBytes(large, std::string(CCommandLine::kScriptFileLimit + 1, '#'));
+    for (const auto& path : {fifo, zero, large}) {
+        std::vector<CString> lines;
+        EXPECT_FALSE(CCommandLine::ReadScriptFile(CString(path.string()), lines)) << path;
+    }
+    CCommandLine line;
+    line.Parse(CString("-execute=" + fifo.string() + " -play"));
+    EXPECT_EQ(Describe(line), "3/0/-/- => -play");
+    WriteBytes(large, std::string(CCommandLine::kScriptFileLimit, '#'));
+    std::vector<CString> lines;
+    EXPECT_TRUE(CCommandLine::ReadScriptFile(CString(large.string()), lines));
 }
 
 TEST(CommandLine, NeedsRunnerTruthTable)

@@ -8,7 +8,8 @@
 bool ReadWholeFile(const std::string& path, std::string& bytes, uint64_t limit)
 {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a FIFO waits for a writer, and only a regular file is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return false;
     // A folder or a device has no size to trust.

@@ -1,5 +1,7 @@
 #pragma once
-// Files of this program's own (settings, database, stores) read whole.
+// Files read whole: this program's own (settings, database, stores) and
+// those from outside (playlists, skins, scripts, images). Opening never
+// blocks, whatever the path names (a FIFO, a device).
 
 #include <cstdint>
 #include <string>
