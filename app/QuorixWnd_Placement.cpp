@@ -8,6 +8,8 @@
 #include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/Window.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kWorkAreaMargin = 30;
@@ -21,6 +23,19 @@ bool Overlaps(const RECT& r, const RECT& area)
 CConfigValue& Setting(const char* path)
 {
     return g_ConfigSettings.GetValue(path);
+}
+
+// The stored place, kept on the work area with the window's top left corner:
+// an edited settings file may hold any number.
+POINT ClampedToWorkArea(HWND window, int x, int y)
+{
+    RECT area{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    RECT frame{};
+    ::GetWindowRect(window, &frame);
+    const LONG right = std::max(area.left, area.right - (frame.right - frame.left));
+    const LONG bottom = std::max(area.top, area.bottom - (frame.bottom - frame.top));
+    return POINT{std::clamp<LONG>(x, area.left, right), std::clamp<LONG>(y, area.top, bottom)};
 }
 
 }  // namespace
@@ -50,8 +65,9 @@ void CQuorixWnd::PlaceAtStart()
         CenterOnDesktop();
     } else {
         CConfigValue& position = Setting("quorix_cfg/window:position");
-        ::SetWindowPos(m_hWnd, nullptr, position.GetVariant(0).GetInt(), position.GetVariant(1).GetInt(), 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        const POINT place =
+            ClampedToWorkArea(m_hWnd, position.GetVariant(0).GetInt(), position.GetVariant(1).GetInt());
+        ::SetWindowPos(m_hWnd, nullptr, place.x, place.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     m_bAlwaysOnTop = Setting("quorix_cfg/window:always_on_top").GetVariant(0).GetBool();
     if (m_bAlwaysOnTop)

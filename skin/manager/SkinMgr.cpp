@@ -158,8 +158,13 @@ bool CSkinMgr::LoadDefaultConfig()
             }
         }
     }
-    if (!loaded)
+    if (!loaded) {
         DumpContext::Log(GDumpContext, "SkinMgr: Unable to load skin: %s", configured.GetString());
+        // The chosen skin is there but unreadable: the user is told why the built-in one shows.
+        for (const auto& [folder, report] : m_UnreadableSkins)
+            if (folder.CompareNoCase(configured) == 0)
+                ReportUnreadableSkinConfig(folder, folder, report);
+    }
 
     m_bRunning = true;
     return true;

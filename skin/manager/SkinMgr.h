@@ -546,6 +546,8 @@ private:
     // The window's active look (flag and panel images) after an activation.
     void SetFocusLook(SkinnedWindowRecord& record, bool active);
     void ReportInvalidSkinConfig(const SkinInfo& skin, const CStringList& missing, const CStringList& incomplete);
+    // The box for a skin configuration the parser refused, with its report.
+    static void ReportUnreadableSkinConfig(const CString& folder, const CString& name, const CString& report);
     // Forgets hover, press and tooltip of the record's elements before they go.
     void ForgetMouseState(const SkinnedWindowRecord& record);
     void RunButtonCommand(SkinnedWindowRecord& record, const SkinMainButton& button, UINT flags, int x, int y);
@@ -586,6 +588,8 @@ private:
     CConfigTree m_SkinConfig;
     CConfigTree m_DefaultConfig;
     std::vector<std::unique_ptr<SkinInfo>> m_SkinCache;
+    // The folders whose configuration the last enumeration could not parse, with the parser's report.
+    std::vector<std::pair<CString, CString>> m_UnreadableSkins;
     int m_nCurrentSkin = kInternalSkin;
     bool m_bDocking = false;
     std::array<COLORREF, kColorCount> m_Colors{};

@@ -9,6 +9,7 @@
 #include "skin/manager/SkinLoadMessage.h"
 #include "skin/manager/SkinMapColors.h"
 #include "skin/manager/SkinRegionChecks.h"
+#include "skin/manager/SkinValueLimits.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ bool CSkinMgr::LoadSkin_DialogGranularity(CStringArray& errors)
     const CConfigValue& value = m_SkinConfig.GetValue(kGranularityKey);
     const int horizontal = value.GetVariant(0).GetInt();
     const int vertical = value.GetVariant(1).GetInt();
-    if (horizontal < 1 || vertical < 1) {
+    if (horizontal < 1 || vertical < 1 || horizontal > kMaxSkinCoordinate || vertical > kMaxSkinCoordinate) {
         AddSkinLoadMessage(errors, nullptr, "%s - Config contains invalid value: %s", "Dialog", kGranularityKey);
         return false;
     }

@@ -14,6 +14,7 @@
 #include "skin/manager/SkinMapColors.h"
 #include "skin/manager/SkinPanel.h"
 #include "skin/manager/SkinRegionChecks.h"
+#include "skin/manager/SkinValueLimits.h"
 
 #include <algorithm>
 
@@ -100,7 +101,8 @@ bool CSkinMgr::LoadSkin_Playlist(CBitmap_Skin_Map& map, SkinnedWindowRecord& rec
     const int quickAccess = m_SkinConfig.GetValue(kQuickAccessKey).GetVariant(0).GetInt();
     const CBitmap_Skin* barTop = GetScrollbarBitmap(0);
     placement.nQuickAccessWidth = quickAccess;
-    if (quickAccess < 0 || (quickAccess > 0 && barTop && quickAccess < barTop->GetWidth())) {
+    if (quickAccess < 0 || quickAccess > kMaxSkinCoordinate ||
+        (quickAccess > 0 && barTop && quickAccess < barTop->GetWidth())) {
         AddSkinLoadError(record, nullptr, kInvalidValue, "Playlist", kQuickAccessKey);
         return false;
     }

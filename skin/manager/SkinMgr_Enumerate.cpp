@@ -37,6 +37,7 @@ void CSkinMgr::EnumerateSkins()
     if (hadLoaded)
         loadedFolder = m_SkinCache[static_cast<size_t>(m_nCurrentSkin)]->strFolder;
     m_SkinCache.clear();
+    m_UnreadableSkins.clear();
 
     CStringArray incompatible;
     CFileFind finder;
@@ -55,6 +56,7 @@ void CSkinMgr::EnumerateSkins()
         if (!config.LoadFile(path, ConfigParse_Variants, true)) {
             DumpContext::Log(GDumpContext, "SkinMgr: Found Skin, but failed loading: %s, due to: %s",
                              folder.GetString(), config.GetErrorReport().GetString());
+            m_UnreadableSkins.emplace_back(folder, config.GetErrorReport());
             continue;
         }
 

@@ -4,6 +4,7 @@
 #include "skin/controls/Bitmap_Skin_Map.h"
 #include "skin/manager/SkinLoadMessage.h"
 #include "skin/manager/SkinMapColors.h"
+#include "skin/manager/SkinValueLimits.h"
 #include "skin/manager/SkinWords.h"
 
 namespace {
@@ -151,6 +152,10 @@ bool CSkinMgr::LoadLayer(int id, bool builtIn, const CString& folder, CStringArr
         const CConfigValue& offset = m_SkinConfig.GetValue(base + ":offset");
         config->nOffsetX = offset.GetVariant(0).GetInt();
         config->nOffsetY = offset.GetVariant(1).GetInt();
+        if (!IsSaneSkinCoordinate(config->nOffsetX) || !IsSaneSkinCoordinate(config->nOffsetY)) {
+            AddSkinLoadMessage(errors, nullptr, kInvalidValue, "Layer", (base + "|Offset").GetString());
+            return false;
+        }
     }
 
     // "none" leaves gaps only a decal may have.

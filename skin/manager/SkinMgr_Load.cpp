@@ -133,12 +133,7 @@ bool CSkinMgr::LoadSkinConfig(int index)
     PresetText(m_SkinConfig, "quorix_skin/author:name", "<Unknown>");
     if (!m_SkinConfig.LoadFile(path, ConfigParse_Variants, true)) {
         skin->bFaulty = true;
-        CString text;
-        text.Format("The following errors occured while loading 'skins/%s/quorix_skin.cfg' for skin: '%s':\n\n%s\n\n"
-                    "Defaultskin will be loaded now!",
-                    skin->strFolder.GetString(), skin->strName.GetString(),
-                    m_SkinConfig.GetErrorReport().GetString());
-        GetRuntimeServices().MessageBoxErrorTopmost(text);
+        ReportUnreadableSkinConfig(skin->strFolder, skin->strName, m_SkinConfig.GetErrorReport());
         return false;
     }
 

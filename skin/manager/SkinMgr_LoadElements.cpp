@@ -9,6 +9,7 @@
 #include "skin/manager/SkinLoadMessage.h"
 #include "skin/manager/SkinMapCheck.h"
 #include "skin/manager/SkinMapColors.h"
+#include "skin/manager/SkinValueLimits.h"
 
 #include <initializer_list>
 
@@ -165,9 +166,14 @@ bool CSkinMgr::LoadCheckbox(const SkinImageSource& source, CStringArray& errors)
     if (!errors.IsEmpty())
         return false;
 
-    const CConfigValue& offset = m_SkinConfig.GetValue("quorix_skin/checkbox/box:offset");
+    constexpr const char* kOffsetKey = "quorix_skin/checkbox/box:offset";
+    const CConfigValue& offset = m_SkinConfig.GetValue(kOffsetKey);
     const int x = offset.GetVariant(0).GetInt();
     const int y = offset.GetVariant(1).GetInt();
+    if (!IsSaneSkinCoordinate(x) || !IsSaneSkinCoordinate(y)) {
+        AddSkinLoadMessage(errors, nullptr, "%s - Config contains invalid value: %s", "Checkbox", kOffsetKey);
+        return false;
+    }
     for (SkinPartRegion& part : m_CheckboxRegions) {
         RECT box{};
         const HRGN region = part.Get(true, &box);

@@ -1,6 +1,7 @@
 #include "skin/manager/SkinMgr.h"
 
 #include "skin/manager/SkinLoadMessage.h"
+#include "skin/manager/SkinValueLimits.h"
 #include "skin/manager/SkinWords.h"
 
 namespace {
@@ -69,5 +70,7 @@ bool CSkinMgr::LoadPlaylistProgressLayer(CStringArray& errors)
     const CConfigValue& offset = m_SkinConfig.GetValue(kOffsetKey);
     anchor.nOffsetX = offset.GetVariant(0).GetInt();
     anchor.nOffsetY = offset.GetVariant(1).GetInt();
+    if (!IsSaneSkinCoordinate(anchor.nOffsetX) || !IsSaneSkinCoordinate(anchor.nOffsetY))
+        return Invalid(errors, kOffsetKey);
     return true;
 }

@@ -22,6 +22,15 @@ CString ListEntries(const CStringArray& entries, const char* moreWhat)
 
 }  // namespace
 
+void CSkinMgr::ReportUnreadableSkinConfig(const CString& folder, const CString& name, const CString& report)
+{
+    CString text;
+    text.Format("The following errors occured while loading 'skins/%s/quorix_skin.cfg' for skin: '%s':\n\n%s\n\n"
+                "Defaultskin will be loaded now!",
+                folder.GetString(), name.GetString(), report.GetString());
+    GetRuntimeServices().MessageBoxErrorTopmost(text);
+}
+
 void CSkinMgr::ReportIncompatibleSkins(const CStringArray& skins)
 {
     if (skins.IsEmpty())

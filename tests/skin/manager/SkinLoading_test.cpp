@@ -125,6 +125,24 @@ TEST(SkinLoading, EachFaultOfAUserSkinGivesOneBoxAndTheBuiltInSkin)
                        ReplaceFirst(NamedSkinText(), "size_granularity: 2 1;", "size_granularity: 0 1;"));
          },
          report + "Dialog - Config contains invalid value: quorix_skin/dialog:size_granularity\n" + tail},
+        {"a check-box offset beyond any screen",
+         [] {
+             WriteFile(SkinFolder() / "quorix_skin.cfg",
+                       ReplaceFirst(NamedSkinText(), "offset: [int:2,2] 0 1;", "offset: [int:2,2] 2147483647 1;"));
+         },
+         report + "Checkbox - Config contains invalid value: quorix_skin/checkbox/box:offset\n" + tail},
+        {"a progress offset beyond any screen",
+         [] {
+             WriteFile(SkinFolder() / "quorix_skin.cfg",
+                       ReplaceFirst(NamedSkinText(), "offset: [int:2,2] 0 -40;", "offset: [int:2,2] 0 -2147483648;"));
+         },
+         report + "Playlist.Progress.Layer - Config contains invalid value: quorix_skin/playlist/progress:offset\n" + tail},
+        {"a layer offset beyond any screen",
+         [] {
+             WriteFile(SkinFolder() / "quorix_skin.cfg",
+                       ReplaceFirst(NamedSkinText(), "offset: [int:2,2] 2 1;", "offset: [int:2,2] 99999 1;"));
+         },
+         report + "Layer - Config contains invalid value: "},
         {"a layer status no one knows",
          [] {
              WriteFile(SkinFolder() / "quorix_skin.cfg", ReplaceFirst(NamedSkinText(), "status: enabled;", "status: on;"));

@@ -241,6 +241,26 @@ TEST(SkinManagerStart, ConfiguredSkinIsLoadedOrOnlyLogged)
     }
 }
 
+TEST(SkinManagerStart, AChosenSkinThatDoesNotParseIsReportedOnceAndTheBuiltInOneLoads)
+{
+    WriteFullSkin("blue", "Blue", "#0000FF");
+    WriteSkin("broken", "quorix_skin { name: \"Broken\"; } }");
+    FakeRuntimeServices services;
+    SetConfiguredSkin("Broken");
+    CSkinMgr manager;
+    ASSERT_TRUE(manager.LoadDefaultConfig());
+    EXPECT_EQ(manager.GetCurrentSkinIndex(), -1);
+    EXPECT_EQ(manager.GetColor(1), RGB(0xFF, 0xFF, 0xF8));
+    ASSERT_EQ(services.calls.size(), 1u);
+    EXPECT_EQ(services.calls[0].rfind("error-topmost: The following errors occured while loading "
+                                      "'skins/broken/quorix_skin.cfg' for skin: 'broken':\n\n",
+                                      0),
+              0u)
+        << services.calls[0];
+    EXPECT_NE(services.calls[0].find("Defaultskin will be loaded now!"), std::string::npos);
+    fs::remove_all(Home() / "skins" / "broken");
+}
+
 TEST(SkinManagerStart, OnlyTheFirst99CachedSkinsAreSearched)
 {
     for (int i = 0; i < 100; ++i) {
