@@ -6,11 +6,13 @@
 #include "platform/win32/kernel/SystemError.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <string>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,9 +38,49 @@ std::mutex g_lock;
 std::map<std::string, std::weak_ptr<MappingObject>> g_byName;
 std::map<const void*, View> g_views;
 
-std::string SharedMemoryName(const NamedLock& lock)
+// A name nobody can guess: another user could otherwise make an object of
+// it first and so decide whether this program starts.
+std::string FreshSharedMemoryName()
 {
-    return "/quorix-" + std::to_string(geteuid()) + "-" + lock.Key();
+    uint64_t random[2] = {};
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+        return {};
+    char name[64];
+    std::snprintf(name, sizeof name, "/quorix-%u-%016llx%016llx", static_cast<unsigned>(geteuid()),
+                  static_cast<unsigned long long>(random[0]), static_cast<unsigned long long>(random[1]));
+    return name;
+}
+
+bool IsOurName(const std::string& name)
+{
+    return name.rfind("/quorix-" + std::to_string(geteuid()) + "-", 0) == 0 && name.find('/', 1) == std::string::npos;
+}
+
+// Creates the memory under a fresh name, which goes into the lock's note for
+// the other holders; a name taken meanwhile is passed over.
+int CreateShared(NamedLock& lock, uint64_t size, std::string& shared)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        shared = FreshSharedMemoryName();
+        if (shared.empty())
+            break;
+        const int fd = shm_open(shared.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0) {
+            FailWithErrno();
+            return -1;
+        }
+        if (ftruncate(fd, static_cast<off_t>(size)) != 0 || !lock.WriteNote(shared)) {
+            FailWithErrno();
+            close(fd);
+            shm_unlink(shared.c_str());
+            return -1;
+        }
+        return fd;
+    }
+    SetLastError(ERROR_ACCESS_DENIED);
+    return -1;
 }
 
 bool IsOurs(int fd)
@@ -60,30 +102,33 @@ std::shared_ptr<MappingObject> JoinNamed(const char* name, uint64_t size, bool& 
         auto lock = NamedLock::Open("map", name);
         if (!lock)
             return nullptr;
-        const std::string shared = SharedMemoryName(*lock);
         existed = !lock->Created();
+        std::string shared;
         int fd = -1;
         if (existed) {
+            shared = lock->ReadNote();
+            if (!IsOurName(shared)) {
+                SetLastError(ERROR_ACCESS_DENIED);
+                return nullptr;
+            }
             fd = shm_open(shared.c_str(), O_RDWR | O_CLOEXEC, 0600);
             if (fd < 0 && errno == ENOENT)
                 continue;
+            if (fd < 0) {
+                FailWithErrno();
+                return nullptr;
+            }
         } else {
             if (size == 0) {
                 SetLastError(ERROR_FILE_NOT_FOUND);
                 return nullptr;
             }
-            shm_unlink(shared.c_str());  // left by a process that died
-            fd = shm_open(shared.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            if (fd >= 0 && ftruncate(fd, static_cast<off_t>(size)) != 0) {
-                FailWithErrno();
-                close(fd);
-                shm_unlink(shared.c_str());
+            // Left by a holder that died: its lock file still names it.
+            if (const std::string stale = lock->ReadNote(); IsOurName(stale))
+                shm_unlink(stale.c_str());
+            fd = CreateShared(*lock, size, shared);
+            if (fd < 0)
                 return nullptr;
-            }
-        }
-        if (fd < 0) {
-            FailWithErrno();
-            return nullptr;
         }
         if (!IsOurs(fd)) {
             close(fd);

@@ -4,9 +4,9 @@
 #include "platform/win32/kernel/SystemError.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,18 +37,50 @@ bool IsPrivateFolder(const std::string& folder)
            (info.st_mode & 077) == 0;
 }
 
+// The user's cache folder: $XDG_CACHE_HOME, else ~/.cache; empty without a home.
+std::string CacheFolder()
+{
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && *cache == '/')
+        return cache;
+    const char* home = std::getenv("HOME");
+    if (!home || *home != '/') {
+        const passwd* user = getpwuid(geteuid());
+        home = user ? user->pw_dir : nullptr;
+    }
+    return home && *home == '/' ? std::string(home) + "/.cache" : std::string();
+}
+
 }  // namespace
 
 std::string GetRuntimeFolder()
 {
     std::string folder;
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime == '/')
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
         folder = std::string(runtime) + "/quorix";
-    else
-        folder = "/tmp/quorix-" + std::to_string(geteuid());
+    } else {
+        const std::string cache = CacheFolder();
+        if (cache.empty())
+            return {};
+        mkdir(cache.c_str(), 0700);
+        mkdir((cache + "/quorix").c_str(), 0700);
+        folder = cache + "/quorix/run";
+    }
     mkdir(folder.c_str(), 0700);
     return IsPrivateFolder(folder) ? folder : std::string();
+}
+
+bool NamedLock::WriteNote(const std::string& note)
+{
+    // Byte 0 and 1 carry the locks, which need no content: the note starts after them.
+    return pwrite(m_fd, note.data(), note.size(), kNoteOffset) == static_cast<ssize_t>(note.size()) &&
+           ftruncate(m_fd, static_cast<off_t>(kNoteOffset + note.size())) == 0;
+}
+
+std::string NamedLock::ReadNote() const
+{
+    char buffer[kNoteLimit];
+    const ssize_t got = pread(m_fd, buffer, sizeof buffer, kNoteOffset);
+    return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
 }
 
 std::unique_ptr<NamedLock> NamedLock::Open(const char* kind, const char* name)
@@ -63,19 +95,7 @@ std::unique_ptr<NamedLock> NamedLock::Open(const char* kind, const char* name)
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    const std::string file = std::string(kind) + "-" + escaped;
-    const std::string path = folder + "/" + file;
-    // The object's other resources are named for this runtime folder too, so
-    // that a program with a runtime folder of its own never meets another's.
-    struct stat place {};
-    if (stat(folder.c_str(), &place) != 0) {
-        FailWithErrno();
-        return nullptr;
-    }
-    char identity[40];
-    std::snprintf(identity, sizeof identity, "%llx.%llx-", static_cast<unsigned long long>(place.st_dev),
-                  static_cast<unsigned long long>(place.st_ino));
-    const std::string key = identity + file;
+    const std::string path = folder + "/" + kind + "-" + escaped;
     for (;;) {
         const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
@@ -95,7 +115,7 @@ std::unique_ptr<NamedLock> NamedLock::Open(const char* kind, const char* name)
         // is free, and this lock is on a file nobody else will find.
         struct stat current {};
         if (stat(path.c_str(), &current) == 0 && current.st_ino == opened.st_ino && current.st_dev == opened.st_dev)
-            return std::unique_ptr<NamedLock>(new NamedLock(fd, path, key, created));
+            return std::unique_ptr<NamedLock>(new NamedLock(fd, path, created));
         close(fd);
     }
 }

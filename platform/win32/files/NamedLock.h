@@ -34,24 +34,30 @@ public:
     bool TryOwn();
     void Disown();
 
-    // The text used to name the object's other resources (shared memory).
-    const std::string& Key() const { return m_key; }
+    // A short text kept in the lock file for the other holders, such as the
+    // name of the object's shared memory: the creator writes it before
+    // Share(), the others read it. Only the user can write it: the file lies
+    // in the private runtime folder.
+    bool WriteNote(const std::string& note);
+    std::string ReadNote() const;
 
 private:
-    NamedLock(int fd, std::string path, std::string key, bool created)
-        : m_fd(fd), m_path(std::move(path)), m_key(std::move(key)), m_created(created)
+    NamedLock(int fd, std::string path, bool created) : m_fd(fd), m_path(std::move(path)), m_created(created)
     {
     }
     static bool SetLock(int fd, short type, off_t offset, bool wait);
 
+    static constexpr off_t kNoteOffset = 2;
+    static constexpr size_t kNoteLimit = 256;
+
     int m_fd;
     std::string m_path;
-    std::string m_key;
     bool m_created;
     std::function<void()> m_cleanup;
 };
 
 // The per-user folder for named objects: $XDG_RUNTIME_DIR/quorix, else
-// /tmp/quorix-<uid>; mode 0700, owned by the user. Empty when it cannot be
-// made private.
+// quorix/run in the user's cache folder (never a folder others can write
+// to, where another user could take the name first); mode 0700, owned by
+// the user. Empty when it cannot be made private.
 std::string GetRuntimeFolder();

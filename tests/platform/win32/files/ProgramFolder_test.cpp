@@ -93,6 +93,26 @@ TEST(ProgramFolder, WithoutAHomeOnlyThePrivateRuntimeFolderServes)
     EXPECT_NE(problem.find("no home folder"), std::string::npos) << problem;
 }
 
+TEST(ProgramFolder, WithoutARuntimeFolderTheUsersOwnCacheServesNeverASharedOne)
+{
+    const std::string home = quorix::test::Home().string();
+    std::string folder, refused;
+    {
+        const ScopedVariable user("HOME", home.c_str()), noCache("XDG_CACHE_HOME", nullptr),
+            noRuntime("XDG_RUNTIME_DIR", nullptr);
+        folder = GetRuntimeFolder();
+        // Made open to others, it is refused rather than used.
+        chmod(folder.c_str(), 0777);
+        refused = GetRuntimeFolder();
+        chmod(folder.c_str(), 0700);
+    }
+    EXPECT_EQ(folder, home + "/.cache/quorix/run");
+    struct stat info {};
+    ASSERT_EQ(lstat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(refused, "");
+}
+
 TEST(ProgramFolder, AFolderThatCannotBeMadeIsReported)
 {
     const std::string home = quorix::test::Home().string();
