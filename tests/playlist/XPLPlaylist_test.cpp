@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 using quorix::test::Home;
 using quorix::test::MakeSong;
@@ -348,12 +349,11 @@ std::vector<fs::path> KeptFiles(const char* prefix)
 TEST_F(XPLPlaylistTest, DamagedAutosaveKeepsWhatItCouldReadTellsAndIsMovedAsideWhole)
 {
     const fs::path autosave = XPL_AutosavePath().str();
-    CPlaylist source;
-    quorix::test::FakePlaylistServices sourceServices{source};
+    std::vector<std::unique_ptr<CSong>> songs;
+    std::vector<CSong*> entries;
     for (const char* title : {"a", "b", "c"})
-        source.AppendSong(MakeSong({.title = title}), false, false, true, ACCESS_ID_NONE);
-    ASSERT_TRUE(XPL_SavePlaylist(autosave.c_str(), Entries(source), XPL_PartState(), false));
-    source.RemoveAllSongs();
+        entries.push_back(songs.emplace_back(MakeSong({.title = title})).get());
+    ASSERT_TRUE(XPL_SavePlaylist(autosave.c_str(), entries, XPL_PartState(), false));
     const std::string healthy = ReadBytes(autosave);
     const std::string notValid = "' is not a valid XPL-Playlist.";
     const std::string noParser = "No parser for this XPL-Version available!";

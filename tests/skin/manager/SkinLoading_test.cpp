@@ -128,19 +128,19 @@ TEST(SkinLoading, EachFaultOfAUserSkinGivesOneBoxAndTheBuiltInSkin)
         {"a check-box offset beyond any screen",
          [] {
              WriteFile(SkinFolder() / "quorix_skin.cfg",
-                       ReplaceFirst(NamedSkinText(), "offset: [int:2,2] 0 1;", "offset: [int:2,2] 2147483647 1;"));
+                       ReplaceFirst(NamedSkinText(), "offset: 0 1;", "offset: 2147483647 1;"));
          },
          report + "Checkbox - Config contains invalid value: quorix_skin/checkbox/box:offset\n" + tail},
         {"a progress offset beyond any screen",
          [] {
              WriteFile(SkinFolder() / "quorix_skin.cfg",
-                       ReplaceFirst(NamedSkinText(), "offset: [int:2,2] 0 -40;", "offset: [int:2,2] 0 -2147483648;"));
+                       ReplaceFirst(NamedSkinText(), "offset: 0 -40;", "offset: 0 -2147483648;"));
          },
          report + "Playlist.Progress.Layer - Config contains invalid value: quorix_skin/playlist/progress:offset\n" + tail},
         {"a layer offset beyond any screen",
          [] {
              WriteFile(SkinFolder() / "quorix_skin.cfg",
-                       ReplaceFirst(NamedSkinText(), "offset: [int:2,2] 2 1;", "offset: [int:2,2] 99999 1;"));
+                       ReplaceFirst(NamedSkinText(), "offset: 2 1;", "offset: 99999 1;"));
          },
          report + "Layer - Config contains invalid value: "},
         {"a layer status no one knows",
