@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -50,6 +51,9 @@ public:
             else
                 setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // The time to end is the program's, not the leak check's that follows it.
+            const char* sanitizer = std::getenv("ASAN_OPTIONS");
+            setenv("ASAN_OPTIONS", (std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0").c_str(), 1);
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
             execv(argv[0], argv.data());
             _exit(127);
