@@ -1,0 +1,43 @@
+#pragma once
+// One loaded visual-effect plug-in: its library, copied information, entry
+// points and what it was last told. Private to the plug-in manager.
+
+#include "components/xvf/PluginMgr.h"
+
+#include <dlfcn.h>
+
+struct PluginMgr::Plugin {
+    // The library; closed when the record goes.
+    struct Library {
+        void* handle = nullptr;
+        ~Library()
+        {
+            if (handle)
+                dlclose(handle);
+        }
+    };
+
+    using InitFn = int32_t (*)(int32_t, int32_t, int32_t);
+    using ExitFn = void (*)();
+    using InfoFn = XVF_Info* (*)(XVF_Info*);
+    using UpdateFn = void (*)(const XVF_Surface*, const float*, int32_t);
+    using SizeFn = void (*)(int32_t, int32_t, int32_t);
+    using SongFn = void (*)(const char*, int32_t);
+    using DisplayFn = void (*)();
+
+    std::string fileName;
+    Library library;
+    XVF_Info info{};
+    InitFn init = nullptr;
+    ExitFn exit = nullptr;
+    InfoFn getInfo = nullptr;
+    UpdateFn updateVis = nullptr;
+    SizeFn sizeChanged = nullptr;
+    SongFn songChanged = nullptr;
+    DisplayFn displayConfig = nullptr;
+    DisplayFn displayAbout = nullptr;
+    int width = 10;
+    int height = 10;
+    bool fullScreen = false;
+    SongText song;
+};

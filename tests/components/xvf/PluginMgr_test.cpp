@@ -1,0 +1,250 @@
+#include "components/xvf/PluginMgr.h"
+
+#include "config/ConfigKind.h"
+#include "config/ConfigStores.h"
+#include "tests/TestFiles.h"
+#include "tests/TestHome.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCurrentSetting = "quorix_cfg/plugin_mgr/plugin:xvf";
+
+// The manager with its log lines and its limit warning kept.
+class TestPluginMgr : public PluginMgr {
+public:
+    std::vector<std::string> lines;
+    std::vector<std::string> refusals;
+    std::vector<std::string> warnings;
+
+    bool Logged(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+
+protected:
+    void Log(const CString& line, bool refusal) override
+    {
+        lines.emplace_back(line.GetString());
+        if (refusal)
+            refusals.emplace_back(line.GetString());
+    }
+    void ShowLimitWarning(const CString& text) override { warnings.emplace_back(text.GetString()); }
+};
+
+class PluginMgrTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = quorix::test::Home() / "plugins";
+        fs::create_directories(folder);
+        chmod(folder.c_str(), 0755);
+        log = quorix::test::Home() / "calls.log";
+        setenv("XVF_FIXTURE_LOG", log.c_str(), 1);
+        g_ConfigSettings.GetOrAddValue(kCurrentSetting, ConfigKind_String, 1, 1).SetFirstString("N/A");
+    }
+    void TearDown() override { unsetenv("XVF_FIXTURE_LOG"); }
+
+    // A fixture plug-in (good, badversion, ...) installed under the name.
+    fs::path Install(const std::string& fixture, const std::string& name)
+    {
+        const fs::path to = folder / name;
+        fs::copy_file(fs::path(XVF_FIXTURE_FOLDER) / ("xvf_fixture_" + fixture + ".so"), to,
+                      fs::copy_options::overwrite_existing);
+        chmod(to.c_str(), 0755);
+        return to;
+    }
+
+    std::vector<std::string> Calls() const
+    {
+        std::vector<std::string> calls;
+        std::istringstream in(quorix::test::ReadBytes(log));
+        for (std::string line; std::getline(in, line);)
+            calls.push_back(line);
+        return calls;
+    }
+
+    // Asking takes a reference of its own, which is given back at once.
+    static bool IsLoaded(const fs::path& path)
+    {
+        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle)
+            dlclose(handle);
+        return handle != nullptr;
+    }
+
+    static std::string Name(const PluginMgr& manager, int index)
+    {
+        XVF_Info info{};
+        return manager.GetPluginInfo(index, info) ? std::string(info.name) : std::string("(none)");
+    }
+
+    fs::path folder;
+    fs::path log;
+};
+
+TEST_F(PluginMgrTest, LoadsInNameOrderWithTheCallsInTheirOrderAndUnloadsAtExit)
+{
+    const fs::path b = Install("good", "xvf_b.so");
+    Install("nodialogs", "xvf_a.so");
+    Install("good", "other.so");
+    TestPluginMgr manager;
+    ASSERT_TRUE(manager.InitSystem());
+
+    ASSERT_EQ(manager.GetPluginCount(), 2);
+    EXPECT_EQ(manager.GetPluginFileName(0), "xvf_a.so");
+    EXPECT_EQ(Name(manager, 1), "good");
+    EXPECT_EQ(manager.GetCurrentPlugin(), 0);
+    EXPECT_TRUE(manager.Logged("PluginMgr: Loading... good v2.5 - by Tests"));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"nodialogs:version 0 0 0", "nodialogs:init 112 10 10",
+                                                 "nodialogs:info 0 0 0", "good:version 0 0 0", "good:init 112 10 10",
+                                                 "good:info 0 0 0"}));
+    EXPECT_TRUE(IsLoaded(b));
+
+    manager.ExitSystem();
+    EXPECT_EQ(manager.GetPluginCount(), 0);
+    EXPECT_FALSE(IsLoaded(b));
+    EXPECT_EQ(Calls().back(), "good:exit 0 0 0");
+    EXPECT_STREQ(g_ConfigSettings.GetValue(kCurrentSetting).GetVariant(0).GetText(), "xvf_a.so");
+}
+
+TEST_F(PluginMgrTest, AFailedStepUnloadsThePluginWithOneLogLine)
+{
+    struct Case {
+        const char* fixture;
+        const char* line;
+        bool exits;
+    };
+    const Case cases[] = {
+        {"badversion", "PluginMgr: Loading... xvf_x.so failed - unsupported interface", false},
+        {"nosize", "PluginMgr: Loading... xvf_x.so failed - unable to load interface", false},
+        {"initfails", "PluginMgr: Loading... xvf_x.so failed - InitPlugin() failed", true},
+        {"nullinfo", "PluginMgr: Loading... xvf_x.so failed - GetInfo() failed", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        fs::remove(log);
+        const fs::path path = Install(c.fixture, "xvf_x.so");
+        TestPluginMgr manager;
+        manager.InitSystem();
+        EXPECT_EQ(manager.GetPluginCount(), 0);
+        EXPECT_EQ(manager.GetCurrentPlugin(), -1);
+        EXPECT_TRUE(manager.Logged(c.line));
+        EXPECT_FALSE(IsLoaded(path));
+        const std::vector<std::string> calls = Calls();
+        EXPECT_EQ(!calls.empty() && calls.back() == std::string(c.fixture) + ":exit 0 0 0", c.exits);
+    }
+}
+
+TEST_F(PluginMgrTest, TextsWithoutTheirEndAreCutAt63Characters)
+{
+    Install("longtexts", "xvf_long.so");
+    TestPluginMgr manager;
+    manager.InitSystem();
+    XVF_Info info{};
+    ASSERT_TRUE(manager.GetPluginInfo(0, info));
+    EXPECT_EQ(std::string(info.name), std::string(63, 'N'));
+    EXPECT_EQ(std::string(info.author), std::string(63, 'A'));
+    EXPECT_TRUE(manager.Logged("PluginMgr: Loading... " + std::string(63, 'N') + " v2.5 - by " + std::string(63, 'A')));
+}
+
+TEST_F(PluginMgrTest, CodeOthersCanChangeIsRefused)
+{
+    const fs::path outside = quorix::test::Home() / "shared";
+    fs::create_directories(outside);
+    chmod(outside.c_str(), 0777);
+    fs::copy_file(fs::path(XVF_FIXTURE_FOLDER) / "xvf_fixture_good.so", outside / "real.so");
+    chmod((outside / "real.so").c_str(), 0755);
+    fs::create_symlink(outside / "real.so", folder / "xvf_link.so");
+    const fs::path groupWritable = Install("good", "xvf_group.so");
+    chmod(groupWritable.c_str(), 0775);
+    Install("good", "xvf_ok.so");
+
+    TestPluginMgr manager;
+    manager.InitSystem();
+    ASSERT_EQ(manager.GetPluginCount(), 1);
+    EXPECT_EQ(manager.GetPluginFileName(0), "xvf_ok.so");
+    EXPECT_EQ(manager.refusals,
+              (std::vector<std::string>{"PluginMgr: Loading... xvf_group.so refused - it is writable by others",
+                                        "PluginMgr: Loading... xvf_link.so refused - it lies in a folder others can change"}));
+
+    // A folder anyone may write loads nothing at all.
+    chmod(folder.c_str(), 0777);
+    TestPluginMgr open;
+    open.InitSystem();
+    EXPECT_EQ(open.GetPluginCount(), 0);
+    ASSERT_EQ(open.refusals.size(), 1u);
+    EXPECT_EQ(open.refusals[0], "PluginMgr: Plugin folder " + fs::canonical(folder).string() +
+                                    " refused - it is writable by others");
+}
+
+TEST_F(PluginMgrTest, TwentyAreLoadedAndTheRestNamedInOneWarning)
+{
+    for (int i = 0; i < 22; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "xvf_%02d.so", i);
+        Install("good", name);
+    }
+    TestPluginMgr manager;
+    manager.InitSystem();
+    EXPECT_EQ(manager.GetPluginCount(), 20);
+    EXPECT_EQ(manager.GetPluginFileName(19), "xvf_19.so");
+    EXPECT_EQ(manager.warnings, (std::vector<std::string>{
+                                    "Quorix currently can only load 20 XVF-Plugins. The following plugins weren't "
+                                    "loaded due to this:\n\n    xvf_20.so\n    xvf_21.so"}));
+}
+
+TEST_F(PluginMgrTest, TheStoredNameChoosesTheCurrentPlugin)
+{
+    Install("good", "xvf_a.so");
+    Install("good", "xvf_b.so");
+    g_ConfigSettings.GetValue(kCurrentSetting).SetFirstString("xvf_b.so");
+    TestPluginMgr manager;
+    manager.InitSystem();
+    EXPECT_EQ(manager.GetCurrentPlugin(), 1);
+
+    g_ConfigSettings.GetValue(kCurrentSetting).SetFirstString("XVF_B.so");
+    TestPluginMgr other;
+    other.InitSystem();
+    EXPECT_EQ(other.GetCurrentPlugin(), 0);
+}
+
+TEST_F(PluginMgrTest, SelectingBringsSizeAndSongUpToDateBeforeTheNextFrame)
+{
+    Install("good", "xvf_a.so");
+    Install("nodialogs", "xvf_b.so");
+    TestPluginMgr manager;
+    manager.InitSystem();
+    manager.SizeChanged(200, 50, false);
+    manager.SongChanged("Song", 5);
+    fs::remove(log);
+
+    EXPECT_FALSE(manager.SelectPlugin(-1));
+    EXPECT_FALSE(manager.SelectPlugin(2));
+    EXPECT_EQ(manager.GetCurrentPlugin(), 0);
+    ASSERT_TRUE(manager.SelectPlugin(1));
+    float values[3] = {};
+    std::vector<uint32_t> pixels(200 * 50);
+    manager.Frame(XVF_Surface{pixels.data(), 200, 50, 800}, values, 3);
+    // Selected again with nothing new, it hears only the frame.
+    manager.SelectPlugin(1);
+    manager.Frame(XVF_Surface{pixels.data(), 200, 50, 800}, values, 3);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"nodialogs:size 200 50 0", "nodialogs:Song 5 0 0",
+                                                 "nodialogs:frame 200 50 3", "nodialogs:frame 200 50 3"}));
+
+    // The dialogs: only where the plug-in offers them.
+    fs::remove(log);
+    manager.DisplayConfig(1);
+    manager.DisplayAbout(0);
+    manager.DisplayConfig(5);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"good:about 0 0 0"}));
+}
+
+}  // namespace
