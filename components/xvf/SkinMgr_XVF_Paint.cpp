@@ -1,0 +1,153 @@
+#include "components/xvf/SkinMgr_XVF.h"
+
+#include "audio/AudioCore.h"
+#include "audio/AudioCore_FFTAccessor.h"
+#include "audio/AudioCore_LVLAccessor.h"
+#include "components/xvf/PluginMgr.h"
+#include "platform/mfc/PaintDC.h"
+#include "runtime/DumpContext.h"
+#include "runtime/GdiHelpers.h"
+#include "skin/controls/AFMemoryDC.h"
+#include "skin/manager/SkinMgr.h"
+
+#include <algorithm>
+
+namespace {
+
+// A 2048-point spectrum for the plug-ins: 1024 magnitudes.
+constexpr int kPluginFFTMode = 2;
+constexpr int kBackgroundColor = 32;
+constexpr int kMeterLowColor = 45;
+constexpr int kMeterMiddleColor = 46;
+constexpr int kMeterHighColor = 47;
+constexpr int kCosineCurve = 1;
+constexpr int kLeftToRight = 1;
+
+COLORREF SkinColor(int index) { return GSkinMgr ? GSkinMgr->GetColor(index) : RGB(0, 0, 0); }
+
+}  // namespace
+
+void CSkinMgr_XVF::OnPaint()
+{
+    if (m_bGradientDirty && m_bLevelMeter && (m_nXVFMode == Mode_SpecAnalyzer || m_nXVFMode == Mode_Oscilloscope))
+        RebuildGradient();
+    if (!IsVisible()) {
+        ValidateRect(nullptr);
+        return;
+    }
+    if (!m_bRunning)
+        UpdateActiveState();
+
+    Lock();
+    {
+        CPaintDC paint(this);
+        RECT client{};
+        GetClientRect(&client);
+        AFMemoryDC buffer(&paint, &client);
+        const COLORREF background = SkinColor(kBackgroundColor);
+        FillSolidRect(buffer.GetSafeHdc(), client, background);
+        ::SetBkMode(buffer.GetSafeHdc(), TRANSPARENT);
+        ::SetBkColor(buffer.GetSafeHdc(), background);
+        if (g_pAudioCore && !g_pAudioCore->IsStopped() && m_bEffectEnabled)
+            DrawFrame(buffer.GetSafeHdc(), client.right, client.bottom);
+    }
+    Unlock();
+}
+
+void CSkinMgr_XVF::DrawFrame(HDC dc, int width, int height)
+{
+    if (m_nXVFMode != Mode_Plugin) {
+        if (CSkinMgr_XVF_Mode* mode = GetModeObject(m_nXVFMode))
+            mode->Draw(dc);
+        m_pPluginFFT.reset();
+        return;
+    }
+    DrawPlugin(dc, width, height);
+}
+
+void CSkinMgr_XVF::DrawPlugin(HDC dc, int width, int height)
+{
+    if (!m_pPlugins || width <= 0 || height <= 0)
+        return;
+    if (!m_pPluginFFT)
+        m_pPluginFFT = std::make_unique<GAudioCore_FFTAccessor>(kPluginFFTMode);
+    if (!m_pPluginFFT->Update() || m_pPluginFFT->m_nReturned < 1)
+        return;
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (m_PluginPixels.size() != pixels)
+        m_PluginPixels.assign(pixels, 0);
+    const XVF_Surface surface{m_PluginPixels.data(), width, height, width * 4};
+    // The first magnitude is the constant component, which no effect shows.
+    m_pPlugins->Frame(surface, m_pPluginFFT->m_pValues.get() + 1, m_pPluginFFT->m_nReturned - 1);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    ::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                        static_cast<UINT>(height), m_PluginPixels.data(), &info, DIB_RGB_COLORS);
+}
+
+void CSkinMgr_XVF::RebuildGradient()
+{
+    DumpContext::Log(GDumpContext, "%s: Rebuilding LevelMeter-Gradient", m_strName.GetString());
+    m_bGradientDirty = false;
+    const int width = m_Rect.right - m_Rect.left;
+    const int height = m_nMeterHeight;
+    if (width <= 0 || height <= 0) {
+        m_Gradient.Release();
+        return;
+    }
+    const int a = width * 60 / 100;
+    const int b = width * 90 / 100;
+    m_Gradient.CreateBlank(width, height, "LevelMeter-Gradient");
+    m_Gradient.SetOriginTag("CSkinMgr_XVF::RebuildBuffer_LevelMeterGradient()");
+    HDC dc = m_Gradient.GetDC("CSkinMgr_XVF::RebuildBuffer_LevelMeterGradient()");
+    if (!dc)
+        return;
+    const COLORREF low = SkinColor(kMeterLowColor);
+    const COLORREF middle = SkinColor(kMeterMiddleColor);
+    const COLORREF high = SkinColor(kMeterHighColor);
+    FillSolidRectXYWH(dc, 0, 0, a, height, low);
+    FillSolidRectXYWH(dc, a, 0, b - a, height, middle);
+    FillSolidRectXYWH(dc, b, 0, width - b, height, high);
+    FillGradient(dc, a, 0, width / 15, height, low, middle, kLeftToRight, kCosineCurve);
+    FillGradient(dc, b, 0, width / 15, height, middle, high, kLeftToRight, kCosineCurve);
+    m_Gradient.ReleaseDC(dc);
+}
+
+void CSkinMgr_XVF::DrawLevelMeter(HDC dc, int segmentWidth, int leftOffset, COLORREF background)
+{
+    if (!m_bLevelMeter)
+        return;
+    m_pLevels->Update();
+    const int width = m_Rect.right - m_Rect.left;
+    const int height = m_Rect.bottom - m_Rect.top;
+    const int meter = m_nMeterHeight;
+    const int pitch = segmentWidth + 1;
+    const auto reach = [&](DWORD level) {
+        const int x = static_cast<int>(static_cast<long long>(level) * width / 32768);
+        return x - x % pitch;
+    };
+    const int left = reach(m_pLevels->m_nLeft);
+    const int right = reach(m_pLevels->m_nRight);
+    const int bottom = height - meter - 1;
+
+    FillSolidRectXYWH(dc, 0, 0, width, meter + 2, background);
+    FillSolidRectXYWH(dc, 0, height - meter - 2, width, meter + 2, background);
+    if (m_Gradient.IsCreated()) {
+        m_Gradient.Draw(dc, 0, 1, nullptr);
+        m_Gradient.Draw(dc, 0, bottom, nullptr);
+    }
+    FillSolidRectXYWH(dc, left + leftOffset, 1, width - left + 1, meter, background);
+    FillSolidRectXYWH(dc, right + leftOffset, bottom, width - right + 1, meter, background);
+    FillSolidRectXYWH(dc, 0, 1, leftOffset, meter, background);
+    FillSolidRectXYWH(dc, 0, bottom, leftOffset, meter, background);
+    const int end = std::max(left, right) + pitch;
+    for (int x = leftOffset - 1; x < end; x += pitch) {
+        FillSolidRectXYWH(dc, x, 1, 1, meter, background);
+        FillSolidRectXYWH(dc, x, bottom, 1, meter, background);
+    }
+}
