@@ -4,12 +4,53 @@
 // window takes yet keeps the null answer and its log line.
 
 #include "app/NullComponentWindows.h"
+#include "app/XVFServicesImpl.h"
+#include "components/xvf/PluginMgr.h"
+#include "components/xvf/SkinMgr_XVF.h"
+#include "components/xvf/XVFBorder.h"
+
+#include <memory>
 
 class AppComponentWindows : public NullComponentWindows {
 public:
     // The playlist window: AppComponentWindows_Playlist.cpp.
 
     // The visual-effects window and its plug-ins: AppComponentWindows_XVF.cpp.
+    bool XVF_Exists() override;
+    bool XVF_IsVisible() override;
+    bool XVF_IsFrameTaskRunning() override;
+    int32_t XVF_GetMode() override;
+    void XVF_Invalidate() override;
+    void XVF_UpdateDoFrameTask() override;
+    void XVF_UpdateActiveState() override;
+    void XVF_SampleLevels() override;
+    void XVF_AddColumn() override;
+    bool XVF_IsFullScreen() override;
+    void XVF_LeaveFullScreen() override;
+    bool Plugins_InitSystem() override;
+    void Plugins_ExitSystem() override;
+    void XVF_Create(CSkinMgr& manager, CWnd* mainWindow) override;
+    void XVF_Destroy(CSkinMgr& manager) override;
+    CSkinWnd* XVF_CreateFrame(CSkinMgr& manager, int width, int height) override;
+    void XVF_TearDownFrame(CSkinMgr& manager) override;
+    void XVF_Place(CSkinMgr& manager, CWnd* parent) override;
+    void XVF_ApplySkin(CSkinMgr& manager) override;
+    void XVF_HandleModeWheel(UINT flags, int delta, int x, int y) override;
+    bool XVF_IsLevelMeterShown() override;
+    int32_t Plugins_GetCount() override;
+    int32_t Plugins_GetCurrent() override;
+    bool Plugins_GetInfo(int32_t index, CString& name, CString& author, DWORD& version) override;
+    void Plugins_SongChanged(const CString& text) override;
+    CSkinMgr_XVF* GetXVF() const { return m_pXVF.get(); }
+    PluginMgr& GetPlugins() { return m_Plugins; }
+
+private:
+    XVFServicesImpl m_XVFServices;
+    PluginMgr m_Plugins;
+    std::unique_ptr<CSkinMgr_XVF> m_pXVF;
+    std::unique_ptr<CXVFBorder> m_pXVFFrame;
+
+public:
 
     // The toolpool: AppComponentWindows_Toolpool.cpp.
 

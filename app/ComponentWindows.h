@@ -12,6 +12,7 @@
 #include "platform/mfc/Afx.h"
 
 class CSkinMgr;
+class CSkinWnd;
 class CSong;
 class CWnd;
 
@@ -75,6 +76,27 @@ public:
     virtual void XVF_AddColumn() = 0;
     virtual bool Plugins_InitSystem() = 0;
     virtual void Plugins_ExitSystem() = 0;
+    // Made with the main window's skin, published in the manager; ended with it.
+    virtual void XVF_Create(CSkinMgr& manager, CWnd* mainWindow) = 0;
+    virtual void XVF_Destroy(CSkinMgr& manager) = 0;
+    // The frame of windowed visual effects (owned here), null without the window.
+    virtual CSkinWnd* XVF_CreateFrame(CSkinMgr& manager, int width, int height) = 0;
+    // Before a change of skin: back into the main window, the frame gone.
+    virtual void XVF_TearDownFrame(CSkinMgr& manager) = 0;
+    // The skin's place for the effects taken over: the window moves into
+    // parent (null: where it is) and reloads its settings.
+    virtual void XVF_Place(CSkinMgr& manager, CWnd* parent) = 0;
+    // After a change of skin: its looks and settings anew.
+    virtual void XVF_ApplySkin(CSkinMgr& manager) = 0;
+    // A wheel turn over the effect (screen point).
+    virtual void XVF_HandleModeWheel(UINT flags, int delta, int x, int y) = 0;
+    virtual bool XVF_IsLevelMeterShown() = 0;
+    // The loaded plug-ins, the current one (-1 none) and what each tells of itself.
+    virtual int32_t Plugins_GetCount() = 0;
+    virtual int32_t Plugins_GetCurrent() = 0;
+    virtual bool Plugins_GetInfo(int32_t index, CString& name, CString& author, DWORD& version) = 0;
+    // The song now playing, as the plug-ins see it; empty: none.
+    virtual void Plugins_SongChanged(const CString& text) = 0;
 
     // The toolpool: the recorder's display and an equalizer slider (0..100).
     virtual void Toolpool_UpdateRecorderState() = 0;

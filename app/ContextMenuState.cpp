@@ -55,6 +55,22 @@ void ReadSkins(ContextMenuState& state)
     state.playlistShown = IsShown(GSkinMgr->GetPlaylistPlacement());
     state.xvfToggleable = IsToggleable(GSkinMgr->GetXVFPlacement());
     state.xvfShown = IsShown(GSkinMgr->GetXVFPlacement());
+    state.xvf.pluginMark = GSkinMgr->GetMenuGlyph(CSkinMgr::Glyph_Check);
+}
+
+// The visual effects' level meter and the plug-ins with their information.
+void ReadPlugins(XVFMenuState& xvf)
+{
+    ComponentWindows& windows = GetComponentWindows();
+    xvf.levelmeterShown = windows.XVF_IsLevelMeterShown();
+    xvf.currentPlugin = windows.Plugins_GetCurrent();
+    for (int32_t i = 0; i < windows.Plugins_GetCount(); ++i) {
+        XVFMenuState::Plugin plugin;
+        if (windows.Plugins_GetInfo(i, plugin.name, plugin.author, plugin.version))
+            xvf.plugins.emplace_back(plugin);
+        else
+            xvf.plugins.emplace_back();
+    }
 }
 
 void ReadPlaylist(ContextMenuState& state)
@@ -116,5 +132,6 @@ ContextMenuState ReadContextMenuState()
     state.xvf.enabled = Setting("quorix_cfg/xvf:enabled");
     state.xvf.mode = GetComponentWindows().XVF_GetMode();
     state.xvf.fullScreen = GetComponentWindows().XVF_IsFullScreen();
+    ReadPlugins(state.xvf);
     return state;
 }

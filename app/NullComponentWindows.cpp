@@ -160,6 +160,57 @@ void NullComponentWindows::Plugins_ExitSystem()
     Note("Plugins_ExitSystem");
 }
 
+void NullComponentWindows::XVF_Create(CSkinMgr&, CWnd*)
+{
+    Note("XVF_Create");
+}
+
+void NullComponentWindows::XVF_Destroy(CSkinMgr&)
+{
+    Note("XVF_Destroy");
+}
+
+CSkinWnd* NullComponentWindows::XVF_CreateFrame(CSkinMgr&, int, int)
+{
+    return nullptr;
+}
+
+void NullComponentWindows::XVF_TearDownFrame(CSkinMgr&) {}
+
+void NullComponentWindows::XVF_Place(CSkinMgr&, CWnd*) {}
+
+void NullComponentWindows::XVF_ApplySkin(CSkinMgr&) {}
+
+void NullComponentWindows::XVF_HandleModeWheel(UINT, int, int, int)
+{
+    Note("XVF_HandleModeWheel");
+}
+
+bool NullComponentWindows::XVF_IsLevelMeterShown()
+{
+    return false;
+}
+
+int32_t NullComponentWindows::Plugins_GetCount()
+{
+    return 0;
+}
+
+int32_t NullComponentWindows::Plugins_GetCurrent()
+{
+    return -1;
+}
+
+bool NullComponentWindows::Plugins_GetInfo(int32_t, CString&, CString&, DWORD&)
+{
+    return false;
+}
+
+void NullComponentWindows::Plugins_SongChanged(const CString&)
+{
+    Note("Plugins_SongChanged");
+}
+
 void NullComponentWindows::Toolpool_UpdateRecorderState()
 {
     Note("Toolpool_UpdateRecorderState");

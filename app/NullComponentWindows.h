@@ -55,6 +55,18 @@ public:
     void XVF_AddColumn() override;
     bool Plugins_InitSystem() override;
     void Plugins_ExitSystem() override;
+    void XVF_Create(CSkinMgr&, CWnd*) override;
+    void XVF_Destroy(CSkinMgr&) override;
+    CSkinWnd* XVF_CreateFrame(CSkinMgr&, int, int) override;
+    void XVF_TearDownFrame(CSkinMgr&) override;
+    void XVF_Place(CSkinMgr&, CWnd*) override;
+    void XVF_ApplySkin(CSkinMgr&) override;
+    void XVF_HandleModeWheel(UINT, int, int, int) override;
+    bool XVF_IsLevelMeterShown() override;
+    int32_t Plugins_GetCount() override;
+    int32_t Plugins_GetCurrent() override;
+    bool Plugins_GetInfo(int32_t, CString&, CString&, DWORD&) override;
+    void Plugins_SongChanged(const CString&) override;
     void Toolpool_UpdateRecorderState() override;
     float Toolpool_GetEqualizerBand(int32_t) override;
     bool Toolpool_IsVisible() override;

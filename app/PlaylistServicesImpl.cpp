@@ -285,6 +285,11 @@ void PlaylistServicesImpl::Splash_UpdateSong(const CSong* song, const CString& p
     });
 }
 
+void PlaylistServicesImpl::Plugins_SongChanged(const CString& title)
+{
+    OnWindows([title](ComponentWindows& windows) { windows.Plugins_SongChanged(title); });
+}
+
 void PlaylistServicesImpl::Tray_UpdateIcon(int32_t icon)
 {
     RunOnMainThread([icon] {

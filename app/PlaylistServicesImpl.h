@@ -61,6 +61,7 @@ public:
     float Toolpool_GetEqualizerBand(int32_t band) override;
     void Splash_ShowSong(const CSong* song, const CString& prefix) override;
     void Splash_UpdateSong(const CSong* song, const CString& prefix) override;
+    void Plugins_SongChanged(const CString& title) override;
     void Tray_UpdateIcon(int32_t icon) override;
     void Tray_SetTooltipText(const CString& text) override;
     void MainWnd_UpdateTitle(const CString& prefix) override;

@@ -7,12 +7,47 @@
 
 void SkinManagerServicesImpl::CreateComponentWindows(CSkinMgr& manager, CWnd* mainWindow)
 {
-    GetComponentWindows().CreateWindows(manager, mainWindow);
+    ComponentWindows& windows = GetComponentWindows();
+    windows.CreateWindows(manager, mainWindow);
+    windows.XVF_Create(manager, mainWindow);
 }
 
 void SkinManagerServicesImpl::DestroyComponentWindows(CSkinMgr& manager)
 {
-    GetComponentWindows().DestroyWindows(manager);
+    ComponentWindows& windows = GetComponentWindows();
+    windows.XVF_Destroy(manager);
+    windows.DestroyWindows(manager);
+}
+
+CSkinWnd* SkinManagerServicesImpl::CreateXVFFrame(CSkinMgr& manager, int width, int height)
+{
+    return GetComponentWindows().XVF_CreateFrame(manager, width, height);
+}
+
+void SkinManagerServicesImpl::PlaceXVF(CSkinMgr& manager, CWnd* parent)
+{
+    GetComponentWindows().XVF_Place(manager, parent);
+}
+
+void SkinManagerServicesImpl::LoadXVFConfig(CSkinMgr& manager)
+{
+    GetComponentWindows().XVF_Place(manager, nullptr);
+}
+
+void SkinManagerServicesImpl::XVFModeWheel(CSkinMgr&, UINT flags, int delta, int x, int y)
+{
+    GetComponentWindows().XVF_HandleModeWheel(flags, delta, x, y);
+}
+
+bool SkinManagerServicesImpl::TearDownComponentFrames(CSkinMgr& manager)
+{
+    GetComponentWindows().XVF_TearDownFrame(manager);
+    return false;
+}
+
+void SkinManagerServicesImpl::ApplySkinToComponents(CSkinMgr& manager)
+{
+    GetComponentWindows().XVF_ApplySkin(manager);
 }
 
 void SkinManagerServicesImpl::StorePlaylistRows(CSkinMgr& manager)

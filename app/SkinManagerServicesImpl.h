@@ -12,6 +12,12 @@ public:
     void CreateComponentWindows(CSkinMgr& manager, CWnd* mainWindow) override;
     void DestroyComponentWindows(CSkinMgr& manager) override;
     void StorePlaylistRows(CSkinMgr& manager) override;
+    CSkinWnd* CreateXVFFrame(CSkinMgr& manager, int width, int height) override;
+    void PlaceXVF(CSkinMgr& manager, CWnd* parent) override;
+    void LoadXVFConfig(CSkinMgr& manager) override;
+    void XVFModeWheel(CSkinMgr& manager, UINT flags, int delta, int x, int y) override;
+    bool TearDownComponentFrames(CSkinMgr& manager) override;
+    void ApplySkinToComponents(CSkinMgr& manager) override;
     void RunOnMainThread(std::function<void()> call) override;
     bool MainWnd_IsLocked() override;
     bool MainWnd_IsSeekByKey() override;

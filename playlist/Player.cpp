@@ -190,6 +190,7 @@ void CPlayer::ShowPlayingSong()
     services.Tray_UpdateIcon(1);
     services.Tray_SetTooltipText(song.m_strListTitle);
     services.Splash_ShowSong(&song, "");
+    services.Plugins_SongChanged(song.m_strListTitle);
     services.MainWnd_ExportStatisticOnEvent();
     services.MainWnd_UpdateTitle("");
 }

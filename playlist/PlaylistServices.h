@@ -94,6 +94,8 @@ public:
     // The splash window; a null song shows none.
     virtual void Splash_ShowSong(const CSong* /*song*/, const CString& /*prefix*/) {}
     virtual void Splash_UpdateSong(const CSong* /*song*/, const CString& /*prefix*/) {}
+    // The visual-effect plug-ins hear the title of the song that starts.
+    virtual void Plugins_SongChanged(const CString& /*title*/) {}
     virtual void Tray_UpdateIcon(int32_t /*icon*/) {}
     virtual void Tray_SetTooltipText(const CString& /*text*/) {}
     // The main window: its title with a prefix such as "(Paused) ", its plain

@@ -38,6 +38,7 @@ void SkinManagerServices::RunOnMainThread(std::function<void()> call) { call(); 
 CWnd* SkinManagerServices::GetToolpoolWindow(CSkinMgr&) { return nullptr; }
 void SkinManagerServices::ApplyPlaylistConfig(CSkinMgr&) {}
 void SkinManagerServices::LoadXVFConfig(CSkinMgr&) {}
+void SkinManagerServices::XVFModeWheel(CSkinMgr&, UINT, int, int, int) {}
 void SkinManagerServices::CancelPlaylistHover(CSkinMgr&) {}
 void SkinManagerServices::RequestSplashZOrderUpdate() {}
 bool SkinManagerServices::IsSpaceHeld() { return GetAsyncKeyState(VK_SPACE) < 0; }

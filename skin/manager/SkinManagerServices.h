@@ -116,6 +116,9 @@ public:
     virtual void ApplyPlaylistConfig(CSkinMgr& manager);
     // After the visual effects' area changed: they reload their settings and re-place.
     virtual void LoadXVFConfig(CSkinMgr& manager);
+    // A wheel turn over the visual effects (screen point) reaches their current
+    // effect. Without component windows nothing happens.
+    virtual void XVFModeWheel(CSkinMgr& manager, UINT flags, int delta, int x, int y);
     // A window drag ends the playlist's row hover.
     virtual void CancelPlaylistHover(CSkinMgr& manager);
     // The on-screen display follows a change of the topmost state.

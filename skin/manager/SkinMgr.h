@@ -222,6 +222,8 @@ public:
     void HandleMouse_Hover(CWnd* window);
     // Screen point; true when used.
     bool HandleMouse_Wheel(CWnd* window, UINT flags, int delta, int x, int y);
+    // Whether the screen point lies on the shown visual-effects window, inside its area.
+    bool PtInXVF(POINT point) const;
     // Screen point; true when it showed the history menu of the previous or next button.
     bool HandleMsg_ContextMenu(CWnd* window, int x, int y);
     void HandleMsg_TooltipClosed(CWnd* window);
