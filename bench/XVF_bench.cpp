@@ -1,0 +1,144 @@
+// The visual-effects window while a song plays on the "no sound" device:
+// one frame (the feed of the task "XVF_FFTFlush" and the paint that
+// "XVF_DoFrame" asks for) with the minimal effect, goal at most 0.3 ms; and
+// the two tasks while the window is hidden or the player stopped, goal no
+// run of either at all (both suspended).
+
+#include "audio/AudioCore.h"
+#include "components/xvf/SkinMgr_XVF.h"
+#include "components/xvf/SkinMgr_XVF_Modes.h"
+#include "config/ConfigKind.h"
+#include "config/ConfigStores.h"
+#include "platform/audiolib/Clock.h"
+#include "runtime/TaskMgr.h"
+#include "runtime/WindowTaskTimerHost.h"
+#include "runtime/WindowUtils.h"
+#include "tests/platform/audiolib/Media.h"
+#include "tests/runtime/MessagePump.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+void Setting(const char* path, int kind, int value)
+{
+    CConfigValue& setting = g_ConfigSettings.GetOrAddValue(path, kind, 1, 1);
+    if (kind == ConfigKind_Bool)
+        setting.SetFirstBool(value != 0);
+    else
+        setting.SetFirstInt(value);
+}
+
+void CALLBACK Ended(HSYNC, DWORD, DWORD, void*) {}
+
+std::atomic<int> g_taskRuns{0};
+void CALLBACK CountRun(HWND, UINT, UINT_PTR, DWORD) { ++g_taskRuns; }
+
+// The audio core playing a long song, a top-level window holding the
+// visual-effects window at the default frame window's size, and the two
+// tasks at their intervals.
+struct Stage {
+    Stage()
+    {
+        setenv("SDL_AUDIODRIVER", "quorix-bench-none", 1);
+        audiolib::Clock::SetRate(1.0);
+        Setting("quorix_cfg/playback:internal_volume", ConfigKind_Int, 100);
+        Setting("quorix_cfg/playback:equalizer", ConfigKind_Bool, 0);
+        Setting("quorix_cfg/playback:volume_control_type", ConfigKind_Int, 0);
+        Setting("quorix_cfg/playback/crossfade:enabled", ConfigKind_Bool, 0);
+        Setting("quorix_cfg/xvf:enabled", ConfigKind_Bool, 1);
+        Setting("quorix_cfg/xvf:mode", ConfigKind_Int, 0);
+        Setting("quorix_cfg/xvf:frame_rate", ConfigKind_Int, 40);
+        Setting("quorix_cfg/xvf:level_meter", ConfigKind_Bool, 1);
+        Setting("quorix_cfg/skin_mgr/xvf:enabled", ConfigKind_Bool, 1);
+        g_pAudioCore = &core;
+        CString error;
+        ready = core.InitSystem(error);
+        const std::string mp3 = media::Mp3Of(media::Wav("xvf.wav", "60 pinknoise vol 0.5"), "xvf.mp3");
+        ready = ready && core.OpenFile(mp3.c_str(), AUDIOFORMAT_MPEG, Ended, nullptr);
+        RegisterWndClass("Quorix_BenchOwner_WndClass", 0, nullptr, nullptr, nullptr);
+        owner.CreateEx(0, "Quorix_BenchOwner_WndClass", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 130, nullptr,
+                       nullptr);
+        timers = std::make_unique<WindowTaskTimerHost>(owner.m_hWnd);
+        SetTaskTimerHost(timers.get());
+        tasks.AddTask("XVF_DoFrame", CountRun, 25, true, TASK_KIND_TIMER);
+        tasks.AddTask("XVF_FFTFlush", CountRun, 25, true, TASK_KIND_TIMER);
+        GTaskMgr = &tasks;
+        window.m_Rect = RECT{10, 10, 391, 117};
+        window.m_bAvailable = true;
+        window.m_nMode = CSkinEmbedding::Mode_Dynamic;
+        ready = ready && window.Create(&owner);
+        quorix::test::PumpWaiting();
+    }
+    ~Stage()
+    {
+        tasks.RemoveAllTasks();
+        GTaskMgr = nullptr;
+        SetTaskTimerHost(nullptr);
+        core.Close();
+        g_pAudioCore = nullptr;
+    }
+
+    GAudioCore core;
+    CWnd owner;
+    std::unique_ptr<WindowTaskTimerHost> timers;
+    TaskMgr tasks;
+    CSkinMgr_XVF window{nullptr, MakeBuiltinXVFModes};
+    bool ready = false;
+};
+
+void BM_XVF_Frame(benchmark::State& state)
+{
+    Stage stage;
+    if (!stage.ready) {
+        state.SkipWithError("no stage");
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (auto _ : state) {
+        stage.window.SampleLevels();
+        stage.window.Invalidate(FALSE);
+        stage.window.UpdateWindow();
+    }
+    state.counters["running"] = stage.window.IsRunning() ? 1 : 0;
+}
+BENCHMARK(BM_XVF_Frame)->Unit(benchmark::kMicrosecond);
+
+// Task runs over two seconds of the message loop: hidden while playing, then
+// shown while stopped.
+void BM_XVF_TasksWhileNotSeen(benchmark::State& state)
+{
+    Stage stage;
+    if (!stage.ready) {
+        state.SkipWithError("no stage");
+        return;
+    }
+    const auto runsOver = [&](std::chrono::milliseconds span) {
+        g_taskRuns = 0;
+        const auto end = std::chrono::steady_clock::now() + span;
+        while (std::chrono::steady_clock::now() < end) {
+            quorix::test::PumpWaiting();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return g_taskRuns.load();
+    };
+    for (auto _ : state) {
+        stage.window.UpdateActiveState();
+        state.counters["runs_seen_playing"] = runsOver(std::chrono::milliseconds(1000));
+        stage.window.m_bEnabled = false;
+        stage.window.ShowHide(false);
+        state.counters["runs_hidden"] = runsOver(std::chrono::milliseconds(2000));
+        stage.window.m_bEnabled = true;
+        stage.window.ShowHide(true);
+        stage.core.Close();
+        stage.window.UpdateActiveState();
+        state.counters["runs_stopped"] = runsOver(std::chrono::milliseconds(2000));
+    }
+}
+BENCHMARK(BM_XVF_TasksWhileNotSeen)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
