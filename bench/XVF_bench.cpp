@@ -72,6 +72,8 @@ struct Stage {
         window.m_bAvailable = true;
         window.m_nMode = CSkinEmbedding::Mode_Dynamic;
         ready = ready && window.Create(&owner);
+        // Placed and shown, as the skin manager does once it exists.
+        window.LoadConfig();
         quorix::test::PumpWaiting();
     }
     ~Stage()
@@ -105,8 +107,28 @@ void BM_XVF_Frame(benchmark::State& state)
         stage.window.UpdateWindow();
     }
     state.counters["running"] = stage.window.IsRunning() ? 1 : 0;
+    state.counters["visible"] = stage.window.IsVisible() ? 1 : 0;
 }
 BENCHMARK(BM_XVF_Frame)->Unit(benchmark::kMicrosecond);
+
+// The same frame over the whole screen.
+void BM_XVF_FullScreenFrame(benchmark::State& state)
+{
+    Stage stage;
+    if (!stage.ready) {
+        state.SkipWithError("no stage");
+        return;
+    }
+    stage.window.SetFullscreen(true);
+    quorix::test::PumpWaiting();
+    for (auto _ : state) {
+        stage.window.SampleLevels();
+        stage.window.Invalidate(FALSE);
+        stage.window.UpdateWindow();
+    }
+    state.counters["full_screen"] = stage.window.IsFullscreen() ? 1 : 0;
+}
+BENCHMARK(BM_XVF_FullScreenFrame)->Unit(benchmark::kMicrosecond);
 
 // Task runs over two seconds of the message loop: hidden while playing, then
 // shown while stopped.

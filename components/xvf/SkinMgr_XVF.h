@@ -96,6 +96,7 @@ protected:
     afx_msg void OnContextMenu(CWnd* window, CPoint point);
     afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
     afx_msg void OnTimer(UINT_PTR id);
+    afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 

@@ -25,8 +25,11 @@ void CSkinMgr_XVF::EnterFullscreen()
     m_SavedRect = m_Rect;
     m_bFullscreen = true;
     m_Rect = RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-    ::SetParent(m_hWnd, nullptr);
+    // Hidden while it changes from child to top-level, so that the display
+    // shows it anew as the top-level window it has become.
+    ShowWindow(SW_HIDE);
     ModifyStyle(WS_CHILD, WS_POPUP);
+    ::SetParent(m_hWnd, nullptr);
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, m_Rect.left, m_Rect.top, m_Rect.right, m_Rect.bottom, SWP_SHOWWINDOW);
     ReloadSkin();
     LoadConfig();
@@ -39,6 +42,7 @@ void CSkinMgr_XVF::LeaveFullscreen()
     m_strName = "XVF";
     m_bFullscreen = false;
     m_Rect = m_SavedRect;
+    ShowWindow(SW_HIDE);
     ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ::SetParent(m_hWnd, m_pParent ? m_pParent->GetSafeHwnd() : nullptr);
     ModifyStyle(WS_POPUP | WS_CAPTION, WS_CHILD);

@@ -35,6 +35,7 @@ BEGIN_MESSAGE_MAP(CSkinMgr_XVF, CWnd)
     ON_WM_CONTEXTMENU()
     ON_WM_ACTIVATE()
     ON_WM_TIMER()
+    ON_WM_KEYDOWN()
 END_MESSAGE_MAP()
 
 bool CSkinMgr_XVF::CanAct() const
@@ -148,6 +149,16 @@ void CSkinMgr_XVF::OnActivate(UINT state, CWnd* other, BOOL)
     // A skinned box opened from full screen keeps it; any other window ends it.
     if (state == WA_INACTIVE && !IsWindowOfClass(other, kSkinnedWindowClass))
         SetFullscreen(false);
+}
+
+// Full screen, the window has the keyboard rather than the main window,
+// whose Escape would leave it.
+void CSkinMgr_XVF::OnKeyDown(UINT key, UINT, UINT)
+{
+    if (key == VK_ESCAPE && m_bFullscreen)
+        SetFullscreen(false);
+    else
+        Default();
 }
 
 void CSkinMgr_XVF::OnTimer(UINT_PTR id)

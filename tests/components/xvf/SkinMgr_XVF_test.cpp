@@ -227,7 +227,8 @@ TEST_F(XVFWindowTest, FullScreenCoversTheScreenOnTopAndLeavingRestoresThePlaceEx
     window->SetFullscreen(true);
     EXPECT_EQ(skin.topmostToggles, 1);
 
-    window->SetFullscreen(false);
+    // Escape in the full-screen window leaves it.
+    window->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
     EXPECT_FALSE(window->IsFullscreen());
     EXPECT_EQ(::GetParent(window->m_hWnd), owner.m_hWnd);
     EXPECT_TRUE(window->GetStyle() & WS_CHILD);
