@@ -4,6 +4,9 @@
 // window takes yet keeps the null answer and its log line.
 
 #include "app/NullComponentWindows.h"
+#include "components/toolpool/SkinMgr_Toolpool.h"
+
+#include <memory>
 
 class AppComponentWindows : public NullComponentWindows {
 public:
@@ -12,7 +15,18 @@ public:
     // The visual-effects window and its plug-ins: AppComponentWindows_XVF.cpp.
 
     // The toolpool: AppComponentWindows_Toolpool.cpp.
+    void Toolpool_UpdateRecorderState() override;
+    float Toolpool_GetEqualizerBand(int32_t band) override;
+    bool Toolpool_IsVisible() override;
+    void Toolpool_Create(CSkinMgr& manager, CWnd* mainWindow) override;
+    void Toolpool_Destroy(CSkinMgr& manager) override;
+    CWnd* Toolpool_GetWindow() override;
+    CSkinMgr_Toolpool* GetToolpool() const { return m_pToolpool.get(); }
 
+private:
+    std::unique_ptr<CSkinMgr_Toolpool> m_pToolpool;
+
+public:
     // The on-screen display: AppComponentWindows_Splash.cpp.
 
     // The dialogs: AppComponentWindows_Dialogs.cpp.

@@ -7,12 +7,36 @@
 
 void SkinManagerServicesImpl::CreateComponentWindows(CSkinMgr& manager, CWnd* mainWindow)
 {
-    GetComponentWindows().CreateWindows(manager, mainWindow);
+    ComponentWindows& windows = GetComponentWindows();
+    windows.CreateWindows(manager, mainWindow);
+    windows.Toolpool_Create(manager, mainWindow);
 }
 
 void SkinManagerServicesImpl::DestroyComponentWindows(CSkinMgr& manager)
 {
-    GetComponentWindows().DestroyWindows(manager);
+    ComponentWindows& windows = GetComponentWindows();
+    windows.Toolpool_Destroy(manager);
+    windows.DestroyWindows(manager);
+}
+
+bool SkinManagerServicesImpl::TearDownComponentFrames(CSkinMgr& manager)
+{
+    // The toolpool's controls hold the old skin's images: it is made anew.
+    ComponentWindows& windows = GetComponentWindows();
+    const bool open = windows.Toolpool_GetWindow() != nullptr;
+    windows.Toolpool_Destroy(manager);
+    return open;
+}
+
+void SkinManagerServicesImpl::ReopenToolpool(CSkinMgr& manager)
+{
+    if (GQuorixWnd)
+        GetComponentWindows().Toolpool_Create(manager, GQuorixWnd);
+}
+
+CWnd* SkinManagerServicesImpl::GetToolpoolWindow(CSkinMgr&)
+{
+    return GetComponentWindows().Toolpool_GetWindow();
 }
 
 void SkinManagerServicesImpl::StorePlaylistRows(CSkinMgr& manager)

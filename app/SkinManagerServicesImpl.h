@@ -12,6 +12,9 @@ public:
     void CreateComponentWindows(CSkinMgr& manager, CWnd* mainWindow) override;
     void DestroyComponentWindows(CSkinMgr& manager) override;
     void StorePlaylistRows(CSkinMgr& manager) override;
+    bool TearDownComponentFrames(CSkinMgr& manager) override;
+    void ReopenToolpool(CSkinMgr& manager) override;
+    CWnd* GetToolpoolWindow(CSkinMgr& manager) override;
     void RunOnMainThread(std::function<void()> call) override;
     bool MainWnd_IsLocked() override;
     bool MainWnd_IsSeekByKey() override;
