@@ -52,7 +52,6 @@ void CSkinMgr_Toolpool::CreateRecorderPage()
     m_Edit.Create(&page, 10, top, width - 10, top + 14,
                   g_ConfigSettings.GetValue(kLocationSetting).GetVariant(0).GetCString(), FALSE, TRUE, kPathEditId);
     m_Edit.SetPathCharFilter();
-    m_Edit.EnableCharFilter(TRUE);
     page.AddChild(&m_Edit, 0);
     top = m_Edit.GetRect().bottom + 5;
 
