@@ -216,10 +216,12 @@ void CSkinMgr_Toolpool::PlaceBesideOwner()
     ::GetWindowRect(m_parent->GetSafeHwnd(), &owner);
     RECT work{};
     SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    // Right of the main window, or left of it where the right has no room.
+    // Right of the main window, or left of it where the right has no room;
+    // on a screen too narrow for both, as far right as it stays on screen.
     int x = owner.right;
-    if (x + m_windowWidth > work.right && owner.left - m_windowWidth >= work.left)
-        x = owner.left - m_windowWidth;
+    if (x + m_windowWidth > work.right)
+        x = owner.left - m_windowWidth >= work.left ? owner.left - m_windowWidth
+                                                     : std::max(work.left, work.right - m_windowWidth);
     SetWindowPos(nullptr, x, owner.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
