@@ -104,4 +104,37 @@ TEST_F(ToolpoolTest, TheTabsSwitchThePagesAndAShortPageDoesNotScroll)
     });
 }
 
+TEST_F(ToolpoolTest, AChangeOfSkinMakesTheWindowAnewAsItWas)
+{
+    RunWith({"-no_default_xpl"}, [&](CSkinMgr_Toolpool& toolpool) {
+        toolpool.Show(true);
+        Click(toolpool, CSkinMgr_Toolpool::Button_TabRecorder);
+        GSkinMgr->LoadSkin(CSkinMgr::kInternalSkin);
+        ASSERT_NE(GToolpool, nullptr);
+        EXPECT_EQ(GSkinMgr->m_pToolpoolWnd, GToolpool);
+        EXPECT_EQ(GSkinMgr->GetToolpoolWindow(), GToolpool);
+        EXPECT_TRUE(quorix::test::PumpUntil([] { return GToolpool->IsVisible(); }));
+        EXPECT_EQ(GToolpool->GetCurrentPage(), CSkinMgr_Toolpool::Page_Equalizer) << "a new window starts on its first page";
+    });
+}
+
+TEST_F(ToolpoolTest, TheWheelGoesOnlyToTheControlUnderTheCursor)
+{
+    RunWith({"-no_default_xpl"}, [&](CSkinMgr_Toolpool& toolpool) {
+        toolpool.Show(true);
+        CSkinCombobox& presets = toolpool.Presets();
+        const auto wheelAt = [&](const CWnd& window) {
+            RECT at{};
+            ::GetWindowRect(window.GetSafeHwnd(), &at);
+            toolpool.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                                 MAKELPARAM((at.left + at.right) / 2, (at.top + at.bottom) / 2));
+        };
+        const int before = presets.GetList().GetCursor();
+        wheelAt(toolpool.Label(2));
+        EXPECT_EQ(presets.GetList().GetCursor(), before) << "not over a control that scrolls";
+        wheelAt(presets);
+        EXPECT_EQ(presets.GetList().GetCursor(), before + 1);
+    });
+}
+
 }  // namespace
