@@ -1,6 +1,8 @@
 // Speed goals of the toolpool: shown for the first time, its first composed
 // frame (the window and every control of its page painted) within 30 ms; a
 // preset chosen, its curve in force in the channel the player plays within 5 ms.
+#include "app/AppComponentWindows.h"
+#include "app/PlaylistServicesImpl.h"
 #include "app/SettingsRegistry.h"
 #include "audio/AudioCore.h"
 #include "components/toolpool/SkinMgr_Toolpool.h"
@@ -10,7 +12,6 @@
 #include "platform/audiolib/BassFx.h"
 #include "platform/audiolib/Clock.h"
 #include "playlist/Player.h"
-#include "playlist/PlaylistServices.h"
 #include "runtime/Heap.h"
 #include "skin/controls/SkinWnd.h"
 #include "skin/manager/SkinMgr.h"
@@ -106,12 +107,6 @@ void BM_ToolpoolMadeAndShownToFirstFrame(benchmark::State& state)
 }
 BENCHMARK(BM_ToolpoolMadeAndShownToFirstFrame)->Unit(benchmark::kMillisecond);
 
-// The player reads the curve from the toolpool, as in the program.
-class CurveFromToolpool final : public PlaylistServices {
-public:
-    float Toolpool_GetEqualizerBand(int32_t band) override { return GToolpool ? GToolpool->GetEqualizerBand(band) : 50.0f; }
-};
-
 void CALLBACK Ended(HSYNC, DWORD, DWORD, void*) {}
 
 // From choosing a preset until the channel that plays filters with its gains.
@@ -130,14 +125,18 @@ void BM_PresetToCurveInThePlayedChannel(benchmark::State& state)
     g_pAudioCore = &core;
     CPlayer player;
     GPlayer = &player;
-    CurveFromToolpool services;
+    // The player reads the curve from the toolpool through the program's own services.
+    PlaylistServicesImpl services;
     SetPlaylistServices(&services);
+    AppComponentWindows windows;
+    SetComponentWindows(&windows);
     {
         MainWindow main;
-        CSkinMgr_Toolpool toolpool;
-        if (!toolpool.Create(&main.window) || !core.OpenFile(tone.c_str(), AUDIOFORMAT_WAV, Ended, nullptr)) {
+        windows.Toolpool_Create(main.manager, &main.window);
+        if (!GToolpool || !core.OpenFile(tone.c_str(), AUDIOFORMAT_WAV, Ended, nullptr)) {
             state.SkipWithError("no toolpool or nothing plays");
         } else {
+            CSkinMgr_Toolpool& toolpool = *GToolpool;
             // Two presets far apart in band 0, taken in turn.
             DWORD preset = 4;
             for (auto _ : state) {
@@ -152,7 +151,9 @@ void BM_PresetToCurveInThePlayedChannel(benchmark::State& state)
             state.counters["band0_db"] = band.fGain;
             core.Close();
         }
+        windows.Toolpool_Destroy(main.manager);
     }
+    SetComponentWindows(nullptr);
     SetPlaylistServices(nullptr);
     GPlayer = nullptr;
     core.ExitSystem();
