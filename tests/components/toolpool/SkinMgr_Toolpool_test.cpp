@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 bool Enabled()
@@ -31,9 +33,19 @@ TEST_F(ToolpoolTest, CtrlThreeShowsItBesideTheMainWindowAndClosingOnlyHidesIt)
         ASSERT_TRUE(toolpool.IsVisible());
         EXPECT_TRUE(Enabled());
         EXPECT_TRUE(GSkinMgr->IsComponentShown(kToolpoolButton));
+        // Right of the main window where there is room, else left of it, else
+        // as far right as the screen allows.
         const RECT main = WindowRect(*GQuorixWnd);
         const RECT tool = WindowRect(toolpool);
-        EXPECT_TRUE(tool.left == main.right || tool.right == main.left) << tool.left << " vs " << main.right;
+        RECT work{};
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        const int width = tool.right - tool.left;
+        if (main.right + width <= work.right)
+            EXPECT_EQ(tool.left, main.right);
+        else if (main.left - width >= work.left)
+            EXPECT_EQ(tool.right, main.left);
+        else
+            EXPECT_EQ(tool.left, std::max(work.left, work.right - width));
         EXPECT_EQ(tool.top, main.top);
 
         GSkinMgr->ToggleToolpool();
