@@ -8,6 +8,7 @@
 #include "components/xvf/PluginMgr.h"
 #include "components/xvf/SkinMgr_XVF.h"
 #include "components/xvf/XVFBorder.h"
+#include "components/toolpool/SkinMgr_Toolpool.h"
 
 #include <memory>
 
@@ -53,7 +54,18 @@ private:
 public:
 
     // The toolpool: AppComponentWindows_Toolpool.cpp.
+    void Toolpool_UpdateRecorderState() override;
+    float Toolpool_GetEqualizerBand(int32_t band) override;
+    bool Toolpool_IsVisible() override;
+    void Toolpool_Create(CSkinMgr& manager, CWnd* mainWindow) override;
+    void Toolpool_Destroy(CSkinMgr& manager) override;
+    CWnd* Toolpool_GetWindow() override;
+    CSkinMgr_Toolpool* GetToolpool() const { return m_pToolpool.get(); }
 
+private:
+    std::unique_ptr<CSkinMgr_Toolpool> m_pToolpool;
+
+public:
     // The on-screen display: AppComponentWindows_Splash.cpp.
 
     // The dialogs: AppComponentWindows_Dialogs.cpp.

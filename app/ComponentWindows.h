@@ -102,6 +102,12 @@ public:
     virtual void Toolpool_UpdateRecorderState() = 0;
     virtual float Toolpool_GetEqualizerBand(int32_t band) = 0;
     virtual bool Toolpool_IsVisible() = 0;
+    // Made with the main window's skin (and again after a change of skin),
+    // beside the main window as its owner; published in the manager.
+    virtual void Toolpool_Create(CSkinMgr& manager, CWnd* mainWindow) = 0;
+    virtual void Toolpool_Destroy(CSkinMgr& manager) = 0;
+    // The window, null while there is none.
+    virtual CWnd* Toolpool_GetWindow() = 0;
 
     // The on-screen display; a null song shows none.
     virtual bool Splash_InitSystem() = 0;

@@ -226,6 +226,21 @@ bool NullComponentWindows::Toolpool_IsVisible()
     return false;
 }
 
+void NullComponentWindows::Toolpool_Create(CSkinMgr&, CWnd*)
+{
+    Note("Toolpool_Create");
+}
+
+void NullComponentWindows::Toolpool_Destroy(CSkinMgr&)
+{
+    Note("Toolpool_Destroy");
+}
+
+CWnd* NullComponentWindows::Toolpool_GetWindow()
+{
+    return nullptr;
+}
+
 bool NullComponentWindows::Splash_InitSystem()
 {
     Note("Splash_InitSystem");

@@ -70,6 +70,9 @@ public:
     void Toolpool_UpdateRecorderState() override;
     float Toolpool_GetEqualizerBand(int32_t) override;
     bool Toolpool_IsVisible() override;
+    void Toolpool_Create(CSkinMgr&, CWnd*) override;
+    void Toolpool_Destroy(CSkinMgr&) override;
+    CWnd* Toolpool_GetWindow() override;
     bool Splash_InitSystem() override;
     void Splash_ExitSystem() override;
     void Splash_ShowSong(const CSong*, const CString&) override;

@@ -10,11 +10,13 @@ void SkinManagerServicesImpl::CreateComponentWindows(CSkinMgr& manager, CWnd* ma
     ComponentWindows& windows = GetComponentWindows();
     windows.CreateWindows(manager, mainWindow);
     windows.XVF_Create(manager, mainWindow);
+    windows.Toolpool_Create(manager, mainWindow);
 }
 
 void SkinManagerServicesImpl::DestroyComponentWindows(CSkinMgr& manager)
 {
     ComponentWindows& windows = GetComponentWindows();
+    windows.Toolpool_Destroy(manager);
     windows.XVF_Destroy(manager);
     windows.DestroyWindows(manager);
 }
@@ -41,13 +43,28 @@ void SkinManagerServicesImpl::XVFModeWheel(CSkinMgr&, UINT flags, int delta, int
 
 bool SkinManagerServicesImpl::TearDownComponentFrames(CSkinMgr& manager)
 {
-    GetComponentWindows().XVF_TearDownFrame(manager);
-    return false;
+    ComponentWindows& windows = GetComponentWindows();
+    windows.XVF_TearDownFrame(manager);
+    // The toolpool's controls hold the old skin's images: it is made anew.
+    const bool open = windows.Toolpool_GetWindow() != nullptr;
+    windows.Toolpool_Destroy(manager);
+    return open;
 }
 
 void SkinManagerServicesImpl::ApplySkinToComponents(CSkinMgr& manager)
 {
     GetComponentWindows().XVF_ApplySkin(manager);
+}
+
+void SkinManagerServicesImpl::ReopenToolpool(CSkinMgr& manager)
+{
+    if (GQuorixWnd)
+        GetComponentWindows().Toolpool_Create(manager, GQuorixWnd);
+}
+
+CWnd* SkinManagerServicesImpl::GetToolpoolWindow(CSkinMgr&)
+{
+    return GetComponentWindows().Toolpool_GetWindow();
 }
 
 void SkinManagerServicesImpl::StorePlaylistRows(CSkinMgr& manager)

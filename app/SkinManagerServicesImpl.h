@@ -18,6 +18,8 @@ public:
     void XVFModeWheel(CSkinMgr& manager, UINT flags, int delta, int x, int y) override;
     bool TearDownComponentFrames(CSkinMgr& manager) override;
     void ApplySkinToComponents(CSkinMgr& manager) override;
+    void ReopenToolpool(CSkinMgr& manager) override;
+    CWnd* GetToolpoolWindow(CSkinMgr& manager) override;
     void RunOnMainThread(std::function<void()> call) override;
     bool MainWnd_IsLocked() override;
     bool MainWnd_IsSeekByKey() override;

@@ -76,7 +76,9 @@ public:
     void SetStartPaused(bool paused) { m_bStartPaused = paused; }
 
     // The recorder of radio streams (the toolpool window).
-    bool RequestRecording(const CString& fileName, CString& text);
+    // replace: the recording starts the file afresh when the recorder opens
+    // it; otherwise it appends to a file that exists.
+    bool RequestRecording(const CString& fileName, bool replace, CString& text);
     void SetRecorderCommand2();
     int32_t GetRecorderState() const;
     int32_t GetRecorderCommand() const;
@@ -196,6 +198,7 @@ private:
     int32_t m_nRecorderState = RECORDER_IDLE;
     int32_t m_nRecorderCommand = RECORDER_CMD_NONE;
     CString m_strRecordingFileName;
+    bool m_bRecordingReplace = false;
     std::FILE* m_pRecordingFile = nullptr;
     int64_t m_nRecordedBytes = 0;
 

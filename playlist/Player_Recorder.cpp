@@ -16,7 +16,7 @@ void PostRecorderDisplay()
 
 }  // namespace
 
-bool CPlayer::RequestRecording(const CString& fileName, CString& text)
+bool CPlayer::RequestRecording(const CString& fileName, bool replace, CString& text)
 {
     if (!g_pAudioCore || !g_pAudioCore->GetChannelHandle()) {
         text = "Recording not possible: No Shout|Icecast-Stream to record.";
@@ -37,6 +37,7 @@ bool CPlayer::RequestRecording(const CString& fileName, CString& text)
         text = "Recording not possible: Recorder is in intermediate phase.";
         return false;
     }
+    m_bRecordingReplace = replace;
     m_nRecordedBytes = 0;
     return true;
 }
@@ -109,8 +110,9 @@ void CPlayer::Recorder_Handle(const void* buffer, DWORD length)
 
 bool CPlayer::Recorder_Open()
 {
-    // Appends to a file that exists, else creates it.
-    m_pRecordingFile = std::fopen(m_strRecordingFileName.GetString(), "ab");
+    // Appends to a file that exists, else creates it; a replaced file is
+    // emptied only here, once the recording really begins.
+    m_pRecordingFile = std::fopen(m_strRecordingFileName.GetString(), m_bRecordingReplace ? "wb" : "ab");
     return m_pRecordingFile != nullptr;
 }
 

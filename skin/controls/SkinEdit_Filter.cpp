@@ -32,7 +32,8 @@ void CSkinEdit::RefuseChars(const char* refused)
         SetCharRule(static_cast<unsigned char>(*c), FALSE, -1, TRUE);
 }
 
-void CSkinEdit::SetPathCharFilter() { RefuseChars("/*?\"<>|"); }
+// "/" separates the folders of a path here: the path filter keeps it.
+void CSkinEdit::SetPathCharFilter() { RefuseChars("*?\"<>|"); }
 
 void CSkinEdit::SetFileNameCharFilter() { RefuseChars("\\/:*?\"<>|"); }
 

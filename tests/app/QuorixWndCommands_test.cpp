@@ -14,6 +14,7 @@
 #include "skin/manager/SkinMgr.h"
 #include "tests/app/FakeTray.h"
 #include "tests/app/QuorixAppFixture.h"
+#include "tests/app/SkinBoxAnswers.h"
 #include "tests/platform/audiolib/Media.h"
 #include "tests/runtime/MessagePump.h"
 
@@ -23,55 +24,6 @@
 namespace {
 
 using quorix::test::PumpUntil;
-
-// Hands each skinned message box that comes up, once, to a function; it
-// runs inside the box's own loop.
-class EachBox {
-public:
-    explicit EachBox(std::function<void(CSkinMessageBox&)> handle) : m_handle(std::move(handle))
-    {
-        s_current = this;
-        m_timer = ::SetTimer(nullptr, 0, 5, Tick);
-    }
-    ~EachBox()
-    {
-        ::KillTimer(nullptr, m_timer);
-        s_current = nullptr;
-    }
-    EachBox(const EachBox&) = delete;
-    EachBox& operator=(const EachBox&) = delete;
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        const HWND active = ::GetActiveWindow();
-        auto* box = dynamic_cast<CSkinMessageBox*>(CWnd::FromHandlePermanent(active));
-        if (!s_current || !box || active == s_current->m_handled)
-            return;
-        s_current->m_handled = active;
-        s_current->m_handle(*box);
-    }
-
-    static inline EachBox* s_current = nullptr;
-    std::function<void(CSkinMessageBox&)> m_handle;
-    HWND m_handled = nullptr;
-    UINT_PTR m_timer = 0;
-};
-
-// Answers each box with a key and keeps its text.
-struct BoxAnswers {
-    explicit BoxAnswers(WPARAM key)
-        : boxes([this, key](CSkinMessageBox& box) {
-              texts.push_back(box.GetTextCtrl().GetText().GetString());
-              ::SetFocus(box.m_hWnd);
-              PressKey(key);
-          })
-    {
-    }
-
-    std::vector<std::string> texts;
-    EachBox boxes;
-};
 
 class MainWindowCommands : public QuorixAppFixture {
 protected:

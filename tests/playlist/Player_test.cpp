@@ -324,7 +324,7 @@ TEST_F(PlayerRadio, AStreamIsPlayedAndRecordedByteExact)
     const std::string body = RadioBody();
     media::IcyServer server(RadioOptions(body));
     CString text;
-    EXPECT_FALSE(player->RequestRecording("x.mp3", text));
+    EXPECT_FALSE(player->RequestRecording("x.mp3", false, text));
     EXPECT_EQ(text, "Recording not possible: No Shout|Icecast-Stream to record.");
 
     loading->HandleFileInput_AppendAndPlay(server.Url().c_str());
@@ -335,8 +335,9 @@ TEST_F(PlayerRadio, AStreamIsPlayedAndRecordedByteExact)
     EXPECT_TRUE(services.calls.empty());
 
     const std::string file = (media::Folder() / "recorded.mp3").string();
-    std::filesystem::remove(file);
-    ASSERT_TRUE(player->RequestRecording(file.c_str(), text)) << text.GetString();
+    // A replaced file holds the recording and none of its old bytes.
+    WriteBytes(file, "old bytes");
+    ASSERT_TRUE(player->RequestRecording(file.c_str(), true, text)) << text.GetString();
     ASSERT_TRUE(WaitFor([&] { return player->GetRecordedBytes() > 20000; }));
     player->SetRecorderCommand2();
     ASSERT_TRUE(WaitFor([&] { return player->GetRecorderState() == RECORDER_IDLE; }));
@@ -352,7 +353,7 @@ TEST_F(PlayerRadio, AFailedWriteEndsTheRecordingWithAWord)
     loading->HandleFileInput_AppendAndPlay(server.Url().c_str());
     ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 0; }, 5s));
     CString text;
-    ASSERT_TRUE(player->RequestRecording("/dev/full", text));
+    ASSERT_TRUE(player->RequestRecording("/dev/full", false, text));
     ASSERT_TRUE(PumpUntil([&] {
         return services.Has("error: Recording not possible: Unable to write '/dev/full'.");
     }, 10s));
@@ -374,8 +375,8 @@ TEST_F(PlayerRadio, AStallStopsOnTheMainThreadAndARecoveryClearsTheError)
     // A second request before the first was handled is refused.
     CString text;
     ASSERT_TRUE(WaitFor([&] { return core->GetState() == BASS_ACTIVE_STALLED; }));
-    ASSERT_TRUE(player->RequestRecording((media::Folder() / "r.mp3").c_str(), text));
-    EXPECT_FALSE(player->RequestRecording((media::Folder() / "r.mp3").c_str(), text));
+    ASSERT_TRUE(player->RequestRecording((media::Folder() / "r.mp3").c_str(), false, text));
+    EXPECT_FALSE(player->RequestRecording((media::Folder() / "r.mp3").c_str(), false, text));
     EXPECT_EQ(text, "Recording not possible: Recorder has not handled previous command.");
 
     // Stalled and recovered before the main thread looked: stopped, without error.

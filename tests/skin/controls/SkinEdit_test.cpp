@@ -61,7 +61,7 @@ TEST_F(SkinEditTest, TheFilterDropsRefusedCharactersAndKeepsTheCaretInPlace)
         {"a:b?c", 5, fileName, "abc", 3},
         {"a:b?c", 2, fileName, "abc", 1},  // the "?" after the caret does not move it
         {"::ab", 1, fileName, "ab", 0},
-        {"/x*y\\", 5, [](CSkinEdit& e) { e.SetPathCharFilter(); }, "xy\\", 3},
+        {"/x*y\\", 5, [](CSkinEdit& e) { e.SetPathCharFilter(); }, "/xy\\", 4},
         {"1.2.3", 5,
          [](CSkinEdit& e) {
              e.EnableCharFilter(TRUE);

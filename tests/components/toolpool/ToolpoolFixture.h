@@ -1,0 +1,56 @@
+#pragma once
+// The running program with its own toolpool: the test's body runs inside the
+// main window's loop once the toolpool exists, and the window closes after it
+// whatever the body's outcome.
+
+#include "app/AppComponentWindows.h"
+#include "app/QuorixWnd.h"
+#include "components/toolpool/SkinMgr_Toolpool.h"
+#include "skin/controls/SkinCtrl.h"
+#include "tests/app/QuorixAppFixture.h"
+#include "tests/runtime/MessagePump.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class ToolpoolTest : public QuorixAppFixture {
+protected:
+    // The program's own component windows in place of the fixture's recorder.
+    struct ProgramWindows : AppComponentWindows {
+        ProgramWindows() { SetComponentWindows(this); }
+        ~ProgramWindows() override { SetComponentWindows(nullptr); }
+    };
+
+    void RunWith(std::vector<std::string> arguments, const std::function<void(CSkinMgr_Toolpool&)>& body)
+    {
+        bool ran = false;
+        Run(std::move(arguments), {[&] {
+                struct Close {
+                    ~Close() { GQuorixWnd->PostMessage(WM_CLOSE); }
+                } close;
+                ASSERT_TRUE(quorix::test::PumpUntil([] { return GToolpool != nullptr; }));
+                body(*GToolpool);
+                ran = true;
+            }});
+        EXPECT_TRUE(ran);
+    }
+
+    // What a click on the control reports to the window.
+    static void Click(CSkinMgr_Toolpool& toolpool, int button)
+    {
+        toolpool.SendMessage(WM_SKIN_BUTTON_CLICKED, static_cast<WPARAM>(button), 0);
+    }
+    static void ToggleEnableBox(CSkinMgr_Toolpool& toolpool)
+    {
+        toolpool.EnableBox().SetCheck(!toolpool.EnableBox().GetCheck());
+        toolpool.SendMessage(WM_SKIN_CHECKBOX_TOGGLED, 0, 0);
+    }
+    static void EditCurve(CSkinMgr_Toolpool& toolpool, int band, float percent)
+    {
+        toolpool.Curve().SetMarkPercent(band, percent);
+        toolpool.SendMessage(WM_SKIN_DYNALINE_CHANGED, 0, 0);
+    }
+
+    ProgramWindows programWindows;
+};
