@@ -4,6 +4,9 @@
 // window takes yet keeps the null answer and its log line.
 
 #include "app/NullComponentWindows.h"
+#include "components/osd/AlphaSplashMgr.h"
+
+#include <memory>
 
 class AppComponentWindows : public NullComponentWindows {
 public:
@@ -14,6 +17,15 @@ public:
     // The toolpool: AppComponentWindows_Toolpool.cpp.
 
     // The on-screen display: AppComponentWindows_Splash.cpp.
+    bool Splash_InitSystem() override;
+    void Splash_ExitSystem() override;
+    void Splash_ShowSong(DWORD songID, const CString& prefix) override;
+    void Splash_UpdateSong(DWORD songID, const CString& prefix) override;
+    void Splash_RequestZOrderUpdate() override;
 
+private:
+    std::unique_ptr<AlphaSplashMgr> m_pSplashMgr;
+
+public:
     // The dialogs: AppComponentWindows_Dialogs.cpp.
 };

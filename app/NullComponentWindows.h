@@ -60,8 +60,9 @@ public:
     bool Toolpool_IsVisible() override;
     bool Splash_InitSystem() override;
     void Splash_ExitSystem() override;
-    void Splash_ShowSong(const CSong*, const CString&) override;
-    void Splash_UpdateSong(const CSong*, const CString&) override;
+    void Splash_ShowSong(DWORD, const CString&) override;
+    void Splash_UpdateSong(DWORD, const CString&) override;
+    void Splash_RequestZOrderUpdate() override;
     bool Playlist_IsQuickAccess() override;
     void Playlist_HideQuickAccess() override;
     void Playlist_HandleEscape() override;

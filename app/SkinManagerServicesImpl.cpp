@@ -56,3 +56,8 @@ bool SkinManagerServicesImpl::IsSpaceHeld()
 {
     return GQuorixWnd && GQuorixWnd->IsSpaceHeld();
 }
+
+void SkinManagerServicesImpl::RequestSplashZOrderUpdate()
+{
+    GetComponentWindows().Splash_RequestZOrderUpdate();
+}

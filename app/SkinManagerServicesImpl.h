@@ -19,4 +19,5 @@ public:
     void MainWnd_SendToTray() override;
     void ShowHelp() override;
     bool IsSpaceHeld() override;
+    void RequestSplashZOrderUpdate() override;
 };
