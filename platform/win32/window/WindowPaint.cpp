@@ -12,9 +12,9 @@
 #include "platform/win32/window/WindowObject.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
-#include <cstring>
 
 namespace quorix::win {
 namespace {
@@ -249,6 +249,7 @@ bool quorix::win::CopyScreenArea(const RECT& area, HDC target)
         const SIZE size = gdi::ScreenSize();
         picture = QImage(std::max<int>(1, size.cx), std::max<int>(1, size.cy), QImage::Format_RGB32);
         picture.fill(Qt::black);
+        QPainter painter(&picture);
         std::lock_guard lock(TreeLock());
         const std::vector<Window*>& tops = TopLevels();
         for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
@@ -256,16 +257,8 @@ bool quorix::win::CopyScreenArea(const RECT& area, HDC target)
             if (!IsVisible(top) || top->minimized || !top->backing)
                 continue;
             const gdi::BitmapObject& b = *top->backing;
-            const QImage backing(b.bits, b.width, b.height, b.stride, QImage::Format_RGB32);
-            for (int y = 0; y < b.height; ++y) {
-                const int sy = top->rect.top + y;
-                const int left = std::max<int>(0, top->rect.left);
-                const int right = std::min<int>(picture.width(), top->rect.left + b.width);
-                if (sy < 0 || sy >= picture.height() || left >= right)
-                    continue;
-                std::memcpy(picture.scanLine(sy) + left * 4, backing.constScanLine(y) + (left - top->rect.left) * 4,
-                            static_cast<size_t>(right - left) * 4);
-            }
+            painter.drawImage(QPoint(top->rect.left, top->rect.top),
+                              QImage(b.bits, b.width, b.height, b.stride, QImage::Format_RGB32));
         }
     }
     const QImage part = picture.copy(area.left, area.top, width, height).convertToFormat(QImage::Format_RGB32);

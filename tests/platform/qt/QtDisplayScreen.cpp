@@ -113,20 +113,23 @@ public:
         xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_screen->root, 0, 0, width, height, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual, 0, nullptr);
         xcb_map_window(m_connection, window);
-        xcb_flush(m_connection);
+        Sync();
         return window;
     }
     void SetActive(xcb_window_t window)
     {
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_screen->root, Atom("_NET_ACTIVE_WINDOW"),
                             XCB_ATOM_WINDOW, 32, 1, &window);
-        xcb_flush(m_connection);
+        Sync();
     }
     void OwnSelection(const char* name, xcb_window_t owner)
     {
         xcb_set_selection_owner(m_connection, owner, Atom(name), XCB_CURRENT_TIME);
-        xcb_flush(m_connection);
+        Sync();
     }
+    // A round trip: the server has carried out everything sent before, so
+    // that the display's own connection sees it.
+    void Sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
     std::vector<xcb_atom_t> States(xcb_window_t window)
     {
         std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
