@@ -24,7 +24,7 @@ void UseFullHdScreen()
     static const quorix::test::TemporaryFolder home("quorix-bench-osd");
     static const bool done = [] {
         setenv("QUORIX_HOME", home.Path().c_str(), 1);
-        const std::string config = home.Path() + "/screen.json";
+        const std::string config = (home.Path() / "screen.json").string();
         std::ofstream(config) << R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
                                  R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
         setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
