@@ -9,6 +9,7 @@
 #include "components/xvf/SkinMgr_XVF.h"
 #include "components/xvf/XVFBorder.h"
 #include "components/toolpool/SkinMgr_Toolpool.h"
+#include "components/osd/AlphaSplashMgr.h"
 
 #include <memory>
 
@@ -67,6 +68,15 @@ private:
 
 public:
     // The on-screen display: AppComponentWindows_Splash.cpp.
+    bool Splash_InitSystem() override;
+    void Splash_ExitSystem() override;
+    void Splash_ShowSong(DWORD songID, const CString& prefix) override;
+    void Splash_UpdateSong(DWORD songID, const CString& prefix) override;
+    void Splash_RequestZOrderUpdate() override;
 
+private:
+    std::unique_ptr<AlphaSplashMgr> m_pSplashMgr;
+
+public:
     // The dialogs: AppComponentWindows_Dialogs.cpp.
 };

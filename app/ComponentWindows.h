@@ -109,11 +109,14 @@ public:
     // The window, null while there is none.
     virtual CWnd* Toolpool_GetWindow() = 0;
 
-    // The on-screen display; a null song shows none.
+    // The on-screen display. Songs go by identifier, 0 for none (the display's
+    // own line); one removed before the display takes it is dropped.
     virtual bool Splash_InitSystem() = 0;
     virtual void Splash_ExitSystem() = 0;
-    virtual void Splash_ShowSong(const CSong* song, const CString& prefix) = 0;
-    virtual void Splash_UpdateSong(const CSong* song, const CString& prefix) = 0;
+    virtual void Splash_ShowSong(DWORD songID, const CString& prefix) = 0;
+    virtual void Splash_UpdateSong(DWORD songID, const CString& prefix) = 0;
+    // A window changed its always-on-top state: the display's is set again.
+    virtual void Splash_RequestZOrderUpdate() = 0;
 
     // What the main window's keys and activation ask of the playlist window:
     // its quick-access popup, its Escape and Space handling, the flag that an

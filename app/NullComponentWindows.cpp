@@ -252,14 +252,19 @@ void NullComponentWindows::Splash_ExitSystem()
     Note("Splash_ExitSystem");
 }
 
-void NullComponentWindows::Splash_ShowSong(const CSong*, const CString&)
+void NullComponentWindows::Splash_ShowSong(DWORD, const CString&)
 {
     Note("Splash_ShowSong");
 }
 
-void NullComponentWindows::Splash_UpdateSong(const CSong*, const CString&)
+void NullComponentWindows::Splash_UpdateSong(DWORD, const CString&)
 {
     Note("Splash_UpdateSong");
+}
+
+void NullComponentWindows::Splash_RequestZOrderUpdate()
+{
+    Note("Splash_RequestZOrderUpdate");
 }
 
 bool NullComponentWindows::Playlist_IsQuickAccess()

@@ -75,8 +75,9 @@ public:
     CWnd* Toolpool_GetWindow() override;
     bool Splash_InitSystem() override;
     void Splash_ExitSystem() override;
-    void Splash_ShowSong(const CSong*, const CString&) override;
-    void Splash_UpdateSong(const CSong*, const CString&) override;
+    void Splash_ShowSong(DWORD, const CString&) override;
+    void Splash_UpdateSong(DWORD, const CString&) override;
+    void Splash_RequestZOrderUpdate() override;
     bool Playlist_IsQuickAccess() override;
     void Playlist_HideQuickAccess() override;
     void Playlist_HandleEscape() override;

@@ -267,22 +267,18 @@ float PlaylistServicesImpl::Toolpool_GetEqualizerBand(int32_t band)
     return GetComponentWindows().Toolpool_GetEqualizerBand(band);
 }
 
-// The song may be gone by the time a posted call runs: the display takes it
-// by identifier again on the main thread.
+// The song may be gone by the time the display takes it: it goes by
+// identifier, taken now while the caller holds it.
 void PlaylistServicesImpl::Splash_ShowSong(const CSong* song, const CString& prefix)
 {
     const DWORD id = song ? song->m_nSongID : 0;
-    OnWindows([=](ComponentWindows& windows) {
-        windows.Splash_ShowSong(id && GPlaylist ? GPlaylist->GetSongByID(id) : nullptr, prefix);
-    });
+    OnWindows([=](ComponentWindows& windows) { windows.Splash_ShowSong(id, prefix); });
 }
 
 void PlaylistServicesImpl::Splash_UpdateSong(const CSong* song, const CString& prefix)
 {
     const DWORD id = song ? song->m_nSongID : 0;
-    OnWindows([=](ComponentWindows& windows) {
-        windows.Splash_UpdateSong(id && GPlaylist ? GPlaylist->GetSongByID(id) : nullptr, prefix);
-    });
+    OnWindows([=](ComponentWindows& windows) { windows.Splash_UpdateSong(id, prefix); });
 }
 
 void PlaylistServicesImpl::Plugins_SongChanged(const CString& title)

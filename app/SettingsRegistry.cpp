@@ -254,8 +254,13 @@ void ClampSettings(CConfigTree& settings)
 {
     for (const Clamp& clamp : kClamps) {
         CConfigVariant& variant = settings.GetValue(FullPath(clamp.path).c_str()).GetVariant(0);
-        if (clamp.isFloat)
+        if (clamp.isFloat) {
+            // A whole number written by hand (or by an older version) reads as
+            // the float it stands for, and is clamped as one.
+            if (variant.GetKind() == ConfigKind_Int)
+                variant = CConfigVariant(static_cast<float>(variant.GetInt()), true);
             variant.ClampFloat(static_cast<float>(clamp.min), static_cast<float>(clamp.max));
+        }
         else
             variant.ClampInt(static_cast<int32_t>(clamp.min), static_cast<int32_t>(clamp.max));
     }

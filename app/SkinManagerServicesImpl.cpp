@@ -108,3 +108,8 @@ bool SkinManagerServicesImpl::IsSpaceHeld()
 {
     return GQuorixWnd && GQuorixWnd->IsSpaceHeld();
 }
+
+void SkinManagerServicesImpl::RequestSplashZOrderUpdate()
+{
+    GetComponentWindows().Splash_RequestZOrderUpdate();
+}

@@ -27,4 +27,5 @@ public:
     void MainWnd_SendToTray() override;
     void ShowHelp() override;
     bool IsSpaceHeld() override;
+    void RequestSplashZOrderUpdate() override;
 };

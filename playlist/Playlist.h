@@ -171,9 +171,6 @@ public:
     CSong* GetShufflePoolAt(int32_t position) const;
     CMersenneTwister& GetRandom(int which) { return which == 0 ? m_random0 : m_random1; }
 
-private:
-    friend class CPlaylistAction;
-
     // Takes the lock for one operation and gives it back on every path.
     class Access {
     public:
@@ -191,6 +188,9 @@ private:
         const CString m_section;
         const ULONGLONG m_id;
     };
+
+private:
+    friend class CPlaylistAction;
 
     void Renumber(int32_t from, int32_t to);
     void MoveRow(int32_t from, int32_t to);

@@ -1,5 +1,7 @@
 #include "platform/qt/DisplayWindow.h"
 
+#include "platform/qt/X11Desktop.h"
+
 #include "platform/win32/gdi/GdiIcon.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/window/WindowInput.h"
@@ -84,7 +86,7 @@ POINT Screen(const QPointF& global) { return POINT{static_cast<LONG>(global.x())
 
 }  // namespace
 
-DisplayWindow::DisplayWindow(HWND hwnd) : m_hwnd(hwnd)
+DisplayWindow::DisplayWindow(HWND hwnd, const X11Desktop* desktop) : m_hwnd(hwnd), m_desktop(desktop)
 {
     if (const win::Window* w = win::Lookup(hwnd); w && (w->exStyle & WS_EX_LAYERED)) {
         // Layered windows may carry per-pixel alpha: ask for a surface with an alpha channel.
@@ -129,8 +131,16 @@ void DisplayWindow::Sync()
         hide();
     else if (w->minimized)
         showMinimized();
-    else if (!isVisible() || windowStates() & Qt::WindowMinimized)
+    else if (!isVisible() || windowStates() & Qt::WindowMinimized) {
+        // Tool windows stay out of task bars and window switchers, as on Win32;
+        // the marks must be there before the window is first mapped.
+        if (m_desktop && !m_kindMarked && (w->exStyle & WS_EX_TOOLWINDOW)) {
+            create();
+            m_desktop->SkipTaskbarAndPager(static_cast<uint32_t>(winId()));
+            m_kindMarked = true;
+        }
         showNormal();
+    }
     update();
 }
 

@@ -9,9 +9,12 @@
 
 namespace quorix::qt {
 
+class X11Desktop;
+
 class DisplayWindow : public QRasterWindow {
 public:
-    explicit DisplayWindow(HWND hwnd);
+    // desktop: the X11 desktop's conventions, null elsewhere.
+    DisplayWindow(HWND hwnd, const X11Desktop* desktop);
 
     HWND Handle() const { return m_hwnd; }
     // Takes over position, size, visibility, shape, layering and window kind.
@@ -33,6 +36,8 @@ private:
     void Key(QKeyEvent* event, bool down);
 
     HWND m_hwnd;
+    const X11Desktop* m_desktop;
+    bool m_kindMarked = false;
 };
 
 }  // namespace quorix::qt

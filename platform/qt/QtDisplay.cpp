@@ -1,6 +1,7 @@
 #include "platform/qt/QtDisplay.h"
 
 #include "platform/qt/DisplayWindow.h"
+#include "platform/qt/X11Desktop.h"
 #include "platform/qt/X11HotKeys.h"
 #include "platform/win32/gdi/GdiApplication.h"
 #include "platform/win32/window/Message.h"
@@ -9,6 +10,8 @@
 #include <QAbstractEventDispatcher>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
@@ -36,6 +39,7 @@ QtDisplay::QtDisplay(int& argc, char** argv)
     m_hotKeys.reset(X11HotKeys::Create());
     if (m_hotKeys)
         win::InstallHotKeyGrabber(m_hotKeys.get());
+    m_desktop = X11Desktop::Create();
 }
 
 QtDisplay::~QtDisplay()
@@ -63,7 +67,7 @@ void QtDisplay::WindowChanged(HWND top)
     if (it == m_windows.end()) {
         if (!(w->style & WS_VISIBLE))
             return;
-        it = m_windows.emplace(top, std::make_unique<DisplayWindow>(top)).first;
+        it = m_windows.emplace(top, std::make_unique<DisplayWindow>(top, m_desktop.get())).first;
     }
     it->second->Sync();
     Restack();
@@ -134,6 +138,28 @@ void QtDisplay::CursorChanged(HCURSOR cursor)
 }
 
 void QtDisplay::MoveCursor(POINT screen) { QCursor::setPos(screen.x, screen.y); }
+
+bool QtDisplay::IsComposited() { return m_desktop && m_desktop->IsComposited(); }
+
+bool QtDisplay::ForeignActiveWindow(RECT& frame, bool& desktop)
+{
+    uint32_t active = 0;
+    if (!m_desktop || !m_desktop->ActiveWindow(active, frame, desktop))
+        return false;
+    for (const auto& [hwnd, window] : m_windows)
+        if (window->handle() && window->winId() == active)
+            return false;
+    return true;
+}
+
+bool QtDisplay::GrabScreen(QImage& picture)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || !m_desktop)
+        return false;
+    picture = screen->grabWindow(0).toImage();
+    return !picture.isNull();
+}
 
 void QtDisplay::ScreenChanged()
 {

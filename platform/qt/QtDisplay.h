@@ -16,6 +16,7 @@ class QAbstractEventDispatcher;
 namespace quorix::qt {
 
 class DisplayWindow;
+class X11Desktop;
 class X11HotKeys;
 
 class QtDisplay : public QObject, public win::WindowDisplay {
@@ -34,6 +35,9 @@ public:
     void Wake() override;
     void CursorChanged(HCURSOR cursor) override;
     void MoveCursor(POINT screen) override;
+    bool IsComposited() override;
+    bool ForeignActiveWindow(RECT& frame, bool& desktop) override;
+    bool GrabScreen(QImage& picture) override;
 
     // The Qt window showing a top-level window, if it is shown.
     DisplayWindow* Find(HWND top) const;
@@ -48,6 +52,8 @@ private:
     std::vector<HWND> m_order;  // as last stacked, top first
     // The desktop's global keys, on X11 only.
     std::unique_ptr<X11HotKeys> m_hotKeys;
+    // The desktop's conventions, on X11 only.
+    std::unique_ptr<X11Desktop> m_desktop;
 };
 
 }  // namespace quorix::qt

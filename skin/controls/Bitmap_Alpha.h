@@ -25,6 +25,7 @@ public:
     const CString& GetName() const { return m_name; }
     // Pixel (x, y) of the stored rows lies at GetBits() + (width * y + x) * 4.
     BYTE* GetBits() const { return m_pixels; }
+    HBITMAP GetHBITMAP() const { return IsCreated() ? m_section : nullptr; }
 
     bool IsEqual(const CBitmap_Alpha& other) const;
     // Blended with the constant alpha (its low byte) over the per-pixel alpha; copied

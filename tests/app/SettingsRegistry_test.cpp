@@ -101,6 +101,22 @@ TEST(SettingsRegistry, LoadedValuesAreClampedAndMissingOnesKeepTheirDefaults)
     EXPECT_TRUE(BadFiles().empty());
 }
 
+TEST(SettingsRegistry, DisplayOffsetIsAFloatClampedOnLoadEvenWhenWrittenAsAWholeNumber)
+{
+    struct Case {
+        const char* written;
+        float loaded;
+    };
+    const Case cases[] = {{"3.5", 3.5f}, {"250.5", 100.0f}, {"500", 100.0f}, {"-7", 0.0f}, {"42", 42.0f}};
+    for (const Case& c : cases) {
+        WriteBytes(Home() / "quorix.cfg",
+                   std::string("quorix_cfg {\n alpha_splash { vertical_offset: ") + c.written + "; }\n}\n");
+        Start start;
+        ASSERT_TRUE(start.loaded) << c.written;
+        EXPECT_FLOAT_EQ(start.Get("quorix_cfg/alpha_splash:vertical_offset").GetFloat(), c.loaded) << c.written;
+    }
+}
+
 TEST(SettingsRegistry, UnreadableSettingsFileIsKeptAndReported)
 {
     FakeRuntimeServices services;

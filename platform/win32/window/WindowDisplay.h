@@ -6,6 +6,7 @@
 
 #include "platform/win32/Types.h"
 
+class QImage;
 class QRegion;
 
 namespace quorix::win {
@@ -26,6 +27,14 @@ public:
     // The pointer's shape (LoadCursor handles; null: none) and position.
     virtual void CursorChanged(HCURSOR cursor) = 0;
     virtual void MoveCursor(POINT screen) = 0;
+    // Whether a compositing manager blends translucent windows with what lies below.
+    virtual bool IsComposited() { return false; }
+    // The desktop's active window when it belongs to another program: its frame on
+    // the screen, and whether it is the desktop itself. False when none is, when one
+    // of ours is, or when the display cannot tell.
+    virtual bool ForeignActiveWindow(RECT& /*frame*/, bool& /*desktop*/) { return false; }
+    // The whole screen as it is shown (32 bits a pixel); false when the display cannot read it.
+    virtual bool GrabScreen(QImage& /*picture*/) { return false; }
 };
 
 // Installs the display for the calling thread (the thread that owns the windows); null removes it.

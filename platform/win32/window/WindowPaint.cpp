@@ -3,10 +3,18 @@
 #include "platform/win32/window/WindowPaint.h"
 
 #include "platform/win32/Gdi.h"
+#include "platform/win32/gdi/Bitmap.h"
+#include "platform/win32/gdi/GdiApplication.h"
 #include "platform/win32/gdi/GdiDc.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
+#include "platform/win32/window/WindowDisplay.h"
 #include "platform/win32/window/WindowObject.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
 
 namespace quorix::win {
 namespace {
@@ -226,4 +234,36 @@ int ReleaseDC(HWND hWnd, HDC hDC)
         Present(TopLevelOf(w), *dc->visible);
     DeleteDC(hDC);
     return 1;
+}
+
+bool quorix::win::CopyScreenArea(const RECT& area, HDC target)
+{
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    if (width <= 0 || height <= 0)
+        return false;
+    QImage picture;
+    WindowDisplay* display = InstalledDisplay();
+    if (!display || !display->GrabScreen(picture)) {
+        // Without a display's picture the screen holds our own windows, painted
+        // from the bottom of the Z order up over black.
+        const SIZE size = gdi::ScreenSize();
+        picture = QImage(std::max<int>(1, size.cx), std::max<int>(1, size.cy), QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        QPainter painter(&picture);
+        std::lock_guard lock(TreeLock());
+        const std::vector<Window*>& tops = TopLevels();
+        for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+            const Window* top = *it;
+            if (!IsVisible(top) || top->minimized || !top->backing)
+                continue;
+            const gdi::BitmapObject& b = *top->backing;
+            painter.drawImage(QPoint(top->rect.left, top->rect.top),
+                              QImage(b.bits, b.width, b.height, b.stride, QImage::Format_RGB32));
+        }
+    }
+    const QImage part = picture.copy(area.left, area.top, width, height).convertToFormat(QImage::Format_RGB32);
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    return SetDIBitsToDevice(target, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                             static_cast<UINT>(height), part.constBits(), &info, DIB_RGB_COLORS) != 0;
 }

@@ -17,3 +17,12 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
 HDC GetDC(HWND hWnd);
 HDC GetWindowDC(HWND hWnd);
 int ReleaseDC(HWND hWnd, HDC hDC);
+
+namespace quorix::win {
+
+// Copies what the screen shows in the area (screen coordinates) to the target
+// DC at 0, 0: the display's picture of the screen, or without one our own
+// windows over black. False for an empty area.
+bool CopyScreenArea(const RECT& area, HDC target);
+
+}  // namespace quorix::win

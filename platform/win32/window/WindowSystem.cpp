@@ -6,6 +6,7 @@
 #include "platform/win32/gdi/GdiResource.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
+#include "platform/win32/window/WindowDisplay.h"
 #include "platform/win32/window/WindowObject.h"
 
 #include <QGuiApplication>
@@ -321,3 +322,15 @@ bool DropFiles(const std::vector<std::string>& files, POINT screen)
 }
 
 }  // namespace quorix::win
+
+bool quorix::win::IsCompositionEnabled()
+{
+    WindowDisplay* display = InstalledDisplay();
+    return display && display->IsComposited();
+}
+
+bool quorix::win::ForeignForegroundWindow(RECT& frame, bool& desktop)
+{
+    WindowDisplay* display = InstalledDisplay();
+    return display && display->ForeignActiveWindow(frame, desktop);
+}

@@ -135,4 +135,13 @@ HDROP CreateDrop(const std::vector<std::string>& files, POINT point);
 // files (or its nearest parent that does). False when none accepts them.
 bool DropFiles(const std::vector<std::string>& files, POINT screen);
 
+// Whether translucent windows are blended with what lies below them (a
+// compositing manager runs).
+bool IsCompositionEnabled();
+
+// The foreground window when it is another program's, which GetForegroundWindow
+// cannot name: its frame in screen coordinates and whether it is the desktop.
+// False when the foreground is ours or none, or the display cannot tell.
+bool ForeignForegroundWindow(RECT& frame, bool& desktop);
+
 }  // namespace quorix::win

@@ -1,5 +1,6 @@
 // The display on a real X server (as under xvfb-run): a program of its own, because the
 // platform is chosen once per process and the other display tests run off-screen.
+#include "platform/qt/DisplayWindow.h"
 #include "platform/qt/QtDisplay.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/window/Message.h"
@@ -15,7 +16,14 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -46,10 +54,12 @@ void PumpFor(int ms)
     }
 }
 
-TEST(QtDisplayScreen, AShapedWindowShowsItsPixelsOnlyInsideItsRegion)
+// The display on the X server, made once for the process; null (and the test
+// skipped) without a server that lets us in.
+quorix::qt::QtDisplay* ScreenDisplay()
 {
     if (!XServerReachable())
-        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+        return nullptr;
     // A socket that answers may still refuse us (another server's cookie when two
     // xvfb-runs race for a display number): then Qt falls back instead of aborting.
     setenv("QT_QPA_PLATFORM", "xcb;offscreen", 1);
@@ -57,9 +67,13 @@ TEST(QtDisplayScreen, AShapedWindowShowsItsPixelsOnlyInsideItsRegion)
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
     static quorix::qt::QtDisplay* display = new quorix::qt::QtDisplay(argc, argv);
-    if (QGuiApplication::platformName() != "xcb")
-        GTEST_SKIP() << "the X server refused the connection";
-    (void)display;
+    return QGuiApplication::platformName() == "xcb" ? display : nullptr;
+}
+
+TEST(QtDisplayScreen, AShapedWindowShowsItsPixelsOnlyInsideItsRegion)
+{
+    if (!ScreenDisplay())
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
 
     WNDCLASSA wc{};
     wc.lpfnWndProc = Red;
@@ -75,6 +89,117 @@ TEST(QtDisplayScreen, AShapedWindowShowsItsPixelsOnlyInsideItsRegion)
     EXPECT_EQ(QColor(shot.pixel(50, 50)), QColor(255, 0, 0)) << "inside the region";
     EXPECT_NE(QColor(shot.pixel(2, 2)), QColor(255, 0, 0)) << "outside the region";
     DestroyWindow(hwnd);
+}
+
+// A client of our own on the same server, standing in for a window manager,
+// a compositing manager and another program.
+class OtherClient {
+public:
+    OtherClient() : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        m_screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+    }
+    ~OtherClient() { xcb_disconnect(m_connection); }
+    xcb_atom_t Atom(const char* name)
+    {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, std::strlen(name), name), nullptr),
+            &std::free);
+        return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    }
+    xcb_window_t Window(int width, int height)
+    {
+        const xcb_window_t window = xcb_generate_id(m_connection);
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, window, m_screen->root, 0, 0, width, height, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, m_screen->root_visual, 0, nullptr);
+        xcb_map_window(m_connection, window);
+        Sync();
+        return window;
+    }
+    void SetActive(xcb_window_t window)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_screen->root, Atom("_NET_ACTIVE_WINDOW"),
+                            XCB_ATOM_WINDOW, 32, 1, &window);
+        Sync();
+    }
+    void OwnSelection(const char* name, xcb_window_t owner)
+    {
+        xcb_set_selection_owner(m_connection, owner, Atom(name), XCB_CURRENT_TIME);
+        Sync();
+    }
+    // A round trip: the server has carried out everything sent before, so
+    // that the display's own connection sees it.
+    void Sync() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
+    std::vector<xcb_atom_t> States(xcb_window_t window)
+    {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(m_connection,
+                                   xcb_get_property(m_connection, 0, window, Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+                                   nullptr),
+            &std::free);
+        if (!reply)
+            return {};
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        return std::vector<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    xcb_screen_t* Screen() const { return m_screen; }
+
+private:
+    xcb_connection_t* m_connection;
+    xcb_screen_t* m_screen = nullptr;
+};
+
+TEST(QtDisplayScreen, TellsWhetherACompositingManagerRunsAndWhichForeignWindowIsActive)
+{
+    quorix::qt::QtDisplay* display = ScreenDisplay();
+    if (!display)
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    OtherClient other;
+    RECT frame{};
+    bool desktop = true;
+    EXPECT_FALSE(display->ForeignActiveWindow(frame, desktop)) << "no window manager names an active window";
+
+    const xcb_window_t owner = other.Window(1, 1);
+    EXPECT_FALSE(display->IsComposited());
+    other.OwnSelection("_NET_WM_CM_S0", owner);
+    EXPECT_TRUE(display->IsComposited());
+
+    const xcb_window_t cover = other.Window(other.Screen()->width_in_pixels, other.Screen()->height_in_pixels);
+    other.SetActive(cover);
+    ASSERT_TRUE(display->ForeignActiveWindow(frame, desktop));
+    EXPECT_FALSE(desktop);
+    EXPECT_EQ(frame.right - frame.left, other.Screen()->width_in_pixels);
+    EXPECT_EQ(frame.bottom - frame.top, other.Screen()->height_in_pixels);
+
+    // Our own window in front is for the window layer to judge.
+    HWND ours = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 10, 10, 40, 40, nullptr, nullptr, nullptr, nullptr);
+    PumpFor(200);
+    ASSERT_TRUE(display->Find(ours));
+    other.SetActive(static_cast<xcb_window_t>(display->Find(ours)->winId()));
+    EXPECT_FALSE(display->ForeignActiveWindow(frame, desktop));
+    other.SetActive(XCB_WINDOW_NONE);
+    DestroyWindow(ours);
+}
+
+TEST(QtDisplayScreen, ToolWindowsStayOutOfTaskBarsAndSwitchers)
+{
+    quorix::qt::QtDisplay* display = ScreenDisplay();
+    if (!display)
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    HWND tool = CreateWindowEx(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE,
+                               0, 0, 30, 30, nullptr, nullptr, nullptr, nullptr);
+    HWND plain = CreateWindowEx(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 40, 0, 30, 30, nullptr, nullptr, nullptr, nullptr);
+    PumpFor(200);
+    ASSERT_TRUE(display->Find(tool) && display->Find(plain));
+    OtherClient other;
+    const std::vector<xcb_atom_t> states = other.States(static_cast<xcb_window_t>(display->Find(tool)->winId()));
+    for (const char* name : {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
+        EXPECT_NE(std::find(states.begin(), states.end(), other.Atom(name)), states.end()) << name;
+    const std::vector<xcb_atom_t> plainStates = other.States(static_cast<xcb_window_t>(display->Find(plain)->winId()));
+    EXPECT_EQ(std::find(plainStates.begin(), plainStates.end(), other.Atom("_NET_WM_STATE_SKIP_TASKBAR")),
+              plainStates.end());
+    DestroyWindow(tool);
+    DestroyWindow(plain);
 }
 
 }  // namespace

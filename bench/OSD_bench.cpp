@@ -1,0 +1,90 @@
+// Speed goals of the on-screen display on a 1920 x 1080 screen: building the
+// display (background, the text's grown outline, the border fades) and one
+// fade step (recombining the two ready bitmaps at a new level and showing them).
+#include "app/SettingsRegistry.h"
+#include "components/osd/AlphaSplashMgr.h"
+#include "components/osd/AlphaSplashWnd_Pro7.h"
+#include "config/ConfigStores.h"
+#include "platform/win32/Window.h"
+#include "runtime/OptionalEntryPoints.h"
+#include "skin/controls/FontMgr.h"
+#include "tests/TemporaryFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+// A 1920 x 1080 off-screen screen and a program folder of the run's own.
+void UseFullHdScreen()
+{
+    static const quorix::test::TemporaryFolder home("quorix-bench-osd");
+    static const bool done = [] {
+        setenv("QUORIX_HOME", home.Path().c_str(), 1);
+        const std::string config = (home.Path() / "screen.json").string();
+        std::ofstream(config) << R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
+                                 R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+        return true;
+    }();
+    (void)done;
+}
+
+struct Display {
+    Display()
+    {
+        UseFullHdScreen();
+        LoadOptionalEntryPoints();
+        GFontMgr = &fonts;
+        RegisterSettings(g_ConfigSettings);
+        manager.InitSystem();
+        window = static_cast<CAlphaSplashWnd_Pro7*>(manager.GetWindow());
+    }
+    ~Display() { GFontMgr = nullptr; }
+
+    CFontMgr fonts;
+    AlphaSplashMgr manager;
+    CAlphaSplashWnd_Pro7* window = nullptr;
+};
+
+bool OnFullHd(benchmark::State& state)
+{
+    if (GetSystemMetrics(SM_CXSCREEN) == 1920)
+        return true;
+    state.SkipWithError("the screen is not 1920 pixels wide");
+    return false;
+}
+
+void BM_OSD_BuildDisplay(benchmark::State& state)
+{
+    Display display;
+    if (!OnFullHd(state))
+        return;
+    display.window->Show();
+    for (auto _ : state)
+        display.window->UpdateBuffer();
+    state.counters["width"] = display.window->GetCombined().GetWidth();
+}
+BENCHMARK(BM_OSD_BuildDisplay)->Unit(benchmark::kMillisecond);
+
+void BM_OSD_FadeStep(benchmark::State& state)
+{
+    Display display;
+    if (!OnFullHd(state))
+        return;
+    display.window->Show();
+    for (auto _ : state) {
+        display.window->SendMessage(WM_TIMER, 2);
+        if (display.window->IsIdle()) {
+            state.PauseTiming();
+            display.window->Show();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_OSD_FadeStep)->Unit(benchmark::kMillisecond);
+
+}  // namespace

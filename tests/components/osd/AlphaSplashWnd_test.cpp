@@ -1,0 +1,227 @@
+#include "platform/win32/Gdi.h"
+#include "platform/win32/window/WindowObject.h"
+#include "platform/win32/window/WindowPaint.h"
+#include "runtime/WindowUtils.h"
+#include "tests/components/osd/SplashFixture.h"
+
+#include <array>
+
+namespace quorix::test {
+namespace {
+
+struct Pixel {
+    int b, g, r, a;
+};
+
+// (x, y) from the top of a bottom-up premultiplied bitmap.
+Pixel At(const CBitmap_Alpha& bitmap, int x, int y)
+{
+    const BYTE* p = bitmap.GetBits() + (static_cast<size_t>(bitmap.GetWidth()) * (bitmap.GetHeight() - 1 - y) + x) * 4;
+    return Pixel{p[0], p[1], p[2], p[3]};
+}
+
+// Opaque pixels of the text area: white ones are text, black ones its outline.
+std::array<int, 2> TextAndOutline(const CAlphaSplashWnd_Pro7& window)
+{
+    const RECT& text = window.GetTextRect();
+    std::array<int, 2> counts{0, 0};
+    for (int y = text.top; y < text.bottom; ++y)
+        for (int x = text.left; x < text.right; ++x) {
+            const Pixel p = At(window.GetCombined(), x, y);
+            if (p.a > 240 && p.r > 240 && p.g > 240 && p.b > 240)
+                ++counts[0];
+            if (p.a > 240 && p.r < 20 && p.g < 20 && p.b < 20)
+                ++counts[1];
+        }
+    return counts;
+}
+
+LRESULT CALLBACK RedWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(hwnd, &paint);
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dc, &paint.rcPaint, red);
+        DeleteObject(red);
+        EndPaint(hwnd, &paint);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+using AlphaSplashWnd = SplashFixture;
+
+TEST_F(AlphaSplashWnd, IsACreatedClickThroughToolWindowWhereTheSettingsPutIt)
+{
+    Start();
+    CAlphaSplashWnd_Pro7& window = Window();
+    EXPECT_FALSE(window.Create()) << "created once";
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrA(window.m_hWnd, GWL_EXSTYLE));
+    for (const DWORD flag : {WS_EX_NOACTIVATE, WS_EX_TOOLWINDOW, WS_EX_LAYERED, WS_EX_TRANSPARENT})
+        EXPECT_TRUE(exStyle & flag) << std::hex << flag;
+    EXPECT_FALSE(window.IsWindowVisible()) << "nothing shows before the first song";
+    EXPECT_FALSE(window.IsLayered()) << "offscreen no compositing manager blends it";
+    const AlphaSplashLayout layout = ComputeAlphaSplashLayout(AlphaSplashPreviewSettings{},
+                                                              GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    RECT placed{};
+    GetWindowRect(window.m_hWnd, &placed);
+    EXPECT_EQ(placed.left, layout.window.left);
+    EXPECT_EQ(placed.top, layout.window.top);
+    EXPECT_EQ(placed.right, layout.window.right);
+    EXPECT_EQ(placed.bottom, layout.window.bottom);
+    EXPECT_EQ(window.GetCombined().GetWidth(), layout.window.right - layout.window.left);
+    EXPECT_STREQ(window.GetText(), CAlphaSplashWnd_Pro7::kDefaultText);
+}
+
+TEST_F(AlphaSplashWnd, DrawsBandBorderTextAndOutlineAtTheFadeLevel)
+{
+    Start();
+    CAlphaSplashWnd_Pro7& window = Window();
+    const CBitmap_Alpha& combined = window.GetCombined();
+    const int w = combined.GetWidth(), h = combined.GetHeight();
+    window.Show();
+    FadeIn();
+    ASSERT_EQ(window.GetFade().GetLevel(), 255);
+
+    // Right-aligned: solid at the right, faded to nothing at the left.
+    const Pixel border = At(combined, w - 1, 0), lowerBorder = At(combined, w - 1, h - 1);
+    EXPECT_EQ(border.a, 255);
+    EXPECT_EQ(border.r, 255);
+    EXPECT_EQ(lowerBorder.a, 255);
+    EXPECT_LT(At(combined, 0, 0).a, 8) << "the border fades out toward the open side";
+    const Pixel band = At(combined, w - 2, h / 2);
+    EXPECT_EQ(band.a, 213);
+    EXPECT_NEAR(band.r, 42 * 213 / 255, 1);
+    EXPECT_LT(At(combined, 0, h / 2).a, 8) << "the background fades out too";
+
+    const std::array<int, 2> outlined = TextAndOutline(window);
+    EXPECT_GT(outlined[0], 50) << "the line in white";
+    EXPECT_GT(outlined[1], 50) << "its one-pixel black outline";
+
+    window.UpdateAlpha(0);
+    EXPECT_EQ(At(combined, w - 1, 0).a, 0);
+    EXPECT_EQ(At(combined, w - 2, h / 2).a, 0);
+    // Half way: the border at 128 over the band's 213 at 128.
+    window.UpdateAlpha(128);
+    EXPECT_NEAR(At(combined, w - 1, 0).a, 128 + 107 * 127 / 255, 2);
+}
+
+TEST_F(AlphaSplashWnd, WithoutOutlineTheTextHasNoBlackRing)
+{
+    Set("quorix_cfg/alpha_splash/font:outline_size", 0);
+    Start();
+    Window().Show();
+    FadeIn();
+    const std::array<int, 2> plain = TextAndOutline(Window());
+    EXPECT_GT(plain[0], 50);
+    EXPECT_EQ(plain[1], 0);
+}
+
+TEST_F(AlphaSplashWnd, CentredBandFadesOnBothSides)
+{
+    Set("quorix_cfg/alpha_splash:alignment", 1);
+    Start();
+    Window().Show();
+    FadeIn();
+    const CBitmap_Alpha& combined = Window().GetCombined();
+    const int w = combined.GetWidth(), h = combined.GetHeight();
+    EXPECT_LT(At(combined, 0, h / 2).a, 8);
+    EXPECT_LT(At(combined, w - 1, h / 2).a, 8);
+    EXPECT_EQ(At(combined, w / 2, 0).a, 255);
+}
+
+TEST_F(AlphaSplashWnd, WithoutCompositingItPaintsOverACopyOfTheScreenBeneath)
+{
+    Start();
+    CAlphaSplashWnd_Pro7& window = Window();
+    const RECT& place = window.GetWindowRectangle();
+    WNDCLASSA type{};
+    type.lpfnWndProc = RedWindow;
+    type.lpszClassName = "Quorix_SplashBeneath_WndClass";
+    RegisterClassA(&type);
+    HWND beneath = CreateWindowExA(0, type.lpszClassName, "", WS_POPUP | WS_VISIBLE, place.left, place.top,
+                                   place.right - place.left, place.bottom - place.top, nullptr, nullptr, nullptr, nullptr);
+    UpdateWindow(beneath);
+
+    window.Show();
+    EXPECT_TRUE(window.IsWindowVisible());
+    UpdateWindow(window.m_hWnd);
+    HDC dc = GetDC(window.m_hWnd);
+    const int w = place.right - place.left, h = place.bottom - place.top;
+    EXPECT_EQ(GetPixel(dc, w - 2, h / 2), RGB(255, 0, 0)) << "at level 0 only the screen copy shows";
+    FadeIn();
+    UpdateWindow(window.m_hWnd);
+    // The band's grey (42) at 213 over the red beneath.
+    const COLORREF over = GetPixel(dc, w - 2, h / 2);
+    EXPECT_NEAR(GetRValue(over), 35 + 42, 2);
+    EXPECT_NEAR(GetGValue(over), 35, 2);
+    EXPECT_EQ(GetPixel(dc, w - 1, 0), RGB(255, 255, 255)) << "the border";
+    ReleaseDC(window.m_hWnd, dc);
+    DestroyWindow(beneath);
+}
+
+TEST_F(AlphaSplashWnd, WithCompositingItIsAPerPixelTranslucentLayeredWindow)
+{
+    CompositedDisplay display;
+    Start();
+    CAlphaSplashWnd_Pro7& window = Window();
+    ASSERT_TRUE(window.IsLayered());
+    window.Show();
+    FadeIn();
+    const win::Window* shown = win::Lookup(window.m_hWnd);
+    ASSERT_TRUE(shown && shown->backing);
+    EXPECT_TRUE(shown->perPixelAlpha);
+    const gdi::BitmapObject& backing = *shown->backing;
+    const BYTE* band = backing.Row(backing.height / 2) + (backing.width - 2) * 4;
+    EXPECT_EQ(band[3], 213);
+    EXPECT_NEAR(band[2], 42 * 213 / 255, 1);
+}
+
+TEST_F(AlphaSplashWnd, MinimisingRestoresAndClosingIsRefused)
+{
+    Start();
+    CAlphaSplashWnd_Pro7& window = Window();
+    Set("quorix_cfg/alpha_splash:width", 40);
+    window.SendMessage(WM_SIZE, SIZE_MINIMIZED, 0);
+    PumpPosted();
+    PumpPosted();
+    RECT placed{};
+    GetWindowRect(window.m_hWnd, &placed);
+    EXPECT_EQ(placed.right - placed.left, GetSystemMetrics(SM_CXSCREEN) * 40 / 100)
+        << "the manager read the settings again";
+    window.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    PumpPosted();
+    EXPECT_TRUE(IsWindow(window.m_hWnd));
+}
+
+TEST_F(AlphaSplashWnd, PreviewShowsTheRecordPermanentlyAndFollowsItsEdits)
+{
+    Start();
+    AlphaSplashPreviewSettings record;
+    record.width = 50;
+    manager->SetPreview(&record, true);
+    ASSERT_TRUE(manager->IsPreview());
+    CAlphaSplashWnd_Pro7& window = Window();
+    EXPECT_STREQ(window.GetText(), CAlphaSplashWnd_Pro7::kDefaultText);
+    EXPECT_EQ(window.GetWindowRectangle().right - window.GetWindowRectangle().left,
+              GetSystemMetrics(SM_CXSCREEN) * 50 / 100);
+    WindowTick(2, 2);
+    EXPECT_EQ(window.GetFade().GetState(), AlphaSplashFade::kPermanent) << "shown at once and kept";
+
+    manager->GetPreviewSettings()->width = 30;
+    manager->StartPreviewTimer();
+    ManagerTick(AlphaSplashMgr::kPreviewTimer);
+    EXPECT_EQ(window.GetWindowRectangle().right - window.GetWindowRectangle().left,
+              GetSystemMetrics(SM_CXSCREEN) * 30 / 100);
+
+    manager->SetPreview(nullptr, false);
+    EXPECT_FALSE(manager->IsPreview());
+    EXPECT_EQ(manager->GetPreviewSettings(), nullptr);
+    EXPECT_EQ(window.GetFade().GetState(), AlphaSplashFade::kIdle);
+    EXPECT_EQ(window.GetWindowRectangle().right - window.GetWindowRectangle().left,
+              GetSystemMetrics(SM_CXSCREEN) * 70 / 100);
+}
+
+}  // namespace
+}  // namespace quorix::test
