@@ -23,7 +23,10 @@ public:
     virtual void CreateWindows(CSkinMgr& manager, CWnd* mainWindow) = 0;
     virtual void DestroyWindows(CSkinMgr& manager) = 0;
 
-    // The playlist window; its row count is stored when the main skin goes.
+    // The playlist window, made before and ended after the other windows;
+    // its row count is stored when the main skin goes.
+    virtual void Playlist_CreateWindow(CSkinMgr& manager, CWnd* mainWindow) = 0;
+    virtual void Playlist_DestroyWindow(CSkinMgr& manager) = 0;
     virtual void Playlist_StoreRows(CSkinMgr& manager) = 0;
     virtual void Playlist_SetDirty() = 0;
     virtual void Playlist_Redraw() = 0;

@@ -4,15 +4,70 @@
 #include "app/ComponentWindows.h"
 #include "app/MainThread.h"
 #include "app/QuorixWnd.h"
+#include "components/playlist/SkinMgr_Playlist.h"
+#include "skin/manager/SkinMgr.h"
+#include "skin/manager/SkinnedWindowRecord.h"
 
 void SkinManagerServicesImpl::CreateComponentWindows(CSkinMgr& manager, CWnd* mainWindow)
 {
-    GetComponentWindows().CreateWindows(manager, mainWindow);
+    ComponentWindows& windows = GetComponentWindows();
+    windows.Playlist_CreateWindow(manager, mainWindow);
+    windows.CreateWindows(manager, mainWindow);
 }
 
 void SkinManagerServicesImpl::DestroyComponentWindows(CSkinMgr& manager)
 {
-    GetComponentWindows().DestroyWindows(manager);
+    ComponentWindows& windows = GetComponentWindows();
+    windows.DestroyWindows(manager);
+    windows.Playlist_DestroyWindow(manager);
+}
+
+int SkinManagerServicesImpl::GetPlaylistRowHeight(CSkinMgr& manager)
+{
+    return manager.m_pPlaylistWnd ? manager.m_pPlaylistWnd->GetRowHeight()
+                                  : SkinManagerServices::GetPlaylistRowHeight(manager);
+}
+
+// The first placement makes the window inside its parent; later ones move it.
+void SkinManagerServicesImpl::PlacePlaylist(CSkinMgr& manager, CWnd* parent)
+{
+    CSkinMgr_Playlist* playlist = manager.m_pPlaylistWnd;
+    if (!playlist)
+        return;
+    playlist->TakePlacement(manager.GetPlaylistPlacement());
+    if (!playlist->m_bCreated) {
+        playlist->Create(parent);
+        return;
+    }
+    playlist->SetParentWnd(parent);
+    playlist->ApplyConfig();
+}
+
+void SkinManagerServicesImpl::ApplyPlaylistConfig(CSkinMgr& manager)
+{
+    if (CSkinMgr_Playlist* playlist = manager.m_pPlaylistWnd) {
+        playlist->TakePlacement(manager.GetPlaylistPlacement());
+        playlist->ApplyConfig();
+    }
+}
+
+// The playlist goes back into the main window before the frame that held it
+// goes with the old skin.
+bool SkinManagerServicesImpl::TearDownComponentFrames(CSkinMgr& manager)
+{
+    CSkinMgr_Playlist* playlist = manager.m_pPlaylistWnd;
+    const SkinnedWindowRecord* main = manager.GetMainRecord();
+    if (playlist && main && playlist->m_pParent != main->m_pWnd)
+        playlist->SetParentWnd(main->m_pWnd);
+    return false;
+}
+
+void SkinManagerServicesImpl::ApplySkinToComponents(CSkinMgr& manager)
+{
+    if (CSkinMgr_Playlist* playlist = manager.m_pPlaylistWnd) {
+        playlist->ApplySkin();
+        playlist->ApplyConfig();
+    }
 }
 
 void SkinManagerServicesImpl::StorePlaylistRows(CSkinMgr& manager)

@@ -12,6 +12,13 @@ public:
     void CreateComponentWindows(CSkinMgr& manager, CWnd* mainWindow) override;
     void DestroyComponentWindows(CSkinMgr& manager) override;
     void StorePlaylistRows(CSkinMgr& manager) override;
+    // The playlist window in the skin: its row height, its place and parent,
+    // its settings after the area changed, and the new skin's looks.
+    int GetPlaylistRowHeight(CSkinMgr& manager) override;
+    void PlacePlaylist(CSkinMgr& manager, CWnd* parent) override;
+    void ApplyPlaylistConfig(CSkinMgr& manager) override;
+    bool TearDownComponentFrames(CSkinMgr& manager) override;
+    void ApplySkinToComponents(CSkinMgr& manager) override;
     void RunOnMainThread(std::function<void()> call) override;
     bool MainWnd_IsLocked() override;
     bool MainWnd_IsSeekByKey() override;
