@@ -5,6 +5,7 @@
 #include "app/MainThread.h"
 #include "app/QuorixWnd.h"
 #include "components/playlist/SkinMgr_Playlist.h"
+#include "runtime/DumpContext.h"
 #include "skin/manager/SkinMgr.h"
 #include "skin/manager/SkinnedWindowRecord.h"
 
@@ -73,6 +74,18 @@ void SkinManagerServicesImpl::ApplySkinToComponents(CSkinMgr& manager)
 void SkinManagerServicesImpl::StorePlaylistRows(CSkinMgr& manager)
 {
     GetComponentWindows().Playlist_StoreRows(manager);
+}
+
+void SkinManagerServicesImpl::PlaylistWheel(CSkinMgr& manager, UINT flags, int delta)
+{
+    CSkinMgr_Playlist* playlist = manager.m_pPlaylistWnd;
+    if (!playlist)
+        return;
+    if (MainWnd_IsLocked()) {
+        DumpContext::Log(GDumpContext, "CSkinMgr_Playlist::HandleMouse_Wheel(...) SUPPRESED due to InputBlocking");
+        return;
+    }
+    playlist->HandleMouse_Wheel(flags, delta);
 }
 
 void SkinManagerServicesImpl::RunOnMainThread(std::function<void()> call)

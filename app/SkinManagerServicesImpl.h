@@ -19,6 +19,8 @@ public:
     void ApplyPlaylistConfig(CSkinMgr& manager) override;
     bool TearDownComponentFrames(CSkinMgr& manager) override;
     void ApplySkinToComponents(CSkinMgr& manager) override;
+    // Unless the main window's input is locked.
+    void PlaylistWheel(CSkinMgr& manager, UINT flags, int delta) override;
     void RunOnMainThread(std::function<void()> call) override;
     bool MainWnd_IsLocked() override;
     bool MainWnd_IsSeekByKey() override;

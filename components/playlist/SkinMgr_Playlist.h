@@ -75,6 +75,9 @@ public:
     void Refresh(bool resetScroll);
     // The playlist entry under a client y; -1 below the last entry.
     int RowFromPoint(int y) const;
+    // A wheel turn (WHEEL_DELTA units, negative towards the user): four
+    // rows a notch, as far as the list goes.
+    void HandleMouse_Wheel(UINT flags, int delta);
 
     // Repaint requests, from any thread.
     void SetDirty() { m_bDirty = true; }

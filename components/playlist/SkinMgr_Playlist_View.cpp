@@ -8,9 +8,11 @@
 #include "playlist/LoadingMgr.h"
 #include "playlist/Player.h"
 #include "playlist/Playlist.h"
+#include "runtime/DumpContext.h"
 #include "runtime/NumberFormat.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -58,6 +60,23 @@ int CSkinMgr_Playlist::RowFromPoint(int y) const
         return -1;
     const int row = y / m_nRowHeight + m_nTopIndex;
     return row < SongCount() ? row : -1;
+}
+
+void CSkinMgr_Playlist::HandleMouse_Wheel(UINT, int delta)
+{
+    const int steps = 4 * std::abs(delta / 120);
+    DumpContext::Log(GDumpContext, "CSkinMgr_Playlist::HandleMouse_Wheel(...) zDelta = %d | nStep = %d", delta, steps);
+    const int last = MaxTopIndex(SongCount());
+    for (int i = 0; i < steps; ++i) {
+        if (delta < 0 && m_nTopIndex < last)
+            ++m_nTopIndex;
+        else if (delta > 0 && m_nTopIndex >= 1)
+            --m_nTopIndex;
+        else
+            break;
+    }
+    SetDirty();
+    RequestScrollbarPos();
 }
 
 void CSkinMgr_Playlist::SetCurSel(int index)

@@ -39,6 +39,7 @@ CWnd* SkinManagerServices::GetToolpoolWindow(CSkinMgr&) { return nullptr; }
 void SkinManagerServices::ApplyPlaylistConfig(CSkinMgr&) {}
 void SkinManagerServices::LoadXVFConfig(CSkinMgr&) {}
 void SkinManagerServices::CancelPlaylistHover(CSkinMgr&) {}
+void SkinManagerServices::PlaylistWheel(CSkinMgr&, UINT, int) {}
 void SkinManagerServices::RequestSplashZOrderUpdate() {}
 bool SkinManagerServices::IsSpaceHeld() { return GetAsyncKeyState(VK_SPACE) < 0; }
 

@@ -325,7 +325,7 @@ void CSkinMgr::HandleMouse_Hover(CWnd* window)
         ShowTooltip(m_pActiveBar->pTooltip.get(), kTooltipMs, -1, -1);
 }
 
-bool CSkinMgr::HandleMouse_Wheel(CWnd* window, UINT, int delta, int, int)
+bool CSkinMgr::HandleMouse_Wheel(CWnd* window, UINT flags, int delta, int x, int y)
 {
     SkinnedWindowRecord* record = FindRecord(window);
     if (!record)
@@ -335,6 +335,10 @@ bool CSkinMgr::HandleMouse_Wheel(CWnd* window, UINT, int delta, int, int)
     if (m_pActiveBar && Progbar_IsInteractive(*m_pActiveBar) && !m_pActiveBar->bDrag) {
         Progbar_Step(*m_pActiveBar, step);
         ShowTooltip(m_pActiveBar->pTooltip.get(), kTooltipMs, -1, -1);
+        return true;
+    }
+    if (POINT point{x, y}; PtInPlaylist(point)) {
+        GetSkinManagerServices().PlaylistWheel(*this, flags, delta);
         return true;
     }
     if (record->m_bIsDialog || !window->IsWindowVisible())

@@ -204,3 +204,33 @@ TEST_F(PlaylistView, RepaintsOncePerFrameWhenAskedAndNeverWhenIdle)
     EXPECT_EQ(PaintsAfterMessages(*window), 1);
     EXPECT_FALSE(window->IsDirty());
 }
+
+TEST_F(PlaylistView, TheWheelOverThePlaylistScrollsFourRowsANotch)
+{
+    const int visible = window->GetVisibleRows();
+    AddSongs(visible + 10);
+    const struct {
+        int from;
+        int delta;
+        int top;
+    } cases[] = {{0, -120, 4}, {0, -60, 0}, {4, 240, 0}, {8, -240, 10}, {0, 120, 0}};
+    for (const auto& c : cases) {
+        window->SetTopIndex(c.from, true);
+        window->HandleMouse_Wheel(0, c.delta);
+        EXPECT_EQ(window->GetTopIndex(), c.top) << "from " << c.from << " by " << c.delta;
+    }
+
+    // The skin manager's wheel handling finds the playlist under the point.
+    RECT rect{};
+    ::GetWindowRect(window->GetSafeHwnd(), &rect);
+    POINT inside{rect.left + 20, rect.top + 20};
+    ASSERT_TRUE(main->manager.PtInPlaylist(inside));
+    const RECT& box = main->manager.GetPlaylistPlacement().region.GetBox();
+    EXPECT_EQ(inside.x, box.left + 20);
+    EXPECT_EQ(inside.y, box.top + 20);
+    window->SetTopIndex(0, true);
+    EXPECT_TRUE(main->manager.HandleMouse_Wheel(&main->window, 0, -120, rect.left + 20, rect.top + 20));
+    EXPECT_EQ(window->GetTopIndex(), 4);
+    POINT above{rect.left + 20, rect.top - 30};
+    EXPECT_FALSE(main->manager.PtInPlaylist(above));
+}
