@@ -79,7 +79,7 @@ void AppComponentWindows::Playlist_UpdateScrollbarPos()
 void AppComponentWindows::Playlist_FollowAppend()
 {
     if (m_pPlaylist)
-        m_pPlaylist->FollowAppend();
+        m_pPlaylist->RequestFollowAppend();
 }
 
 void AppComponentWindows::Playlist_FollowPlayingSong()

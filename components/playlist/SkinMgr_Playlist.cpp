@@ -42,8 +42,6 @@ END_MESSAGE_MAP()
 CSkinMgr_Playlist::CSkinMgr_Playlist(CSkinMgr& skin) : m_Skin(skin)
 {
     m_RowFont.Acquire(82, "Tahoma");
-    m_BoldFont.Acquire(82, "Tahoma");
-    m_BoldFont.SetStyle(0, FW_BOLD);
     m_SymbolFont.Acquire(90, "Symbol");
     m_LargeFont.Acquire(200, GetOSVersion() >= 6 ? "Courier New Fett" : "Courier New");
     m_LargeFont.SetStyle(0, FW_BOLD);
@@ -187,6 +185,8 @@ void CSkinMgr_Playlist::OnTimer(UINT_PTR id)
 
 void CSkinMgr_Playlist::OnFrame()
 {
+    if (m_bFollowAppendRequested.exchange(false))
+        FollowAppend();
     if (m_bDirty)
         Redraw();
     if (m_bScrollbarPosRequested)

@@ -83,6 +83,9 @@ public:
     void SetDirty() { m_bDirty = true; }
     void RequestScrollbarPos() { m_bScrollbarPosRequested = true; }
     void RequestScrollbarRange() { m_bScrollbarRangeRequested = true; }
+    // FollowAppend at the next frame: a loader appending thousands of songs
+    // asks once a frame, not once a song.
+    void RequestFollowAppend() { m_bFollowAppendRequested = true; }
     bool IsDirty() const { return m_bDirty; }
     // Invalidates the window at once (the frame timer's step).
     void Redraw();
@@ -98,7 +101,8 @@ public:
 
     const CSkinScrollbar& GetScrollbar() const { return m_Scrollbar; }
     const PlaylistGradients& GetGradients() const { return m_Gradients; }
-    // The frame timer's step: a repaint when dirty, then the scroll-bar requests.
+    // The frame timer's step: following appended songs, a repaint when
+    // dirty, then the scroll-bar requests.
     void OnFrame();
     // Paints the window's picture into a device context of its client size;
     // false, painting nothing, while another thread holds the playlist.
@@ -153,7 +157,6 @@ private:
     bool m_bShowTime = true;
 
     CFontHandle m_RowFont;
-    CFontHandle m_BoldFont;
     CFontHandle m_SymbolFont;
     CFontHandle m_LargeFont;
 
@@ -167,6 +170,7 @@ private:
     std::atomic<bool> m_bDirty{false};
     std::atomic<bool> m_bScrollbarPosRequested{false};
     std::atomic<bool> m_bScrollbarRangeRequested{false};
+    std::atomic<bool> m_bFollowAppendRequested{false};
 
     int m_nTimeColumnWidth = 0;
     int m_nMarkColumnWidth = 0;
