@@ -6,8 +6,8 @@
 // display. Until those exist,
 // a null implementation answers and logs the first call of each kind to the
 // debug console.
-// Everything here runs on the main thread; callers on other threads go
-// through MainThreadCalls.
+// Everything here runs on the main thread, but for the playlist window's
+// frame requests; callers on other threads go through MainThreadCalls.
 
 #include "platform/mfc/Afx.h"
 
@@ -24,14 +24,19 @@ public:
     virtual void CreateWindows(CSkinMgr& manager, CWnd* mainWindow) = 0;
     virtual void DestroyWindows(CSkinMgr& manager) = 0;
 
-    // The playlist window; its row count is stored when the main skin goes.
+    // The playlist window, made before and ended after the other windows;
+    // its row count is stored when the main skin goes.
+    virtual void Playlist_CreateWindow(CSkinMgr& manager, CWnd* mainWindow) = 0;
+    virtual void Playlist_DestroyWindow(CSkinMgr& manager) = 0;
     virtual void Playlist_StoreRows(CSkinMgr& manager) = 0;
+    // Requests for the window's next frame, safe from any thread: a repaint,
+    // the scroll bar's range and position, following appended songs.
     virtual void Playlist_SetDirty() = 0;
-    virtual void Playlist_Redraw() = 0;
-    virtual void Playlist_Refresh(bool resetScrollPos) = 0;
     virtual void Playlist_UpdateScrollbarRange() = 0;
     virtual void Playlist_UpdateScrollbarPos() = 0;
     virtual void Playlist_FollowAppend() = 0;
+    virtual void Playlist_Redraw() = 0;
+    virtual void Playlist_Refresh(bool resetScrollPos) = 0;
     virtual void Playlist_FollowPlayingSong() = 0;
     virtual void Playlist_SetCurSel(int32_t row) = 0;
     virtual int32_t Playlist_GetTopIndex() = 0;

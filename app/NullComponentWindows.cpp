@@ -13,6 +13,16 @@ void NullComponentWindows::DestroyWindows(CSkinMgr&)
     Note("DestroyWindows");
 }
 
+void NullComponentWindows::Playlist_CreateWindow(CSkinMgr&, CWnd*)
+{
+    Note("Playlist_CreateWindow");
+}
+
+void NullComponentWindows::Playlist_DestroyWindow(CSkinMgr&)
+{
+    Note("Playlist_DestroyWindow");
+}
+
 void NullComponentWindows::Playlist_StoreRows(CSkinMgr&)
 {
     Note("Playlist_StoreRows");

@@ -15,6 +15,8 @@ class NullComponentWindows : public ComponentWindows {
 public:
     void CreateWindows(CSkinMgr&, CWnd*) override;
     void DestroyWindows(CSkinMgr&) override;
+    void Playlist_CreateWindow(CSkinMgr&, CWnd*) override;
+    void Playlist_DestroyWindow(CSkinMgr&) override;
     void Playlist_StoreRows(CSkinMgr&) override;
     void Playlist_SetDirty() override;
     void Playlist_Redraw() override;

@@ -128,9 +128,12 @@ void PlaylistServicesImpl::SkinMgr_Infobox_ShowMessage(int32_t kind, bool invali
     OnSkin([=](CSkinMgr& skin) { skin.Infobox_ShowMessage(nullptr, Infobox_General, kind, invalidate); });
 }
 
+// The playlist window's requests only set its flags for the next frame, from
+// any thread: the loader asks for every song, and a call posted per song
+// would crowd the frames out of the main thread's queue.
 void PlaylistServicesImpl::PlaylistWnd_SetDirty()
 {
-    OnWindows([](ComponentWindows& windows) { windows.Playlist_SetDirty(); });
+    GetComponentWindows().Playlist_SetDirty();
 }
 
 void PlaylistServicesImpl::PlaylistWnd_Redraw()
@@ -145,27 +148,27 @@ void PlaylistServicesImpl::PlaylistWnd_Refresh(bool resetScrollPos)
 
 void PlaylistServicesImpl::PlaylistWnd_RequestScrollbarRange()
 {
-    OnWindows([](ComponentWindows& windows) { windows.Playlist_UpdateScrollbarRange(); });
+    GetComponentWindows().Playlist_UpdateScrollbarRange();
 }
 
 void PlaylistServicesImpl::PlaylistWnd_RequestScrollbarPos()
 {
-    OnWindows([](ComponentWindows& windows) { windows.Playlist_UpdateScrollbarPos(); });
+    GetComponentWindows().Playlist_UpdateScrollbarPos();
 }
 
 void PlaylistServicesImpl::PlaylistWnd_UpdateScrollbarRange()
 {
-    OnWindows([](ComponentWindows& windows) { windows.Playlist_UpdateScrollbarRange(); });
+    GetComponentWindows().Playlist_UpdateScrollbarRange();
 }
 
 void PlaylistServicesImpl::PlaylistWnd_UpdateScrollbarPos()
 {
-    OnWindows([](ComponentWindows& windows) { windows.Playlist_UpdateScrollbarPos(); });
+    GetComponentWindows().Playlist_UpdateScrollbarPos();
 }
 
 void PlaylistServicesImpl::PlaylistWnd_FollowAppend()
 {
-    OnWindows([](ComponentWindows& windows) { windows.Playlist_FollowAppend(); });
+    GetComponentWindows().Playlist_FollowAppend();
 }
 
 void PlaylistServicesImpl::PlaylistWnd_SetCurSel(int32_t row)

@@ -4,10 +4,15 @@
 #include "app/ComponentWindows.h"
 #include "app/MainThread.h"
 #include "app/QuorixWnd.h"
+#include "components/playlist/SkinMgr_Playlist.h"
+#include "runtime/DumpContext.h"
+#include "skin/manager/SkinMgr.h"
+#include "skin/manager/SkinnedWindowRecord.h"
 
 void SkinManagerServicesImpl::CreateComponentWindows(CSkinMgr& manager, CWnd* mainWindow)
 {
     ComponentWindows& windows = GetComponentWindows();
+    windows.Playlist_CreateWindow(manager, mainWindow);
     windows.CreateWindows(manager, mainWindow);
     windows.XVF_Create(manager, mainWindow);
     windows.Toolpool_Create(manager, mainWindow);
@@ -19,6 +24,7 @@ void SkinManagerServicesImpl::DestroyComponentWindows(CSkinMgr& manager)
     windows.Toolpool_Destroy(manager);
     windows.XVF_Destroy(manager);
     windows.DestroyWindows(manager);
+    windows.Playlist_DestroyWindow(manager);
 }
 
 CSkinWnd* SkinManagerServicesImpl::CreateXVFFrame(CSkinMgr& manager, int width, int height)
@@ -41,11 +47,46 @@ void SkinManagerServicesImpl::XVFModeWheel(CSkinMgr&, UINT flags, int delta, int
     GetComponentWindows().XVF_HandleModeWheel(flags, delta, x, y);
 }
 
+int SkinManagerServicesImpl::GetPlaylistRowHeight(CSkinMgr& manager)
+{
+    return manager.m_pPlaylistWnd ? manager.m_pPlaylistWnd->GetRowHeight()
+                                  : SkinManagerServices::GetPlaylistRowHeight(manager);
+}
+
+// The first placement makes the window inside its parent; later ones move it.
+void SkinManagerServicesImpl::PlacePlaylist(CSkinMgr& manager, CWnd* parent)
+{
+    CSkinMgr_Playlist* playlist = manager.m_pPlaylistWnd;
+    if (!playlist)
+        return;
+    playlist->TakePlacement(manager.GetPlaylistPlacement());
+    if (!playlist->m_bCreated) {
+        playlist->Create(parent);
+        return;
+    }
+    playlist->SetParentWnd(parent);
+    playlist->ApplyConfig();
+}
+
+void SkinManagerServicesImpl::ApplyPlaylistConfig(CSkinMgr& manager)
+{
+    if (CSkinMgr_Playlist* playlist = manager.m_pPlaylistWnd) {
+        playlist->TakePlacement(manager.GetPlaylistPlacement());
+        playlist->ApplyConfig();
+    }
+}
+
+// The playlist goes back into the main window before the frame that held it
+// goes with the old skin; the toolpool's controls hold the old skin's images,
+// so it is made anew.
 bool SkinManagerServicesImpl::TearDownComponentFrames(CSkinMgr& manager)
 {
+    CSkinMgr_Playlist* playlist = manager.m_pPlaylistWnd;
+    const SkinnedWindowRecord* main = manager.GetMainRecord();
+    if (playlist && main && playlist->m_pParent != main->m_pWnd)
+        playlist->SetParentWnd(main->m_pWnd);
     ComponentWindows& windows = GetComponentWindows();
     windows.XVF_TearDownFrame(manager);
-    // The toolpool's controls hold the old skin's images: it is made anew.
     const bool open = windows.Toolpool_GetWindow() != nullptr;
     windows.Toolpool_Destroy(manager);
     return open;
@@ -53,6 +94,10 @@ bool SkinManagerServicesImpl::TearDownComponentFrames(CSkinMgr& manager)
 
 void SkinManagerServicesImpl::ApplySkinToComponents(CSkinMgr& manager)
 {
+    if (CSkinMgr_Playlist* playlist = manager.m_pPlaylistWnd) {
+        playlist->ApplySkin();
+        playlist->ApplyConfig();
+    }
     GetComponentWindows().XVF_ApplySkin(manager);
 }
 
@@ -70,6 +115,18 @@ CWnd* SkinManagerServicesImpl::GetToolpoolWindow(CSkinMgr&)
 void SkinManagerServicesImpl::StorePlaylistRows(CSkinMgr& manager)
 {
     GetComponentWindows().Playlist_StoreRows(manager);
+}
+
+void SkinManagerServicesImpl::PlaylistWheel(CSkinMgr& manager, UINT flags, int delta)
+{
+    CSkinMgr_Playlist* playlist = manager.m_pPlaylistWnd;
+    if (!playlist)
+        return;
+    if (MainWnd_IsLocked()) {
+        DumpContext::Log(GDumpContext, "CSkinMgr_Playlist::HandleMouse_Wheel(...) SUPPRESED due to InputBlocking");
+        return;
+    }
+    playlist->HandleMouse_Wheel(flags, delta);
 }
 
 void SkinManagerServicesImpl::RunOnMainThread(std::function<void()> call)

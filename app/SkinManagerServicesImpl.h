@@ -20,6 +20,13 @@ public:
     void ApplySkinToComponents(CSkinMgr& manager) override;
     void ReopenToolpool(CSkinMgr& manager) override;
     CWnd* GetToolpoolWindow(CSkinMgr& manager) override;
+    // The playlist window in the skin: its row height, its place and parent,
+    // its settings after the area changed, and the new skin's looks.
+    int GetPlaylistRowHeight(CSkinMgr& manager) override;
+    void PlacePlaylist(CSkinMgr& manager, CWnd* parent) override;
+    void ApplyPlaylistConfig(CSkinMgr& manager) override;
+    // Unless the main window's input is locked.
+    void PlaylistWheel(CSkinMgr& manager, UINT flags, int delta) override;
     void RunOnMainThread(std::function<void()> call) override;
     bool MainWnd_IsLocked() override;
     bool MainWnd_IsSeekByKey() override;

@@ -58,6 +58,10 @@ public:
     void SetAccessFlag(DWORD mask, bool set, ULONGLONG accessId);
     ULONGLONG AcquireAccess(const CString& section, ULONGLONG accessId);
     void ReleaseAccess(const CString& section, ULONGLONG accessId);
+    // For a reader on the main thread that must not wait (the playlist
+    // window's paint): the lock when no other thread changes the list, else
+    // ACCESS_ID_NONE and nothing to release.
+    ULONGLONG TryAcquireAccess(const CString& section) { return m_accessLock.TryAcquire(section); }
 
     // Adding and removing.
     void AppendSong(CSong* song, bool repaint, bool updateFavoritesOnly, bool joinGroup, ULONGLONG accessId);
@@ -78,6 +82,8 @@ public:
     int32_t GetSongIDCount() const { return static_cast<int32_t>(m_mapSongIDs.size()); }
     int32_t IsGrouped() const { return m_nGrouped; }
     int32_t GetArrangeState() const { return m_nArrangeState; }
+    // An arrangement (sorting or grouping) is pending or running.
+    bool IsArranging() const { return m_nArrangeState == ARRANGE_STATE_ARRANGE; }
     int32_t GetArrangeKey() const { return m_nArrangeKey; }
     int32_t GetAuxTableCount() const { return static_cast<int32_t>(m_arUpdateList.size()); }
     int32_t GetFavoriteCount() const { return static_cast<int32_t>(m_arFavorites.size()); }

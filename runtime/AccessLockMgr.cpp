@@ -40,6 +40,23 @@ ULONGLONG AccessLockMgr::Acquire(const CString& section, ULONGLONG id)
     return id;
 }
 
+ULONGLONG AccessLockMgr::TryAcquire(const CString& section)
+{
+    const DWORD caller = GetCurrentThreadId();
+    std::lock_guard guard(m_fields);
+    if (m_ownerThread == caller) {
+        ++m_recursion;
+        return m_currentAccessId;
+    }
+    if (m_ownerThread != 0)
+        return ACCESS_ID_NONE;
+    m_ownerThread = caller;
+    m_recursion = 1;
+    m_currentAccessId = m_nextAccessId++;
+    m_activeSection = section;
+    return m_currentAccessId;
+}
+
 void AccessLockMgr::Report(bool deadLock, const CString& active, const CString& section) const
 {
     const char* name = m_lockName.GetString();

@@ -25,6 +25,10 @@ public:
     // Pass ACCESS_ID_NONE, or the id of the outer call when nesting; the
     // result is the id to pass on and to Release with.
     ULONGLONG Acquire(const CString& section, ULONGLONG id);
+    // Takes the lock when it is free, or again when the caller owns it
+    // already; never waits and reports nothing. ACCESS_ID_NONE when another
+    // thread holds it; otherwise the id to Release with.
+    ULONGLONG TryAcquire(const CString& section);
     // Only the owner's calls count; neither argument is examined.
     void Release(const CString& section, ULONGLONG id);
 

@@ -40,6 +40,7 @@ void SkinManagerServices::ApplyPlaylistConfig(CSkinMgr&) {}
 void SkinManagerServices::LoadXVFConfig(CSkinMgr&) {}
 void SkinManagerServices::XVFModeWheel(CSkinMgr&, UINT, int, int, int) {}
 void SkinManagerServices::CancelPlaylistHover(CSkinMgr&) {}
+void SkinManagerServices::PlaylistWheel(CSkinMgr&, UINT, int) {}
 void SkinManagerServices::RequestSplashZOrderUpdate() {}
 bool SkinManagerServices::IsSpaceHeld() { return GetAsyncKeyState(VK_SPACE) < 0; }
 

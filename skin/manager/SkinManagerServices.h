@@ -121,6 +121,8 @@ public:
     virtual void XVFModeWheel(CSkinMgr& manager, UINT flags, int delta, int x, int y);
     // A window drag ends the playlist's row hover.
     virtual void CancelPlaylistHover(CSkinMgr& manager);
+    // The wheel turned over the embedded playlist scrolls it.
+    virtual void PlaylistWheel(CSkinMgr& manager, UINT flags, int delta);
     // The on-screen display follows a change of the topmost state.
     virtual void RequestSplashZOrderUpdate();
     // The main window's Space-held flag: a drag with Space held does not snap.

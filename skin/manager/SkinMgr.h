@@ -224,6 +224,10 @@ public:
     bool HandleMouse_Wheel(CWnd* window, UINT flags, int delta, int x, int y);
     // Whether the screen point lies on the shown visual-effects window, inside its area.
     bool PtInXVF(POINT point) const;
+    // Whether the screen point lies on the embedded, shown playlist (its
+    // window, scroll bar or tooltips) inside its area; the point becomes
+    // client coordinates of the window that holds the playlist.
+    bool PtInPlaylist(POINT& point);
     // Screen point; true when it showed the history menu of the previous or next button.
     bool HandleMsg_ContextMenu(CWnd* window, int x, int y);
     void HandleMsg_TooltipClosed(CWnd* window);

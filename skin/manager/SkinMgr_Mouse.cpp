@@ -341,6 +341,10 @@ bool CSkinMgr::HandleMouse_Wheel(CWnd* window, UINT flags, int delta, int x, int
         GetSkinManagerServices().XVFModeWheel(*this, flags, delta, x, y);
         return true;
     }
+    if (POINT point{x, y}; PtInPlaylist(point)) {
+        GetSkinManagerServices().PlaylistWheel(*this, flags, delta);
+        return true;
+    }
     if (record->m_bIsDialog || !window->IsWindowVisible())
         return true;
     SkinProgbar* volume = GetProgbarOfRecord(*record, Progbar_Volume);

@@ -105,3 +105,26 @@ TEST(AccessLockMgr, AWaitingLockHoldsTheOtherThreadUntilTheOwnerReleases)
     EXPECT_EQ(lock.GetOwnerThread(), 0u);
     EXPECT_NE(ErrorLog().find("|  active Section: CPlaylist::AppendSong()\r\n"), std::string::npos);
 }
+
+TEST(AccessLockMgr, TryAcquireNeverWaitsForAnotherThreadAndNestsOnItsOwn)
+{
+    AccessLockMgr lock("Playlist", true);
+    const ULONGLONG id = lock.TryAcquire("Paint");
+    ASSERT_NE(id, ACCESS_ID_NONE);
+    EXPECT_EQ(lock.TryAcquire("Paint"), id);
+    EXPECT_EQ(lock.GetRecursionCount(), 2u);
+
+    ULONGLONG otherId = 0;
+    std::thread([&] { otherId = lock.TryAcquire("Other"); }).join();
+    EXPECT_EQ(otherId, ACCESS_ID_NONE);
+
+    lock.Release("Paint", id);
+    lock.Release("Paint", id);
+    std::thread([&] {
+        otherId = lock.TryAcquire("Other");
+        lock.Release("Other", otherId);
+    }).join();
+    EXPECT_NE(otherId, ACCESS_ID_NONE);
+    EXPECT_EQ(lock.GetOwnerThread(), 0u);
+    EXPECT_TRUE(ErrorLog().empty());
+}

@@ -1,0 +1,198 @@
+// Speed goals of the playlist window in the built-in skin, placed in the main
+// window by the program's own skin-manager services:
+// - one repaint of the visible rows: at most 1 ms, the same for a playlist of
+//   1,000 and of 100,000 songs (the drawing follows the rows shown, never the
+//   list's length); the counters show the six band bitmaps built once;
+// - the 50,000-entry M3U of the player benchmark loaded through the loading
+//   thread while the window is shown and its frame timer repaints it: at
+//   most 2 s, and no gap over 50 ms between two pictures of the main thread.
+//   The loader's requests only set the window's flags, which its frame
+//   timer turns into one repaint (and one follow of the list) a frame.
+
+#include "app/AppComponentWindows.h"
+#include "app/SettingsRegistry.h"
+#include "app/SkinManagerServicesImpl.h"
+#include "bench/LargeCollection.h"
+#include "components/playlist/SkinMgr_Playlist.h"
+#include "playlist/PlaylistServices.h"
+#include "runtime/OptionalEntryPoints.h"
+#include "skin/controls/SkinBitmapBuffer.h"
+#include "skin/controls/SkinWnd.h"
+#include "skin/manager/SkinMgr.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+using namespace quorix::bench;
+using Clock = std::chrono::steady_clock;
+
+// The built-in skin on a main window, with the playlist window the program
+// makes in it.
+struct PlaylistWindow {
+    PlaylistWindow()
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        RegisterSettings(g_ConfigSettings);
+        LoadOptionalEntryPoints();
+        SetComponentWindows(&windows);
+        SetSkinManagerServices(&services);
+        manager.LoadDefaultConfig();
+        main.Create(POINT{0, 0}, 50, 50, 1, 1, "Dialog", nullptr);
+        manager.AttachSkin(&main, false, true, "QuorixWnd");
+        window = manager.m_pPlaylistWnd;
+    }
+    ~PlaylistWindow()
+    {
+        manager.ExitSystem();
+        SetSkinManagerServices(nullptr);
+        SetComponentWindows(nullptr);
+        FreeOptionalEntryPoints();
+    }
+
+    AppComponentWindows windows;
+    SkinManagerServicesImpl services;
+    CSkinMgr manager;
+    CSkinWnd main;
+    CSkinMgr_Playlist* window = nullptr;
+};
+
+void AddSongs(CPlaylist& playlist, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        auto* song = new CSong;
+        song->m_strListTitle.Format("Some Band - Song title %d", i);
+        song->m_strLength = "03:21";
+        song->m_fLength = 201.0f;
+        song->m_nFlags = SONGFLAG_LOADED;
+        song->m_nSongID = static_cast<DWORD>(i + 1);
+        playlist.AppendSong(song, false, false, false, ACCESS_ID_NONE);
+    }
+}
+
+// One picture of the visible rows: a selection run with its most recent
+// entry, the playing song, a song with an error, the time column.
+void BM_RepaintVisibleRows(benchmark::State& state)
+{
+    CPlaylist playlist;
+    GPlaylist = &playlist;
+    {
+        PlaylistWindow shown;
+        CSkinMgr_Playlist& window = *shown.window;
+        const int count = static_cast<int>(state.range(0));
+        AddSongs(playlist, count);
+        const int top = count / 2;
+        window.SetTopIndex(top, true);
+        playlist.Select_Single(top + 2);
+        playlist.Select_Add(top + 3, 2);
+        playlist.Select_Add(top + 4, 2);
+        playlist.GetSongAt(top + 6)->m_nFlags |= SONGFLAG_ACTIVE;
+        playlist.GetSongAt(top + 8)->m_nError = 1;
+
+        CSkinBitmapBuffer picture;
+        picture.CreateBlank(window.m_Rect.right - window.m_Rect.left, window.m_Rect.bottom - window.m_Rect.top, "bench");
+        const HDC dc = picture.GetDC("bench");
+        for (auto _ : state)
+            benchmark::DoNotOptimize(window.PaintTo(dc));
+        picture.ReleaseDC(dc);
+        state.counters["rows"] = window.GetVisibleRows();
+        state.counters["band_bitmap_builds"] = window.GetGradients().GetBuildCount();
+        playlist.RemoveAllSongs();
+    }
+    GPlaylist = nullptr;
+}
+BENCHMARK(BM_RepaintVisibleRows)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// The loader's requests to the playlist window, as the program hands them on:
+// the flags at once from any thread, following the list on the main thread.
+class WindowRequests final : public PlaylistServices {
+public:
+    explicit WindowRequests(CSkinMgr_Playlist& window) : m_window(window) { SetPlaylistServices(this); }
+    ~WindowRequests() override { SetPlaylistServices(nullptr); }
+
+    bool Player_IsPlayingSong(DWORD) override { return false; }
+    void Player_Stop() override {}
+    void Player_RemoveFromHistory(DWORD) override {}
+    void Player_ResetHistories() override {}
+    int32_t Player_GetPlayAsNextSongID() override { return -1; }
+    void Player_SetPlayAsNextSongID(int32_t) override {}
+    void Player_UpdateFavoritesOnly() override {}
+    void Player_SaveStateAndStop() override {}
+    void Player_RestoreState() override {}
+    bool Player_ProbeSong(CSong& song) override { return CPlayer::ProbeSong(song, true); }
+    bool Player_IsFavoritesOnlyEffective() override { return false; }
+    bool Player_IsPreferFavoritesEnabled() override { return false; }
+    int32_t Player_GetPreferRatio() override { return 1; }
+    DWORD Player_GetLastStartedSongID() override { return 0; }
+    int32_t LoadingMgr_GetQueueCount() override { return GLoadingMgr ? GLoadingMgr->GetQueueCount() : 0; }
+    void SkinMgr_Infobox_UpdateGeneral(int32_t, int32_t, int32_t) override {}
+    void SkinMgr_Infobox_ShowMessage(int32_t, bool) override {}
+    void PlaylistWnd_SetDirty() override { m_window.SetDirty(); }
+    void PlaylistWnd_Redraw() override { m_window.SetDirty(); }
+    void PlaylistWnd_Refresh(bool) override { m_window.SetDirty(); }
+    void PlaylistWnd_RequestScrollbarRange() override { m_window.RequestScrollbarRange(); }
+    void PlaylistWnd_RequestScrollbarPos() override { m_window.RequestScrollbarPos(); }
+    void PlaylistWnd_UpdateScrollbarRange() override { m_window.RequestScrollbarRange(); }
+    void PlaylistWnd_UpdateScrollbarPos() override { m_window.RequestScrollbarPos(); }
+    void PlaylistWnd_FollowAppend() override { m_window.RequestFollowAppend(); }
+    void PlaylistWnd_SetCurSel(int32_t) override {}
+    int32_t PlaylistWnd_GetTopIndex() override { return 0; }
+    void PlaylistWnd_SetTopIndex(int32_t) override {}
+    void PlaylistWnd_RemoveAt(int32_t, ULONGLONG) override {}
+    void MainWnd_Lock(bool) override {}
+    void MainWnd_PostPlaylistNotice() override {}
+    void MessageBox_Warning(const CString&) override {}
+    void MessageBox_Error(const CString&) override {}
+
+private:
+    CSkinMgr_Playlist& m_window;
+};
+
+void BM_LoadM3UWithPlaylistWindowShown(benchmark::State& state)
+{
+    const std::string& list = Collection();
+    Program program;
+    if (!program.started) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    PlaylistWindow shown;
+    CSkinMgr_Playlist& window = *shown.window;
+    WindowRequests requests(window);
+    double longestGap = 0.0;
+    int pictures = 0;
+    for (auto _ : state) {
+        g_listDone = false;
+        program.loading->HandleFileInput_Append(list.c_str(), "", ListDone);
+        int painted = window.GetPaintCount();
+        Clock::time_point last = Clock::now();
+        const Clock::time_point end = last + std::chrono::minutes(5);
+        while (!g_listDone && Clock::now() < end) {
+            quorix::test::PumpWaiting();
+            if (window.GetPaintCount() != painted) {
+                const Clock::time_point now = Clock::now();
+                longestGap = std::max(longestGap, std::chrono::duration<double, std::milli>(now - last).count());
+                last = now;
+                pictures += window.GetPaintCount() - painted;
+                painted = window.GetPaintCount();
+            }
+            Sleep(1);
+        }
+        if (program.playlist->GetSongCount() != M3U_ENTRIES) {
+            state.SkipWithError("not every song was loaded");
+            return;
+        }
+        state.PauseTiming();
+        program.playlist->RemoveAllSongs();
+        quorix::test::PumpWaiting();
+        state.ResumeTiming();
+    }
+    state.counters["longest_gap_ms"] = longestGap;
+    state.counters["pictures"] = pictures;
+    state.counters["top_index"] = window.GetTopIndex();
+}
+BENCHMARK(BM_LoadM3UWithPlaylistWindowShown)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The playlist window's life: creation, its place in the skin, the settings
+// it reads and the frame timer that batches every repaint.
+
+#include "components/playlist/SkinMgr_Playlist.h"
+
+#include "config/ConfigStores.h"
+#include "platform/win32/Window.h"
+#include "runtime/SystemVersion.h"
+#include "runtime/TextMeasure.h"
+#include "runtime/WindowUtils.h"
+#include "skin/controls/Bitmap_Skin.h"
+#include "skin/controls/SkinCtrl.h"
+#include "skin/manager/SkinComponentPlacement.h"
+#include "skin/manager/SkinMgr.h"
+
+#include <algorithm>
+
+CSkinMgr_Playlist* GPlaylistWnd = nullptr;
+
+namespace {
+
+constexpr int kScrollbarId = 0;
+
+bool ReadBool(const char* path) { return g_ConfigSettings.GetValue(path).GetVariant(0).GetBool(); }
+
+// Frames per second, clamped as the settings are at start-up.
+UINT FrameInterval()
+{
+    const int rate = g_ConfigSettings.GetValue("quorix_cfg/playlist:frame_rate").GetVariant(0).GetInt();
+    return static_cast<UINT>(1000 / std::clamp(rate, 10, 60));
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CSkinMgr_Playlist, CWnd)
+    ON_WM_PAINT()
+    ON_WM_ERASEBKGND()
+    ON_WM_TIMER()
+    ON_MESSAGE(WM_SKIN_SCROLL_POSCHANGED, OnScrollbarMoved)
+END_MESSAGE_MAP()
+
+CSkinMgr_Playlist::CSkinMgr_Playlist(CSkinMgr& skin) : m_Skin(skin)
+{
+    m_RowFont.Acquire(82, "Tahoma");
+    m_SymbolFont.Acquire(90, "Symbol");
+    m_LargeFont.Acquire(200, GetOSVersion() >= 6 ? "Courier New Fett" : "Courier New");
+    m_LargeFont.SetStyle(0, FW_BOLD);
+    m_nTimeColumnWidth = static_cast<int>(MeasureText(" [00:00]", m_RowFont.GetFont()).cx);
+    m_nMarkColumnWidth = static_cast<int>(MeasureText(" p g ", m_SymbolFont.GetFont()).cx);
+    m_LastBandRect = RECT{0, 0, 0, m_nRowHeight};
+}
+
+CSkinMgr_Playlist::~CSkinMgr_Playlist()
+{
+    ReleaseLayers();
+    m_Gradients.Release();
+    if (m_hWnd && ::IsWindow(m_hWnd))
+        DestroyWindow();
+}
+
+BOOL CSkinMgr_Playlist::Create(CWnd* parent)
+{
+    if (m_bCreated)
+        return 0;
+    m_pParent = parent;
+    ApplySkin();
+    ApplyConfig();
+    RegisterWndClass(kWindowClass, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, nullptr, nullptr, nullptr);
+    m_bCreated = CreateEx(0, kWindowClass, nullptr, WS_CHILD | WS_CLIPCHILDREN, m_Rect.left, m_Rect.top,
+                          ComponentWidth(), ComponentHeight(), parent ? parent->GetSafeHwnd() : nullptr, nullptr);
+    if (!m_bCreated)
+        return 0;
+    m_Scrollbar.Create(this, m_nRowWidth, 0, m_nVisibleRows * m_nRowHeight + 1, kScrollbarId);
+    RestartFrameTimer();
+    ApplyConfig();
+    return m_bCreated;
+}
+
+void CSkinMgr_Playlist::ApplySkin()
+{
+    m_Gradients.ReadColors(m_Skin);
+    if (m_bCreated)
+        m_Gradients.Rebuild();
+    Redraw();
+    if (m_Scrollbar.IsCreated())
+        m_Scrollbar.Relayout();
+}
+
+void CSkinMgr_Playlist::ApplyConfig()
+{
+    if (m_bCreated)
+        MoveWindow(m_Rect.left, m_Rect.top, ComponentWidth(), ComponentHeight(), FALSE);
+    const CBitmap_Skin* bar = m_Skin.GetScrollbarBitmap(0);
+    m_nRowWidth = std::max(ComponentWidth() - (bar ? bar->GetWidth() : 0), 0);
+    m_Gradients.SetRowSize(m_nRowWidth, m_nRowHeight);
+    if (m_bCreated)
+        m_Gradients.Rebuild();
+    PlaceScrollbar();
+    SetTopIndex(m_nTopIndex, true);
+    UpdateVisibility(m_bQuickAccess || (m_bAvailable && m_bEnabled));
+    m_bAutoFollow = ReadBool("quorix_cfg/playlist:auto_follow");
+    m_bShowIndex = ReadBool("quorix_cfg/playlist:show_index");
+    m_bShowTime = ReadBool("quorix_cfg/playlist:show_time");
+    RestartFrameTimer();
+    BuildLayers();
+    Redraw();
+    UpdateScrollbarRange();
+}
+
+void CSkinMgr_Playlist::SetParentWnd(CWnd* parent)
+{
+    if (m_bCreated && parent)
+        SetParent(parent);
+    m_pParent = parent;
+}
+
+void CSkinMgr_Playlist::UpdateVisibility(bool show)
+{
+    if (!m_bCreated)
+        return;
+    const bool visible = IsWindowVisible();
+    if (show && (m_bAvailable || m_bQuickAccess)) {
+        if (!visible)
+            ShowWindow(SW_SHOWNA);
+    } else if (visible || !m_bAvailable) {
+        ShowWindow(SW_HIDE);
+    }
+}
+
+void CSkinMgr_Playlist::Reset()
+{
+    CSkinEmbedding::Reset();
+    m_nQuickAccessWidth = 0;
+}
+
+void CSkinMgr_Playlist::SetRowMetrics(int rowHeight, int visibleRows)
+{
+    m_nRowHeight = std::max(rowHeight, 1);
+    m_nVisibleRows = std::max(visibleRows, 0);
+}
+
+void CSkinMgr_Playlist::TakePlacement(const SkinComponentPlacement& placement)
+{
+    Assign(placement);
+    m_nQuickAccessWidth = placement.nQuickAccessWidth;
+    SetRowMetrics(m_nRowHeight, ComponentHeight() / std::max(m_nRowHeight, 1));
+}
+
+void CSkinMgr_Playlist::PlaceScrollbar()
+{
+    if (!m_Scrollbar.IsCreated())
+        return;
+    m_Scrollbar.SetWindowRect(m_nRowWidth, 0, 0, m_nVisibleRows * m_nRowHeight + 1);
+    m_Scrollbar.Show(ComponentHeight() >= m_Scrollbar.GetMinBarHeight());
+}
+
+void CSkinMgr_Playlist::RestartFrameTimer()
+{
+    if (!m_bCreated)
+        return;
+    KillTimer(kFrameTimer);
+    SetTimer(kFrameTimer, FrameInterval(), nullptr);
+}
+
+void CSkinMgr_Playlist::BuildLayers()
+{
+    ReleaseLayers();
+    if (m_nRowWidth <= 0 || ComponentHeight() <= 0)
+        return;
+    for (int id = 0; id < kLayerCount; ++id)
+        SkinLayer_Create(m_Skin, id, 0, 0, m_nRowWidth, ComponentHeight(), m_Layers[static_cast<size_t>(id)]);
+}
+
+void CSkinMgr_Playlist::ReleaseLayers()
+{
+    for (SkinLayer& layer : m_Layers)
+        SkinLayer_Release(layer);
+}
+
+void CSkinMgr_Playlist::OnTimer(UINT_PTR id)
+{
+    if (id == kFrameTimer)
+        OnFrame();
+}
+
+void CSkinMgr_Playlist::OnFrame()
+{
+    if (m_bFollowAppendRequested.exchange(false))
+        FollowAppend();
+    if (m_bDirty)
+        Redraw();
+    if (m_bScrollbarPosRequested)
+        UpdateScrollbarPos();
+    if (m_bScrollbarRangeRequested)
+        UpdateScrollbarRange();
+}
+
+void CSkinMgr_Playlist::Redraw()
+{
+    m_bDirty = false;
+    if (m_bCreated)
+        Invalidate(FALSE);
+}

@@ -1,0 +1,197 @@
+#pragma once
+// The playlist window: a skinned child window that shows consecutive rows of
+// the playlist (songs and group heads) with a skinned scroll bar beside them.
+// It owns no songs: rows, flags and the selection live in CPlaylist; the
+// window keeps the view (the first visible row, the row metrics, the display
+// options) and the flags that ask for a repaint. The skin decides where it
+// sits (its CSkinEmbedding record): in a panel of the main window or in a
+// frame of its own.
+//
+// Main thread only, but for SetDirty and the two scroll-bar requests, which
+// any thread may call: they set flags that the frame timer turns into one
+// repaint per frame. The window never repaints from anywhere else.
+
+#include "components/SkinEmbedding.h"
+#include "components/playlist/PlaylistGradients.h"
+#include "platform/mfc/Wnd.h"
+#include "skin/controls/FontHandle.h"
+#include "skin/controls/SkinBitmapBuffer.h"
+#include "skin/controls/SkinScrollbar.h"
+#include "skin/manager/SkinLayer.h"
+
+#include <array>
+#include <atomic>
+
+class CPlaylist;
+class CSong;
+class CSkinMgr;
+struct SkinComponentPlacement;
+
+class CSkinMgr_Playlist : public CWnd, public CSkinEmbedding {
+public:
+    static constexpr const char* kWindowClass = "Quorix_SkinPlaylist_WndClass";
+    static constexpr UINT_PTR kFrameTimer = 10;
+    static constexpr int kDefaultRowHeight = 13;
+    static constexpr int kDefaultVisibleRows = 10;
+    static constexpr int kLayerCount = 6;  // underlay border, client, decal; overlay the same
+
+    explicit CSkinMgr_Playlist(CSkinMgr& skin);
+    ~CSkinMgr_Playlist() override;
+
+    // Lifecycle, driven by the skin manager. Create runs once: a second call
+    // returns 0. The rest do their window steps only once the window exists.
+    BOOL Create(CWnd* parent);
+    // The embedding rectangle, row width, scroll bar, visibility, settings,
+    // frame timer and background layers again; then a repaint.
+    void ApplyConfig();
+    // The skin's colours and gradients; then a repaint.
+    void ApplySkin();
+    void SetParentWnd(CWnd* parent);
+    void UpdateVisibility(bool show);
+    // The embedding reset also forgets the quick-access width.
+    void Reset() override;
+    // The skin's row height and the rows the component's height holds.
+    void SetRowMetrics(int rowHeight, int visibleRows);
+    // The embedding record, the quick-access width and the visible rows from
+    // the skin manager's placement of the playlist.
+    void TakePlacement(const SkinComponentPlacement& placement);
+    void SetQuickAccessWidth(int width) { m_nQuickAccessWidth = width; }
+    int GetQuickAccessWidth() const { return m_nQuickAccessWidth; }
+
+    // The view.
+    void SetTopIndex(int top, bool redraw);
+    int GetTopIndex() const { return m_nTopIndex; }
+    int GetRowHeight() const { return m_nRowHeight; }
+    int GetRowWidth() const { return m_nRowWidth; }
+    int GetVisibleRows() const { return m_nVisibleRows; }
+    void SetCurSel(int index);
+    void EnsureVisible(int index);
+    void FollowPlayingSong();
+    void ScrollToPlayingSong();
+    void ScrollToNextSong();
+    void FollowAppend();
+    void SelectPrev(bool extend);
+    void SelectNext(bool extend);
+    void Refresh(bool resetScroll);
+    // The playlist entry under a client y; -1 below the last entry.
+    int RowFromPoint(int y) const;
+    // A wheel turn (WHEEL_DELTA units, negative towards the user): four
+    // rows a notch, as far as the list goes.
+    void HandleMouse_Wheel(UINT flags, int delta);
+
+    // Repaint requests, from any thread.
+    void SetDirty() { m_bDirty = true; }
+    void RequestScrollbarPos() { m_bScrollbarPosRequested = true; }
+    void RequestScrollbarRange() { m_bScrollbarRangeRequested = true; }
+    // FollowAppend at the next frame: a loader appending thousands of songs
+    // asks once a frame, not once a song.
+    void RequestFollowAppend() { m_bFollowAppendRequested = true; }
+    bool IsDirty() const { return m_bDirty; }
+    // Invalidates the window at once (the frame timer's step).
+    void Redraw();
+    void UpdateScrollbarPos();
+    void UpdateScrollbarRange();
+
+    // Set by the main window's key handling: a held key keeps the view still.
+    void SetKeyHeld(bool held) { m_bKeyHeld = held; }
+    void SetAutoFollow(bool follow) { m_bAutoFollow = follow; }
+    bool IsAutoFollow() const { return m_bAutoFollow; }
+    // The quick-access popup comes with the window's input; until then never active.
+    bool IsQuickAccess() const { return m_bQuickAccess; }
+
+    const CSkinScrollbar& GetScrollbar() const { return m_Scrollbar; }
+    const PlaylistGradients& GetGradients() const { return m_Gradients; }
+    // The frame timer's step: following appended songs, a repaint when
+    // dirty, then the scroll-bar requests.
+    void OnFrame();
+    // Paints the window's picture into a device context of its client size;
+    // false, painting nothing, while another thread holds the playlist.
+    bool PaintTo(HDC dc);
+    // Pictures painted so far (each from the frame timer or a system request).
+    int GetPaintCount() const { return m_nPaintCount; }
+    // The selection band painted last, in client coordinates.
+    const RECT& GetLastBandRect() const { return m_LastBandRect; }
+
+protected:
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
+    afx_msg void OnTimer(UINT_PTR id);
+    afx_msg LRESULT OnScrollbarMoved(WPARAM, LPARAM);
+    BOOL PreTranslateMessage(MSG* msg) override { return CWnd::PreTranslateMessage(msg); }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // What every row of one paint shares.
+    struct RowContext {
+        bool grouped;
+        int selectionCount;
+        int lastSelected;
+        int firstSelected;
+    };
+
+    int ComponentWidth() const { return m_Rect.right - m_Rect.left; }
+    int ComponentHeight() const { return m_Rect.bottom - m_Rect.top; }
+    int MaxTopIndex(int count) const;
+    // Centres the lowest selected entry (ScrollToPlayingSong, FollowPlayingSong).
+    void CentreSelection(int count);
+    bool IsViewFrozen() const;
+    void PlaceScrollbar();
+    void BuildLayers();
+    void ReleaseLayers();
+    void RestartFrameTimer();
+
+    // Painting (SkinMgr_Playlist_Paint.cpp).
+    void PaintRows(HDC dc, const CPlaylist& playlist);
+    void PaintSongRow(HDC dc, const CPlaylist& playlist, const CSong& song, int row, const RowContext& context);
+    void PaintGroupHead(HDC dc, const CSong& song, int row);
+    void PaintDropLine(HDC dc, int count);
+    void DrawBand(HDC dc, int band, int y, int height) const;
+    void PaintProgress(HDC dc, const CPlaylist& playlist, bool loading);
+    void DrawLayers(HDC dc, int first);
+
+    CSkinMgr& m_Skin;
+
+    // Display options.
+    bool m_bAutoFollow = true;
+    bool m_bShowIndex = true;
+    bool m_bShowTime = true;
+
+    CFontHandle m_RowFont;
+    CFontHandle m_SymbolFont;
+    CFontHandle m_LargeFont;
+
+    int m_nRowHeight = kDefaultRowHeight;
+    int m_nRowWidth = 0;
+    int m_nVisibleRows = kDefaultVisibleRows;
+    int m_nTopIndex = 0;
+
+    CSkinScrollbar m_Scrollbar;
+
+    std::atomic<bool> m_bDirty{false};
+    std::atomic<bool> m_bScrollbarPosRequested{false};
+    std::atomic<bool> m_bScrollbarRangeRequested{false};
+    std::atomic<bool> m_bFollowAppendRequested{false};
+
+    int m_nTimeColumnWidth = 0;
+    int m_nMarkColumnWidth = 0;
+
+    // Input state that the drawing reads; the window's input sets it.
+    bool m_bKeyHeld = false;
+    bool m_bButtonHeld = false;
+    bool m_bSongInfoRunning = false;
+    int m_nDragTarget = -2;
+    bool m_bDragValid = false;
+    RECT m_LastBandRect{};
+
+    std::array<SkinLayer, kLayerCount> m_Layers;
+    PlaylistGradients m_Gradients;
+    // The last picture, shown again while the playlist cannot be read.
+    CSkinBitmapBuffer m_Frame;
+    int m_nPaintCount = 0;
+
+    bool m_bQuickAccess = false;
+    int m_nQuickAccessWidth = 0;
+};
+
+// The program's playlist window, published by whoever makes it.
+extern CSkinMgr_Playlist* GPlaylistWnd;
