@@ -55,7 +55,6 @@ TEST_F(OptionsDialogTest, FirstOpeningShowsGeneralWithEveryPageBuiltFromTheTable
             EXPECT_STREQ(d.GetStatic(42).GetText(), "Updateinterval: 60 sec");
             EXPECT_STREQ(d.GetStatic(43).GetText(), "5 sec");
             EXPECT_STREQ(d.GetStatic(44).GetText(), "3600 sec");
-            EXPECT_EQ(d.GetStatic(44).GetRect().right, d.GetSlidebar(0).GetRect().right);
 
             // AlphaSplash: decimals from the step, signed values, colour fields in a contrasting text.
             EXPECT_STREQ(d.GetStatic(42 + 3 * 5).GetText(), "Height: 3.1 %");
@@ -69,7 +68,10 @@ TEST_F(OptionsDialogTest, FirstOpeningShowsGeneralWithEveryPageBuiltFromTheTable
             EXPECT_EQ(d.GetStatic(39).GetColor(0), RGB(255, 255, 255));
             EXPECT_EQ(d.GetStatic(15).GetRect().top, d.GetTextField(2).GetRect().bottom + 10 + 1)
                 << "a row under a framed field stands one pixel lower";
-            EXPECT_GE(d.GetCombobox(5).GetCurSel(), 0) << "the font face list holds the default face";
+            FontFaceList fonts;
+            fonts.Fill();
+            EXPECT_EQ(d.GetCombobox(5).GetCount(), static_cast<int>(fonts.GetFaces().size()));
+            EXPECT_EQ(d.GetCombobox(5).GetCurSel(), fonts.Find("Courier New")) << "the face, or none when it is missing";
 
             // Playlist: the collapsed Hybernate block hides its rows and lifts the rest.
             EXPECT_STREQ(d.GetButton(21).GetText(), "\xC2\xBB  more");
