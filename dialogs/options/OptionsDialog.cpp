@@ -83,7 +83,9 @@ void COptionsDialog::Create()
     SetWindowText("Options");
     s_open = this;
     GetClientArea(m_client);
-    m_boxOffset = CSkinCheckbox::GetBoxOffset().x;
+    // Sub-options are indented by the room the check box's box takes.
+    const CBitmap_Skin* box = GetSkinControlsServices().GetCheckboxBitmap(CSkinCheckbox::kNormal, false);
+    m_boxOffset = CSkinCheckbox::GetBoxOffset().x + (box ? box->GetWidth() : 0);
 
     CreateFrameButtons();
     CreatePages();

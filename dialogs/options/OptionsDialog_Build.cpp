@@ -300,7 +300,7 @@ void COptionsDialog::FillList(int index)
                 path.Format("quorix_grouping/formater/item_%02d:%s", i, names[part]);
                 (*record)[static_cast<size_t>(part)] = g_ConfigFormater.GetValue(path).GetVariant(0).GetCString();
             }
-            const int item = list.AddItem((*record)[0], "", TRUE, 0, TRUE);
+            const int item = list.AddItem((*record)[0], "", TRUE, 1);
             list.SetItemData(item, static_cast<DWORD>(m_formatters.size()));
             m_formatters.push_back(std::move(record));
         }
@@ -309,22 +309,22 @@ void COptionsDialog::FillList(int index)
     case 2:
         // A placeholder that is never shown: folder groups the program does not load yet.
         list.AddItem("Default", "2042", TRUE, 0, TRUE);
-        list.AddItem("C:\\Music", "", TRUE, 1);
+        list.AddItem("~/Music", "", TRUE, 1);
         list.AddItem("AutoLoad", "1337", TRUE, 0, TRUE);
-        list.AddItem("C:\\Music\\New", "", TRUE, 1);
+        list.AddItem("~/Music/New", "", TRUE, 1);
         break;
     case 3:
-        list.AddItem("Default [Internal]", "Quorix Team", TRUE, 0, TRUE);
+        list.AddItem("Default [Internal]", "Quorix Team", TRUE, 1);
         for (int i = 0; GSkinMgr && i < GSkinMgr->GetSkinCount(); ++i)
             if (const SkinInfo* skin = GSkinMgr->GetSkinInfo(i))
-                list.AddItem(skin->strName, skin->strAuthor, TRUE, 0, FALSE);
+                list.AddItem(skin->strName, skin->strAuthor, TRUE, 1);
         list.SetSel(GSkinMgr ? GSkinMgr->GetCurrentSkinIndex() + 1 : 0);
         break;
     case 4:
-        list.AddItem("English [Internal]", "Quorix Team", TRUE, 0, TRUE);
+        list.AddItem("English [Internal]", "Quorix Team", TRUE, 1);
         for (int i = 0; GLanguageMgr && i < GLanguageMgr->GetLanguageCount(); ++i)
             if (const LanguageInfo* language = GLanguageMgr->GetLanguageInfo(i))
-                list.AddItem(language->strLanguage, language->strAuthorName, TRUE, 0, FALSE);
+                list.AddItem(language->strLanguage, language->strAuthorName, TRUE, 1);
         list.SetSel(GLanguageMgr ? GLanguageMgr->GetCurrentIndex() + 1 : 0);
         break;
     default: break;  // the visual-effect plug-ins: none are loaded by this program yet

@@ -55,6 +55,9 @@ TEST_F(OptionsDialogTest, FirstOpeningShowsGeneralWithEveryPageBuiltFromTheTable
             EXPECT_STREQ(d.GetStatic(42).GetText(), "Updateinterval: 60 sec");
             EXPECT_STREQ(d.GetStatic(43).GetText(), "5 sec");
             EXPECT_STREQ(d.GetStatic(44).GetText(), "3600 sec");
+            const RECT slider = d.GetSlidebar(0).GetRect();
+            EXPECT_GT(slider.bottom - slider.top, 0) << "the skin gives the slider its height";
+            EXPECT_EQ(d.GetStatic(43).GetRect().top, slider.bottom);
 
             // AlphaSplash: decimals from the step, signed values, colour fields in a contrasting text.
             EXPECT_STREQ(d.GetStatic(42 + 3 * 5).GetText(), "Height: 3.1 %");
@@ -79,10 +82,12 @@ TEST_F(OptionsDialogTest, FirstOpeningShowsGeneralWithEveryPageBuiltFromTheTable
             EXPECT_STREQ(d.GetButton(26).GetText(), "\xE1");
 
             // Association: three file types share the first row of the grid.
-            const int B = CSkinCheckbox::GetBoxOffset().x;
+            const int B = d.GetCheckbox(15).GetRect().left - 12;
+            EXPECT_GT(B, 0) << "sub-options stand indented by the box";
             EXPECT_EQ(d.GetCheckbox(43).GetRect().left, 10);
             EXPECT_EQ(d.GetCheckbox(44).GetRect().left, B + 60);
             EXPECT_EQ(d.GetCheckbox(45).GetRect().left, 2 * B + 110);
+            EXPECT_EQ(d.GetCheckbox(16).GetRect().left, 2 * B + 14);
             EXPECT_EQ(d.GetCheckbox(44).GetRect().top, d.GetCheckbox(43).GetRect().top);
             EXPECT_EQ(d.GetCheckbox(43).GetRect().top, d.GetCheckbox(42).GetRect().bottom + 6);
             EXPECT_EQ(d.GetCheckbox(46).GetRect().top, d.GetCheckbox(45).GetRect().bottom + 2);
