@@ -108,6 +108,17 @@ TEST_F(OptionsDialogTest, FirstOpeningShowsGeneralWithEveryPageBuiltFromTheTable
             EXPECT_TRUE(g_ConfigSettings.GetValue("quorix_cfg/window:docking").GetVariant(0).GetBool())
                 << "Cancel writes no option";
             EXPECT_EQ(g_ConfigSettings.GetValue("quorix_cfg/options:last_category").GetVariant(0).GetInt(), 4);
+
+            // Opened for one category (as the visual effects open it), it is not remembered.
+            FontFaceList fonts;
+            {
+                COptionsDialog forXvf(fonts);
+                forXvf.Show(8);
+                EXPECT_EQ(forXvf.GetCurrentCategory(), 8);
+                EXPECT_TRUE(Visible(forXvf.GetPage(4)));
+                forXvf.DestroyWindow();
+            }
+            EXPECT_EQ(g_ConfigSettings.GetValue("quorix_cfg/options:last_category").GetVariant(0).GetInt(), 4);
         }),
     });
     EXPECT_FALSE(unfinished);
@@ -154,6 +165,16 @@ TEST_F(OptionsDialogTest, CategoriesBlocksAndScrollPositionsComeBackOnTheNextOpe
             Click(d.GetButton(31));
             EXPECT_TRUE(Visible(d.GetCheckbox(34)));
             EXPECT_EQ(d.GetCheckbox(40).GetRect().top, trayTop + 6 * u);
+
+            // The Playback page fits the view: its bar is off and snaps back.
+            CSkinScrollbar& playback = d.GetScrollbar(1);
+            EXPECT_FALSE(playback.IsEnabled());
+            playback.SetPos(50.0f, true, true);
+            EXPECT_FLOAT_EQ(playback.GetPos(), 0.0f);
+            RECT shortPage{}, container{};
+            ::GetWindowRect(d.GetPage(1).m_hWnd, &shortPage);
+            ::GetWindowRect(d.GetContainer().m_hWnd, &container);
+            EXPECT_EQ(shortPage.top, container.top);
 
             // The AlphaSplash page is taller than the view: its bar moves it.
             CSkinScrollbar& bar = d.GetScrollbar(2);
