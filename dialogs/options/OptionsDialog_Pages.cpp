@@ -54,7 +54,9 @@ void COptionsDialog::OnControlNotify(int button)
     ShowControl(m_container, scrolling);
     for (int category = kFirstCategory; category <= kLastCategory; ++category)
         ShowCategory(category, category == button);
-    Invalidate(FALSE);
+    // The dialog itself draws only the frame round the skin and language lists.
+    if (!scrolling || (m_previousCategory > 11))
+        Invalidate(FALSE);
 }
 
 void COptionsDialog::ShowCategory(int button, bool show)
