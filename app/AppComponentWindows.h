@@ -10,6 +10,7 @@
 #include "components/xvf/XVFBorder.h"
 #include "components/toolpool/SkinMgr_Toolpool.h"
 #include "components/osd/AlphaSplashMgr.h"
+#include "dialogs/options/FontFaceList.h"
 
 #include <memory>
 
@@ -106,7 +107,10 @@ private:
 
 public:
     // The dialogs: AppComponentWindows_Dialogs.cpp.
+    OptionsResult Dialog_RunOptions() override;
 
 private:
+    // The options page's font faces, enumerated once per run.
+    FontFaceList m_fontFaces;
     std::unique_ptr<CSkinMgr_Playlist> m_pPlaylist;
 };

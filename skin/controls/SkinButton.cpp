@@ -161,6 +161,8 @@ void CSkinButton::SetTextFormat(UINT format)
 
 void CSkinButton::SetBold(bool bold)
 {
+    if ((m_bold != 0) == bold)
+        return;
     m_bold = bold ? 1 : 0;
     m_font.SetStyle(0, bold ? 700 : 400);
     Redraw();

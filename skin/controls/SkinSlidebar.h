@@ -23,6 +23,8 @@ public:
     void SetStep(float step);
     void SetValueLabel(CSkinStatic* label, const CString& languagePath, float decimalsSample, BYTE integerDisplay);
     void SetRangeLabels(CSkinStatic* minimum, CSkinStatic* maximum);
+    // Writes the value into the value label; a value set without notifying leaves it as it was.
+    void UpdateValueLabel();
 
     RECT GetPeakRect() const { return m_peak; }
     int GetMinPeakX() const { return m_minPeakX; }
@@ -46,7 +48,6 @@ protected:
 private:
     void UpdateGeometry();
     void PlacePeak(int x, bool fromUser);
-    void UpdateValueLabel();
     int ClampPeakX(int x) const;
     int PartWidth(int part) const;
     int PartHeight(int part) const;

@@ -470,6 +470,8 @@ private:
         HRGN GetCheckboxRegion(int state, bool copy) override { return m_Manager.GetCheckboxRegion(state, copy); }
         CBitmap_Skin* GetScrollbarBitmap(int index) override { return m_Manager.GetScrollbarBitmap(index); }
         HRGN GetScrollbarRegion(int index, bool copy) override { return m_Manager.GetScrollbarRegion(index, copy); }
+        CBitmap_Skin* GetSlidebarBitmap(int part, int state) override { return m_Manager.GetSlidebarBitmap(part, state); }
+        HRGN GetSlidebarRegion(int part, bool copy) override { return m_Manager.GetSlidebarRegion(part, copy); }
         void RegisterControl(CSkinCtrl* control) override { m_Manager.RegisterControl(control); }
         void UnregisterControl(CSkinCtrl* control) override { m_Manager.UnregisterControl(control); }
         bool AttachSkin(CWnd* window, bool dialog, BYTE flags, const CString& skinName) override

@@ -249,7 +249,9 @@ int EnumFontFamiliesExA(HDC hdc, LPLOGFONTA lpLogfont, FONTENUMPROCA lpProc, LPA
         std::memcpy(elf.elfStyle, "Regular", 8);
         NEWTEXTMETRICEXA ntm{};
         static_cast<TEXTMETRICA&>(ntm.ntmTm) = Metrics(*MakeFont(elf.elfLogFont));
-        result = lpProc(&elf.elfLogFont, &ntm.ntmTm, TRUETYPE_FONTTYPE, lParam);
+        // Scalable outline faces are what a TrueType face was; the rest are bitmap faces.
+        const DWORD type = QFontDatabase::isScalable(family) ? TRUETYPE_FONTTYPE : RASTER_FONTTYPE;
+        result = lpProc(&elf.elfLogFont, &ntm.ntmTm, type, lParam);
         if (!result)
             break;
     }

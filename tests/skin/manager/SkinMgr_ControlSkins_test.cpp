@@ -97,3 +97,19 @@ TEST(SkinControlSkins, MissingPartsAndTextAreasFail)
                                                        "Button.Text - Nonrectangular region: (#FFFFFF)",
                                                        "Button.Text - Textarea is missing: (#FFFFFF)"}));
 }
+
+TEST(SkinControlSkins, TheSkinnedControlsGetTheSlidebarPartsOfTheLoadedSkin)
+{
+    CSkinMgr manager;
+    ASSERT_TRUE(manager.LoadDefaultConfig());
+    SkinControlsServices& services = GetSkinControlsServices();
+    for (int part = 0; part < 4; ++part)
+        for (int state : {0, 1}) {
+            EXPECT_NE(services.GetSlidebarBitmap(part, state), nullptr) << part;
+            EXPECT_EQ(services.GetSlidebarBitmap(part, state), manager.GetSlidebarBitmap(part, state)) << part;
+        }
+    HRGN peak = services.GetSlidebarRegion(3, true);
+    EXPECT_NE(peak, nullptr);
+    if (peak)
+        DeleteObject(peak);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The running program offscreen with its own component windows, so that its
+// options command opens the real dialog; a test gives stages that run one by
+// one, each once its condition holds, from a timer inside whichever loop runs.
+
+#include "app/QuorixApp.h"
+#include "app/QuorixWnd.h"
+#include "dialogs/options/OptionsDialog.h"
+#include "tests/TestHome.h"
+#include "tests/skin/controls/ModalScript.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class OptionsAppFixture : public testing::Test {
+protected:
+    struct Stage {
+        std::function<bool()> ready;
+        std::function<void()> action;
+    };
+
+    void SetUp() override
+    {
+        setenv("SDL_AUDIODRIVER", "quorix-test-none", 1);
+        setenv("XDG_RUNTIME_DIR", quorix::test::PrivateRuntimeFolder().c_str(), 1);
+    }
+    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
+
+    // The stages run in order; the main window closes after the last, or when
+    // about twenty seconds passed, leaving unfinished set.
+    void RunStages(std::vector<Stage> stages)
+    {
+        size_t next = 0;
+        bool busy = false;
+        std::deque<std::function<void()>> steps;
+        for (int i = 0; i < 4000; ++i)
+            steps.push_back([&] {
+                if (busy || next >= stages.size() || !GQuorixWnd)
+                    return;
+                if (stages[next].ready && !stages[next].ready())
+                    return;
+                busy = true;
+                stages[next].action();
+                busy = false;
+                if (++next == stages.size())
+                    GQuorixWnd->PostMessage(WM_CLOSE);
+            });
+        steps.push_back([&] {
+            if (next < stages.size() && GQuorixWnd) {
+                if (COptionsDialog* open = COptionsDialog::GetOpen())
+                    open->EndDialog(IDCANCEL);
+                GQuorixWnd->PostMessage(WM_CLOSE);
+            }
+        });
+        char name[] = "quorix";
+        char* argv[] = {name, nullptr};
+        app.m_argc = 1;
+        app.m_argv = argv;
+        ModalScript script(std::move(steps));
+        app.InitInstance();
+        unfinished = next < stages.size();
+    }
+
+    // The main window's options command (Ctrl+O); posted, so that the stage
+    // returns before the dialog's loop runs.
+    static Stage OpenOptions()
+    {
+        return {[] { return GQuorixWnd && GQuorixWnd->m_hWnd && !COptionsDialog::GetOpen(); },
+                [] { GQuorixWnd->PostMessage(WM_COMMAND, 255, 0); }};
+    }
+    static Stage WhenOpen(std::function<void(COptionsDialog&)> action)
+    {
+        return {[] { return COptionsDialog::GetOpen() && ::IsWindowVisible(COptionsDialog::GetOpen()->m_hWnd); },
+                [action] { action(*COptionsDialog::GetOpen()); }};
+    }
+    static Stage WhenClosed(std::function<void()> action)
+    {
+        return {[] { return COptionsDialog::GetOpen() == nullptr; }, std::move(action)};
+    }
+
+    // A press and release in the middle of a control, as the mouse gives them.
+    static void Click(CWnd& control)
+    {
+        RECT client{};
+        ::GetClientRect(control.m_hWnd, &client);
+        const LPARAM middle = MAKELPARAM(client.right / 2, client.bottom / 2);
+        ::SendMessageA(control.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+        ::SendMessageA(control.m_hWnd, WM_LBUTTONUP, 0, middle);
+    }
+
+    CQuorixApp app;
+    bool unfinished = false;
+};
