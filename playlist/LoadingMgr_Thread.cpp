@@ -229,10 +229,13 @@ void LoadingMgr::LoadSong(CSong* song, bool loaded, LoadingCallback callback)
     GPlaylist->AppendSong(song, true, true, true, ACCESS_ID_NONE);
     if (m_bUpdateGroupingOnLoad)
         GPlaylist->UpdateGrouping(song, true, false, ACCESS_ID_NONE);
+    // The song just appended plays, not the playlist's current one (a start's
+    // saved playlist may hold one before it).
     if (m_bPlayFirst.exchange(false)) {
-        MainThreadCalls::Post([] {
+        const int32_t id = static_cast<int32_t>(song->m_nSongID);
+        MainThreadCalls::Post([id] {
             if (GPlayer)
-                GPlayer->Play();
+                GPlayer->PlayID(id, true);
         });
     }
     Pace();

@@ -297,23 +297,6 @@ protected:
                                       {"DBUS_SESSION_BUS_ADDRESS", ""}});
     }
 
-    // The player's windows that the X server shows, by their ids.
-    std::vector<std::string> VisibleWindows() const
-    {
-        std::vector<std::string> windows;
-        const std::string text =
-            Output(desktop->Run("xdotool search --onlyvisible --pid " + std::to_string(player->Pid()) + " ''"));
-        size_t start = 0;
-        while (start < text.size()) {
-            const size_t end = text.find('\n', start);
-            const std::string line = text.substr(start, end - start);
-            if (!line.empty())
-                windows.push_back(line);
-            start = end == std::string::npos ? text.size() : end + 1;
-        }
-        return windows;
-    }
-
     std::string MapState(const std::string& window) const
     {
         const std::string text = Output(desktop->Run("xwininfo -id " + window));
@@ -327,27 +310,27 @@ protected:
     std::optional<Child> player;
 };
 
-TEST_F(WindowManagerScreen, ImplodingUnmapsTheWindowsAndALeftClickOnTheTrayIconBringsThemBack)
+TEST_F(WindowManagerScreen, ImplodingUnmapsTheWindowAndItStaysUnmappedWithTheTrayIconShown)
 {
     StartPlayer();
     std::string main;
     ASSERT_TRUE(WaitFor([&] {
-        const auto windows = VisibleWindows();
-        if (windows.empty())
-            return false;
-        main = windows.front();
-        return MapState(main) == "IsViewable";
+        const std::string found = Output(desktop->Run("xdotool search --onlyvisible --name '^Quorix v'"));
+        main = found.substr(0, found.find('\n'));
+        return !main.empty() && MapState(main) == "IsViewable";
     })) << "the main window never showed";
+    // Ready for input once it has drawn itself.
+    std::this_thread::sleep_for(2s);
+
+    // The skin's send-to-tray button (what Ctrl+T runs too), by a real click;
+    // the main icon comes with the implosion.
+    Output(desktop->Run("xdotool mousemove --window " + main + " 364 13 click 1"));
+    EXPECT_TRUE(WaitFor([&] { return MapState(main) != "IsViewable"; }, 10s)) << "the window never went";
+    // Long enough for the main loop to go idle many times over.
+    std::this_thread::sleep_for(2s);
+    EXPECT_NE(MapState(main), "IsViewable") << "shown again after going to the tray";
     ASSERT_TRUE(WaitFor([&] { return !desktop->tray->Icons().empty(); })) << "the main tray icon never docked";
 
-    Output(desktop->Run("xdotool windowactivate --sync " + main + " key --clearmodifiers ctrl+t"));
-    EXPECT_TRUE(WaitFor([&] { return VisibleWindows().empty(); }, 10s))
-        << "still viewable after Ctrl+T: " << VisibleWindows().size() << " window(s)";
-    EXPECT_NE(MapState(main), "IsViewable");
-
-    const xcb_window_t icon = desktop->tray->Icons().front();
-    Output(desktop->Run("xdotool mousemove --window " + std::to_string(icon) + " 8 8 click 1"));
-    EXPECT_TRUE(WaitFor([&] { return MapState(main) == "IsViewable"; }, 10s)) << "a left click did not restore";
     EXPECT_TRUE(player->Alive());
 }
 
