@@ -29,10 +29,11 @@ CString MakeAppDirPath(const char* fileName)
 
 void ShowHtmlHelp(const char* topic, bool systemBox, HWND owner)
 {
-    // The help lives unpacked in the folder named like the help file.
+    // The help lives unpacked in the folder named like the help file: that is what can be missing.
     const CString help = MakeAppDirPath("Quorix.chm");
-    if (!DirectoryExists(MakeAppDirPath("Quorix")) && !FileExists(help)) {
-        const CString text("Unable to display HtmlHelp, because 'Quorix.chm' is missing.");
+    const CString folder = MakeAppDirPath("Quorix");
+    if (!DirectoryExists(folder)) {
+        const CString text("Unable to display the help, because its folder '" + folder + "' is missing.");
         ShowHelpError(systemBox, owner, text, text);
         return;
     }

@@ -6,6 +6,7 @@
 // needs the step-by-step runner.
 
 #include "app/CommandRecord.h"
+#include "playlist/LoadingMgr.h"
 
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ public:
 
     CString Compose(int32_t index) const;
     bool NeedsRunner() const;
+
+    // The first song that the file-loading commands at or after the index
+    // load starts playing: the files of a start's own command line play, the
+    // default playlist loaded before them does not.
+    void PlayFirstSongFrom(int32_t index) { m_nPlayFirstFrom = index; }
 
     // True when the command completes later through the callback.
     bool Execute(int32_t index, CommandCallback callback);
@@ -65,7 +71,11 @@ private:
     void ParseTokens(std::vector<CString> tokens);
     std::vector<Argument> ExpandScripts(const std::vector<CString>& tokens) const;
     void AddRecord(const Argument& argument);
+    // How the loading command at the index treats the play-first flag.
+    LoadingMgr::PlayFirst PlayFirstFor(int32_t index);
 
     CommandSource m_source;
     std::vector<CommandRecord> m_records;
+    int32_t m_nPlayFirstFrom = -1;
+    bool m_bPlayFirstArmed = false;
 };

@@ -126,8 +126,12 @@ bool CCommandLine::Execute(int32_t index, CommandCallback callback)
         else if (text1)
             GPlayer->SetFavoritesOnly(*text1 == "on");
         break;
-    case CMD_APPEND: GLoadingMgr->HandleFileInput_Append(*text1, "", LoadingCompletion(callback)); break;
-    case CMD_REPLACE: GLoadingMgr->HandleFileInput_Replace(*text1, "", LoadingCompletion(callback)); break;
+    case CMD_APPEND:
+        GLoadingMgr->HandleFileInput_Append(*text1, "", LoadingCompletion(callback), PlayFirstFor(index));
+        break;
+    case CMD_REPLACE:
+        GLoadingMgr->HandleFileInput_Replace(*text1, "", LoadingCompletion(callback), PlayFirstFor(index));
+        break;
     case CMD_AUTOLINK:
         if (m_source == CommandSource::Own)
             CreateAutoLink(*text1);
@@ -135,6 +139,16 @@ bool CCommandLine::Execute(int32_t index, CommandCallback callback)
     default: return false;
     }
     return completesLater;
+}
+
+LoadingMgr::PlayFirst CCommandLine::PlayFirstFor(int32_t index)
+{
+    if (m_nPlayFirstFrom < 0 || index < m_nPlayFirstFrom)
+        return LoadingMgr::PlayFirst::ByInput;
+    if (m_bPlayFirstArmed)
+        return LoadingMgr::PlayFirst::Keep;
+    m_bPlayFirstArmed = true;
+    return LoadingMgr::PlayFirst::Start;
 }
 
 void CCommandLine::ExecuteAll()

@@ -2,6 +2,7 @@
 
 #include "app/IPCExchange.h"
 #include "app/QuorixApp.h"
+#include "app/SessionEnd.h"
 #include "app/TaskBodies.h"
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
@@ -108,6 +109,9 @@ BOOL CQuorixWnd::OnInitDialog()
 
     if (CQuorixApp* app = CQuorixApp::Get())
         app->m_bWindowReady = true;
+    // The session may have ended while the program started: the loop ends it first thing.
+    if (SessionEnd::TakeRequest())
+        PostMessage(WM_ENDSESSION, TRUE, 0);
     if (GDumpContext && GDumpContext->HasWindow())
         DumpContext::Log(GDumpContext, "QuorixWnd: ready");
     return TRUE;

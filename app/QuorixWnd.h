@@ -101,6 +101,9 @@ public:
     HWND GetHandle() override { return m_hWnd; }
     bool IsSkinButtonEnabled(int32_t button) override;
     bool IsQuickAccess() override;
+    // The quick-access popup needs the playlist window; without one a left
+    // click on the main tray icon brings the window back from the tray.
+    void ShowQuickAccess() override;
     void HideQuickAccess() override;
 
     // One "WindowsTimeSync" sample of the wall clock; returns the correction

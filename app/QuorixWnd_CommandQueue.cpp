@@ -61,10 +61,15 @@ void CQuorixWnd::QueueOwnCommandLine()
         return;
     }
     // The arguments stay apart: a path is never turned back into text to be parsed again.
-    if (UsesDefaultPlaylist(*app))
+    const bool withDefault = UsesDefaultPlaylist(*app);
+    if (withDefault)
         arguments.insert(arguments.begin(), "-append=" + defaultPlaylist);
+    else if (GLoadingMgr)
+        GLoadingMgr->SetStandInPlaylist(defaultPlaylist);
     auto commandLine = std::make_unique<CCommandLine>(CommandSource::Own);
     commandLine->ParseArguments(arguments);
+    // The default playlist, when loaded, is the first record.
+    commandLine->PlayFirstSongFrom(withDefault ? 1 : 0);
     EnqueueCommandLine(std::move(commandLine));
 }
 

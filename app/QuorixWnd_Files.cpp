@@ -1,11 +1,12 @@
 // Files that reach the main window from outside, dropped on it or pasted
-// from the clipboard, and text pasted as a path or address to append.
+// from the clipboard, and text pasted as paths or addresses to append.
 
 #include "app/QuorixWnd.h"
 
 #include "platform/win32/Window.h"
 #include "platform/win32/window/Clipboard.h"
 #include "playlist/LoadingMgr.h"
+#include "playlist/PlaylistPaths.h"
 #include "runtime/InputKind.h"
 #include "runtime/PathUtils.h"
 
@@ -62,11 +63,13 @@ void CQuorixWnd::OnPaste()
         ::GlobalUnlock(memory);
     }
     ::CloseClipboard();
-    text.Trim();
-    if (text.IsEmpty())
+    // One path or address a line, as file managers copy several files; each
+    // line one record holding it as it is: it is never parsed as a command line.
+    const std::vector<CString> lines = SplitPlaylistLines(text.str());
+    if (lines.empty())
         return;
-    // One record holding the text as it is: it is never parsed as a command line.
     auto commandLine = std::make_unique<CCommandLine>();
-    commandLine->AppendRecord({CMD_APPEND, CMDKIND_LOADING, text, std::nullopt});
+    for (const CString& line : lines)
+        commandLine->AppendRecord({CMD_APPEND, CMDKIND_LOADING, line, std::nullopt});
     EnqueueCommandLine(std::move(commandLine));
 }

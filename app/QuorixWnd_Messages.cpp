@@ -5,6 +5,7 @@
 #include "app/FirstFrameSignal.h"
 #include "app/QuorixApp.h"
 #include "app/QuorixWnd.h"
+#include "app/SessionEnd.h"
 
 #include "platform/win32/Window.h"
 #include "playlist/Player.h"
@@ -72,6 +73,7 @@ LRESULT CQuorixWnd::OnEndSession(WPARAM ending, LPARAM)
     // A session end that was cancelled changes nothing.
     if (!ending)
         return 0;
+    SessionEnd::TakeRequest();
     SaveWindowPlacement();
     if (CQuorixApp* app = CQuorixApp::Get())
         app->m_bImmediateExit = true;

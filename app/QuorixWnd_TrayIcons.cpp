@@ -53,6 +53,12 @@ bool CQuorixWnd::IsQuickAccess()
     return GetComponentWindows().Playlist_IsQuickAccess();
 }
 
+void CQuorixWnd::ShowQuickAccess()
+{
+    if (m_bInTray)
+        OnRestore();
+}
+
 void CQuorixWnd::HideQuickAccess()
 {
     GetComponentWindows().Playlist_HideQuickAccess();

@@ -1,5 +1,6 @@
 #include "app/SessionEnd.h"
 
+#include "app/QuorixApp.h"
 #include "app/QuorixWnd.h"
 #include "platform/win32/window/SessionModal.h"
 #include "playlist/MainThreadCalls.h"
@@ -19,12 +20,15 @@ sigset_t TerminationSignals()
     return signals;
 }
 
+// A window still starting would lose the request (its loop has not begun):
+// the request stays for the window to take once it is ready.
 void EndSessionOnMainThread()
 {
     // Also the boxes of the start-up, before the main window exists, and
     // those of the platform, which the main window's handler cannot reach.
     quorix::win::EndModalLoopsForSession();
-    if (GQuorixWnd && GQuorixWnd->GetSafeHwnd())
+    const CQuorixApp* app = CQuorixApp::Get();
+    if (GQuorixWnd && GQuorixWnd->GetSafeHwnd() && app && app->m_bWindowReady)
         GQuorixWnd->SendMessage(WM_ENDSESSION, TRUE, 0);
 }
 
@@ -43,9 +47,17 @@ SessionEnd::~SessionEnd()
     m_watcher.join();
 }
 
+std::atomic<bool> SessionEnd::s_requested{false};
+
 bool SessionEnd::Request()
 {
+    s_requested = true;
     return MainThreadCalls::Post(EndSessionOnMainThread);
+}
+
+bool SessionEnd::TakeRequest()
+{
+    return s_requested.exchange(false);
 }
 
 void SessionEnd::Watch()

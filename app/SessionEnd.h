@@ -18,10 +18,16 @@ public:
     SessionEnd& operator=(const SessionEnd&) = delete;
 
     // Ends the session from any thread; false when no main loop takes it.
+    // The request stays until the main window takes it: one that comes while
+    // the program starts, before the window is ready, is taken once it is.
     static bool Request();
+    // Whether a request waits for the main window; taking it clears it.
+    static bool TakeRequest();
 
 private:
     void Watch();
+
+    static std::atomic<bool> s_requested;
 
     std::atomic<bool> m_stop{false};
     std::thread m_watcher;

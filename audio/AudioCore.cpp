@@ -141,10 +141,12 @@ void GAudioCore::ApplyConfig()
     if (!m_pVolumeCtrl || oldType != VOLUMECONTROL_INTERNAL)
         return;
     // From the internal volume to a mixer: the mixer takes over what the
-    // channel's own volume did. A mixer that could not be read is left alone.
+    // channel's own volume did. Without a mixer that answers (no sound card)
+    // the internal volume goes on serving.
     const float mixerVolume = m_pVolumeCtrl->GetVolume();
-    if (mixerVolume >= 0.0f)
-        m_pVolumeCtrl->SetVolume(mixerVolume * m_fInternalVolume * 0.01f);
+    if (mixerVolume < 0.0f)
+        return;
+    m_pVolumeCtrl->SetVolume(mixerVolume * m_fInternalVolume * 0.01f);
     m_fInternalVolume = 100.0f;
     CWriteLockGuard guard(m_ChannelLock);
     if (m_pChannel && m_pChannel->GetState() != BASS_ACTIVE_STOPPED)

@@ -67,6 +67,7 @@ public:
     int GetBitsPerSample();
     int GetChannelCount();
     QWORD GetPositionBytes();
+    QWORD GetLengthBytes();
     float GetPositionSeconds();
     int GetCurrentFrequency();
     float GetSpeed() const { return m_fSpeed; }
@@ -103,6 +104,9 @@ private:
 
     bool Init(CString& error);
     void Free();
+    // The mixer that sets the volume, or null when the internal volume does:
+    // the setting asks for it, or no mixer answers (no sound card).
+    AudioVolumeCtrl* ActiveMixer() const;
     void ReadConfig();
     void RebuildVolumeCtrl();
 

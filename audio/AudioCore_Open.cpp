@@ -196,14 +196,15 @@ bool GAudioCore::Start(std::unique_ptr<GAudioChannel> channel, int32_t*)
         BASS_ChannelGetAttributes(handle, &attribute, nullptr, nullptr);
         frequency = static_cast<int>(static_cast<float>(attribute) * m_fSpeed);
     }
+    const bool internalVolume = !ActiveMixer();
     int volume = -1;
     if (crossfaded)
         volume = 0;
-    else if (m_nVolumeControlType == VOLUMECONTROL_INTERNAL)
+    else if (internalVolume)
         volume = static_cast<int>(m_fInternalVolume);
     BASS_ChannelSetAttributes(handle, frequency, volume, -101);
     if (crossfaded) {
-        const int target = m_nVolumeControlType == VOLUMECONTROL_INTERNAL ? static_cast<int>(m_fInternalVolume) : 100;
+        const int target = internalVolume ? static_cast<int>(m_fInternalVolume) : 100;
         BASS_ChannelSlideAttributes(handle, -1, target, -101, static_cast<DWORD>(m_nCrossfadeDuration));
     }
     BASS_ChannelPlay(handle, FALSE);

@@ -98,6 +98,12 @@ QWORD GAudioCore::GetPositionBytes()
     return m_pChannel ? m_pChannel->GetPosition() : 0;
 }
 
+QWORD GAudioCore::GetLengthBytes()
+{
+    CReadLockGuard guard(m_ChannelLock);
+    return m_pChannel ? m_pChannel->m_nLengthBytes : 0;
+}
+
 float GAudioCore::GetPositionSeconds()
 {
     CReadLockGuard guard(m_ChannelLock);
@@ -175,11 +181,18 @@ int GAudioCore::SetSeek(int mode, QWORD value)
     return target >= length ? SEEK_AT_END : SEEK_INSIDE;
 }
 
+AudioVolumeCtrl* GAudioCore::ActiveMixer() const
+{
+    if (m_nVolumeControlType == VOLUMECONTROL_INTERNAL || !m_pVolumeCtrl)
+        return nullptr;
+    return m_pVolumeCtrl->GetVolume() >= 0.0f ? m_pVolumeCtrl.get() : nullptr;
+}
+
 float GAudioCore::GetVolume()
 {
-    if (m_nVolumeControlType == VOLUMECONTROL_INTERNAL)
-        return m_fInternalVolume;
-    return m_pVolumeCtrl ? m_pVolumeCtrl->GetVolume() : -1.0f;
+    if (AudioVolumeCtrl* mixer = ActiveMixer())
+        return mixer->GetVolume();
+    return m_fInternalVolume;
 }
 
 void GAudioCore::SetVolume(int mode, float value)
@@ -192,9 +205,8 @@ void GAudioCore::SetVolume(int mode, float value)
     case 2: volume = std::clamp(value, 0.0f, 100.0f); break;
     default: return;
     }
-    if (m_nVolumeControlType != VOLUMECONTROL_INTERNAL) {
-        if (m_pVolumeCtrl)
-            m_pVolumeCtrl->SetVolume(volume);
+    if (AudioVolumeCtrl* mixer = ActiveMixer()) {
+        mixer->SetVolume(volume);
         return;
     }
     m_fInternalVolume = volume;

@@ -114,6 +114,7 @@ bool CSong::LoadStream(const CString& path)
                                        static_cast<double>(m_nFileSize) * decoder.GetSampleRate() / (samples * 125),
                                        std::numeric_limits<int16_t>::max()))
                                  : 0;
+        ReadTags(g_ConfigSettings.GetValue(PARSE_FILENAME_SETTING).GetVariant(0).GetBool());
     } else {
         const HSTREAM stream = m_nFormat == SONGFORMAT_WMA ? BASS_WMA_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0)
                                                            : BASS_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0);

@@ -138,9 +138,11 @@ void LoadingMgr::LoadSettings()
     m_bUpdateGroupingOnLoad = ReadSettingBool("quorix_cfg/loading:update_grouping_on_load", false);
 }
 
-void LoadingMgr::HandleFileInput_Append(const CString& path, const CString& secondText, LoadingCallback callback)
+void LoadingMgr::HandleFileInput_Append(const CString& path, const CString& secondText, LoadingCallback callback,
+                                        PlayFirst playFirst)
 {
-    m_bPlayFirst = false;
+    if (playFirst != PlayFirst::Keep)
+        m_bPlayFirst = playFirst == PlayFirst::Start;
     if (IsSupportedInput(path)) {
         Enqueue(path, secondText, callback);
         return;
@@ -159,7 +161,8 @@ void LoadingMgr::HandleFileInput_AppendAndPlay(const CString& path)
         LogUnsupported(path);
 }
 
-void LoadingMgr::HandleFileInput_Replace(const CString& path, const CString& secondText, LoadingCallback callback)
+void LoadingMgr::HandleFileInput_Replace(const CString& path, const CString& secondText, LoadingCallback callback,
+                                         PlayFirst playFirst)
 {
     if (!IsSupportedInput(path)) {
         if (callback)
@@ -176,18 +179,27 @@ void LoadingMgr::HandleFileInput_Replace(const CString& path, const CString& sec
         }
         return;
     }
-    if (IsPlaylistFile(path))
+    if (playFirst != PlayFirst::ByInput)
+        m_bPlayFirst = m_bPlayFirst || playFirst == PlayFirst::Start;
+    else if (IsPlaylistFile(path))
         m_bPlayFirst = false;
     else if (IsStreamFile(path) || IsModuleFile(path) || IsCDTrack(path) || IsRemoteAudioUrl(path)
              || IsRadioStreamUrl(path))
         m_bPlayFirst = true;
+    // The playlist goes only once the replacement yields a song.
     ClearQueue();
-    GPlaylist->RemoveAllSongs();
-    Enqueue(path, secondText, callback);
+    m_bReplacePending = true;
+    Enqueue(path, secondText, callback, nullptr, ReplaceRole::Root);
+}
+
+void LoadingMgr::SetStandInPlaylist(const CString& path)
+{
+    std::lock_guard guard(m_StandInLock);
+    m_strStandInPlaylist = path;
 }
 
 void LoadingMgr::Enqueue(const CString& path, const CString& secondText, LoadingCallback callback,
-                         PlaylistChain chain)
+                         PlaylistChain chain, ReplaceRole replace)
 {
     // Nothing is loaded any more once the stop has begun.
     if (m_nThreadState >= LOADING_STATE_STOPPING) {
@@ -195,7 +207,7 @@ void LoadingMgr::Enqueue(const CString& path, const CString& secondText, Loading
             callback(nullptr, 0);
         return;
     }
-    m_Queue.Push(LoadingRequest{path, secondText, callback, std::move(chain)});
+    m_Queue.Push(LoadingRequest{path, secondText, callback, std::move(chain), replace});
     // One waiting update shows every request queued before it runs.
     if (m_pInfoboxUpdateWaiting->exchange(true))
         return;

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
@@ -46,12 +47,23 @@ public:
     void ExitSystem();
     void LoadSettings();
 
-    void HandleFileInput_Append(const CString& path, const CString& secondText, LoadingCallback callback);
+    // The play-first flag as the input's kind sets it (an append clears it),
+    // or set whatever the input is, or kept as it is: the files of a start's
+    // own command line play the first song any of them yields.
+    enum class PlayFirst { ByInput, Start, Keep };
+    void HandleFileInput_Append(const CString& path, const CString& secondText, LoadingCallback callback,
+                                PlayFirst playFirst = PlayFirst::ByInput);
     void HandleFileInput_AppendAndPlay(const CString& path);
-    void HandleFileInput_Replace(const CString& path, const CString& secondText, LoadingCallback callback);
+    void HandleFileInput_Replace(const CString& path, const CString& secondText, LoadingCallback callback,
+                                 PlayFirst playFirst = PlayFirst::ByInput);
     // Safe from any thread. The chain is that of the playlist file whose entry this is.
     void Enqueue(const CString& path, const CString& secondText, LoadingCallback callback,
-                 PlaylistChain chain = nullptr);
+                 PlaylistChain chain = nullptr, ReplaceRole replace = ReplaceRole::None);
+    // The saved playlist that a start did not load because its command line
+    // replaces it: a replace that yields nothing loads it, so that the
+    // playlist saved at the end is not an empty one. Forgotten once a song
+    // is loaded.
+    void SetStandInPlaylist(const CString& path);
     void ClearQueue();
     int32_t GetQueueCount() const { return m_Queue.Count(); }
     bool IsQueueEmpty() const { return m_Queue.IsEmpty(); }
@@ -88,13 +100,24 @@ private:
     static DWORD WINAPI LoadingThread(LPVOID manager);
     void Run();
     void HandleRequest(const LoadingRequest& request, SongProbes& probes);
+    void HandleInput(const LoadingRequest& request, SongProbes& probes);
     // A local stream file, loaded ahead by the probes when it is their next one.
     void LoadStreamFile(const CString& path, LoadingCallback callback, SongProbes& probes);
     void LoadSong(CSong* song, bool loaded, LoadingCallback callback);
     // An XPL file goes into the playlist; the entries of an M3U or PLS file are queued.
     void HandlePlaylistFile(const LoadingRequest& request);
     void SearchForSongsAndAdd(const LoadingRequest& request);
-    void Search(CString folder, int32_t& count, LoadingCallback callback, std::set<FileIdentity>& visited);
+    // The role that the entries and the end marker of a playlist file or
+    // folder request take on.
+    static ReplaceRole EntryRole(const LoadingRequest& request);
+    static ReplaceRole EndRole(const LoadingRequest& request);
+    // The first song of a replace (or its valid, empty playlist file) empties
+    // the playlist, on the main thread, before it goes on.
+    void TakeEffectOfReplace();
+    // A replace that ended without a song: the playlist stays, the user is told.
+    void EndFruitlessReplace(const CString& path);
+    void Search(CString folder, int32_t& count, LoadingCallback callback, ReplaceRole role,
+                std::set<FileIdentity>& visited);
     void Pace() const;
     void ListCDDrives();
     void ShowLoadingPlaylist(bool loading);
@@ -109,6 +132,15 @@ private:
     std::atomic<int32_t> m_nThreadState{LOADING_STATE_IDLE};
     std::atomic<int32_t> m_nLoadTimeout{5};
     std::atomic<bool> m_bPlayFirst{true};
+    // A replace waits for its first song; set by the replace, taken by the thread.
+    std::atomic<bool> m_bReplacePending{false};
+    // The loading thread's own: the request in hand belongs to a replace, and
+    // it handed the replace on to entries queued behind it.
+    bool m_bInReplace = false;
+    bool m_bReplaceHandedOn = false;
+    CString m_strReplacePath;
+    std::mutex m_StandInLock;
+    CString m_strStandInPlaylist;
     std::atomic<bool> m_bLoadingPlaylist{false};
     std::atomic<bool> m_bUpdateGroupingOnLoad{false};
     // An info-box update for queued requests is posted and has not run yet;

@@ -113,6 +113,19 @@ void LoadingMgr::LoadStreamFile(const CString& path, LoadingCallback callback, S
 
 void LoadingMgr::HandleRequest(const LoadingRequest& request, SongProbes& probes)
 {
+    m_bInReplace = request.replace != ReplaceRole::None;
+    m_bReplaceHandedOn = false;
+    if (request.replace == ReplaceRole::Root)
+        m_strReplacePath = request.path;
+    HandleInput(request, probes);
+    // The replacing input and its marker end the replace: what has yielded no song by then never will.
+    if (request.replace == ReplaceRole::Last || (request.replace == ReplaceRole::Root && !m_bReplaceHandedOn))
+        EndFruitlessReplace(request.replace == ReplaceRole::Root ? request.path : m_strReplacePath);
+    m_bInReplace = false;
+}
+
+void LoadingMgr::HandleInput(const LoadingRequest& request, SongProbes& probes)
+{
     const CString& path = request.path;
     const LoadingCallback callback = request.callback;
     const bool remote = IsRemoteAudioUrl(path) || IsRadioStreamUrl(path);
@@ -154,7 +167,8 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
 {
     const CString& path = request.path;
     if (HasFileExtension(path, "xpl")) {
-        XPL_LoadPlaylist(path);
+        // Read whole before anything is applied: a replace takes effect only then.
+        XPL_LoadPlaylist(path, [this] { TakeEffectOfReplace(); });
         Pace();
         if (request.callback)
             request.callback(nullptr, 0);
@@ -169,14 +183,17 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
         return;
     }
     std::vector<std::pair<CString, CString>> entries;
+    // A file that lists nothing, read without fault, is a valid empty playlist.
+    bool validEmpty = false;
     if (HasFileExtension(path, "m3u")) {
         std::vector<M3UEntry> pairs;
         LoadM3U(path, pairs);
+        validEmpty = pairs.empty() && FileExists(path);
         for (M3UEntry& pair : pairs)
             entries.emplace_back(std::move(pair.strPath), std::move(pair.strTitle));
     } else if (HasFileExtension(path, "pls")) {
         std::vector<PLSEntry> pls;
-        LoadPLS(path, pls);
+        validEmpty = LoadPLS(path, pls) && pls.empty();
         for (PLSEntry& entry : pls)
             entries.emplace_back(std::move(entry.strPath), std::move(entry.strTitle));
     } else {
@@ -184,11 +201,14 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
             request.callback(nullptr, 0);
         return;
     }
+    if (validEmpty)
+        TakeEffectOfReplace();
     const PlaylistChain chain = file ? Extended(request.chain, *file) : request.chain;
     for (const auto& [entryPath, title] : entries)
-        Enqueue(entryPath, title, nullptr, chain);
+        Enqueue(entryPath, title, nullptr, chain, EntryRole(request));
     // Behind the entries, so that the request's callback runs once they are handled.
-    Enqueue(PAST_EXEC_CALL_MARKER, "", request.callback);
+    Enqueue(PAST_EXEC_CALL_MARKER, "", request.callback, nullptr, EndRole(request));
+    m_bReplaceHandedOn = !entries.empty();
     Pace();
 }
 
@@ -201,13 +221,21 @@ void LoadingMgr::LoadSong(CSong* song, bool loaded, LoadingCallback callback)
             callback(nullptr, 0);
         return;
     }
+    TakeEffectOfReplace();
+    {
+        std::lock_guard guard(m_StandInLock);
+        m_strStandInPlaylist.Empty();
+    }
     GPlaylist->AppendSong(song, true, true, true, ACCESS_ID_NONE);
     if (m_bUpdateGroupingOnLoad)
         GPlaylist->UpdateGrouping(song, true, false, ACCESS_ID_NONE);
+    // The song just appended plays, not the playlist's current one (a start's
+    // saved playlist may hold one before it).
     if (m_bPlayFirst.exchange(false)) {
-        MainThreadCalls::Post([] {
+        const int32_t id = static_cast<int32_t>(song->m_nSongID);
+        MainThreadCalls::Post([id] {
             if (GPlayer)
-                GPlayer->Play();
+                GPlayer->PlayID(id, true);
         });
     }
     Pace();
@@ -220,17 +248,19 @@ void LoadingMgr::SearchForSongsAndAdd(const LoadingRequest& request)
     m_bSearchingFolder = true;
     int32_t count = 0;
     std::set<FileIdentity> visited;
-    Search(request.path, count, request.callback, visited);
+    Search(request.path, count, request.callback, EntryRole(request), visited);
     DumpContext::Log(GDumpContext, "SearchForSongsAndAdd() Found %d Songs", count);
     if (count == 0 && request.callback)
         request.callback(nullptr, 0);
-    else
-        Enqueue(PAST_EXEC_CALL_MARKER, "", request.callback);
+    else if (count > 0)
+        Enqueue(PAST_EXEC_CALL_MARKER, "", request.callback, nullptr, EndRole(request));
+    m_bReplaceHandedOn = count > 0;
     m_bSearchingFolder = false;
     Pace();
 }
 
-void LoadingMgr::Search(CString folder, int32_t& count, LoadingCallback callback, std::set<FileIdentity>& visited)
+void LoadingMgr::Search(CString folder, int32_t& count, LoadingCallback callback, ReplaceRole role,
+                        std::set<FileIdentity>& visited)
 {
     while (folder.GetLength() > 1 && (folder.Right(1) == "/" || folder.Right(1) == "\\"))
         folder = folder.Left(folder.GetLength() - 1);
@@ -248,10 +278,59 @@ void LoadingMgr::Search(CString folder, int32_t& count, LoadingCallback callback
         std::error_code statusError;
         if (entry.is_directory(statusError)) {
             if (ReadSettingBool("quorix_cfg/loading:recursive_search", true))
-                Search(path, count, callback, visited);
+                Search(path, count, callback, role, visited);
         } else if (IsStreamFile(path) || IsModuleFile(path) || IsCDTrack(path)) {
-            Enqueue(path, "", callback);
+            Enqueue(path, "", callback, nullptr, role);
             ++count;
         }
     }
+}
+
+ReplaceRole LoadingMgr::EntryRole(const LoadingRequest& request)
+{
+    return request.replace == ReplaceRole::None ? ReplaceRole::None : ReplaceRole::Entry;
+}
+
+ReplaceRole LoadingMgr::EndRole(const LoadingRequest& request)
+{
+    // Only the replacing input's own marker ends the replace, not that of a playlist listed in it.
+    return request.replace == ReplaceRole::Root ? ReplaceRole::Last : EntryRole(request);
+}
+
+void LoadingMgr::TakeEffectOfReplace()
+{
+    if (!m_bInReplace || !m_bReplacePending.exchange(false))
+        return;
+    // The player may hold a song of the playlist: the main thread empties it,
+    // and the songs wait for that (or for the stop, as the call may then be dropped).
+    auto done = std::make_shared<ScopedHandle>(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    auto clear = [done] {
+        if (GPlaylist)
+            GPlaylist->RemoveAllSongs();
+        SetEvent(done->Get());
+    };
+    if (MainThreadCalls::IsMainThread() || !MainThreadCalls::Post(clear)) {
+        if (GPlaylist)
+            GPlaylist->RemoveAllSongs();
+        return;
+    }
+    const HANDLE handles[2] = {m_hStopEvent.Get(), done->Get()};
+    if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0)
+        SetEvent(m_hStopEvent.Get());  // the run loop still has to see it
+}
+
+void LoadingMgr::EndFruitlessReplace(const CString& path)
+{
+    if (!m_bReplacePending.exchange(false))
+        return;
+    DumpContext::Log(GDumpContext, "LoadingMgr: Nothing loaded from '%s', the playlist is kept", path.GetString());
+    CString standIn;
+    {
+        std::lock_guard guard(m_StandInLock);
+        std::swap(standIn, m_strStandInPlaylist);
+    }
+    if (!standIn.IsEmpty() && GPlaylist && GPlaylist->GetSongCount() == 0)
+        Enqueue(standIn, "", nullptr);
+    GetPlaylistServices().MessageBox_Warning("Nothing could be loaded from '" + path +
+                                             "'.\nThe playlist is kept as it was.");
 }

@@ -33,12 +33,18 @@ using FileIdentity = std::pair<dev_t, ino_t>;
 // Shared by every entry of one file.
 using PlaylistChain = std::shared_ptr<const std::vector<FileIdentity>>;
 
+// What a request is to a replace of the playlist, which takes effect only
+// once it yields a song: none, the replacing input itself, an entry of it
+// (of its playlist file or folder), or the marker behind its entries.
+enum class ReplaceRole : int8_t { None, Root, Entry, Last };
+
 struct LoadingRequest {
     CString path;
     // The title an M3U or PLS entry gives a radio stream; empty for most requests.
     CString secondText;
     LoadingCallback callback = nullptr;
     PlaylistChain chain = nullptr;
+    ReplaceRole replace = ReplaceRole::None;
 };
 
 class LoadingQueue {

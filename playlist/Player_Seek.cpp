@@ -2,13 +2,32 @@
 #include "playlist/Player.h"
 #include "playlist/PlaylistServices.h"
 
+namespace {
+
+// A forward seek stops one byte short of the end, which the output rounds
+// down to a whole frame: a position within one frame of the end is the end.
+bool IsInLastFrame()
+{
+    const QWORD length = g_pAudioCore->GetLengthBytes();
+    const int channels = g_pAudioCore->GetChannelCount();
+    const int bits = g_pAudioCore->GetBitsPerSample();
+    if (length == 0 || channels <= 0 || bits <= 0)
+        return false;
+    const QWORD frame = static_cast<QWORD>(channels) * static_cast<QWORD>((bits + 7) / 8);
+    return g_pAudioCore->GetPositionBytes() + frame >= length;
+}
+
+}  // namespace
+
 void CPlayer::Seek(int32_t mode, int64_t value)
 {
     if (!g_pAudioCore)
         return;
-    const int result = g_pAudioCore->SetSeek(mode, static_cast<QWORD>(value));
+    int result = g_pAudioCore->SetSeek(mode, static_cast<QWORD>(value));
     if (result == SEEK_REFUSED)
         return;
+    if (result == SEEK_INSIDE && IsInLastFrame())
+        result = SEEK_AT_END;
     PlaylistServices& services = GetPlaylistServices();
     if (result == SEEK_AT_END) {
         SuspendTaskIfAny("FForward");

@@ -84,9 +84,10 @@ bool IsSameVolume(const CString& path1, const CString& path2)
 
 bool MakeRelativePlaylistPath(const CString& playlistPath, const CString& songPath, CString& relative)
 {
-    char buffer[MAX_PATH] = {};
-    if (!PathRelativePathToA(buffer, playlistPath, FILE_ATTRIBUTE_NORMAL, songPath, FILE_ATTRIBUTE_NORMAL))
+    // Linux paths run far past MAX_PATH, so no fixed buffer here.
+    const std::string result = RelativePath(playlistPath.str(), FILE_ATTRIBUTE_NORMAL, songPath.str());
+    if (result.empty())
         return false;
-    relative = buffer;
+    relative = CString(result);
     return true;
 }

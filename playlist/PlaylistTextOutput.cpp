@@ -51,9 +51,11 @@ bool PreparePlaylistText(CString& playlistPath, const char* extension, const std
         if (song->m_nFlags & SONGFLAG_GROUPHEAD)
             continue;
         PlaylistTextEntry entry{song, song->m_strPath};
+        // A song whose relative path cannot be formed keeps its own path: a save drops no song.
+        CString relativePath;
         if (relative && !IsInternetAddress(song->m_strPath) &&
-            !MakeRelativePlaylistPath(playlistPath, song->m_strPath, entry.strPath))
-            continue;
+            MakeRelativePlaylistPath(playlistPath, song->m_strPath, relativePath))
+            entry.strPath = relativePath;
         out.push_back(std::move(entry));
     }
     return true;

@@ -6,6 +6,7 @@
 #include "platform/mfc/Afx.h"
 #include "playlist/XPLHeader.h"
 
+#include <functional>
 #include <vector>
 
 class CSong;
@@ -16,8 +17,9 @@ CString XPL_AutosavePath();
 // Called on the loading thread. False without a message when the file cannot
 // be opened; any other failure shows its message box. Entries appended
 // before a failure stay. The autosave file, when it cannot be read whole, is
-// moved aside before anything can be saved over it.
-bool XPL_LoadPlaylist(const CString& path);
+// moved aside before anything can be saved over it. beforeApply runs once the
+// file was read whole and sound, before its first entry goes into the playlist.
+bool XPL_LoadPlaylist(const CString& path, const std::function<void()>& beforeApply = {});
 
 // The playback state of the whole list, for a save of all its entries.
 XPLHeader XPL_PlaylistState();

@@ -199,7 +199,7 @@ void ConvertOldFile(const CString& path, const XPLHeader& header, const std::vec
 
 }  // namespace
 
-bool XPL_LoadPlaylist(const CString& path)
+bool XPL_LoadPlaylist(const CString& path, const std::function<void()>& beforeApply)
 {
     CStopwatch watch;
     watch.Start();
@@ -224,6 +224,8 @@ bool XPL_LoadPlaylist(const CString& path)
                          XPL_VersionText(image.header.nMajor, image.header.nMinor).GetString()));
     }
 
+    if (beforeApply)
+        beforeApply();
     std::vector<CSong*> produced;
     fileServices.LoadingMgr_SetLoadingPlaylist(true);
     const bool whole = ApplyImage(image, produced);

@@ -281,8 +281,10 @@ int CWnd::RunModalLoop(DWORD dwFlags)
             break;
         }
         if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            // Shown at the first idle moment only: a window hidden later (sent to the tray) stays hidden.
             if ((dwFlags & MLF_SHOWONIDLE) && ::IsWindow(hWnd) && !::IsWindowVisible(hWnd))
                 ::ShowWindow(hWnd, SW_SHOWNORMAL);
+            dwFlags &= ~MLF_SHOWONIDLE;
             ::WaitMessage();
             continue;
         }

@@ -30,7 +30,7 @@ constexpr int kSampleRateColor = 49;
 constexpr char kColorMark = '\x07';
 
 bool IsStopped() { return !g_pAudioCore || g_pAudioCore->IsStopped(); }
-bool IsLoading() { return GLoadingMgr && GLoadingMgr->GetQueueCount() > 0; }
+bool IsLoading() { return GLoadingMgr && (GLoadingMgr->GetQueueCount() > 0 || GLoadingMgr->IsSearchingFolder()); }
 bool IsUpdating() { return GPlaylist && GPlaylist->GetArrangeState() == ARRANGE_STATE_UPDATE; }
 const CSong* CurrentSong() { return GPlayer ? GPlayer->GetCurrentSong() : nullptr; }
 
@@ -185,7 +185,8 @@ void CSkinMgr::Infobox_UpdateGeneral(CWnd* window, bool keepKind, bool invalidat
     for (const auto& box : record->m_Infoboxes) {
         if (box->nId != Infobox_General)
             continue;
-        if (!keepKind) {
+        // The loading text outlives no loading: the request that chose it may be done.
+        if (!keepKind || (box->nKind == InfoKind_Loading && !IsLoading())) {
             box->lock.Lock();
             box->nKind = ChooseGeneralKind();
             box->lock.Unlock();

@@ -155,14 +155,14 @@ bool CSkinMgr::LoadCheckbox(const SkinImageSource& source, CStringArray& errors)
     LoadSkinImage(checked, SkinImage_CheckboxChecked, source, errors);
     LoadSkinImage(map, SkinImage_CheckboxMap, source, errors);
     if (!errors.IsEmpty() ||
-        !CheckMapColors(errors, "Button.State", map, MapColor_CheckboxState, kCheckboxStateCount))
+        !CheckMapColors(errors, "Checkbox", map, MapColor_CheckboxState, kCheckboxStateCount))
         return false;
     for (int state = 0; state < kCheckboxStateCount; ++state)
         LoadSkin_CheckboxState(state, unchecked, checked, map, errors, kControlStateNames[state]);
     if (!errors.IsEmpty())
         return false;
     for (int state = 1; state < kCheckboxStateCount; ++state)
-        CheckCheckboxEqual(state, state - 1, kControlStateNames[state], kControlStateNames[state - 1], errors);
+        CheckCheckboxEqual(state - 1, state, kControlStateNames[state - 1], kControlStateNames[state], errors);
     if (!errors.IsEmpty())
         return false;
 

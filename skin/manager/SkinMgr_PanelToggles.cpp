@@ -214,12 +214,16 @@ int CSkinMgr::ResizePlaylistRows(int rows, bool force)
         dy += ToggleEdgePanel(bottom, oldRows, newRows);
     }
 
-    // The playlist's area is its rows and one pixel more.
+    // Beside its rows the panel has a rest (the playlist's extra pixel, or a
+    // frame the skin draws around the rows): it goes with the last row and
+    // comes back with the first, as the edge panels do.
     dy += rowHeight * change;
-    if (oldRows > 0 && newRows == 0)
-        dy -= 1;
-    else if (oldRows == 0 && newRows > 0)
-        dy += 1;
+    if ((oldRows > 0 && newRows == 0) || (oldRows == 0 && newRows > 0)) {
+        const int rest = newRows == 0 ? HeightOf(area) : HeightOf(area) - rowHeight * newRows;
+        if (newRows == 0)
+            middle.region.ReleaseKeepBox();
+        dy += newRows == 0 ? -rest : rest;
+    }
 
     UpdateButton(nullptr, kPlaylistButton);
     Panel_OffsetAllBelow(middle, dy);

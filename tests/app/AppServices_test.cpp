@@ -1,5 +1,6 @@
 #include "app/AppServices.h"
 
+#include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 
@@ -29,9 +30,12 @@ TEST(AppServices, MakeAppDirPathIsInTheProgramFolder)
 TEST(AppServices, MissingHelpIsToldInASkinnedBox)
 {
     FakeRuntimeServices services;
+    quorix::test::WriteBytes(quorix::test::Home() / "Quorix.chm", "ITSF");
     ShowHtmlHelp("", false, nullptr);
     ASSERT_EQ(services.calls.size(), 1u);
-    EXPECT_EQ(services.calls[0], "skin-error: Unable to display HtmlHelp, because 'Quorix.chm' is missing.");
+    // The help is a folder beside the program here; a help file of the old kind shows nothing.
+    EXPECT_EQ(services.calls[0], "skin-error: Unable to display the help, because its folder '" +
+                                     (quorix::test::Home() / "Quorix").string() + "' is missing.");
 }
 
 }  // namespace

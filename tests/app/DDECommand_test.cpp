@@ -18,7 +18,12 @@ protected:
     {
         const std::string marker = Songs(1, "1").front();
         OnDDEExecute(CString("[append(\"" + marker + "\")]"));
-        EXPECT_TRUE(PumpUntil([&] { return Names().size() && Names().back() == Name(marker); }));
+        // A replace takes effect only with its song: the marker of an earlier call may still stand last.
+        EXPECT_TRUE(PumpUntil([&] {
+            return Names().size() && Names().back() == Name(marker) && loading->IsQueueEmpty() &&
+                   loading->GetThreadState() == LOADING_STATE_IDLE;
+        }));
+        PumpWaiting();
         std::vector<std::string> names = Names();
         names.pop_back();
         return names;

@@ -138,6 +138,7 @@ TEST_F(MainWindowMenus, KeyMenusOpenAtThePointerAndTheAddMenuCarriesOutItsChoice
 TEST_F(MainWindowMenus, PastedTextIsAppendedAsItStandsAndNeverRunAsCommands)
 {
     const std::string song = media::Wav("paste_text.wav", "0.5 sine 440");
+    const std::string other = media::Wav("paste_other.wav", "0.5 sine 550");
     const fs::path script = home / "pasted.xrc";
     quorix::test::WriteBytes(script, "-exit\n");
     RunStages({}, {
@@ -157,7 +158,14 @@ TEST_F(MainWindowMenus, PastedTextIsAppendedAsItStandsAndNeverRunAsCommands)
              desktop.SetClipboardText("\t " + song + "\r\n");
              Command(40172);
          }},
-        {[] { return Songs(1); }, [] { EXPECT_TRUE(GQuorixWnd->IsWindowVisible()); }},
+        {[] { return Songs(1); },
+         [&] {
+             EXPECT_TRUE(GQuorixWnd->IsWindowVisible());
+             // Several lines, as a file manager copies files: each non-empty one is a path.
+             desktop.SetClipboardText(song + "\n\n  " + other + "  \r\n" + song + "\n");
+             Command(40172);
+         }},
+        {[] { return Songs(4); }, [] {}},
     });
     EXPECT_FALSE(unfinished);
 }

@@ -5,6 +5,7 @@
 #include "app/RemoteInputWindow.h"
 #include "app/SessionEnd.h"
 #include "audio/AudioCore.h"
+#include "audio/Song.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/kernel/Thread.h"
@@ -181,6 +182,19 @@ TEST_F(QuorixAppTest, TheSessionManagersEndRequestTakesTheSamePathFromAnyThread)
     EXPECT_TRUE(app.IsShuttingDown());
 }
 
+TEST_F(QuorixAppTest, AnEndOfTheSessionBeforeTheWindowIsReadyEndsItOnceItIs)
+{
+    EXPECT_FALSE(SessionEnd::Request()) << "no main loop takes it yet";
+    std::deque<std::function<void()>> steps;
+    for (int i = 0; i < 400; ++i)
+        steps.push_back([] {});
+    steps.push_back([] { GQuorixWnd->PostMessage(WM_CLOSE); });
+    EXPECT_FALSE(Run({}, std::move(steps)));
+    EXPECT_FALSE(stepsDone) << "the request was lost";
+    EXPECT_TRUE(app.m_bImmediateExit);
+    EXPECT_FALSE(SessionEnd::TakeRequest()) << "taken once";
+}
+
 TEST_F(QuorixAppTest, ADroppedScriptIsRunAsTheFileItIsWhateverItsNameHolds)
 {
     const fs::path script = home / "say \"hi\" -exit.xrc";
@@ -221,6 +235,48 @@ TEST_F(QuorixAppTest, ASongFromTheCommandLineIsLoadedAndThePlaylistSurvivesTheRe
     ModalScript script(CloseWhen([&] { return loaded = GPlaylist && GPlaylist->GetSongCount() == 1; }));
     again.InitInstance();
     EXPECT_TRUE(loaded) << "without arguments the saved playlist is loaded again";
+}
+
+TEST_F(QuorixAppTest, TheFilesOfAStartPlayTheFirstSongTheyYieldNotTheSavedPlaylist)
+{
+    const std::string saved = media::Wav("shell_saved.wav", "3.0 sine 440");
+    const std::string a = media::Wav("shell_a.wav", "3.0 sine 330");
+    const std::string b = media::Wav("shell_b.wav", "3.0 sine 550");
+    const std::string list = (home / "two.m3u").string();
+    WriteBytes(list, a + "\n" + b + "\n");
+    // Each start closes once a song plays, stopped so that nothing resumes at the next start.
+    auto start = [this](std::vector<std::string> arguments) {
+        std::vector<char*> pointers;
+        arguments.insert(arguments.begin(), "quorix");
+        for (std::string& argument : arguments)
+            pointers.push_back(argument.data());
+        CQuorixApp again;
+        again.m_argc = static_cast<int>(pointers.size());
+        again.m_argv = pointers.data();
+        closing = false;
+        std::string playing;
+        ModalScript script(CloseWhen([&] {
+            if (!GPlayer || !GPlayer->GetCurrentSong() || !g_pAudioCore->IsPlaying())
+                return false;
+            playing = GPlayer->GetCurrentSong()->m_strPath.str();
+            GPlayer->Stop();
+            return true;
+        }));
+        again.InitInstance();
+        return playing;
+    };
+    EXPECT_EQ(start({saved}), saved);
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string plays;
+    };
+    const Case cases[] = {
+        {{a, b}, a},
+        {{list}, a},
+        {{(home / "missing.wav").string(), b}, b},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(start(c.arguments), c.plays) << c.arguments.front();
 }
 
 TEST_F(QuorixAppTest, ASongPlayingAtTheEndResumesAtItsOwnSpeedAfterTheRestart)

@@ -291,6 +291,12 @@ TEST_F(MainWindowCommands, TheTrayHidesTheWindowAndRestoresItWhereItWas)
         GQuorixWnd->GetWindowRect(&after);
         EXPECT_EQ(after.right - after.left, before.right - before.left);
         EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+
+        // Without a quick-access popup a left click on the main icon brings the window back.
+        Command(283);
+        tray.Click(icons.GetControl(TrayIcon_Main)->m_hWnd, WM_LBUTTONUP);
+        EXPECT_FALSE(GQuorixWnd->IsInTray());
+        EXPECT_TRUE(GQuorixWnd->IsWindowVisible());
         ::DestroyWindow(owned);
     });
 }

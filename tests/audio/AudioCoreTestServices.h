@@ -24,6 +24,8 @@ namespace quorix::test {
 // What the fake mixer line holds; shared by every control made over it.
 struct FakeMixer {
     float volume = 50.0f;
+    // Without a sound card the control answers -1 and sets nothing.
+    bool device = true;
     int made = 0;
     int alive = 0;
     int mode = -1;
@@ -40,8 +42,12 @@ public:
         m_mixer.callback = callback;
         return true;
     }
-    float GetVolume() override { return m_mixer.volume; }
-    void SetVolume(float volume) override { m_mixer.volume = std::clamp(volume, 0.0f, 100.0f); }
+    float GetVolume() override { return m_mixer.device ? m_mixer.volume : -1.0f; }
+    void SetVolume(float volume) override
+    {
+        if (m_mixer.device)
+            m_mixer.volume = std::clamp(volume, 0.0f, 100.0f);
+    }
 
 private:
     FakeMixer& m_mixer;

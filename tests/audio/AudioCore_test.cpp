@@ -76,15 +76,29 @@ TEST_F(AudioCoreSettings, NotifyCallbackReachesANewControlOnly)
     EXPECT_EQ(services.mixer.callback, &Notify);
 }
 
-TEST_F(AudioCoreSettings, WithoutAMixerTheMixerTypesChangeNothing)
+TEST_F(AudioCoreSettings, WithoutAMixerTheMixerTypesUseTheInternalVolume)
 {
-    SetAudioServices(nullptr);
-    SetSetting("quorix_cfg/playback:volume_control_type", ConfigKind_Int, VOLUMECONTROL_SPEAKERS);
-    core->ApplyConfig();
-    EXPECT_EQ(core->GetVolumeCtrl(), nullptr);
-    EXPECT_EQ(core->GetVolume(), -1.0f);
-    core->SetVolume(2, 30.0f);
-    EXPECT_EQ(core->GetInternalVolume(), 100.0f);
+    core->SetVolume(2, 40.0f);
+    ASSERT_TRUE(Open(media::Wav("nomixer.wav", "2 sine 440"), AUDIOFORMAT_WAV));
+    const DWORD handle = core->GetChannelHandle();
+    // No control at all, or one without a sound card to answer.
+    for (const bool control : {false, true}) {
+        SCOPED_TRACE(control ? "a control without a device" : "no control");
+        services.mixer.device = false;
+        SetAudioServices(control ? static_cast<AudioServices*>(&services) : nullptr);
+        SetSetting("quorix_cfg/playback:volume_control_type", ConfigKind_Int, VOLUMECONTROL_SPEAKERS);
+        core->ApplyConfig();
+        EXPECT_EQ(core->GetVolumeCtrl() != nullptr, control);
+        EXPECT_EQ(core->GetVolume(), 40.0f) << "the volume is kept";
+        core->SetVolume(2, 30.0f);
+        EXPECT_EQ(core->GetVolume(), 30.0f);
+        EXPECT_EQ(VolumeOf(handle), 30);
+        core->SetVolume(0, 0.0f);
+        EXPECT_EQ(core->GetVolume(), 32.5f);
+        core->SetVolume(2, 40.0f);
+        SetSetting("quorix_cfg/playback:volume_control_type", ConfigKind_Int, VOLUMECONTROL_INTERNAL);
+        core->ApplyConfig();
+    }
 }
 
 TEST_F(AudioCoreSettings, InternalVolumeSteps)

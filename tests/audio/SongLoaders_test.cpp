@@ -112,14 +112,14 @@ TEST_F(SongLoaders, TagsOfEachFormat)
     EXPECT_EQ(fromMp3.m_strListTitle, "Band - Title");
 
     const auto flac = quorix::test::MakeMedia(Media::Flac, Home() / "a.flac");
-    ASSERT_TRUE(quorix::test::RunQuiet("metaflac --set-tag=TITLE=' Spaced ' --set-tag=TRACKNUMBER=7 '" + flac.string() + "'"));
+    ASSERT_TRUE(quorix::test::RunQuiet("metaflac --set-tag=TITLE=' Spaced ' --set-tag=ARTIST=Band "
+                                       "--set-tag=TRACKNUMBER=7 '" + flac.string() + "'"));
     CSong fromFlac;
     ASSERT_TRUE(fromFlac.LoadStream(flac.c_str()));
-    EXPECT_EQ(fromFlac.m_strTitle, "<?>") << "the FLAC loader reads no tags";
-    fromFlac.ReadTags(false);
     EXPECT_EQ(fromFlac.m_strTitle, "Spaced");
     EXPECT_EQ(fromFlac.m_strTrack, "07");
-    EXPECT_EQ(fromFlac.m_strArtist, "<?>");
+    EXPECT_EQ(fromFlac.m_strAlbum, "<?>");
+    EXPECT_EQ(fromFlac.m_strListTitle, "Band - Spaced");
 
     const auto wav = quorix::test::MakeMedia(Media::Wav, Home() / "a.wav");
     CSong fromWav;

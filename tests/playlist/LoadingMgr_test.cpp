@@ -188,9 +188,11 @@ TEST_F(LoadingMgrTest, ReplaceEmptiesTheListAndPlaysItsOneSong)
     const auto songs = Songs(2);
     Load({songs[0]});
     loading->HandleFileInput_Replace(songs[1].c_str(), "", nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 0; }));
+    // The old list stays until the new song is in.
+    ASSERT_TRUE(PumpUntil([&] {
+        return PlayingIndex() == 0 && player->GetCurrentSong()->m_strPath == songs[1].c_str();
+    }));
     ASSERT_EQ(playlist->GetSongCount(), 1);
-    EXPECT_EQ(player->GetCurrentSong()->m_strPath, songs[1].c_str());
 
     // A locked playlist: only the warning, nothing changes.
     playlist->SetAccessFlag(PLAYLIST_ACCESS_WRITE, false, ACCESS_ID_NONE);
@@ -199,6 +201,49 @@ TEST_F(LoadingMgrTest, ReplaceEmptiesTheListAndPlaysItsOneSong)
                              "Try again later."));
     EXPECT_EQ(playlist->GetSongCount(), 1);
     playlist->SetAccessFlag(PLAYLIST_ACCESS_WRITE, true, ACCESS_ID_NONE);
+}
+
+TEST_F(LoadingMgrTest, AReplaceThatYieldsNoSongKeepsTheListAndSaysSo)
+{
+    const auto songs = Songs(2);
+    const std::filesystem::path folder = FreshFolder("replacements");
+    std::filesystem::copy_file(songs[1], folder / "b.wav");
+    std::ofstream(folder / "missing.m3u") << "gone.wav\nalso_gone.mp3\n";
+    std::ofstream(folder / "half.m3u") << "gone.wav\nb.wav\n";
+    std::ofstream(folder / "empty.m3u") << "#EXTM3U\n";
+    std::ofstream(folder / "damaged.xpl") << "not a playlist";
+    std::filesystem::create_directories(folder / "nothing");
+    const std::string broken = media::WriteFile("broken.mp3", "no mpeg here");
+    const struct {
+        std::string input;
+        int32_t songs;  // -1: the two songs kept
+    } cases[] = {
+        {(folder / "gone.wav").string(), -1},
+        {broken, -1},
+        {(folder / "missing.m3u").string(), -1},
+        {(folder / "absent.m3u").string(), -1},
+        {(folder / "nothing").string(), -1},
+        {(folder / "damaged.xpl").string(), -1},
+        {(folder / "half.m3u").string(), 1},
+        {(folder / "empty.m3u").string(), 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.input);
+        playlist->RemoveAllSongs();
+        Load({songs[0], songs[0]});
+        services.Clear();
+        ResetCallbacks();
+        loading->HandleFileInput_Replace(test.input.c_str(), "", RecordCallback);
+        ASSERT_TRUE(PumpUntil([] {
+            return !Callbacks().empty() && GLoadingMgr->IsQueueEmpty() && GLoadingMgr->GetThreadState() == LOADING_STATE_IDLE;
+        }));
+        PumpWaiting();
+        const bool kept = test.songs < 0;
+        EXPECT_EQ(playlist->GetSongCount(), kept ? 2 : test.songs);
+        EXPECT_EQ(services.Has("warning: Nothing could be loaded from '" + test.input +
+                               "'.\nThe playlist is kept as it was."),
+                  kept);
+    }
 }
 
 TEST_F(LoadingMgrTest, AWakeUpWithoutARequestIsSpurious)

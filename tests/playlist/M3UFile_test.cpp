@@ -80,6 +80,21 @@ TEST(M3UFile, WritesAbsoluteAndRelativePaths)
               "#EXTINF:-1,B\r\n../b.ogg\r\n");
 }
 
+TEST(M3UFile, ARelativeSaveKeepsSongsWithPathsPastTheOldLimit)
+{
+    // Folder names of 100 characters each: the relative path runs past 260.
+    const std::string deep = "music/" + std::string(100, 'x') + "/" + std::string(100, 'y') + "/" +
+                             std::string(100, 'z') + "/song.mp3";
+    TestSongs songs;
+    songs.Add((Home() / deep).c_str(), "Deep", 1.0f);
+    songs.Add((Home() / "b.ogg").c_str(), "B", 1.0f);
+    CString error;
+    const fs::path path = Home() / "lists" / "deep.m3u";
+    fs::create_directories(path.parent_path());
+    ASSERT_TRUE(SaveM3U(path.c_str(), songs.entries, true, error)) << error.GetString();
+    EXPECT_EQ(ReadBytes(path.string()), "#EXTM3U\r\n#EXTINF:1,Deep\r\n../" + deep + "\r\n#EXTINF:1,B\r\n../b.ogg\r\n");
+}
+
 TEST(M3UFile, WriteFailures)
 {
     TestSongs none;

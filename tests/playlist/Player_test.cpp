@@ -262,6 +262,22 @@ TEST_F(PlayerControls, SeekReachesTheCoreAndTheButtons)
     EXPECT_TRUE(services.calls.empty());
 }
 
+TEST_F(PlayerControls, AForwardSeekPastTheEndOfAPausedSongEndsFastForward)
+{
+    Load(Songs(1));
+    player->PlayIndex(0);
+    player->Pause();
+    services.Clear();
+    player->Seek(3, 100000);
+    EXPECT_TRUE(services.Has("state 12 off"));
+    EXPECT_TRUE(services.Has("state 13 off"));
+    EXPECT_FALSE(services.Has("state 13 on"));
+    // One step back from the end is inside again.
+    services.Clear();
+    player->Seek(6, 0);
+    EXPECT_TRUE(services.Has("state 13 on"));
+}
+
 TEST_F(PlayerControls, VolumeInAllThreeModes)
 {
     player->SetVolume(2, 40.0f);

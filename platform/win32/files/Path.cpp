@@ -118,13 +118,10 @@ BOOL PathAppendA(LPSTR path, LPCSTR more)
     return Store(path, CanonicalPath(joined));
 }
 
-BOOL PathRelativePathToA(LPSTR path, LPCSTR from, DWORD attrFrom, LPCSTR to, DWORD)
+std::string RelativePath(const std::string& from, DWORD attrFrom, const std::string& to)
 {
-    if (!path)
-        return FALSE;
-    path[0] = '\0';
-    if (!IsAbsolute(from) || !IsAbsolute(to))
-        return FALSE;
+    if (!IsAbsolute(from.c_str()) || !IsAbsolute(to.c_str()))
+        return {};
     std::string fromFolder = CanonicalPath(from);
     if (!(attrFrom & FILE_ATTRIBUTE_DIRECTORY))
         fromFolder = ParentFolder(fromFolder);
@@ -142,7 +139,18 @@ BOOL PathRelativePathToA(LPSTR path, LPCSTR from, DWORD attrFrom, LPCSTR to, DWO
     }
     for (size_t i = common; i < target.size(); ++i)
         result += "/" + target[i];
-    return Store(path, result);
+    return result;
+}
+
+BOOL PathRelativePathToA(LPSTR path, LPCSTR from, DWORD attrFrom, LPCSTR to, DWORD)
+{
+    if (!path)
+        return FALSE;
+    path[0] = '\0';
+    if (!from || !to)
+        return FALSE;
+    const std::string result = RelativePath(from, attrFrom, to);
+    return !result.empty() && Store(path, result);
 }
 
 BOOL PathIsSameRootA(LPCSTR path1, LPCSTR path2)

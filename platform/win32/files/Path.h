@@ -31,7 +31,11 @@ inline BOOL PathAppend(LPSTR path, LPCSTR more)
 }
 
 // "./x" when to lies below from's folder, else "../x"; from is taken as a
-// folder when attrFrom has FILE_ATTRIBUTE_DIRECTORY. Both must be absolute.
+// folder when attrFrom has FILE_ATTRIBUTE_DIRECTORY. Both must be absolute:
+// otherwise the result is empty. No length limit.
+std::string RelativePath(const std::string& from, DWORD attrFrom, const std::string& to);
+
+// RelativePath into a MAX_PATH buffer.
 BOOL PathRelativePathToA(LPSTR path, LPCSTR from, DWORD attrFrom, LPCSTR to, DWORD attrTo);
 inline BOOL PathRelativePathTo(LPSTR path, LPCSTR from, DWORD attrFrom, LPCSTR to, DWORD attrTo)
 {

@@ -5,6 +5,7 @@
 
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
+#include "platform/win32/gdi/GdiRect.h"
 #include "skin/manager/SkinManagerServices.h"
 #include "skin/manager/SkinMainButton.h"
 #include "skin/manager/SkinPanel.h"
@@ -105,6 +106,38 @@ TEST(MainWindowComponents, HiddenVisualEffectsTakeTheirPanelOut)
     GetRgnBox(shape, &box);
     EXPECT_EQ(box.bottom, main.record->m_nHeight);
     DeleteObject(shape);
+}
+
+TEST(MainWindowComponents, AHiddenPlaylistLeavesNothingOfItsPanelsAndComesBackWhole)
+{
+    // The built-in skin frames its rows: the panel is higher than its rows and one pixel.
+    const SkinLayout skin;
+    Settings settings(true, skin.rows, true);
+    MainWindow main;
+    SkinnedWindowRecord& record = *main.record;
+    const int playlistHeight = PanelHeight(record, Panel_PlaylistTop) + PanelHeight(record, Panel_PlaylistMiddle) +
+                               PanelHeight(record, Panel_PlaylistBottom);
+    const RECT bottom = record.m_Panels[Panel_Bottom]->region.GetBox();
+
+    main.manager.TogglePlaylist();
+    EXPECT_EQ(record.m_nHeight, skin.height - playlistHeight);
+    EXPECT_EQ(record.m_Panels[Panel_Bottom]->region.GetBox().top, record.m_Panels[Panel_XVF]->region.GetBox().bottom);
+    const HRGN shape = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(main.window.GetSafeHwnd(), shape), ERROR);
+    const HRGN rest = CreateRectRgn(0, 0, 0, 0);
+    for (int id : {Panel_PlaylistTop, Panel_PlaylistMiddle, Panel_PlaylistBottom}) {
+        if (const HRGN region = record.m_Panels[static_cast<size_t>(id)]->region.Get(false, nullptr))
+            CombineRgn(rest, rest, region, RGN_OR);
+    }
+    CombineRgn(rest, rest, shape, RGN_AND);
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(rest, &box), NULLREGION) << "a sliver from " << box.top << " to " << box.bottom;
+    DeleteObject(rest);
+    DeleteObject(shape);
+
+    main.manager.TogglePlaylist();
+    EXPECT_EQ(record.m_nHeight, skin.height);
+    EXPECT_TRUE(EqualRect(&record.m_Panels[Panel_Bottom]->region.GetBox(), &bottom));
 }
 
 TEST(MainWindowComponents, HidingTheVisualEffectsRedrawsOnlyWhatMovedOverTheOldPicture)

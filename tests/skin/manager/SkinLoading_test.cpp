@@ -115,6 +115,12 @@ TEST(SkinLoading, EachFaultOfAUserSkinGivesOneBoxAndTheBuiltInSkin)
          report + "General - Failed to load File: [slidebar_map.*]\n" + tail},
         {"a stray map colour", [] { PaintPixel("button_map_part", 0, 0, 0xFF0000); },
          report + "Button.Part - Map contains invalid color: (#FF0000)"},
+        {"a stray colour in the check box's map", [] { PaintPixel("checkbox_map", 13, 0, 0xFF0000); },
+         report + "Checkbox - Map contains invalid color: (#FF0000)"},
+        {"a check box state larger than the one before",
+         [] { PaintPixel("checkbox_map", 41, 0, 0x0069FF); },
+         "error-topmost: The following errors occured while loading skin: 'User':\n\n"
+         "Checkbox - Unequal size or region: Normal (#00B4FF) != Hover (#0069FF)\n"},
         {"maps of unequal size", [] { Narrow("scrollbar_map"); },
          report + "Scrollbar - Skin and map have unequal size: ["},
         {"dialog frame and map of unequal size", [] { Narrow("dialog_base_nofocus"); },

@@ -169,6 +169,15 @@ TEST_F(InfoboxText, StoppedTheGeneralBoxSummarisesThePlaylistAndStaysThere)
     EXPECT_EQ(general->nKind, InfoKind_Summary);
 }
 
+TEST_F(InfoboxText, TheLoadingTextGoesOnceNothingIsLoading)
+{
+    // Chosen while a request waited; the thread took it before the kept update came.
+    manager.Infobox_ShowMessage(nullptr, Infobox_General, InfoKind_Loading, false);
+    manager.Infobox_UpdateGeneral(nullptr, true, false);
+    EXPECT_EQ(general->nKind, InfoKind_Summary);
+    EXPECT_EQ(Text(*general), "Playlist: no songs loaded");
+}
+
 TEST_F(InfoboxText, PlayingTheTimerRotatesTitleFormatAndSummary)
 {
     Load(Songs(1));

@@ -333,8 +333,10 @@ TEST(PlaylistPanel, HidingRemovesItsRowsAndEdgesAndShowingBringsThemBack)
     const RECT list = playlist.region.GetBox();
     ASSERT_GT(rows, 0);
 
+    // The middle panel goes whole: its rows and whatever the skin draws around them.
+    const int shrink = edges + Height(group.Box(Panel_PlaylistMiddle));
+    ASSERT_GE(Height(group.Box(Panel_PlaylistMiddle)), rows * rowHeight + 1);
     group.manager.TogglePlaylist();
-    const int shrink = edges + rows * rowHeight + 1;
     EXPECT_EQ(group.record->m_nHeight, height - shrink);
     EXPECT_EQ(group.ClientHeight(), height - shrink);
     EXPECT_EQ(playlist.nCurRows, 0);
