@@ -1,6 +1,6 @@
 #include "app/AppComponentWindows.h"
 
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 #include "skin/manager/SkinMgr.h"
 
 void AppComponentWindows::Toolpool_Create(CSkinMgr& manager, CWnd* mainWindow)

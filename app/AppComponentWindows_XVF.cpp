@@ -2,7 +2,7 @@
 
 #include "components/xvf/SkinMgr_XVF_Modes.h"
 #include "skin/manager/SkinMgr.h"
-#include "skin/manager/SkinnedWindowRecord.h"
+#include "skin/manager/window/SkinnedWindowRecord.h"
 
 bool AppComponentWindows::Plugins_InitSystem()
 {

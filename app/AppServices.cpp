@@ -3,7 +3,7 @@
 #include "platform/win32/window/MessageBox.h"
 #include "platform/win32/shell/Shell.h"
 #include "platform/win32/files/ProgramFolder.h"
-#include "runtime/PathUtils.h"
+#include "runtime/files/PathUtils.h"
 #include "runtime/RuntimeServices.h"
 
 namespace {

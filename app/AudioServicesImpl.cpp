@@ -2,9 +2,9 @@
 
 #include "app/ComponentWindows.h"
 #include "app/MainThread.h"
-#include "playlist/LoadingMgr.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
+#include "playlist/loading/LoadingMgr.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
 #include "skin/manager/SkinMgr.h"
 
 int32_t AudioServicesImpl::Playlist_IsGrouped()

@@ -4,10 +4,10 @@
 #include "app/AppServices.h"
 #include "config/ConfigBlockHandle.h"
 #include "config/ConfigTree.h"
-#include "runtime/LogFiles.h"
-#include "runtime/PathUtils.h"
+#include "runtime/log/LogFiles.h"
+#include "runtime/files/PathUtils.h"
 #include "runtime/RuntimeServices.h"
-#include "runtime/UnreadableFile.h"
+#include "runtime/files/UnreadableFile.h"
 
 #include <algorithm>
 #include <cstdio>

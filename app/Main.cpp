@@ -10,7 +10,7 @@
 #include "platform/qt/QtTray.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "runtime/Heap.h"
-#include "runtime/crash/CrashDialogServices.h"
+#include "runtime/crash/dialogs/CrashDialogServices.h"
 #include "runtime/crash/CrashHandler.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "app/NullComponentWindows.h"
 
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 #include "skin/manager/SkinMgr.h"
 
 void NullComponentWindows::CreateWindows(CSkinMgr&, CWnd*)

@@ -1,10 +1,10 @@
 #include "app/QuorixApp.h"
 
-#include "app/DesktopAssociations.h"
+#include "app/desktop/DesktopAssociations.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "platform/win32/shell/Shell.h"
-#include "playlist/PlayerSettings.h"
-#include "runtime/FileTypeClass.h"
+#include "playlist/player/PlayerSettings.h"
+#include "runtime/files/FileTypeClass.h"
 
 namespace {
 

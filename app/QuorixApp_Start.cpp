@@ -4,18 +4,18 @@
 #include "app/QuorixApp.h"
 
 #include "app/AppServices.h"
-#include "app/IPCChannels.h"
-#include "app/QuorixWnd.h"
+#include "app/instance/IPCChannels.h"
+#include "app/window/QuorixWnd.h"
 #include "app/SettingsFiles.h"
 #include "app/SettingsRegistry.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/files/FileSystem.h"
 #include "platform/win32/kernel/Thread.h"
-#include "runtime/PathUtils.h"
+#include "runtime/files/PathUtils.h"
 #include "runtime/crash/CrashContext.h"
 #include "runtime/crash/CrashHandler.h"
-#include "runtime/crash/CrashReportTexts.h"
-#include "skin/controls/MessageBoxes.h"
+#include "runtime/crash/report/CrashReportTexts.h"
+#include "skin/controls/windows/MessageBoxes.h"
 
 #include <ctime>
 #include <filesystem>

@@ -2,10 +2,10 @@
 
 #include "app/MainThread.h"
 #include "audio/AudioCore.h"
-#include "runtime/DumpContext.h"
-#include "runtime/LanguageMgr.h"
-#include "skin/controls/FontMgr.h"
-#include "skin/controls/MessageBoxes.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/language/LanguageMgr.h"
+#include "skin/controls/images/FontMgr.h"
+#include "skin/controls/windows/MessageBoxes.h"
 #include "skin/manager/SkinMgr.h"
 
 void RuntimeServicesImpl::MessageBoxInfo(const CString& text)

@@ -1,7 +1,7 @@
 #include "app/SessionEnd.h"
 
 #include "app/QuorixApp.h"
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 #include "platform/win32/window/SessionModal.h"
 #include "playlist/MainThreadCalls.h"
 #include "runtime/crash/CrashContext.h"

@@ -1,11 +1,11 @@
 #include "app/SettingsFiles.h"
 
 #include "config/ConfigTree.h"
-#include "runtime/LogFiles.h"
-#include "runtime/PathUtils.h"
+#include "runtime/log/LogFiles.h"
+#include "runtime/files/PathUtils.h"
 #include "runtime/RuntimeServices.h"
-#include "runtime/StringUtils.h"
-#include "runtime/UnreadableFile.h"
+#include "runtime/text/StringUtils.h"
+#include "runtime/files/UnreadableFile.h"
 
 bool LoadSettingsFile(CConfigTree& settings, const CConfigTree& defaults, const CString& path)
 {

@@ -3,11 +3,11 @@
 #include "app/AppServices.h"
 #include "app/ComponentWindows.h"
 #include "app/MainThread.h"
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 #include "components/playlist/SkinMgr_Playlist.h"
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 #include "skin/manager/SkinMgr.h"
-#include "skin/manager/SkinnedWindowRecord.h"
+#include "skin/manager/window/SkinnedWindowRecord.h"
 
 void SkinManagerServicesImpl::CreateComponentWindows(CSkinMgr& manager, CWnd* mainWindow)
 {

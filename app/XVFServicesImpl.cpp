@@ -1,7 +1,7 @@
 #include "app/XVFServicesImpl.h"
 
-#include "app/ContextMenu.h"
-#include "app/QuorixWnd.h"
+#include "app/commands/ContextMenu.h"
+#include "app/window/QuorixWnd.h"
 
 namespace {
 

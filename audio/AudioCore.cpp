@@ -3,7 +3,7 @@
 #include "audio/AudioServices.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/kernel/Thread.h"
-#include "runtime/WriteLockGuard.h"
+#include "runtime/locks/WriteLockGuard.h"
 
 #include <algorithm>
 

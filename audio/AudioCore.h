@@ -7,8 +7,8 @@
 #include "audio/AudioLibrary.h"
 #include "audio/AudioVolumeCtrl.h"
 #include "platform/mfc/Afx.h"
-#include "runtime/ReadWriteLock.h"
-#include "runtime/Task.h"
+#include "runtime/locks/ReadWriteLock.h"
+#include "runtime/tasks/Task.h"
 
 #include <memory>
 

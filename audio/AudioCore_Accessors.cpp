@@ -2,9 +2,9 @@
 #include "audio/AudioCore_FFTAccessor.h"
 #include "audio/AudioCore_LVLAccessor.h"
 #include "audio/AudioCore_PCMAccessor.h"
-#include "runtime/DumpContext.h"
-#include "runtime/LogFiles.h"
-#include "runtime/ReadLockGuard.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/log/LogFiles.h"
+#include "runtime/locks/ReadLockGuard.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "audio/AudioCore.h"
 
-#include "runtime/ReadLockGuard.h"
-#include "runtime/WriteLockGuard.h"
+#include "runtime/locks/ReadLockGuard.h"
+#include "runtime/locks/WriteLockGuard.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "audio/AudioCore.h"
 
 #include "audio/AudioResultCode.h"
-#include "runtime/DumpContext.h"
-#include "runtime/PathUtils.h"
-#include "runtime/WriteLockGuard.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/files/PathUtils.h"
+#include "runtime/locks/WriteLockGuard.h"
 
 #include <algorithm>
 

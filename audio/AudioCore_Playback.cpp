@@ -1,9 +1,9 @@
 #include "audio/AudioCore.h"
 
 #include "platform/win32/kernel/Thread.h"
-#include "runtime/DumpContext.h"
-#include "runtime/ReadLockGuard.h"
-#include "runtime/WriteLockGuard.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/locks/ReadLockGuard.h"
+#include "runtime/locks/WriteLockGuard.h"
 
 #include <algorithm>
 #include <cmath>

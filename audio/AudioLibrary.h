@@ -5,6 +5,6 @@
 // The core includes this header only, never the library's parts one by one.
 
 #include "platform/audiolib/Bass.h"
-#include "platform/audiolib/BassCd.h"
-#include "platform/audiolib/BassFx.h"
-#include "platform/audiolib/BassWma.h"
+#include "platform/audiolib/cd/BassCd.h"
+#include "platform/audiolib/engine/BassFx.h"
+#include "platform/audiolib/formats/BassWma.h"

@@ -6,7 +6,7 @@
 // fallback answers as an empty, ungrouped playlist with no windows and no mixer.
 
 #include "audio/AudioVolumeCtrl.h"
-#include "platform/mfc/String.h"
+#include "platform/mfc/values/String.h"
 #include "platform/win32/Types.h"
 
 #include <memory>

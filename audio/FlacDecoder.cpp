@@ -4,7 +4,7 @@
 #include "platform/audiolib/Bass.h"
 #include "platform/win32/files/File.h"
 #include "platform/win32/files/FileSystem.h"
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,9 +4,9 @@
 
 #include "audio/AudioServices.h"
 #include "audio/titles/TitleFormat.h"
-#include "runtime/NumberFormat.h"
-#include "runtime/PathUtils.h"
-#include "runtime/StringUtils.h"
+#include "runtime/text/NumberFormat.h"
+#include "runtime/files/PathUtils.h"
+#include "runtime/text/StringUtils.h"
 
 namespace {
 

@@ -9,8 +9,8 @@ class Mp3Tags;
 
 #include "audio/SongRecordVersion.h"
 #include "platform/mfc/Afx.h"
-#include "runtime/ArchiveStream.h"
-#include "runtime/CriticalSectionLock.h"
+#include "runtime/files/ArchiveStream.h"
+#include "runtime/locks/CriticalSectionLock.h"
 
 // Flag bits of CSong::m_nFlags. Bits 0x40 and 0x80 have no meaning and survive Reset.
 inline constexpr BYTE SONGFLAG_LOADED = 0x01;

@@ -4,12 +4,12 @@
 
 #include "audio/AudioServices.h"
 #include "audio/Song.h"
-#include "platform/mfc/Time.h"
+#include "platform/mfc/values/Time.h"
 #include "platform/win32/files/FileSystem.h"
-#include "runtime/Conversions.h"
-#include "runtime/DumpContext.h"
-#include "runtime/NumberFormat.h"
-#include "runtime/PathUtils.h"
+#include "runtime/text/Conversions.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/text/NumberFormat.h"
+#include "runtime/files/PathUtils.h"
 
 #include <bit>
 #include <cmath>

@@ -7,10 +7,10 @@
 #include "audio/tags/Mp3Tags.h"
 #include "audio/titles/Mp3HeaderText.h"
 #include "audio/titles/TechnicalText.h"
-#include "runtime/Conversions.h"
-#include "runtime/NumberFormat.h"
+#include "runtime/text/Conversions.h"
+#include "runtime/text/NumberFormat.h"
 #include "runtime/RuntimeServices.h"
-#include "runtime/StringUtils.h"
+#include "runtime/text/StringUtils.h"
 
 #include <FLAC/metadata.h>
 

@@ -6,8 +6,8 @@
 
 #include "audio/AudioServices.h"
 #include "audio/Song.h"
-#include "runtime/Conversions.h"
-#include "runtime/DumpContext.h"
+#include "runtime/text/Conversions.h"
+#include "runtime/log/DumpContext.h"
 
 namespace {
 

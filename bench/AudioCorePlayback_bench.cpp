@@ -6,7 +6,7 @@
 #include "audio/AudioCore.h"
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
-#include "platform/audiolib/Clock.h"
+#include "platform/audiolib/output/Clock.h"
 #include "tests/platform/audiolib/Media.h"
 
 #include <benchmark/benchmark.h>

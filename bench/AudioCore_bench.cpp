@@ -8,7 +8,7 @@
 #include "audio/FlacDecoder.h"
 #include "audio/PackPcmWithDither.h"
 #include "platform/audiolib/Bass.h"
-#include "platform/audiolib/Clock.h"
+#include "platform/audiolib/output/Clock.h"
 #include "tests/platform/audiolib/Media.h"
 
 #include <FLAC/stream_decoder.h>

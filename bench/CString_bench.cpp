@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mfc/String.h"
+#include "platform/mfc/values/String.h"
 
 namespace {
 

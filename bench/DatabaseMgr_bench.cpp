@@ -1,5 +1,5 @@
 // The autosave every minute writes the whole database; the start-up reads it.
-#include "runtime/DatabaseMgr.h"
+#include "runtime/files/DatabaseMgr.h"
 #include "tests/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>

@@ -1,8 +1,8 @@
 // What a crash costs the handler: disassembling the code window around the
 // fault and naming addresses through the symbol file.
 #include "platform/win32/files/ProgramFolder.h"
-#include "runtime/crash/DebugInfo.h"
-#include "runtime/crash/X86Disassembler.h"
+#include "runtime/crash/symbols/DebugInfo.h"
+#include "runtime/crash/disassembly/X86Disassembler.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Key-file lookups as the interface makes them (texts by "Section|Key"),
 // parsing the built-in language, and a language load over prepared keys.
 #include "platform/win32/gdi/GdiResource.h"
-#include "runtime/KeyFile.h"
+#include "runtime/files/KeyFile.h"
 
 #include <benchmark/benchmark.h>
 

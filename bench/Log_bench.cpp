@@ -1,6 +1,6 @@
 // The log call sits on hot paths: with logging off it must cost next to
 // nothing, and with logging on many threads must queue lines without loss.
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 
 #include <benchmark/benchmark.h>
 

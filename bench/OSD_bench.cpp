@@ -6,8 +6,8 @@
 #include "components/osd/AlphaSplashWnd_Pro7.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
-#include "runtime/OptionalEntryPoints.h"
-#include "skin/controls/FontMgr.h"
+#include "runtime/drawing/OptionalEntryPoints.h"
+#include "skin/controls/images/FontMgr.h"
 #include "tests/TemporaryFolder.h"
 
 #include <benchmark/benchmark.h>

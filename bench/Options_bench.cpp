@@ -8,8 +8,8 @@
 #include "dialogs/options/OptionsDialog.h"
 #include "platform/win32/Window.h"
 #include "runtime/Heap.h"
-#include "runtime/LanguageMgr.h"
-#include "skin/controls/SkinWnd.h"
+#include "runtime/language/LanguageMgr.h"
+#include "skin/controls/windows/SkinWnd.h"
 #include "skin/manager/SkinMgr.h"
 #include "tests/TemporaryFolder.h"
 

@@ -20,9 +20,9 @@
 
 #include "audio/Song.h"
 #include "platform/win32/files/FileSave.h"
-#include "playlist/M3UFile.h"
-#include "playlist/Playlist.h"
-#include "playlist/XPLPlaylist.h"
+#include "playlist/files/M3UFile.h"
+#include "playlist/model/Playlist.h"
+#include "playlist/files/XPLPlaylist.h"
 
 namespace {
 

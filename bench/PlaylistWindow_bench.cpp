@@ -15,9 +15,9 @@
 #include "bench/LargeCollection.h"
 #include "components/playlist/SkinMgr_Playlist.h"
 #include "playlist/PlaylistServices.h"
-#include "runtime/OptionalEntryPoints.h"
-#include "skin/controls/SkinBitmapBuffer.h"
-#include "skin/controls/SkinWnd.h"
+#include "runtime/drawing/OptionalEntryPoints.h"
+#include "skin/controls/images/SkinBitmapBuffer.h"
+#include "skin/controls/windows/SkinWnd.h"
 #include "skin/manager/SkinMgr.h"
 
 #include <benchmark/benchmark.h>

@@ -7,8 +7,8 @@
 #include "audio/AudioServices.h"
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
-#include "playlist/Playlist.h"
-#include "playlist/PlaylistAction.h"
+#include "playlist/model/Playlist.h"
+#include "playlist/model/PlaylistAction.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Speed goals of the skin bitmaps: a 400 x 300 frame drawn opaque (1 GB/s and more)
 // and colour-keyed (300 Mpx/s and more), and the region of one colour of a 400 x 300
 // colour map (1 ms at most).
-#include "skin/controls/Bitmap_Skin_Map.h"
-#include "skin/controls/SkinBitmapBuffer.h"
+#include "skin/controls/images/Bitmap_Skin_Map.h"
+#include "skin/controls/images/SkinBitmapBuffer.h"
 
 #include "platform/win32/Gdi.h"
 

@@ -3,8 +3,8 @@
 #include "config/ConfigTree.h"
 #include "platform/imagelib/xImage.h"
 #include "platform/win32/Gdi.h"
-#include "runtime/OptionalEntryPoints.h"
-#include "skin/manager/LayerList.h"
+#include "runtime/drawing/OptionalEntryPoints.h"
+#include "skin/manager/layers/LayerList.h"
 #include "skin/manager/SkinMgr.h"
 
 #include <benchmark/benchmark.h>

@@ -2,13 +2,13 @@
 // and building the main window's buffer, the same with every image already
 // decoded (the element builders and the layers alone), a full recomposition
 // of that buffer, and recomposing one dirty button.
-#include "skin/controls/SkinResourceImages.h"
-#include "skin/controls/SkinWnd.h"
-#include "skin/manager/SkinMainButton.h"
+#include "skin/controls/images/SkinResourceImages.h"
+#include "skin/controls/windows/SkinWnd.h"
+#include "skin/manager/elements/SkinMainButton.h"
 #include "skin/manager/SkinMgr.h"
-#include "skin/manager/SkinPanel.h"
-#include "skin/manager/SkinProgbar.h"
-#include "skin/manager/SkinInfobox.h"
+#include "skin/manager/elements/SkinPanel.h"
+#include "skin/manager/elements/SkinProgbar.h"
+#include "skin/manager/elements/SkinInfobox.h"
 #include "runtime/Heap.h"
 #include "tests/TemporaryFolder.h"
 

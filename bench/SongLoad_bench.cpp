@@ -15,7 +15,7 @@
 #include "audio/AudioLibrary.h"
 #include "audio/Song.h"
 #include "audio/tags/Id3TagWriter.h"
-#include "platform/mfc/MemFile.h"
+#include "platform/mfc/files/MemFile.h"
 #include "tests/TemporaryFolder.h"
 
 namespace {

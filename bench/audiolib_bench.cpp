@@ -4,7 +4,7 @@
 // cost of playing an MP3 in real time; and the memory of an open stream.
 
 #include "platform/audiolib/Bass.h"
-#include "platform/audiolib/Clock.h"
+#include "platform/audiolib/output/Clock.h"
 #include "tests/platform/audiolib/Media.h"
 
 #include <FLAC/stream_decoder.h>

@@ -3,7 +3,7 @@
 // playing a 128 kbit/s radio stream in real time.
 
 #include "platform/audiolib/Bass.h"
-#include "platform/audiolib/Clock.h"
+#include "platform/audiolib/output/Clock.h"
 #include "tests/platform/audiolib/IcyServer.h"
 #include "tests/platform/audiolib/Media.h"
 

@@ -1,7 +1,7 @@
 // Song records are many small fields: the typed stream must stay cheap per field.
-#include "runtime/ArchiveStream.h"
+#include "runtime/files/ArchiveStream.h"
 
-#include "platform/mfc/MemFile.h"
+#include "platform/mfc/files/MemFile.h"
 
 #include <benchmark/benchmark.h>
 

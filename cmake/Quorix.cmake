@@ -6,7 +6,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
     list(APPEND QUORIX_WARNINGS -Wno-restrict)
 endif()
 
-# quorix_library(<target> [ALLOW_EMPTY] [DEPS <targets...>] [SOURCES <extra files...>] [EXCLUDE <files...>])
+# quorix_library(<target> [ALLOW_EMPTY] [DEPS <targets...>] [SUBDIRS <folders...>] [SOURCES <extra files...>] [EXCLUDE <files...>])
 # Builds every .cpp of the calling folder (and of the sub-folders named by SUBDIRS),
 # but those named by EXCLUDE, into a static library; headers are included from the
 # source root. ALLOW_EMPTY: a folder without code yet is an interface library.
@@ -34,17 +34,22 @@ function(quorix_library target)
     quorix_register_library(${target})
 endfunction()
 
-# quorix_test(<target> [SERIAL] [DEPS <targets...>])
-# One test program per test folder: every *_test.cpp of the calling folder.
+# quorix_test(<target> [SERIAL] [DEPS <targets...>] [SUBDIRS <folders...>])
+# One test program per test folder: every *_test.cpp of the calling folder and
+# of the sub-folders named by SUBDIRS.
 # SERIAL keeps the program's tests from running beside others: for tests that
 # follow real playback time, which a loaded machine would stretch.
 function(quorix_test target)
-    cmake_parse_arguments(ARG "SERIAL" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "" "DEPS;SUBDIRS" ${ARGN})
     set(serial FALSE)
     if(ARG_SERIAL)
         set(serial TRUE)
     endif()
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    foreach(sub IN LISTS ARG_SUBDIRS)
+        list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*_test.cpp)
+    endforeach()
+    file(GLOB sources CONFIGURE_DEPENDS ${globs})
     add_executable(${target} ${sources})
     target_compile_options(${target} PRIVATE ${QUORIX_WARNINGS})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} quorix_test_main)

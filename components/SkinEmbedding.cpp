@@ -1,6 +1,6 @@
 #include "components/SkinEmbedding.h"
 
-#include "skin/manager/SkinComponentPlacement.h"
+#include "skin/manager/window/SkinComponentPlacement.h"
 
 static_assert(int{CSkinEmbedding::Mode_Dynamic} == int{Embedding_Dynamic} &&
                   int{CSkinEmbedding::Mode_Static} == int{Embedding_Static} &&

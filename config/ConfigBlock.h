@@ -3,7 +3,7 @@
 
 #include "config/ConfigValue.h"
 #include "config/NamedCollection.h"
-#include "platform/mfc/String.h"
+#include "platform/mfc/values/String.h"
 
 class CConfigBlock {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/mfc/String.h"
+#include "platform/mfc/values/String.h"
 
 // The quoted form's escapes: tab, line feed, double quote and backslash.
 CString ConfigTextEscape(const char* text);

@@ -1,7 +1,7 @@
 #include "config/ConfigTree.h"
 
 #include "config/ConfigScanners.h"
-#include "runtime/StringUtils.h"
+#include "runtime/text/StringUtils.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -2,7 +2,7 @@
 #include "config/ConfigScanners.h"
 #include "config/ConfigTextEscape.h"
 #include "config/ConfigTree.h"
-#include "runtime/StringUtils.h"
+#include "runtime/text/StringUtils.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "config/ConfigVariant.h"
 
-#include "runtime/Conversions.h"
+#include "runtime/text/Conversions.h"
 
 #include <climits>
 #include <cmath>

@@ -2,7 +2,7 @@
 // One datum of a configuration value, readable as any other kind.
 
 #include "config/ConfigKind.h"
-#include "platform/mfc/String.h"
+#include "platform/mfc/values/String.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/mfc/Archive.h"
-#include "platform/mfc/MemFile.h"
+#include "platform/mfc/files/Archive.h"
+#include "platform/mfc/files/MemFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,11 +3,11 @@
 // a hang or a stray read.
 
 #include "platform/audiolib/Bass.h"
-#include "platform/audiolib/ModuleSource.h"
-#include "platform/audiolib/Mpg123Source.h"
-#include "platform/audiolib/VorbisSource.h"
-#include "platform/audiolib/WavSource.h"
-#include "platform/audiolib/WmaSource.h"
+#include "platform/audiolib/formats/ModuleSource.h"
+#include "platform/audiolib/formats/Mpg123Source.h"
+#include "platform/audiolib/formats/VorbisSource.h"
+#include "platform/audiolib/formats/WavSource.h"
+#include "platform/audiolib/formats/WmaSource.h"
 
 #include <cstddef>
 #include <cstdint>

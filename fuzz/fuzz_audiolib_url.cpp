@@ -3,7 +3,7 @@
 // input. An error code or a stream that plays, never a crash or a hang.
 
 #include "platform/audiolib/Bass.h"
-#include "platform/audiolib/Clock.h"
+#include "platform/audiolib/output/Clock.h"
 #include "tests/platform/audiolib/IcyServer.h"
 
 #include <chrono>

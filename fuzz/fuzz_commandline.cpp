@@ -1,8 +1,8 @@
 // Command lines and script files: any text tokenizes within its bytes,
 // parses into records that compose back, and script texts split into lines;
 // the tokenizer's own comment and line-end modes read any text too.
-#include "app/CommandLine.h"
-#include "app/StringTokenizer.h"
+#include "app/commands/CommandLine.h"
+#include "app/commands/StringTokenizer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The disassembler with the program's own rule table on arbitrary code.
 #include "platform/win32/files/ProgramFolder.h"
-#include "runtime/crash/X86Disassembler.h"
+#include "runtime/crash/disassembly/X86Disassembler.h"
 
 #include <cstddef>
 #include <cstdint>

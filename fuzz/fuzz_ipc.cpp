@@ -1,8 +1,8 @@
 // What another process left in the instance channels, and DDE command
 // texts: any bytes decode within their bounds and parse without effect
 // beyond the queue.
-#include "app/DDECommand.h"
-#include "app/IPCMessages.h"
+#include "app/commands/DDECommand.h"
+#include "app/instance/IPCMessages.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // Key files: any text parses, lookups of every parsed path find their entry,
 // and loading over prepared keys (create clear) adds nothing.
-#include "runtime/KeyFile.h"
+#include "runtime/files/KeyFile.h"
 
 #include <cstddef>
 #include <cstdint>

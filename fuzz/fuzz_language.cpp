@@ -1,7 +1,7 @@
 // Language files: any file in "languages/" is scanned and loaded over the
 // built-in English language without harm, and its texts wrap.
 #include "config/ConfigStores.h"
-#include "runtime/LanguageMgr.h"
+#include "runtime/language/LanguageMgr.h"
 #include "tests/TemporaryFolder.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 

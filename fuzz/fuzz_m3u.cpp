@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "playlist/M3UFile.h"
+#include "playlist/files/M3UFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

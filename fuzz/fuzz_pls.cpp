@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "playlist/PLSFile.h"
+#include "playlist/files/PLSFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

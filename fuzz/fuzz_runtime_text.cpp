@@ -1,12 +1,12 @@
 // Texts that reach the runtime from outside: Vorbis comments (UTF-8), colour
 // and hexadecimal values of skins and settings, and the paths and URLs of
 // playlists and command lines.
-#include "runtime/Conversions.h"
-#include "runtime/InputKind.h"
-#include "runtime/NumberFormat.h"
-#include "runtime/PathUtils.h"
-#include "runtime/StringUtils.h"
-#include "runtime/Utf8Conversion.h"
+#include "runtime/text/Conversions.h"
+#include "runtime/text/InputKind.h"
+#include "runtime/text/NumberFormat.h"
+#include "runtime/files/PathUtils.h"
+#include "runtime/text/StringUtils.h"
+#include "runtime/text/Utf8Conversion.h"
 
 #include <cstdlib>
 #include <string>

@@ -2,7 +2,7 @@
 // file, split into lines, tokenized and parsed into records that compose
 // back. A script nests no further: its own "-execute=" stays a record.
 
-#include "app/CommandLine.h"
+#include "app/commands/CommandLine.h"
 #include "tests/TemporaryFolder.h"
 
 #include <cstddef>

@@ -1,9 +1,9 @@
 // Feeds a skin image file (BMP, GIF or PNG by its first byte) through the skin-image
 // loader, the animation frames with their composition, and the colour-map regions.
-#include "skin/controls/Bitmap_Skin_Anim.h"
-#include "skin/controls/Bitmap_Skin_Map.h"
-#include "skin/controls/Bitmap_Skin_Plain.h"
-#include "skin/controls/SkinBitmapBuffer.h"
+#include "skin/controls/images/Bitmap_Skin_Anim.h"
+#include "skin/controls/images/Bitmap_Skin_Map.h"
+#include "skin/controls/images/Bitmap_Skin_Plain.h"
+#include "skin/controls/images/SkinBitmapBuffer.h"
 
 #include "platform/win32/Gdi.h"
 

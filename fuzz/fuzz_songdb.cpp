@@ -1,6 +1,6 @@
 // The database file: any bytes load without harm, a damaged file is set
 // aside unchanged, and what is saved loads and saves again to the same bytes.
-#include "runtime/DatabaseMgr.h"
+#include "runtime/files/DatabaseMgr.h"
 #include "runtime/RuntimeServices.h"
 #include "tests/TemporaryFolder.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/Song.h"
-#include "platform/mfc/MemFile.h"
+#include "platform/mfc/files/MemFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

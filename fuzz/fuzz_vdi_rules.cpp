@@ -1,6 +1,6 @@
 // A rule file from arbitrary bytes, run over a code sample: expansion,
 // matching and formatting must stay inside their buffers and end.
-#include "runtime/crash/X86Disassembler.h"
+#include "runtime/crash/disassembly/X86Disassembler.h"
 
 #include <cstddef>
 #include <cstdint>

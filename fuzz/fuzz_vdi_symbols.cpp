@@ -1,7 +1,7 @@
 // The symbol file reader on arbitrary bytes: parsing and lookups must stay
 // inside the block.
-#include "runtime/crash/DebugInfo.h"
-#include "runtime/crash/VdiFormat.h"
+#include "runtime/crash/symbols/DebugInfo.h"
+#include "runtime/crash/symbols/VdiFormat.h"
 
 #include <cstddef>
 #include <cstdint>

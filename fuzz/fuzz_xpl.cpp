@@ -6,7 +6,7 @@
 #include <string>
 
 #include "audio/Song.h"
-#include "playlist/XPLFile.h"
+#include "playlist/files/XPLFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

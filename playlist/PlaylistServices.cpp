@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "audio/Song.h"
-#include "runtime/PathUtils.h"
+#include "runtime/files/PathUtils.h"
 #include "runtime/RuntimeServices.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "runtime/RuntimeServices.h"
 
 #include "platform/win32/Gdi.h"
-#include "runtime/LogFiles.h"
+#include "runtime/log/LogFiles.h"
 
 #include <atomic>
 #include <cstdio>

@@ -1,11 +1,11 @@
 // Turning command-line texts and script files into command records.
-#include "app/CommandLine.h"
+#include "app/commands/CommandLine.h"
 
-#include "app/StringTokenizer.h"
-#include "runtime/DumpContext.h"
-#include "runtime/InputKind.h"
+#include "app/commands/StringTokenizer.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/text/InputKind.h"
 #include "platform/win32/files/WholeFileRead.h"
-#include "runtime/PathUtils.h"
+#include "runtime/files/PathUtils.h"
 
 #include <cctype>
 #include <climits>

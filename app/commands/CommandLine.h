@@ -5,8 +5,8 @@
 // back into text for the progress display, and the list tells whether it
 // needs the step-by-step runner.
 
-#include "app/CommandRecord.h"
-#include "playlist/LoadingMgr.h"
+#include "app/commands/CommandRecord.h"
+#include "playlist/loading/LoadingMgr.h"
 
 #include <string>
 #include <vector>

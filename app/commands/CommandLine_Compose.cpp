@@ -1,5 +1,5 @@
 // Records back into text, and whether a list needs the step-by-step runner.
-#include "app/CommandLine.h"
+#include "app/commands/CommandLine.h"
 
 #include <algorithm>
 #include <cstdlib>

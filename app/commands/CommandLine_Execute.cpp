@@ -1,17 +1,17 @@
 // Carrying out one command record on the player, the playlist, the loading
 // manager and the main window.
-#include "app/CommandLine.h"
+#include "app/commands/CommandLine.h"
 
-#include "app/AutoLink.h"
-#include "app/CommandWindow.h"
-#include "app/PlayPause.h"
-#include "app/VolumeSlide.h"
+#include "app/desktop/AutoLink.h"
+#include "app/commands/CommandWindow.h"
+#include "app/window/PlayPause.h"
+#include "app/window/VolumeSlide.h"
 #include "audio/AudioCore.h"
-#include "playlist/LoadingMgr.h"
+#include "playlist/loading/LoadingMgr.h"
 #include "playlist/MainThreadCalls.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
-#include "runtime/DumpContext.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
+#include "runtime/log/DumpContext.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "app/CommandWindow.h"
+#include "app/commands/CommandWindow.h"
 
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // ids, short-cut texts, greyed entries and marks. Kinds with sub-menus build
 // those first; a sub-menu belongs to its parent once appended.
 
-#include "app/ContextMenu.h"
+#include "app/commands/ContextMenu.h"
 
-#include "app/CommandRanges.h"
+#include "app/commands/CommandRanges.h"
 #include "platform/audiolib/Bass.h"
-#include "runtime/LanguageMgr.h"
+#include "runtime/language/LanguageMgr.h"
 
 #include <algorithm>
 

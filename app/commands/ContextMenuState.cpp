@@ -2,18 +2,18 @@
 // without taking any lock: a menu may be stale by the time an entry is
 // chosen, and every command tests its conditions again.
 
-#include "app/ContextMenu.h"
+#include "app/commands/ContextMenu.h"
 
 #include "app/ComponentWindows.h"
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 #include "audio/AudioCore.h"
 #include "config/ConfigStores.h"
 #include "platform/audiolib/Bass.h"
-#include "playlist/LoadingMgr.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
+#include "playlist/loading/LoadingMgr.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
 #include "skin/manager/SkinMgr.h"
-#include "skin/manager/SkinPanel.h"
+#include "skin/manager/elements/SkinPanel.h"
 
 #include <cstdio>
 

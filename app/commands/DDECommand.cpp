@@ -1,8 +1,8 @@
-#include "app/DDECommand.h"
+#include "app/commands/DDECommand.h"
 
-#include "app/RemoteInputWindow.h"
-#include "playlist/LoadingMgr.h"
-#include "runtime/DumpContext.h"
+#include "app/instance/RemoteInputWindow.h"
+#include "playlist/loading/LoadingMgr.h"
+#include "runtime/log/DumpContext.h"
 
 #include <cstring>
 

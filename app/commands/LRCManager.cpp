@@ -1,14 +1,14 @@
-#include "app/LRCManager.h"
+#include "app/commands/LRCManager.h"
 
-#include "app/CommandLine.h"
-#include "app/RemoteInputWindow.h"
+#include "app/commands/CommandLine.h"
+#include "app/instance/RemoteInputWindow.h"
 #include "platform/win32/Window.h"
-#include "playlist/Playlist.h"
-#include "runtime/DumpContext.h"
-#include "runtime/LanguageMgr.h"
+#include "playlist/model/Playlist.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/language/LanguageMgr.h"
 #include "runtime/SystemVersion.h"
-#include "runtime/TaskMgr.h"
-#include "skin/controls/FontMgr.h"
+#include "runtime/tasks/TaskMgr.h"
+#include "skin/controls/images/FontMgr.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,9 +4,9 @@
 // slides), and shows a progress heading with the previous, current and next
 // command. Its stop button ends a script early.
 
-#include "skin/controls/FontHandle.h"
-#include "skin/controls/SkinButton.h"
-#include "skin/controls/SkinWnd.h"
+#include "skin/controls/images/FontHandle.h"
+#include "skin/controls/controls/SkinButton.h"
+#include "skin/controls/windows/SkinWnd.h"
 
 class CCommandLine;
 

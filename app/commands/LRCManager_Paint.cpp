@@ -1,12 +1,12 @@
 // The runner's progress: the heading split into the done and the open part,
 // and the commands around the running one.
-#include "app/LRCManager.h"
+#include "app/commands/LRCManager.h"
 
-#include "app/CommandLine.h"
-#include "platform/mfc/PaintDC.h"
+#include "app/commands/CommandLine.h"
+#include "platform/mfc/gdi/PaintDC.h"
 #include "platform/win32/Gdi.h"
-#include "runtime/TextMeasure.h"
-#include "skin/controls/AFMemoryDC.h"
+#include "runtime/drawing/TextMeasure.h"
+#include "skin/controls/images/AFMemoryDC.h"
 #include "skin/controls/SkinControlsServices.h"
 
 namespace {

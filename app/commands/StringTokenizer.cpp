@@ -1,4 +1,4 @@
-#include "app/StringTokenizer.h"
+#include "app/commands/StringTokenizer.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "app/AutoLink.h"
+#include "app/desktop/AutoLink.h"
 
 #include "platform/win32/files/ProgramFolder.h"
-#include "runtime/DumpContext.h"
-#include "runtime/ShellUtils.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/files/ShellUtils.h"
 
 #include <cstdlib>
 #include <filesystem>

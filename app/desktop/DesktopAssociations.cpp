@@ -1,9 +1,9 @@
-#include "app/DesktopAssociations.h"
+#include "app/desktop/DesktopAssociations.h"
 
 #include "platform/win32/files/FileSave.h"
 #include "platform/win32/gdi/GdiResource.h"
 #include "platform/win32/shell/Shell.h"
-#include "runtime/DesktopEntry.h"
+#include "runtime/files/DesktopEntry.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,7 +8,7 @@
 // "X-Quorix ProgIDBackup" and put back when the extension is turned off.
 // Every file is written whole or not at all.
 
-#include "runtime/FileTypeClass.h"
+#include "runtime/files/FileTypeClass.h"
 
 #include <map>
 #include <set>

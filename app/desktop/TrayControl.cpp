@@ -1,13 +1,13 @@
-#include "app/TrayControl.h"
+#include "app/desktop/TrayControl.h"
 
-#include "app/TrayWindow.h"
+#include "app/desktop/TrayWindow.h"
 #include "audio/AudioCore.h"
 #include "platform/win32/gdi/GdiIcon.h"
 #include "platform/win32/window/WindowInput.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
-#include "runtime/LanguageMgr.h"
-#include "runtime/WindowUtils.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
+#include "runtime/language/LanguageMgr.h"
+#include "runtime/windows/WindowUtils.h"
 
 #include <cstring>
 #include <map>

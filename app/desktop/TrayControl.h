@@ -4,7 +4,7 @@
 // its tooltip whole and shows it cut to the tray's 64 bytes, and carries out
 // a click on it. Main thread only.
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/shell/TrayIcon.h"
 
 enum TrayIconId : int32_t {

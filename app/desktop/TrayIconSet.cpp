@@ -1,11 +1,11 @@
-#include "app/TrayIconSet.h"
+#include "app/desktop/TrayIconSet.h"
 
-#include "app/TrayWindow.h"
+#include "app/desktop/TrayWindow.h"
 #include "playlist/MainThreadCalls.h"
-#include "playlist/Player.h"
-#include "playlist/PlayerSettings.h"
-#include "runtime/DumpContext.h"
-#include "runtime/LanguageMgr.h"
+#include "playlist/player/Player.h"
+#include "playlist/player/PlayerSettings.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/language/LanguageMgr.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // touched on the main thread only: a call from another thread (the player's
 // updates) is handed to the main thread and runs there later.
 
-#include "app/TrayControl.h"
+#include "app/desktop/TrayControl.h"
 
 #include <array>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/TrayWindow.h"
+#include "app/desktop/TrayWindow.h"
 
 namespace {
 

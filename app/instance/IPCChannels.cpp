@@ -1,8 +1,8 @@
-#include "app/IPCChannels.h"
+#include "app/instance/IPCChannels.h"
 
 #include "platform/win32/kernel/Thread.h"
-#include "runtime/InputKind.h"
-#include "skin/controls/MessageBoxes.h"
+#include "runtime/text/InputKind.h"
+#include "skin/controls/windows/MessageBoxes.h"
 
 #include <cstring>
 #include <functional>

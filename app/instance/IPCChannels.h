@@ -4,8 +4,8 @@
 // finds one it did not create, hands its message over through it and ends.
 // The first process's "IPC_Exchange" task reads them.
 
-#include "app/IPCMessages.h"
-#include "app/IPCSharedMemory.h"
+#include "app/instance/IPCMessages.h"
+#include "app/instance/IPCSharedMemory.h"
 
 class IPCChannels {
 public:

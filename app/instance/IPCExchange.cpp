@@ -1,9 +1,9 @@
-#include "app/IPCExchange.h"
+#include "app/instance/IPCExchange.h"
 
-#include "app/DDECommand.h"
-#include "app/IPCChannels.h"
-#include "app/RemoteInputWindow.h"
-#include "runtime/DumpContext.h"
+#include "app/commands/DDECommand.h"
+#include "app/instance/IPCChannels.h"
+#include "app/instance/RemoteInputWindow.h"
+#include "runtime/log/DumpContext.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "app/IPCMessages.h"
+#include "app/instance/IPCMessages.h"
 
 #include <cstring>
 

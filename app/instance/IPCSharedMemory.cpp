@@ -1,4 +1,4 @@
-#include "app/IPCSharedMemory.h"
+#include "app/instance/IPCSharedMemory.h"
 
 #include "platform/win32/files/FileMapping.h"
 #include "platform/win32/kernel/Error.h"

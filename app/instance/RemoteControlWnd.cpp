@@ -1,7 +1,7 @@
-#include "app/RemoteControlWnd.h"
+#include "app/instance/RemoteControlWnd.h"
 
 #include "platform/mfc/WinApp.h"
-#include "runtime/WindowUtils.h"
+#include "runtime/windows/WindowUtils.h"
 
 namespace {
 

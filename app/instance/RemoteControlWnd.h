@@ -3,7 +3,7 @@
 // main window, and every message that reaches it is handled as if it had
 // reached the main window.
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 
 class CRemoteControlWnd : public CWnd {
 public:

@@ -1,6 +1,6 @@
-#include "app/RemoteInputWindow.h"
+#include "app/instance/RemoteInputWindow.h"
 
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 
 namespace {
 

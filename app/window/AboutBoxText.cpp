@@ -1,8 +1,8 @@
-#include "app/AboutBoxText.h"
+#include "app/window/AboutBoxText.h"
 
-#include "runtime/NumberFormat.h"
+#include "runtime/text/NumberFormat.h"
 #include "runtime/RuntimeServices.h"
-#include "runtime/StringUtils.h"
+#include "runtime/text/StringUtils.h"
 
 namespace {
 

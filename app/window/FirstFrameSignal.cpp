@@ -1,4 +1,4 @@
-#include "app/FirstFrameSignal.h"
+#include "app/window/FirstFrameSignal.h"
 
 #include <unistd.h>
 

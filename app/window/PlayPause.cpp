@@ -1,8 +1,8 @@
-#include "app/PlayPause.h"
+#include "app/window/PlayPause.h"
 
 #include "audio/AudioCore.h"
 #include "platform/audiolib/Bass.h"
-#include "playlist/Player.h"
+#include "playlist/player/Player.h"
 
 void PlayPauseOrResume()
 {

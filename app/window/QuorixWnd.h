@@ -5,18 +5,18 @@
 // the queue of command lines, and it is where every user-interface effect
 // of other threads ends up (through MainThreadCalls).
 
-#include "app/CommandLine.h"
-#include "app/CommandWindow.h"
-#include "app/RemoteControlWnd.h"
-#include "app/RemoteInputWindow.h"
-#include "app/TrayIconSet.h"
-#include "app/TrayWindow.h"
-#include "app/VolumeCtrl.h"
-#include "platform/mfc/DC.h"
-#include "platform/mfc/Dialog.h"
-#include "platform/mfc/Font.h"
+#include "app/commands/CommandLine.h"
+#include "app/commands/CommandWindow.h"
+#include "app/instance/RemoteControlWnd.h"
+#include "app/instance/RemoteInputWindow.h"
+#include "app/desktop/TrayIconSet.h"
+#include "app/desktop/TrayWindow.h"
+#include "app/window/VolumeCtrl.h"
+#include "platform/mfc/gdi/DC.h"
+#include "platform/mfc/windows/Dialog.h"
+#include "platform/mfc/gdi/Font.h"
 #include "platform/win32/window/MessageKeys.h"
-#include "runtime/CriticalSectionLock.h"
+#include "runtime/locks/CriticalSectionLock.h"
 
 #include <atomic>
 #include <deque>

@@ -1,12 +1,12 @@
 // The About box: versions, credits and the uptime statistic, whose running
 // figures the "UpdateUptime" task rewrites every second while it is open.
 
-#include "app/AboutBoxText.h"
-#include "app/QuorixWnd.h"
+#include "app/window/AboutBoxText.h"
+#include "app/window/QuorixWnd.h"
 
 #include "platform/win32/Window.h"
-#include "runtime/TaskMgr.h"
-#include "skin/controls/SkinMessageBox.h"
+#include "runtime/tasks/TaskMgr.h"
+#include "skin/controls/windows/SkinMessageBox.h"
 
 void CQuorixWnd::OnAbout()
 {

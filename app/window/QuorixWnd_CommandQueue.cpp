@@ -1,14 +1,14 @@
 // The queue of command lines that the main window runs one at a time on its
 // timer 582, and the program's own command line at start.
 
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 
 #include "app/AppServices.h"
-#include "app/LRCManager.h"
+#include "app/commands/LRCManager.h"
 #include "app/QuorixApp.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/Window.h"
-#include "playlist/LoadingMgr.h"
+#include "playlist/loading/LoadingMgr.h"
 
 #include <strings.h>
 

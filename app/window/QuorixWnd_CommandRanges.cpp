@@ -2,15 +2,15 @@
 // map: the grouping formatters and the cached skins by number, adding songs,
 // arranging the playlist, and the mode switches.
 
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 
-#include "app/CommandRanges.h"
+#include "app/commands/CommandRanges.h"
 #include "app/ComponentWindows.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
-#include "playlist/LoadingMgr.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
+#include "playlist/loading/LoadingMgr.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
 #include "skin/manager/SkinMgr.h"
 
 namespace {

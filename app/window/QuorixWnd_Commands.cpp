@@ -4,13 +4,13 @@
 // its conditions again when it runs, whatever its menu entry showed.
 
 #include "app/ComponentWindows.h"
-#include "app/PlayPause.h"
-#include "app/QuorixWnd.h"
+#include "app/window/PlayPause.h"
+#include "app/window/QuorixWnd.h"
 
-#include "playlist/LoadingMgr.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
-#include "skin/controls/MessageBoxes.h"
+#include "playlist/loading/LoadingMgr.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
+#include "skin/controls/windows/MessageBoxes.h"
 #include "skin/manager/SkinMgr.h"
 
 namespace {

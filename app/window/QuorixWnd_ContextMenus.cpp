@@ -2,14 +2,14 @@
 // menu key, and the playlist menus that the keys A, S, P and E open at the
 // mouse pointer.
 
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 
-#include "app/ContextMenu.h"
+#include "app/commands/ContextMenu.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowInput.h"
-#include "playlist/LoadingMgr.h"
+#include "playlist/loading/LoadingMgr.h"
 #include "runtime/crash/CrashScopeRecord.h"
-#include "skin/manager/MenuPlacement.h"
+#include "skin/manager/window/MenuPlacement.h"
 #include "skin/manager/SkinMgr.h"
 
 namespace {

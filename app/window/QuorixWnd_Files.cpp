@@ -1,14 +1,14 @@
 // Files that reach the main window from outside, dropped on it or pasted
 // from the clipboard, and text pasted as paths or addresses to append.
 
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 
 #include "platform/win32/Window.h"
 #include "platform/win32/window/Clipboard.h"
-#include "playlist/LoadingMgr.h"
-#include "playlist/PlaylistPaths.h"
-#include "runtime/InputKind.h"
-#include "runtime/PathUtils.h"
+#include "playlist/loading/LoadingMgr.h"
+#include "playlist/files/PlaylistPaths.h"
+#include "runtime/text/InputKind.h"
+#include "runtime/files/PathUtils.h"
 
 #include <memory>
 

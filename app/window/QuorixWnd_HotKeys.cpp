@@ -2,15 +2,15 @@
 // is up, and what each does when pressed.
 
 #include "app/QuorixApp.h"
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 
-#include "app/PlayPause.h"
+#include "app/window/PlayPause.h"
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
 #include "platform/win32/window/HotKey.h"
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 // and the browser keys for the playlist and the player), and the accelerator
 // table whose commands the message map carries out.
 
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 
 #include "app/ComponentWindows.h"
 #include "audio/AudioCore.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/gdi/GdiResource.h"
 #include "platform/win32/window/MessageKeys.h"
-#include "playlist/Player.h"
+#include "playlist/player/Player.h"
 #include "skin/controls/SkinControlsServices.h"
-#include "skin/controls/SkinEdit.h"
-#include "skin/controls/SkinListbox.h"
-#include "skin/manager/SkinInfobox.h"
+#include "skin/controls/controls/SkinEdit.h"
+#include "skin/controls/controls/SkinListbox.h"
+#include "skin/manager/elements/SkinInfobox.h"
 #include "skin/manager/SkinMgr.h"
 
 #include <array>

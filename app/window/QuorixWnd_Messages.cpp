@@ -2,18 +2,18 @@
 // and the end of the session keep the window's place, the timers run the
 // command queue and the playlist's notices, and dropped files are loaded.
 
-#include "app/FirstFrameSignal.h"
+#include "app/window/FirstFrameSignal.h"
 #include "app/QuorixApp.h"
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 #include "app/SessionEnd.h"
 
 #include "platform/win32/Window.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
-#include "runtime/DumpContext.h"
-#include "skin/controls/MessageBoxes.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
+#include "runtime/log/DumpContext.h"
+#include "skin/controls/windows/MessageBoxes.h"
 #include "skin/controls/SkinControlsServices.h"
-#include "skin/controls/SkinWnd.h"
+#include "skin/controls/windows/SkinWnd.h"
 
 BEGIN_MESSAGE_MAP(CQuorixWnd, CDialog)
     ON_WM_PAINT()

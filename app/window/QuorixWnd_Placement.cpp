@@ -2,7 +2,7 @@
 // it closes.
 
 #include "app/QuorixApp.h"
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 
 #include "config/ConfigStores.h"
 #include "platform/win32/gdi/GdiRect.h"

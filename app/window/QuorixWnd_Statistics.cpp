@@ -2,16 +2,16 @@
 // template and its timing, and the export itself, on the timer, on playback
 // events and from the auto-save. One export runs at a time.
 
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 
 #include "app/QuorixApp.h"
 #include "audio/AudioCore.h"
 #include "config/ConfigStores.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
-#include "playlist/StatisticExport.h"
-#include "playlist/TemplateMgr.h"
-#include "runtime/TaskMgr.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
+#include "playlist/export/StatisticExport.h"
+#include "playlist/export/TemplateMgr.h"
+#include "runtime/tasks/TaskMgr.h"
 
 #include <ctime>
 

@@ -2,12 +2,12 @@
 // and enabling, theme, display and setting changes, and its own timers that
 // send it to the tray and bring it to the front.
 
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 
 #include "app/ComponentWindows.h"
 #include "platform/win32/Window.h"
-#include "runtime/DumpContext.h"
-#include "skin/controls/PPTooltip.h"
+#include "runtime/log/DumpContext.h"
+#include "skin/controls/windows/PPTooltip.h"
 #include "skin/controls/SkinControlsServices.h"
 #include "skin/manager/SkinMgr.h"
 

@@ -2,11 +2,11 @@
 // hidden and minimized, its display tasks rest and the tray icons take over.
 
 #include "app/ComponentWindows.h"
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
-#include "runtime/TaskMgr.h"
+#include "runtime/tasks/TaskMgr.h"
 #include "skin/manager/SkinMgr.h"
 
 namespace {

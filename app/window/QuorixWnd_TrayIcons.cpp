@@ -2,13 +2,13 @@
 // window: made at its start-up, gone with the window, and what the icons ask
 // of it.
 
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 
 #include "app/ComponentWindows.h"
 #include "audio/AudioVolumeCtrl.h"
-#include "skin/manager/SkinMainButton.h"
+#include "skin/manager/elements/SkinMainButton.h"
 #include "skin/manager/SkinMgr.h"
-#include "skin/manager/SkinnedWindowRecord.h"
+#include "skin/manager/window/SkinnedWindowRecord.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 // launch, longest run, total of all runs; four little-endian 32-bit words)
 // and the wall-clock sampling that keeps clock changes out of the figures.
 
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 
-#include "platform/mfc/Archive.h"
-#include "platform/mfc/ArchiveException.h"
-#include "platform/mfc/MemFile.h"
-#include "runtime/DatabaseMgr.h"
-#include "runtime/DumpContext.h"
-#include "runtime/NumberFormat.h"
+#include "platform/mfc/files/Archive.h"
+#include "platform/mfc/files/ArchiveException.h"
+#include "platform/mfc/files/MemFile.h"
+#include "runtime/files/DatabaseMgr.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/text/NumberFormat.h"
 
 #include <algorithm>
 #include <ctime>

@@ -1,14 +1,14 @@
-#include "app/TaskBodies.h"
+#include "app/window/TaskBodies.h"
 
 #include "app/ComponentWindows.h"
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
 #include "config/ConfigStores.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
-#include "runtime/DatabaseMgr.h"
-#include "runtime/crash/CrashReportTexts.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
+#include "runtime/files/DatabaseMgr.h"
+#include "runtime/crash/report/CrashReportTexts.h"
 #include "skin/manager/SkinMgr.h"
 
 #include <ctime>

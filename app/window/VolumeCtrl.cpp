@@ -1,7 +1,7 @@
-#include "app/VolumeCtrl.h"
+#include "app/window/VolumeCtrl.h"
 
 #include "platform/mfc/WinApp.h"
-#include "runtime/WindowUtils.h"
+#include "runtime/windows/WindowUtils.h"
 
 namespace {
 

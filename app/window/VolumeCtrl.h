@@ -4,7 +4,7 @@
 // anyone changes it. Without a mixer device reads give -1 and writes do
 // nothing, so that callers fall back on the internal volume.
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/mm/Mixer.h"
 
 class CVolumeCtrl : public CWnd {

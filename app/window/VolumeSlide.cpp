@@ -1,9 +1,9 @@
-#include "app/VolumeSlide.h"
+#include "app/window/VolumeSlide.h"
 
 #include "audio/AudioCore.h"
 #include "platform/win32/kernel/Time.h"
 #include "platform/win32/window/Message.h"
-#include "playlist/Player.h"
+#include "playlist/player/Player.h"
 
 #include <algorithm>
 

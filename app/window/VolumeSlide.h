@@ -3,7 +3,7 @@
 // the main thread, then calls the completion: a script that waits for the
 // slide always goes on.
 
-#include "app/CommandLine.h"
+#include "app/commands/CommandLine.h"
 
 namespace VolumeSlide {
 

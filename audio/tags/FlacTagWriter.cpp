@@ -2,8 +2,8 @@
 
 #include "audio/tags/FlacMetadata.h"
 #include "audio/tags/TagFileSave.h"
-#include "runtime/DumpContext.h"
-#include "runtime/StringUtils.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/text/StringUtils.h"
 
 #include <cstdio>
 #include <string>

@@ -3,7 +3,7 @@
 #include "audio/tags/Id3Text.h"
 #include "audio/tags/Id3v2Head.h"
 #include "audio/tags/TagFileSave.h"
-#include "runtime/StringUtils.h"
+#include "runtime/text/StringUtils.h"
 
 #include <id3/misc_support.h>
 

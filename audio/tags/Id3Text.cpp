@@ -1,6 +1,6 @@
 #include "audio/tags/Id3Text.h"
 
-#include "platform/mfc/Utf8.h"
+#include "platform/mfc/values/Utf8.h"
 
 #include <id3/field.h>
 

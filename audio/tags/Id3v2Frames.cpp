@@ -1,7 +1,7 @@
 #include "audio/tags/Id3v2Frames.h"
 
 #include "audio/tags/Id3Text.h"
-#include "platform/mfc/Utf8.h"
+#include "platform/mfc/values/Utf8.h"
 
 #include <cctype>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 #include "audio/tags/TagFileSave.h"
 #include "audio/tags/VcEdit.h"
-#include "runtime/PathUtils.h"
+#include "runtime/files/PathUtils.h"
 
 #include <strings.h>
 

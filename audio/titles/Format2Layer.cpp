@@ -5,10 +5,10 @@
 #include <unordered_map>
 
 #include "audio/titles/TitleFormat.h"
-#include "runtime/DumpContext.h"
-#include "runtime/ReadLockGuard.h"
-#include "runtime/ReadWriteLock.h"
-#include "runtime/WriteLockGuard.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/locks/ReadLockGuard.h"
+#include "runtime/locks/ReadWriteLock.h"
+#include "runtime/locks/WriteLockGuard.h"
 
 namespace {
 

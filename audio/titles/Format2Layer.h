@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/mfc/String.h"
+#include "platform/mfc/values/String.h"
 
 struct Format2LayerEntry {
     CString format;               // the format without markers 1 and 2: the key

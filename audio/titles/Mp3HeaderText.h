@@ -4,7 +4,7 @@
 
 #include <id3/globals.h>
 
-#include "platform/mfc/String.h"
+#include "platform/mfc/values/String.h"
 
 CString Mp3Header_VersionLayerText(const Mp3_Headerinfo* header);
 CString Mp3Header_ChannelModeText(const Mp3_Headerinfo* header);

@@ -4,9 +4,9 @@
 #include "audio/AudioServices.h"
 #include "audio/Song.h"
 #include "config/ConfigStores.h"
-#include "runtime/Conversions.h"
-#include "runtime/NumberFormat.h"
-#include "runtime/StringUtils.h"
+#include "runtime/text/Conversions.h"
+#include "runtime/text/NumberFormat.h"
+#include "runtime/text/StringUtils.h"
 
 namespace {
 

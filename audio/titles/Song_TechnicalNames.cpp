@@ -6,7 +6,7 @@
 
 #include "audio/Song.h"
 #include "runtime/RuntimeServices.h"
-#include "runtime/StringUtils.h"
+#include "runtime/text/StringUtils.h"
 
 namespace {
 

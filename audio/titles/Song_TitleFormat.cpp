@@ -10,10 +10,10 @@
 #include "audio/Song.h"
 #include "audio/titles/Format2Layer.h"
 #include "audio/titles/TitleFormat.h"
-#include "platform/mfc/Utf8.h"
-#include "runtime/InputKind.h"
-#include "runtime/PathUtils.h"
-#include "runtime/StringUtils.h"
+#include "platform/mfc/values/Utf8.h"
+#include "runtime/text/InputKind.h"
+#include "runtime/files/PathUtils.h"
+#include "runtime/text/StringUtils.h"
 
 namespace {
 

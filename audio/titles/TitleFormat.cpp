@@ -5,9 +5,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "runtime/ReadLockGuard.h"
-#include "runtime/ReadWriteLock.h"
-#include "runtime/WriteLockGuard.h"
+#include "runtime/locks/ReadLockGuard.h"
+#include "runtime/locks/ReadWriteLock.h"
+#include "runtime/locks/WriteLockGuard.h"
 
 const char* const TITLEFORMAT_FIELDS[TITLEFORMAT_FIELD_COUNT] = {
     "%title", "%artist", "%album", "%year", "%track", "%simpletrack",

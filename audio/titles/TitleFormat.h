@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mfc/String.h"
+#include "platform/mfc/values/String.h"
 
 // Bracketed error texts that take the place of a whole title.
 inline constexpr const char* TITLEFORMAT_ERROR_NOFIELDS = "[Syntax Error: No Fields]";

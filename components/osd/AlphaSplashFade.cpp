@@ -1,6 +1,6 @@
 #include "components/osd/AlphaSplashFade.h"
 
-#include "runtime/NumberFormat.h"
+#include "runtime/text/NumberFormat.h"
 
 #include <algorithm>
 

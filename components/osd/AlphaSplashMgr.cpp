@@ -6,8 +6,8 @@
 #include "platform/win32/Window.h"
 #include "platform/win32/kernel/Thread.h"
 #include "platform/win32/window/WindowSystem.h"
-#include "playlist/Playlist.h"
-#include "runtime/WindowUtils.h"
+#include "playlist/model/Playlist.h"
+#include "runtime/windows/WindowUtils.h"
 
 #include <strings.h>
 

@@ -6,7 +6,7 @@
 // timers run only while there is something to do.
 
 #include "components/osd/AlphaSplashSettings.h"
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 
 #include <atomic>
 #include <functional>

@@ -5,7 +5,7 @@
 // editing.
 
 #include "components/osd/AlphaSplashSettings.h"
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 
 #include <memory>
 

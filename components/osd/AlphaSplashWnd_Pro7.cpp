@@ -2,15 +2,15 @@
 
 #include "audio/Song.h"
 #include "components/osd/AlphaSplashMgr.h"
-#include "platform/mfc/PaintDC.h"
+#include "platform/mfc/gdi/PaintDC.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowPaint.h"
 #include "platform/win32/window/WindowSystem.h"
-#include "runtime/DumpContext.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/OptionalEntryPoints.h"
-#include "runtime/WindowUtils.h"
-#include "skin/controls/AFMemoryDC.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/drawing/OptionalEntryPoints.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/controls/images/AFMemoryDC.h"
 
 const char* const CAlphaSplashWnd_Pro7::kDefaultText = "Quorix Audio Player v0.1.1.2";
 

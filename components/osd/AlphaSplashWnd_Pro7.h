@@ -10,10 +10,10 @@
 #include "components/osd/AlphaSplashFade.h"
 #include "components/osd/AlphaSplashLayout.h"
 #include "components/osd/AlphaSplashWnd.h"
-#include "runtime/CriticalSectionLock.h"
-#include "skin/controls/Bitmap_Alpha.h"
-#include "skin/controls/FontHandle.h"
-#include "skin/controls/SkinBitmapBuffer.h"
+#include "runtime/locks/CriticalSectionLock.h"
+#include "skin/controls/images/Bitmap_Alpha.h"
+#include "skin/controls/images/FontHandle.h"
+#include "skin/controls/images/SkinBitmapBuffer.h"
 
 class CAlphaSplashWnd_Pro7 : public CAlphaSplashWnd, public CCriticalSectionLock {
 public:

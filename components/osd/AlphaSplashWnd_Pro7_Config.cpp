@@ -3,8 +3,8 @@
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowSystem.h"
-#include "runtime/DumpContext.h"
-#include "skin/controls/FontMgr.h"
+#include "runtime/log/DumpContext.h"
+#include "skin/controls/images/FontMgr.h"
 
 void CAlphaSplashWnd_Pro7::UpdateConfig()
 {

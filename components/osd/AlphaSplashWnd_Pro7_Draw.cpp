@@ -2,8 +2,8 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/Window.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/WindowUtils.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/windows/WindowUtils.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 // built once per skin and row size, never per paint. Main thread only.
 
 #include "platform/win32/Types.h"
-#include "skin/controls/Bitmap_Alpha.h"
+#include "skin/controls/images/Bitmap_Alpha.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "components/playlist/PlaylistProgress.h"
 
-#include "playlist/Playlist.h"
+#include "playlist/model/Playlist.h"
 
 #include <algorithm>
 

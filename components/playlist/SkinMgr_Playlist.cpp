@@ -6,11 +6,11 @@
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
 #include "runtime/SystemVersion.h"
-#include "runtime/TextMeasure.h"
-#include "runtime/WindowUtils.h"
-#include "skin/controls/Bitmap_Skin.h"
-#include "skin/controls/SkinCtrl.h"
-#include "skin/manager/SkinComponentPlacement.h"
+#include "runtime/drawing/TextMeasure.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/controls/images/Bitmap_Skin.h"
+#include "skin/controls/controls/SkinCtrl.h"
+#include "skin/manager/window/SkinComponentPlacement.h"
 #include "skin/manager/SkinMgr.h"
 
 #include <algorithm>

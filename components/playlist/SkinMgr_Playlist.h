@@ -13,11 +13,11 @@
 
 #include "components/SkinEmbedding.h"
 #include "components/playlist/PlaylistGradients.h"
-#include "platform/mfc/Wnd.h"
-#include "skin/controls/FontHandle.h"
-#include "skin/controls/SkinBitmapBuffer.h"
-#include "skin/controls/SkinScrollbar.h"
-#include "skin/manager/SkinLayer.h"
+#include "platform/mfc/windows/Wnd.h"
+#include "skin/controls/images/FontHandle.h"
+#include "skin/controls/images/SkinBitmapBuffer.h"
+#include "skin/controls/controls/SkinScrollbar.h"
+#include "skin/manager/layers/SkinLayer.h"
 
 #include <array>
 #include <atomic>

@@ -11,15 +11,15 @@
 #include "components/playlist/SkinMgr_Playlist.h"
 
 #include "components/playlist/PlaylistProgress.h"
-#include "platform/mfc/PaintDC.h"
+#include "platform/mfc/gdi/PaintDC.h"
 #include "platform/win32/Gdi.h"
-#include "playlist/LoadingMgr.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
-#include "runtime/GdiHelpers.h"
+#include "playlist/loading/LoadingMgr.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
+#include "runtime/drawing/GdiHelpers.h"
 #include "runtime/RuntimeServices.h"
-#include "runtime/TextMeasure.h"
-#include "skin/manager/DrawProgressText.h"
+#include "runtime/drawing/TextMeasure.h"
+#include "skin/manager/layers/DrawProgressText.h"
 #include "skin/manager/SkinMgr.h"
 
 #include <algorithm>

@@ -5,11 +5,11 @@
 
 #include "components/playlist/SkinMgr_Playlist.h"
 
-#include "playlist/LoadingMgr.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
-#include "runtime/DumpContext.h"
-#include "runtime/NumberFormat.h"
+#include "playlist/loading/LoadingMgr.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/text/NumberFormat.h"
 
 #include <algorithm>
 #include <cstdlib>

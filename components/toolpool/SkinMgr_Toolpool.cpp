@@ -1,13 +1,13 @@
 #include "components/toolpool/SkinMgr_Toolpool.h"
 
 #include "config/ConfigStores.h"
-#include "platform/mfc/PaintDC.h"
+#include "platform/mfc/gdi/PaintDC.h"
 #include "platform/win32/Window.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/WindowUtils.h"
-#include "skin/controls/AFMemoryDC.h"
-#include "skin/manager/SkinComponentPlacement.h"
-#include "skin/manager/SkinMainButton.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/controls/images/AFMemoryDC.h"
+#include "skin/manager/window/SkinComponentPlacement.h"
+#include "skin/manager/elements/SkinMainButton.h"
 #include "skin/manager/SkinMgr.h"
 
 #include <algorithm>

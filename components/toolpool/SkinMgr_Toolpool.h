@@ -6,16 +6,16 @@
 // the window only hides it.
 
 #include "components/toolpool/EqualizerPresets.h"
-#include "skin/controls/SkinButton.h"
-#include "skin/controls/SkinCheckbox.h"
-#include "skin/controls/SkinCombobox.h"
-#include "skin/controls/SkinDynaline.h"
-#include "skin/controls/SkinEdit.h"
-#include "skin/controls/SkinScrollContainer.h"
-#include "skin/controls/SkinScrollInterior.h"
-#include "skin/controls/SkinScrollbar.h"
-#include "skin/controls/SkinStatic.h"
-#include "skin/controls/SkinWnd.h"
+#include "skin/controls/controls/SkinButton.h"
+#include "skin/controls/controls/SkinCheckbox.h"
+#include "skin/controls/controls/SkinCombobox.h"
+#include "skin/controls/controls/SkinDynaline.h"
+#include "skin/controls/controls/SkinEdit.h"
+#include "skin/controls/windows/SkinScrollContainer.h"
+#include "skin/controls/windows/SkinScrollInterior.h"
+#include "skin/controls/controls/SkinScrollbar.h"
+#include "skin/controls/controls/SkinStatic.h"
+#include "skin/controls/windows/SkinWnd.h"
 
 #include <array>
 #include <cstdint>

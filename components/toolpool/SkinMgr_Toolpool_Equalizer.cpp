@@ -2,7 +2,7 @@
 
 #include "audio/AudioCore.h"
 #include "config/ConfigStores.h"
-#include "playlist/Player.h"
+#include "playlist/player/Player.h"
 #include "skin/manager/SkinMgr.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include "platform/win32/window/CommonDialog.h"
 #include "platform/win32/window/MessageBox.h"
 #include "playlist/MainThreadCalls.h"
-#include "playlist/Player.h"
-#include "runtime/LanguageMgr.h"
-#include "runtime/NumberFormat.h"
-#include "runtime/PathUtils.h"
-#include "skin/controls/MessageBoxes.h"
+#include "playlist/player/Player.h"
+#include "runtime/language/LanguageMgr.h"
+#include "runtime/text/NumberFormat.h"
+#include "runtime/files/PathUtils.h"
+#include "skin/controls/windows/MessageBoxes.h"
 #include "skin/manager/SkinMgr.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 
 #include "components/xvf/PluginMgr_Plugin.h"
 #include "config/ConfigStores.h"
-#include "runtime/DumpContext.h"
-#include "runtime/LogFiles.h"
-#include "skin/controls/MessageBoxes.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/log/LogFiles.h"
+#include "skin/controls/windows/MessageBoxes.h"
 
 #include <cstring>
 

@@ -7,10 +7,10 @@
 #include "components/xvf/XVFServices.h"
 #include "components/xvf/XVFSettings.h"
 #include "platform/win32/gdi/GdiRect.h"
-#include "runtime/DumpContext.h"
-#include "runtime/TaskMgr.h"
-#include "runtime/WindowUtils.h"
-#include "skin/manager/SkinComponentPlacement.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/tasks/TaskMgr.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/manager/window/SkinComponentPlacement.h"
 
 namespace {
 

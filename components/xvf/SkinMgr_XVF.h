@@ -10,9 +10,9 @@
 #include "components/SkinEmbedding.h"
 #include "components/xvf/SkinMgr_XVF_Mode.h"
 #include "platform/mfc/Afx.h"
-#include "platform/mfc/Wnd.h"
-#include "runtime/CriticalSectionLock.h"
-#include "skin/controls/SkinBitmapBuffer.h"
+#include "platform/mfc/windows/Wnd.h"
+#include "runtime/locks/CriticalSectionLock.h"
+#include "skin/controls/images/SkinBitmapBuffer.h"
 
 #include <array>
 #include <cstdint>

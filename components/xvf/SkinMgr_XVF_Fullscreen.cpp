@@ -2,7 +2,7 @@
 
 #include "components/xvf/XVFServices.h"
 #include "platform/win32/window/WindowInput.h"
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 #include "skin/manager/SkinManagerServices.h"
 
 void CSkinMgr_XVF::SetFullscreen(bool fullScreen)

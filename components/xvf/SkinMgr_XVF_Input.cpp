@@ -7,9 +7,9 @@
 #include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/window/Menu.h"
 #include "platform/win32/window/WindowInput.h"
-#include "runtime/DumpContext.h"
-#include "runtime/WindowUtils.h"
-#include "skin/manager/MenuPlacement.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/manager/window/MenuPlacement.h"
 #include "skin/manager/SkinManagerServices.h"
 #include "skin/manager/SkinMgr.h"
 

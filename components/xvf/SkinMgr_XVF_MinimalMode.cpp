@@ -3,7 +3,7 @@
 #include "audio/AudioCore_FFTAccessor.h"
 #include "audio/AudioCore_LVLAccessor.h"
 #include "components/xvf/SkinMgr_XVF.h"
-#include "runtime/GdiHelpers.h"
+#include "runtime/drawing/GdiHelpers.h"
 #include "skin/manager/SkinMgr.h"
 
 #include <algorithm>

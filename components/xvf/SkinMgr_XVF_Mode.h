@@ -7,7 +7,7 @@
 // only, Draw under the window's lock.
 
 #include "platform/win32/Types.h"
-#include "runtime/CriticalSectionLock.h"
+#include "runtime/locks/CriticalSectionLock.h"
 
 class CSkinMgr_XVF_Mode {
 public:

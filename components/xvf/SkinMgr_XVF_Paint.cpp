@@ -4,10 +4,10 @@
 #include "audio/AudioCore_FFTAccessor.h"
 #include "audio/AudioCore_LVLAccessor.h"
 #include "components/xvf/PluginMgr.h"
-#include "platform/mfc/PaintDC.h"
-#include "runtime/DumpContext.h"
-#include "runtime/GdiHelpers.h"
-#include "skin/controls/AFMemoryDC.h"
+#include "platform/mfc/gdi/PaintDC.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "skin/controls/images/AFMemoryDC.h"
 #include "skin/manager/SkinMgr.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "components/xvf/SkinMgr_XVF.h"
 #include "components/xvf/XVFServices.h"
 #include "platform/win32/window/Menu.h"
-#include "skin/manager/MenuPlacement.h"
+#include "skin/manager/window/MenuPlacement.h"
 #include "skin/manager/SkinMgr.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // for them. Closing it hides the effects; the wheel over it reaches the
 // effect; its menu is the program's general one.
 
-#include "skin/controls/SkinWnd.h"
+#include "skin/controls/windows/SkinWnd.h"
 
 class CSkinMgr_XVF;
 

@@ -4,7 +4,7 @@
 // one call that puts all of them back there, shifted by an offset. Offsets are
 // not cumulative: every move starts again from the recorded rectangles.
 
-#include "skin/controls/SkinCtrl.h"
+#include "skin/controls/controls/SkinCtrl.h"
 
 #include <vector>
 

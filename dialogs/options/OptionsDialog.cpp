@@ -1,13 +1,13 @@
 #include "dialogs/options/OptionsDialog.h"
 
 #include "config/ConfigStores.h"
-#include "platform/mfc/PaintDC.h"
+#include "platform/mfc/gdi/PaintDC.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/Window.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/WindowUtils.h"
-#include "skin/controls/AFMemoryDC.h"
-#include "skin/controls/Bitmap_Skin.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/controls/images/AFMemoryDC.h"
+#include "skin/controls/images/Bitmap_Skin.h"
 #include "skin/controls/SkinControlsServices.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "dialogs/options/OptionsDialog.h"
 
 #include "platform/win32/Window.h"
-#include "runtime/WindowUtils.h"
+#include "runtime/windows/WindowUtils.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "platform/audiolib/Bass.h"
 
-#include "platform/audiolib/BassCd.h"
-#include "platform/audiolib/Engine.h"
+#include "platform/audiolib/cd/BassCd.h"
+#include "platform/audiolib/engine/Engine.h"
 #include "platform/audiolib/LastError.h"
-#include "platform/audiolib/ModuleSource.h"
-#include "platform/audiolib/Mpg123Source.h"
-#include "platform/audiolib/UserSource.h"
-#include "platform/audiolib/VorbisSource.h"
-#include "platform/audiolib/WavSource.h"
+#include "platform/audiolib/formats/ModuleSource.h"
+#include "platform/audiolib/formats/Mpg123Source.h"
+#include "platform/audiolib/formats/UserSource.h"
+#include "platform/audiolib/formats/VorbisSource.h"
+#include "platform/audiolib/formats/WavSource.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "platform/mfc/WinApp.h"
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/window/Message.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // message loop of Run (with PreTranslateMessage and idle time), then ExitInstance.
 
 #include "platform/mfc/Object.h"
-#include "platform/mfc/String.h"
+#include "platform/mfc/values/String.h"
 #include "platform/win32/window/WindowTypes.h"
 
 class CWnd;

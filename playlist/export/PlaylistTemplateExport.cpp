@@ -1,13 +1,13 @@
-#include "playlist/PlaylistTemplateExport.h"
+#include "playlist/export/PlaylistTemplateExport.h"
 
 #include "audio/Song.h"
 #include "platform/win32/files/FileSave.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "platform/win32/files/WholeFileRead.h"
-#include "playlist/TemplateMgr.h"
-#include "playlist/TemplatePlaceholder.h"
-#include "runtime/Conversions.h"
-#include "runtime/NumberFormat.h"
+#include "playlist/export/TemplateMgr.h"
+#include "playlist/export/TemplatePlaceholder.h"
+#include "runtime/text/Conversions.h"
+#include "runtime/text/NumberFormat.h"
 
 #include <array>
 

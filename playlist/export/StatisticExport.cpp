@@ -1,4 +1,4 @@
-#include "playlist/StatisticExport.h"
+#include "playlist/export/StatisticExport.h"
 
 #include "audio/Song.h"
 #include "platform/win32/files/FileSave.h"
@@ -7,13 +7,13 @@
 #include "platform/win32/files/WholeFileRead.h"
 #include "platform/win32/shell/Shell.h"
 #include "platform/win32/window/WindowTypes.h"
-#include "playlist/TemplateMgr.h"
-#include "playlist/TemplatePlaceholder.h"
-#include "runtime/Conversions.h"
-#include "runtime/DumpContext.h"
-#include "runtime/NumberFormat.h"
-#include "runtime/PathUtils.h"
-#include "runtime/StringUtils.h"
+#include "playlist/export/TemplateMgr.h"
+#include "playlist/export/TemplatePlaceholder.h"
+#include "runtime/text/Conversions.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/text/NumberFormat.h"
+#include "runtime/files/PathUtils.h"
+#include "runtime/text/StringUtils.h"
 
 namespace {
 

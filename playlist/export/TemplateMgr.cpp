@@ -1,10 +1,10 @@
-#include "playlist/TemplateMgr.h"
+#include "playlist/export/TemplateMgr.h"
 
-#include "platform/mfc/FileFind.h"
+#include "platform/mfc/files/FileFind.h"
 #include "platform/win32/files/ProgramFolder.h"
-#include "runtime/DumpContext.h"
-#include "runtime/KeyFile.h"
-#include "runtime/PathUtils.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/files/KeyFile.h"
+#include "runtime/files/PathUtils.h"
 
 #include <algorithm>
 #include <array>

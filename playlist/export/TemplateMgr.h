@@ -4,7 +4,7 @@
 // "template.cfg", and the encoding every value passes before it goes into a
 // template.
 
-#include "playlist/ExportTemplate.h"
+#include "playlist/export/ExportTemplate.h"
 
 #include <memory>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "playlist/M3UFile.h"
+#include "playlist/files/M3UFile.h"
 
 #include "audio/Song.h"
 #include "platform/win32/files/WholeFileRead.h"
-#include "playlist/PlaylistPaths.h"
-#include "playlist/PlaylistTextOutput.h"
-#include "runtime/PathUtils.h"
+#include "playlist/files/PlaylistPaths.h"
+#include "playlist/files/PlaylistTextOutput.h"
+#include "runtime/files/PathUtils.h"
 
 #include <strings.h>
 

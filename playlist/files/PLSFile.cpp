@@ -1,11 +1,11 @@
-#include "playlist/PLSFile.h"
+#include "playlist/files/PLSFile.h"
 
 #include "audio/Song.h"
 #include "platform/win32/files/WholeFileRead.h"
-#include "playlist/PlaylistPaths.h"
-#include "playlist/PlaylistTextOutput.h"
-#include "runtime/DumpContext.h"
-#include "runtime/PathUtils.h"
+#include "playlist/files/PlaylistPaths.h"
+#include "playlist/files/PlaylistTextOutput.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/files/PathUtils.h"
 
 #include <cstdlib>
 #include <map>

@@ -1,10 +1,10 @@
-#include "playlist/PlaylistFileServices.h"
+#include "playlist/files/PlaylistFileServices.h"
 
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
-#include "playlist/LoadingMgr.h"
+#include "playlist/loading/LoadingMgr.h"
 #include "playlist/MainThreadCalls.h"
-#include "playlist/Player.h"
+#include "playlist/player/Player.h"
 #include "runtime/RuntimeServices.h"
 
 #include <atomic>

@@ -1,8 +1,8 @@
-#include "playlist/PlaylistPaths.h"
+#include "playlist/files/PlaylistPaths.h"
 
 #include "platform/win32/files/File.h"
 #include "platform/win32/files/Path.h"
-#include "runtime/PathUtils.h"
+#include "runtime/files/PathUtils.h"
 
 #include <algorithm>
 #include <cstring>

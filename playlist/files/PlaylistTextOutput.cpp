@@ -1,9 +1,9 @@
-#include "playlist/PlaylistTextOutput.h"
+#include "playlist/files/PlaylistTextOutput.h"
 
 #include "audio/Song.h"
 #include "platform/win32/files/FileSave.h"
-#include "playlist/PlaylistPaths.h"
-#include "runtime/PathUtils.h"
+#include "playlist/files/PlaylistPaths.h"
+#include "runtime/files/PathUtils.h"
 
 #include <cmath>
 

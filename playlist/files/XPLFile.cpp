@@ -1,9 +1,9 @@
-#include "playlist/XPLFile.h"
+#include "playlist/files/XPLFile.h"
 
 #include "audio/Song.h"
-#include "platform/mfc/File.h"
-#include "platform/mfc/FileException.h"
-#include "platform/mfc/MemFile.h"
+#include "platform/mfc/files/File.h"
+#include "platform/mfc/files/FileException.h"
+#include "platform/mfc/files/MemFile.h"
 
 namespace {
 

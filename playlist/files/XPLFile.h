@@ -2,7 +2,7 @@
 // An XPL playlist file as bytes: read whole and checked before anything is
 // trusted, its song records read one after another, and built for saving.
 
-#include "playlist/XPLHeader.h"
+#include "playlist/files/XPLHeader.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "playlist/XPLHeader.h"
+#include "playlist/files/XPLHeader.h"
 
 #include <bit>
 #include <cstring>

@@ -4,7 +4,7 @@
 // was empty), converting an older file to the current version, and saving.
 
 #include "platform/mfc/Afx.h"
-#include "playlist/XPLHeader.h"
+#include "playlist/files/XPLHeader.h"
 
 #include <functional>
 #include <vector>

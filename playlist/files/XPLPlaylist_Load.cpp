@@ -1,20 +1,20 @@
 // Loading an XPL file into the playlist, and converting an older one.
 
-#include "playlist/XPLPlaylist.h"
+#include "playlist/files/XPLPlaylist.h"
 
 #include "audio/Song.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/files/FileSystem.h"
 #include "playlist/MainThreadCalls.h"
-#include "playlist/Playlist.h"
-#include "playlist/PlaylistFileServices.h"
+#include "playlist/model/Playlist.h"
+#include "playlist/files/PlaylistFileServices.h"
 #include "playlist/PlaylistServices.h"
-#include "playlist/XPLFile.h"
-#include "runtime/DumpContext.h"
-#include "runtime/PathUtils.h"
-#include "runtime/Stopwatch.h"
-#include "runtime/StringUtils.h"
-#include "runtime/UnreadableFile.h"
+#include "playlist/files/XPLFile.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/files/PathUtils.h"
+#include "runtime/tasks/Stopwatch.h"
+#include "runtime/text/StringUtils.h"
+#include "runtime/files/UnreadableFile.h"
 
 #include <filesystem>
 

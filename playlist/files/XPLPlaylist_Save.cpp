@@ -1,18 +1,18 @@
 // Saving entries of the playlist as an XPL file.
 
-#include "playlist/XPLPlaylist.h"
+#include "playlist/files/XPLPlaylist.h"
 
 #include "audio/AudioServices.h"
 #include "audio/Song.h"
 #include "platform/win32/files/FileSave.h"
 #include "platform/win32/files/ProgramFolder.h"
-#include "playlist/Playlist.h"
-#include "playlist/PlaylistFileServices.h"
+#include "playlist/model/Playlist.h"
+#include "playlist/files/PlaylistFileServices.h"
 #include "playlist/PlaylistServices.h"
-#include "playlist/XPLFile.h"
-#include "runtime/DumpContext.h"
-#include "runtime/LogFiles.h"
-#include "runtime/StringUtils.h"
+#include "playlist/files/XPLFile.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/log/LogFiles.h"
+#include "runtime/text/StringUtils.h"
 
 namespace {
 

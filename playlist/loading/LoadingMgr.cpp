@@ -1,4 +1,4 @@
-#include "playlist/LoadingMgr.h"
+#include "playlist/loading/LoadingMgr.h"
 
 #include "audio/AudioLibrary.h"
 #include "platform/win32/kernel/Error.h"
@@ -6,14 +6,14 @@
 #include "platform/win32/kernel/Thread.h"
 #include "platform/win32/window/Message.h"
 #include "playlist/MainThreadCalls.h"
-#include "playlist/Player.h"
-#include "playlist/PlayerSettings.h"
-#include "playlist/Playlist.h"
+#include "playlist/player/Player.h"
+#include "playlist/player/PlayerSettings.h"
+#include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
-#include "playlist/XPLPlaylist.h"
-#include "runtime/DumpContext.h"
-#include "runtime/InputKind.h"
-#include "runtime/StringUtils.h"
+#include "playlist/files/XPLPlaylist.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/text/InputKind.h"
+#include "runtime/text/StringUtils.h"
 
 #include <memory>
 

@@ -8,8 +8,8 @@
 // The loading thread never touches a window or the player: every display
 // refresh, box and player command it causes is posted to the main thread.
 
-#include "playlist/LoadingQueue.h"
-#include "runtime/ScopedHandle.h"
+#include "playlist/loading/LoadingQueue.h"
+#include "runtime/locks/ScopedHandle.h"
 
 #include <atomic>
 #include <memory>

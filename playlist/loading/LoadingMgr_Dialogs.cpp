@@ -1,17 +1,17 @@
-#include "playlist/LoadingMgr.h"
+#include "playlist/loading/LoadingMgr.h"
 
 #include "platform/win32/window/CommonDialog.h"
 #include "platform/win32/window/DialogTemplate.h"
 #include "platform/win32/Controls.h"
 #include "platform/win32/Window.h"
-#include "playlist/PlayerSettings.h"
-#include "playlist/Playlist.h"
+#include "playlist/player/PlayerSettings.h"
+#include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
-#include "playlist/TemplateMgr.h"
-#include "runtime/DumpContext.h"
-#include "runtime/FolderPickerDialog.h"
-#include "runtime/LanguageMgr.h"
-#include "runtime/PathUtils.h"
+#include "playlist/export/TemplateMgr.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/windows/FolderPickerDialog.h"
+#include "runtime/language/LanguageMgr.h"
+#include "runtime/files/PathUtils.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "playlist/LoadingQueue.h"
+#include "playlist/loading/LoadingQueue.h"
 
 #include "platform/win32/kernel/Sync.h"
 

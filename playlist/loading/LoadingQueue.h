@@ -6,7 +6,7 @@
 // was cleared meanwhile), which the thread takes as a spurious wake.
 
 #include "platform/mfc/Afx.h"
-#include "runtime/ScopedHandle.h"
+#include "runtime/locks/ScopedHandle.h"
 
 #include <deque>
 #include <memory>

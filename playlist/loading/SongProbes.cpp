@@ -1,4 +1,4 @@
-#include "playlist/SongProbes.h"
+#include "playlist/loading/SongProbes.h"
 
 #include "audio/Song.h"
 #include "runtime/crash/CrashContext.h"

@@ -1,4 +1,4 @@
-#include "playlist/Playlist.h"
+#include "playlist/model/Playlist.h"
 
 #include <algorithm>
 #include <chrono>
@@ -8,10 +8,10 @@
 
 #include "audio/AudioServices.h"
 #include "playlist/PlaylistServices.h"
-#include "runtime/DumpContext.h"
-#include "runtime/InputKind.h"
-#include "runtime/ShellUtils.h"
-#include "runtime/TaskMgr.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/text/InputKind.h"
+#include "runtime/files/ShellUtils.h"
+#include "runtime/tasks/TaskMgr.h"
 
 CPlaylist* GPlaylist = nullptr;
 

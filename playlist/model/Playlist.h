@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "audio/Song.h"
-#include "playlist/MersenneTwister.h"
-#include "playlist/PlaylistSelection.h"
-#include "runtime/AccessLockMgr.h"
+#include "playlist/model/MersenneTwister.h"
+#include "playlist/model/PlaylistSelection.h"
+#include "runtime/locks/AccessLockMgr.h"
 
 // Access flags: the player may step and start songs, flags and favourites may
 // be edited, titles rebuilt (1); songs may be removed and loaded (2).

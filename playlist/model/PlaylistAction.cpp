@@ -1,15 +1,15 @@
-#include "playlist/PlaylistAction.h"
+#include "playlist/model/PlaylistAction.h"
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "config/ConfigStores.h"
-#include "playlist/Playlist.h"
+#include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
-#include "runtime/DumpContext.h"
-#include "runtime/PathUtils.h"
-#include "runtime/StringUtils.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/files/PathUtils.h"
+#include "runtime/text/StringUtils.h"
 
 // One song of an arrange, with the texts it is ordered by; the songs
 // themselves are not touched until the new order goes into place.

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "runtime/Task.h"
+#include "runtime/tasks/Task.h"
 
 class CPlaylist;
 

@@ -1,4 +1,4 @@
-#include "playlist/PlaylistSelection.h"
+#include "playlist/model/PlaylistSelection.h"
 
 #include <algorithm>
 

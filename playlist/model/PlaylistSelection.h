@@ -7,7 +7,7 @@
 #include <list>
 #include <vector>
 
-#include "runtime/CriticalSectionLock.h"
+#include "runtime/locks/CriticalSectionLock.h"
 
 class CPlaylistSelection : public CCriticalSectionLock {
 public:

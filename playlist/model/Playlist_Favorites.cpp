@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "playlist/Playlist.h"
+#include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
 
 void CPlaylist::RemoveFromFavorites(DWORD songID)

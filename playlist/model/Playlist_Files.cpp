@@ -1,17 +1,17 @@
 // Saving the playlist, or its selection, as XPL, M3U, PLS or a template document.
 
-#include "playlist/Playlist.h"
+#include "playlist/model/Playlist.h"
 
-#include "playlist/ExportTemplate.h"
-#include "playlist/M3UFile.h"
-#include "playlist/PLSFile.h"
+#include "playlist/export/ExportTemplate.h"
+#include "playlist/files/M3UFile.h"
+#include "playlist/files/PLSFile.h"
 #include "playlist/PlaylistServices.h"
-#include "playlist/PlaylistTemplateExport.h"
-#include "playlist/XPLPlaylist.h"
-#include "runtime/DumpContext.h"
-#include "runtime/LogFiles.h"
-#include "runtime/PathUtils.h"
-#include "runtime/StringUtils.h"
+#include "playlist/export/PlaylistTemplateExport.h"
+#include "playlist/files/XPLPlaylist.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/log/LogFiles.h"
+#include "runtime/files/PathUtils.h"
+#include "runtime/text/StringUtils.h"
 
 #include <algorithm>
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "config/ConfigStores.h"
-#include "playlist/Playlist.h"
+#include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
-#include "runtime/DumpContext.h"
-#include "runtime/StringUtils.h"
-#include "runtime/TaskMgr.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/text/StringUtils.h"
+#include "runtime/tasks/TaskMgr.h"
 
 namespace {
 

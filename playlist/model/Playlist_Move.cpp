@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "playlist/Playlist.h"
+#include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
 
 int32_t CPlaylist::Select_Move(int32_t target)

@@ -1,9 +1,9 @@
 // The playlist's wrappers of its selection: group heads are never selected,
 // the selected length follows the set, and the info box hears of it.
 
-#include "playlist/Playlist.h"
+#include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
-#include "runtime/TaskMgr.h"
+#include "runtime/tasks/TaskMgr.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "playlist/Playlist.h"
+#include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 
 namespace {
 

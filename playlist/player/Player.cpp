@@ -1,15 +1,15 @@
-#include "playlist/Player.h"
+#include "playlist/player/Player.h"
 
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
 #include "platform/win32/window/WindowSystem.h"
 #include "playlist/MainThreadCalls.h"
-#include "playlist/PlayerSettings.h"
-#include "playlist/Playlist.h"
+#include "playlist/player/PlayerSettings.h"
+#include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
-#include "runtime/BusyCounterGuard.h"
-#include "runtime/DumpContext.h"
-#include "runtime/TaskMgr.h"
+#include "runtime/locks/BusyCounterGuard.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/tasks/TaskMgr.h"
 
 CPlayer* GPlayer = nullptr;
 

@@ -11,8 +11,8 @@
 
 #include "audio/AudioLibrary.h"
 #include "platform/mfc/Afx.h"
-#include "runtime/BusyCounter.h"
-#include "runtime/ReadWriteLock.h"
+#include "runtime/locks/BusyCounter.h"
+#include "runtime/locks/ReadWriteLock.h"
 
 #include <cstdio>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "playlist/PlayerSettings.h"
+#include "playlist/player/PlayerSettings.h"
 
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"

@@ -1,6 +1,6 @@
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
-#include "playlist/Player.h"
+#include "playlist/player/Player.h"
 #include "playlist/PlaylistServices.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 #include "audio/Song.h"
 #include "platform/win32/window/WindowSystem.h"
 #include "playlist/MainThreadCalls.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 
 // The library calls these on its own threads. None of them touches the
 // player, the song or a window there: each posts its work to the main

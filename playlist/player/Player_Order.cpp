@@ -1,9 +1,9 @@
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 
 // Takes the playlist's access lock for one search command and gives it back
 // under the command's name, or the name followed by " -> ERROR" after a failure.

@@ -1,6 +1,6 @@
 #include "audio/AudioCore.h"
 #include "playlist/MainThreadCalls.h"
-#include "playlist/Player.h"
+#include "playlist/player/Player.h"
 #include "playlist/PlaylistServices.h"
 
 // The main thread asks (a file name and a command), the library's download

@@ -1,5 +1,5 @@
 #include "audio/AudioCore.h"
-#include "playlist/Player.h"
+#include "playlist/player/Player.h"
 #include "playlist/PlaylistServices.h"
 
 namespace {

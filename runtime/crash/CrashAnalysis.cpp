@@ -2,7 +2,7 @@
 
 #include "runtime/crash/CrashContext.h"
 #include "runtime/crash/CrashScopeRecord.h"
-#include "runtime/crash/MemoryMap.h"
+#include "runtime/crash/symbols/MemoryMap.h"
 
 #include <cstring>
 

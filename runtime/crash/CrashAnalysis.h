@@ -3,8 +3,8 @@
 // in words, and whether a stack value is a return address.
 
 #include "runtime/crash/CrashException.h"
-#include "runtime/crash/ModuleList.h"
-#include "runtime/crash/TextSink.h"
+#include "runtime/crash/symbols/ModuleList.h"
+#include "runtime/crash/report/TextSink.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "runtime/crash/CrashContext.h"
 #include "runtime/crash/CrashPaths.h"
-#include "runtime/crash/CrashReport.h"
+#include "runtime/crash/report/CrashReport.h"
 #include "runtime/crash/CrashScopeRecord.h"
 #include "runtime/crash/CrashServices.h"
 #include "runtime/crash/CrashThreadList.h"

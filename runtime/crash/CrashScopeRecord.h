@@ -3,7 +3,7 @@
 // function that pushed it, linked into the thread's crash context for as
 // long as that function runs.
 
-#include "runtime/crash/TextSink.h"
+#include "runtime/crash/report/TextSink.h"
 
 #include <cstdint>
 

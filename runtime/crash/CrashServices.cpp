@@ -1,7 +1,7 @@
 #include "runtime/crash/CrashServices.h"
 
 #include "runtime/crash/CrashBuild.h"
-#include "runtime/crash/CrashReport.h"
+#include "runtime/crash/report/CrashReport.h"
 
 #include <atomic>
 #include <cstdio>

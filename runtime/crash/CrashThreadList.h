@@ -3,7 +3,7 @@
 // suspends while it reports and names in the report's thread traces.
 
 #include "runtime/crash/CrashContext.h"
-#include "runtime/crash/TextSink.h"
+#include "runtime/crash/report/TextSink.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "runtime/ColorUtils.h"
+#include "runtime/drawing/ColorUtils.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "runtime/FontUtils.h"
+#include "runtime/drawing/FontUtils.h"
 
 #include "platform/win32/gdi/FontTypes.h"
 #include "platform/win32/Gdi.h"

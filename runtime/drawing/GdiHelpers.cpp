@@ -1,12 +1,12 @@
-#include "runtime/GdiHelpers.h"
+#include "runtime/drawing/GdiHelpers.h"
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiTypes.h"
 #include "platform/win32/gdi/Region.h"
 #include "platform/win32/gdi/Text.h"
-#include "runtime/ColorUtils.h"
+#include "runtime/drawing/ColorUtils.h"
 #include "runtime/RuntimeServices.h"
-#include "runtime/TextMeasure.h"
+#include "runtime/drawing/TextMeasure.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "runtime/OptionalEntryPoints.h"
+#include "runtime/drawing/OptionalEntryPoints.h"
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/kernel/Module.h"

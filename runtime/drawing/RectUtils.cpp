@@ -1,4 +1,4 @@
-#include "runtime/RectUtils.h"
+#include "runtime/drawing/RectUtils.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "runtime/TextMeasure.h"
+#include "runtime/drawing/TextMeasure.h"
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiTypes.h"
 #include "platform/win32/gdi/Text.h"
-#include "runtime/StringUtils.h"
+#include "runtime/text/StringUtils.h"
 
 #include <cstdlib>
 #include <mutex>

@@ -4,7 +4,7 @@
 // first, through the archive's buffer. Running out of data raises the
 // archive's end-of-file exception; callers catch it.
 
-#include "platform/mfc/Archive.h"
+#include "platform/mfc/files/Archive.h"
 
 class CArchiveStream : public CArchive {
 public:

@@ -1,4 +1,4 @@
-#include "runtime/DatabaseMgr.h"
+#include "runtime/files/DatabaseMgr.h"
 
 #include "platform/win32/kernel/Error.h"
 #include "platform/win32/files/File.h"
@@ -6,7 +6,7 @@
 #include "platform/win32/kernel/Handle.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "platform/win32/files/WholeFileRead.h"
-#include "runtime/PathUtils.h"
+#include "runtime/files/PathUtils.h"
 #include "runtime/RuntimeServices.h"
 
 #include <cstring>

@@ -10,7 +10,7 @@
 // in record order, and nothing after it.
 
 #include "platform/mfc/Afx.h"
-#include "runtime/CriticalSectionLock.h"
+#include "runtime/locks/CriticalSectionLock.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 // Taking over the two database files of older versions.
-#include "runtime/DatabaseMgr.h"
+#include "runtime/files/DatabaseMgr.h"
 
 #include "platform/win32/files/ProgramFolder.h"
-#include "runtime/ArchiveStream.h"
+#include "runtime/files/ArchiveStream.h"
 #include "runtime/RuntimeServices.h"
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "runtime/DesktopEntry.h"
+#include "runtime/files/DesktopEntry.h"
 
 std::string DesktopEntryValue(const std::string& text)
 {

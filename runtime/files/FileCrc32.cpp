@@ -1,4 +1,4 @@
-#include "runtime/FileCrc32.h"
+#include "runtime/files/FileCrc32.h"
 
 #include "platform/win32/kernel/SystemError.h"
 

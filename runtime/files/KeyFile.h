@@ -5,7 +5,7 @@
 // never written. Lookups never fail: a miss yields an empty entry.
 
 #include "platform/mfc/Afx.h"
-#include "runtime/KeyFileEntry.h"
+#include "runtime/files/KeyFileEntry.h"
 
 #include <cstdint>
 #include <map>

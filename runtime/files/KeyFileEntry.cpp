@@ -1,4 +1,4 @@
-#include "runtime/KeyFileEntry.h"
+#include "runtime/files/KeyFileEntry.h"
 
 #include <climits>
 #include <cstdlib>

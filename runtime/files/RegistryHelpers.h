@@ -5,7 +5,7 @@
 
 #include "platform/mfc/Afx.h"
 #include "platform/win32/files/Registry.h"
-#include "runtime/FileTypeClass.h"
+#include "runtime/files/FileTypeClass.h"
 
 LONG GetLastRegistryResult();
 

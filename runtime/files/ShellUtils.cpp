@@ -1,9 +1,9 @@
-#include "runtime/ShellUtils.h"
+#include "runtime/files/ShellUtils.h"
 
 #include "platform/win32/files/FileSave.h"
-#include "runtime/DesktopEntry.h"
-#include "runtime/PathUtils.h"
-#include "runtime/StringUtils.h"
+#include "runtime/files/DesktopEntry.h"
+#include "runtime/files/PathUtils.h"
+#include "runtime/text/StringUtils.h"
 
 #include <cctype>
 #include <cerrno>

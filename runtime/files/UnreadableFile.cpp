@@ -1,6 +1,6 @@
-#include "runtime/UnreadableFile.h"
+#include "runtime/files/UnreadableFile.h"
 
-#include "runtime/StringUtils.h"
+#include "runtime/text/StringUtils.h"
 
 #include <cstdio>
 #include <ctime>

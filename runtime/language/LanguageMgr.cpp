@@ -1,4 +1,4 @@
-#include "runtime/LanguageMgr.h"
+#include "runtime/language/LanguageMgr.h"
 
 #include "config/ConfigStores.h"
 #include "platform/win32/gdi/Font.h"
@@ -6,9 +6,9 @@
 #include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/gdi/GdiResource.h"
 #include "platform/win32/files/ProgramFolder.h"
-#include "runtime/DumpContext.h"
-#include "runtime/GenreTable.h"
-#include "runtime/PathUtils.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/text/GenreTable.h"
+#include "runtime/files/PathUtils.h"
 #include "runtime/RuntimeServices.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 // Main thread only.
 
 #include "platform/mfc/Afx.h"
-#include "runtime/KeyFile.h"
-#include "runtime/LanguageInfo.h"
+#include "runtime/files/KeyFile.h"
+#include "runtime/language/LanguageInfo.h"
 
 #include <memory>
 #include <vector>

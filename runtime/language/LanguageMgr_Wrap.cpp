@@ -1,9 +1,9 @@
 // Word wrapping of the fly-by help texts.
-#include "runtime/LanguageMgr.h"
+#include "runtime/language/LanguageMgr.h"
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/Text.h"
-#include "runtime/StringUtils.h"
+#include "runtime/text/StringUtils.h"
 
 #include <vector>
 

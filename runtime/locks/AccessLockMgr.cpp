@@ -1,8 +1,8 @@
-#include "runtime/AccessLockMgr.h"
+#include "runtime/locks/AccessLockMgr.h"
 
 #include "platform/win32/kernel/Thread.h"
-#include "runtime/DumpContext.h"
-#include "runtime/LogFiles.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/log/LogFiles.h"
 
 AccessLockMgr::AccessLockMgr(const CString& lockName, bool waits) : m_lockName(lockName), m_waits(waits) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/BusyCounter.h"
+#include "runtime/locks/BusyCounter.h"
 
 class CBusyCounterGuard {
 public:

@@ -1,4 +1,4 @@
-#include "runtime/ReadWriteLock.h"
+#include "runtime/locks/ReadWriteLock.h"
 
 #include "platform/win32/kernel/Thread.h"
 

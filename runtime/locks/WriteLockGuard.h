@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runtime/ReadWriteLock.h"
+#include "runtime/locks/ReadWriteLock.h"
 
 class CWriteLockGuard {
 public:

@@ -1,4 +1,4 @@
-#include "runtime/DumpConsoleWindow.h"
+#include "runtime/log/DumpConsoleWindow.h"
 
 #include "platform/win32/Controls.h"
 #include "platform/win32/Gdi.h"
@@ -6,9 +6,9 @@
 #include "platform/win32/kernel/Module.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowPaint.h"
-#include "runtime/DumpContext.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/WindowUtils.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/windows/WindowUtils.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // (one shown at a time), the Console 1, Console 2, Update and AutoFollow
 // buttons, the status line and the three timers that drive its owner.
 
-#include "runtime/DumpConsoleSurface.h"
+#include "runtime/log/DumpConsoleSurface.h"
 
 #include <atomic>
 

@@ -1,14 +1,14 @@
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 
 #include "platform/audiolib/Bass.h"
-#include "platform/mfc/Utf8.h"
+#include "platform/mfc/values/Utf8.h"
 #include "platform/win32/Gdi.h"
-#include "runtime/DumpConsoleWindow.h"
-#include "runtime/FontUtils.h"
+#include "runtime/log/DumpConsoleWindow.h"
+#include "runtime/drawing/FontUtils.h"
 #include "runtime/RuntimeServices.h"
-#include "runtime/StringUtils.h"
-#include "runtime/TaskMgr.h"
-#include "runtime/TextMeasure.h"
+#include "runtime/text/StringUtils.h"
+#include "runtime/tasks/TaskMgr.h"
+#include "runtime/drawing/TextMeasure.h"
 
 #include <cstdarg>
 #include <ctime>

@@ -5,9 +5,9 @@
 // and moved into the console window by a timer on the main thread.
 
 #include "platform/mfc/Afx.h"
-#include "platform/mfc/Font.h"
-#include "runtime/CpuUsageMeter.h"
-#include "runtime/DumpConsoleSurface.h"
+#include "platform/mfc/gdi/Font.h"
+#include "runtime/tasks/CpuUsageMeter.h"
+#include "runtime/log/DumpConsoleSurface.h"
 
 #include <atomic>
 #include <deque>

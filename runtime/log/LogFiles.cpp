@@ -1,8 +1,8 @@
-#include "runtime/LogFiles.h"
+#include "runtime/log/LogFiles.h"
 
 #include "platform/mfc/Afx.h"
 #include "platform/win32/files/ProgramFolder.h"
-#include "runtime/StringUtils.h"
+#include "runtime/text/StringUtils.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "runtime/CpuUsageMeter.h"
+#include "runtime/tasks/CpuUsageMeter.h"
 
 #include "platform/win32/kernel/Thread.h"
 #include "platform/win32/kernel/Time.h"

@@ -1,4 +1,4 @@
-#include "runtime/Stopwatch.h"
+#include "runtime/tasks/Stopwatch.h"
 
 #include "platform/win32/kernel/Time.h"
 

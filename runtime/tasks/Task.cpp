@@ -1,4 +1,4 @@
-#include "runtime/Task.h"
+#include "runtime/tasks/Task.h"
 
 #include "platform/win32/kernel/Handle.h"
 #include "platform/win32/kernel/Sync.h"

@@ -4,7 +4,7 @@
 // suspended and resumed by name through the task manager.
 
 #include "platform/mfc/Afx.h"
-#include "runtime/TaskTimerHost.h"
+#include "runtime/tasks/TaskTimerHost.h"
 
 #include <atomic>
 #include <mutex>

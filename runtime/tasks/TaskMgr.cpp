@@ -1,6 +1,6 @@
-#include "runtime/TaskMgr.h"
+#include "runtime/tasks/TaskMgr.h"
 
-#include "runtime/LogFiles.h"
+#include "runtime/log/LogFiles.h"
 
 TaskMgr* GTaskMgr = nullptr;
 

@@ -3,7 +3,7 @@
 // byte, and act on the first task added under that name. Used from the main
 // thread.
 
-#include "runtime/Task.h"
+#include "runtime/tasks/Task.h"
 
 #include <memory>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "runtime/TaskTimerHost.h"
+#include "runtime/tasks/TaskTimerHost.h"
 
 #include <atomic>
 

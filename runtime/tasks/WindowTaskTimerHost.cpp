@@ -1,10 +1,10 @@
-#include "runtime/WindowTaskTimerHost.h"
+#include "runtime/tasks/WindowTaskTimerHost.h"
 
 #include "platform/win32/window/Message.h"
 #include "platform/win32/kernel/Module.h"
 #include "platform/win32/Window.h"
-#include "runtime/Task.h"
-#include "runtime/WindowUtils.h"
+#include "runtime/tasks/Task.h"
+#include "runtime/windows/WindowUtils.h"
 
 WindowTaskTimerHost::~WindowTaskTimerHost()
 {

@@ -3,7 +3,7 @@
 // window of the class "Quorix_Task_WndClass", titled with its name, whose
 // timer 1 calls the task's callback from the main thread's message loop.
 
-#include "runtime/TaskTimerHost.h"
+#include "runtime/tasks/TaskTimerHost.h"
 
 #include <map>
 

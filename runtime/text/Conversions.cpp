@@ -1,4 +1,4 @@
-#include "runtime/Conversions.h"
+#include "runtime/text/Conversions.h"
 
 #include <cmath>
 #include <cstdio>

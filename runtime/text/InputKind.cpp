@@ -1,7 +1,7 @@
-#include "runtime/InputKind.h"
+#include "runtime/text/InputKind.h"
 
-#include "runtime/PathUtils.h"
-#include "runtime/StringUtils.h"
+#include "runtime/files/PathUtils.h"
+#include "runtime/text/StringUtils.h"
 
 #include <cstdlib>
 #include <initializer_list>

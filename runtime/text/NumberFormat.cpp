@@ -1,7 +1,7 @@
-#include "runtime/NumberFormat.h"
+#include "runtime/text/NumberFormat.h"
 
 #include "runtime/RuntimeServices.h"
-#include "runtime/StringUtils.h"
+#include "runtime/text/StringUtils.h"
 
 #include <cstdlib>
 

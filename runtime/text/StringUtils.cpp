@@ -1,6 +1,6 @@
-#include "runtime/StringUtils.h"
+#include "runtime/text/StringUtils.h"
 
-#include "platform/mfc/Utf8.h"
+#include "platform/mfc/values/Utf8.h"
 
 #include <cstdarg>
 #include <cstdio>

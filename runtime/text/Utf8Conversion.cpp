@@ -1,4 +1,4 @@
-#include "runtime/Utf8Conversion.h"
+#include "runtime/text/Utf8Conversion.h"
 
 #include "platform/win32/kernel/Error.h"
 

@@ -1,4 +1,4 @@
-#include "runtime/AutoCompleteComboBox.h"
+#include "runtime/windows/AutoCompleteComboBox.h"
 
 BOOL CAutoCompleteComboBox::PreTranslateMessage(MSG* pMsg)
 {

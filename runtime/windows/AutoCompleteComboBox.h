@@ -3,7 +3,7 @@
 // list entry that begins with it; the completed part stays selected, so
 // further typing replaces it. Delete and Backspace do not complete.
 
-#include "platform/mfc/ComboBox.h"
+#include "platform/mfc/windows/ComboBox.h"
 
 class CAutoCompleteComboBox : public CComboBox {
 public:

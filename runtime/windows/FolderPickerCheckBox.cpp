@@ -1,4 +1,4 @@
-#include "runtime/FolderPickerCheckBox.h"
+#include "runtime/windows/FolderPickerCheckBox.h"
 
 #include "config/ConfigStores.h"
 #include "platform/win32/Controls.h"

@@ -3,7 +3,7 @@
 // the shell's folder browser. When the browser closes (confirmed or
 // cancelled) the box stores its state in "quorix_cfg/loading:recursive_search".
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 
 class CFolderPickerCheckBox : public CWnd {
 public:

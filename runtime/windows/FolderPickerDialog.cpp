@@ -1,8 +1,8 @@
-#include "runtime/FolderPickerDialog.h"
+#include "runtime/windows/FolderPickerDialog.h"
 
 #include "config/ConfigStores.h"
 #include "platform/win32/Controls.h"
-#include "runtime/LanguageMgr.h"
+#include "runtime/language/LanguageMgr.h"
 #include "runtime/SystemVersion.h"
 
 CFolderPickerDialog::CFolderPickerDialog(const CString& startFolder, const CString& caption,

@@ -4,9 +4,9 @@
 // A plain object, made on its caller's stack for one Browse.
 
 #include "platform/mfc/Afx.h"
-#include "platform/mfc/Font.h"
+#include "platform/mfc/gdi/Font.h"
 #include "platform/win32/shell/Shell.h"
-#include "runtime/FolderPickerCheckBox.h"
+#include "runtime/windows/FolderPickerCheckBox.h"
 
 class CFolderPickerDialog {
 public:

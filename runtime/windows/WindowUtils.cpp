@@ -1,12 +1,12 @@
-#include "runtime/WindowUtils.h"
+#include "runtime/windows/WindowUtils.h"
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiResource.h"
 #include "platform/win32/kernel/Module.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowPaint.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/OptionalEntryPoints.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/drawing/OptionalEntryPoints.h"
 
 namespace {
 

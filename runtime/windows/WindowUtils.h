@@ -3,7 +3,7 @@
 // layered windows and the program's resources.
 
 #include "platform/mfc/Afx.h"
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 
 // Registers a class with the default window procedure unless one of that
 // name exists. False when registration fails (callers see their window

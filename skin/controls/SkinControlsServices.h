@@ -6,7 +6,7 @@
 // load messages are appended to the list as they stand.
 
 #include "platform/mfc/Afx.h"
-#include "platform/mfc/StringArray.h"
+#include "platform/mfc/collections/StringArray.h"
 
 class CBitmap_Skin;
 class CPPTooltip;

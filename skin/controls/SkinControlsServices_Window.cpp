@@ -2,7 +2,7 @@
 
 #include "skin/controls/SkinControlsServices.h"
 
-#include "platform/mfc/PaintDC.h"
+#include "platform/mfc/gdi/PaintDC.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "audio/Song.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowInput.h"
-#include "playlist/Player.h"
+#include "playlist/player/Player.h"
 
 #include <atomic>
 

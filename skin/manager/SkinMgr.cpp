@@ -3,11 +3,11 @@
 #include "config/ConfigStores.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiResource.h"
-#include "runtime/Conversions.h"
-#include "runtime/DumpContext.h"
+#include "runtime/text/Conversions.h"
+#include "runtime/log/DumpContext.h"
 #include "runtime/RuntimeServices.h"
-#include "runtime/WindowUtils.h"
-#include "skin/controls/SkinWnd.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/controls/windows/SkinWnd.h"
 #include "skin/manager/SkinManagerServices.h"
 
 #include <algorithm>

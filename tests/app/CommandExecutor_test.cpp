@@ -1,5 +1,5 @@
-#include "app/CommandLine.h"
-#include "app/CommandWindow.h"
+#include "app/commands/CommandLine.h"
+#include "app/commands/CommandWindow.h"
 #include "app/QuorixApp.h"
 
 #include "tests/TestFiles.h"

@@ -3,8 +3,8 @@
 // runtime folder inside the test's program folder, so no other program or
 // test shares them. The main window is a recorder of what it was handed.
 
-#include "app/IPCChannels.h"
-#include "app/RemoteInputWindow.h"
+#include "app/instance/IPCChannels.h"
+#include "app/instance/RemoteInputWindow.h"
 
 #include "tests/TestHome.h"
 

@@ -5,7 +5,7 @@
 
 #include "app/PlaylistServicesImpl.h"
 #include "app/QuorixApp.h"
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/app/RecordingComponentWindows.h"

@@ -2,7 +2,7 @@
 // Skinned message boxes answered from inside their own loops, for tests that
 // run the program.
 
-#include "skin/controls/SkinMessageBox.h"
+#include "skin/controls/windows/SkinMessageBox.h"
 #include "tests/skin/controls/ModalScript.h"
 
 #include <functional>

@@ -2,8 +2,8 @@
 // area of the test's own: an XEmbed tray manager that owns the tray selection
 // and announces itself. A program of its own, because the platform is chosen
 // once per process and the other tests run off-screen.
-#include "app/TrayIconSet.h"
-#include "app/TrayWindow.h"
+#include "app/desktop/TrayIconSet.h"
+#include "app/desktop/TrayWindow.h"
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
 #include "platform/qt/QtDesktop.h"

@@ -2,7 +2,7 @@
 // disk, and that it always ends with the session.
 
 #include "audio/Song.h"
-#include "playlist/XPLFile.h"
+#include "playlist/files/XPLFile.h"
 #include "tests/TemporaryFolder.h"
 #include "tests/TestFiles.h"
 #include "tests/app/ProgramRun.h"

@@ -7,7 +7,7 @@
 #include "audio/AudioServices.h"
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
-#include "platform/audiolib/Clock.h"
+#include "platform/audiolib/output/Clock.h"
 #include "tests/TestWait.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "audio/AudioLibrary.h"
 #include "audio/Song.h"
-#include "platform/mfc/MemFile.h"
+#include "platform/mfc/files/MemFile.h"
 #include "tests/TestHome.h"
 #include "tests/audio/AudioTestServices.h"
 #include "tests/audio/TestMedia.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/Song.h"
-#include "runtime/NumberFormat.h"
+#include "runtime/text/NumberFormat.h"
 #include "tests/audio/AudioTestServices.h"
 
 namespace {

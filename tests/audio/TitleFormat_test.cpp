@@ -9,7 +9,7 @@
 #include "audio/Song.h"
 #include "audio/titles/Format2Layer.h"
 #include "audio/titles/TitleFormat.h"
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 #include "tests/audio/AudioTestServices.h"
 
 namespace {

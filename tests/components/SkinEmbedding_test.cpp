@@ -2,7 +2,7 @@
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/Region.h"
-#include "skin/manager/SkinComponentPlacement.h"
+#include "skin/manager/window/SkinComponentPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "audio/AudioServices.h"
-#include "playlist/Playlist.h"
-#include "playlist/PlaylistAction.h"
+#include "playlist/model/Playlist.h"
+#include "playlist/model/PlaylistAction.h"
 #include "playlist/PlaylistServices.h"
-#include "runtime/TaskMgr.h"
+#include "runtime/tasks/TaskMgr.h"
 #include "tests/TestWait.h"
 
 namespace quorix::test {

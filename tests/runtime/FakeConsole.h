@@ -2,7 +2,7 @@
 // A console window that keeps its list boxes as vectors, installed as the
 // console factory for the life of the object.
 
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 //   quorix_disasm_compare <executable> <ia32.vdi> [minimum percent]
 // Prints the percentage and the most frequent differences; fails when the
 // share is below the minimum.
-#include "runtime/crash/X86Disassembler.h"
+#include "runtime/crash/disassembly/X86Disassembler.h"
 #include "tools/vdi/ElfImage.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "tools/vdi/VdiFile.h"
 
-#include "runtime/crash/VdiFormat.h"
+#include "runtime/crash/symbols/VdiFormat.h"
 #include "tools/vdi/RuleCompressor.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
-#include "platform/audiolib/BassCd.h"
+#include "platform/audiolib/cd/BassCd.h"
 
-#include "platform/audiolib/CdDisc.h"
-#include "platform/audiolib/CdSource.h"
-#include "platform/audiolib/Engine.h"
+#include "platform/audiolib/cd/CdDisc.h"
+#include "platform/audiolib/cd/CdSource.h"
+#include "platform/audiolib/engine/Engine.h"
 #include "platform/audiolib/LastError.h"
 
 #include <string>

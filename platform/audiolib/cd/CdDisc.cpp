@@ -1,4 +1,4 @@
-#include "platform/audiolib/CdDisc.h"
+#include "platform/audiolib/cd/CdDisc.h"
 
 #include "platform/audiolib/Bass.h"
 

@@ -1,6 +1,6 @@
-#include "platform/audiolib/CdSource.h"
+#include "platform/audiolib/cd/CdSource.h"
 
-#include "platform/audiolib/BassCd.h"
+#include "platform/audiolib/cd/BassCd.h"
 
 #include <cdio/cdio.h>
 #include <cdio/paranoia/cdda.h>

@@ -3,8 +3,8 @@
 // 16-bit stereo at 44100 Hz, seekable to the sample. Sectors that cannot be
 // read are reported (the CD read-error sync) and played as the reader gives them.
 
-#include "platform/audiolib/CdDisc.h"
-#include "platform/audiolib/Source.h"
+#include "platform/audiolib/cd/CdDisc.h"
+#include "platform/audiolib/formats/Source.h"
 
 #include <memory>
 #include <vector>

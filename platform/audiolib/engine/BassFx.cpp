@@ -1,6 +1,6 @@
-#include "platform/audiolib/BassFx.h"
+#include "platform/audiolib/engine/BassFx.h"
 
-#include "platform/audiolib/Engine.h"
+#include "platform/audiolib/engine/Engine.h"
 #include "platform/audiolib/LastError.h"
 
 #include <mutex>

@@ -1,7 +1,7 @@
-#include "platform/audiolib/Channel.h"
+#include "platform/audiolib/engine/Channel.h"
 
-#include "platform/audiolib/BassCd.h"
-#include "platform/audiolib/ModuleSource.h"
+#include "platform/audiolib/cd/BassCd.h"
+#include "platform/audiolib/formats/ModuleSource.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,10 +5,10 @@
 // syncs that fire are handed back to be called on the sync thread.
 
 #include "platform/audiolib/Bass.h"
-#include "platform/audiolib/History.h"
-#include "platform/audiolib/PeakEq.h"
-#include "platform/audiolib/Resampler.h"
-#include "platform/audiolib/Source.h"
+#include "platform/audiolib/engine/History.h"
+#include "platform/audiolib/engine/PeakEq.h"
+#include "platform/audiolib/engine/Resampler.h"
+#include "platform/audiolib/formats/Source.h"
 
 #include <memory>
 #include <vector>

@@ -1,9 +1,9 @@
-#include "platform/audiolib/Engine.h"
+#include "platform/audiolib/engine/Engine.h"
 
-#include "platform/audiolib/Clock.h"
+#include "platform/audiolib/output/Clock.h"
 #include "platform/audiolib/LastError.h"
-#include "platform/audiolib/NoSoundOutput.h"
-#include "platform/audiolib/SdlOutput.h"
+#include "platform/audiolib/output/NoSoundOutput.h"
+#include "platform/audiolib/output/SdlOutput.h"
 
 #include <algorithm>
 #include <chrono>

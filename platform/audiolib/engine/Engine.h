@@ -4,11 +4,11 @@
 // the output thread takes it for each mix. The lock is recursive because a
 // stream procedure, called while mixing, may call back into the library.
 
-#include "platform/audiolib/Channel.h"
-#include "platform/audiolib/Output.h"
-#include "platform/audiolib/Spectrum.h"
-#include "platform/audiolib/SyncThread.h"
-#include "platform/audiolib/Workers.h"
+#include "platform/audiolib/engine/Channel.h"
+#include "platform/audiolib/output/Output.h"
+#include "platform/audiolib/engine/Spectrum.h"
+#include "platform/audiolib/engine/SyncThread.h"
+#include "platform/audiolib/engine/Workers.h"
 
 #include <atomic>
 #include <map>

@@ -1,4 +1,4 @@
-#include "platform/audiolib/History.h"
+#include "platform/audiolib/engine/History.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/audiolib/PeakEq.h"
+#include "platform/audiolib/engine/PeakEq.h"
 
 #include <cmath>
 #include <numbers>

@@ -2,7 +2,7 @@
 // The peaking equalizer: a chain of biquad bands, each boosting or cutting
 // around its centre by its gain (the usual audio-cookbook peaking filter).
 
-#include "platform/audiolib/BassFx.h"
+#include "platform/audiolib/engine/BassFx.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/audiolib/Resampler.h"
+#include "platform/audiolib/engine/Resampler.h"
 
 #include <soxr.h>
 

@@ -1,4 +1,4 @@
-#include "platform/audiolib/Spectrum.h"
+#include "platform/audiolib/engine/Spectrum.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "platform/audiolib/SyncThread.h"
+#include "platform/audiolib/engine/SyncThread.h"
 
 namespace audiolib {
 

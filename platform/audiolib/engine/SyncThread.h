@@ -3,7 +3,7 @@
 // they fired, with no lock held: a procedure may free its own channel (or the
 // whole library), and nothing ever waits for a procedure to return.
 
-#include "platform/audiolib/Channel.h"
+#include "platform/audiolib/engine/Channel.h"
 
 #include <condition_variable>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "platform/audiolib/Workers.h"
+#include "platform/audiolib/engine/Workers.h"
 
 namespace audiolib {
 

@@ -1,8 +1,8 @@
-#include "platform/audiolib/BassWma.h"
+#include "platform/audiolib/formats/BassWma.h"
 
-#include "platform/audiolib/Engine.h"
+#include "platform/audiolib/engine/Engine.h"
 #include "platform/audiolib/LastError.h"
-#include "platform/audiolib/WmaSource.h"
+#include "platform/audiolib/formats/WmaSource.h"
 
 
 HSTREAM BASS_WMA_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD)

@@ -1,4 +1,4 @@
-#include "platform/audiolib/FfmpegLibrary.h"
+#include "platform/audiolib/formats/FfmpegLibrary.h"
 
 #include <dlfcn.h>
 

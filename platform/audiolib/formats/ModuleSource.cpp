@@ -1,4 +1,4 @@
-#include "platform/audiolib/ModuleSource.h"
+#include "platform/audiolib/formats/ModuleSource.h"
 
 #include "platform/audiolib/Bass.h"
 

@@ -3,8 +3,8 @@
 // rendered as 16-bit stereo at the mixing rate. Positions are also kept as
 // order and row.
 
-#include "platform/audiolib/Reader.h"
-#include "platform/audiolib/Source.h"
+#include "platform/audiolib/formats/Reader.h"
+#include "platform/audiolib/formats/Source.h"
 
 #include <memory>
 #include <string>

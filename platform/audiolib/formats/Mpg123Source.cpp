@@ -1,4 +1,4 @@
-#include "platform/audiolib/Mpg123Source.h"
+#include "platform/audiolib/formats/Mpg123Source.h"
 
 #include "platform/audiolib/Bass.h"
 

@@ -2,8 +2,8 @@
 // MPEG audio layers 1 to 3 through libmpg123, gapless, with the exact length
 // from a scan of the frames.
 
-#include "platform/audiolib/Reader.h"
-#include "platform/audiolib/Source.h"
+#include "platform/audiolib/formats/Reader.h"
+#include "platform/audiolib/formats/Source.h"
 
 #include <memory>
 

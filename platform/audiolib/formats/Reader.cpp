@@ -1,4 +1,4 @@
-#include "platform/audiolib/Reader.h"
+#include "platform/audiolib/formats/Reader.h"
 
 #include "platform/audiolib/Bass.h"
 

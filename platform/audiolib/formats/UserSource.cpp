@@ -1,4 +1,4 @@
-#include "platform/audiolib/UserSource.h"
+#include "platform/audiolib/formats/UserSource.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // float samples as the stream's flags say.
 
 #include "platform/audiolib/Bass.h"
-#include "platform/audiolib/Source.h"
+#include "platform/audiolib/formats/Source.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "platform/audiolib/VorbisSource.h"
+#include "platform/audiolib/formats/VorbisSource.h"
 
 #include "platform/audiolib/Bass.h"
 

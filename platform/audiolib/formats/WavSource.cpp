@@ -1,4 +1,4 @@
-#include "platform/audiolib/WavSource.h"
+#include "platform/audiolib/formats/WavSource.h"
 
 #include "platform/audiolib/Bass.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // RIFF WAVE files through libsndfile.
 
-#include "platform/audiolib/Reader.h"
-#include "platform/audiolib/Source.h"
+#include "platform/audiolib/formats/Reader.h"
+#include "platform/audiolib/formats/Source.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "platform/audiolib/WmaSource.h"
+#include "platform/audiolib/formats/WmaSource.h"
 
-#include "platform/audiolib/BassWma.h"
-#include "platform/audiolib/FfmpegLibrary.h"
+#include "platform/audiolib/formats/BassWma.h"
+#include "platform/audiolib/formats/FfmpegLibrary.h"
 
 #include <algorithm>
 #include <cstring>

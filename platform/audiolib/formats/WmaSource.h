@@ -2,8 +2,8 @@
 // Windows Media Audio through FFmpeg's ASF demuxer and WMA decoders, and
 // nothing else of FFmpeg: only WMA codecs in ASF files are opened.
 
-#include "platform/audiolib/Reader.h"
-#include "platform/audiolib/Source.h"
+#include "platform/audiolib/formats/Reader.h"
+#include "platform/audiolib/formats/Source.h"
 
 #include <memory>
 #include <vector>

@@ -2,9 +2,9 @@
 
 #include "platform/audiolib/Bass.h"
 
-#include "platform/audiolib/Engine.h"
+#include "platform/audiolib/engine/Engine.h"
 #include "platform/audiolib/LastError.h"
-#include "platform/audiolib/UrlSource.h"
+#include "platform/audiolib/net/UrlSource.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "platform/audiolib/CurlLibrary.h"
+#include "platform/audiolib/net/CurlLibrary.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
-#include "platform/audiolib/NetConnection.h"
+#include "platform/audiolib/net/NetConnection.h"
 
-#include "platform/audiolib/CurlLibrary.h"
+#include "platform/audiolib/net/CurlLibrary.h"
 
 #include <algorithm>
 #include <chrono>

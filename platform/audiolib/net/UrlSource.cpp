@@ -1,8 +1,8 @@
-#include "platform/audiolib/UrlSource.h"
+#include "platform/audiolib/net/UrlSource.h"
 
-#include "platform/audiolib/Mpg123Source.h"
-#include "platform/audiolib/Reader.h"
-#include "platform/audiolib/VorbisSource.h"
+#include "platform/audiolib/formats/Mpg123Source.h"
+#include "platform/audiolib/formats/Reader.h"
+#include "platform/audiolib/formats/VorbisSource.h"
 
 #include <algorithm>
 #include <chrono>

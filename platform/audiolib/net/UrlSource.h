@@ -4,9 +4,9 @@
 // the net-buffer length, and the mixer takes them out. When that buffer runs
 // dry the channel stalls until it is half full again.
 
-#include "platform/audiolib/NetConnection.h"
-#include "platform/audiolib/Source.h"
-#include "platform/audiolib/Workers.h"
+#include "platform/audiolib/net/NetConnection.h"
+#include "platform/audiolib/formats/Source.h"
+#include "platform/audiolib/engine/Workers.h"
 
 #include <condition_variable>
 #include <deque>

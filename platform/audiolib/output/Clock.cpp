@@ -1,4 +1,4 @@
-#include "platform/audiolib/Clock.h"
+#include "platform/audiolib/output/Clock.h"
 
 #include <atomic>
 #include <chrono>

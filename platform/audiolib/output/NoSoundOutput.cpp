@@ -1,6 +1,6 @@
-#include "platform/audiolib/NoSoundOutput.h"
+#include "platform/audiolib/output/NoSoundOutput.h"
 
-#include "platform/audiolib/Clock.h"
+#include "platform/audiolib/output/Clock.h"
 
 #include <algorithm>
 #include <chrono>

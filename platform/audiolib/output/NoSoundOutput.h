@@ -8,7 +8,7 @@
 // known end. Unpaced (Clock rate 0) it pulls blocks one after the other and
 // waits only while nothing plays.
 
-#include "platform/audiolib/Output.h"
+#include "platform/audiolib/output/Output.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "platform/audiolib/SdlOutput.h"
+#include "platform/audiolib/output/SdlOutput.h"
 
 #include <SDL2/SDL.h>
 

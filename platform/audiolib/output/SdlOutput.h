@@ -2,7 +2,7 @@
 // The sound card through SDL2 audio (PipeWire, PulseAudio or ALSA, whichever
 // the desktop runs); SDL converts the stereo float mix to the device's rate.
 
-#include "platform/audiolib/Output.h"
+#include "platform/audiolib/output/Output.h"
 
 #include <memory>
 

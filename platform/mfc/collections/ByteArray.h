@@ -1,7 +1,7 @@
 #pragma once
 // A growable array of bytes.
 
-#include "platform/mfc/Array.h"
+#include "platform/mfc/collections/Array.h"
 
 class CByteArray : public CArray<BYTE, BYTE> {
 public:

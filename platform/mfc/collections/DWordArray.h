@@ -1,7 +1,7 @@
 #pragma once
 // A growable array of DWORDs.
 
-#include "platform/mfc/Array.h"
+#include "platform/mfc/collections/Array.h"
 
 class CDWordArray : public CArray<DWORD, DWORD> {
 public:

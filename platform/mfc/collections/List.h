@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/mfc/Position.h"
+#include "platform/mfc/collections/Position.h"
 #include "platform/win32/Types.h"
 
 template <class TYPE, class ARG_TYPE = const TYPE&>

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/mfc/Position.h"
-#include "platform/mfc/String.h"
+#include "platform/mfc/collections/Position.h"
+#include "platform/mfc/values/String.h"
 #include "platform/win32/Types.h"
 
 // Integers and pointers hash to their value shifted right by 4.

@@ -1,7 +1,7 @@
 #pragma once
 // A map from untyped pointer to untyped pointer.
 
-#include "platform/mfc/Map.h"
+#include "platform/mfc/collections/Map.h"
 
 class CMapPtrToPtr : public CMap<void*, void*, void*, void*> {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // A map from string to untyped pointer (keys compare byte-wise).
 
-#include "platform/mfc/Map.h"
+#include "platform/mfc/collections/Map.h"
 
 class CMapStringToPtr : public CMap<CString, LPCTSTR, void*, void*> {
 public:

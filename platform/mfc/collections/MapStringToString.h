@@ -1,7 +1,7 @@
 #pragma once
 // A map from string to string (keys compare byte-wise).
 
-#include "platform/mfc/Map.h"
+#include "platform/mfc/collections/Map.h"
 
 class CMapStringToString : public CMap<CString, LPCTSTR, CString, LPCTSTR> {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // A map from WORD to untyped pointer.
 
-#include "platform/mfc/Map.h"
+#include "platform/mfc/collections/Map.h"
 
 class CMapWordToPtr : public CMap<WORD, WORD, void*, void*> {
 public:

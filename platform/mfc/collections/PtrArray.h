@@ -1,7 +1,7 @@
 #pragma once
 // A growable array of untyped pointers.
 
-#include "platform/mfc/Array.h"
+#include "platform/mfc/collections/Array.h"
 
 class CPtrArray : public CArray<void*, void*> {
 public:

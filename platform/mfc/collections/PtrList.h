@@ -1,7 +1,7 @@
 #pragma once
 // A linked list of untyped pointers.
 
-#include "platform/mfc/List.h"
+#include "platform/mfc/collections/List.h"
 
 class CPtrList : public CList<void*, void*> {
 public:

@@ -1,8 +1,8 @@
 #pragma once
 // A growable array of strings.
 
-#include "platform/mfc/Array.h"
-#include "platform/mfc/String.h"
+#include "platform/mfc/collections/Array.h"
+#include "platform/mfc/values/String.h"
 
 class CStringArray : public CArray<CString, const CString&> {
 public:

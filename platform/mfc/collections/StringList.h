@@ -1,8 +1,8 @@
 #pragma once
 // A linked list of strings.
 
-#include "platform/mfc/List.h"
-#include "platform/mfc/String.h"
+#include "platform/mfc/collections/List.h"
+#include "platform/mfc/values/String.h"
 
 class CStringList : public CList<CString, const CString&> {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // A growable array of UINTs.
 
-#include "platform/mfc/Array.h"
+#include "platform/mfc/collections/Array.h"
 
 class CUIntArray : public CArray<UINT, UINT> {
 public:

@@ -1,9 +1,9 @@
-#include "platform/mfc/Archive.h"
+#include "platform/mfc/files/Archive.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "platform/mfc/Utf8.h"
+#include "platform/mfc/values/Utf8.h"
 
 namespace {
 

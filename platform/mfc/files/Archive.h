@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/mfc/ArchiveException.h"
-#include "platform/mfc/File.h"
-#include "platform/mfc/String.h"
+#include "platform/mfc/files/ArchiveException.h"
+#include "platform/mfc/files/File.h"
+#include "platform/mfc/values/String.h"
 #include "platform/win32/Types.h"
 
 class CArchive {

@@ -1,4 +1,4 @@
-#include "platform/mfc/ArchiveException.h"
+#include "platform/mfc/files/ArchiveException.h"
 
 BOOL CArchiveException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const
 {

@@ -2,7 +2,7 @@
 // CArchiveException: an archive could not be read or written.
 
 #include "platform/mfc/Exception.h"
-#include "platform/mfc/String.h"
+#include "platform/mfc/values/String.h"
 
 class CArchiveException : public CException {
 public:

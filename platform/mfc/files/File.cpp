@@ -1,4 +1,4 @@
-#include "platform/mfc/File.h"
+#include "platform/mfc/files/File.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,9 +3,9 @@
 // flags and share modes. Failures throw CFileException*, except Open, which
 // reports them through its return value and optional exception object.
 
-#include "platform/mfc/FileException.h"
-#include "platform/mfc/FileStatus.h"
-#include "platform/mfc/String.h"
+#include "platform/mfc/files/FileException.h"
+#include "platform/mfc/files/FileStatus.h"
+#include "platform/mfc/values/String.h"
 #include "platform/win32/Types.h"
 
 class CFile {

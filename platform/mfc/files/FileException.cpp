@@ -1,4 +1,4 @@
-#include "platform/mfc/FileException.h"
+#include "platform/mfc/files/FileException.h"
 
 #include <cerrno>
 

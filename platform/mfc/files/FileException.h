@@ -3,7 +3,7 @@
 // below, m_lOsError the system's error code (-1 when there is none).
 
 #include "platform/mfc/Exception.h"
-#include "platform/mfc/String.h"
+#include "platform/mfc/values/String.h"
 
 class CFileException : public CException {
 public:

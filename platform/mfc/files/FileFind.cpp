@@ -1,4 +1,4 @@
-#include "platform/mfc/FileFind.h"
+#include "platform/mfc/files/FileFind.h"
 
 #include "platform/win32/kernel/Error.h"
 #include "platform/win32/files/File.h"

@@ -4,8 +4,8 @@
 // FALSE when that entry is the last one, so the usual loop is
 //   for (BOOL more = find.FindFile(p); more;) { more = find.FindNextFile(); ... }
 
-#include "platform/mfc/String.h"
-#include "platform/mfc/Time.h"
+#include "platform/mfc/values/String.h"
+#include "platform/mfc/values/Time.h"
 #include "platform/win32/files/Find.h"
 #include "platform/win32/Types.h"
 

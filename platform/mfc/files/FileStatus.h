@@ -1,7 +1,7 @@
 #pragma once
 // CFileStatus: what CFile::GetStatus reports about a file.
 
-#include "platform/mfc/Time.h"
+#include "platform/mfc/values/Time.h"
 #include "platform/win32/Types.h"
 
 struct CFileStatus {

@@ -1,4 +1,4 @@
-#include "platform/mfc/MemFile.h"
+#include "platform/mfc/files/MemFile.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // CMemFile: a file held in memory, growing in steps of nGrowBytes. The
 // buffer is allocated with malloc, so a detached buffer is released with free.
 
-#include "platform/mfc/File.h"
+#include "platform/mfc/files/File.h"
 
 class CMemFile : public CFile {
 public:

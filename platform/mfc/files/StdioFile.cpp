@@ -1,4 +1,4 @@
-#include "platform/mfc/StdioFile.h"
+#include "platform/mfc/files/StdioFile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/mfc/File.h"
+#include "platform/mfc/files/File.h"
 
 class CStdioFile : public CFile {
 public:

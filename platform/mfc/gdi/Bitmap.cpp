@@ -1,6 +1,6 @@
-#include "platform/mfc/Bitmap.h"
+#include "platform/mfc/gdi/Bitmap.h"
 
-#include "platform/mfc/DC.h"
+#include "platform/mfc/gdi/DC.h"
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
 {

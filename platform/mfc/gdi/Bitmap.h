@@ -1,7 +1,7 @@
 #pragma once
 // CBitmap: a bitmap object.
 
-#include "platform/mfc/GdiObject.h"
+#include "platform/mfc/gdi/GdiObject.h"
 #include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/gdi/GdiResource.h"
 

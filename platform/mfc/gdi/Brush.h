@@ -1,7 +1,7 @@
 #pragma once
 // CBrush: a brush object.
 
-#include "platform/mfc/GdiObject.h"
+#include "platform/mfc/gdi/GdiObject.h"
 
 class CBrush : public CGdiObject {
 public:

@@ -1,4 +1,4 @@
-#include "platform/mfc/DC.h"
+#include "platform/mfc/gdi/DC.h"
 
 #include <map>
 #include <memory>

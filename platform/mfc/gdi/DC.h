@@ -2,15 +2,15 @@
 // CDC: a device context. Output goes to m_hDC, queries to m_hAttribDC (the same DC
 // here, as the framework keeps them for screens); a CDC that holds a DC deletes it.
 
-#include "platform/mfc/Bitmap.h"
-#include "platform/mfc/Brush.h"
-#include "platform/mfc/Font.h"
-#include "platform/mfc/Pen.h"
-#include "platform/mfc/Point.h"
-#include "platform/mfc/Rect.h"
-#include "platform/mfc/Rgn.h"
-#include "platform/mfc/Size.h"
-#include "platform/mfc/String.h"
+#include "platform/mfc/gdi/Bitmap.h"
+#include "platform/mfc/gdi/Brush.h"
+#include "platform/mfc/gdi/Font.h"
+#include "platform/mfc/gdi/Pen.h"
+#include "platform/mfc/values/Point.h"
+#include "platform/mfc/values/Rect.h"
+#include "platform/mfc/gdi/Rgn.h"
+#include "platform/mfc/values/Size.h"
+#include "platform/mfc/values/String.h"
 #include "platform/win32/gdi/Text.h"
 
 class CDC : public CObject {

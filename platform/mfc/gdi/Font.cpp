@@ -1,6 +1,6 @@
-#include "platform/mfc/Font.h"
+#include "platform/mfc/gdi/Font.h"
 
-#include "platform/mfc/DC.h"
+#include "platform/mfc/gdi/DC.h"
 #include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/window/WindowPaint.h"
 

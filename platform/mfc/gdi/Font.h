@@ -1,7 +1,7 @@
 #pragma once
 // CFont: a font object; the point-size forms take tenths of a point, as the framework does.
 
-#include "platform/mfc/GdiObject.h"
+#include "platform/mfc/gdi/GdiObject.h"
 #include "platform/win32/gdi/Font.h"
 
 class CDC;

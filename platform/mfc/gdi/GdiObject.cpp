@@ -1,4 +1,4 @@
-#include "platform/mfc/GdiObject.h"
+#include "platform/mfc/gdi/GdiObject.h"
 
 #include <map>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 // CPaintDC: BeginPaint on construction, EndPaint on destruction.
 
-#include "platform/mfc/DC.h"
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/gdi/DC.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/window/WindowPaint.h"
 
 class CPaintDC : public CDC {

@@ -1,7 +1,7 @@
 #pragma once
 // CPen: a pen object.
 
-#include "platform/mfc/GdiObject.h"
+#include "platform/mfc/gdi/GdiObject.h"
 
 class CPen : public CGdiObject {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // CRgn: a region object.
 
-#include "platform/mfc/GdiObject.h"
+#include "platform/mfc/gdi/GdiObject.h"
 #include "platform/win32/gdi/Region.h"
 
 class CRgn : public CGdiObject {

@@ -1,7 +1,7 @@
 #pragma once
 // CPoint: a POINT with arithmetic.
 
-#include "platform/mfc/Size.h"
+#include "platform/mfc/values/Size.h"
 #include "platform/win32/Types.h"
 
 class CPoint : public POINT {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/mfc/Point.h"
-#include "platform/mfc/Size.h"
+#include "platform/mfc/values/Point.h"
+#include "platform/mfc/values/Size.h"
 #include "platform/win32/Types.h"
 
 class CRect : public RECT {

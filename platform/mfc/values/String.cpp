@@ -1,9 +1,9 @@
-#include "platform/mfc/String.h"
+#include "platform/mfc/values/String.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/mfc/Utf8.h"
+#include "platform/mfc/values/Utf8.h"
 
 namespace {
 

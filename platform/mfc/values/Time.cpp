@@ -1,4 +1,4 @@
-#include "platform/mfc/Time.h"
+#include "platform/mfc/values/Time.h"
 
 
 namespace {

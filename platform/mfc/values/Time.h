@@ -5,8 +5,8 @@
 #include <compare>
 #include <ctime>
 
-#include "platform/mfc/String.h"
-#include "platform/mfc/TimeSpan.h"
+#include "platform/mfc/values/String.h"
+#include "platform/mfc/values/TimeSpan.h"
 #include "platform/win32/Types.h"
 
 class CTime {

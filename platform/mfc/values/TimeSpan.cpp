@@ -1,4 +1,4 @@
-#include "platform/mfc/TimeSpan.h"
+#include "platform/mfc/values/TimeSpan.h"
 
 CString CTimeSpan::Format(LPCTSTR pFormat) const
 {

@@ -4,7 +4,7 @@
 #include <compare>
 #include <ctime>
 
-#include "platform/mfc/String.h"
+#include "platform/mfc/values/String.h"
 #include "platform/win32/Types.h"
 
 class CTimeSpan {

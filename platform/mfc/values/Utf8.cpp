@@ -1,4 +1,4 @@
-#include "platform/mfc/Utf8.h"
+#include "platform/mfc/values/Utf8.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // CButton: a "BUTTON" control (push button, check box, group box).
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/Controls.h"
 
 class CButton : public CWnd {

@@ -1,6 +1,6 @@
-#include "platform/mfc/ColorDialog.h"
+#include "platform/mfc/windows/ColorDialog.h"
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/window/MessageKeys.h"
 
 CColorDialog::CColorDialog(COLORREF clrInit, DWORD dwFlags, CWnd* pParentWnd) : m_cc{}

@@ -1,6 +1,6 @@
-#include "platform/mfc/DataExchange.h"
+#include "platform/mfc/windows/DataExchange.h"
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 // CDataExchange: moves values between a dialog's controls and its members (DoDataExchange).
 
-#include "platform/mfc/String.h"
+#include "platform/mfc/values/String.h"
 #include "platform/win32/Types.h"
 
 class CWnd;

@@ -1,4 +1,4 @@
-#include "platform/mfc/Dialog.h"
+#include "platform/mfc/windows/Dialog.h"
 
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/gdi/GdiResource.h"

@@ -2,8 +2,8 @@
 // CDialog: a dialog made from a dialog template resource, modal (DoModal) or modeless
 // (Create). OK and Cancel end it through the virtual OnOK and OnCancel.
 
-#include "platform/mfc/DataExchange.h"
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/DataExchange.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/window/MessageKeys.h"
 #include "platform/win32/window/WindowDialog.h"
 

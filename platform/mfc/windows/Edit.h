@@ -1,7 +1,7 @@
 #pragma once
 // CEdit: an "EDIT" control.
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/Controls.h"
 
 class CEdit : public CWnd {

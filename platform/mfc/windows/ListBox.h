@@ -1,7 +1,7 @@
 #pragma once
 // CListBox: a "LISTBOX" control.
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/Controls.h"
 
 class CListBox : public CWnd {

@@ -1,6 +1,6 @@
-#include "platform/mfc/Menu.h"
+#include "platform/mfc/windows/Menu.h"
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 
 #include <map>
 #include <memory>

@@ -1,9 +1,9 @@
 #pragma once
 // CMenu: a menu handle with the menu calls; a menu it holds is destroyed with it.
 
-#include "platform/mfc/Bitmap.h"
+#include "platform/mfc/gdi/Bitmap.h"
 #include "platform/mfc/Object.h"
-#include "platform/mfc/String.h"
+#include "platform/mfc/values/String.h"
 #include "platform/win32/window/Menu.h"
 
 class CWnd;

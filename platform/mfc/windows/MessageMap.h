@@ -3,7 +3,7 @@
 // first entry for them, from the most derived class to CWnd. Entries call their handler
 // through a small function made by the entry's macro, which unpacks the parameters.
 
-#include "platform/mfc/Point.h"
+#include "platform/mfc/values/Point.h"
 #include "platform/win32/window/WindowSystem.h"
 #include "platform/win32/window/WindowTypes.h"
 

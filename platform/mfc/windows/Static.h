@@ -1,7 +1,7 @@
 #pragma once
 // CStatic: a "STATIC" text control.
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/Controls.h"
 
 class CStatic : public CWnd {

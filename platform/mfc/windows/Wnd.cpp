@@ -1,4 +1,4 @@
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/window/MessageKeys.h"

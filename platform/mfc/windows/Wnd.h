@@ -2,11 +2,11 @@
 // CWnd: a C++ object bound to a window. Its messages go through WindowProc to the
 // message maps; what no map handles goes to the window's original procedure.
 
-#include "platform/mfc/DC.h"
-#include "platform/mfc/MessageMap.h"
+#include "platform/mfc/gdi/DC.h"
+#include "platform/mfc/windows/MessageMap.h"
 #include "platform/mfc/Object.h"
-#include "platform/mfc/Rect.h"
-#include "platform/mfc/String.h"
+#include "platform/mfc/values/Rect.h"
+#include "platform/mfc/values/String.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowPaint.h"

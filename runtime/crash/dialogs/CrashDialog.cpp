@@ -1,7 +1,7 @@
-#include "runtime/crash/CrashDialog.h"
+#include "runtime/crash/dialogs/CrashDialog.h"
 
-#include "runtime/crash/CrashDialogTemplates.h"
-#include "runtime/crash/CrashReport.h"
+#include "runtime/crash/dialogs/CrashDialogTemplates.h"
+#include "runtime/crash/report/CrashReport.h"
 #include "runtime/crash/CrashServices.h"
 
 BEGIN_MESSAGE_MAP(CCrashDialog, CCrashDialogBase)

@@ -2,7 +2,7 @@
 // The crash dialog: what happened, in the words of the crash text, with
 // "Save", "Help", "Advanced ..." (ends it with 901) and "Exit program".
 
-#include "runtime/crash/CrashDialogBase.h"
+#include "runtime/crash/dialogs/CrashDialogBase.h"
 
 class CCrashDialog : public CCrashDialogBase {
 public:

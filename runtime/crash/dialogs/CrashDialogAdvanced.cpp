@@ -1,11 +1,11 @@
-#include "runtime/crash/CrashDialogAdvanced.h"
+#include "runtime/crash/dialogs/CrashDialogAdvanced.h"
 
 #include "platform/win32/Controls.h"
 #include "platform/win32/Gdi.h"
-#include "runtime/crash/CrashDialogTemplates.h"
-#include "runtime/crash/CrashReport.h"
-#include "runtime/crash/ListBoxTextSink.h"
-#include "runtime/crash/WindowTextSink.h"
+#include "runtime/crash/dialogs/CrashDialogTemplates.h"
+#include "runtime/crash/report/CrashReport.h"
+#include "runtime/crash/report/ListBoxTextSink.h"
+#include "runtime/crash/report/WindowTextSink.h"
 
 #include <algorithm>
 

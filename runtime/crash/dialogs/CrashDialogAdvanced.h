@@ -3,8 +3,8 @@
 // call stack, the registers and the short crash reason, with "Save", "Help"
 // and "Exit program".
 
-#include "runtime/crash/CrashDialogBase.h"
-#include "runtime/crash/DisassemblyList.h"
+#include "runtime/crash/dialogs/CrashDialogBase.h"
+#include "runtime/crash/dialogs/DisassemblyList.h"
 
 class CCrashDialogAdvanced : public CCrashDialogBase {
 public:

@@ -1,9 +1,9 @@
-#include "runtime/crash/CrashDialogBase.h"
+#include "runtime/crash/dialogs/CrashDialogBase.h"
 
 #include "platform/win32/window/MessageBox.h"
 #include "runtime/crash/CrashBuild.h"
-#include "runtime/crash/CrashDialogTemplates.h"
-#include "runtime/crash/CrashReport.h"
+#include "runtime/crash/dialogs/CrashDialogTemplates.h"
+#include "runtime/crash/report/CrashReport.h"
 #include "runtime/crash/CrashServices.h"
 
 #include <cstdio>

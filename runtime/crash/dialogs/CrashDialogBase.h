@@ -3,7 +3,7 @@
 // writes the report and says how that went, "Help" opens the crash topic of
 // the help file, "Exit program" and Cancel end them with 902.
 
-#include "platform/mfc/Dialog.h"
+#include "platform/mfc/windows/Dialog.h"
 
 class CrashReport;
 

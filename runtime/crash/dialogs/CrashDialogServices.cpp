@@ -1,10 +1,10 @@
-#include "runtime/crash/CrashDialogServices.h"
+#include "runtime/crash/dialogs/CrashDialogServices.h"
 
 #include "platform/win32/window/MessageBox.h"
 #include "platform/win32/window/WindowDisplay.h"
-#include "runtime/crash/CrashDialog.h"
-#include "runtime/crash/CrashDialogAdvanced.h"
-#include "runtime/crash/CrashDialogTemplates.h"
+#include "runtime/crash/dialogs/CrashDialog.h"
+#include "runtime/crash/dialogs/CrashDialogAdvanced.h"
+#include "runtime/crash/dialogs/CrashDialogTemplates.h"
 
 #include <unistd.h>
 

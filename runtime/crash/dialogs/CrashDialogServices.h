@@ -5,7 +5,7 @@
 // can run no window of its own and the windows' thread is held by the
 // handler.
 
-#include "runtime/crash/CrashDialogBase.h"
+#include "runtime/crash/dialogs/CrashDialogBase.h"
 #include "runtime/crash/CrashServices.h"
 
 #include <sys/types.h>

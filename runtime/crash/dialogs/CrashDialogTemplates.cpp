@@ -1,4 +1,4 @@
-#include "runtime/crash/CrashDialogTemplates.h"
+#include "runtime/crash/dialogs/CrashDialogTemplates.h"
 
 #include "platform/win32/Controls.h"
 #include "platform/win32/window/DialogTemplate.h"

@@ -1,4 +1,4 @@
-#include "runtime/crash/DisassemblyList.h"
+#include "runtime/crash/dialogs/DisassemblyList.h"
 
 #include "platform/win32/gdi/Font.h"
 #include "platform/win32/Gdi.h"

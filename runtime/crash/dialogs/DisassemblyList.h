@@ -4,7 +4,7 @@
 // an orange ground.
 
 #include "platform/win32/gdi/GdiTypes.h"
-#include "runtime/crash/X86Disassembler.h"
+#include "runtime/crash/disassembly/X86Disassembler.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "runtime/crash/RuleTable.h"
+#include "runtime/crash/disassembly/RuleTable.h"
 
 #include <cstring>
 

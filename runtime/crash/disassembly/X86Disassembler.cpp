@@ -1,8 +1,8 @@
-#include "runtime/crash/X86Disassembler.h"
+#include "runtime/crash/disassembly/X86Disassembler.h"
 
 #include "runtime/crash/CrashPaths.h"
-#include "runtime/crash/RuleTable.h"
-#include "runtime/crash/VdiFormat.h"
+#include "runtime/crash/disassembly/RuleTable.h"
+#include "runtime/crash/symbols/VdiFormat.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,8 +4,8 @@
 // the crash report, naming the addresses it knows through a symbol lookup.
 // Allocates nothing on the heap, so it can run inside the crash handler.
 
-#include "runtime/crash/MappedFile.h"
-#include "runtime/crash/PageBlock.h"
+#include "runtime/crash/symbols/MappedFile.h"
+#include "runtime/crash/symbols/PageBlock.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "runtime/crash/CrashReport.h"
+#include "runtime/crash/report/CrashReport.h"
 
 #include "runtime/crash/CrashAnalysis.h"
 #include "runtime/crash/CrashBuild.h"
 #include "runtime/crash/CrashPaths.h"
 #include "runtime/crash/CrashThreadList.h"
-#include "runtime/crash/FileTextSink.h"
+#include "runtime/crash/report/FileTextSink.h"
 
 #include <cstring>
 #include <dlfcn.h>

@@ -4,13 +4,13 @@
 // signal stack while the handler runs; allocates nothing on the heap.
 
 #include "runtime/crash/CrashException.h"
-#include "runtime/crash/CrashReportTexts.h"
-#include "runtime/crash/DebugInfo.h"
-#include "runtime/crash/MemoryMap.h"
-#include "runtime/crash/MemoryTextSink.h"
-#include "runtime/crash/ModuleList.h"
-#include "runtime/crash/TextSink.h"
-#include "runtime/crash/X86Disassembler.h"
+#include "runtime/crash/report/CrashReportTexts.h"
+#include "runtime/crash/symbols/DebugInfo.h"
+#include "runtime/crash/symbols/MemoryMap.h"
+#include "runtime/crash/report/MemoryTextSink.h"
+#include "runtime/crash/symbols/ModuleList.h"
+#include "runtime/crash/report/TextSink.h"
+#include "runtime/crash/disassembly/X86Disassembler.h"
 
 #include <cstddef>
 #include <cstdint>

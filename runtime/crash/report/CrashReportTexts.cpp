@@ -1,4 +1,4 @@
-#include "runtime/crash/CrashReportTexts.h"
+#include "runtime/crash/report/CrashReportTexts.h"
 
 #include <atomic>
 #include <cstring>

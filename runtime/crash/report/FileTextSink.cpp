@@ -1,4 +1,4 @@
-#include "runtime/crash/FileTextSink.h"
+#include "runtime/crash/report/FileTextSink.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -3,7 +3,7 @@
 // return and a line feed. The file is written beside its target and renamed
 // over it when closed, so a failed report never leaves half a file.
 
-#include "runtime/crash/TextSink.h"
+#include "runtime/crash/report/TextSink.h"
 
 #include <cstddef>
 

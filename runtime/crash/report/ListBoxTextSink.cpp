@@ -1,4 +1,4 @@
-#include "runtime/crash/ListBoxTextSink.h"
+#include "runtime/crash/report/ListBoxTextSink.h"
 
 #include "platform/win32/Controls.h"
 #include "platform/win32/window/Message.h"

@@ -3,7 +3,7 @@
 // 255 characters. The crash dialogs' lists of call-stack and register lines.
 
 #include "platform/win32/Types.h"
-#include "runtime/crash/TextSink.h"
+#include "runtime/crash/report/TextSink.h"
 
 #include <cstddef>
 

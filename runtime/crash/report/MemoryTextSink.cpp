@@ -1,4 +1,4 @@
-#include "runtime/crash/MemoryTextSink.h"
+#include "runtime/crash/report/MemoryTextSink.h"
 
 #include <cstring>
 

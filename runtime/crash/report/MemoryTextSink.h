@@ -2,8 +2,8 @@
 // Collects text in a 64 KB block reserved at crash time; a text that does
 // not fit is dropped whole.
 
-#include "runtime/crash/PageBlock.h"
-#include "runtime/crash/TextSink.h"
+#include "runtime/crash/symbols/PageBlock.h"
+#include "runtime/crash/report/TextSink.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "runtime/crash/TextSink.h"
+#include "runtime/crash/report/TextSink.h"
 
 #include <cstdio>
 

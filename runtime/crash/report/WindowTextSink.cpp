@@ -1,4 +1,4 @@
-#include "runtime/crash/WindowTextSink.h"
+#include "runtime/crash/report/WindowTextSink.h"
 
 #include "platform/win32/Window.h"
 

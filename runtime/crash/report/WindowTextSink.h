@@ -3,7 +3,7 @@
 // window's text at the end: the crash dialogs' one-line fields.
 
 #include "platform/win32/Types.h"
-#include "runtime/crash/TextSink.h"
+#include "runtime/crash/report/TextSink.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
-#include "runtime/crash/DebugInfo.h"
+#include "runtime/crash/symbols/DebugInfo.h"
 
-#include "runtime/crash/VdiFormat.h"
+#include "runtime/crash/symbols/VdiFormat.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 // the file's bytes and allocates nothing, so it can run inside the crash
 // handler.
 
-#include "runtime/crash/MappedFile.h"
+#include "runtime/crash/symbols/MappedFile.h"
 
 #include <cstddef>
 #include <cstdint>

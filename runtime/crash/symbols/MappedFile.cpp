@@ -1,4 +1,4 @@
-#include "runtime/crash/MappedFile.h"
+#include "runtime/crash/symbols/MappedFile.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -1,4 +1,4 @@
-#include "runtime/crash/MemoryMap.h"
+#include "runtime/crash/symbols/MemoryMap.h"
 
 #include <cerrno>
 #include <cstdlib>

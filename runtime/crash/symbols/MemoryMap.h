@@ -2,7 +2,7 @@
 // The process's memory mappings, read at crash time from /proc/self/maps
 // into a fixed table, and reads of memory that may not be there.
 
-#include "runtime/crash/PageBlock.h"
+#include "runtime/crash/symbols/PageBlock.h"
 
 #include <cstddef>
 #include <cstdint>

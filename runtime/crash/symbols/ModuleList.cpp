@@ -1,4 +1,4 @@
-#include "runtime/crash/ModuleList.h"
+#include "runtime/crash/symbols/ModuleList.h"
 
 #include <climits>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // The modules loaded into the process (the program and its shared
 // objects), listed at crash time into a 64 KB block.
 
-#include "runtime/crash/PageBlock.h"
+#include "runtime/crash/symbols/PageBlock.h"
 
 #include <cstddef>
 #include <cstdint>

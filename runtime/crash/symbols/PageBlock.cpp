@@ -1,4 +1,4 @@
-#include "runtime/crash/PageBlock.h"
+#include "runtime/crash/symbols/PageBlock.h"
 
 #include <sys/mman.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/crash/VdiFormat.h"
+#include "runtime/crash/symbols/VdiFormat.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "skin/controls/SkinButton.h"
+#include "skin/controls/controls/SkinButton.h"
 
-#include "runtime/WindowUtils.h"
-#include "skin/controls/Bitmap_Skin.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/controls/images/Bitmap_Skin.h"
 #include "skin/controls/SkinControlsServices.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 // only when the press is released inside, and then reaches the owner as
 // WM_COMMAND (command mode) or WM_SKIN_BUTTON_CLICKED with the value.
 
-#include "skin/controls/FontHandle.h"
-#include "skin/controls/SkinBitmapBuffer.h"
-#include "skin/controls/SkinCtrl.h"
+#include "skin/controls/images/FontHandle.h"
+#include "skin/controls/images/SkinBitmapBuffer.h"
+#include "skin/controls/controls/SkinCtrl.h"
 
 class CSkinButton : public CSkinCtrl {
 public:

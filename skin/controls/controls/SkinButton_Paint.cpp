@@ -1,8 +1,8 @@
-#include "skin/controls/SkinButton.h"
+#include "skin/controls/controls/SkinButton.h"
 
-#include "platform/mfc/PaintDC.h"
-#include "runtime/GdiHelpers.h"
-#include "skin/controls/Bitmap_Skin.h"
+#include "platform/mfc/gdi/PaintDC.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "skin/controls/images/Bitmap_Skin.h"
 #include "skin/controls/SkinControlsServices.h"
 
 namespace {

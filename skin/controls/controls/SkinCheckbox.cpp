@@ -1,11 +1,11 @@
-#include "skin/controls/SkinCheckbox.h"
+#include "skin/controls/controls/SkinCheckbox.h"
 
-#include "platform/mfc/PaintDC.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/TextMeasure.h"
-#include "skin/controls/AFMemoryDC.h"
-#include "skin/controls/Bitmap_Skin.h"
-#include "skin/controls/SkinBitmapBuffer.h"
+#include "platform/mfc/gdi/PaintDC.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/drawing/TextMeasure.h"
+#include "skin/controls/images/AFMemoryDC.h"
+#include "skin/controls/images/Bitmap_Skin.h"
+#include "skin/controls/images/SkinBitmapBuffer.h"
 #include "skin/controls/SkinControlsServices.h"
 
 #include <algorithm>

@@ -4,8 +4,8 @@
 // is released inside, and reports the toggle as WM_COMMAND (command mode) or
 // WM_SKIN_CHECKBOX_TOGGLED with the value.
 
-#include "skin/controls/FontHandle.h"
-#include "skin/controls/SkinCtrl.h"
+#include "skin/controls/images/FontHandle.h"
+#include "skin/controls/controls/SkinCtrl.h"
 
 class CSkinCheckbox : public CSkinCtrl {
 public:

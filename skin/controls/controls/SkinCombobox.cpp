@@ -1,10 +1,10 @@
-#include "skin/controls/SkinCombobox.h"
+#include "skin/controls/controls/SkinCombobox.h"
 
-#include "platform/mfc/PaintDC.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/WindowUtils.h"
-#include "skin/controls/AFMemoryDC.h"
-#include "skin/controls/Bitmap_Skin.h"
+#include "platform/mfc/gdi/PaintDC.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/controls/images/AFMemoryDC.h"
+#include "skin/controls/images/Bitmap_Skin.h"
 #include "skin/controls/SkinControlsServices.h"
 
 namespace {

@@ -4,10 +4,10 @@
 // and a value (kept here), so dialogs can select entries by value. The owner
 // hears of selection changes (WM_SKIN_COMBO_SELCHANGE with the id).
 
-#include "skin/controls/FontHandle.h"
-#include "skin/controls/SkinCtrl.h"
-#include "skin/controls/SkinDropborder.h"
-#include "skin/controls/SkinListbox.h"
+#include "skin/controls/images/FontHandle.h"
+#include "skin/controls/controls/SkinCtrl.h"
+#include "skin/controls/controls/SkinDropborder.h"
+#include "skin/controls/controls/SkinListbox.h"
 
 #include <vector>
 

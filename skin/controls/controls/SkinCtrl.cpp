@@ -1,6 +1,6 @@
-#include "skin/controls/SkinCtrl.h"
+#include "skin/controls/controls/SkinCtrl.h"
 
-#include "runtime/WindowUtils.h"
+#include "runtime/windows/WindowUtils.h"
 #include "skin/controls/SkinControlsServices.h"
 
 BEGIN_MESSAGE_MAP(CSkinCtrl, CWnd)

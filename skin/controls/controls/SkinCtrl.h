@@ -5,7 +5,7 @@
 // the messages below, sent synchronously.
 
 #include "platform/mfc/Afx.h"
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/gdi/Region.h"
 #include "platform/win32/window/WindowInput.h"

@@ -1,10 +1,10 @@
-#include "skin/controls/SkinDropborder.h"
+#include "skin/controls/controls/SkinDropborder.h"
 
-#include "platform/mfc/PaintDC.h"
+#include "platform/mfc/gdi/PaintDC.h"
 #include "platform/win32/window/WindowInput.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/WindowUtils.h"
-#include "skin/controls/SkinCombobox.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/controls/controls/SkinCombobox.h"
 #include "skin/controls/SkinControlsServices.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // notifications and its own wheel to the combo box and closes when another
 // window is activated.
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 
 class CSkinCombobox;
 class CSkinListbox;

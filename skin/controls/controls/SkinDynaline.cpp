@@ -1,11 +1,11 @@
-#include "skin/controls/SkinDynaline.h"
+#include "skin/controls/controls/SkinDynaline.h"
 
-#include "platform/mfc/PaintDC.h"
-#include "runtime/ColorUtils.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/LogFiles.h"
-#include "runtime/TextMeasure.h"
-#include "skin/controls/AFMemoryDC.h"
+#include "platform/mfc/gdi/PaintDC.h"
+#include "runtime/drawing/ColorUtils.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/log/LogFiles.h"
+#include "runtime/drawing/TextMeasure.h"
+#include "skin/controls/images/AFMemoryDC.h"
 #include "skin/controls/SkinControlsServices.h"
 
 #include <algorithm>

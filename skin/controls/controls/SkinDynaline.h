@@ -5,10 +5,10 @@
 // the height; every change made by dragging reaches the owner as
 // WM_SKIN_DYNALINE_CHANGED with the id.
 
-#include "skin/controls/Bitmap_Alpha.h"
-#include "skin/controls/FontHandle.h"
-#include "skin/controls/SkinBitmapBuffer.h"
-#include "skin/controls/SkinCtrl.h"
+#include "skin/controls/images/Bitmap_Alpha.h"
+#include "skin/controls/images/FontHandle.h"
+#include "skin/controls/images/SkinBitmapBuffer.h"
+#include "skin/controls/controls/SkinCtrl.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "skin/controls/SkinEdit.h"
+#include "skin/controls/controls/SkinEdit.h"
 
 #include "platform/win32/Controls.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/WindowUtils.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/windows/WindowUtils.h"
 #include "skin/controls/SkinControlsServices.h"
 
 namespace {

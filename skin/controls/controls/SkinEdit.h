@@ -5,9 +5,9 @@
 // the user types through 256 per-character rules. The owner passes EN_CHANGE
 // to FilterText and calls DrawFrame while it paints.
 
-#include "skin/controls/FontHandle.h"
-#include "skin/controls/PPTooltip.h"
-#include "skin/controls/SkinCtrl.h"
+#include "skin/controls/images/FontHandle.h"
+#include "skin/controls/windows/PPTooltip.h"
+#include "skin/controls/controls/SkinCtrl.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 // The edit's character filter: 256 rules and the path and file-name presets.
 
-#include "skin/controls/SkinEdit.h"
+#include "skin/controls/controls/SkinEdit.h"
 
 #include <algorithm>
 #include <string>

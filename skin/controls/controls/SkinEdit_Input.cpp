@@ -1,6 +1,6 @@
 // The edit's mouse, focus, keys, paste and hint tooltip.
 
-#include "skin/controls/SkinEdit.h"
+#include "skin/controls/controls/SkinEdit.h"
 
 #include "platform/win32/Controls.h"
 #include "platform/win32/gdi/GdiRect.h"

@@ -1,9 +1,9 @@
-#include "skin/controls/SkinListbox.h"
+#include "skin/controls/controls/SkinListbox.h"
 
 #include "config/ConfigStores.h"
-#include "runtime/DumpContext.h"
-#include "runtime/WindowUtils.h"
-#include "skin/controls/Bitmap_Skin.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/controls/images/Bitmap_Skin.h"
 #include "skin/controls/SkinControlsServices.h"
 
 #include <algorithm>

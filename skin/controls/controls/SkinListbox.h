@@ -5,11 +5,11 @@
 // tips for cut-off playlist rows, and repaints coalesced by a frame-rate timer.
 // The owner hears of activation, double and middle clicks and context menus.
 
-#include "runtime/Stopwatch.h"
-#include "skin/controls/FontHandle.h"
-#include "skin/controls/PPTooltip.h"
-#include "skin/controls/SkinCtrl.h"
-#include "skin/controls/SkinScrollbar.h"
+#include "runtime/tasks/Stopwatch.h"
+#include "skin/controls/images/FontHandle.h"
+#include "skin/controls/windows/PPTooltip.h"
+#include "skin/controls/controls/SkinCtrl.h"
+#include "skin/controls/controls/SkinScrollbar.h"
 
 #include <memory>
 #include <vector>

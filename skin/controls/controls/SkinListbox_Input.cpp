@@ -1,8 +1,8 @@
 // The list's mouse, wheel, keys, type-ahead search and hover tips.
 
-#include "skin/controls/SkinListbox.h"
+#include "skin/controls/controls/SkinListbox.h"
 
-#include "runtime/TextMeasure.h"
+#include "runtime/drawing/TextMeasure.h"
 #include "skin/controls/SkinControlsServices.h"
 
 #include <algorithm>

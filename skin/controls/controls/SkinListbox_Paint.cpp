@@ -1,11 +1,11 @@
 // The list's rows: cursor and highlight gradients, two text columns.
 
-#include "skin/controls/SkinListbox.h"
+#include "skin/controls/controls/SkinListbox.h"
 
-#include "platform/mfc/PaintDC.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/TextMeasure.h"
-#include "skin/controls/AFMemoryDC.h"
+#include "platform/mfc/gdi/PaintDC.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/drawing/TextMeasure.h"
+#include "skin/controls/images/AFMemoryDC.h"
 #include "skin/controls/SkinControlsServices.h"
 
 #include <algorithm>

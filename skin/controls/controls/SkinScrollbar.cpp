@@ -1,8 +1,8 @@
-#include "skin/controls/SkinScrollbar.h"
+#include "skin/controls/controls/SkinScrollbar.h"
 
-#include "runtime/NumberFormat.h"
-#include "runtime/WindowUtils.h"
-#include "skin/controls/Bitmap_Skin.h"
+#include "runtime/text/NumberFormat.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/controls/images/Bitmap_Skin.h"
 #include "skin/controls/SkinControlsServices.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 // of position changes (WM_SKIN_SCROLL_POSCHANGED with the id) and of mouse moves
 // over the bar (WM_SKIN_SCROLL_MOUSEMOVE).
 
-#include "skin/controls/SkinCtrl.h"
+#include "skin/controls/controls/SkinCtrl.h"
 
 class CSkinScrollbar : public CSkinCtrl {
 public:

@@ -1,9 +1,9 @@
-#include "skin/controls/SkinScrollbar.h"
+#include "skin/controls/controls/SkinScrollbar.h"
 
-#include "platform/mfc/PaintDC.h"
-#include "runtime/GdiHelpers.h"
-#include "skin/controls/AFMemoryDC.h"
-#include "skin/controls/Bitmap_Skin.h"
+#include "platform/mfc/gdi/PaintDC.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "skin/controls/images/AFMemoryDC.h"
+#include "skin/controls/images/Bitmap_Skin.h"
 #include "skin/controls/SkinControlsServices.h"
 
 namespace {

@@ -1,15 +1,15 @@
-#include "skin/controls/SkinSlidebar.h"
+#include "skin/controls/controls/SkinSlidebar.h"
 
-#include "platform/mfc/PaintDC.h"
-#include "runtime/Conversions.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/NumberFormat.h"
+#include "platform/mfc/gdi/PaintDC.h"
+#include "runtime/text/Conversions.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/text/NumberFormat.h"
 #include "runtime/RuntimeServices.h"
-#include "runtime/WindowUtils.h"
-#include "skin/controls/AFMemoryDC.h"
-#include "skin/controls/Bitmap_Skin.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/controls/images/AFMemoryDC.h"
+#include "skin/controls/images/Bitmap_Skin.h"
 #include "skin/controls/SkinControlsServices.h"
-#include "skin/controls/SkinStatic.h"
+#include "skin/controls/controls/SkinStatic.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 // The owner hears of value changes (WM_SKIN_SLIDE_VALUECHANGED with the id) and
 // of mouse moves (WM_SKIN_SLIDE_MOUSEMOVE).
 
-#include "skin/controls/SkinCtrl.h"
+#include "skin/controls/controls/SkinCtrl.h"
 
 class CSkinStatic;
 

@@ -1,11 +1,11 @@
-#include "skin/controls/SkinStatic.h"
+#include "skin/controls/controls/SkinStatic.h"
 
 #include "platform/win32/gdi/Text.h"
-#include "runtime/LanguageMgr.h"
-#include "runtime/PathUtils.h"
-#include "runtime/StringUtils.h"
-#include "runtime/TextMeasure.h"
-#include "skin/controls/FontMgr.h"
+#include "runtime/language/LanguageMgr.h"
+#include "runtime/files/PathUtils.h"
+#include "runtime/text/StringUtils.h"
+#include "runtime/drawing/TextMeasure.h"
+#include "skin/controls/images/FontMgr.h"
 #include "skin/controls/SkinControlsServices.h"
 
 #include <algorithm>

@@ -7,10 +7,10 @@
 // to the room left, with the full path as its tip. "<#br>" breaks a tip's line.
 // Message boxes and the option pages show their texts with it.
 
-#include "platform/mfc/StringArray.h"
-#include "skin/controls/FontHandle.h"
-#include "skin/controls/PPTooltip.h"
-#include "skin/controls/SkinCtrl.h"
+#include "platform/mfc/collections/StringArray.h"
+#include "skin/controls/images/FontHandle.h"
+#include "skin/controls/windows/PPTooltip.h"
+#include "skin/controls/controls/SkinCtrl.h"
 
 #include <memory>
 #include <vector>

@@ -1,11 +1,11 @@
 // The static's painting in both modes, its tool tips and the mouse it passes on.
 
-#include "skin/controls/SkinStatic.h"
+#include "skin/controls/controls/SkinStatic.h"
 
-#include "platform/mfc/PaintDC.h"
+#include "platform/mfc/gdi/PaintDC.h"
 #include "platform/win32/gdi/GdiRect.h"
-#include "runtime/GdiHelpers.h"
-#include "skin/controls/AFMemoryDC.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "skin/controls/images/AFMemoryDC.h"
 
 BEGIN_MESSAGE_MAP(CSkinStatic, CSkinCtrl)
     ON_WM_PAINT()

@@ -1,6 +1,6 @@
-#include "skin/controls/AFMemoryDC.h"
+#include "skin/controls/images/AFMemoryDC.h"
 
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 
 AFMemoryDC::AFMemoryDC(CDC* target, const RECT* rect) : m_target(target), m_offScreen(!target->IsPrinting())
 {

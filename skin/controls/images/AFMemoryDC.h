@@ -4,7 +4,7 @@
 // A printing target, or one for which no memory DC can be made, is drawn into
 // directly. One object per paint call, on the stack; user-interface thread only.
 
-#include "platform/mfc/DC.h"
+#include "platform/mfc/gdi/DC.h"
 
 class AFMemoryDC : public CDC {
 public:

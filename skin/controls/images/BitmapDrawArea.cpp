@@ -1,4 +1,4 @@
-#include "skin/controls/BitmapDrawArea.h"
+#include "skin/controls/images/BitmapDrawArea.h"
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiRect.h"

@@ -1,13 +1,13 @@
-#include "skin/controls/Bitmap_24bit.h"
+#include "skin/controls/images/Bitmap_24bit.h"
 
-#include "platform/mfc/PaintDC.h"
+#include "platform/mfc/gdi/PaintDC.h"
 #include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/kernel/Thread.h"
-#include "runtime/DumpContext.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/OptionalEntryPoints.h"
-#include "skin/controls/BitmapDrawArea.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/drawing/OptionalEntryPoints.h"
+#include "skin/controls/images/BitmapDrawArea.h"
 
 #include <cstring>
 #include <utility>

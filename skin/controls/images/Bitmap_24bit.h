@@ -8,9 +8,9 @@
 
 #include "platform/imagelib/xImage.h"
 #include "platform/mfc/Afx.h"
-#include "platform/mfc/Bitmap.h"
-#include "platform/mfc/Wnd.h"
-#include "skin/controls/Bitmap_Base.h"
+#include "platform/mfc/gdi/Bitmap.h"
+#include "platform/mfc/windows/Wnd.h"
+#include "skin/controls/images/Bitmap_Base.h"
 
 class CBitmap_24bit : public CBitmap_Base {
 public:

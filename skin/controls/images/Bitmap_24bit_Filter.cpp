@@ -1,7 +1,7 @@
 // Whole-bitmap pixel passes: the unused-colour search and the maximum filter.
-#include "skin/controls/Bitmap_24bit.h"
+#include "skin/controls/images/Bitmap_24bit.h"
 
-#include "skin/controls/SkinBitmapBuffer.h"
+#include "skin/controls/images/SkinBitmapBuffer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
-#include "skin/controls/Bitmap_8bit.h"
+#include "skin/controls/images/Bitmap_8bit.h"
 
 #include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
-#include "runtime/DumpContext.h"
-#include "skin/controls/BitmapDrawArea.h"
+#include "runtime/log/DumpContext.h"
+#include "skin/controls/images/BitmapDrawArea.h"
 
 #include <cstring>
 

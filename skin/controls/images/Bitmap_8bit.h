@@ -4,7 +4,7 @@
 // rows carry no padding.
 
 #include "platform/mfc/Afx.h"
-#include "skin/controls/Bitmap_Base.h"
+#include "skin/controls/images/Bitmap_Base.h"
 
 class CBitmap_8bit : public CBitmap_Base {
 public:

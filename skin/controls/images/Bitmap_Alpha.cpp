@@ -1,13 +1,13 @@
-#include "skin/controls/Bitmap_Alpha.h"
+#include "skin/controls/images/Bitmap_Alpha.h"
 
 #include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/kernel/Thread.h"
-#include "runtime/DumpContext.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/OptionalEntryPoints.h"
-#include "runtime/PathUtils.h"
-#include "skin/controls/BitmapDrawArea.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/drawing/OptionalEntryPoints.h"
+#include "runtime/files/PathUtils.h"
+#include "skin/controls/images/BitmapDrawArea.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 
 #include "platform/imagelib/xImage.h"
 #include "platform/mfc/Afx.h"
-#include "skin/controls/Bitmap_Base.h"
+#include "skin/controls/images/Bitmap_Base.h"
 
 class CBitmap_Alpha : public CBitmap_Base {
 public:

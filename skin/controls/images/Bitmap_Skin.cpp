@@ -1,11 +1,11 @@
-#include "skin/controls/Bitmap_Skin.h"
+#include "skin/controls/images/Bitmap_Skin.h"
 
-#include "platform/mfc/FileFind.h"
+#include "platform/mfc/files/FileFind.h"
 #include "platform/win32/gdi/GdiResource.h"
 #include "platform/win32/gdi/Region.h"
-#include "runtime/PathUtils.h"
+#include "runtime/files/PathUtils.h"
 #include "skin/controls/SkinControlsServices.h"
-#include "skin/controls/SkinResourceImages.h"
+#include "skin/controls/images/SkinResourceImages.h"
 
 namespace {
 

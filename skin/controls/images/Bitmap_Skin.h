@@ -7,9 +7,9 @@
 
 #include "platform/imagelib/xImage.h"
 #include "platform/mfc/Afx.h"
-#include "platform/mfc/DWordArray.h"
-#include "platform/mfc/StringArray.h"
-#include "skin/controls/Bitmap_Base.h"
+#include "platform/mfc/collections/DWordArray.h"
+#include "platform/mfc/collections/StringArray.h"
+#include "skin/controls/images/Bitmap_Base.h"
 
 class CBitmap_Skin : public CBitmap_Base {
 public:

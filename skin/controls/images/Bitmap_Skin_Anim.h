@@ -3,7 +3,7 @@
 // GIF composed into full pictures. The list owns its frames; the skin manager moves
 // the current frame index on.
 
-#include "skin/controls/Bitmap_Skin.h"
+#include "skin/controls/images/Bitmap_Skin.h"
 
 #include <memory>
 #include <vector>

@@ -1,10 +1,10 @@
 // Drawing skin images: in the natural size (a source part through the skin manager's
 // clip stack) or stretched.
-#include "skin/controls/Bitmap_Skin.h"
+#include "skin/controls/images/Bitmap_Skin.h"
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/Region.h"
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 #include "skin/controls/SkinControlsServices.h"
 
 #include <algorithm>

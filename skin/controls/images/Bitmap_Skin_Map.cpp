@@ -1,4 +1,4 @@
-#include "skin/controls/Bitmap_Skin_Map.h"
+#include "skin/controls/images/Bitmap_Skin_Map.h"
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/Region.h"

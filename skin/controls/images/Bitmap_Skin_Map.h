@@ -2,7 +2,7 @@
 // A colour map of a skin: each part of an element painted in one fixed colour, from
 // which the region of one exact colour is built (hit areas and window shapes).
 
-#include "skin/controls/Bitmap_Skin.h"
+#include "skin/controls/images/Bitmap_Skin.h"
 
 #include <vector>
 

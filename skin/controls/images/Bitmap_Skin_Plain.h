@@ -1,7 +1,7 @@
 #pragma once
 // The concrete skin image that the skin manager and the frame loaders create.
 
-#include "skin/controls/Bitmap_Skin.h"
+#include "skin/controls/images/Bitmap_Skin.h"
 
 class CBitmap_Skin_Plain : public CBitmap_Skin {
 public:

@@ -1,6 +1,6 @@
-#include "skin/controls/FontHandle.h"
+#include "skin/controls/images/FontHandle.h"
 
-#include "skin/controls/FontMgr.h"
+#include "skin/controls/images/FontMgr.h"
 
 HFONT CFontHandle::GetFont() const { return m_id == -1 || !GFontMgr ? nullptr : GFontMgr->GetFont(m_id); }
 

@@ -1,9 +1,9 @@
-#include "skin/controls/FontMgr.h"
+#include "skin/controls/images/FontMgr.h"
 
 #include "platform/win32/gdi/Font.h"
 #include "platform/win32/Gdi.h"
-#include "runtime/DumpContext.h"
-#include "runtime/TextMeasure.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/drawing/TextMeasure.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "skin/controls/SkinResourceImages.h"
+#include "skin/controls/images/SkinResourceImages.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "skin/controls/AdvToolTip.h"
+#include "skin/controls/windows/AdvToolTip.h"
 
-#include "platform/mfc/PaintDC.h"
+#include "platform/mfc/gdi/PaintDC.h"
 #include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/window/WindowInput.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/OptionalEntryPoints.h"
-#include "runtime/TextMeasure.h"
-#include "runtime/WindowUtils.h"
-#include "skin/controls/AFMemoryDC.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/drawing/OptionalEntryPoints.h"
+#include "runtime/drawing/TextMeasure.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/controls/images/AFMemoryDC.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 // an optional one-pixel border, faded in and out through the layered window's
 // constant alpha where the system has layered windows.
 
-#include "platform/mfc/Wnd.h"
-#include "skin/controls/FontHandle.h"
+#include "platform/mfc/windows/Wnd.h"
+#include "skin/controls/images/FontHandle.h"
 
 class CAdvToolTip : public CWnd {
 public:

@@ -1,11 +1,11 @@
-#include "skin/controls/MessageBoxes.h"
+#include "skin/controls/windows/MessageBoxes.h"
 
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/window/MessageBox.h"
 #include "platform/win32/Window.h"
-#include "runtime/LogFiles.h"
-#include "runtime/StringUtils.h"
-#include "skin/controls/SkinMessageBox.h"
+#include "runtime/log/LogFiles.h"
+#include "runtime/text/StringUtils.h"
+#include "skin/controls/windows/SkinMessageBox.h"
 
 #include <cstdarg>
 

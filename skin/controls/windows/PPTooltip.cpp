@@ -1,16 +1,16 @@
-#include "skin/controls/PPTooltip.h"
+#include "skin/controls/windows/PPTooltip.h"
 
-#include "platform/mfc/PaintDC.h"
+#include "platform/mfc/gdi/PaintDC.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/Font.h"
 #include "platform/win32/gdi/GdiIcon.h"
 #include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/window/WindowInput.h"
 #include "platform/win32/window/WindowSystem.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/WindowUtils.h"
-#include "skin/controls/AFMemoryDC.h"
-#include "skin/controls/PPTooltipText.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/controls/images/AFMemoryDC.h"
+#include "skin/controls/windows/PPTooltipText.h"
 
 #include <algorithm>
 #include <cstring>

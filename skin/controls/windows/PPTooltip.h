@@ -5,7 +5,7 @@
 // parent relays, shows a tip after the initial delay, hides it after the
 // auto-hide delay, and hands mouse input on its own window back to the parent.
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/gdi/FontTypes.h"
 
 #include <vector>

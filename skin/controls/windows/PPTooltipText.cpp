@@ -1,9 +1,9 @@
-#include "skin/controls/PPTooltipText.h"
+#include "skin/controls/windows/PPTooltipText.h"
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/Font.h"
 #include "platform/win32/gdi/Text.h"
-#include "runtime/GdiHelpers.h"
+#include "runtime/drawing/GdiHelpers.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include "skin/controls/SkinMessageBox.h"
+#include "skin/controls/windows/SkinMessageBox.h"
 
-#include "platform/mfc/PaintDC.h"
+#include "platform/mfc/gdi/PaintDC.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/window/MessageBox.h"
 #include "platform/win32/Window.h"
-#include "runtime/DumpContext.h"
-#include "skin/controls/AFMemoryDC.h"
+#include "runtime/log/DumpContext.h"
+#include "skin/controls/images/AFMemoryDC.h"
 #include "skin/controls/SkinControlsServices.h"
 
 #include <algorithm>

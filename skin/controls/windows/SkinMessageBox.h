@@ -4,9 +4,9 @@
 // focus mark (the underlined caption) among the buttons; Enter ends the box
 // with the focused button's id, a click with the clicked button's id.
 
-#include "skin/controls/SkinButton.h"
-#include "skin/controls/SkinStatic.h"
-#include "skin/controls/SkinWnd.h"
+#include "skin/controls/controls/SkinButton.h"
+#include "skin/controls/controls/SkinStatic.h"
+#include "skin/controls/windows/SkinWnd.h"
 
 class CSkinMessageBox : public CSkinWnd {
 public:

@@ -1,11 +1,11 @@
-#include "skin/controls/SkinScrollContainer.h"
+#include "skin/controls/windows/SkinScrollContainer.h"
 
-#include "platform/mfc/PaintDC.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/WindowUtils.h"
-#include "skin/controls/AFMemoryDC.h"
+#include "platform/mfc/gdi/PaintDC.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/controls/images/AFMemoryDC.h"
 #include "skin/controls/SkinControlsServices.h"
-#include "skin/controls/SkinScrollRelay.h"
+#include "skin/controls/windows/SkinScrollRelay.h"
 
 namespace {
 

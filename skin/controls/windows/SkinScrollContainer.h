@@ -3,7 +3,7 @@
 // passes every control notification, key, wheel, command and mouse message on to
 // its owner. The owner moves the pages (CSkinScrollInterior) inside it.
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 
 class CSkinScrollContainer : public CWnd {
 public:

@@ -4,8 +4,8 @@
 // from the bottom of a chosen child and passes every control notification, key,
 // wheel, command and mouse message on to its owner.
 
-#include "platform/mfc/PtrList.h"
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/collections/PtrList.h"
+#include "platform/mfc/windows/Wnd.h"
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "skin/controls/SkinScrollRelay.h"
+#include "skin/controls/windows/SkinScrollRelay.h"
 
-#include "skin/controls/SkinCtrl.h"
+#include "skin/controls/controls/SkinCtrl.h"
 
 namespace {
 

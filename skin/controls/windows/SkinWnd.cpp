@@ -1,12 +1,12 @@
-#include "skin/controls/SkinWnd.h"
+#include "skin/controls/windows/SkinWnd.h"
 
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/Controls.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowDialog.h"
-#include "runtime/DumpContext.h"
-#include "runtime/FontUtils.h"
-#include "runtime/WindowUtils.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/drawing/FontUtils.h"
+#include "runtime/windows/WindowUtils.h"
 #include "skin/controls/SkinControlsServices.h"
 
 namespace {

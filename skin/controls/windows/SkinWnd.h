@@ -6,9 +6,9 @@
 // Enter and Esc their dialog meanings (Enter: OK, Esc: Cancel).
 
 #include "platform/mfc/Afx.h"
-#include "platform/mfc/DataExchange.h"
-#include "platform/mfc/Font.h"
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/DataExchange.h"
+#include "platform/mfc/gdi/Font.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/window/MessageKeys.h"
 
 #include <optional>

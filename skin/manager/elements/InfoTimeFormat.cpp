@@ -1,4 +1,4 @@
-#include "skin/manager/InfoTimeFormat.h"
+#include "skin/manager/elements/InfoTimeFormat.h"
 
 #include <cstdlib>
 #include <string>

@@ -2,12 +2,12 @@
 // One text field of the main window (general or time): its place, background,
 // font, alignment and, for the time box, the format with its placeholders.
 
-#include "platform/mfc/StringArray.h"
+#include "platform/mfc/collections/StringArray.h"
 #include "platform/win32/window/Message.h"
-#include "runtime/CriticalSectionLock.h"
-#include "skin/controls/Bitmap_Skin_Plain.h"
-#include "skin/controls/FontHandle.h"
-#include "skin/manager/SkinPartRegion.h"
+#include "runtime/locks/CriticalSectionLock.h"
+#include "skin/controls/images/Bitmap_Skin_Plain.h"
+#include "skin/controls/images/FontHandle.h"
+#include "skin/manager/elements/SkinPartRegion.h"
 
 #include <array>
 #include <cstdint>

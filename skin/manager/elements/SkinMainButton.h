@@ -2,9 +2,9 @@
 // One permanent button of the main window: its place, its toggle and state
 // bytes and the images of each toggle and state.
 
-#include "skin/controls/AdvToolTip.h"
-#include "skin/controls/Bitmap_Skin_Plain.h"
-#include "skin/manager/SkinPartRegion.h"
+#include "skin/controls/windows/AdvToolTip.h"
+#include "skin/controls/images/Bitmap_Skin_Plain.h"
+#include "skin/manager/elements/SkinPartRegion.h"
 
 #include <array>
 #include <cstdint>

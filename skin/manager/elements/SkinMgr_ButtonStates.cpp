@@ -1,10 +1,10 @@
 #include "skin/manager/SkinMgr.h"
 
-#include "platform/mfc/Wnd.h"
-#include "runtime/LanguageMgr.h"
-#include "skin/manager/SkinMainButton.h"
+#include "platform/mfc/windows/Wnd.h"
+#include "runtime/language/LanguageMgr.h"
+#include "skin/manager/elements/SkinMainButton.h"
 #include "skin/manager/SkinManagerServices.h"
-#include "skin/manager/SkinPanel.h"
+#include "skin/manager/elements/SkinPanel.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include "audio/AudioCore.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiRect.h"
-#include "playlist/Player.h"
-#include "runtime/Conversions.h"
-#include "skin/controls/Bitmap_Skin_Map.h"
-#include "skin/manager/SkinElementNames.h"
-#include "skin/manager/SkinLoadMessage.h"
-#include "skin/manager/SkinMainButton.h"
-#include "skin/manager/SkinMapColors.h"
-#include "skin/manager/SkinWords.h"
+#include "playlist/player/Player.h"
+#include "runtime/text/Conversions.h"
+#include "skin/controls/images/Bitmap_Skin_Map.h"
+#include "skin/manager/loading/SkinElementNames.h"
+#include "skin/manager/loading/SkinLoadMessage.h"
+#include "skin/manager/elements/SkinMainButton.h"
+#include "skin/manager/loading/SkinMapColors.h"
+#include "skin/manager/loading/SkinWords.h"
 
 #include <iterator>
 

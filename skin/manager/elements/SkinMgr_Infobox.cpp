@@ -2,13 +2,13 @@
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiRect.h"
-#include "runtime/Conversions.h"
-#include "runtime/WriteLockGuard.h"
-#include "skin/controls/Bitmap_Skin_Map.h"
-#include "skin/manager/InfoTimeFormat.h"
-#include "skin/manager/SkinInfobox.h"
-#include "skin/manager/SkinLoadMessage.h"
-#include "skin/manager/SkinMapColors.h"
+#include "runtime/text/Conversions.h"
+#include "runtime/locks/WriteLockGuard.h"
+#include "skin/controls/images/Bitmap_Skin_Map.h"
+#include "skin/manager/elements/InfoTimeFormat.h"
+#include "skin/manager/elements/SkinInfobox.h"
+#include "skin/manager/loading/SkinLoadMessage.h"
+#include "skin/manager/loading/SkinMapColors.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,17 +1,17 @@
 #include "skin/manager/SkinMgr.h"
 
 #include "config/ConfigStores.h"
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowInput.h"
-#include "skin/controls/SkinWnd.h"
-#include "skin/manager/SkinInfobox.h"
-#include "skin/manager/SkinMainButton.h"
+#include "skin/controls/windows/SkinWnd.h"
+#include "skin/manager/elements/SkinInfobox.h"
+#include "skin/manager/elements/SkinMainButton.h"
 #include "skin/manager/SkinManagerServices.h"
-#include "skin/manager/SkinPanel.h"
-#include "skin/manager/SkinProgbar.h"
+#include "skin/manager/elements/SkinPanel.h"
+#include "skin/manager/elements/SkinProgbar.h"
 
 #include <algorithm>
 

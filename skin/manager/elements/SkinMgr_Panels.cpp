@@ -2,13 +2,13 @@
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiRect.h"
-#include "runtime/Conversions.h"
-#include "runtime/RectUtils.h"
-#include "skin/controls/Bitmap_Skin_Map.h"
-#include "skin/manager/SkinLoadMessage.h"
-#include "skin/manager/SkinMapColors.h"
-#include "skin/manager/SkinPanel.h"
-#include "skin/manager/SkinRegionChecks.h"
+#include "runtime/text/Conversions.h"
+#include "runtime/drawing/RectUtils.h"
+#include "skin/controls/images/Bitmap_Skin_Map.h"
+#include "skin/manager/loading/SkinLoadMessage.h"
+#include "skin/manager/loading/SkinMapColors.h"
+#include "skin/manager/elements/SkinPanel.h"
+#include "skin/manager/loading/SkinRegionChecks.h"
 
 namespace {
 

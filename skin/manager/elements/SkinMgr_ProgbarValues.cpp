@@ -2,11 +2,11 @@
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiRect.h"
-#include "runtime/LanguageMgr.h"
-#include "runtime/NumberFormat.h"
+#include "runtime/language/LanguageMgr.h"
+#include "runtime/text/NumberFormat.h"
 #include "skin/manager/SkinManagerServices.h"
-#include "skin/manager/SkinPanel.h"
-#include "skin/manager/SkinProgbar.h"
+#include "skin/manager/elements/SkinPanel.h"
+#include "skin/manager/elements/SkinProgbar.h"
 
 #include <cmath>
 #include <cstdlib>

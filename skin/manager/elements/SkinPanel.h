@@ -2,8 +2,8 @@
 // One panel of the main window: where it lies in the skin and its focused and
 // unfocused images.
 
-#include "skin/controls/Bitmap_Skin_Plain.h"
-#include "skin/manager/SkinPartRegion.h"
+#include "skin/controls/images/Bitmap_Skin_Plain.h"
+#include "skin/manager/elements/SkinPartRegion.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "skin/manager/SkinPartRegion.h"
+#include "skin/manager/elements/SkinPartRegion.h"
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiRect.h"

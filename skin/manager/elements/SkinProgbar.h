@@ -2,10 +2,10 @@
 // One progress bar of the main window (volume or seek): its place, its frames
 // or parts, the value map and the overlay.
 
-#include "skin/controls/AdvToolTip.h"
-#include "skin/controls/Bitmap_Skin_Anim.h"
-#include "skin/controls/Bitmap_Skin_Plain.h"
-#include "skin/manager/SkinPartRegion.h"
+#include "skin/controls/windows/AdvToolTip.h"
+#include "skin/controls/images/Bitmap_Skin_Anim.h"
+#include "skin/controls/images/Bitmap_Skin_Plain.h"
+#include "skin/manager/elements/SkinPartRegion.h"
 
 #include <cstdint>
 #include <memory>

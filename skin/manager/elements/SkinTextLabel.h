@@ -3,8 +3,8 @@
 // format and optional background.
 
 #include "platform/mfc/Afx.h"
-#include "skin/controls/FontHandle.h"
-#include "skin/manager/SkinPartRegion.h"
+#include "skin/controls/images/FontHandle.h"
+#include "skin/manager/elements/SkinPartRegion.h"
 
 struct SkinPanel;
 

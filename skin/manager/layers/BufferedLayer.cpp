@@ -1,9 +1,9 @@
-#include "skin/manager/BufferedLayer.h"
+#include "skin/manager/layers/BufferedLayer.h"
 
-#include "runtime/RectUtils.h"
-#include "skin/controls/SkinBitmapBuffer.h"
-#include "skin/manager/SkinLayer.h"
-#include "skin/manager/SkinLayerConfig.h"
+#include "runtime/drawing/RectUtils.h"
+#include "skin/controls/images/SkinBitmapBuffer.h"
+#include "skin/manager/layers/SkinLayer.h"
+#include "skin/manager/layers/SkinLayerConfig.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // the order they are drawn in makes no difference.
 
 #include "platform/win32/Types.h"
-#include "skin/controls/Bitmap_Alpha.h"
+#include "skin/controls/images/Bitmap_Alpha.h"
 
 #include <memory>
 #include <vector>

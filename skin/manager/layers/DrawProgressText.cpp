@@ -1,10 +1,10 @@
-#include "skin/manager/DrawProgressText.h"
+#include "skin/manager/layers/DrawProgressText.h"
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/Region.h"
-#include "runtime/GdiHelpers.h"
-#include "skin/manager/SkinLayer.h"
-#include "skin/manager/SkinLayerConfig.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "skin/manager/layers/SkinLayer.h"
+#include "skin/manager/layers/SkinLayerConfig.h"
 #include "skin/manager/SkinMgr.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "skin/manager/LayerList.h"
+#include "skin/manager/layers/LayerList.h"
 
-#include "runtime/RectUtils.h"
+#include "runtime/drawing/RectUtils.h"
 
 bool LayerList::Create(CSkinMgr& manager, const std::vector<BYTE>& ids, int left, int top, int right, int bottom,
                        bool buffered)

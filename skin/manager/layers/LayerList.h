@@ -1,8 +1,8 @@
 #pragma once
 // Skin layers drawn together, directly or through one buffered layer.
 
-#include "skin/manager/BufferedLayer.h"
-#include "skin/manager/SkinLayer.h"
+#include "skin/manager/layers/BufferedLayer.h"
+#include "skin/manager/layers/SkinLayer.h"
 
 #include <memory>
 #include <vector>

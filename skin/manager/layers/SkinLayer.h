@@ -3,7 +3,7 @@
 // border's part regions moved into place, or where a client or decal image lies.
 
 #include "platform/win32/Types.h"
-#include "skin/manager/SkinLayerIds.h"
+#include "skin/manager/layers/SkinLayerIds.h"
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // background or of one of its six layers, the text's side of that point and
 // an offset.
 
-#include "skin/manager/SkinLayerIds.h"
+#include "skin/manager/layers/SkinLayerIds.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "skin/manager/SkinLayerConfig.h"
+#include "skin/manager/layers/SkinLayerConfig.h"
 
 void SkinLayerConfig::Reset(int layerId)
 {

@@ -2,10 +2,10 @@
 // What the skin says of one background layer: status, kind, the cut parts,
 // their metrics, alignment, offset and growmodes.
 
-#include "skin/controls/Bitmap_Skin_Plain.h"
-#include "skin/manager/PartMetrics.h"
-#include "skin/manager/SkinLayerIds.h"
-#include "skin/manager/SkinPartRegion.h"
+#include "skin/controls/images/Bitmap_Skin_Plain.h"
+#include "skin/manager/loading/PartMetrics.h"
+#include "skin/manager/layers/SkinLayerIds.h"
+#include "skin/manager/elements/SkinPartRegion.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "skin/manager/SkinLayerIds.h"
+#include "skin/manager/layers/SkinLayerIds.h"
 
 namespace {
 

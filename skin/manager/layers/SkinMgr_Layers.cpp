@@ -1,11 +1,11 @@
 #include "skin/manager/SkinMgr.h"
 
 #include "platform/win32/gdi/Region.h"
-#include "runtime/Conversions.h"
-#include "skin/controls/Bitmap_Skin_Map.h"
-#include "skin/manager/SkinLoadMessage.h"
-#include "skin/manager/SkinMapColors.h"
-#include "skin/manager/SkinRegionChecks.h"
+#include "runtime/text/Conversions.h"
+#include "skin/controls/images/Bitmap_Skin_Map.h"
+#include "skin/manager/loading/SkinLoadMessage.h"
+#include "skin/manager/loading/SkinMapColors.h"
+#include "skin/manager/loading/SkinRegionChecks.h"
 
 SkinLayerConfig* CSkinMgr::GetLayerConfig(int id)
 {

@@ -1,8 +1,8 @@
 #include "skin/manager/SkinMgr.h"
 
-#include "skin/manager/SkinLoadMessage.h"
-#include "skin/manager/SkinValueLimits.h"
-#include "skin/manager/SkinWords.h"
+#include "skin/manager/loading/SkinLoadMessage.h"
+#include "skin/manager/loading/SkinValueLimits.h"
+#include "skin/manager/loading/SkinWords.h"
 
 namespace {
 

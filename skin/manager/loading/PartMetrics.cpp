@@ -1,4 +1,4 @@
-#include "skin/manager/PartMetrics.h"
+#include "skin/manager/loading/PartMetrics.h"
 
 void ComputeMetricBlock(PartMetrics& metrics, const RECT& inner, int32_t width, int32_t height)
 {

@@ -1,6 +1,6 @@
-#include "skin/manager/SkinFolders.h"
+#include "skin/manager/loading/SkinFolders.h"
 
-#include "platform/mfc/FileFind.h"
+#include "platform/mfc/files/FileFind.h"
 #include "platform/win32/files/ProgramFolder.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "skin/manager/SkinImageFiles.h"
+#include "skin/manager/loading/SkinImageFiles.h"
 
-#include "skin/controls/Bitmap_Skin.h"
-#include "skin/manager/SkinLoadMessage.h"
+#include "skin/controls/images/Bitmap_Skin.h"
+#include "skin/manager/loading/SkinLoadMessage.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // named by its base name with any extension.
 
 #include "platform/mfc/Afx.h"
-#include "platform/mfc/StringArray.h"
+#include "platform/mfc/collections/StringArray.h"
 
 class CBitmap_Skin;
 

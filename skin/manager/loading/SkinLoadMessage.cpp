@@ -1,7 +1,7 @@
-#include "skin/manager/SkinLoadMessage.h"
+#include "skin/manager/loading/SkinLoadMessage.h"
 
-#include "skin/controls/Bitmap_Skin.h"
-#include "skin/manager/SkinnedWindowRecord.h"
+#include "skin/controls/images/Bitmap_Skin.h"
+#include "skin/manager/window/SkinnedWindowRecord.h"
 
 #include <cstdarg>
 #include <cstring>

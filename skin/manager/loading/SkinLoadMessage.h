@@ -3,7 +3,7 @@
 // the image it is about in brackets.
 
 #include "platform/mfc/Afx.h"
-#include "platform/mfc/StringArray.h"
+#include "platform/mfc/collections/StringArray.h"
 
 class CBitmap_Skin;
 class SkinnedWindowRecord;

@@ -1,10 +1,10 @@
-#include "skin/manager/SkinMapCheck.h"
+#include "skin/manager/loading/SkinMapCheck.h"
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/Region.h"
-#include "runtime/Conversions.h"
-#include "skin/controls/Bitmap_Skin_Map.h"
-#include "skin/manager/SkinLoadMessage.h"
+#include "runtime/text/Conversions.h"
+#include "skin/controls/images/Bitmap_Skin_Map.h"
+#include "skin/manager/loading/SkinLoadMessage.h"
 
 #include <algorithm>
 #include <deque>

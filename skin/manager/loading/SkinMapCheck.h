@@ -2,7 +2,7 @@
 // Checks that a skin's map image holds only the colours that stand for its parts.
 
 #include "platform/mfc/Afx.h"
-#include "platform/mfc/StringArray.h"
+#include "platform/mfc/collections/StringArray.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "skin/manager/SkinMgr.h"
 
 #include "config/ConfigBlockHandle.h"
-#include "runtime/ColorUtils.h"
+#include "runtime/drawing/ColorUtils.h"
 
 #include <initializer_list>
 

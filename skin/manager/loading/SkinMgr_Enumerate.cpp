@@ -1,8 +1,8 @@
 #include "skin/manager/SkinMgr.h"
 
-#include "platform/mfc/FileFind.h"
-#include "runtime/DumpContext.h"
-#include "skin/manager/SkinFolders.h"
+#include "platform/mfc/files/FileFind.h"
+#include "runtime/log/DumpContext.h"
+#include "skin/manager/loading/SkinFolders.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include "platform/win32/Window.h"
 #include "runtime/RuntimeServices.h"
-#include "skin/manager/SkinFolders.h"
+#include "skin/manager/loading/SkinFolders.h"
 #include "skin/manager/SkinManagerServices.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "skin/manager/SkinMgr.h"
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/Window.h"
 
 bool CSkinMgr::LookupRecord(const CWnd* window, SkinnedWindowRecord*& record) const

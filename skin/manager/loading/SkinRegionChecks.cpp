@@ -1,8 +1,8 @@
-#include "skin/manager/SkinRegionChecks.h"
+#include "skin/manager/loading/SkinRegionChecks.h"
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/Region.h"
-#include "runtime/RectUtils.h"
+#include "runtime/drawing/RectUtils.h"
 
 bool IsRegionRectangular(HRGN region, const RECT& box)
 {

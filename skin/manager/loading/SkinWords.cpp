@@ -1,4 +1,4 @@
-#include "skin/manager/SkinWords.h"
+#include "skin/manager/loading/SkinWords.h"
 
 bool ParseSkinWord(const char* word, std::initializer_list<const char*> words, BYTE first, BYTE& value)
 {

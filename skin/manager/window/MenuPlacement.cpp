@@ -1,4 +1,4 @@
-#include "skin/manager/MenuPlacement.h"
+#include "skin/manager/window/MenuPlacement.h"
 
 #include "config/ConfigStores.h"
 

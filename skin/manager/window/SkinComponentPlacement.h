@@ -3,7 +3,7 @@
 // main window or in a frame window of their own. The skin builders fill it;
 // the component windows read it when they lay themselves out.
 
-#include "skin/manager/SkinPartRegion.h"
+#include "skin/manager/elements/SkinPartRegion.h"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/gdi/Region.h"
-#include "runtime/GdiHelpers.h"
-#include "skin/manager/SkinLayer.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "skin/manager/layers/SkinLayer.h"
 
 #include <algorithm>
 

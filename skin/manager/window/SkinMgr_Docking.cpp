@@ -1,8 +1,8 @@
 #include "skin/manager/SkinMgr.h"
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/Window.h"
-#include "runtime/RectUtils.h"
+#include "runtime/drawing/RectUtils.h"
 #include "skin/manager/SkinManagerServices.h"
 
 #include <algorithm>

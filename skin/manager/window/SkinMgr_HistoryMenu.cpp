@@ -4,13 +4,13 @@
 
 #include "skin/manager/SkinMgr.h"
 
-#include "platform/mfc/Menu.h"
+#include "platform/mfc/windows/Menu.h"
 #include "platform/win32/Window.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
-#include "runtime/LanguageMgr.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
+#include "runtime/language/LanguageMgr.h"
 #include "runtime/crash/CrashScopeRecord.h"
-#include "skin/manager/MenuPlacement.h"
+#include "skin/manager/window/MenuPlacement.h"
 
 #include <map>
 

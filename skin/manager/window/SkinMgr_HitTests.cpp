@@ -5,9 +5,9 @@
 
 #include "platform/win32/Window.h"
 #include "platform/win32/gdi/GdiRect.h"
-#include "runtime/LogFiles.h"
-#include "runtime/WindowUtils.h"
-#include "skin/manager/SkinPanel.h"
+#include "runtime/log/LogFiles.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/manager/elements/SkinPanel.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "skin/manager/SkinMgr.h"
 
 #include "config/ConfigStores.h"
-#include "skin/manager/SkinMainButton.h"
+#include "skin/manager/elements/SkinMainButton.h"
 #include "skin/manager/SkinManagerServices.h"
-#include "skin/manager/SkinPanel.h"
-#include "skin/manager/SkinProgbar.h"
+#include "skin/manager/elements/SkinPanel.h"
+#include "skin/manager/elements/SkinProgbar.h"
 
 namespace {
 

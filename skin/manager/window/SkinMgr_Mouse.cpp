@@ -1,19 +1,19 @@
 #include "skin/manager/SkinMgr.h"
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/window/WindowInput.h"
-#include "playlist/Player.h"
-#include "runtime/TaskMgr.h"
-#include "skin/controls/MessageBoxes.h"
-#include "skin/controls/SkinWnd.h"
-#include "skin/manager/SkinInfobox.h"
-#include "skin/manager/SkinMainButton.h"
+#include "playlist/player/Player.h"
+#include "runtime/tasks/TaskMgr.h"
+#include "skin/controls/windows/MessageBoxes.h"
+#include "skin/controls/windows/SkinWnd.h"
+#include "skin/manager/elements/SkinInfobox.h"
+#include "skin/manager/elements/SkinMainButton.h"
 #include "skin/manager/SkinManagerServices.h"
-#include "skin/manager/SkinPanel.h"
-#include "skin/manager/SkinProgbar.h"
+#include "skin/manager/elements/SkinPanel.h"
+#include "skin/manager/elements/SkinProgbar.h"
 
 namespace {
 

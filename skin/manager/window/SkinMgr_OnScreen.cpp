@@ -1,12 +1,12 @@
 #include "skin/manager/SkinMgr.h"
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Window.h"
-#include "runtime/DumpContext.h"
-#include "runtime/RectUtils.h"
-#include "runtime/TaskMgr.h"
-#include "skin/manager/SkinProgbar.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/drawing/RectUtils.h"
+#include "runtime/tasks/TaskMgr.h"
+#include "skin/manager/elements/SkinProgbar.h"
 
 bool CSkinMgr::IsRectVisible(const CWnd* window, const RECT& rect) const
 {

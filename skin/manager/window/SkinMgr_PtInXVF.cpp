@@ -2,9 +2,9 @@
 
 #include "platform/win32/Window.h"
 #include "platform/win32/gdi/GdiRect.h"
-#include "runtime/WindowUtils.h"
-#include "skin/controls/SkinWnd.h"
-#include "skin/manager/SkinnedWindowRecord.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/controls/windows/SkinWnd.h"
+#include "skin/manager/window/SkinnedWindowRecord.h"
 
 namespace {
 

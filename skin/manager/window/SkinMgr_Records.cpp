@@ -1,9 +1,9 @@
 #include "skin/manager/SkinMgr.h"
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Window.h"
-#include "runtime/WriteLockGuard.h"
+#include "runtime/locks/WriteLockGuard.h"
 #include "skin/manager/SkinManagerServices.h"
 
 #include <algorithm>

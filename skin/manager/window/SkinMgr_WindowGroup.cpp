@@ -1,10 +1,10 @@
 #include "skin/manager/SkinMgr.h"
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/Window.h"
-#include "runtime/DumpContext.h"
-#include "runtime/WindowUtils.h"
-#include "skin/controls/SkinWnd.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/windows/WindowUtils.h"
+#include "skin/controls/windows/SkinWnd.h"
 #include "skin/manager/SkinManagerServices.h"
 
 #include <algorithm>

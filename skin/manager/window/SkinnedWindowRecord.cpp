@@ -1,15 +1,15 @@
-#include "skin/manager/SkinnedWindowRecord.h"
+#include "skin/manager/window/SkinnedWindowRecord.h"
 
-#include "skin/manager/LayerList.h"
+#include "skin/manager/layers/LayerList.h"
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Window.h"
-#include "skin/manager/SkinInfobox.h"
-#include "skin/manager/SkinMainButton.h"
-#include "skin/manager/SkinPanel.h"
-#include "skin/manager/SkinProgbar.h"
-#include "skin/manager/SkinTextLabel.h"
+#include "skin/manager/elements/SkinInfobox.h"
+#include "skin/manager/elements/SkinMainButton.h"
+#include "skin/manager/elements/SkinPanel.h"
+#include "skin/manager/elements/SkinProgbar.h"
+#include "skin/manager/elements/SkinTextLabel.h"
 
 SkinnedWindowRecord::SkinnedWindowRecord(CWnd* window, const CString& name, bool isDialog, bool movable)
     : m_pWnd(window), m_strName(name), m_bIsDialog(isDialog), m_nFlags(movable ? kMovable : 0)

@@ -3,9 +3,9 @@
 // window through its "QuorixSkin" property.
 
 #include "platform/mfc/Afx.h"
-#include "platform/mfc/StringArray.h"
-#include "skin/controls/SkinBitmapBuffer.h"
-#include "skin/manager/SkinPartRegion.h"
+#include "platform/mfc/collections/StringArray.h"
+#include "skin/controls/images/SkinBitmapBuffer.h"
+#include "skin/manager/elements/SkinPartRegion.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "app/ContextMenu.h"
+#include "app/commands/ContextMenu.h"
 
 #include "config/ConfigStores.h"
 #include "platform/audiolib/Bass.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/Bitmap.h"
-#include "runtime/LanguageMgr.h"
+#include "runtime/language/LanguageMgr.h"
 
 #include <gtest/gtest.h>
 

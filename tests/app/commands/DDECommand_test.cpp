@@ -1,4 +1,4 @@
-#include "app/DDECommand.h"
+#include "app/commands/DDECommand.h"
 
 #include "tests/app/IPCFixture.h"
 #include "tests/playlist/PlayerFixture.h"

@@ -1,16 +1,16 @@
 // The main window's menus and paste on the running program: what each menu
 // holds when it is shown, where it opens, what a choice does.
 
-#include "app/ContextMenu.h"
+#include "app/commands/ContextMenu.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowInput.h"
-#include "playlist/LoadingMgr.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
-#include "skin/manager/SkinMainButton.h"
+#include "playlist/loading/LoadingMgr.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
+#include "skin/manager/elements/SkinMainButton.h"
 #include "skin/manager/SkinMgr.h"
-#include "skin/manager/SkinnedWindowRecord.h"
+#include "skin/manager/window/SkinnedWindowRecord.h"
 #include "tests/TestFiles.h"
 #include "tests/app/QuorixAppFixture.h"
 #include "tests/platform/audiolib/Media.h"

@@ -1,4 +1,4 @@
-#include "app/StringTokenizer.h"
+#include "app/commands/StringTokenizer.h"
 
 #include <gtest/gtest.h>
 

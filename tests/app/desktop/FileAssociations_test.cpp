@@ -3,7 +3,7 @@
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/files/ProgramFolder.h"
-#include "playlist/PlayerSettings.h"
+#include "playlist/player/PlayerSettings.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 

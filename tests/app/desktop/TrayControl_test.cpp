@@ -1,8 +1,8 @@
-#include "app/TrayIconSet.h"
-#include "app/TrayWindow.h"
+#include "app/desktop/TrayIconSet.h"
+#include "app/desktop/TrayWindow.h"
 
 #include "platform/win32/gdi/GdiIcon.h"
-#include "runtime/LanguageMgr.h"
+#include "runtime/language/LanguageMgr.h"
 #include "tests/app/FakeTray.h"
 #include "tests/playlist/PlayerFixture.h"
 

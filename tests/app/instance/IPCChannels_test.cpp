@@ -1,11 +1,11 @@
-#include "app/CommandLine.h"
-#include "app/IPCExchange.h"
+#include "app/commands/CommandLine.h"
+#include "app/instance/IPCExchange.h"
 
 #include "tests/app/IPCFixture.h"
 #include "tests/platform/win32/ChildProcess.h"
 
 #include "platform/win32/files/FileMapping.h"
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 #include "tests/runtime/FakeConsole.h"
 #include "platform/win32/kernel/Handle.h"
 

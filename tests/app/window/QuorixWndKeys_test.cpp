@@ -1,17 +1,17 @@
 // The running main window under synthetic keys and system messages.
 
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 
 #include "audio/AudioCore.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowInput.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
-#include "runtime/TaskMgr.h"
-#include "skin/manager/SkinInfobox.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
+#include "runtime/tasks/TaskMgr.h"
+#include "skin/manager/elements/SkinInfobox.h"
 #include "skin/manager/SkinMgr.h"
-#include "skin/manager/SkinnedWindowRecord.h"
+#include "skin/manager/window/SkinnedWindowRecord.h"
 #include "tests/app/QuorixAppFixture.h"
 #include "tests/platform/audiolib/Media.h"
 

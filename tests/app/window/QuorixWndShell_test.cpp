@@ -1,15 +1,15 @@
 // What the running main window keeps beside itself: the tray icons, the
 // system volume window and the statistics page.
 
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
-#include "playlist/Player.h"
-#include "playlist/Playlist.h"
-#include "runtime/TaskMgr.h"
+#include "playlist/player/Player.h"
+#include "playlist/model/Playlist.h"
+#include "runtime/tasks/TaskMgr.h"
 #include "tests/app/FakeTray.h"
 #include "tests/app/QuorixAppFixture.h"
 #include "tests/platform/audiolib/Media.h"

@@ -1,7 +1,7 @@
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 
-#include "platform/mfc/MemFile.h"
-#include "runtime/DatabaseMgr.h"
+#include "platform/mfc/files/MemFile.h"
+#include "runtime/files/DatabaseMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/TaskBodies.h"
+#include "app/window/TaskBodies.h"
 
 #include "app/PlaylistServicesImpl.h"
-#include "app/QuorixWnd.h"
-#include "playlist/Player.h"
+#include "app/window/QuorixWnd.h"
+#include "playlist/player/Player.h"
 #include "tests/app/RecordingComponentWindows.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/VolumeCtrl.h"
+#include "app/window/VolumeCtrl.h"
 
 #include "platform/win32/mm/MixerDevice.h"
 #include "tests/runtime/MessagePump.h"

@@ -1,7 +1,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/window/WindowObject.h"
 #include "platform/win32/window/WindowPaint.h"
-#include "runtime/WindowUtils.h"
+#include "runtime/windows/WindowUtils.h"
 #include "tests/components/osd/SplashFixture.h"
 
 #include <array>

@@ -9,8 +9,8 @@
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowDisplay.h"
-#include "playlist/Playlist.h"
-#include "runtime/OptionalEntryPoints.h"
+#include "playlist/model/Playlist.h"
+#include "runtime/drawing/OptionalEntryPoints.h"
 #include "tests/playlist/PlaylistTestServices.h"
 #include "tests/skin/controls/FakeSkin.h"
 

@@ -10,9 +10,9 @@
 #include "app/SkinManagerServicesImpl.h"
 #include "components/playlist/SkinMgr_Playlist.h"
 #include "config/ConfigStores.h"
-#include "playlist/Playlist.h"
-#include "runtime/OptionalEntryPoints.h"
-#include "skin/controls/SkinBitmapBuffer.h"
+#include "playlist/model/Playlist.h"
+#include "runtime/drawing/OptionalEntryPoints.h"
+#include "skin/controls/images/SkinBitmapBuffer.h"
 #include "tests/skin/manager/SkinWindowFixture.h"
 
 #include <gtest/gtest.h>

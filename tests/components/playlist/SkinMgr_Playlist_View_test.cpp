@@ -4,7 +4,7 @@
 
 #include "tests/components/playlist/PlaylistWindowFixture.h"
 
-#include "runtime/NumberFormat.h"
+#include "runtime/text/NumberFormat.h"
 #include "skin/manager/SkinMgr.h"
 
 using namespace quorix::test;

@@ -1,5 +1,5 @@
 #include "config/ConfigStores.h"
-#include "skin/manager/SkinMainButton.h"
+#include "skin/manager/elements/SkinMainButton.h"
 #include "skin/manager/SkinMgr.h"
 #include "tests/components/toolpool/ToolpoolFixture.h"
 

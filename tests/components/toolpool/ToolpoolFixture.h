@@ -4,9 +4,9 @@
 // whatever the body's outcome.
 
 #include "app/AppComponentWindows.h"
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 #include "components/toolpool/SkinMgr_Toolpool.h"
-#include "skin/controls/SkinCtrl.h"
+#include "skin/controls/controls/SkinCtrl.h"
 #include "tests/app/QuorixAppFixture.h"
 #include "tests/runtime/MessagePump.h"
 

@@ -4,7 +4,7 @@
 // one, each once its condition holds, from a timer inside whichever loop runs.
 
 #include "app/QuorixApp.h"
-#include "app/QuorixWnd.h"
+#include "app/window/QuorixWnd.h"
 #include "dialogs/options/OptionsDialog.h"
 #include "tests/TestHome.h"
 #include "tests/skin/controls/ModalScript.h"

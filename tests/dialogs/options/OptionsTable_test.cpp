@@ -2,8 +2,8 @@
 
 #include "app/SettingsRegistry.h"
 #include "config/ConfigTree.h"
-#include "runtime/Conversions.h"
-#include "runtime/LanguageMgr.h"
+#include "runtime/text/Conversions.h"
+#include "runtime/language/LanguageMgr.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "playlist/PlaylistTemplateExport.h"
-#include "playlist/TemplateMgr.h"
+#include "playlist/export/PlaylistTemplateExport.h"
+#include "playlist/export/TemplateMgr.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/playlist/PlaylistTestSongs.h"

@@ -1,5 +1,5 @@
-#include "playlist/StatisticExport.h"
-#include "playlist/TemplateMgr.h"
+#include "playlist/export/StatisticExport.h"
+#include "playlist/export/TemplateMgr.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/TestWait.h"

@@ -1,4 +1,4 @@
-#include "playlist/TemplateMgr.h"
+#include "playlist/export/TemplateMgr.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 

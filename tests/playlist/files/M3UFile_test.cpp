@@ -1,4 +1,4 @@
-#include "playlist/M3UFile.h"
+#include "playlist/files/M3UFile.h"
 #include "platform/win32/files/FileSave.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"

@@ -1,4 +1,4 @@
-#include "playlist/PLSFile.h"
+#include "playlist/files/PLSFile.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/playlist/PlaylistTestSongs.h"

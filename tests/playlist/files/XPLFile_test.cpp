@@ -1,5 +1,5 @@
 #include "audio/Song.h"
-#include "playlist/XPLFile.h"
+#include "playlist/files/XPLFile.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/audio/AudioTestServices.h"

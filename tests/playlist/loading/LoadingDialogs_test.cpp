@@ -1,6 +1,6 @@
-#include "playlist/LoadingMgr.h"
-#include "playlist/PlayerSettings.h"
-#include "playlist/TemplateMgr.h"
+#include "playlist/loading/LoadingMgr.h"
+#include "playlist/player/PlayerSettings.h"
+#include "playlist/export/TemplateMgr.h"
 
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"

@@ -3,8 +3,8 @@
 #include "platform/win32/kernel/Error.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "platform/win32/kernel/Sync.h"
-#include "playlist/SongProbes.h"
-#include "playlist/XPLPlaylist.h"
+#include "playlist/loading/SongProbes.h"
+#include "playlist/files/XPLPlaylist.h"
 #include "tests/TestFiles.h"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "playlist/MersenneTwister.h"
+#include "playlist/model/MersenneTwister.h"
 
 #include <gtest/gtest.h>
 

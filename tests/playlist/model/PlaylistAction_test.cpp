@@ -1,4 +1,4 @@
-#include "playlist/PlaylistAction.h"
+#include "playlist/model/PlaylistAction.h"
 
 #include <gtest/gtest.h>
 

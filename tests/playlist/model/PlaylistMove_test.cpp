@@ -1,4 +1,4 @@
-#include "playlist/Playlist.h"
+#include "playlist/model/Playlist.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // process of its own: crash_child <scenario> [arguments].
 #include "runtime/crash/CrashContext.h"
 #include "runtime/crash/CrashHandler.h"
-#include "runtime/crash/CrashReport.h"
-#include "runtime/crash/CrashReportTexts.h"
+#include "runtime/crash/report/CrashReport.h"
+#include "runtime/crash/report/CrashReportTexts.h"
 #include "runtime/crash/CrashScopeRecord.h"
 #include "runtime/crash/CrashServices.h"
 #include "tests/runtime/crash/CrashDialogScript.h"

@@ -8,9 +8,9 @@
 #include "platform/win32/window/WindowDialog.h"
 #include "platform/win32/window/WindowInput.h"
 #include "platform/win32/window/WindowPaint.h"
-#include "runtime/crash/CrashDialogServices.h"
-#include "runtime/crash/CrashDialogTemplates.h"
-#include "runtime/crash/DisassemblyList.h"
+#include "runtime/crash/dialogs/CrashDialogServices.h"
+#include "runtime/crash/dialogs/CrashDialogTemplates.h"
+#include "runtime/crash/dialogs/DisassemblyList.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "runtime/ColorUtils.h"
-#include "runtime/FontUtils.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/TextMeasure.h"
+#include "runtime/drawing/ColorUtils.h"
+#include "runtime/drawing/FontUtils.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/drawing/TextMeasure.h"
 
 #include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/gdi/Font.h"

@@ -1,7 +1,7 @@
-#include "runtime/ArchiveStream.h"
+#include "runtime/files/ArchiveStream.h"
 
-#include "platform/mfc/ArchiveException.h"
-#include "platform/mfc/MemFile.h"
+#include "platform/mfc/files/ArchiveException.h"
+#include "platform/mfc/files/MemFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "runtime/DatabaseMgr.h"
+#include "runtime/files/DatabaseMgr.h"
 
-#include "runtime/ArchiveStream.h"
+#include "runtime/files/ArchiveStream.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/runtime/FakeRuntimeServices.h"

@@ -1,4 +1,4 @@
-#include "runtime/KeyFile.h"
+#include "runtime/files/KeyFile.h"
 
 #include "tests/TestHome.h"
 

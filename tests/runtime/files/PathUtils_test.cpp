@@ -1,4 +1,4 @@
-#include "runtime/PathUtils.h"
+#include "runtime/files/PathUtils.h"
 
 #include "platform/win32/files/File.h"
 #include "tests/TestHome.h"

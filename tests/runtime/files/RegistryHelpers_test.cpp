@@ -1,4 +1,4 @@
-#include "runtime/RegistryHelpers.h"
+#include "runtime/files/RegistryHelpers.h"
 
 #include "platform/win32/kernel/Error.h"
 

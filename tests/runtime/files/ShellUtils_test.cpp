@@ -1,4 +1,4 @@
-#include "runtime/ShellUtils.h"
+#include "runtime/files/ShellUtils.h"
 
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"

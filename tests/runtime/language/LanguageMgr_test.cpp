@@ -1,4 +1,4 @@
-#include "runtime/LanguageMgr.h"
+#include "runtime/language/LanguageMgr.h"
 
 #include "config/ConfigStores.h"
 #include "platform/win32/gdi/GdiResource.h"
@@ -6,8 +6,8 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/gdi/Text.h"
-#include "runtime/GenreTable.h"
-#include "runtime/StringUtils.h"
+#include "runtime/text/GenreTable.h"
+#include "runtime/text/StringUtils.h"
 #include "tests/TestHome.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 

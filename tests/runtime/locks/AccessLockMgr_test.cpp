@@ -1,6 +1,6 @@
-#include "runtime/AccessLockMgr.h"
+#include "runtime/locks/AccessLockMgr.h"
 
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/TestWait.h"

@@ -1,7 +1,7 @@
-#include "runtime/BusyCounterGuard.h"
-#include "runtime/CriticalSectionLock.h"
-#include "runtime/ReadLockGuard.h"
-#include "runtime/WriteLockGuard.h"
+#include "runtime/locks/BusyCounterGuard.h"
+#include "runtime/locks/CriticalSectionLock.h"
+#include "runtime/locks/ReadLockGuard.h"
+#include "runtime/locks/WriteLockGuard.h"
 
 #include <gtest/gtest.h>
 

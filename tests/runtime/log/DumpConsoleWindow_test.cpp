@@ -1,12 +1,12 @@
-#include "runtime/DumpConsoleWindow.h"
+#include "runtime/log/DumpConsoleWindow.h"
 
 #include "platform/win32/Controls.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/kernel/Module.h"
 #include "platform/win32/kernel/Thread.h"
 #include "platform/win32/Window.h"
-#include "runtime/DumpContext.h"
-#include "runtime/WindowUtils.h"
+#include "runtime/log/DumpContext.h"
+#include "runtime/windows/WindowUtils.h"
 #include "tests/runtime/MessagePump.h"
 
 #include <gtest/gtest.h>

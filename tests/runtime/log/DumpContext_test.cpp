@@ -1,8 +1,8 @@
-#include "runtime/DumpContext.h"
+#include "runtime/log/DumpContext.h"
 
-#include "runtime/Conversions.h"
-#include "runtime/TaskMgr.h"
-#include "runtime/TextMeasure.h"
+#include "runtime/text/Conversions.h"
+#include "runtime/tasks/TaskMgr.h"
+#include "runtime/drawing/TextMeasure.h"
 #include "tests/runtime/FakeConsole.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 

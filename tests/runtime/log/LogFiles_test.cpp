@@ -1,4 +1,4 @@
-#include "runtime/LogFiles.h"
+#include "runtime/log/LogFiles.h"
 
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"

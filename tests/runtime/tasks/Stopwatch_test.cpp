@@ -1,5 +1,5 @@
-#include "runtime/FileCrc32.h"
-#include "runtime/Stopwatch.h"
+#include "runtime/files/FileCrc32.h"
+#include "runtime/tasks/Stopwatch.h"
 
 #include "platform/win32/kernel/Error.h"
 #include "tests/TestHome.h"

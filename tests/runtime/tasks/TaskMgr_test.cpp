@@ -1,4 +1,4 @@
-#include "runtime/TaskMgr.h"
+#include "runtime/tasks/TaskMgr.h"
 
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"

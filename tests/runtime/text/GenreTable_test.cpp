@@ -1,4 +1,4 @@
-#include "runtime/GenreTable.h"
+#include "runtime/text/GenreTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/InputKind.h"
+#include "runtime/text/InputKind.h"
 
 #include "tests/TestHome.h"
 

@@ -1,4 +1,4 @@
-#include "runtime/NamedStringList.h"
+#include "runtime/text/NamedStringList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/NumberFormat.h"
+#include "runtime/text/NumberFormat.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "runtime/StringUtils.h"
+#include "runtime/text/StringUtils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "runtime/FolderPickerDialog.h"
+#include "runtime/windows/FolderPickerDialog.h"
 
 #include "config/ConfigStores.h"
-#include "runtime/LanguageMgr.h"
+#include "runtime/language/LanguageMgr.h"
 #include "tests/platform/win32/ScriptedDesktop.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 

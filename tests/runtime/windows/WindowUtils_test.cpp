@@ -1,5 +1,5 @@
-#include "runtime/WindowTaskTimerHost.h"
-#include "runtime/WindowUtils.h"
+#include "runtime/tasks/WindowTaskTimerHost.h"
+#include "runtime/windows/WindowUtils.h"
 
 #include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
@@ -9,8 +9,8 @@
 #include "platform/win32/kernel/Thread.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowPaint.h"
-#include "runtime/GdiHelpers.h"
-#include "runtime/TaskMgr.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/tasks/TaskMgr.h"
 #include "tests/runtime/MessagePump.h"
 
 #include <gtest/gtest.h>

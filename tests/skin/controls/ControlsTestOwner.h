@@ -2,10 +2,10 @@
 // A top-level window at the screen's origin that owns the controls under test and
 // records the notifications they send; with helpers for input, paints and pixels.
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/window/WindowInput.h"
-#include "runtime/WindowUtils.h"
+#include "runtime/windows/WindowUtils.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 // skin keys the test can change. Installs itself and a font cache for its life.
 
 #include "platform/imagelib/xImage.h"
-#include "skin/controls/Bitmap_Skin_Plain.h"
-#include "skin/controls/FontMgr.h"
+#include "skin/controls/images/Bitmap_Skin_Plain.h"
+#include "skin/controls/images/FontMgr.h"
 #include "tests/skin/controls/FakeSkinControlsServices.h"
 
 #include <map>

@@ -4,8 +4,8 @@
 // image's base name. Tests and the loader's fuzz target damage copies of it.
 
 #include "platform/win32/gdi/GdiResource.h"
-#include "skin/manager/SkinImageFiles.h"
-#include "skin/manager/SkinLayerIds.h"
+#include "skin/manager/loading/SkinImageFiles.h"
+#include "skin/manager/layers/SkinLayerIds.h"
 
 #include <filesystem>
 #include <fstream>

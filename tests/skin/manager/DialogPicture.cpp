@@ -4,12 +4,12 @@
 //
 //     xvfb-run -a build/check/tests/skin/manager/skin_dialog_picture docs/dialog.png
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDisplay.h"
 #include "platform/win32/Window.h"
-#include "skin/controls/MessageBoxes.h"
-#include "skin/controls/SkinWnd.h"
+#include "skin/controls/windows/MessageBoxes.h"
+#include "skin/controls/windows/SkinWnd.h"
 #include "skin/manager/SkinMgr.h"
 #include "tests/TemporaryFolder.h"
 

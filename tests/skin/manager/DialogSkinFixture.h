@@ -2,7 +2,7 @@
 // A 30 x 30 dialog skin in memory: 5-pixel corners and edges around a
 // 20 x 20 client, cut into the manager's dialog parts, and a close button.
 
-#include "skin/manager/SkinElementNames.h"
+#include "skin/manager/loading/SkinElementNames.h"
 #include "skin/manager/SkinMgr.h"
 #include "tests/skin/manager/SkinElementFixture.h"
 

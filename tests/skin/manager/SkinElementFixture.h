@@ -2,11 +2,11 @@
 // Skin images and maps held in memory for the element builders, and a main
 // or dialog window record to build into.
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/gdi/GdiRect.h"
-#include "skin/controls/Bitmap_Skin_Map.h"
-#include "skin/controls/Bitmap_Skin_Plain.h"
-#include "skin/manager/SkinnedWindowRecord.h"
+#include "skin/controls/images/Bitmap_Skin_Map.h"
+#include "skin/controls/images/Bitmap_Skin_Plain.h"
+#include "skin/manager/window/SkinnedWindowRecord.h"
 #include "tests/skin/manager/SkinImages.h"
 
 #include <memory>

@@ -4,7 +4,7 @@
 
 #include "platform/imagelib/xImage.h"
 #include "platform/win32/Types.h"
-#include "skin/controls/Bitmap_Skin.h"
+#include "skin/controls/images/Bitmap_Skin.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -4,13 +4,13 @@
 
 #include "skin/manager/SkinMgr.h"
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/Message.h"
-#include "skin/controls/Bitmap_Skin_Plain.h"
-#include "skin/controls/SkinWnd.h"
-#include "skin/manager/SkinProgbar.h"
+#include "skin/controls/images/Bitmap_Skin_Plain.h"
+#include "skin/controls/windows/SkinWnd.h"
+#include "skin/manager/elements/SkinProgbar.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/audiolib/BassCd.h"
-#include "platform/audiolib/Clock.h"
+#include "platform/audiolib/cd/BassCd.h"
+#include "platform/audiolib/output/Clock.h"
 #include "tests/TestHome.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/audiolib/Channel.h"
+#include "platform/audiolib/engine/Channel.h"
 
 #include <gtest/gtest.h>
 

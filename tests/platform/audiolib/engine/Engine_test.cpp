@@ -1,5 +1,5 @@
 #include "platform/audiolib/Bass.h"
-#include "platform/audiolib/Clock.h"
+#include "platform/audiolib/output/Clock.h"
 #include "tests/platform/audiolib/Media.h"
 #include "tests/platform/win32/ChildProcess.h"
 

@@ -1,5 +1,5 @@
-#include "platform/audiolib/BassWma.h"
-#include "platform/audiolib/Clock.h"
+#include "platform/audiolib/formats/BassWma.h"
+#include "platform/audiolib/output/Clock.h"
 #include "tests/platform/audiolib/Media.h"
 
 #include <gtest/gtest.h>

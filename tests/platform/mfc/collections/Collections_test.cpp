@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/mfc/DWordArray.h"
-#include "platform/mfc/MapPtrToPtr.h"
-#include "platform/mfc/MapStringToString.h"
-#include "platform/mfc/PtrList.h"
-#include "platform/mfc/StringArray.h"
-#include "platform/mfc/StringList.h"
+#include "platform/mfc/collections/DWordArray.h"
+#include "platform/mfc/collections/MapPtrToPtr.h"
+#include "platform/mfc/collections/MapStringToString.h"
+#include "platform/mfc/collections/PtrList.h"
+#include "platform/mfc/collections/StringArray.h"
+#include "platform/mfc/collections/StringList.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/mfc/Archive.h"
+#include "platform/mfc/files/Archive.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
 
-#include "platform/mfc/MemFile.h"
+#include "platform/mfc/files/MemFile.h"
 #include "platform/mfc/MemoryException.h"
 
 namespace {

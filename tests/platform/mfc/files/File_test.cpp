@@ -1,4 +1,4 @@
-#include "platform/mfc/File.h"
+#include "platform/mfc/files/File.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/mfc/FileFind.h"
-#include "platform/mfc/StdioFile.h"
+#include "platform/mfc/files/FileFind.h"
+#include "platform/mfc/files/StdioFile.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 

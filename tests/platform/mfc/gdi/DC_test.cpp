@@ -1,6 +1,6 @@
-#include "platform/mfc/ClientDC.h"
-#include "platform/mfc/DC.h"
-#include "platform/mfc/PaintDC.h"
+#include "platform/mfc/gdi/ClientDC.h"
+#include "platform/mfc/gdi/DC.h"
+#include "platform/mfc/gdi/PaintDC.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
 

@@ -1,4 +1,4 @@
-#include "platform/mfc/String.h"
+#include "platform/mfc/values/String.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "platform/mfc/Time.h"
+#include "platform/mfc/values/Time.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/mfc/Rect.h"
+#include "platform/mfc/values/Rect.h"
 
 namespace {
 

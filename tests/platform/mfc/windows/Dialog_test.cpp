@@ -1,4 +1,4 @@
-#include "platform/mfc/Dialog.h"
+#include "platform/mfc/windows/Dialog.h"
 #include "platform/win32/gdi/GdiResource.h"
 #include "platform/win32/window/WindowInput.h"
 #include "platform/win32/window/DialogTemplate.h"

@@ -1,5 +1,5 @@
 #include "platform/mfc/WinApp.h"
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/window/Message.h"
 
 #include <gtest/gtest.h>

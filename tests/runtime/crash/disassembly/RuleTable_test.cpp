@@ -1,4 +1,4 @@
-#include "runtime/crash/RuleTable.h"
+#include "runtime/crash/disassembly/RuleTable.h"
 #include "tools/vdi/RuleCompressor.h"
 #include "tools/vdi/RuleSource.h"
 

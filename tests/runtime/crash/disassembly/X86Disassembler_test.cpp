@@ -1,4 +1,4 @@
-#include "runtime/crash/X86Disassembler.h"
+#include "runtime/crash/disassembly/X86Disassembler.h"
 #include "tests/TestHome.h"
 #include "tools/vdi/RuleSource.h"
 #include "tools/vdi/VdiFile.h"

@@ -1,9 +1,9 @@
 #include "platform/win32/Controls.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
-#include "runtime/crash/ListBoxTextSink.h"
-#include "runtime/crash/MemoryTextSink.h"
-#include "runtime/crash/WindowTextSink.h"
+#include "runtime/crash/report/ListBoxTextSink.h"
+#include "runtime/crash/report/MemoryTextSink.h"
+#include "runtime/crash/report/WindowTextSink.h"
 
 #include <gtest/gtest.h>
 

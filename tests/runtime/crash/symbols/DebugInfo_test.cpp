@@ -1,4 +1,4 @@
-#include "runtime/crash/DebugInfo.h"
+#include "runtime/crash/symbols/DebugInfo.h"
 #include "tests/TestHome.h"
 #include "tools/vdi/VdiFile.h"
 

@@ -1,4 +1,4 @@
-#include "skin/controls/SkinButton.h"
+#include "skin/controls/controls/SkinButton.h"
 
 #include "tests/skin/controls/ControlsTestOwner.h"
 #include "tests/skin/controls/FakeSkin.h"

@@ -1,4 +1,4 @@
-#include "skin/controls/SkinCheckbox.h"
+#include "skin/controls/controls/SkinCheckbox.h"
 
 #include "tests/skin/controls/ControlsTestOwner.h"
 #include "tests/skin/controls/FakeSkin.h"

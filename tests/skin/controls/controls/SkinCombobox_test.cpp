@@ -1,4 +1,4 @@
-#include "skin/controls/SkinCombobox.h"
+#include "skin/controls/controls/SkinCombobox.h"
 
 #include "tests/skin/controls/ControlsTestOwner.h"
 #include "tests/skin/controls/FakeSkin.h"

@@ -1,4 +1,4 @@
-#include "skin/controls/SkinDynaline.h"
+#include "skin/controls/controls/SkinDynaline.h"
 
 #include "tests/skin/controls/ControlsTestOwner.h"
 #include "tests/skin/controls/FakeSkin.h"

@@ -1,4 +1,4 @@
-#include "skin/controls/SkinEdit.h"
+#include "skin/controls/controls/SkinEdit.h"
 
 #include "platform/win32/Controls.h"
 #include "tests/skin/controls/ControlsTestOwner.h"

@@ -1,6 +1,6 @@
-#include "skin/controls/SkinListbox.h"
+#include "skin/controls/controls/SkinListbox.h"
 
-#include "runtime/StringUtils.h"
+#include "runtime/text/StringUtils.h"
 #include "tests/skin/controls/ControlsTestOwner.h"
 #include "tests/skin/controls/FakeSkin.h"
 

@@ -1,4 +1,4 @@
-#include "skin/controls/SkinScrollbar.h"
+#include "skin/controls/controls/SkinScrollbar.h"
 
 #include "tests/skin/controls/ControlsTestOwner.h"
 #include "tests/skin/controls/FakeSkin.h"

@@ -1,6 +1,6 @@
-#include "skin/controls/SkinSlidebar.h"
+#include "skin/controls/controls/SkinSlidebar.h"
 
-#include "skin/controls/SkinStatic.h"
+#include "skin/controls/controls/SkinStatic.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 #include "tests/skin/controls/ControlsTestOwner.h"
 #include "tests/skin/controls/FakeSkin.h"

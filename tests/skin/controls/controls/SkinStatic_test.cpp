@@ -1,6 +1,6 @@
-#include "skin/controls/SkinStatic.h"
+#include "skin/controls/controls/SkinStatic.h"
 
-#include "runtime/TextMeasure.h"
+#include "runtime/drawing/TextMeasure.h"
 #include "tests/skin/controls/ControlsTestOwner.h"
 #include "tests/skin/controls/FakeSkin.h"
 

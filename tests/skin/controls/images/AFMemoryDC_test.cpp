@@ -1,6 +1,6 @@
-#include "skin/controls/AFMemoryDC.h"
+#include "skin/controls/images/AFMemoryDC.h"
 
-#include "runtime/GdiHelpers.h"
+#include "runtime/drawing/GdiHelpers.h"
 #include "tests/platform/win32/GdiFixture.h"
 
 #include <gtest/gtest.h>

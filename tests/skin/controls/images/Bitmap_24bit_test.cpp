@@ -1,9 +1,9 @@
-#include "skin/controls/SkinBitmapBuffer.h"
+#include "skin/controls/images/SkinBitmapBuffer.h"
 
-#include "platform/mfc/Bitmap.h"
+#include "platform/mfc/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/Region.h"
-#include "runtime/OptionalEntryPoints.h"
+#include "runtime/drawing/OptionalEntryPoints.h"
 #include "tests/platform/win32/GdiFixture.h"
 
 #include <gtest/gtest.h>

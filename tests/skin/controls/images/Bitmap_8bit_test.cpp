@@ -1,4 +1,4 @@
-#include "skin/controls/Bitmap_8bit.h"
+#include "skin/controls/images/Bitmap_8bit.h"
 
 #include "tests/platform/win32/GdiFixture.h"
 

@@ -1,7 +1,7 @@
-#include "skin/controls/Bitmap_Alpha.h"
+#include "skin/controls/images/Bitmap_Alpha.h"
 
-#include "runtime/GdiHelpers.h"
-#include "runtime/OptionalEntryPoints.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/drawing/OptionalEntryPoints.h"
 #include "tests/platform/win32/GdiFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "skin/controls/Bitmap_Skin_Anim.h"
-#include "skin/controls/Bitmap_Skin_Map.h"
-#include "skin/controls/Bitmap_Skin_Plain.h"
+#include "skin/controls/images/Bitmap_Skin_Anim.h"
+#include "skin/controls/images/Bitmap_Skin_Map.h"
+#include "skin/controls/images/Bitmap_Skin_Plain.h"
 
 #include "platform/win32/gdi/GdiResource.h"
 #include "platform/win32/gdi/Region.h"

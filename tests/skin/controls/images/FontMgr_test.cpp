@@ -1,7 +1,7 @@
-#include "skin/controls/FontHandle.h"
-#include "skin/controls/FontMgr.h"
+#include "skin/controls/images/FontHandle.h"
+#include "skin/controls/images/FontMgr.h"
 
-#include "runtime/TextMeasure.h"
+#include "runtime/drawing/TextMeasure.h"
 #include "tests/runtime/FakeConsole.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "skin/controls/AdvToolTip.h"
+#include "skin/controls/windows/AdvToolTip.h"
 
-#include "runtime/OptionalEntryPoints.h"
+#include "runtime/drawing/OptionalEntryPoints.h"
 #include "tests/skin/controls/ControlsTestOwner.h"
 #include "tests/skin/controls/FakeSkin.h"
 

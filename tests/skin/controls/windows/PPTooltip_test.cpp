@@ -1,8 +1,8 @@
-#include "skin/controls/PPTooltip.h"
+#include "skin/controls/windows/PPTooltip.h"
 
 #include "platform/win32/window/WindowSystem.h"
-#include "runtime/GdiHelpers.h"
-#include "skin/controls/PPTooltipText.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "skin/controls/windows/PPTooltipText.h"
 #include "tests/skin/controls/ControlsTestOwner.h"
 #include "tests/skin/controls/FakeSkin.h"
 

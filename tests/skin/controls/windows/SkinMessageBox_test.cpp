@@ -1,5 +1,5 @@
-#include "skin/controls/MessageBoxes.h"
-#include "skin/controls/SkinMessageBox.h"
+#include "skin/controls/windows/MessageBoxes.h"
+#include "skin/controls/windows/SkinMessageBox.h"
 
 #include "platform/win32/window/MessageBox.h"
 #include "tests/platform/win32/ScriptedDesktop.h"

@@ -1,6 +1,6 @@
-#include "skin/controls/SkinScrollContainer.h"
-#include "skin/controls/SkinScrollInterior.h"
-#include "skin/controls/SkinScrollRelay.h"
+#include "skin/controls/windows/SkinScrollContainer.h"
+#include "skin/controls/windows/SkinScrollInterior.h"
+#include "skin/controls/windows/SkinScrollRelay.h"
 
 #include "tests/skin/controls/ControlsTestOwner.h"
 #include "tests/skin/controls/FakeSkin.h"

@@ -1,4 +1,4 @@
-#include "skin/controls/SkinWnd.h"
+#include "skin/controls/windows/SkinWnd.h"
 
 #include "platform/win32/Controls.h"
 #include "tests/skin/controls/ControlsTestOwner.h"

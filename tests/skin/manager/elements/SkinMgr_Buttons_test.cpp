@@ -1,8 +1,8 @@
 #include "skin/manager/SkinMgr.h"
 
-#include "skin/manager/SkinElementNames.h"
-#include "skin/manager/SkinMainButton.h"
-#include "skin/manager/SkinPanel.h"
+#include "skin/manager/loading/SkinElementNames.h"
+#include "skin/manager/elements/SkinMainButton.h"
+#include "skin/manager/elements/SkinPanel.h"
 #include "tests/skin/manager/SkinConfigText.h"
 #include "tests/skin/manager/SkinElementFixture.h"
 #include "tests/skin/manager/SkinLayerFixture.h"

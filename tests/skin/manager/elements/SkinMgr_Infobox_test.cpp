@@ -1,9 +1,9 @@
 #include "skin/manager/SkinMgr.h"
 
-#include "skin/manager/InfoTimeFormat.h"
-#include "skin/manager/SkinElementNames.h"
-#include "skin/manager/SkinInfobox.h"
-#include "skin/manager/SkinPanel.h"
+#include "skin/manager/elements/InfoTimeFormat.h"
+#include "skin/manager/loading/SkinElementNames.h"
+#include "skin/manager/elements/SkinInfobox.h"
+#include "skin/manager/elements/SkinPanel.h"
 #include "tests/skin/manager/SkinConfigText.h"
 #include "tests/skin/manager/SkinElementFixture.h"
 #include "tests/skin/manager/SkinLayerFixture.h"

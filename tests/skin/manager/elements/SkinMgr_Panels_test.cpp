@@ -1,7 +1,7 @@
 #include "skin/manager/SkinMgr.h"
 
-#include "skin/manager/SkinElementNames.h"
-#include "skin/manager/SkinPanel.h"
+#include "skin/manager/loading/SkinElementNames.h"
+#include "skin/manager/elements/SkinPanel.h"
 #include "tests/skin/manager/SkinElementFixture.h"
 
 #include <gtest/gtest.h>

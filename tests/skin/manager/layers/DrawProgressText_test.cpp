@@ -1,5 +1,5 @@
-#include "skin/manager/DrawProgressText.h"
-#include "skin/manager/SkinLayer.h"
+#include "skin/manager/layers/DrawProgressText.h"
+#include "skin/manager/layers/SkinLayer.h"
 
 #include "platform/win32/Gdi.h"
 #include "tests/platform/win32/GdiFixture.h"

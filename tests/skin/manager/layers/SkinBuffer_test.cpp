@@ -6,11 +6,11 @@
 #include "tests/skin/manager/SkinWindowFixture.h"
 
 #include "platform/win32/gdi/GdiRect.h"
-#include "runtime/TaskMgr.h"
-#include "runtime/WindowTaskTimerHost.h"
-#include "skin/manager/SkinPanel.h"
-#include "skin/manager/SkinProgbar.h"
-#include "skin/manager/SkinTextLabel.h"
+#include "runtime/tasks/TaskMgr.h"
+#include "runtime/tasks/WindowTaskTimerHost.h"
+#include "skin/manager/elements/SkinPanel.h"
+#include "skin/manager/elements/SkinProgbar.h"
+#include "skin/manager/elements/SkinTextLabel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "skin/manager/LayerList.h"
-#include "skin/manager/SkinLayer.h"
+#include "skin/manager/layers/LayerList.h"
+#include "skin/manager/layers/SkinLayer.h"
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiRect.h"
-#include "runtime/OptionalEntryPoints.h"
-#include "runtime/RectUtils.h"
+#include "runtime/drawing/OptionalEntryPoints.h"
+#include "runtime/drawing/RectUtils.h"
 #include "tests/platform/win32/GdiFixture.h"
 #include "tests/skin/manager/SkinLayerFixture.h"
 

@@ -5,9 +5,9 @@
 #include "config/ConfigTree.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiResource.h"
-#include "skin/controls/Bitmap_Skin_Map.h"
-#include "skin/controls/Bitmap_Skin_Plain.h"
-#include "skin/manager/SkinMapCheck.h"
+#include "skin/controls/images/Bitmap_Skin_Map.h"
+#include "skin/controls/images/Bitmap_Skin_Plain.h"
+#include "skin/manager/loading/SkinMapCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "skin/manager/SkinMapCheck.h"
+#include "skin/manager/loading/SkinMapCheck.h"
 
-#include "skin/controls/Bitmap_Skin_Map.h"
-#include "skin/manager/SkinLoadMessage.h"
+#include "skin/controls/images/Bitmap_Skin_Map.h"
+#include "skin/manager/loading/SkinLoadMessage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "skin/manager/SkinMgr.h"
 
-#include "skin/manager/SkinElementNames.h"
-#include "skin/manager/SkinProgbar.h"
+#include "skin/manager/loading/SkinElementNames.h"
+#include "skin/manager/elements/SkinProgbar.h"
 #include "tests/TestHome.h"
 #include "tests/skin/manager/SkinConfigText.h"
 #include "tests/skin/manager/SkinElementFixture.h"

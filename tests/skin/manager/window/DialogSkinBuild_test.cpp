@@ -4,7 +4,7 @@
 
 #include "tests/skin/manager/SkinWindowFixture.h"
 
-#include "skin/manager/SkinMainButton.h"
+#include "skin/manager/elements/SkinMainButton.h"
 #include "tests/TestHome.h"
 #include "tests/skin/manager/BuiltinSkinFolder.h"
 

@@ -7,8 +7,8 @@
 #include "config/ConfigStores.h"
 #include "platform/win32/gdi/GdiRect.h"
 #include "skin/manager/SkinManagerServices.h"
-#include "skin/manager/SkinMainButton.h"
-#include "skin/manager/SkinPanel.h"
+#include "skin/manager/elements/SkinMainButton.h"
+#include "skin/manager/elements/SkinPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "skin/manager/SkinMgr.h"
 
 #include "platform/win32/Gdi.h"
-#include "skin/manager/SkinElementNames.h"
+#include "skin/manager/loading/SkinElementNames.h"
 #include "tests/skin/manager/SkinElementFixture.h"
 
 #include <gtest/gtest.h>

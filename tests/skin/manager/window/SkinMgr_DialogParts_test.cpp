@@ -1,6 +1,6 @@
 #include "skin/manager/SkinMgr.h"
 
-#include "skin/manager/SkinElementNames.h"
+#include "skin/manager/loading/SkinElementNames.h"
 #include "tests/skin/manager/SkinConfigText.h"
 #include "tests/skin/manager/DialogSkinFixture.h"
 #include "tests/skin/manager/SkinLayerFixture.h"

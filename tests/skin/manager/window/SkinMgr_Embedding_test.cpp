@@ -1,11 +1,11 @@
 #include "skin/manager/SkinMgr.h"
 
-#include "skin/controls/SkinWnd.h"
-#include "skin/manager/SkinElementNames.h"
-#include "skin/manager/SkinMainButton.h"
+#include "skin/controls/windows/SkinWnd.h"
+#include "skin/manager/loading/SkinElementNames.h"
+#include "skin/manager/elements/SkinMainButton.h"
 #include "skin/manager/SkinManagerServices.h"
-#include "skin/manager/SkinMapColors.h"
-#include "skin/manager/SkinPanel.h"
+#include "skin/manager/loading/SkinMapColors.h"
+#include "skin/manager/elements/SkinPanel.h"
 #include "tests/skin/manager/SkinElementFixture.h"
 #include "tests/skin/manager/SkinLayerFixture.h"
 

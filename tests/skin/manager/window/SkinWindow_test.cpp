@@ -5,10 +5,10 @@
 
 #include "tests/skin/manager/SkinWindowFixture.h"
 
-#include "skin/manager/LayerList.h"
-#include "skin/manager/SkinMainButton.h"
-#include "skin/manager/SkinPanel.h"
-#include "skin/manager/SkinProgbar.h"
+#include "skin/manager/layers/LayerList.h"
+#include "skin/manager/elements/SkinMainButton.h"
+#include "skin/manager/elements/SkinPanel.h"
+#include "skin/manager/elements/SkinProgbar.h"
 #include "tests/TestHome.h"
 #include "tests/skin/manager/BuiltinSkinFolder.h"
 

@@ -2,10 +2,10 @@
 #include "skin/manager/SkinManagerServices.h"
 #include "tests/skin/manager/RecordingSkinServices.h"
 
-#include "platform/mfc/Wnd.h"
+#include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/kernel/Module.h"
 #include "platform/win32/Window.h"
-#include "runtime/WindowUtils.h"
+#include "runtime/windows/WindowUtils.h"
 
 #include <gtest/gtest.h>
 
