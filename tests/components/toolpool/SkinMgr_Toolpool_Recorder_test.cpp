@@ -145,9 +145,10 @@ TEST_F(RecorderTest, AStreamIsRecordedByteExactAppendedToAndReplaced)
     fs::remove(target);
 
     RunWith({"-no_default_xpl", server.Url()}, [&](CSkinMgr_Toolpool& toolpool) {
+        // The stream named on the command line plays by itself; a second Play here
+        // would race it and restart the stream under the recorder.
         ASSERT_TRUE(PumpUntil([] { return GPlaylist && GPlaylist->GetSongCount() == 1; }, 5s));
-        GPlayer->Play();
-        ASSERT_TRUE(PumpUntil([] { return GPlayer->GetCurrentSong() != nullptr; }, 5s));
+        ASSERT_TRUE(PumpUntil([] { return GPlayer->GetCurrentSong() != nullptr; }, 10s));
         Click(toolpool, CSkinMgr_Toolpool::Button_TabRecorder);
         Boxes boxes;
 
