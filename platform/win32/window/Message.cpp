@@ -131,16 +131,17 @@ bool NextTimer(ThreadQueue& q, MSG& out, HWND filter, UINT min, UINT max, bool r
     return true;
 }
 
-void Wait(ThreadQueue& q, std::optional<Clock::time_point> deadline)
+// The display, when this thread is the one that runs it.
+WindowDisplay* ThreadDisplay()
 {
     Queues& all = AllQueues();
-    WindowDisplay* display = nullptr;
-    {
-        std::lock_guard lock(all.mutex);
-        if (all.display && all.displayThread == std::this_thread::get_id())
-            display = all.display;
-    }
-    if (display) {
+    std::lock_guard lock(all.mutex);
+    return all.display && all.displayThread == std::this_thread::get_id() ? all.display : nullptr;
+}
+
+void Wait(ThreadQueue& q, std::optional<Clock::time_point> deadline)
+{
+    if (WindowDisplay* display = ThreadDisplay()) {
         {
             std::lock_guard lock(q.mutex);
             if (q.signaled || !q.posted.empty() || !q.sent.empty() || q.quit) {
@@ -181,6 +182,7 @@ std::optional<Clock::time_point> NextDeadline(ThreadQueue& q)
 bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wait)
 {
     ThreadQueue& q = CurrentQueue();
+    bool displayServed = false;
     for (;;) {
         ProcessSent(q);
         {
@@ -203,6 +205,16 @@ bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wa
         }
         if (CheckInputTimers())
             continue;
+        // Paints and timers come last, after the display's input and its own drawing:
+        // a window whose paint takes longer than its frame timer always has one of them
+        // due, and the display would never get a turn to show anything or to deliver input.
+        if (!displayServed) {
+            displayServed = true;
+            if (WindowDisplay* display = ThreadDisplay()) {
+                display->Wait(0);
+                continue;
+            }
+        }
         if (NextPaint(*out, filter, min, max) || NextTimer(q, *out, filter, min, max, remove)) {
             t_messageTime = out->time;
             return true;

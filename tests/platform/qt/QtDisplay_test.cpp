@@ -37,6 +37,13 @@ std::vector<MSG>& Seen()
     return seen;
 }
 
+// Makes every paint ask for the next one, as an effect whose frames take longer than its frame timer.
+bool& PaintAgain()
+{
+    static bool again = false;
+    return again;
+}
+
 LRESULT CALLBACK Proc(HWND hwnd, UINT m, WPARAM w, LPARAM l)
 {
     if (m == WM_LBUTTONDOWN || m == WM_KEYDOWN || m == WM_CHAR || m == WM_USER || m == WM_TIMER)
@@ -48,6 +55,8 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT m, WPARAM w, LPARAM l)
         FillRect(dc, &ps.rcPaint, red);
         DeleteObject(red);
         EndPaint(hwnd, &ps);
+        if (PaintAgain())
+            InvalidateRect(hwnd, nullptr, FALSE);
         return 0;
     }
     return DefWindowProc(hwnd, m, w, l);
@@ -85,6 +94,7 @@ protected:
     }
     void TearDown() override
     {
+        PaintAgain() = false;
         if (IsWindow(m_hwnd))
             DestroyWindow(m_hwnd);
     }
@@ -175,6 +185,27 @@ TEST_F(QtDisplayTest, TheLoopWaitsInQtAndWakesForPostsFromOtherThreadsAndForTime
         DispatchMessage(&m);
     EXPECT_EQ(Seen()[0].message, static_cast<UINT>(WM_TIMER));
     KillTimer(hwnd, 5);
+}
+
+TEST_F(QtDisplayTest, AWindowAlwaysDueForPaintingLeavesTheDisplayItsTurn)
+{
+    HWND hwnd = Make(0, 0, 0, 300, 200);
+    ShowWindow(hwnd, SW_SHOW);
+    quorix::qt::DisplayWindow* window = Display().Find(hwnd);
+    ASSERT_NE(window, nullptr);
+    PaintAgain() = true;
+    bool displayRan = false;
+    QMetaObject::invokeMethod(window, [&displayRan] { displayRan = true; }, Qt::QueuedConnection);
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 6), QPointF(5, 6),
+                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    MSG m;
+    for (int i = 0; i < 50 && Seen().empty(); ++i) {
+        ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+        DispatchMessage(&m);
+    }
+    EXPECT_TRUE(displayRan);
+    ASSERT_FALSE(Seen().empty()) << "input waiting in the display reaches the window";
+    EXPECT_EQ(Seen()[0].message, static_cast<UINT>(WM_LBUTTONDOWN));
 }
 
 }  // namespace
