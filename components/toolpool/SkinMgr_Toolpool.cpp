@@ -4,7 +4,7 @@
 #include "platform/mfc/gdi/PaintDC.h"
 #include "platform/win32/Window.h"
 #include "runtime/drawing/GdiHelpers.h"
-#include "runtime/windows/WindowUtils.h"
+#include "skin/controls/controls/SkinWheelTakers.h"
 #include "skin/controls/images/AFMemoryDC.h"
 #include "skin/manager/window/SkinComponentPlacement.h"
 #include "skin/manager/elements/SkinMainButton.h"
@@ -22,9 +22,6 @@ namespace {
 constexpr UINT WM_TOOLPOOL_PLACEBESIDE = WM_USER + 0x30;
 
 constexpr float kScrollStep = 5.0f;
-constexpr const char* kWheelTakers[] = {"Quorix_SkinScrollbar_WndClass", "Quorix_SkinSlidebar_WndClass",
-                                        "Quorix_SkinListbox_WndClass"};
-constexpr const char* kComboboxClass = "Quorix_SkinCombobox_WndClass";
 
 COLORREF SkinColor(int index)
 {
@@ -33,19 +30,6 @@ COLORREF SkinColor(int index)
 
 int Height(const RECT& rect) { return rect.bottom - rect.top; }
 int Width(const RECT& rect) { return rect.right - rect.left; }
-
-// The skinned controls that take the wheel where the cursor is: scroll and
-// slide bars, list boxes and combo boxes with what belongs to them.
-bool TakesWheel(HWND window)
-{
-    if (std::any_of(std::begin(kWheelTakers), std::end(kWheelTakers),
-                    [window](const char* name) { return IsHwndOfClass(window, name); }))
-        return true;
-    for (HWND at = window; at; at = ::GetParent(at))
-        if (IsHwndOfClass(at, kComboboxClass))
-            return true;
-    return false;
-}
 
 }  // namespace
 
@@ -271,7 +255,7 @@ void CSkinMgr_Toolpool::OnPaint()
 BOOL CSkinMgr_Toolpool::OnMouseWheel(UINT flags, short delta, CPoint point)
 {
     const HWND under = ::WindowFromPoint(POINT{point.x, point.y});
-    if (under && under != m_hWnd && TakesWheel(under))
+    if (under && under != m_hWnd && SkinControlTakesWheel(under))
         ::SendMessageA(under, WM_MOUSEWHEEL, MAKEWPARAM(flags, delta), MAKELPARAM(point.x, point.y));
     return TRUE;
 }

@@ -6,6 +6,7 @@
 #include "platform/win32/Window.h"
 #include "runtime/drawing/GdiHelpers.h"
 #include "runtime/windows/WindowUtils.h"
+#include "skin/controls/controls/SkinWheelTakers.h"
 #include "skin/controls/images/AFMemoryDC.h"
 #include "skin/controls/images/Bitmap_Skin.h"
 #include "skin/controls/SkinControlsServices.h"
@@ -20,16 +21,6 @@ std::string ScrollPath(int page) { return std::string("quorix_cfg/options/scroll
 constexpr const char* kExpandedPaths[3] = {"quorix_cfg/options/expanded:playlist_hybernate",
                                            "quorix_cfg/options/expanded:playlist_hybernate_played_song",
                                            "quorix_cfg/options/expanded:tray_control_enabled"};
-
-// The skinned controls that take the wheel themselves.
-bool TakesWheel(HWND window)
-{
-    for (HWND w = window; w; w = ::GetParent(w))
-        if (IsHwndOfClass(w, "Quorix_SkinCombobox_WndClass"))
-            return true;
-    return IsHwndOfClass(window, "Quorix_SkinScrollbar_WndClass") ||
-           IsHwndOfClass(window, "Quorix_SkinSlidebar_WndClass") || IsHwndOfClass(window, "Quorix_SkinListbox_WndClass");
-}
 
 }  // namespace
 
@@ -184,7 +175,7 @@ BOOL COptionsDialog::OnMouseWheel(UINT flags, short delta, CPoint point)
     if (m_inWheel)
         return FALSE;
     const HWND under = ::WindowFromPoint(point);
-    if (!under || under == m_hWnd || !TakesWheel(under))
+    if (!under || under == m_hWnd || !SkinControlTakesWheel(under))
         return FALSE;
     m_inWheel = true;
     ::SendMessageA(under, WM_MOUSEWHEEL, MAKEWPARAM(flags, static_cast<WORD>(delta)), MAKELPARAM(point.x, point.y));

@@ -196,19 +196,14 @@ void CSkinButton::OnMouseMove(UINT flags, CPoint)
 {
     if (!m_enabled)
         return;
-    if (!m_tracking) {
-        m_tracking = 1;
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-        if (!::TrackMouseEvent(&track))
-            m_tracking = 0;
-    }
+    TrackMouseLeave();
     m_state = (flags & MK_LBUTTON) ? kPressed : kHover;
     Redraw();
 }
 
 void CSkinButton::OnMouseLeave()
 {
-    m_tracking = 0;
+    MouseLeft();
     m_state = m_enabled ? kNormal : kDisabled;
     Redraw();
 }
@@ -218,11 +213,7 @@ void CSkinButton::OnLButtonDown(UINT, CPoint)
     if (!m_enabled)
         return;
     FocusOwner();
-    if (m_tracking) {
-        TRACKMOUSEEVENT cancel{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_CANCEL, m_hWnd, 0};
-        ::TrackMouseEvent(&cancel);
-        m_tracking = 0;
-    }
+    CancelMouseLeave();
     SetCapture();
     m_state = kPressed;
     Redraw();
@@ -240,12 +231,7 @@ void CSkinButton::OnLButtonUp(UINT, CPoint point)
     m_state = kNormal;
     if (clicked) {
         // The owner's handler may destroy this button (a box that ends); nothing is touched after it.
-        const HWND self = m_hWnd;
-        if (m_commandMode)
-            Notify(WM_COMMAND, static_cast<WPARAM>(LOWORD(m_value)), 0);
-        else if (m_value != -1)
-            Notify(WM_SKIN_BUTTON_CLICKED, static_cast<WPARAM>(m_value), 0);
-        if (!::IsWindow(self))
+        if (!NotifyClick(WM_SKIN_BUTTON_CLICKED, m_commandMode, m_value))
             return;
     }
     Redraw();

@@ -55,7 +55,6 @@ private:
     void PaintBitmapParts(HDC dc);
 
     int m_state = kNormal;
-    BYTE m_tracking = 0;
     CFontHandle m_font;
     int m_style = kBitmap;
     BYTE m_bold = 0;

@@ -150,36 +150,22 @@ void CSkinCheckbox::OnMouseMove(UINT flags, CPoint)
 {
     if (!m_enabled)
         return;
-    if (!m_tracking) {
-        m_tracking = 1;
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-        if (!::TrackMouseEvent(&track))
-            m_tracking = 0;
-    }
+    TrackMouseLeave();
     m_state = (flags & MK_LBUTTON) ? kPressed : kHover;
     Redraw();
 }
 
 void CSkinCheckbox::OnMouseLeave()
 {
-    m_tracking = 0;
+    MouseLeft();
     m_state = m_enabled ? kNormal : kDisabled;
     Redraw();
-}
-
-void CSkinCheckbox::CancelTracking()
-{
-    if (!m_tracking)
-        return;
-    TRACKMOUSEEVENT cancel{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_CANCEL, m_hWnd, 0};
-    ::TrackMouseEvent(&cancel);
-    m_tracking = 0;
 }
 
 void CSkinCheckbox::OnLButtonDown(UINT, CPoint)
 {
     FocusOwner();
-    CancelTracking();
+    CancelMouseLeave();
     SetCapture();
     if (m_enabled)
         m_state = kPressed;
@@ -200,12 +186,7 @@ void CSkinCheckbox::OnLButtonUp(UINT, CPoint point)
         m_checked = m_checked ? 0 : 1;
         // The cursor is still over the box.
         m_state = kHover;
-        const HWND self = m_hWnd;
-        if (m_commandMode)
-            Notify(WM_COMMAND, static_cast<WPARAM>(LOWORD(m_value)), 0);
-        else if (m_value != -1)
-            Notify(WM_SKIN_CHECKBOX_TOGGLED, static_cast<WPARAM>(m_value), 0);
-        if (!::IsWindow(self))
+        if (!NotifyClick(WM_SKIN_CHECKBOX_TOGGLED, m_commandMode, m_value))
             return;
     } else {
         m_state = kNormal;

@@ -43,10 +43,8 @@ protected:
 private:
     // floor: the smallest height ("Q" in the font or 13, whichever is larger).
     SIZE MeasureSize(int floor);
-    void CancelTracking();
 
     int m_state = kNormal;
-    BYTE m_tracking = 0;
     CString m_caption;
     CString m_helpText;
     CFontHandle m_font;

@@ -146,25 +146,11 @@ void CSkinCombobox::Commit()
     NotifyOwner();
 }
 
-void CSkinCombobox::CancelTracking()
-{
-    if (!m_tracking)
-        return;
-    TRACKMOUSEEVENT cancel{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_CANCEL, m_hWnd, 0};
-    ::TrackMouseEvent(&cancel);
-    m_tracking = 0;
-}
-
 void CSkinCombobox::OnMouseMove(UINT, CPoint)
 {
     if (!m_comboEnabled)
         return;
-    if (!m_tracking) {
-        m_tracking = 1;
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-        if (!::TrackMouseEvent(&track))
-            m_tracking = 0;
-    }
+    TrackMouseLeave();
     if (m_dropdown.IsShown())
         m_highlighted = 1;
     Redraw();
@@ -172,7 +158,7 @@ void CSkinCombobox::OnMouseMove(UINT, CPoint)
 
 void CSkinCombobox::OnMouseLeave()
 {
-    m_tracking = 0;
+    MouseLeft();
     if (!m_dropdown.IsShown()) {
         if (m_highlighted && m_owner && ::IsWindow(m_owner->m_hWnd))
             m_owner->SetFocus();
@@ -187,7 +173,7 @@ void CSkinCombobox::OnLButtonDown(UINT, CPoint)
     const bool wasShown = m_dropdown.TakeClosedByThisClick() || m_dropdown.IsShown();
     if (m_owner && ::IsWindow(m_owner->m_hWnd))
         m_owner->SetFocus();
-    CancelTracking();
+    CancelMouseLeave();
     if (!m_created || !m_comboEnabled)
         return;
     SetCapture();

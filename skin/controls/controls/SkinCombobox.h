@@ -58,12 +58,10 @@ protected:
 
 private:
     void Commit();
-    void CancelTracking();
     void NotifyOwner() const;
 
     BYTE m_comboEnabled = 1;
     BYTE m_highlighted = 0;
-    BYTE m_tracking = 0;
     int m_id = -1;
     CSkinListbox m_list;
     CSkinDropborder m_dropdown;

@@ -51,6 +51,41 @@ LRESULT CSkinCtrl::Notify(UINT message, WPARAM wParam, LPARAM lParam) const
     return owner ? ::SendMessageA(owner, message, wParam, lParam) : 0;
 }
 
+void CSkinCtrl::NotifyMouseMove(UINT message, UINT flags, CPoint point) const
+{
+    POINT at = point;
+    if (OwnerHwnd())
+        ::MapWindowPoints(m_hWnd, OwnerHwnd(), &at, 1);
+    Notify(message, flags & ~static_cast<UINT>(MK_LBUTTON | MK_RBUTTON | MK_MBUTTON), MAKELPARAM(at.x, at.y));
+}
+
+bool CSkinCtrl::NotifyClick(UINT message, bool commandMode, int value) const
+{
+    const HWND self = m_hWnd;
+    if (commandMode)
+        Notify(WM_COMMAND, static_cast<WPARAM>(LOWORD(value)), 0);
+    else if (value != -1)
+        Notify(message, static_cast<WPARAM>(value), 0);
+    return ::IsWindow(self);
+}
+
+void CSkinCtrl::TrackMouseLeave()
+{
+    if (m_tracking)
+        return;
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+    m_tracking = ::TrackMouseEvent(&track) ? 1 : 0;
+}
+
+void CSkinCtrl::CancelMouseLeave()
+{
+    if (!m_tracking)
+        return;
+    TRACKMOUSEEVENT cancel{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_CANCEL, m_hWnd, 0};
+    ::TrackMouseEvent(&cancel);
+    m_tracking = 0;
+}
+
 void CSkinCtrl::Redraw()
 {
     if (m_hWnd && ::IsWindow(m_hWnd))

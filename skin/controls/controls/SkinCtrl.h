@@ -54,7 +54,21 @@ protected:
     int Height() const { return m_rect.bottom - m_rect.top; }
     HWND OwnerHwnd() const { return m_owner ? m_owner->m_hWnd : nullptr; }
     LRESULT Notify(UINT message, WPARAM wParam, LPARAM lParam) const;
+    // Tells the owner of a move over the control, in the owner's coordinates and
+    // without the button flags.
+    void NotifyMouseMove(UINT message, UINT flags, CPoint point) const;
+    // Tells the owner of a click: WM_COMMAND with the value in command mode, else
+    // message with the value unless that is -1. False when the owner's handler
+    // destroyed this control, which must then touch nothing more.
+    bool NotifyClick(UINT message, bool commandMode, int value) const;
     void Redraw();
+
+    // The hover look ends with WM_MOUSELEAVE, asked for once per visit; the
+    // control's WM_MOUSELEAVE handler calls MouseLeft, and a press that takes the
+    // capture cancels the request.
+    void TrackMouseLeave();
+    void CancelMouseLeave();
+    void MouseLeft() { m_tracking = 0; }
 
     afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
     afx_msg void OnLButtonDown(UINT, CPoint);
@@ -68,4 +82,5 @@ protected:
     BYTE m_enabled = 1;
     CWnd* m_owner = nullptr;
     RECT m_rect{};
+    BYTE m_tracking = 0;
 };

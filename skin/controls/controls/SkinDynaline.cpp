@@ -118,12 +118,7 @@ void CSkinDynaline::OnMouseMove(UINT, CPoint point)
 {
     if (!m_enabled)
         return;
-    if (!m_tracking) {
-        m_tracking = 1;
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-        if (!::TrackMouseEvent(&track))
-            m_tracking = 0;
-    }
+    TrackMouseLeave();
     if (!m_drag)
         return;
     const double old = Percent(m_drag->y);
@@ -137,7 +132,7 @@ void CSkinDynaline::OnMouseMove(UINT, CPoint point)
 
 void CSkinDynaline::OnMouseLeave()
 {
-    m_tracking = 0;
+    MouseLeft();
     RequestRedraw();
 }
 
@@ -145,11 +140,7 @@ void CSkinDynaline::OnLButtonDown(UINT, CPoint point)
 {
     FocusOwner();
     m_changed = 0;
-    if (m_tracking) {
-        TRACKMOUSEEVENT cancel{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_CANCEL, m_hWnd, 0};
-        ::TrackMouseEvent(&cancel);
-        m_tracking = 0;
-    }
+    CancelMouseLeave();
     SetCapture();
     if (m_enabled) {
         m_drag = nullptr;

@@ -49,7 +49,6 @@ private:
     double Percent(int y) const;
     void NotifyChange() const;
 
-    BOOL m_tracking = 0;
     int m_id = -1;
     CSkinBitmapBuffer m_buffer;
     std::unique_ptr<CBitmap_Alpha> m_textBitmap;

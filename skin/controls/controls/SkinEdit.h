@@ -81,7 +81,6 @@ private:
 
     int m_id = 0;
     CString m_storedText;
-    BYTE m_tracking = 0;
     BYTE m_focused = 0;
     BYTE m_alert = 0;
     BYTE m_hoverFocus = 0;

@@ -49,12 +49,7 @@ BOOL CSkinEdit::PreTranslateMessage(MSG* message)
 
 void CSkinEdit::OnMouseMove(UINT flags, CPoint)
 {
-    if (!m_tracking) {
-        m_tracking = 1;
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-        if (!::TrackMouseEvent(&track))
-            m_tracking = 0;
-    }
+    TrackMouseLeave();
     if (flags & MK_LBUTTON)
         Notify(WM_SKIN_EDIT_CARETMOVE, static_cast<WPARAM>(m_id), 0);
     Default();
@@ -62,7 +57,7 @@ void CSkinEdit::OnMouseMove(UINT flags, CPoint)
 
 void CSkinEdit::OnMouseLeave()
 {
-    m_tracking = 0;
+    MouseLeft();
     ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
     if (m_hoverFocus && m_focused && m_owner && ::IsWindow(m_owner->m_hWnd))
         m_owner->SetFocus();
@@ -73,11 +68,7 @@ void CSkinEdit::OnMouseLeave()
 
 void CSkinEdit::OnLButtonDown(UINT, CPoint)
 {
-    if (m_tracking) {
-        TRACKMOUSEEVENT cancel{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_CANCEL, m_hWnd, 0};
-        ::TrackMouseEvent(&cancel);
-        m_tracking = 0;
-    }
+    CancelMouseLeave();
     SetCapture();
     InvalidateFrame();
     Redraw();

@@ -155,15 +155,6 @@ void CSkinScrollbar::MovePeak(int y, bool update)
 
 int CSkinScrollbar::ClampTop(int y) const { return std::clamp(y, m_minTop, m_maxTop); }
 
-void CSkinScrollbar::CancelTracking()
-{
-    if (!m_tracking)
-        return;
-    TRACKMOUSEEVENT cancel{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_CANCEL, m_hWnd, 0};
-    ::TrackMouseEvent(&cancel);
-    m_tracking = 0;
-}
-
 void CSkinScrollbar::OnLButtonDown(UINT, CPoint point)
 {
     SetCapture();
@@ -171,7 +162,7 @@ void CSkinScrollbar::OnLButtonDown(UINT, CPoint point)
         return;
     ::SetCursor(::LoadCursorA(nullptr, IDC_SIZENS));
     m_dragStart = static_cast<int>(m_position);
-    CancelTracking();
+    CancelMouseLeave();
     m_grabOffset = point.y >= m_peak.top && point.y < m_peak.bottom ? point.y - m_peak.top : m_peakHeight / 2;
     const int top = ClampTop(point.y - m_grabOffset);
     if (top != m_peak.top) {
@@ -193,19 +184,10 @@ void CSkinScrollbar::OnMouseMove(UINT flags, CPoint point)
             MovePeak(top, true);
         Redraw();
     }
-    if (!m_tracking) {
-        m_tracking = 1;
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-        if (!::TrackMouseEvent(&track))
-            m_tracking = 0;
-    }
+    TrackMouseLeave();
     if (m_enabled)
         ::SetCursor(::LoadCursorA(nullptr, IDC_SIZENS));
-    POINT at = point;
-    if (OwnerHwnd())
-        ::MapWindowPoints(m_hWnd, OwnerHwnd(), &at, 1);
-    Notify(WM_SKIN_SCROLL_MOUSEMOVE, flags & ~static_cast<UINT>(MK_LBUTTON | MK_RBUTTON | MK_MBUTTON),
-           MAKELPARAM(at.x, at.y));
+    NotifyMouseMove(WM_SKIN_SCROLL_MOUSEMOVE, flags, point);
 }
 
 void CSkinScrollbar::OnLButtonUp(UINT, CPoint)
@@ -219,7 +201,7 @@ void CSkinScrollbar::OnLButtonUp(UINT, CPoint)
 
 void CSkinScrollbar::OnMouseLeave()
 {
-    m_tracking = 0;
+    MouseLeft();
     ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
 }
 

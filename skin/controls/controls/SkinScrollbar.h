@@ -48,7 +48,6 @@ private:
     // update the position follows (and the owner hears of a change).
     void MovePeak(int y, bool update);
     int ClampTop(int y) const;
-    void CancelTracking();
 
     int m_id = 0;
     RECT m_peak{};
@@ -62,5 +61,4 @@ private:
     float m_stepValue = 1.0f;
     int m_dragStart = -1;
     float m_peakSize = 1.0f;
-    BYTE m_tracking = 0;
 };

@@ -209,11 +209,7 @@ void CSkinSlidebar::OnLButtonDown(UINT, CPoint point)
     if (!m_enabled)
         return;
     m_dragStart = static_cast<int>(m_position);
-    if (m_tracking) {
-        TRACKMOUSEEVENT cancel{sizeof(TRACKMOUSEEVENT), TME_LEAVE | TME_CANCEL, m_hWnd, 0};
-        ::TrackMouseEvent(&cancel);
-        m_tracking = 0;
-    }
+    CancelMouseLeave();
     m_grabOffset = point.x >= m_peak.left && point.x <= m_peak.right ? point.x - m_peak.left : (m_peak.right - m_peak.left) / 2;
     const int x = ClampPeakX(point.x - m_grabOffset);
     if (x != m_peak.left) {
@@ -235,19 +231,10 @@ void CSkinSlidebar::OnMouseMove(UINT flags, CPoint point)
             SetValue(static_cast<float>(m_dragStart) / m_scale, FALSE, 1);
         Redraw();
     }
-    if (!m_tracking) {
-        m_tracking = 1;
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
-        if (!::TrackMouseEvent(&track))
-            m_tracking = 0;
-    }
+    TrackMouseLeave();
     if (m_enabled)
         ::SetCursor(::LoadCursorA(nullptr, IDC_SIZEWE));
-    POINT at = point;
-    if (OwnerHwnd())
-        ::MapWindowPoints(m_hWnd, OwnerHwnd(), &at, 1);
-    Notify(WM_SKIN_SLIDE_MOUSEMOVE, flags & ~static_cast<UINT>(MK_LBUTTON | MK_RBUTTON | MK_MBUTTON),
-           MAKELPARAM(at.x, at.y));
+    NotifyMouseMove(WM_SKIN_SLIDE_MOUSEMOVE, flags, point);
 }
 
 void CSkinSlidebar::OnLButtonUp(UINT, CPoint)
@@ -261,7 +248,7 @@ void CSkinSlidebar::OnLButtonUp(UINT, CPoint)
 
 void CSkinSlidebar::OnMouseLeave()
 {
-    m_tracking = 0;
+    MouseLeft();
     ::SetCursor(::LoadCursorA(nullptr, IDC_ARROW));
 }
 

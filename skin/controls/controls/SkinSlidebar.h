@@ -65,7 +65,6 @@ private:
     float m_step = 1.0f;
     float m_scale = 1.0f;
     int m_dragStart = -1;
-    BOOL m_tracking = 0;
     CSkinStatic* m_valueLabel = nullptr;
     CSkinStatic* m_minimumLabel = nullptr;
     CSkinStatic* m_maximumLabel = nullptr;
