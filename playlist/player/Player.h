@@ -151,6 +151,13 @@ private:
     bool StartCurrent(ULONGLONG accessId, bool push);
     void StopNoSongAvailable();
     bool StepLinear(bool forward, const char* logText);
+    // Under one access named section, starts the first of at most attempts
+    // candidates that pick(accessId) hands out which has no error (take(song,
+    // accessId) runs just before it starts). A null candidate ends the search
+    // with the player stopped; when every candidate had an error the user is
+    // told that no song is available.
+    template <class Pick, class Take>
+    bool StartFirstPlayable(const char* section, int32_t attempts, bool push, Pick pick, Take take);
     bool DrawShuffled(bool push);
     void HistoryBack();
     bool HistoryForward();

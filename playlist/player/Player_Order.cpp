@@ -33,6 +33,28 @@ bool IsGroupHead(const CSong* song)
     return song && (song->m_nFlags & SONGFLAG_GROUPHEAD);
 }
 
+// Walks from index i in steps of step (+1 or -1) to the first entry that is no
+// group head, wrapping round the playlist once when it loops (not at all when
+// the start already wrapped); -1 when there is none.
+int32_t WalkToSong(int32_t i, int32_t step, bool loop, bool wrapped)
+{
+    const int32_t count = GPlaylist->GetSongCount();
+    for (;;) {
+        if (i < 0 || i >= count) {
+            if (!loop || wrapped)
+                return -1;
+            wrapped = true;
+            i = step > 0 ? 0 : count - 1;
+        }
+        const CSong* song = GPlaylist->GetSongAt(i);
+        if (!song)
+            return -1;
+        if (!IsGroupHead(song))
+            return i;
+        i += step;
+    }
+}
+
 }  // namespace
 
 bool CPlayer::IsGuarded() const
@@ -56,20 +78,7 @@ int32_t CPlayer::FindPrevIndex()
     } else {
         return -1;
     }
-    for (;;) {
-        if (i < 0) {
-            if (!m_bLoopTotalPlaylist || wrapped)
-                return -1;
-            wrapped = true;
-            i = count - 1;
-        }
-        const CSong* song = GPlaylist->GetSongAt(i);
-        if (!song)
-            return -1;
-        if (!IsGroupHead(song))
-            return i;
-        --i;
-    }
+    return WalkToSong(i, -1, m_bLoopTotalPlaylist, wrapped);
 }
 
 int32_t CPlayer::FindNextIndex(int32_t from)
@@ -90,20 +99,7 @@ int32_t CPlayer::FindNextIndex(int32_t from)
             return -1;
         }
     }
-    for (;;) {
-        if (i >= count || i < 0) {
-            if (!m_bLoopTotalPlaylist || wrapped)
-                return -1;
-            wrapped = true;
-            i = 0;
-        }
-        const CSong* song = GPlaylist->GetSongAt(i);
-        if (!song)
-            return -1;
-        if (!IsGroupHead(song))
-            return i;
-        ++i;
-    }
+    return WalkToSong(i, 1, m_bLoopTotalPlaylist, wrapped);
 }
 
 bool CPlayer::StartCurrent(ULONGLONG accessId, bool push)
@@ -121,41 +117,51 @@ void CPlayer::StopNoSongAvailable()
     GetPlaylistServices().MessageBox_Error(NO_SONG_AVAILABLE_TEXT);
 }
 
-bool CPlayer::StepLinear(bool forward, const char* logText)
+template <class Pick, class Take>
+bool CPlayer::StartFirstPlayable(const char* section, int32_t attempts, bool push, Pick pick, Take take)
 {
     FreeCurrentStream();
-    bool exhausted = false;
     {
-        Access access(forward ? "CPlayer::Next()" : "CPlayer::Prev()");
-        const int32_t attempts = GPlaylist->GetSongIDCount();
+        Access access(section);
         for (int32_t attempt = 0; attempt < attempts; ++attempt) {
-            const int32_t index = forward ? FindNextIndex(-1) : FindPrevIndex();
-            if (index == -1) {
-                access.Fail();
-                Stop();
-                return false;
-            }
-            CSong* song = GPlaylist->GetSongAt(index);
+            CSong* song = pick(access.Id());
             if (!song) {
                 access.Fail();
                 Stop();
-                DumpContext::Log(GDumpContext, "%s", logText);
                 return false;
             }
+            if (song->m_nError != 0)
+                continue;
             m_pCurrentSong = song;
-            if (song->m_nError == 0) {
-                if (StartCurrent(access.Id(), forward))
-                    return true;
-                access.Fail();
-                return false;
-            }
+            take(song, access.Id());
+            if (StartCurrent(access.Id(), push))
+                return true;
+            access.Fail();
+            return false;
         }
         access.Fail();
-        exhausted = true;
     }
-    if (exhausted)
-        StopNoSongAvailable();
+    StopNoSongAvailable();
     return false;
+}
+
+bool CPlayer::StepLinear(bool forward, const char* logText)
+{
+    return StartFirstPlayable(
+        forward ? "CPlayer::Next()" : "CPlayer::Prev()", GPlaylist->GetSongIDCount(), forward,
+        [&](ULONGLONG) -> CSong* {
+            const int32_t index = forward ? FindNextIndex(-1) : FindPrevIndex();
+            if (index == -1)
+                return nullptr;
+            CSong* song = GPlaylist->GetSongAt(index);
+            if (!song)
+                DumpContext::Log(GDumpContext, "%s", logText);
+            else
+                // The next search starts from this song, even when it cannot play.
+                m_pCurrentSong = song;
+            return song;
+        },
+        [](CSong*, ULONGLONG) {});
 }
 
 void CPlayer::Prev()
@@ -271,36 +277,16 @@ void CPlayer::PlayID(int32_t id, bool pushHistory)
 
 bool CPlayer::DrawShuffled(bool next)
 {
-    FreeCurrentStream();
-    bool exhausted = false;
-    {
-        Access access(next ? "CPlayer::Next_Shuffle()" : "CPlayer::Prev_Shuffle()");
-        const int32_t draws = 2 * GPlaylist->GetSongIDCount();
-        for (int32_t draw = 0; draw < draws; ++draw) {
-            CSong* song = GPlaylist->ShufflePool_AccessRandomSong(access.Id());
-            if (!song) {
-                access.Fail();
-                Stop();
+    return StartFirstPlayable(
+        next ? "CPlayer::Next_Shuffle()" : "CPlayer::Prev_Shuffle()", 2 * GPlaylist->GetSongIDCount(), next,
+        [&](ULONGLONG accessId) {
+            CSong* song = GPlaylist->ShufflePool_AccessRandomSong(accessId);
+            if (!song)
                 DumpContext::Log(GDumpContext, "Player: %s() - Favorites only = %s | End of History -> pos == NULL",
-                                 next ? "Next_Shuffle" : "Prev_Shuffle",
-                                 m_bFavoritesOnlyEffective ? "true" : "false");
-                return false;
-            }
-            if (song->m_nError != 0)
-                continue;
-            m_pCurrentSong = song;
-            GPlaylist->ShufflePool_Remove(song, access.Id());
-            if (StartCurrent(access.Id(), next))
-                return true;
-            access.Fail();
-            return false;
-        }
-        access.Fail();
-        exhausted = true;
-    }
-    if (exhausted)
-        StopNoSongAvailable();
-    return false;
+                                 next ? "Next_Shuffle" : "Prev_Shuffle", m_bFavoritesOnlyEffective ? "true" : "false");
+            return song;
+        },
+        [](CSong* song, ULONGLONG accessId) { GPlaylist->ShufflePool_Remove(song, accessId); });
 }
 
 void CPlayer::Prev_Shuffle()
