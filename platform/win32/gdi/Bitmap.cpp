@@ -4,7 +4,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiDc.h"
 
-#include <climits>
+#include <limits>
 #include <cstring>
 
 using namespace quorix::gdi;
@@ -22,7 +22,7 @@ HBITMAP Publish(std::unique_ptr<BitmapObject> bitmap)
 
 bool ValidHeader(const BITMAPINFOHEADER& h)
 {
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == LONG_MIN)
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min())
         return false;
     if (h.biCompression != BI_RGB)
         return false;

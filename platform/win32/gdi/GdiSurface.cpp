@@ -1,6 +1,7 @@
 #include "platform/win32/gdi/GdiSurface.h"
 
 #include <climits>
+#include <limits>
 #include <cstdlib>
 
 namespace quorix::gdi {
@@ -32,7 +33,7 @@ bool Surface::FromDib(const BITMAPINFO* bmi, const void* data, UINT usage, Surfa
     if (!bmi || !data || usage != DIB_RGB_COLORS)
         return false;
     const BITMAPINFOHEADER& h = bmi->bmiHeader;
-    if (h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == LONG_MIN)
+    if (h.biCompression != BI_RGB || h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<LONG>::min())
         return false;
     if (h.biBitCount != 1 && h.biBitCount != 4 && h.biBitCount != 8 && h.biBitCount != 24 && h.biBitCount != 32)
         return false;

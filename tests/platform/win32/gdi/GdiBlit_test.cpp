@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <string>
 
 using quorix::test::DibCanvas;
@@ -322,6 +323,12 @@ TEST(GdiBlit, BadDibHeadersAndAbsurdSizesFailCleanly)
     bmi.bmiHeader.biSize = 12;
     EXPECT_EQ(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
     EXPECT_EQ(SetDIBitsToDevice(nullptr, 0, 0, 1, 1, 0, 0, 0, 1, nullptr, &bmi, DIB_RGB_COLORS), 0);
+    // The one height whose top-down form has no bottom-up twin.
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biHeight = std::numeric_limits<LONG>::min();
+    EXPECT_EQ(CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    const DWORD pixel = 0;
+    EXPECT_EQ(SetDIBitsToDevice(nullptr, 0, 0, 1, 1, 0, 0, 0, 1, &pixel, &bmi, DIB_RGB_COLORS), 0);
 }
 
 }  // namespace
