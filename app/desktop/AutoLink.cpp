@@ -1,17 +1,29 @@
 #include "app/desktop/AutoLink.h"
 
 #include "platform/win32/files/ProgramFolder.h"
+#include "platform/win32/files/WholeFileRead.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/files/ShellUtils.h"
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The folder list and a desktop entry are small; anything else is not read.
+constexpr uint64_t kSmallFileLimit = uint64_t(1) << 16;
+
+// The lines of a small regular file; none when it cannot be read that way.
+std::istringstream SmallFileLines(const fs::path& path)
+{
+    std::string bytes;
+    ReadWholeFile(path.string(), bytes, kSmallFileLimit);
+    return std::istringstream(bytes);
+}
 
 fs::path HomeFolder()
 {
@@ -31,7 +43,7 @@ fs::path DesktopFolder()
 {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const fs::path list = (config && *config == '/' ? fs::path(config) : HomeFolder() / ".config") / "user-dirs.dirs";
-    std::ifstream file(list);
+    std::istringstream file = SmallFileLines(list);
     for (std::string line; std::getline(file, line);) {
         const std::string key = "XDG_DESKTOP_DIR=\"";
         if (line.rfind(key, 0) != 0 || line.size() < key.size() + 1 || line.back() != '"')
@@ -54,7 +66,7 @@ bool SameFolder(const fs::path& a, const fs::path& b)
 // An entry this program wrote: a plain file whose Exec line starts it.
 bool IsOurEntry(const fs::path& path, const std::string& program)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::istringstream file = SmallFileLines(path);
     std::string line;
     if (!std::getline(file, line) || line != "[Desktop Entry]")
         return false;

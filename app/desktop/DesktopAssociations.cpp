@@ -1,6 +1,7 @@
 #include "app/desktop/DesktopAssociations.h"
 
 #include "platform/win32/files/FileSave.h"
+#include "platform/win32/files/WholeFileRead.h"
 #include "platform/win32/gdi/GdiResource.h"
 #include "platform/win32/shell/Shell.h"
 #include "runtime/files/DesktopEntry.h"
@@ -9,7 +10,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -20,6 +20,8 @@ constexpr const char* kDefaultsGroup = "Default Applications";
 constexpr const char* kBackupGroup = "X-Quorix ProgIDBackup";
 constexpr int kFirstIconGroup = 457;
 constexpr mode_t kFileMode = 0644;
+// A list of defaults is a few kilobytes; a larger file is left alone.
+constexpr uint64_t kListLimit = uint64_t(1) << 20;
 
 struct KnownExtension {
     const char* extension;
@@ -152,11 +154,20 @@ bool SaveFile(const fs::path& path, const std::string& bytes)
 // A key file as lines, changed in place so that what others wrote stays.
 class KeyFile {
 public:
-    explicit KeyFile(const fs::path& path)
+    // False when the file exists but cannot be read whole (a folder, a FIFO, too
+    // large, unreadable): what others wrote there must not be saved over.
+    bool Load(const fs::path& path)
     {
-        std::ifstream file(path, std::ios::binary);
-        for (std::string line; std::getline(file, line);)
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(path, error)))
+            return true;
+        std::string bytes;
+        if (!ReadWholeFile(path.string(), bytes, kListLimit))
+            return false;
+        std::istringstream text(bytes);
+        for (std::string line; std::getline(text, line);)
             m_lines.push_back(line);
+        return true;
     }
 
     std::string Get(const std::string& group, const std::string& key) const
@@ -378,7 +389,9 @@ bool DesktopAssociations::WriteDefaults() const
             ours[type] = DesktopId(kind);
 
     const fs::path path = fs::path(m_dataHome) / "applications" / "mimeapps.list";
-    KeyFile list(path);
+    KeyFile list;
+    if (!list.Load(path))
+        return false;
     for (const auto& [type, id] : ours) {
         const std::string previous = list.Get(kDefaultsGroup, type);
         const std::string owner = FirstDesktopId(previous);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <filesystem>
 #include <string>
 
@@ -110,6 +111,23 @@ TEST_F(FileAssociations, PreviousDefaultsAreKeptAndGivenBackWhenTurnedOff)
     EXPECT_NE(defaults.find("audio/x-mod=quorix.desktop;"), std::string::npos);
     EXPECT_EQ(defaults.find("[X-Quorix ProgIDBackup]\naudio/mpeg"), std::string::npos);
     EXPECT_EQ(Entry("quorix.desktop").find("audio/mpeg"), std::string::npos);
+}
+
+TEST_F(FileAssociations, ADefaultsListThatCannotBeReadWholeIsLeftAsItIs)
+{
+    // A FIFO would block the read; a huge file is no list we wrote. Either way the
+    // user's other defaults there must not be replaced by ours alone.
+    const fs::path list = m_data / "applications/mimeapps.list";
+    ASSERT_EQ(mkfifo(list.c_str(), 0600), 0);
+    app.UpdateFileAssociations(0);
+    EXPECT_TRUE(fs::is_fifo(list));
+    fs::remove(list);
+
+    const std::string huge = "[Default Applications]\naudio/mpeg=other.desktop;\n" + std::string(2 << 20, '#');
+    WriteBytes(list, huge);
+    app.UpdateFileAssociations(0);
+    EXPECT_EQ(ReadBytes(list), huge);
+    EXPECT_NE(Entry("quorix.desktop").find("audio/mpeg"), std::string::npos) << "the entries are still written";
 }
 
 TEST_F(FileAssociations, EverythingOffStillRegistersPlaylistsAndScripts)
