@@ -22,6 +22,23 @@ bool IsEmptyBox(const RECT& box)
     return box.right <= box.left || box.bottom <= box.top;
 }
 
+// The skinned controls compute with these borders and granularities as they
+// are; every value of each key must be a sane coordinate.
+bool CheckControlGeometry(CConfigTree& config, const char* element, std::initializer_list<const char*> keys,
+                          CStringArray& errors)
+{
+    for (const char* key : keys) {
+        const CConfigValue& value = config.GetValue(key);
+        for (int i = 0; i < value.GetVariantCount(); ++i) {
+            if (!IsSaneSkinCoordinate(value.GetVariant(i).GetInt())) {
+                AddSkinLoadMessage(errors, nullptr, "%s - Config contains invalid value: %s", element, key);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CSkinMgr::CheckMapColors(CStringArray& errors, const char* label, CBitmap_Skin_Map& map, int first, int count)
@@ -121,7 +138,11 @@ bool CSkinMgr::LoadSlidebar(const SkinImageSource& source, CStringArray& errors)
         LoadSkin_SlidebarPart(part, disabled, normal, map, errors, kSlidebarPartNames[part]);
     for (int part = 0; part < 3 && errors.IsEmpty(); ++part)
         CheckSlidebarRectangular(part, kSlidebarPartNames[part], errors);
-    return errors.IsEmpty();
+    if (!errors.IsEmpty())
+        return false;
+    return CheckControlGeometry(m_SkinConfig, "Slidebar",
+                                {"quorix_skin/slidebar/peak:range_borders", "quorix_skin/slidebar/peak:move_granularity"},
+                                errors);
 }
 
 bool CSkinMgr::LoadScrollbar(const SkinImageSource& source, CStringArray& errors)
@@ -143,7 +164,12 @@ bool CSkinMgr::LoadScrollbar(const SkinImageSource& source, CStringArray& errors
         return false;
     for (int part : {0, 1, 2, 4})
         CheckScrollbarRectangular(part, kScrollbarPartNames[part], errors);
-    return errors.IsEmpty();
+    if (!errors.IsEmpty())
+        return false;
+    return CheckControlGeometry(m_SkinConfig, "Scrollbar",
+                                {"quorix_skin/scrollbar/peak:range_borders", "quorix_skin/scrollbar/peak:size_granularity",
+                                 "quorix_skin/scrollbar/peak:move_granularity"},
+                                errors);
 }
 
 bool CSkinMgr::LoadCheckbox(const SkinImageSource& source, CStringArray& errors)
@@ -231,7 +257,7 @@ bool CSkinMgr::LoadPushButton(const SkinImageSource& source, CStringArray& error
     if (!CheckButtonText(textMap, errors, &text))
         return false;
     ComputeMetricBlock(m_ButtonTextMetrics, text, partMap.GetWidth(), partMap.GetHeight());
-    return true;
+    return CheckControlGeometry(m_SkinConfig, "Button", {"quorix_skin/button/bitmap_style:size_granularity"}, errors);
 }
 
 bool CSkinMgr::LoadLayers(const SkinImageSource& source, CStringArray& errors)

@@ -137,6 +137,26 @@ TEST(SkinLoading, EachFaultOfAUserSkinGivesOneBoxAndTheBuiltInSkin)
                        ReplaceFirst(NamedSkinText(), "offset: 0 1;", "offset: 2147483647 1;"));
          },
          report + "Checkbox - Config contains invalid value: quorix_skin/checkbox/box:offset\n" + tail},
+        {"scroll-bar borders beyond any screen",
+         [] {
+             WriteFile(SkinFolder() / "quorix_skin.cfg",
+                       ReplaceFirst(NamedSkinText(), "range_borders: 6 6;", "range_borders: 6 2147483647;"));
+         },
+         report + "Scrollbar - Config contains invalid value: quorix_skin/scrollbar/peak:range_borders\n" + tail},
+        {"a slide-bar step beyond any screen",
+         [] {
+             WriteFile(SkinFolder() / "quorix_skin.cfg",
+                       ReplaceFirst(NamedSkinText(), "range_borders: 2 2;\n\t\t\tmove_granularity: 1;",
+                                    "range_borders: 2 2;\n\t\t\tmove_granularity: 40000;"));
+         },
+         report + "Slidebar - Config contains invalid value: quorix_skin/slidebar/peak:move_granularity\n" + tail},
+        {"a button granularity beyond any screen",
+         [] {
+             WriteFile(SkinFolder() / "quorix_skin.cfg",
+                       ReplaceFirst(NamedSkinText(), "bitmap_style {\n\t\t\tsize_granularity: 1;",
+                                    "bitmap_style {\n\t\t\tsize_granularity: -99999;"));
+         },
+         report + "Button - Config contains invalid value: quorix_skin/button/bitmap_style:size_granularity\n" + tail},
         {"a progress offset beyond any screen",
          [] {
              WriteFile(SkinFolder() / "quorix_skin.cfg",
