@@ -124,9 +124,11 @@ TEST_F(BassCd, TrackPlaysItsExactSamplesAndSeeks)
     EXPECT_EQ(BASS_StreamGetLength(stream), 75u * 2352);
     // Somewhere inside a sector, then a while of playing, then the last frames heard.
     ASSERT_TRUE(BASS_ChannelSetPosition(stream, 12345 * 4));
-    audiolib::Clock::SetRate(2.0);
+    // At the real pace the pause comes over half a second before the track's end,
+    // however late this thread wakes on a loaded machine.
+    audiolib::Clock::SetRate(1.0);
     ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
-    while (BASS_ChannelGetPosition(stream) < 30000 * 4)
+    while (BASS_ChannelGetPosition(stream) < 17000 * 4)
         std::this_thread::sleep_for(1ms);
     ASSERT_TRUE(BASS_ChannelPause(stream));
     const QWORD end = BASS_ChannelGetPosition(stream) / 4;
