@@ -207,7 +207,8 @@ TEST_F(AudioCorePlayback, SeekModes)
 
 TEST_F(AudioCorePlayback, SpeedStaysWithinItsRange)
 {
-    ASSERT_TRUE(Open(ThreeSeconds("a.wav"), AUDIOFORMAT_WAV));
+    // Long enough to be still playing at twice the speed however slowly the steps run.
+    ASSERT_TRUE(Open(media::Wav("long.wav", "20 sine 440"), AUDIOFORMAT_WAV));
     for (int i = 0; i < 41; ++i)
         core->SetSpeed(0, 0.0f);
     EXPECT_FLOAT_EQ(core->GetSpeed(), 2.0f);
