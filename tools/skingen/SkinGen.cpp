@@ -149,7 +149,10 @@ QImage MainBase(bool focused)
     const QRect top = panel(0), middle = panel(1), xvf = panel(2), plTop = panel(3), plMid = panel(4),
                 plBottom = panel(5), bottom = panel(6);
 
-    Vertical(p, top, focused ? Pal("title") : Pal("chassis"), focused ? Pal("titleLow") : Pal("chassisLow"));
+    // The title bar's face is the same with and without focus, because the
+    // button images drawn over it serve both; focus shows in the stripe above
+    // it, the logo and the outline.
+    Vertical(p, top, Pal("title"), Pal("titleLow"));
     if (focused)
         p.fillRect(QRect(0, 0, w, 2), Pal("accent"));
     p.fillRect(QRect(0, top.bottom(), w, 1), Pal("line"));
@@ -479,8 +482,7 @@ QImage DialogBase(bool focused)
     const int w = size.width(), h = size.height(), r = dialog["cornerRadius"].toInt();
     QImage image = Blank(size, Pal("chassis"));
     QPainter p(&image);
-    Vertical(p, QRect(0, 0, w, client.top()), focused ? Pal("title") : Pal("chassis"),
-             focused ? Pal("titleLow") : Pal("chassisLow"));
+    Vertical(p, QRect(0, 0, w, client.top()), Pal("title"), Pal("titleLow"));
     if (focused)
         p.fillRect(QRect(0, 0, w, 2), Pal("accent"));
     // The client sits in the frame as the main window's areas sit in the chassis.

@@ -201,3 +201,27 @@ TEST(BuiltinSkin, PlaylistPanelRepeatsWithoutSeams)
                 ASSERT_EQ(Pixel(base, x, y), Pixel(base, x, panel.top)) << id << " at " << x << "," << y;
     }
 }
+
+// Button images serve windows with and without focus, so beside the buttons'
+// faces (at each control's corner) they show exactly what both bases show.
+TEST(BuiltinSkin, ButtonImagesMatchTheFocusedAndUnfocusedBases)
+{
+    const struct {
+        UINT map, buttons, focused, unfocused;
+        std::vector<const char*> controls;
+    } cases[] = {{712, 703, 700, 701, kMaps[1].parts}, {822, 823, 805, 806, {"#0000EB"}}};
+    for (const auto& c : cases) {
+        CBitmap_Skin_Map map;
+        map.LoadResource(c.map, "map", 0);
+        CBitmap_Skin_Plain buttons, focused, unfocused;
+        buttons.LoadResource(c.buttons, "buttons", 0);
+        focused.LoadResource(c.focused, "focused", 0);
+        unfocused.LoadResource(c.unfocused, "unfocused", 0);
+        ASSERT_TRUE(buttons.IsValid() && focused.IsValid() && unfocused.IsValid()) << c.buttons;
+        for (const char* control : c.controls) {
+            const RECT box = Box(map, control);
+            EXPECT_EQ(Pixel(buttons, box.left, box.top), Pixel(focused, box.left, box.top)) << control;
+            EXPECT_EQ(Pixel(buttons, box.left, box.top), Pixel(unfocused, box.left, box.top)) << control;
+        }
+    }
+}
