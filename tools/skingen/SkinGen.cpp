@@ -407,9 +407,9 @@ void DrawBarFrame(QPainter& p, const QString& shape, const QRect& r, double frac
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(Pal("trackLow"));
+    p.setBrush(Pal("line"));
     p.drawPath(track);
-    p.setBrush(Pal("track"));
+    p.setBrush(Pal("muted"));
     p.drawPath(track.translated(0, 1).intersected(track));
     p.setClipRect(QRect(r.left(), r.top(), centre - r.left(), r.height()));
     QLinearGradient g(r.topLeft(), r.bottomLeft());
