@@ -762,13 +762,14 @@ void LayerImages()
     mp.end();
     Save(mark, 855);
 
-    // VU meter: a scale with its loud end in the accent colour.
+    // VU meter: the channels grow from the middle outwards, so the scale is
+    // quiet in the middle and loud, in the accent colour, at both ends.
     QImage scale = Transparent(Size(layers["vumeterDecal"]));
     QPainter sp(&scale);
-    const int w = scale.width(), h = scale.height(), ticks = 24;
-    for (int i = 0; i <= ticks; ++i) {
-        const int x = 2 + i * (w - 5) / ticks;
-        const bool loud = i > ticks * 4 / 5;
+    const int w = scale.width(), h = scale.height(), half = 12, step = (w / 2 - 2) / half;
+    for (int i = -half; i <= half; ++i) {
+        const int x = w / 2 + i * step;
+        const bool loud = std::abs(i) > half * 3 / 4;
         QColor ink = loud ? Pal("accent") : Pal("line");
         ink.setAlpha(loud ? 150 : 120);
         const int length = i % 4 == 0 ? 5 : 3;
