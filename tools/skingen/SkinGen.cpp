@@ -384,17 +384,18 @@ QPainterPath BarTrack(const QString& shape, const QRect& r)
     return track.translated(r.topLeft());
 }
 
-void DrawKnob(QPainter& p, const QRectF& knob, bool enabled)
+// A round knob in the slide bar's colours, with an accent dot in its middle.
+void DrawKnob(QPainter& p, const QRectF& knob)
 {
     QLinearGradient g(knob.topLeft(), knob.bottomLeft());
-    g.setColorAt(0, enabled ? Pal("light") : Pal("chassis"));
-    g.setColorAt(1, enabled ? Pal("track") : Pal("chassis"));
+    g.setColorAt(0, Pal("light"));
+    g.setColorAt(1, Pal("track"));
     p.setBrush(g);
-    p.setPen(QPen(enabled ? Pal("shade") : Pal("muted"), 1));
+    p.setPen(QPen(Pal("shade"), 1));
     p.drawEllipse(knob);
     const double dot = knob.height() > 8 ? 4 : 2;
     p.setPen(Qt::NoPen);
-    p.setBrush(enabled ? Pal("accent") : Pal("muted"));
+    p.setBrush(Pal("accent"));
     p.drawEllipse(QRectF(knob.center().x() - dot / 2, knob.center().y() - dot / 2, dot, dot));
 }
 
@@ -419,7 +420,7 @@ void DrawBarFrame(QPainter& p, const QString& shape, const QRect& r, double frac
     p.drawPath(track);
     p.setClipping(false);
     const double size = r.height() - 1;
-    DrawKnob(p, QRectF(centre - size / 2, r.top() + 0.5, size, size), true);
+    DrawKnob(p, QRectF(centre - size / 2, r.top() + 0.5, size, size));
     p.restore();
 }
 
