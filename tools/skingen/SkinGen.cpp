@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -118,6 +119,22 @@ void DrawLogoMark(QPainter& p, const QPointF& centre, double radius, const QColo
     p.restore();
 }
 
+// A frame that sets an area into the chassis: dark rim above and left, light
+// edge below and right, one pixel outside the area on every side.
+void DrawInset(QPainter& p, const QRect& area)
+{
+    const QRect rim = area.adjusted(-1, -1, 1, 1);
+    p.fillRect(QRect(rim.left(), rim.top(), rim.width(), 1), Pal("screenEdge"));
+    p.fillRect(QRect(rim.left(), rim.top(), 1, rim.height()), Pal("screenEdge"));
+    p.fillRect(QRect(rim.right(), rim.top() + 1, 1, rim.height() - 1), Pal("well"));
+    p.fillRect(QRect(rim.left() + 1, rim.bottom(), rim.width() - 1, 1), Pal("well"));
+    const QRect halo = rim.adjusted(-1, -1, 1, 1);
+    p.fillRect(QRect(halo.left(), halo.top(), halo.width(), 1), Pal("titleLow"));
+    p.fillRect(QRect(halo.left(), halo.top(), 1, halo.height()), Pal("titleLow"));
+    p.fillRect(QRect(halo.right(), halo.top() + 1, 1, halo.height() - 1), Pal("light"));
+    p.fillRect(QRect(halo.left() + 1, halo.bottom(), halo.width() - 1, 1), Pal("light"));
+}
+
 QImage MainBase(bool focused)
 {
     const QJsonObject main = Main();
@@ -132,7 +149,10 @@ QImage MainBase(bool focused)
     const QRect top = panel(0), middle = panel(1), xvf = panel(2), plTop = panel(3), plMid = panel(4),
                 plBottom = panel(5), bottom = panel(6);
 
-    Vertical(p, top, focused ? Pal("title") : Pal("chassis"), focused ? Pal("titleLow") : Pal("chassisLow"));
+    // The title bar's face is the same with and without focus, because the
+    // button images drawn over it serve both; focus shows in the stripe above
+    // it, the logo and the outline.
+    Vertical(p, top, Pal("title"), Pal("titleLow"));
     if (focused)
         p.fillRect(QRect(0, 0, w, 2), Pal("accent"));
     p.fillRect(QRect(0, top.bottom(), w, 1), Pal("line"));
@@ -154,36 +174,51 @@ QImage MainBase(bool focused)
     p.setPen(ink);
     p.drawText(QRect(46, 3, 120, 21), Qt::AlignLeft | Qt::AlignVCenter, "QUORIX");
 
-    // The display: song texts and the seek groove on paper.
+    // The display: a recessed screen of its own, the time on a darker readout.
     const QRect display = Rect(main["display"]);
-    p.fillRect(display, Pal("paper"));
-    p.fillRect(display.adjusted(1, 1, -1, -display.height() + 2), Pal("chassisLow"));
-    p.setPen(Pal("line"));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(display.adjusted(0, 0, -1, -1));
+    DrawInset(p, display);
+    Vertical(p, display, Pal("screen"), Pal("screenLow"));
+    p.fillRect(QRect(display.left(), display.top(), display.width(), 1), Pal("screenShade"));
+    QColor softShade = Pal("screenShade");
+    softShade.setAlpha(110);
+    p.fillRect(QRect(display.left(), display.top() + 1, display.width(), 1), softShade);
+    const QJsonArray infoboxes = main["infoboxes"].toArray();
+    const QRect time = Rect(infoboxes[1].toObject()["rect"]).adjusted(-4, -2, 2, 2);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Pal("trackLow"), 1));
+    QLinearGradient readout(time.topLeft(), time.bottomLeft());
+    readout.setColorAt(0, Pal("readout"));
+    readout.setColorAt(1, Pal("readoutLow"));
+    p.setBrush(readout);
+    p.drawPath(Rounded(QRectF(time).adjusted(0.5, 0.5, -0.5, -0.5), 3));
+    p.restore();
+    p.fillRect(QRect(time.left() + 3, time.top() + 1, time.width() - 6, 1), Pal("screenShade"));
 
-    // Volume: a speaker beside its wedge.
+    // Volume: a speaker sounding beside its control.
     const QRect volume = Rect(main["bars"].toArray()[0].toObject()["rect"]);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(Pal("shade"));
-    const double sx = volume.left() - 13, sy = volume.center().y() + 0.5;
+    const double sx = volume.left() - 15, sy = volume.center().y() + 0.5;
     p.drawPolygon(QPolygonF({QPointF(sx, sy - 2), QPointF(sx + 3, sy - 2), QPointF(sx + 7, sy - 5.5),
                              QPointF(sx + 7, sy + 5.5), QPointF(sx + 3, sy + 2), QPointF(sx, sy + 2)}));
+    p.setPen(QPen(Pal("shade"), 1.1, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(sx + 5, sy - 3.5, 7, 7), -50 * 16, 100 * 16);
     p.restore();
 
-    // Frames around the visual-effects area and the playlist.
+    // The visual-effects area and the playlist sit in wells. The playlist's
+    // well has square corners in the panels above and below it, so that its
+    // middle panel repeats row by row.
     const QRect fx = Rect(main["xvf"].toObject()["rect"]);
+    DrawInset(p, fx);
     p.fillRect(fx, Pal("paper"));
-    p.setPen(Pal("line"));
-    p.drawRect(fx.adjusted(-1, -1, 0, 0));
     const QRect list = Rect(main["playlist"].toObject()["rect"]);
+    DrawInset(p, list);
     p.fillRect(list, Pal("paper"));
-    p.fillRect(QRect(list.left() - 1, plTop.bottom(), list.width() + 2, 1), Pal("line"));
-    p.fillRect(QRect(list.left() - 1, plMid.top(), 1, plMid.height()), Pal("line"));
-    p.fillRect(QRect(list.right() + 1, plMid.top(), 1, plMid.height()), Pal("line"));
-    p.fillRect(QRect(list.left() - 1, plBottom.top(), list.width() + 2, 1), Pal("line"));
+    p.fillRect(QRect(0, plTop.top(), w, 1), Pal("light"));
 
     // Size grip: a triangle of dots in the corner.
     const QRect grip = Rect(main["sizebox"].toObject()["rect"]);
@@ -322,27 +357,70 @@ QImage MainMapControls()
     return image;
 }
 
-// One frame of a bar filled to the given fraction, over the base beneath it.
+// The knob of a bar is as wide as the bar is high; its centre travels from
+// half a knob inside the left end to half a knob inside the right end.
+int KnobInset(const QRect& bar) { return bar.height() / 2; }
+
+int KnobCentre(const QRect& bar, double fraction)
+{
+    const int inset = KnobInset(bar);
+    return bar.left() + inset + static_cast<int>(std::lround(fraction * (bar.width() - 2 * inset)));
+}
+
+// The track of a bar: a wedge rising to the right for the volume, a slim
+// rounded groove for the seek position.
+QPainterPath BarTrack(const QString& shape, const QRect& r)
+{
+    const double w = r.width(), h = r.height(), inset = KnobInset(r);
+    QPainterPath track;
+    if (shape == "wedge") {
+        track.moveTo(inset - 2, h - 2);
+        track.lineTo(w - inset, 2);
+        track.lineTo(w - inset, h - 2);
+        track.closeSubpath();
+    } else {
+        track.addRoundedRect(QRectF(1, h / 2 - 1.5, w - 2, 3), 1.5, 1.5);
+    }
+    return track.translated(r.topLeft());
+}
+
+// A round knob in the slide bar's colours, with an accent dot in its middle.
+void DrawKnob(QPainter& p, const QRectF& knob)
+{
+    QLinearGradient g(knob.topLeft(), knob.bottomLeft());
+    g.setColorAt(0, Pal("light"));
+    g.setColorAt(1, Pal("track"));
+    p.setBrush(g);
+    p.setPen(QPen(Pal("shade"), 1));
+    p.drawEllipse(knob);
+    const double dot = knob.height() > 8 ? 4 : 2;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Pal("accent"));
+    p.drawEllipse(QRectF(knob.center().x() - dot / 2, knob.center().y() - dot / 2, dot, dot));
+}
+
+// One frame of a bar set to the given fraction, over the base beneath it: the
+// track filled up to the knob, and the knob.
 void DrawBarFrame(QPainter& p, const QString& shape, const QRect& r, double fraction)
 {
-    const double w = r.width(), h = r.height(), filled = std::round(fraction * w);
+    const QPainterPath track = BarTrack(shape, r);
+    const int centre = KnobCentre(r, fraction);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath outline;
-    if (shape == "wedge")
-        outline.addPolygon(QPolygonF({QPointF(0, h), QPointF(w, 0), QPointF(w, h), QPointF(0, h)}));
-    else
-        outline = Rounded(QRectF(0, 1, w, h - 2), (h - 2) / 2.0);
-    outline.translate(r.topLeft());
     p.setPen(Qt::NoPen);
-    p.setBrush(Pal("track"));
-    p.drawPath(outline);
-    p.setClipRect(QRectF(r.left(), r.top(), filled, h));
+    p.setBrush(Pal("line"));
+    p.drawPath(track);
+    p.setBrush(Pal("muted"));
+    p.drawPath(track.translated(0, 1).intersected(track));
+    p.setClipRect(QRect(r.left(), r.top(), centre - r.left(), r.height()));
     QLinearGradient g(r.topLeft(), r.bottomLeft());
-    g.setColorAt(0, QColor("#EE6A24"));
+    g.setColorAt(0, Pal("accentHigh"));
     g.setColorAt(1, Pal("accentLow"));
     p.setBrush(g);
-    p.drawPath(outline);
+    p.drawPath(track);
+    p.setClipping(false);
+    const double size = r.height() - 1;
+    DrawKnob(p, QRectF(centre - size / 2, r.top() + 0.5, size, size));
     p.restore();
 }
 
@@ -365,33 +443,19 @@ void MainBars()
         p.end();
         Save(strip, resource);
 
+        // A pixel stands for the value whose knob is centred on it.
         QImage values = Blank(r.size());
+        const int inset = KnobInset(r), travel = r.width() - 2 * inset;
         for (int x = 0; x < r.width(); ++x) {
-            const int level = r.width() > 1 ? x * 255 / (r.width() - 1) : 255;
+            const double fraction = std::clamp((x + 0.5 - inset) / travel, 0.0, 1.0);
+            const int level = static_cast<int>(std::ceil(fraction * 255));
             for (int y = 0; y < r.height(); ++y)
                 values.setPixelColor(x, y, QColor(level, level, level));
         }
         Save(values, resource + 1);
 
-        // The overlay keeps the bar's edge crisp over every frame.
-        QImage overlay = Blank(r.size(), Qt::transparent, QImage::Format_ARGB32);
-        QPainter o(&overlay);
-        o.setRenderHint(QPainter::Antialiasing);
-        QColor edge = Pal("shade");
-        edge.setAlpha(150);
-        o.setPen(QPen(edge, 1));
-        o.setBrush(Qt::NoBrush);
-        const double w = r.width(), h = r.height();
-        if (shape == "wedge") {
-            o.drawPolygon(QPolygonF({QPointF(0.5, h - 0.5), QPointF(w - 0.5, 0.5), QPointF(w - 0.5, h - 0.5)}));
-        } else {
-            o.drawPath(Rounded(QRectF(0.5, 1.5, w - 1, h - 3), (h - 3) / 2.0));
-            QColor shine(255, 255, 255, 110);
-            o.setPen(QPen(shine, 1));
-            o.drawLine(QPointF(h / 2, 2.5), QPointF(w - h / 2, 2.5));
-        }
-        o.end();
-        Save(overlay, resource + 2);
+        // The knob moves over every part of the bar, so the overlay leaves it all clear.
+        Save(Blank(r.size(), Qt::transparent, QImage::Format_ARGB32), resource + 2);
         resource += 3;
     }
 }
@@ -419,15 +483,16 @@ QImage DialogBase(bool focused)
     const int w = size.width(), h = size.height(), r = dialog["cornerRadius"].toInt();
     QImage image = Blank(size, Pal("chassis"));
     QPainter p(&image);
-    Vertical(p, QRect(0, 0, w, client.top()), focused ? Pal("title") : Pal("chassis"),
-             focused ? Pal("titleLow") : Pal("chassisLow"));
+    Vertical(p, QRect(0, 0, w, client.top()), Pal("title"), Pal("titleLow"));
     if (focused)
         p.fillRect(QRect(0, 0, w, 2), Pal("accent"));
+    // The client sits in the frame as the main window's areas sit in the chassis.
+    DrawInset(p, client);
     p.fillRect(client, Pal("paper"));
-    p.fillRect(QRect(client.left() - 1, client.top() - 1, client.width() + 2, 1), Pal("line"));
-    p.fillRect(QRect(client.left() - 1, client.top(), 1, client.height()), Pal("track"));
-    p.fillRect(QRect(client.right() + 1, client.top(), 1, client.height()), Pal("track"));
-    p.fillRect(QRect(client.left() - 1, client.bottom() + 1, client.width() + 2, 1), Pal("track"));
+    // The logo mark in the top-left part names the product on every dialog.
+    const QRect topLeft = Rect(dialog["parts"].toArray()[0].toObject()["rect"]);
+    DrawLogoMark(p, QPointF(topLeft.left() + 10.5, 12), 4.5, focused ? Pal("ink") : Pal("line"),
+                 focused ? Pal("accent") : Pal("line"));
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(focused ? Pal("shade") : Pal("line"), 1));
     p.setBrush(Qt::NoBrush);
@@ -513,7 +578,7 @@ void SlidebarImages()
         QPainter p(&image);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor groove = enabled ? Pal("track") : Pal("chassisLow");
-        const QColor edge = enabled ? Pal("line") : Pal("track");
+        const QColor edge = enabled ? Pal("trackLow") : Pal("track");
         const double top = left.center().y() - 2.0;
         // The groove's ends are drawn in their own parts so that the middle tiles.
         QPainterPath ends;
@@ -567,8 +632,8 @@ void ScrollbarImages()
     p.fillRect(thumb, Pal("chassis"));
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(thumb.topLeft(), thumb.topRight());
-    g.setColorAt(0, QColor("#C4BFB5"));
-    g.setColorAt(1, QColor("#AEA99F"));
+    g.setColorAt(0, Pal("thumb"));
+    g.setColorAt(1, Pal("thumbLow"));
     p.setBrush(g);
     p.setPen(QPen(Pal("line"), 1));
     p.drawPath(Rounded(QRectF(thumb).adjusted(1.5, 0.5, -0.5, -0.5), 3.5));
@@ -698,13 +763,14 @@ void LayerImages()
     mp.end();
     Save(mark, 855);
 
-    // VU meter: a scale with its loud end in the accent colour.
+    // VU meter: the channels grow from the middle outwards, so the scale is
+    // quiet in the middle and loud, in the accent colour, at both ends.
     QImage scale = Transparent(Size(layers["vumeterDecal"]));
     QPainter sp(&scale);
-    const int w = scale.width(), h = scale.height(), ticks = 24;
-    for (int i = 0; i <= ticks; ++i) {
-        const int x = 2 + i * (w - 5) / ticks;
-        const bool loud = i > ticks * 4 / 5;
+    const int w = scale.width(), h = scale.height(), half = 12, step = (w / 2 - 2) / half;
+    for (int i = -half; i <= half; ++i) {
+        const int x = w / 2 + i * step;
+        const bool loud = std::abs(i) > half * 3 / 4;
         QColor ink = loud ? Pal("accent") : Pal("line");
         ink.setAlpha(loud ? 150 : 120);
         const int length = i % 4 == 0 ? 5 : 3;

@@ -260,8 +260,10 @@ TEST(SkinProgbarOnScreen, ABarIsDrawnAndItsTaskRunsOnlyWhileTheWindowShowsIt)
     SkinProgbar& seek = *record.m_Progbars[Progbar_Seek];
     EXPECT_TRUE(seek.bOnScreen);
     const RECT box = seek.region.GetBox();
-    // A pixel of the bar that differs between its first and its last frame.
+    // A pixel of the bar that differs between its first and its last frame,
+    // where neither frame shows the window's base beneath the bar.
     const int frames = seek.frames.GetFrameCount();
+    const auto apart = [](Rgb a, Rgb b) { return std::abs(a.g - b.g) + std::abs(a.b - b.b) > 20; };
     int px = -1;
     int py = -1;
     for (int y = box.top; y < box.bottom && px < 0; ++y) {
@@ -269,7 +271,10 @@ TEST(SkinProgbarOnScreen, ABarIsDrawnAndItsTaskRunsOnlyWhileTheWindowShowsIt)
             seek.nPosition = 0;
             const Rgb first = ProgbarPixel(seek, x, y);
             seek.nPosition = frames - 1;
-            if (InRegion(seek.region, x, y) && std::abs(ProgbarPixel(seek, x, y).r - first.r) > 10) {
+            const Rgb last = ProgbarPixel(seek, x, y);
+            const Rgb base = PixelOf(Resource(700), x, y);
+            if (InRegion(seek.region, x, y) && std::abs(last.r - first.r) > 10 && apart(last, base) &&
+                apart(first, base)) {
                 px = x;
                 py = y;
             }

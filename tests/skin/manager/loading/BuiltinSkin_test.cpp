@@ -155,3 +155,73 @@ TEST(BuiltinSkin, GlyphBitmapsHaveTheirSizes)
         DeleteObject(bitmap);
     }
 }
+
+namespace {
+
+COLORREF Pixel(const CBitmap_Skin& image, int x, int y)
+{
+    RGBQUAD c{};
+    EXPECT_TRUE(image.GetPixelColor(x, y, c)) << x << "," << y;
+    return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);
+}
+
+}  // namespace
+
+// A bar's value map reaches both ends: the first pixel is 0 %, the last and
+// the one a drag beyond the right end is clamped to are 100 %, and the value
+// never falls from left to right.
+TEST(BuiltinSkin, BarValueMapsRunFromEmptyToFull)
+{
+    for (UINT id : {715u, 718u}) {
+        CBitmap_Skin_Plain values;
+        values.LoadResource(id, "values", 0);
+        ASSERT_TRUE(values.IsValid()) << id;
+        const int w = values.GetWidth(), y = values.GetHeight() / 2;
+        EXPECT_EQ(Pixel(values, 0, y), RGB(0, 0, 0)) << id;
+        EXPECT_EQ(Pixel(values, w - 1, y), RGB(255, 255, 255)) << id;
+        EXPECT_EQ(Pixel(values, w - 2, y), RGB(255, 255, 255)) << id;
+        for (int x = 1; x < w; ++x)
+            ASSERT_GE(GetRValue(Pixel(values, x, y)), GetRValue(Pixel(values, x - 1, y))) << id << " at " << x;
+    }
+}
+
+// The playlist's middle panel is repeated row by row when the playlist grows,
+// so every pixel row of it must be the same in both main images.
+TEST(BuiltinSkin, PlaylistPanelRepeatsWithoutSeams)
+{
+    CBitmap_Skin_Map panels;
+    panels.LoadResource(713, "panels", 0);
+    const RECT panel = Box(panels, "#EBEBEB");
+    for (UINT id : {700u, 701u}) {
+        CBitmap_Skin_Plain base;
+        base.LoadResource(id, "base", 0);
+        ASSERT_TRUE(base.IsValid()) << id;
+        for (LONG y = panel.top + 1; y < panel.bottom; ++y)
+            for (LONG x = panel.left; x < panel.right; ++x)
+                ASSERT_EQ(Pixel(base, x, y), Pixel(base, x, panel.top)) << id << " at " << x << "," << y;
+    }
+}
+
+// Button images serve windows with and without focus, so beside the buttons'
+// faces (at each control's corner) they show exactly what both bases show.
+TEST(BuiltinSkin, ButtonImagesMatchTheFocusedAndUnfocusedBases)
+{
+    const struct {
+        UINT map, buttons, focused, unfocused;
+        std::vector<const char*> controls;
+    } cases[] = {{712, 703, 700, 701, kMaps[1].parts}, {822, 823, 805, 806, {"#0000EB"}}};
+    for (const auto& c : cases) {
+        CBitmap_Skin_Map map;
+        map.LoadResource(c.map, "map", 0);
+        CBitmap_Skin_Plain buttons, focused, unfocused;
+        buttons.LoadResource(c.buttons, "buttons", 0);
+        focused.LoadResource(c.focused, "focused", 0);
+        unfocused.LoadResource(c.unfocused, "unfocused", 0);
+        ASSERT_TRUE(buttons.IsValid() && focused.IsValid() && unfocused.IsValid()) << c.buttons;
+        for (const char* control : c.controls) {
+            const RECT box = Box(map, control);
+            EXPECT_EQ(Pixel(buttons, box.left, box.top), Pixel(focused, box.left, box.top)) << control;
+            EXPECT_EQ(Pixel(buttons, box.left, box.top), Pixel(unfocused, box.left, box.top)) << control;
+        }
+    }
+}
