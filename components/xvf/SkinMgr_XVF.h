@@ -49,6 +49,8 @@ public:
     bool IsVisible() const;
     void SetFullscreen(bool fullScreen);
     bool IsFullscreen() const { return m_bFullscreen; }
+    // "XVF", or "XVF[F]" while full screen.
+    const CString& GetName() const { return m_strName; }
     void UpdateDoFrameTask();
     void UpdateActiveState();
     void HandleModeWheel(UINT flags, short delta, CPoint point);

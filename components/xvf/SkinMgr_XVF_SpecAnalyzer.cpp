@@ -1,0 +1,349 @@
+#include "components/xvf/SkinMgr_XVF_SpecAnalyzer.h"
+
+#include "audio/AudioCore.h"
+#include "audio/AudioCore_FFTAccessor.h"
+#include "components/xvf/SkinMgr_XVF.h"
+#include "components/xvf/XVFModeDrawing.h"
+#include "components/xvf/XVFSettings.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "runtime/log/DumpContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kSegmentWidthSetting = "quorix_cfg/xvf/spectrum_analyzer:segment_width";
+constexpr const char* kHaltFramesSetting = "quorix_cfg/xvf/spectrum_analyzer:halt_frames";
+constexpr const char* kDynamicLineSetting = "quorix_cfg/xvf/spectrum_analyzer:dynamic_line";
+constexpr const char* kShowStereoSetting = "quorix_cfg/xvf/spectrum_analyzer:show_stereo";
+constexpr int kBackgroundColor = 32;
+constexpr int kMiddleLineColor = 33;
+constexpr int kCurrentColor = 34;
+constexpr int kHistoryColor = 35;
+constexpr int kMinSegmentWidth = 2;
+constexpr int kMaxSegmentWidth = 10;
+// Half of the 512 values of a 1024-point spectrum per channel.
+constexpr int kShownValues = 256;
+// 1024-point spectra: of the mixed channels, or of each channel interleaved.
+constexpr int kMonoKind = 1;
+constexpr int kStereoKind = 5;
+
+// Down to the block grid k x (g + 1) + g; nothing below one block.
+int Snap(int height, int block)
+{
+    if (height < block)
+        return 0;
+    return ((height - block) / (block + 1)) * (block + 1) + block;
+}
+
+}  // namespace
+
+namespace specanalyzer {
+
+Geometry Layout(int width, int height, int segmentWidth, int channels, int meterHeight)
+{
+    Geometry geometry;
+    segmentWidth = std::max(segmentWidth, 1);
+    const int block = std::max(segmentWidth / 2, 1);
+    geometry.blockHeight = block;
+    const int meter = std::max(meterHeight, 0);
+    if (channels < 2) {
+        const int room = meter > 0 ? height - (2 * meter + 4) : height - 2;
+        const int area = Snap(room, block);
+        const int top = meter > 0 ? height - meter - area - 2 : height - area - 1;
+        geometry.areaHeight = area;
+        geometry.channel0 = RECT{0, top, width, top + area};
+    } else {
+        const int half = height % 2 != 0 ? (height - 1) / 2 - 1 : (height - 2) / 2 - 1;
+        const int area = Snap(meter > 0 ? half - meter - 2 : half, block);
+        geometry.areaHeight = area;
+        geometry.channel0 = RECT{0, half - area, width, half};
+        geometry.channel1 = RECT{0, half + 3, width, half + 3 + area};
+    }
+    const int bars = width > 0 ? (width - 1) / (segmentWidth + 1) : 0;
+    // A strip narrower than one bar or lower than one block shows nothing.
+    geometry.bars = height >= 1 && geometry.areaHeight >= 1 ? std::max(bars, 0) : 0;
+    const int margin = width - (segmentWidth + 1) * geometry.bars + 1;
+    geometry.margin = margin / 2 + margin % 2;
+    return geometry;
+}
+
+int Step(int bars)
+{
+    if (bars < 1)
+        return 0;
+    return static_cast<int>(std::floor(static_cast<double>(kShownValues) / bars + 0.5));
+}
+
+int SampleIndex(int bar, int bars, int channels, int channel)
+{
+    const int step = Step(bars);
+    const int half = step / 2;
+    if (channels < 2)
+        return half + 1 + bar * step;
+    const int start = half % 2 != 0 ? half + 1 : half + 2;
+    return start + 2 * step * bar + channel;
+}
+
+int TargetHeight(float value, int bar, int bars, int areaHeight)
+{
+    const double tilt = 1.0 + 0.25 * bar / std::max(bars, 1);
+    const int t = static_cast<int>(std::sqrt(static_cast<double>(value)) * tilt * areaHeight * -3.0);
+    return std::clamp(-3 - t, 0, std::max(areaHeight, 0));
+}
+
+int DrawnHeight(float height, int blockHeight, int areaHeight)
+{
+    const int g = blockHeight;
+    const int y = static_cast<int>(height);
+    int drawn = 0;
+    if (y >= g) {
+        const int q = (y - g) / (g + 1);
+        const int r = (y - g) % (g + 1);
+        if (r > g / 2)
+            drawn = static_cast<int>(static_cast<float>(g - r) + height + 1.0f);
+        else if (r > 0)
+            drawn = (g + 1) * q + g;
+        else
+            drawn = y;
+    } else if (g / 2 > 0 && y > g / 2) {
+        drawn = g;
+    }
+    return std::min(drawn, areaHeight);
+}
+
+void Rise(SpecAnalyzerBar& bar, int target, int fallSpeed)
+{
+    if (target >= bar.height)
+        bar.height = target;
+    else
+        bar.height -= fallSpeed;
+    if (bar.height < 0)
+        bar.height = 0;
+}
+
+void Settle(SpecAnalyzerBar& bar, int haltFrames, int areaHeight)
+{
+    if (static_cast<float>(bar.height) >= bar.peak) {
+        bar.peak = static_cast<float>(bar.height);
+        bar.haltCounter = haltFrames;
+    } else if (bar.peak > 1.0f && bar.haltCounter == 0) {
+        if (bar.peak >= static_cast<float>(areaHeight / 2))
+            bar.peak = static_cast<float>(bar.peak * 98 * 0.01);
+        else
+            bar.peak = static_cast<float>(areaHeight - (areaHeight - bar.peak) * 102 * 0.01);
+    } else if (bar.haltCounter > 0) {
+        --bar.haltCounter;
+    }
+}
+
+int FallSpeed(int height, bool fullScreen)
+{
+    return height / (fullScreen ? 70 : 35);
+}
+
+}  // namespace specanalyzer
+
+CSkinMgr_XVF_SpecAnalyzer::CSkinMgr_XVF_SpecAnalyzer(CSkinMgr_XVF& window) : m_Window(window)
+{
+    m_Geometry.bars = 63;
+}
+
+CSkinMgr_XVF_SpecAnalyzer::~CSkinMgr_XVF_SpecAnalyzer() = default;
+
+bool CSkinMgr_XVF_SpecAnalyzer::Init()
+{
+    if (!MarkInitialized())
+        return false;
+    LoadSkin();
+    LoadConfig();
+    return true;
+}
+
+void CSkinMgr_XVF_SpecAnalyzer::LoadSkin()
+{
+    m_bRebuild = true;
+    m_Foreground.Release();
+    m_Background.Release();
+    m_PeakCurrent.Release();
+    m_PeakHistory.Release();
+}
+
+void CSkinMgr_XVF_SpecAnalyzer::LoadConfig()
+{
+    m_nHaltFrames = xvf::ReadInt(kHaltFramesSetting, 0, 100);
+    m_nSegmentWidth = xvf::ReadInt(kSegmentWidthSetting, kMinSegmentWidth, kMaxSegmentWidth);
+    m_bDynamicLine = xvf::ReadBool(kDynamicLineSetting);
+    m_nFallSpeed = specanalyzer::FallSpeed(xvf::Height(m_Window.m_Rect), m_Window.IsFullscreen());
+    m_nChannelsConfigured = xvf::ReadBool(kShowStereoSetting) ? 2 : 1;
+    m_bRebuild = true;
+}
+
+void CSkinMgr_XVF_SpecAnalyzer::Draw(HDC dc)
+{
+    GAudioCore* core = g_pAudioCore;
+    const int channels = core ? core->GetChannelCount() : -1;
+    const int state = core ? core->GetState() : 0;
+    SyncChannels(channels);
+    Rebuild(xvf::Width(m_Window.m_Rect), xvf::Height(m_Window.m_Rect));
+    const int kind = m_nChannelsInUse == 2 ? kStereoKind : kMonoKind;
+    if (!m_pFFT || m_pFFT->m_nMode != kind)
+        m_pFFT = std::make_unique<GAudioCore_FFTAccessor>(kind);
+    const bool fresh = m_pFFT->Update();
+    DrawFrom(dc, channels, state, fresh ? m_pFFT->m_pValues.get() : nullptr, fresh ? m_pFFT->m_nReturned : 0);
+}
+
+void CSkinMgr_XVF_SpecAnalyzer::DrawFrom(HDC dc, int sourceChannels, int state, const float* values, int count)
+{
+    const int width = xvf::Width(m_Window.m_Rect);
+    const int height = xvf::Height(m_Window.m_Rect);
+    SyncChannels(sourceChannels);
+    const COLORREF background = xvf::SkinColor(kBackgroundColor);
+    FillSolidRectXYWH(dc, 0, 0, width, height, background);
+    if (xvf::BuildBackground(m_Background, width, height, background, xvf::kSpecAnalyzerUnderlay,
+                             "Rebuilding XVF-SpecAnalyzer-Background...", "XVF-SpecAnalyzer-Background",
+                             "CSkinMgr_XVF_SpecAnalyzer::Draw() - Background"))
+        m_Background.Draw(dc, 0, 0, nullptr);
+    Rebuild(width, height);
+    if (m_Geometry.bars > 0) {
+        BuildBarImage(m_PeakCurrent, xvf::SkinColor(kCurrentColor), "Rebuilding XVF-SpecAnalyzer-Peak-Current...",
+                      "XVF-SpecAnalyzer-Peak-Current", "CSkinMgr_XVF_SpecAnalyzer::Draw() - Peak-Current");
+        BuildBarImage(m_PeakHistory, xvf::SkinColor(kHistoryColor), "Rebuilding XVF-SpecAnalyzer-Peak-History...",
+                      "XVF-SpecAnalyzer-Peak-History", "CSkinMgr_XVF_SpecAnalyzer::Draw() - Peak-History");
+        if (values && count > m_nChannelsInUse * kShownValues)
+            TakeValues(values, count);
+        if (state != 0) {
+            for (int channel = 0; channel < m_nChannelsInUse; ++channel)
+                DrawRow(dc, channel, true);
+            const int bars = m_Geometry.bars;
+            for (int channel = 0; channel < m_nChannelsInUse; ++channel) {
+                if (state == 1) {
+                    for (int i = 0; i < bars; ++i) {
+                        const size_t at = static_cast<size_t>(channel * bars + i);
+                        specanalyzer::Rise(m_Bars[at],
+                                           specanalyzer::TargetHeight(m_Values[at], i, bars, m_Geometry.areaHeight),
+                                           m_nFallSpeed);
+                    }
+                }
+                DrawRow(dc, channel, false);
+            }
+            if (state == 1) {
+                for (SpecAnalyzerBar& bar : m_Bars)
+                    specanalyzer::Settle(bar, m_nHaltFrames, m_Geometry.areaHeight);
+            }
+            if (m_nChannelsInUse == 2) {
+                for (int i = 0; i < bars; ++i) {
+                    const bool active = m_Bars[static_cast<size_t>(i)].height > 1 ||
+                                        m_Bars[static_cast<size_t>(bars + i)].height > 1;
+                    const COLORREF color = !m_bDynamicLine ? xvf::SkinColor(kMiddleLineColor)
+                                           : active        ? xvf::SkinColor(kCurrentColor)
+                                                           : xvf::SkinColor(kHistoryColor);
+                    FillSolidRectXYWH(dc, BarX(i), m_Geometry.channel0.bottom + 1, m_nSegmentWidth, 1, color);
+                }
+            }
+        }
+    }
+    m_Window.DrawLevelMeter(dc, m_nSegmentWidth, m_Geometry.margin, background);
+    xvf::DrawForeground(m_Foreground, dc, xvf::kSpecAnalyzerOverlay, width, height, true,
+                        "Rebuilding XVF-SpecAnalyzer-Foreground...");
+}
+
+void CSkinMgr_XVF_SpecAnalyzer::SyncChannels(int sourceChannels)
+{
+    if ((sourceChannels == 1 && m_nChannelsInUse == 2) || (m_nChannelsConfigured == 1 && m_nChannelsInUse == 2)) {
+        m_nChannelsInUse = 1;
+        m_bRebuild = true;
+    } else if (sourceChannels > 1 && m_nChannelsInUse == 1 && m_nChannelsConfigured == 2) {
+        m_nChannelsInUse = 2;
+        m_bRebuild = true;
+    }
+}
+
+void CSkinMgr_XVF_SpecAnalyzer::Rebuild(int width, int height)
+{
+    if (!m_bRebuild)
+        return;
+    DumpContext::Log(GDumpContext, "%s: Rebuilding Spec-DataBuffer", m_Window.GetName().GetString());
+    m_nSegmentWidth = std::max(m_nSegmentWidth, 1);
+    const int meter = m_Window.IsLevelMeterShown() ? m_Window.GetMeterHeight() : 0;
+    m_Geometry = specanalyzer::Layout(width, height, m_nSegmentWidth, m_nChannelsInUse, meter);
+    const size_t entries = static_cast<size_t>(m_Geometry.bars * m_nChannelsInUse);
+    m_Bars.assign(entries, SpecAnalyzerBar{});
+    m_Values.assign(entries, 0.0f);
+    m_bRebuild = false;
+}
+
+void CSkinMgr_XVF_SpecAnalyzer::BuildBarImage(CSkinBitmapBuffer& image, COLORREF color, const char* logText,
+                                              const char* originTag, const char* context)
+{
+    const int height = m_Geometry.areaHeight;
+    if (image.IsCreated() && image.GetWidth() == m_nSegmentWidth && image.GetHeight() == height)
+        return;
+    DumpContext::Log(GDumpContext, "%s", logText);
+    image.CreateBlank(m_nSegmentWidth, height, originTag);
+    image.SetOriginTag(originTag);
+    HDC dc = image.GetDC(context);
+    if (!dc)
+        return;
+    FillSolidRectXYWH(dc, 0, 0, m_nSegmentWidth, height, color);
+    COLORREF gap = 0;
+    if (image.FindUnusedColor(gap)) {
+        const int block = m_Geometry.blockHeight;
+        for (int y = block; y < height; y += block + 1)
+            FillSolidRectXYWH(dc, 0, y, m_nSegmentWidth, 1, gap);
+        image.SetTransparentColor(gap);
+    }
+    image.ReleaseDC(dc);
+}
+
+void CSkinMgr_XVF_SpecAnalyzer::TakeValues(const float* values, int count)
+{
+    const int bars = m_Geometry.bars;
+    for (int channel = 0; channel < m_nChannelsInUse; ++channel) {
+        for (int i = 0; i < bars; ++i) {
+            const int at = specanalyzer::SampleIndex(i, bars, m_nChannelsInUse, channel);
+            const float value = at >= 0 && at < count ? values[at] : 0.0f;
+            m_Values[static_cast<size_t>(channel * bars + i)] = std::clamp(value, 0.0f, 1.0f);
+        }
+    }
+}
+
+void CSkinMgr_XVF_SpecAnalyzer::DrawRow(HDC dc, int channel, bool history)
+{
+    const RECT& area = channel == 0 ? m_Geometry.channel0 : m_Geometry.channel1;
+    const CSkinBitmapBuffer& image = history ? m_PeakHistory : m_PeakCurrent;
+    if (!image.IsCreated())
+        return;
+    const int bars = m_Geometry.bars;
+    for (int i = 0; i < bars; ++i) {
+        const SpecAnalyzerBar& bar = m_Bars[static_cast<size_t>(channel * bars + i)];
+        const float value = history ? bar.peak : static_cast<float>(bar.height);
+        const int drawn = specanalyzer::DrawnHeight(value, m_Geometry.blockHeight, m_Geometry.areaHeight);
+        if (drawn <= 0)
+            continue;
+        const RECT source{0, 0, m_nSegmentWidth, drawn};
+        image.Draw(dc, BarX(i), channel == 0 ? area.bottom - drawn : area.top, &source);
+    }
+}
+
+void CSkinMgr_XVF_SpecAnalyzer::Wheel(short delta)
+{
+    int width = m_nSegmentWidth;
+    if (delta < 0) {
+        if (width >= kMinSegmentWidth + 1)
+            --width;
+    } else if (width < kMaxSegmentWidth) {
+        ++width;
+    }
+    if (width == m_nSegmentWidth)
+        return;
+    m_nSegmentWidth = width;
+    xvf::StoreInt(kSegmentWidthSetting, width);
+    m_bRebuild = true;
+}
+
+void CSkinMgr_XVF_SpecAnalyzer::Click()
+{
+    LoadConfig();
+}
