@@ -303,8 +303,8 @@ void CSkinMgr_XVF_VoicePrint::BuildNotify(HDC, int width, int height)
     CSkinBitmapBuffer mask;
     mask.CreateBlank(width, height, "XVF-VoicePrint-Notify-Alpha");
     mask.SetOriginTag("XVF-VoicePrint-Notify-Alpha");
+    mask.EditPixel_Fill(RGB(0, 0, 0));
     if (HDC dc = mask.GetDC("CSkinMgr_XVF_VoicePrint::Draw() - Notify-Alpha")) {
-        mask.EditPixel_Fill(RGB(0, 0, 0));
         const HGDIOBJ previous = ::SelectObject(dc, m_Font.GetFont());
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, RGB(255, 255, 255));
