@@ -9,6 +9,7 @@
 
 #include "components/SkinEmbedding.h"
 #include "components/xvf/SkinMgr_XVF_Mode.h"
+#include "components/xvf/XVFFrameBuffer.h"
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/windows/Wnd.h"
 #include "runtime/locks/CriticalSectionLock.h"
@@ -62,6 +63,7 @@ public:
     bool IsLevelMeterShown() const { return m_bLevelMeter; }
     int GetMeterHeight() const { return m_nMeterHeight; }
     int GetFrameRate() const { return m_nFrameRate; }
+    const CXVFFrameBuffer& GetFrameBuffer() const { return m_FrameBuffer; }
     CSkinMgr_XVF_Mode* GetModeObject(int mode) const;
     void ShowHide(bool show);
     // The level meter over a mode's picture: segments of that width from
@@ -137,6 +139,8 @@ private:
     int m_nMeterHeight = 7;
     bool m_bGradientDirty = true;
     CSkinBitmapBuffer m_Gradient;
+    // The frame's off-screen picture, kept while the window's size stays.
+    CXVFFrameBuffer m_FrameBuffer;
     std::unique_ptr<GAudioCore_LVLAccessor> m_pLevels;
     std::unique_ptr<GAudioCore_FFTAccessor> m_pPluginFFT;
     // The picture a plug-in draws into, kept between its frames.

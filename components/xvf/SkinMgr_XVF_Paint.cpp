@@ -7,7 +7,6 @@
 #include "platform/mfc/gdi/PaintDC.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/drawing/GdiHelpers.h"
-#include "skin/controls/images/AFMemoryDC.h"
 #include "skin/manager/SkinMgr.h"
 
 #include <algorithm>
@@ -43,13 +42,15 @@ void CSkinMgr_XVF::OnPaint()
         CPaintDC paint(this);
         RECT client{};
         GetClientRect(&client);
-        AFMemoryDC buffer(&paint, &client);
-        const COLORREF background = SkinColor(kBackgroundColor);
-        FillSolidRect(buffer.GetSafeHdc(), client, background);
-        ::SetBkMode(buffer.GetSafeHdc(), TRANSPARENT);
-        ::SetBkColor(buffer.GetSafeHdc(), background);
-        if (g_pAudioCore && !g_pAudioCore->IsStopped() && m_bEffectEnabled)
-            DrawFrame(buffer.GetSafeHdc(), client.right, client.bottom);
+        if (HDC buffer = m_FrameBuffer.Prepare(paint.GetSafeHdc(), client.right, client.bottom)) {
+            const COLORREF background = SkinColor(kBackgroundColor);
+            FillSolidRect(buffer, client, background);
+            ::SetBkMode(buffer, TRANSPARENT);
+            ::SetBkColor(buffer, background);
+            if (g_pAudioCore && !g_pAudioCore->IsStopped() && m_bEffectEnabled)
+                DrawFrame(buffer, client.right, client.bottom);
+            m_FrameBuffer.Present(paint.GetSafeHdc());
+        }
     }
     Unlock();
 }
