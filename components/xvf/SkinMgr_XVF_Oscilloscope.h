@@ -5,9 +5,9 @@
 // settings after the window toggled its level meter.
 
 #include "components/xvf/SkinMgr_XVF_Mode.h"
+#include "components/xvf/XVFModeDrawing.h"
 #include "platform/mfc/gdi/Pen.h"
 #include "skin/controls/images/SkinBitmapBuffer.h"
-#include "skin/manager/layers/LayerList.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,7 +57,7 @@ private:
     bool m_bRebuild = true;
     int m_nResolution = 2;
     CPen m_LinePen;
-    LayerList m_Foreground;
+    xvf::Foreground m_Foreground;
     CSkinBitmapBuffer m_Background;
     std::unique_ptr<GAudioCore_PCMAccessor> m_pWaveform;
     // The width the waveform accessor was sized for.

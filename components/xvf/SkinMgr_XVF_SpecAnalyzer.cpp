@@ -201,9 +201,13 @@ void CSkinMgr_XVF_SpecAnalyzer::DrawFrom(HDC dc, int sourceChannels, int state, 
     SyncChannels(sourceChannels);
     const COLORREF background = xvf::SkinColor(kBackgroundColor);
     FillSolidRectXYWH(dc, 0, 0, width, height, background);
+    if (!m_Background.IsCreated() || m_Background.GetWidth() != width || m_Background.GetHeight() != height)
+        m_bLayeredBackground = xvf::HasLayers(xvf::kSpecAnalyzerUnderlay, width, height);
+    // Without underlay layers the picture is the colour just filled in: not drawn again.
     if (xvf::BuildBackground(m_Background, width, height, background, xvf::kSpecAnalyzerUnderlay,
                              "Rebuilding XVF-SpecAnalyzer-Background...", "XVF-SpecAnalyzer-Background",
-                             "CSkinMgr_XVF_SpecAnalyzer::Draw() - Background"))
+                             "CSkinMgr_XVF_SpecAnalyzer::Draw() - Background") &&
+        m_bLayeredBackground)
         m_Background.Draw(dc, 0, 0, nullptr);
     Rebuild(width, height);
     if (m_Geometry.bars > 0) {

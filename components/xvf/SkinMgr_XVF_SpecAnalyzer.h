@@ -7,8 +7,8 @@
 // Space held re-reads the settings after the window toggled its level meter.
 
 #include "components/xvf/SkinMgr_XVF_Mode.h"
+#include "components/xvf/XVFModeDrawing.h"
 #include "skin/controls/images/SkinBitmapBuffer.h"
-#include "skin/manager/layers/LayerList.h"
 
 #include <memory>
 #include <vector>
@@ -96,8 +96,9 @@ private:
     bool m_bDynamicLine = true;
     int m_nChannelsInUse = 2;
     int m_nChannelsConfigured = 2;
-    LayerList m_Foreground;
+    xvf::Foreground m_Foreground;
     CSkinBitmapBuffer m_Background;
+    bool m_bLayeredBackground = false;
     CSkinBitmapBuffer m_PeakCurrent;
     CSkinBitmapBuffer m_PeakHistory;
     std::unique_ptr<GAudioCore_FFTAccessor> m_pFFT;

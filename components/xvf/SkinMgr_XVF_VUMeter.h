@@ -8,9 +8,9 @@
 
 #include "audio/AudioCore_LVLAccessor.h"
 #include "components/xvf/SkinMgr_XVF_Mode.h"
+#include "components/xvf/XVFModeDrawing.h"
 #include "skin/controls/images/Bitmap_Alpha.h"
 #include "skin/controls/images/SkinBitmapBuffer.h"
-#include "skin/manager/layers/LayerList.h"
 
 #include <deque>
 #include <memory>
@@ -94,7 +94,7 @@ private:
     int m_nLeftOffset = 3;
     int m_nRightOffset = 3;
     bool m_bRebuild = true;
-    LayerList m_Foreground;
+    xvf::Foreground m_Foreground;
     CSkinBitmapBuffer m_Background;
     CBitmap_Alpha m_Fade;
     GAudioCore_LVLAccessor m_Levels;

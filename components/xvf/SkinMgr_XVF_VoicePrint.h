@@ -8,10 +8,10 @@
 // in the middle of the area; a click with Space held switches the style.
 
 #include "components/xvf/SkinMgr_XVF_Mode.h"
+#include "components/xvf/XVFModeDrawing.h"
 #include "skin/controls/images/Bitmap_8bit.h"
 #include "skin/controls/images/Bitmap_Alpha.h"
 #include "skin/controls/images/FontHandle.h"
-#include "skin/manager/layers/LayerList.h"
 
 #include <ctime>
 #include <memory>
@@ -73,7 +73,7 @@ private:
     CSkinMgr_XVF& m_Window;
     CBitmap_8bit m_Image;
     CBitmap_Alpha m_bmpNotify;
-    LayerList m_Foreground;
+    xvf::Foreground m_Foreground;
     bool m_bSeemless = false;
     bool m_bFroading = false;
     float m_fScale = 25.0f;

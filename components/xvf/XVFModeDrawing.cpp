@@ -4,7 +4,6 @@
 #include "runtime/log/DumpContext.h"
 #include "skin/controls/images/Bitmap_24bit.h"
 #include "skin/manager/SkinMgr.h"
-#include "skin/manager/layers/LayerList.h"
 
 namespace xvf {
 
@@ -59,19 +58,35 @@ bool BuildBackground(CBitmap_24bit& picture, int width, int height, COLORREF col
     return true;
 }
 
-void DrawForeground(LayerList& layers, HDC dc, int overlay, int width, int height, bool followSize,
+bool HasLayers(int first, int width, int height)
+{
+    if (!GSkinMgr)
+        return false;
+    for (int id = first; id < first + 3; ++id) {
+        SkinLayer layer;
+        SkinLayer_Create(*GSkinMgr, id, 0, 0, width, height, layer);
+        if (layer.bInUse)
+            return true;
+    }
+    return false;
+}
+
+void DrawForeground(Foreground& foreground, HDC dc, int overlay, int width, int height, bool followSize,
                     const char* logText)
 {
+    LayerList& layers = foreground.layers;
     if (GSkinMgr && !GSkinMgr->IsSuspended()) {
         const bool stale = followSize && layers.IsCreated() &&
-                           (layers.GetWidth() != width || layers.GetHeight() != height);
+                           (foreground.width != width || foreground.height != height);
         if (!layers.IsCreated() || stale) {
             if (logText)
                 DumpContext::Log(GDumpContext, "%s", logText);
-            layers.Release();
+            foreground.Release();
             const std::vector<BYTE> ids{static_cast<BYTE>(overlay), static_cast<BYTE>(overlay + 1),
                                         static_cast<BYTE>(overlay + 2)};
             layers.Create(*GSkinMgr, ids, 0, 0, width, height, true);
+            foreground.width = width;
+            foreground.height = height;
         }
     }
     if (layers.IsCreated())

@@ -6,9 +6,9 @@
 
 #include "platform/mfc/Afx.h"
 #include "platform/win32/Types.h"
+#include "skin/manager/layers/LayerList.h"
 
 class CBitmap_24bit;
-class LayerList;
 
 namespace xvf {
 
@@ -33,10 +33,26 @@ CString SkinText(const char* path, const char* fallback);
 // empty area.
 bool BuildBackground(CBitmap_24bit& picture, int width, int height, COLORREF color, int underlay,
                      const char* logText, const char* originTag, const char* context);
+// The overlay layers with the size of the area they were made for (a
+// list without a layer in use has no size of its own).
+struct Foreground {
+    LayerList layers;
+    int width = -1;
+    int height = -1;
+
+    void Release()
+    {
+        layers.Release();
+        width = height = -1;
+    }
+};
+
+// Whether any of the three layers from that id is in use over the area.
+bool HasLayers(int first, int width, int height);
 // Paints the overlay layers, creating them first while the skin manager is
 // not suspended: when missing, or also when their size is not width x height
 // and the caller follows the size.
-void DrawForeground(LayerList& layers, HDC dc, int overlay, int width, int height, bool followSize,
+void DrawForeground(Foreground& foreground, HDC dc, int overlay, int width, int height, bool followSize,
                     const char* logText);
 
 // Width and height of the window's area.
