@@ -218,20 +218,21 @@ void CSkinMgr_XVF_SpecAnalyzer::DrawFrom(HDC dc, int sourceChannels, int state, 
         if (values && count > m_nChannelsInUse * kShownValues)
             TakeValues(values, count);
         if (state != 0) {
+            const int bars = m_Geometry.bars;
+            // The bars rise before anything is drawn: a history bar that its
+            // bar covers whole on the same block grid need not be drawn.
+            if (state == 1) {
+                for (int i = 0; i < bars * m_nChannelsInUse; ++i) {
+                    const size_t at = static_cast<size_t>(i);
+                    specanalyzer::Rise(
+                        m_Bars[at], specanalyzer::TargetHeight(m_Values[at], i % bars, bars, m_Geometry.areaHeight),
+                        m_nFallSpeed);
+                }
+            }
             for (int channel = 0; channel < m_nChannelsInUse; ++channel)
                 DrawRow(dc, channel, true);
-            const int bars = m_Geometry.bars;
-            for (int channel = 0; channel < m_nChannelsInUse; ++channel) {
-                if (state == 1) {
-                    for (int i = 0; i < bars; ++i) {
-                        const size_t at = static_cast<size_t>(channel * bars + i);
-                        specanalyzer::Rise(m_Bars[at],
-                                           specanalyzer::TargetHeight(m_Values[at], i, bars, m_Geometry.areaHeight),
-                                           m_nFallSpeed);
-                    }
-                }
+            for (int channel = 0; channel < m_nChannelsInUse; ++channel)
                 DrawRow(dc, channel, false);
-            }
             if (state == 1) {
                 for (SpecAnalyzerBar& bar : m_Bars)
                     specanalyzer::Settle(bar, m_nHaltFrames, m_Geometry.areaHeight);
@@ -322,9 +323,10 @@ void CSkinMgr_XVF_SpecAnalyzer::DrawRow(HDC dc, int channel, bool history)
     const int bars = m_Geometry.bars;
     for (int i = 0; i < bars; ++i) {
         const SpecAnalyzerBar& bar = m_Bars[static_cast<size_t>(channel * bars + i)];
-        const float value = history ? bar.peak : static_cast<float>(bar.height);
-        const int drawn = specanalyzer::DrawnHeight(value, m_Geometry.blockHeight, m_Geometry.areaHeight);
-        if (drawn <= 0)
+        const int g = m_Geometry.blockHeight;
+        const int room = m_Geometry.areaHeight;
+        const int drawn = specanalyzer::DrawnHeight(history ? bar.peak : static_cast<float>(bar.height), g, room);
+        if (drawn <= 0 || (history && drawn <= specanalyzer::DrawnHeight(static_cast<float>(bar.height), g, room)))
             continue;
         const RECT source{0, 0, m_nSegmentWidth, drawn};
         image.Draw(dc, BarX(i), channel == 0 ? area.bottom - drawn : area.top, &source);
