@@ -166,8 +166,7 @@ void CSkinMgr_XVF_SpecAnalyzer::LoadSkin()
     m_bRebuild = true;
     m_Foreground.Release();
     m_Background.Release();
-    m_PeakCurrent.Release();
-    m_PeakHistory.Release();
+    m_BarPicture.Release();
 }
 
 void CSkinMgr_XVF_SpecAnalyzer::LoadConfig()
@@ -211,17 +210,11 @@ void CSkinMgr_XVF_SpecAnalyzer::DrawFrom(HDC dc, int sourceChannels, int state, 
         m_Background.Draw(dc, 0, 0, nullptr);
     Rebuild(width, height);
     if (m_Geometry.bars > 0) {
-        BuildBarImage(m_PeakCurrent, xvf::SkinColor(kCurrentColor), "Rebuilding XVF-SpecAnalyzer-Peak-Current...",
-                      "XVF-SpecAnalyzer-Peak-Current", "CSkinMgr_XVF_SpecAnalyzer::Draw() - Peak-Current");
-        BuildBarImage(m_PeakHistory, xvf::SkinColor(kHistoryColor), "Rebuilding XVF-SpecAnalyzer-Peak-History...",
-                      "XVF-SpecAnalyzer-Peak-History", "CSkinMgr_XVF_SpecAnalyzer::Draw() - Peak-History");
         if (values && count > m_nChannelsInUse * kShownValues)
             TakeValues(values, count);
         if (state != 0) {
-            const int bars = m_Geometry.bars;
-            // The bars rise before anything is drawn: a history bar that its
-            // bar covers whole on the same block grid need not be drawn.
             if (state == 1) {
+                const int bars = m_Geometry.bars;
                 for (int i = 0; i < bars * m_nChannelsInUse; ++i) {
                     const size_t at = static_cast<size_t>(i);
                     specanalyzer::Rise(
@@ -229,23 +222,10 @@ void CSkinMgr_XVF_SpecAnalyzer::DrawFrom(HDC dc, int sourceChannels, int state, 
                         m_nFallSpeed);
                 }
             }
-            for (int channel = 0; channel < m_nChannelsInUse; ++channel)
-                DrawRow(dc, channel, true);
-            for (int channel = 0; channel < m_nChannelsInUse; ++channel)
-                DrawRow(dc, channel, false);
+            DrawBars(dc);
             if (state == 1) {
                 for (SpecAnalyzerBar& bar : m_Bars)
                     specanalyzer::Settle(bar, m_nHaltFrames, m_Geometry.areaHeight);
-            }
-            if (m_nChannelsInUse == 2) {
-                for (int i = 0; i < bars; ++i) {
-                    const bool active = m_Bars[static_cast<size_t>(i)].height > 1 ||
-                                        m_Bars[static_cast<size_t>(bars + i)].height > 1;
-                    const COLORREF color = !m_bDynamicLine ? xvf::SkinColor(kMiddleLineColor)
-                                           : active        ? xvf::SkinColor(kCurrentColor)
-                                                           : xvf::SkinColor(kHistoryColor);
-                    FillSolidRectXYWH(dc, BarX(i), m_Geometry.channel0.bottom + 1, m_nSegmentWidth, 1, color);
-                }
             }
         }
     }
@@ -279,29 +259,6 @@ void CSkinMgr_XVF_SpecAnalyzer::Rebuild(int width, int height)
     m_bRebuild = false;
 }
 
-void CSkinMgr_XVF_SpecAnalyzer::BuildBarImage(CSkinBitmapBuffer& image, COLORREF color, const char* logText,
-                                              const char* originTag, const char* context)
-{
-    const int height = m_Geometry.areaHeight;
-    if (image.IsCreated() && image.GetWidth() == m_nSegmentWidth && image.GetHeight() == height)
-        return;
-    DumpContext::Log(GDumpContext, "%s", logText);
-    image.CreateBlank(m_nSegmentWidth, height, originTag);
-    image.SetOriginTag(originTag);
-    HDC dc = image.GetDC(context);
-    if (!dc)
-        return;
-    FillSolidRectXYWH(dc, 0, 0, m_nSegmentWidth, height, color);
-    COLORREF gap = 0;
-    if (image.FindUnusedColor(gap)) {
-        const int block = m_Geometry.blockHeight;
-        for (int y = block; y < height; y += block + 1)
-            FillSolidRectXYWH(dc, 0, y, m_nSegmentWidth, 1, gap);
-        image.SetTransparentColor(gap);
-    }
-    image.ReleaseDC(dc);
-}
-
 void CSkinMgr_XVF_SpecAnalyzer::TakeValues(const float* values, int count)
 {
     const int bars = m_Geometry.bars;
@@ -314,23 +271,77 @@ void CSkinMgr_XVF_SpecAnalyzer::TakeValues(const float* values, int count)
     }
 }
 
-void CSkinMgr_XVF_SpecAnalyzer::DrawRow(HDC dc, int channel, bool history)
+// Every bar of both rows and the middle line in one picture, blitted once
+// through a key colour: the history bars, then the current bars over them,
+// each a column of blocks whose one-pixel gaps let through what lies below.
+void CSkinMgr_XVF_SpecAnalyzer::DrawBars(HDC dc)
 {
-    const RECT& area = channel == 0 ? m_Geometry.channel0 : m_Geometry.channel1;
-    const CSkinBitmapBuffer& image = history ? m_PeakHistory : m_PeakCurrent;
-    if (!image.IsCreated())
+    const specanalyzer::Geometry& g = m_Geometry;
+    const bool stereo = m_nChannelsInUse == 2;
+    const int top = g.channel0.top;
+    const int width = g.channel0.right - g.channel0.left;
+    const int rows = (stereo ? g.channel1.bottom : g.channel0.bottom) - top;
+    if (width < 1 || rows < 1)
         return;
-    const int bars = m_Geometry.bars;
-    for (int i = 0; i < bars; ++i) {
-        const SpecAnalyzerBar& bar = m_Bars[static_cast<size_t>(channel * bars + i)];
-        const int g = m_Geometry.blockHeight;
-        const int room = m_Geometry.areaHeight;
-        const int drawn = specanalyzer::DrawnHeight(history ? bar.peak : static_cast<float>(bar.height), g, room);
-        if (drawn <= 0 || (history && drawn <= specanalyzer::DrawnHeight(static_cast<float>(bar.height), g, room)))
-            continue;
-        const RECT source{0, 0, m_nSegmentWidth, drawn};
-        image.Draw(dc, BarX(i), channel == 0 ? area.bottom - drawn : area.top, &source);
+    const COLORREF current = xvf::SkinColor(kCurrentColor);
+    const COLORREF history = xvf::SkinColor(kHistoryColor);
+    const COLORREF middle = m_bDynamicLine ? history : xvf::SkinColor(kMiddleLineColor);
+    COLORREF key = RGB(255, 0, 255);
+    for (COLORREF candidate : {RGB(255, 0, 255), RGB(0, 255, 254), RGB(1, 2, 3), RGB(254, 1, 2)}) {
+        key = candidate;
+        if (key != current && key != history && key != middle)
+            break;
     }
+    if (!m_BarPicture.IsCreated() || m_BarPicture.GetWidth() != width || m_BarPicture.GetHeight() != rows) {
+        m_BarPicture.CreateBlank(width, rows, "XVF-SpecAnalyzer-Bars");
+        m_BarPicture.SetOriginTag("XVF-SpecAnalyzer-Bars");
+    }
+    if (!m_BarPicture.IsCreated())
+        return;
+    const auto put = [&](int x, int y, int run, COLORREF color) {
+        BYTE* pixel = m_BarPicture.GetPixelPtr(x, y);
+        for (int i = 0; pixel && i < run; ++i, pixel += 3) {
+            pixel[0] = GetBValue(color);
+            pixel[1] = GetGValue(color);
+            pixel[2] = GetRValue(color);
+        }
+    };
+    for (int y = 0; y < rows; ++y)
+        put(0, y, width, key);
+
+    const int block = g.blockHeight;
+    const int bars = g.bars;
+    // A column of blocks drawn-height high from the row first, gaps every block + 1 rows.
+    const auto column = [&](int x, int first, int drawn, COLORREF color) {
+        for (int offset = 0; offset < drawn; ++offset) {
+            if (offset % (block + 1) != block)
+                put(x, first + offset, std::min(m_nSegmentWidth, width - x), color);
+        }
+    };
+    for (int channel = 0; channel < m_nChannelsInUse; ++channel) {
+        const RECT& area = channel == 0 ? g.channel0 : g.channel1;
+        for (int i = 0; i < bars; ++i) {
+            const SpecAnalyzerBar& bar = m_Bars[static_cast<size_t>(channel * bars + i)];
+            const int peak = specanalyzer::DrawnHeight(bar.peak, block, g.areaHeight);
+            const int now = specanalyzer::DrawnHeight(static_cast<float>(bar.height), block, g.areaHeight);
+            const int x = BarX(i);
+            // The first row counts from the image's top, as the block grid does.
+            const auto first = [&](int drawn) { return (channel == 0 ? area.bottom - drawn : area.top) - top; };
+            if (peak > now)
+                column(x, first(peak), peak, history);
+            column(x, first(now), now, current);
+        }
+    }
+    if (stereo) {
+        const int line = g.channel0.bottom + 1 - top;
+        for (int i = 0; i < bars; ++i) {
+            const bool active =
+                m_Bars[static_cast<size_t>(i)].height > 1 || m_Bars[static_cast<size_t>(bars + i)].height > 1;
+            put(BarX(i), line, std::min(m_nSegmentWidth, width - BarX(i)), m_bDynamicLine && active ? current : middle);
+        }
+    }
+    m_BarPicture.SetTransparentColor(key);
+    m_BarPicture.Draw(dc, 0, top, nullptr);
 }
 
 void CSkinMgr_XVF_SpecAnalyzer::Wheel(short delta)

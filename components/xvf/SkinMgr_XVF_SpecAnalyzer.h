@@ -79,10 +79,8 @@ public:
 private:
     void SyncChannels(int sourceChannels);
     void Rebuild(int width, int height);
-    void BuildBarImage(CSkinBitmapBuffer& image, COLORREF color, const char* logText, const char* originTag,
-                       const char* context);
     void TakeValues(const float* values, int count);
-    void DrawRow(HDC dc, int channel, bool history);
+    void DrawBars(HDC dc);
     int BarX(int bar) const { return m_Geometry.margin + bar * (m_nSegmentWidth + 1); }
 
     CSkinMgr_XVF& m_Window;
@@ -99,7 +97,7 @@ private:
     xvf::Foreground m_Foreground;
     CSkinBitmapBuffer m_Background;
     bool m_bLayeredBackground = false;
-    CSkinBitmapBuffer m_PeakCurrent;
-    CSkinBitmapBuffer m_PeakHistory;
+    // Both rows of bars and the middle line, made again only for a new size.
+    CSkinBitmapBuffer m_BarPicture;
     std::unique_ptr<GAudioCore_FFTAccessor> m_pFFT;
 };
