@@ -118,6 +118,10 @@ private:
     void ToggleLevelMeter();
     void Repaint();
     void RebuildGradient();
+    // The gradient cut into segments of that width from the left offset,
+    // gaps and margin in the background colour; kept while they stay. Null
+    // without a gradient.
+    const CSkinBitmapBuffer* CutGradient(int segmentWidth, int leftOffset, COLORREF background);
     void DrawFrame(HDC dc, int width, int height);
     void DrawPlugin(HDC dc, int width, int height);
     void EnterFullscreen();
@@ -139,6 +143,10 @@ private:
     int m_nMeterHeight = 7;
     bool m_bGradientDirty = true;
     CSkinBitmapBuffer m_Gradient;
+    CSkinBitmapBuffer m_CutGradient;
+    int m_nCutSegmentWidth = 0;
+    int m_nCutLeftOffset = 0;
+    COLORREF m_CutBackground = 0;
     // The frame's off-screen picture, kept while the window's size stays.
     CXVFFrameBuffer m_FrameBuffer;
     std::unique_ptr<GAudioCore_LVLAccessor> m_pLevels;

@@ -267,4 +267,24 @@ TEST_F(XVFModeTest, AFullScaleToneReachesTheTopOfTheAnalyzerWhileItPlays)
     EXPECT_TRUE(quorix::test::PumpUntil([&] { return Shown(3 + 4 * 4 + 1, 2) == kOrange; }));
 }
 
+TEST_F(XVFModeTest, TheLevelMeterFillsSegmentsUpToEachChannelsLevel)
+{
+    Register("quorix_cfg/xvf:level_meter", ConfigKind_Bool, "true");
+    MakeEffects<CSkinMgr_XVF_SpecAnalyzer>(0, 200, 60);
+    // Full scale on the left, silence on the right.
+    Load({media::Wav("xvf-meter.wav", "20 square 100 sine 0 gain 1")});
+    player->Play();
+    ASSERT_TRUE(quorix::test::PumpUntil([&] { return core->IsPlaying(); }));
+    const COLORREF high = RGB(0xDE, 0x4A, 0x00);
+    // 32768 on 200 pixels with bars 3 wide: to column 200, cut every 4 from the margin of 3.
+    ASSERT_TRUE(quorix::test::PumpUntil([&] { return Shown(199, 4) == high; }));
+    EXPECT_EQ(Shown(197, 4), high);
+    EXPECT_EQ(Shown(198, 4), kPaper) << "a gap";
+    EXPECT_EQ(Shown(1, 4), kPaper) << "the margin";
+    EXPECT_EQ(Shown(3, 4), RGB(0xD6, 0xD2, 0xC7)) << "the low end";
+    EXPECT_EQ(Shown(0, 0), kPaper);
+    EXPECT_EQ(Shown(3, 60 - 4), kPaper) << "the right channel is silent";
+    EXPECT_EQ(Shown(199, 60 - 4), kPaper);
+}
+
 }  // namespace
