@@ -68,11 +68,7 @@ CSkinMgr_XVF_Oscilloscope::~CSkinMgr_XVF_Oscilloscope() = default;
 
 bool CSkinMgr_XVF_Oscilloscope::Init()
 {
-    if (!MarkInitialized())
-        return false;
-    LoadSkin();
-    LoadConfig();
-    return true;
+    return InitSkinAndConfig();
 }
 
 void CSkinMgr_XVF_Oscilloscope::LoadSkin()
@@ -146,17 +142,11 @@ void CSkinMgr_XVF_Oscilloscope::BuildBackground(int width, int height)
 
 void CSkinMgr_XVF_Oscilloscope::Wheel(short delta)
 {
-    int resolution = m_nResolution;
-    if (delta < 0) {
-        if (resolution >= kMinResolution + 1)
-            --resolution;
-    } else if (resolution < kMaxResolution) {
-        ++resolution;
-    }
-    if (resolution == m_nResolution)
+    const int value = xvf::WheelStep(m_nResolution, delta, kMinResolution, kMaxResolution);
+    if (value == m_nResolution)
         return;
-    m_nResolution = resolution;
-    xvf::StoreInt(kResolutionSetting, resolution);
+    m_nResolution = value;
+    xvf::StoreInt(kResolutionSetting, value);
 }
 
 void CSkinMgr_XVF_Oscilloscope::Click()

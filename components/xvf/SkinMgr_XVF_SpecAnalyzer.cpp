@@ -154,11 +154,7 @@ CSkinMgr_XVF_SpecAnalyzer::~CSkinMgr_XVF_SpecAnalyzer() = default;
 
 bool CSkinMgr_XVF_SpecAnalyzer::Init()
 {
-    if (!MarkInitialized())
-        return false;
-    LoadSkin();
-    LoadConfig();
-    return true;
+    return InitSkinAndConfig();
 }
 
 void CSkinMgr_XVF_SpecAnalyzer::LoadSkin()
@@ -346,17 +342,11 @@ void CSkinMgr_XVF_SpecAnalyzer::DrawBars(HDC dc)
 
 void CSkinMgr_XVF_SpecAnalyzer::Wheel(short delta)
 {
-    int width = m_nSegmentWidth;
-    if (delta < 0) {
-        if (width >= kMinSegmentWidth + 1)
-            --width;
-    } else if (width < kMaxSegmentWidth) {
-        ++width;
-    }
-    if (width == m_nSegmentWidth)
+    const int value = xvf::WheelStep(m_nSegmentWidth, delta, kMinSegmentWidth, kMaxSegmentWidth);
+    if (value == m_nSegmentWidth)
         return;
-    m_nSegmentWidth = width;
-    xvf::StoreInt(kSegmentWidthSetting, width);
+    m_nSegmentWidth = value;
+    xvf::StoreInt(kSegmentWidthSetting, value);
     m_bRebuild = true;
 }
 

@@ -89,10 +89,8 @@ CSkinMgr_XVF_VUMeter::~CSkinMgr_XVF_VUMeter() = default;
 
 bool CSkinMgr_XVF_VUMeter::Init()
 {
-    if (!MarkInitialized())
+    if (!InitSkinAndConfig())
         return false;
-    LoadSkin();
-    LoadConfig();
     ClearHistory();
     return true;
 }
@@ -300,17 +298,11 @@ void CSkinMgr_XVF_VUMeter::DrawFade(HDC dc, int width, int height, COLORREF back
 
 void CSkinMgr_XVF_VUMeter::Wheel(short delta)
 {
-    int width = m_nSegmentWidth;
-    if (delta < 0) {
-        if (width > kMinSegmentWidth)
-            --width;
-    } else if (width < kMaxSegmentWidth) {
-        ++width;
-    }
-    if (width == m_nSegmentWidth)
+    const int value = xvf::WheelStep(m_nSegmentWidth, delta, kMinSegmentWidth, kMaxSegmentWidth);
+    if (value == m_nSegmentWidth)
         return;
-    m_nSegmentWidth = width;
-    xvf::StoreInt(kSegmentWidthSetting, width);
+    m_nSegmentWidth = value;
+    xvf::StoreInt(kSegmentWidthSetting, value);
 }
 
 void CSkinMgr_XVF_VUMeter::Click()

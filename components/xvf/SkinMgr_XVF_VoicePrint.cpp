@@ -120,10 +120,8 @@ CSkinMgr_XVF_VoicePrint::~CSkinMgr_XVF_VoicePrint() = default;
 
 bool CSkinMgr_XVF_VoicePrint::Init()
 {
-    if (!MarkInitialized())
+    if (!InitSkinAndConfig())
         return false;
-    LoadSkin();
-    LoadConfig();
     m_nMarker = xvf::Height(m_Window.m_Rect) - 1;
     return true;
 }
