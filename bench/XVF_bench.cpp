@@ -1,6 +1,7 @@
-// The visual-effects window while a song plays on the "no sound" device:
-// one frame (the feed of the task "XVF_FFTFlush" and the paint that
-// "XVF_DoFrame" asks for) with the minimal effect, goal at most 0.3 ms; and
+// The visual-effects window while a song plays on the "no sound" device,
+// with the built-in skin's colours and layers: one frame of each built-in
+// effect in the built-in skin's area (the feeds of the task "XVF_FFTFlush"
+// and the paint that "XVF_DoFrame" asks for), goal at most 0.5 ms each; and
 // the two tasks while the window is hidden or the player stopped, goal no
 // run of either at all (both suspended).
 
@@ -13,8 +14,10 @@
 #include "runtime/tasks/TaskMgr.h"
 #include "runtime/tasks/WindowTaskTimerHost.h"
 #include "runtime/windows/WindowUtils.h"
+#include "skin/manager/SkinMgr.h"
 #include "tests/platform/audiolib/Media.h"
 #include "tests/runtime/MessagePump.h"
+#include "tests/skin/manager/BuiltinSkinFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,10 +42,10 @@ std::atomic<int> g_taskRuns{0};
 void CALLBACK CountRun(HWND, UINT, UINT_PTR, DWORD) { ++g_taskRuns; }
 
 // The audio core playing a long song, a top-level window holding the
-// visual-effects window at the default frame window's size, and the two
-// tasks at their intervals.
+// visual-effects window where the built-in skin puts it, and the two tasks
+// at their intervals.
 struct Stage {
-    Stage()
+    explicit Stage(int mode = 0)
     {
         setenv("SDL_AUDIODRIVER", "quorix-bench-none", 1);
         audiolib::Clock::SetRate(1.0);
@@ -51,7 +54,19 @@ struct Stage {
         Setting("quorix_cfg/playback:volume_control_type", ConfigKind_Int, 0);
         Setting("quorix_cfg/playback/crossfade:enabled", ConfigKind_Bool, 0);
         Setting("quorix_cfg/xvf:enabled", ConfigKind_Bool, 1);
-        Setting("quorix_cfg/xvf:mode", ConfigKind_Int, 0);
+        Setting("quorix_cfg/xvf:mode", ConfigKind_Int, mode);
+        Setting("quorix_cfg/xvf/spectrum_analyzer:segment_width", ConfigKind_Int, 3);
+        Setting("quorix_cfg/xvf/spectrum_analyzer:halt_frames", ConfigKind_Int, 10);
+        Setting("quorix_cfg/xvf/spectrum_analyzer:dynamic_line", ConfigKind_Bool, 1);
+        Setting("quorix_cfg/xvf/spectrum_analyzer:show_stereo", ConfigKind_Bool, 1);
+        Setting("quorix_cfg/xvf/oscilloscope:resolution", ConfigKind_Int, 2);
+        Setting("quorix_cfg/xvf/vu_meter:segment_width", ConfigKind_Int, 2);
+        Setting("quorix_cfg/xvf/vu_meter:color_mode", ConfigKind_Int, 2);
+        g_ConfigSettings.GetOrAddValue("quorix_cfg/xvf/voice_print:scale", ConfigKind_Float, 1, 1).SetFirstFloat(25.0f);
+        const std::string skinText = quorix::test::ResourceBytes(802, "Config");
+        skin.GetSkinConfig().Parse(skinText.c_str(), ConfigParse_Full, false);
+        skin.LoadColorTable();
+        GSkinMgr = &skin;
         Setting("quorix_cfg/xvf:frame_rate", ConfigKind_Int, 40);
         Setting("quorix_cfg/xvf:level_meter", ConfigKind_Bool, 1);
         Setting("quorix_cfg/skin_mgr/xvf:enabled", ConfigKind_Bool, 1);
@@ -61,14 +76,14 @@ struct Stage {
         const std::string mp3 = media::Mp3Of(media::Wav("xvf.wav", "60 pinknoise vol 0.5"), "xvf.mp3");
         ready = ready && core.OpenFile(mp3.c_str(), AUDIOFORMAT_MPEG, Ended, nullptr);
         RegisterWndClass("Quorix_BenchOwner_WndClass", 0, nullptr, nullptr, nullptr);
-        owner.CreateEx(0, "Quorix_BenchOwner_WndClass", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 130, nullptr,
+        owner.CreateEx(0, "Quorix_BenchOwner_WndClass", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 400, 180, nullptr,
                        nullptr);
         timers = std::make_unique<WindowTaskTimerHost>(owner.m_hWnd);
         SetTaskTimerHost(timers.get());
         tasks.AddTask("XVF_DoFrame", CountRun, 25, true, TASK_KIND_TIMER);
         tasks.AddTask("XVF_FFTFlush", CountRun, 25, true, TASK_KIND_TIMER);
         GTaskMgr = &tasks;
-        window.m_Rect = RECT{10, 10, 391, 117};
+        window.m_Rect = RECT{8, 114, 392, 172};
         window.m_bAvailable = true;
         window.m_nMode = CSkinEmbedding::Mode_Dynamic;
         ready = ready && window.Create(&owner);
@@ -83,8 +98,10 @@ struct Stage {
         SetTaskTimerHost(nullptr);
         core.Close();
         g_pAudioCore = nullptr;
+        GSkinMgr = nullptr;
     }
 
+    CSkinMgr skin;
     GAudioCore core;
     CWnd owner;
     std::unique_ptr<WindowTaskTimerHost> timers;
@@ -93,9 +110,10 @@ struct Stage {
     bool ready = false;
 };
 
+// Arg: the effect (0 spectrum analyzer, 1 oscilloscope, 2 VU meter, 3 voice print).
 void BM_XVF_Frame(benchmark::State& state)
 {
-    Stage stage;
+    Stage stage(static_cast<int>(state.range(0)));
     if (!stage.ready) {
         state.SkipWithError("no stage");
         return;
@@ -103,13 +121,15 @@ void BM_XVF_Frame(benchmark::State& state)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     for (auto _ : state) {
         stage.window.SampleLevels();
+        stage.window.AddColumn();
         stage.window.Invalidate(FALSE);
         stage.window.UpdateWindow();
     }
+    state.counters["mode"] = stage.window.GetMode();
     state.counters["running"] = stage.window.IsRunning() ? 1 : 0;
     state.counters["visible"] = stage.window.IsVisible() ? 1 : 0;
 }
-BENCHMARK(BM_XVF_Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_XVF_Frame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 // The same frame over the whole screen.
 void BM_XVF_FullScreenFrame(benchmark::State& state)
@@ -123,6 +143,7 @@ void BM_XVF_FullScreenFrame(benchmark::State& state)
     quorix::test::PumpWaiting();
     for (auto _ : state) {
         stage.window.SampleLevels();
+        stage.window.AddColumn();
         stage.window.Invalidate(FALSE);
         stage.window.UpdateWindow();
     }

@@ -9,6 +9,7 @@
 
 #include "components/SkinEmbedding.h"
 #include "components/xvf/SkinMgr_XVF_Mode.h"
+#include "components/xvf/XVFFrameBuffer.h"
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/windows/Wnd.h"
 #include "runtime/locks/CriticalSectionLock.h"
@@ -49,6 +50,8 @@ public:
     bool IsVisible() const;
     void SetFullscreen(bool fullScreen);
     bool IsFullscreen() const { return m_bFullscreen; }
+    // "XVF", or "XVF[F]" while full screen.
+    const CString& GetName() const { return m_strName; }
     void UpdateDoFrameTask();
     void UpdateActiveState();
     void HandleModeWheel(UINT flags, short delta, CPoint point);
@@ -60,6 +63,7 @@ public:
     bool IsLevelMeterShown() const { return m_bLevelMeter; }
     int GetMeterHeight() const { return m_nMeterHeight; }
     int GetFrameRate() const { return m_nFrameRate; }
+    const CXVFFrameBuffer& GetFrameBuffer() const { return m_FrameBuffer; }
     CSkinMgr_XVF_Mode* GetModeObject(int mode) const;
     void ShowHide(bool show);
     // The level meter over a mode's picture: segments of that width from
@@ -114,6 +118,10 @@ private:
     void ToggleLevelMeter();
     void Repaint();
     void RebuildGradient();
+    // The gradient cut into segments of that width from the left offset,
+    // gaps and margin in the background colour; kept while they stay. Null
+    // without a gradient.
+    const CSkinBitmapBuffer* CutGradient(int segmentWidth, int leftOffset, COLORREF background);
     void DrawFrame(HDC dc, int width, int height);
     void DrawPlugin(HDC dc, int width, int height);
     void EnterFullscreen();
@@ -135,6 +143,12 @@ private:
     int m_nMeterHeight = 7;
     bool m_bGradientDirty = true;
     CSkinBitmapBuffer m_Gradient;
+    CSkinBitmapBuffer m_CutGradient;
+    int m_nCutSegmentWidth = 0;
+    int m_nCutLeftOffset = 0;
+    COLORREF m_CutBackground = 0;
+    // The frame's off-screen picture, kept while the window's size stays.
+    CXVFFrameBuffer m_FrameBuffer;
     std::unique_ptr<GAudioCore_LVLAccessor> m_pLevels;
     std::unique_ptr<GAudioCore_FFTAccessor> m_pPluginFFT;
     // The picture a plug-in draws into, kept between its frames.

@@ -43,6 +43,16 @@ protected:
         m_bInitialized = true;
         return true;
     }
+    // For Init: the first time marks the effect and loads its skin and
+    // settings; false, doing nothing, after that.
+    bool InitSkinAndConfig()
+    {
+        if (!MarkInitialized())
+            return false;
+        LoadSkin();
+        LoadConfig();
+        return true;
+    }
 
 private:
     bool m_bInitialized = false;

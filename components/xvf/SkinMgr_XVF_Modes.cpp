@@ -1,13 +1,16 @@
 #include "components/xvf/SkinMgr_XVF_Modes.h"
 
-#include "components/xvf/SkinMgr_XVF_MinimalMode.h"
+#include "components/xvf/SkinMgr_XVF_Oscilloscope.h"
+#include "components/xvf/SkinMgr_XVF_SpecAnalyzer.h"
+#include "components/xvf/SkinMgr_XVF_VUMeter.h"
+#include "components/xvf/SkinMgr_XVF_VoicePrint.h"
 
-// Each slot gets its effect's own class once that exists; until then the
-// minimal effect draws in all four.
 CSkinMgr_XVF::Modes MakeBuiltinXVFModes(CSkinMgr_XVF& window)
 {
     CSkinMgr_XVF::Modes modes;
-    for (auto& mode : modes)
-        mode = std::make_unique<CSkinMgr_XVF_MinimalMode>(window);
+    modes[CSkinMgr_XVF::Mode_SpecAnalyzer] = std::make_unique<CSkinMgr_XVF_SpecAnalyzer>(window);
+    modes[CSkinMgr_XVF::Mode_Oscilloscope] = std::make_unique<CSkinMgr_XVF_Oscilloscope>(window);
+    modes[CSkinMgr_XVF::Mode_VUMeter] = std::make_unique<CSkinMgr_XVF_VUMeter>(window);
+    modes[CSkinMgr_XVF::Mode_VoicePrint] = std::make_unique<CSkinMgr_XVF_VoicePrint>(window);
     return modes;
 }

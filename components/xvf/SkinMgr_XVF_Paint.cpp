@@ -7,7 +7,6 @@
 #include "platform/mfc/gdi/PaintDC.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/drawing/GdiHelpers.h"
-#include "skin/controls/images/AFMemoryDC.h"
 #include "skin/manager/SkinMgr.h"
 
 #include <algorithm>
@@ -43,13 +42,15 @@ void CSkinMgr_XVF::OnPaint()
         CPaintDC paint(this);
         RECT client{};
         GetClientRect(&client);
-        AFMemoryDC buffer(&paint, &client);
-        const COLORREF background = SkinColor(kBackgroundColor);
-        FillSolidRect(buffer.GetSafeHdc(), client, background);
-        ::SetBkMode(buffer.GetSafeHdc(), TRANSPARENT);
-        ::SetBkColor(buffer.GetSafeHdc(), background);
-        if (g_pAudioCore && !g_pAudioCore->IsStopped() && m_bEffectEnabled)
-            DrawFrame(buffer.GetSafeHdc(), client.right, client.bottom);
+        if (HDC buffer = m_FrameBuffer.Prepare(paint.GetSafeHdc(), client.right, client.bottom)) {
+            const COLORREF background = SkinColor(kBackgroundColor);
+            FillSolidRect(buffer, client, background);
+            ::SetBkMode(buffer, TRANSPARENT);
+            ::SetBkColor(buffer, background);
+            if (g_pAudioCore && !g_pAudioCore->IsStopped() && m_bEffectEnabled)
+                DrawFrame(buffer, client.right, client.bottom);
+            m_FrameBuffer.Present(paint.GetSafeHdc());
+        }
     }
     Unlock();
 }
@@ -94,6 +95,7 @@ void CSkinMgr_XVF::RebuildGradient()
 {
     DumpContext::Log(GDumpContext, "%s: Rebuilding LevelMeter-Gradient", m_strName.GetString());
     m_bGradientDirty = false;
+    m_CutGradient.Release();
     const int width = m_Rect.right - m_Rect.left;
     const int height = m_nMeterHeight;
     if (width <= 0 || height <= 0) {
@@ -137,17 +139,40 @@ void CSkinMgr_XVF::DrawLevelMeter(HDC dc, int segmentWidth, int leftOffset, COLO
 
     FillSolidRectXYWH(dc, 0, 0, width, meter + 2, background);
     FillSolidRectXYWH(dc, 0, height - meter - 2, width, meter + 2, background);
-    if (m_Gradient.IsCreated()) {
-        m_Gradient.Draw(dc, 0, 1, nullptr);
-        m_Gradient.Draw(dc, 0, bottom, nullptr);
+    // Each bar is the segmented gradient up to its level; beyond, the margin
+    // and the gaps lies the background.
+    if (const CSkinBitmapBuffer* cut = CutGradient(segmentWidth, leftOffset, background)) {
+        const RECT top{0, 0, std::min(left + leftOffset, width), meter};
+        const RECT low{0, 0, std::min(right + leftOffset, width), meter};
+        if (top.right > 0)
+            cut->Draw(dc, 0, 1, &top);
+        if (low.right > 0)
+            cut->Draw(dc, 0, bottom, &low);
     }
-    FillSolidRectXYWH(dc, left + leftOffset, 1, width - left + 1, meter, background);
-    FillSolidRectXYWH(dc, right + leftOffset, bottom, width - right + 1, meter, background);
-    FillSolidRectXYWH(dc, 0, 1, leftOffset, meter, background);
-    FillSolidRectXYWH(dc, 0, bottom, leftOffset, meter, background);
-    const int end = std::max(left, right) + pitch;
-    for (int x = leftOffset - 1; x < end; x += pitch) {
-        FillSolidRectXYWH(dc, x, 1, 1, meter, background);
-        FillSolidRectXYWH(dc, x, bottom, 1, meter, background);
+}
+
+const CSkinBitmapBuffer* CSkinMgr_XVF::CutGradient(int segmentWidth, int leftOffset, COLORREF background)
+{
+    if (!m_Gradient.IsCreated()) {
+        m_CutGradient.Release();
+        return nullptr;
     }
+    const int width = m_Gradient.GetWidth();
+    const int height = m_Gradient.GetHeight();
+    if (m_CutGradient.IsCreated() && m_CutGradient.GetWidth() == width && m_CutGradient.GetHeight() == height &&
+        m_nCutSegmentWidth == segmentWidth && m_nCutLeftOffset == leftOffset && m_CutBackground == background)
+        return &m_CutGradient;
+    m_CutGradient.CreateBlank(width, height, "LevelMeter-Segments");
+    HDC dc = m_CutGradient.GetDC("CSkinMgr_XVF::CutGradient()");
+    if (!dc)
+        return nullptr;
+    m_Gradient.Draw(dc, 0, 0, nullptr);
+    FillSolidRectXYWH(dc, 0, 0, leftOffset, height, background);
+    for (int x = leftOffset - 1; x < width; x += segmentWidth + 1)
+        FillSolidRectXYWH(dc, x, 0, 1, height, background);
+    m_CutGradient.ReleaseDC(dc);
+    m_nCutSegmentWidth = segmentWidth;
+    m_nCutLeftOffset = leftOffset;
+    m_CutBackground = background;
+    return &m_CutGradient;
 }

@@ -28,6 +28,15 @@ inline void StoreBool(const char* path, bool value)
         setting->SetFirstBool(value);
 }
 
+// One wheel step of a setting within [low, high]: down by one for a
+// negative delta, else up by one.
+inline int WheelStep(int value, short delta, int low, int high)
+{
+    if (delta < 0)
+        return value > low ? value - 1 : value;
+    return value < high ? value + 1 : value;
+}
+
 inline void StoreInt(const char* path, int value)
 {
     if (CConfigValue* setting = g_ConfigSettings.FindValue(path))

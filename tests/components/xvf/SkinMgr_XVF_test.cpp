@@ -240,3 +240,23 @@ TEST_F(XVFWindowTest, FullScreenCoversTheScreenOnTopAndLeavingRestoresThePlaceEx
     EXPECT_EQ(rect.right - rect.left, 200);
     EXPECT_EQ(window->GetMeterHeight(), 7);
 }
+
+TEST_F(XVFWindowTest, FramesReuseOneBufferWhileTheSizeStays)
+{
+    Make();
+    ASSERT_NO_FATAL_FAILURE(Play());
+    window->SetFullscreen(true);
+    EXPECT_EQ(Shown(20, 20), kModeColors[0]);
+    const HBITMAP first = window->GetFrameBuffer().GetBitmap();
+    ASSERT_NE(first, nullptr);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(Shown(20, 20), kModeColors[0]);
+        EXPECT_EQ(window->GetFrameBuffer().GetBitmap(), first);
+    }
+    window->SetFullscreen(false);
+    EXPECT_EQ(Shown(20, 20), kModeColors[0]);
+    BITMAP size{};
+    ASSERT_TRUE(::GetObject(window->GetFrameBuffer().GetBitmap(), sizeof(size), &size));
+    EXPECT_EQ(size.bmWidth, 200);
+    EXPECT_EQ(size.bmHeight, 50);
+}

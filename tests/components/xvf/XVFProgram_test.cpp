@@ -68,15 +68,16 @@ protected:
         return windows ? windows->GetXVF() : nullptr;
     }
 
-    // The colours along a row of the effect's lower half.
-    static std::set<COLORREF> RowColors(CSkinMgr_XVF& effects)
+    // The colours of the effect's picture.
+    static std::set<COLORREF> Colors(CSkinMgr_XVF& effects)
     {
         RECT client{};
         effects.GetClientRect(&client);
         const HDC dc = ::GetDC(effects.m_hWnd);
         std::set<COLORREF> colors;
-        for (int x = 0; x < client.right; ++x)
-            colors.insert(::GetPixel(dc, x, client.bottom * 3 / 4));
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                colors.insert(::GetPixel(dc, x, y));
         ::ReleaseDC(effects.m_hWnd, dc);
         return colors;
     }
@@ -118,7 +119,7 @@ TEST_F(XVFProgramTest, TheEffectAnimatesWhilePlayingAndItsTasksRestOtherwise)
                        pluginLoaded = IsLoaded();
                    }},
                   {[&] {
-                       playingColors = RowColors(*Effects());
+                       playingColors = Colors(*Effects());
                        return playingColors.size() > 1;
                    },
                    [] {}},
@@ -141,7 +142,7 @@ TEST_F(XVFProgramTest, TheEffectAnimatesWhilePlayingAndItsTasksRestOtherwise)
                        EXPECT_FALSE(GTaskMgr->IsTaskExecuting("XVF_FFTFlush"));
                        effects.Invalidate(FALSE);
                        effects.UpdateWindow();
-                       stoppedColors = RowColors(effects);
+                       stoppedColors = Colors(effects);
                    }},
               });
     // Stage 2 comes once bars show over the background.

@@ -1,0 +1,103 @@
+#pragma once
+// The spectrum analyzer (mode 0): the lower half of a 1024-point spectrum as
+// a row of bars of stacked blocks, one row for the mixed channels or two
+// mirrored rows (channel 0 growing up, channel 1 growing down). A bar jumps
+// up at once and falls at a fixed speed; a history bar behind it is held for
+// some frames and then sinks. The wheel changes the bar width; a click with
+// Space held re-reads the settings after the window toggled its level meter.
+
+#include "components/xvf/SkinMgr_XVF_Mode.h"
+#include "components/xvf/XVFModeDrawing.h"
+#include "skin/controls/images/SkinBitmapBuffer.h"
+
+#include <memory>
+#include <vector>
+
+class CSkinMgr_XVF;
+class GAudioCore_FFTAccessor;
+
+struct SpecAnalyzerBar {
+    int32_t height = 0;
+    float peak = 0.0f;
+    int32_t haltCounter = 0;
+};
+
+// The analyzer's arithmetic, apart from any drawing.
+namespace specanalyzer {
+
+struct Geometry {
+    RECT channel0{};  // left, top, right, bottom
+    RECT channel1{};  // all zero in mono
+    int bars = 0;     // per channel; 0 when nothing fits
+    int blockHeight = 1;
+    int areaHeight = 0;
+    int margin = 1;
+};
+
+// For an area of width x height with bars segmentWidth wide; meterHeight is
+// the level meter's bar height, 0 while it is off.
+Geometry Layout(int width, int height, int segmentWidth, int channels, int meterHeight);
+// Values between two bars' samples: 256 / bars rounded half up.
+int Step(int bars);
+// Where bar i of a channel takes its value in the accessor's floats.
+int SampleIndex(int bar, int bars, int channels, int channel);
+// The height a value asks of bar i of n, within [0, areaHeight].
+int TargetHeight(float value, int bar, int bars, int areaHeight);
+// A height on the block grid as drawn: rounded to whole blocks, at most areaHeight.
+int DrawnHeight(float height, int blockHeight, int areaHeight);
+// One frame of a playing bar: the current height rises to the target or falls.
+void Rise(SpecAnalyzerBar& bar, int target, int fallSpeed);
+// After the frame's bars were drawn: the history bar follows, holds or sinks.
+void Settle(SpecAnalyzerBar& bar, int haltFrames, int areaHeight);
+int FallSpeed(int height, bool fullScreen);
+
+}  // namespace specanalyzer
+
+class CSkinMgr_XVF_SpecAnalyzer : public CSkinMgr_XVF_Mode {
+public:
+    explicit CSkinMgr_XVF_SpecAnalyzer(CSkinMgr_XVF& window);
+    ~CSkinMgr_XVF_SpecAnalyzer() override;
+
+    bool Init() override;
+    void LoadSkin() override;
+    void LoadConfig() override;
+    void Draw(HDC dc) override;
+    void Wheel(short delta) override;
+    void Click() override;
+
+    // One frame from given data: the source's channel count (-1 none), the
+    // channel state (0 stopped, 1 playing, 2 stalled, 3 paused) and the
+    // spectrum when a fresh one was read (null keeps the last values).
+    void DrawFrom(HDC dc, int sourceChannels, int state, const float* values, int count);
+
+    int GetSegmentWidth() const { return m_nSegmentWidth; }
+    int GetChannelsInUse() const { return m_nChannelsInUse; }
+    const specanalyzer::Geometry& GetGeometry() const { return m_Geometry; }
+    const std::vector<SpecAnalyzerBar>& GetBars() const { return m_Bars; }
+    int GetFallSpeed() const { return m_nFallSpeed; }
+
+private:
+    void SyncChannels(int sourceChannels);
+    void Rebuild(int width, int height);
+    void TakeValues(const float* values, int count);
+    void DrawBars(HDC dc);
+    int BarX(int bar) const { return m_Geometry.margin + bar * (m_nSegmentWidth + 1); }
+
+    CSkinMgr_XVF& m_Window;
+    specanalyzer::Geometry m_Geometry;
+    std::vector<SpecAnalyzerBar> m_Bars;
+    std::vector<float> m_Values;
+    int m_nSegmentWidth = 2;
+    int m_nFallSpeed = 5;
+    int m_nHaltFrames = 10;
+    bool m_bRebuild = true;
+    bool m_bDynamicLine = true;
+    int m_nChannelsInUse = 2;
+    int m_nChannelsConfigured = 2;
+    xvf::Foreground m_Foreground;
+    CSkinBitmapBuffer m_Background;
+    bool m_bLayeredBackground = false;
+    // Both rows of bars and the middle line, made again only for a new size.
+    CSkinBitmapBuffer m_BarPicture;
+    std::unique_ptr<GAudioCore_FFTAccessor> m_pFFT;
+};

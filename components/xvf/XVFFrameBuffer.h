@@ -1,0 +1,33 @@
+#pragma once
+// The off-screen picture the visual-effects window paints a frame into and
+// then copies to the screen in one step. Unlike a buffer made per paint, it
+// is kept between frames and made again only when the size changes, so that
+// a full-screen effect does not allocate a screen-sized bitmap 40 times a
+// second. Main thread only.
+
+#include "platform/win32/Types.h"
+
+class CXVFFrameBuffer {
+public:
+    CXVFFrameBuffer() = default;
+    ~CXVFFrameBuffer() { Release(); }
+    CXVFFrameBuffer(const CXVFFrameBuffer&) = delete;
+    CXVFFrameBuffer& operator=(const CXVFFrameBuffer&) = delete;
+
+    // A memory DC over a width x height bitmap compatible with the target;
+    // the same one as before while the size stays. Null for an empty size or
+    // when no DC can be made.
+    HDC Prepare(HDC target, int width, int height);
+    // Copies the picture to the target's origin.
+    void Present(HDC target) const;
+    void Release();
+
+    HBITMAP GetBitmap() const { return m_bitmap; }
+
+private:
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_previous = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+};
