@@ -115,8 +115,9 @@ TEST_F(OptionsSaveTest, OkayWritesEveryPageAndEachComponentTakesItOver)
             EXPECT_EQ(GAlphaSplashMgr->IsEnabled(), !splash);
             ASSERT_NE(GTaskMgr->FindTask("XVF_DoFrame"), nullptr);
             EXPECT_EQ(GTaskMgr->FindTask("XVF_DoFrame")->GetInterval(), 40u);
-            if (GSkinMgr->m_pXVFWnd)
+            if (GSkinMgr->m_pXVFWnd) {
                 EXPECT_EQ(GSkinMgr->m_pXVFWnd->GetFrameRate(), 25);
+            }
 
             // And both files hold them for the next start.
             SavedSettings settings;
