@@ -5,6 +5,7 @@
 #include "app/RuntimeServicesImpl.h"
 #include "app/SettingsRegistry.h"
 #include "config/ConfigStores.h"
+#include "dialogs/FormaterDialog.h"
 #include "dialogs/options/OptionsDialog.h"
 #include "platform/win32/Window.h"
 #include "runtime/Heap.h"
@@ -36,6 +37,8 @@ struct Program {
         manager.LoadDefaultConfig();
         main.Create(POINT{0, 0}, 50, 50, 1, 1, "Dialog", nullptr);
         manager.AttachSkin(&main, false, true, "QuorixWnd");
+        g_ConfigSettings.SetFileName((home.Path() / "quorix.cfg").c_str());
+        g_ConfigFormater.SetFileName((home.Path() / "quorix_formater.cfg").c_str());
     }
     ~Program()
     {
@@ -93,5 +96,50 @@ void BM_SwitchCategory(benchmark::State& state)
     dialog.DestroyWindow();
 }
 BENCHMARK(BM_SwitchCategory)->Unit(benchmark::kMillisecond);
+
+// Okay with a change on every page: the checks, every option written, the
+// components present here told, both files saved.
+void BM_SaveEveryPage(benchmark::State& state)
+{
+    Program program;
+    COptionsDialog dialog(program.fonts);
+    dialog.Create();
+    Compose();
+    const int boxes[] = {0, 7, 12, 27, 30, 40, 43};
+    const int sliders[] = {0, 1, 4, 16, 17, 23};
+    int round = 0;
+    for (auto _ : state) {
+        for (int box : boxes)
+            dialog.GetCheckbox(box).SetCheck(round % 2 == 0);
+        for (int slider : sliders)
+            dialog.GetSlidebar(slider).SetValue(static_cast<float>(10 + round % 5), FALSE, 1);
+        dialog.GetTextField(2).SetText(round % 2 ? "%artist - %title" : "%title");
+        if (!dialog.SaveOptions())
+            state.SkipWithError("the save failed");
+        ++round;
+    }
+    dialog.DestroyWindow();
+}
+BENCHMARK(BM_SaveEveryPage)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the formatter editor's group-head field until its preview
+// and nesting line are up to date.
+void BM_FormatterKeystroke(benchmark::State& state)
+{
+    Program program;
+    CFormaterDialog editor;
+    editor.SetStrings("By artist", "$if(%artist;%artist;Unknown) - %album", "%title");
+    editor.Create(&program.main);
+    Compose();
+    CSkinEdit& field = editor.GetField(1);
+    const CString base = field.GetText();
+    int round = 0;
+    for (auto _ : state) {
+        field.SetText(base + (round++ % 2 ? "x" : "y"));
+        ::UpdateWindow(editor.m_hWnd);
+    }
+    editor.DestroyWindow();
+}
+BENCHMARK(BM_FormatterKeystroke)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

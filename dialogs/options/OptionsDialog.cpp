@@ -3,6 +3,7 @@
 #include "config/ConfigStores.h"
 #include "platform/mfc/gdi/PaintDC.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/win32/Controls.h"
 #include "platform/win32/Window.h"
 #include "runtime/drawing/GdiHelpers.h"
 #include "runtime/windows/WindowUtils.h"
@@ -31,6 +32,12 @@ BEGIN_MESSAGE_MAP(COptionsDialog, CSkinWnd)
     ON_MESSAGE(WM_SKIN_LIST_CONTEXTMENU, OnIgnored)
     ON_MESSAGE(WM_SKIN_BUTTON_CLICKED, OnButtonClicked)
     ON_MESSAGE(WM_SKIN_SCROLL_POSCHANGED, OnScrollPosChanged)
+    ON_MESSAGE(WM_SKIN_CHECKBOX_TOGGLED, OnCheckboxToggled)
+    ON_MESSAGE(WM_SKIN_LIST_ACTIVATE, OnListActivated)
+    ON_MESSAGE(WM_SKIN_LIST_DBLCLK, OnListDoubleClicked)
+    ON_MESSAGE(WM_SKIN_COMBO_SELCHANGE, OnComboSelChanged)
+    ON_MESSAGE(WM_SKIN_SLIDE_VALUECHANGED, OnSliderValueChanged)
+    ON_CONTROL_RANGE(EN_CHANGE, 584, 612, OnEditChange)
 END_MESSAGE_MAP()
 
 COptionsDialog::COptionsDialog(FontFaceList& fonts) : m_fonts(fonts)
@@ -129,13 +136,15 @@ void COptionsDialog::CreatePages()
 
 void COptionsDialog::ApplyLoadedState()
 {
-    // The font sample shows the chosen face.
-    const CSkinCombobox& faces = m_comboboxes[5];
-    const int face = faces.GetCurSel();
-    if (face >= 0 && face < static_cast<int>(m_fonts.GetFaces().size()))
-        m_statics[31].SetFontName(m_fonts.GetFaces()[static_cast<size_t>(face)].faceName);
+    // The font sample shows the chosen face; the formatter buttons and the
+    // dependent controls follow the loaded values.
+    OnComboChange(5);
+    OnListActivate(0);
+    for (int id : {4, 5, 6, 8, 9, 10, 11, 14, 25, 43})
+        OnCheckboxNotify(id);
     OnMoreHybernate();
     OnMorePlaylist();
+    UpdateTrayControls();
     OnMoreTrayControl();
     m_statics[26].ShowWindow(SW_HIDE);
 }
@@ -147,13 +156,6 @@ void COptionsDialog::RestoreScrollPositions()
         m_scrollbars[static_cast<size_t>(page)].SetPos(std::clamp(position, 0.0f, 100.0f), true, false);
         OnScrollChange(page);
     }
-}
-
-void COptionsDialog::Dialog_OnOkay()
-{
-    // Saving the values comes with the loading and saving of the options;
-    // until then Okay closes as OK and leaves the settings as they were.
-    CSkinWnd::Dialog_OnOkay();
 }
 
 LRESULT COptionsDialog::OnButtonClicked(WPARAM wParam, LPARAM)

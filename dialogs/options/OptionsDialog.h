@@ -38,6 +38,11 @@ public:
     explicit COptionsDialog(FontFaceList& fonts);
     ~COptionsDialog() override;
 
+    // The formatter records of the title-format list: name, group-head format,
+    // song-title format.
+    using Formatter = std::array<CString, 3>;
+    static constexpr int kMaxFormatters = 100;
+
     // Creates the window and everything in it; nothing when the window fails.
     void Create();
     // Opens on one category (button index 4 to 13) without remembering it.
@@ -63,8 +68,30 @@ public:
     CSkinCtrl* CreateSlidebar(int index, CSkinCtrl* previous, int gap);
     CSkinCtrl* CreateHeadline(int index, CSkinCtrl* previous, int gap);
 
+    // Checks the edited values, writes every option into the settings and the
+    // formatters into their store, has the running program take them over and
+    // saves both files. False (with a message, on the page of the faulty value)
+    // when a value is refused or a file could not be written.
+    bool SaveOptions();
+    // The registered defaults of the shown category into its controls.
+    void LoadOptions();
+    // The on-screen display's font as chosen, or its registered default.
+    CString GetSplashFontFace();
+    int GetSplashFontStyle();
+    int GetSplashFontCase();
+
     // A button's click (also the dialog's own way to switch category).
     void OnControlNotify(int button);
+    // A notifying check box was toggled (id; its state has already changed).
+    void OnCheckboxNotify(int id);
+    void OnListActivate(int list);
+    void OnListDoubleClick(int list);
+    void OnComboChange(int box);
+    void OnSliderChange(int slider);
+    void OnEditChange(int id);
+    void UpdateTrayControls();
+    // Shows a colour field's colour as "#RRGGBB" in black or white, whichever reads.
+    void UpdateColorField(int staticIndex);
     void ShowCategory(int button, bool show);
     // Places a page's interior for its scroll bar's position.
     void OnScrollChange(int page);
@@ -89,6 +116,11 @@ protected:
     afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     afx_msg LRESULT OnButtonClicked(WPARAM wParam, LPARAM);
     afx_msg LRESULT OnScrollPosChanged(WPARAM wParam, LPARAM);
+    afx_msg LRESULT OnCheckboxToggled(WPARAM wParam, LPARAM);
+    afx_msg LRESULT OnListActivated(WPARAM wParam, LPARAM);
+    afx_msg LRESULT OnListDoubleClicked(WPARAM wParam, LPARAM);
+    afx_msg LRESULT OnComboSelChanged(WPARAM wParam, LPARAM);
+    afx_msg LRESULT OnSliderValueChanged(WPARAM wParam, LPARAM);
     afx_msg LRESULT OnIgnored(WPARAM, LPARAM) { return 0; }
     DECLARE_MESSAGE_MAP()
 
@@ -119,10 +151,41 @@ private:
     // The height and peak of a page's scroll bar after its interior changed.
     void UpdatePageHeight(int page, bool enableScrollbar);
     int RowUnit();
-    void UpdateColorField(int staticIndex);
     void FillCombobox(const OptionControl& row, CSkinCombobox& box);
     void FillList(int index);
     static void PaintAssociationPage(CDC* dc, DWORD user);
+
+    // Saving: the checks, the writes by the control table, the components.
+    bool CheckValues(const CString& listing, const CString& splash);
+    void WriteControls();
+    void ApplyToComponents();
+    void WriteTitleFormats(const CString& listing, const CString& splash);
+    void WriteFormatters();
+    // Loading one control from the defaults store.
+    void RestoreRow(const OptionControl& row);
+    void RestoreStatsTemplate();
+    void RestoreFontFace();
+
+    // The reactions that open something or change a list.
+    void ChooseColor(int button);
+    void BrowseOutputDirectory();
+    void TogglePreview();
+    void NewFormatter();
+    void EditFormatter();
+    void DeleteFormatter();
+    void MoveFormatter(int step);
+    void ChangeSkin();
+    void RefreshSkins();
+    void ChangeLanguage();
+    void RefreshLanguages();
+    // The skin or language list built anew after a scan.
+    void RefillList(int index);
+    void SwitchCategory(int button);
+    void ToggleBlock(int button);
+    void EnableSplashBlock();
+    void SetCaptionEnabled(CSkinStatic& caption, bool enabled);
+    // The record of a row of the title-format list, or null.
+    Formatter* FormatterAt(int row);
 
     FontFaceList& m_fonts;
     int m_buttonWidth = 0;
@@ -142,8 +205,9 @@ private:
     CSkinScrollContainer m_container;
     std::array<CSkinScrollInterior, kOptionScrollPages> m_pages;
     std::array<CSkinScrollbar, kOptionScrollPages> m_scrollbars;
-    // The formatter records behind the rows of the title-format list.
-    std::vector<std::unique_ptr<std::array<CString, 3>>> m_formatters;
+    // The formatter records behind the rows of the title-format list; a row's
+    // data is its record's position here, and a deleted record leaves null.
+    std::vector<std::unique_ptr<Formatter>> m_formatters;
     std::map<const CSkinCtrl*, bool> m_framed;
 
     CControlLayoutList m_groupA;

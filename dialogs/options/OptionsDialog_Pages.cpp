@@ -20,45 +20,6 @@ void CloseDropdown(CSkinCombobox& box)
 
 }  // namespace
 
-void COptionsDialog::OnControlNotify(int button)
-{
-    if (button < 0 || button >= kOptionButtons)
-        return;
-    switch (button) {
-    case 2: Dialog_OnOkay(); return;
-    case 3: OnCancel(); return;
-    case 21:
-    case 22:
-    case 31: {
-        const Block block = button == 21 ? kHybernate : button == 22 ? kHybernatePlayedSong : kTrayControl;
-        m_expanded[block] = !m_expanded[block];
-        if (block == kHybernate)
-            OnMorePlaylist();
-        else if (block == kHybernatePlayedSong)
-            OnMoreHybernate();
-        else
-            OnMoreTrayControl();
-        OnControlNotify(block == kTrayControl ? 10 : 7);
-        if (block != kTrayControl)
-            OnScrollChange(3);
-        return;
-    }
-    default: break;
-    }
-    if (button < kFirstCategory || button > kLastCategory)
-        return;
-    m_previousCategory = m_currentCategory;
-    m_currentCategory = button;
-    const bool scrolling = button <= 11;
-    m_buttons[0].SetEnabled(scrolling);
-    ShowControl(m_container, scrolling);
-    for (int category = kFirstCategory; category <= kLastCategory; ++category)
-        ShowCategory(category, category == button);
-    // The dialog itself draws only the frame round the skin and language lists.
-    if (!scrolling || (m_previousCategory > 11))
-        Invalidate(FALSE);
-}
-
 void COptionsDialog::ShowCategory(int button, bool show)
 {
     if (button < kFirstCategory || button > kLastCategory)

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
+#include <strings.h>
 #include <linux/magic.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
@@ -135,4 +137,29 @@ CString MakeAbsolutePath(const CString& relative, const CString& base)
     if (!PathCanonicalizeA(canonical, combined))
         return CString();
     return CString(canonical);
+}
+
+bool IsPathAtOrBelow(const CString& path, const CString& folder)
+{
+    if (path.IsEmpty() || folder.IsEmpty())
+        return false;
+    std::error_code error;
+    const std::filesystem::path inner = std::filesystem::weakly_canonical(std::filesystem::absolute(path.GetString(), error), error);
+    if (error)
+        return false;
+    const std::filesystem::path outer =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(folder.GetString(), error), error);
+    if (error)
+        return false;
+    auto part = inner.begin();
+    for (const std::filesystem::path& name : outer) {
+        if (name.empty())
+            continue;  // the empty name after a trailing "/"
+        while (part != inner.end() && part->empty())
+            ++part;
+        if (part == inner.end() || ::strcasecmp(part->c_str(), name.c_str()) != 0)
+            return false;
+        ++part;
+    }
+    return true;
 }

@@ -26,3 +26,7 @@ CString GetFileTitleFromPath(const CString& path);
 // it is a folder) and canonicalised. "\" in the relative path separates too,
 // since playlists written on Windows use it.
 CString MakeAbsolutePath(const CString& relative, const CString& base);
+// Whether the path names the folder itself or anything below it, compared as
+// absolute paths with symbolic links, "." and ".." resolved (the letters
+// without regard to case). False when either cannot be resolved.
+bool IsPathAtOrBelow(const CString& path, const CString& folder);

@@ -66,6 +66,9 @@ protected:                                                 \
 #define ON_COMMAND(id, memberFxn) ON_CONTROL(0, id, memberFxn)
 #define ON_BN_CLICKED(id, memberFxn) ON_CONTROL(0, id, memberFxn)
 #define ON_EN_CHANGE(id, memberFxn) ON_CONTROL(0x0300, id, memberFxn)
+#define ON_CONTROL_RANGE(wNotifyCode, id, idLast, memberFxn)                                 \
+    {WM_COMMAND, static_cast<UINT>(wNotifyCode), static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr, \
+     [](CWnd* self, WPARAM wParam, LPARAM) -> LRESULT { AFX_THIS->memberFxn(LOWORD(wParam)); return 0; }},
 #define ON_COMMAND_RANGE(id, idLast, memberFxn)                                                \
     {WM_COMMAND, 0, static_cast<UINT>(id), static_cast<UINT>(idLast), nullptr,                 \
      [](CWnd* self, WPARAM wParam, LPARAM) -> LRESULT { AFX_THIS->memberFxn(LOWORD(wParam)); return 0; }},

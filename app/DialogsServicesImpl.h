@@ -1,0 +1,18 @@
+#pragma once
+// The dialogs' services in the running program: the main window's settings,
+// the file associations, the help and the visual-effect plug-ins.
+
+#include "dialogs/DialogsServices.h"
+
+class DialogsServicesImpl final : public DialogsServices {
+public:
+    explicit DialogsServicesImpl(PluginMgr& plugins) : m_plugins(plugins) {}
+
+    void ApplyMainWindowSettings() override;
+    void UpdateFileAssociations() override;
+    void ShowHelp(const char* topic) override;
+    PluginMgr* GetPlugins() override { return &m_plugins; }
+
+private:
+    PluginMgr& m_plugins;
+};

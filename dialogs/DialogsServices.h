@@ -1,0 +1,27 @@
+#pragma once
+// What the dialogs need of the shell above them: the main window's own
+// settings, the file associations, the help and the visual-effect plug-ins.
+// The shell installs its implementation while a dialog can run; until then
+// (and in tests that install nothing) the calls log and do nothing.
+
+class PluginMgr;
+
+class DialogsServices {
+public:
+    virtual ~DialogsServices() = default;
+
+    // The main window takes over the tray layout, the seek pause and the
+    // statistics exporter from the settings.
+    virtual void ApplyMainWindowSettings();
+    // Registers the program for the file types as the settings say.
+    virtual void UpdateFileAssociations();
+    // Opens the help at the topic ("::/html/GroupingFormater.html").
+    virtual void ShowHelp(const char* topic);
+    // The visual-effect plug-ins, or null when none are loaded.
+    virtual PluginMgr* GetPlugins();
+};
+
+// The installed services, or the logging fallback; never null.
+DialogsServices& GetDialogsServices();
+// Null restores the fallback. The services must outlive their installation.
+void SetDialogsServices(DialogsServices* services);
