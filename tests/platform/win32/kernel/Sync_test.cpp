@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -114,6 +115,70 @@ TEST(Wait, AnyGivesFirstSignalledAndAllTakesNothingUntilComplete)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     CloseHandle(stop);
     CloseHandle(wake);
+}
+
+namespace {
+
+// How often the thread went to sleep, as the kernel counts it.
+long Sleeps(pid_t thread)
+{
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+            return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+}  // namespace
+
+TEST(Wait, SleepsThroughChangesOfOtherObjectsAndWakesOnItsOwn)
+{
+    HANDLE awaited = CreateEvent(NULL, FALSE, FALSE, NULL);
+    HANDLE other = CreateEvent(NULL, FALSE, FALSE, NULL);
+    HANDLE otherMutex = CreateMutex(NULL, FALSE, NULL);
+    HANDLE pair[] = {awaited, other};
+    std::atomic<pid_t> waiterId{0};
+    DWORD result = WAIT_FAILED;
+    std::thread waiter([&] {
+        waiterId = gettid();
+        result = WaitForSingleObject(awaited, INFINITE);
+    });
+    while (waiterId == 0)
+        std::this_thread::yield();
+    // Asleep in the wait: its count stops moving.
+    long before = Sleeps(waiterId);
+    for (long now = -2; now != before; before = now) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        now = Sleeps(waiterId);
+    }
+    for (int i = 0; i < 200; ++i) {
+        SetEvent(other);
+        ASSERT_EQ(WaitForMultipleObjects(2, pair, FALSE, INFINITE), WAIT_OBJECT_0 + 1);
+        ASSERT_EQ(WaitForSingleObject(otherMutex, INFINITE), WAIT_OBJECT_0);
+        ReleaseMutex(otherMutex);
+    }
+    // Woken by every change of the others, it would have slept 200 times more.
+    EXPECT_LT(Sleeps(waiterId) - before, 20);
+    SetEvent(awaited);
+    waiter.join();
+    EXPECT_EQ(result, WAIT_OBJECT_0);
+    for (HANDLE handle : {awaited, other, otherMutex})
+        CloseHandle(handle);
+}
+
+TEST(Wait, ObjectGivenTwiceInOneWait)
+{
+    HANDLE event = CreateEvent(NULL, FALSE, FALSE, NULL);
+    HANDLE twice[] = {event, event};
+    std::thread setter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        SetEvent(event);
+    });
+    EXPECT_EQ(WaitForMultipleObjects(2, twice, FALSE, INFINITE), WAIT_OBJECT_0);
+    setter.join();
+    EXPECT_EQ(WaitForMultipleObjects(2, twice, FALSE, 10), WAIT_TIMEOUT);
+    CloseHandle(event);
 }
 
 TEST(Mutex, RecursiveOwnershipAndOnlyOwnerReleases)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -213,6 +214,36 @@ TEST_F(WindowTest, TimersWithPointerIdsZeroPeriodsAndProceduresFireInsideNestedL
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     Pump();
     EXPECT_EQ(procCalls, before);
+}
+
+TEST_F(WindowTest, TimersOfRelatedPeriodsFallIntoStepSoTheThreadWakesOnceForThem)
+{
+    HWND hwnd = Make(WS_POPUP, 0, 0, 10, 10);
+    using Clock = std::chrono::steady_clock;
+    std::vector<Clock::time_point> fired[2];
+    SetTimer(hwnd, 1, 100, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(8));
+    SetTimer(hwnd, 2, 200, nullptr);
+    MSG m;
+    const auto end = Clock::now() + std::chrono::milliseconds(1100);
+    while (Clock::now() < end) {
+        if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (m.message == WM_TIMER && m.hwnd == hwnd && (m.wParam == 1 || m.wParam == 2))
+            fired[m.wParam - 1].push_back(Clock::now());
+    }
+    KillTimer(hwnd, 1);
+    KillTimer(hwnd, 2);
+    // The slower timer, 8 ms behind, runs each time with the faster one.
+    ASSERT_GE(fired[1].size(), 3u);
+    for (const Clock::time_point slow : fired[1]) {
+        const bool together = std::any_of(fired[0].begin(), fired[0].end(), [&](Clock::time_point fast) {
+            return std::chrono::abs(fast - slow) < std::chrono::milliseconds(3);
+        });
+        EXPECT_TRUE(together);
+    }
 }
 
 TEST_F(WindowTest, InvalidRegionsBecomePaintsThatDrawIntoTheBackingBitmapClippedByChildren)
