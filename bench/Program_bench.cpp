@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <dirent.h>
 #include <regex>
+#include <set>
 #include <unordered_set>
 #include <chrono>
 #include <cstdlib>
@@ -165,6 +166,21 @@ public:
         }
         closedir(folder);
         return total;
+    }
+
+    // User and system CPU of each thread, in seconds, by thread id.
+    std::map<std::string, double> ThreadCpuSeconds() const
+    {
+        std::map<std::string, double> threads;
+        const std::string tasks = "/proc/" + std::to_string(m_pid) + "/task";
+        DIR* folder = opendir(tasks.c_str());
+        if (!folder)
+            return threads;
+        while (const dirent* entry = readdir(folder))
+            if (entry->d_name[0] != '.')
+                threads[entry->d_name] = StatCpuSeconds(tasks + "/" + entry->d_name + "/stat");
+        closedir(folder);
+        return threads;
     }
 
     // User and system CPU of the whole process, in seconds.
@@ -481,10 +497,13 @@ void BM_PlayingMp3Cpu(benchmark::State& state)
 BENCHMARK(BM_PlayingMp3Cpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 // An M3U given on the command line of a start with the given load_timeout
-// (ms). Loading has ended when the process has used all but 20 ms of the CPU
-// it used before a second in which it used less than a tenth of a core; the
-// playlist the program saves at its end must then hold every song with the
-// album of its tags.
+// (ms). The loading runs on threads of its own (the loading thread and its
+// probes): it has ended when the last of the threads other than the main one
+// that used more than a tenth of a core rested, once they all have rested
+// for two seconds (the first song plays meanwhile, on threads that use next
+// to nothing). The playlist
+// the program saves at its end must then hold every song with the album of
+// its tags.
 void LoadWholeProgram(benchmark::State& state, const std::string& list, int entries, int timeout)
 {
     Folders folders;
@@ -495,31 +514,43 @@ void LoadWholeProgram(benchmark::State& state, const std::string& list, int entr
         double loaded = -1;
         {
             Player player(folders.home.Path().string(), folders.runtime.Path().string(), {"-replace=" + list});
-            // Every 10 ms, until a second of less than a tenth of a core and
-            // fewer than 100 wake-ups (the first song may play meanwhile; the
-            // paced loading thread wakes 200 times a second).
-            struct Sample {
-                double seconds, cpu, wakeups;
-            };
-            std::vector<Sample> samples;
-            size_t rest = 0;
-            while (player.Alive() && player.Seconds() < 600) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                samples.push_back(Sample{player.Seconds(), player.CpuSeconds(), player.Wakeups()});
-                while (samples[rest].seconds < samples.back().seconds - 1.0)
-                    ++rest;
-                if (samples.back().seconds > 2.0 && samples.back().cpu - samples[rest].cpu < 0.1 &&
-                    samples.back().wakeups - samples[rest].wakeups < 100)
+            // A thread is busy while it used more than a tenth of a core over
+            // the last half second.
+            std::vector<std::pair<double, std::map<std::string, double>>> history;
+            std::set<std::string> workers;
+            double lastBusy = 0;
+            while (player.Alive() && player.Seconds() < 900) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                history.emplace_back(player.Seconds(), player.ThreadCpuSeconds());
+                size_t from = 0;
+                while (history[from].first < history.back().first - 0.5)
+                    ++from;
+                bool busy = false;
+                for (const auto& [thread, cpu] : history.back().second) {
+                    const auto then = history[from].second.find(thread);
+                    const double start = then == history[from].second.end() ? 0.0 : then->second;
+                    if (thread != std::to_string(player.Pid()) && cpu - start > 0.05) {
+                        busy = true;
+                        workers.insert(thread);
+                    }
+                }
+                if (busy)
+                    lastBusy = player.Seconds();
+                else if (lastBusy > 0 && player.Seconds() - lastBusy > 2.0)
                     break;
             }
-            const Sample last = samples.empty() ? Sample{} : samples[rest];
-            for (const Sample& sample : samples)
-                if (sample.cpu >= last.cpu - 0.02 && sample.wakeups >= last.wakeups - 20) {
-                    loaded = sample.seconds;
-                    break;
+            // The moment each worker had used all but a tick of its CPU.
+            for (const std::string& worker : workers) {
+                const double total = history.back().second[worker];
+                for (const auto& [seconds, threads] : history) {
+                    const auto cpu = threads.find(worker);
+                    if (cpu != threads.end() && cpu->second >= total - 0.01) {
+                        loaded = std::max(loaded, seconds);
+                        break;
+                    }
                 }
-            const double total = last.cpu;
-            state.counters["cpu_s"] = total;
+            }
+            state.counters["cpu_s"] = player.CpuSeconds();
         }
         std::ifstream in(saved, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), {});

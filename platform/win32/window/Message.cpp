@@ -114,9 +114,9 @@ bool NextPaint(MSG& out, HWND filter, UINT min, UINT max)
     return false;
 }
 
-// A timer due within an eighth of its period runs with the one that woke the
-// thread: periodic timers of related periods fall into step, and the thread
-// wakes once for all of them instead of once for each.
+// A timer due within an eighth of its period runs with one that is due now:
+// periodic timers of related periods fall into step, and the thread wakes
+// once for all of them instead of once for each.
 Clock::duration Slack(const Timer& t)
 {
     return std::chrono::milliseconds(t.period / 8);
@@ -126,9 +126,14 @@ bool NextTimer(ThreadQueue& q, MSG& out, HWND filter, UINT min, UINT max, bool r
 {
     std::lock_guard lock(q.mutex);
     const Clock::time_point now = Clock::now();
+    const auto dueNow = [&](const Timer& t) { return t.due <= now; };
+    if (std::any_of(q.timers.begin(), q.timers.end(), dueNow))
+        for (Timer& t : q.timers)
+            if (t.due <= now + Slack(t))
+                t.due = std::min(t.due, now);
     Timer* due = nullptr;
     for (Timer& t : q.timers)
-        if (t.due <= now + Slack(t) && (!due || t.due < due->due) &&
+        if (t.due <= now && (!due || t.due < due->due) &&
             Matches(MSG{t.hwnd, WM_TIMER, 0, 0, 0, {}}, filter, min, max))
             due = &t;
     if (!due)

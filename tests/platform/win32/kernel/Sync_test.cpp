@@ -3,6 +3,7 @@
 #include "platform/win32/kernel/Sync.h"
 #include "platform/win32/kernel/Thread.h"
 #include "tests/TestHome.h"
+#include "tests/ThreadSleeps.h"
 #include "tests/platform/win32/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 namespace {
 
 using quorix::test::Argument;
+using quorix::test::ThreadSleeps;
 using Clock = std::chrono::steady_clock;
 
 long ElapsedMs(Clock::time_point since)
@@ -117,21 +119,6 @@ TEST(Wait, AnyGivesFirstSignalledAndAllTakesNothingUntilComplete)
     CloseHandle(wake);
 }
 
-namespace {
-
-// How often the thread went to sleep, as the kernel counts it.
-long Sleeps(pid_t thread)
-{
-    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-            return std::stol(line.substr(line.find(':') + 1));
-    return -1;
-}
-
-}  // namespace
-
 TEST(Wait, SleepsThroughChangesOfOtherObjectsAndWakesOnItsOwn)
 {
     HANDLE awaited = CreateEvent(NULL, FALSE, FALSE, NULL);
@@ -147,10 +134,10 @@ TEST(Wait, SleepsThroughChangesOfOtherObjectsAndWakesOnItsOwn)
     while (waiterId == 0)
         std::this_thread::yield();
     // Asleep in the wait: its count stops moving.
-    long before = Sleeps(waiterId);
+    long before = ThreadSleeps(waiterId);
     for (long now = -2; now != before; before = now) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        now = Sleeps(waiterId);
+        now = ThreadSleeps(waiterId);
     }
     for (int i = 0; i < 200; ++i) {
         SetEvent(other);
@@ -159,7 +146,7 @@ TEST(Wait, SleepsThroughChangesOfOtherObjectsAndWakesOnItsOwn)
         ReleaseMutex(otherMutex);
     }
     // Woken by every change of the others, it would have slept 200 times more.
-    EXPECT_LT(Sleeps(waiterId) - before, 20);
+    EXPECT_LT(ThreadSleeps(waiterId) - before, 20);
     SetEvent(awaited);
     waiter.join();
     EXPECT_EQ(result, WAIT_OBJECT_0);

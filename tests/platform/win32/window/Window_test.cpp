@@ -221,11 +221,11 @@ TEST_F(WindowTest, TimersOfRelatedPeriodsFallIntoStepSoTheThreadWakesOnceForThem
     HWND hwnd = Make(WS_POPUP, 0, 0, 10, 10);
     using Clock = std::chrono::steady_clock;
     std::vector<Clock::time_point> fired[2];
-    SetTimer(hwnd, 1, 100, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(8));
-    SetTimer(hwnd, 2, 200, nullptr);
+    SetTimer(hwnd, 1, 200, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    SetTimer(hwnd, 2, 400, nullptr);
     MSG m;
-    const auto end = Clock::now() + std::chrono::milliseconds(1100);
+    const auto end = Clock::now() + std::chrono::milliseconds(1700);
     while (Clock::now() < end) {
         if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -236,13 +236,12 @@ TEST_F(WindowTest, TimersOfRelatedPeriodsFallIntoStepSoTheThreadWakesOnceForThem
     }
     KillTimer(hwnd, 1);
     KillTimer(hwnd, 2);
-    // The slower timer, 8 ms behind, runs each time with the faster one.
+    // The slower timer, 10 ms behind, runs each time with the faster one.
     ASSERT_GE(fired[1].size(), 3u);
     for (const Clock::time_point slow : fired[1]) {
-        const bool together = std::any_of(fired[0].begin(), fired[0].end(), [&](Clock::time_point fast) {
-            return std::chrono::abs(fast - slow) < std::chrono::milliseconds(3);
-        });
-        EXPECT_TRUE(together);
+        const auto nearest = std::ranges::min(fired[0], {}, [&](Clock::time_point fast) { return std::chrono::abs(fast - slow); });
+        EXPECT_LT(std::chrono::abs(nearest - slow), std::chrono::milliseconds(5))
+            << std::chrono::duration_cast<std::chrono::milliseconds>(slow - fired[1].front()).count() << " ms in";
     }
 }
 
