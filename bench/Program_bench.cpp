@@ -168,19 +168,15 @@ public:
         return total;
     }
 
-    // User and system CPU of each thread, in seconds, by thread id.
-    std::map<std::string, double> ThreadCpuSeconds() const
+    // Bytes the process read through system calls (files, sockets, pipes).
+    double ReadBytes() const
     {
-        std::map<std::string, double> threads;
-        const std::string tasks = "/proc/" + std::to_string(m_pid) + "/task";
-        DIR* folder = opendir(tasks.c_str());
-        if (!folder)
-            return threads;
-        while (const dirent* entry = readdir(folder))
-            if (entry->d_name[0] != '.')
-                threads[entry->d_name] = StatCpuSeconds(tasks + "/" + entry->d_name + "/stat");
-        closedir(folder);
-        return threads;
+        std::ifstream in("/proc/" + std::to_string(m_pid) + "/io");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.starts_with("rchar:"))
+                return std::atof(line.c_str() + 6);
+        return 0;
     }
 
     // User and system CPU of the whole process, in seconds.
@@ -497,11 +493,7 @@ void BM_PlayingMp3Cpu(benchmark::State& state)
 BENCHMARK(BM_PlayingMp3Cpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 // An M3U given on the command line of a start with the given load_timeout
-// (ms). The loading runs on threads of its own (the loading thread and its
-// probes): it has ended when the last of the threads other than the main one
-// that used more than a tenth of a core rested, once they all have rested
-// for two seconds (the first song plays meanwhile, on threads that use next
-// to nothing). The playlist
+// (ms), timed until the program has read the songs (from /proc/<pid>/io). The playlist
 // the program saves at its end must then hold every song with the album of
 // its tags.
 void LoadWholeProgram(benchmark::State& state, const std::string& list, int entries, int timeout)
@@ -514,43 +506,41 @@ void LoadWholeProgram(benchmark::State& state, const std::string& list, int entr
         double loaded = -1;
         {
             Player player(folders.home.Path().string(), folders.runtime.Path().string(), {"-replace=" + list});
-            // A thread is busy while it used more than a tenth of a core over
-            // the last half second.
-            std::vector<std::pair<double, std::map<std::string, double>>> history;
-            std::set<std::string> workers;
-            double lastBusy = 0;
+            // Every song is opened and read: loading goes on while the process
+            // reads more than 200 kB a second (the song that plays meanwhile
+            // reads a few kB), and it has ended once it reads less for 3 s
+            // after reading a kB for each entry.
+            std::vector<std::pair<double, double>> history;  // (seconds, bytes read)
+            double began = -1;
             while (player.Alive() && player.Seconds() < 900) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                history.emplace_back(player.Seconds(), player.ThreadCpuSeconds());
+                history.emplace_back(player.Seconds(), player.ReadBytes());
                 size_t from = 0;
                 while (history[from].first < history.back().first - 0.5)
                     ++from;
-                bool busy = false;
-                for (const auto& [thread, cpu] : history.back().second) {
-                    const auto then = history[from].second.find(thread);
-                    const double start = then == history[from].second.end() ? 0.0 : then->second;
-                    if (thread != std::to_string(player.Pid()) && cpu - start > 0.05) {
-                        busy = true;
-                        workers.insert(thread);
-                    }
+                const double rate = (history.back().second - history[from].second) /
+                                    std::max(history.back().first - history[from].first, 0.05);
+                if (rate > 200e3) {
+                    loaded = history.back().first;
+                    if (began < 0)
+                        began = history[from].first;
                 }
-                if (busy)
-                    lastBusy = player.Seconds();
-                else if (lastBusy > 0 && player.Seconds() - lastBusy > 2.0)
+                else if (history.back().second > entries * 1e3 && history.back().first - loaded > 3.0)
                     break;
             }
-            // The moment each worker had used all but a tick of its CPU.
-            for (const std::string& worker : workers) {
-                const double total = history.back().second[worker];
-                for (const auto& [seconds, threads] : history) {
-                    const auto cpu = threads.find(worker);
-                    if (cpu != threads.end() && cpu->second >= total - 0.01) {
-                        loaded = std::max(loaded, seconds);
-                        break;
-                    }
+            // The moment it had read all but 100 kB of what it read by then.
+            double read = 0;
+            for (const auto& [seconds, bytes] : history)
+                if (seconds <= loaded)
+                    read = bytes;
+            for (const auto& [seconds, bytes] : history)
+                if (bytes >= read - 100e3) {
+                    loaded = std::min(loaded, seconds);
+                    break;
                 }
-            }
             state.counters["cpu_s"] = player.CpuSeconds();
+            // Without the start-up: from the first songs read.
+            state.counters["loading_s"] = loaded - began;
         }
         std::ifstream in(saved, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), {});
