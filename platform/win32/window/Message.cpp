@@ -114,23 +114,10 @@ bool NextPaint(MSG& out, HWND filter, UINT min, UINT max)
     return false;
 }
 
-// A timer due within an eighth of its period runs with one that is due now:
-// periodic timers of related periods fall into step, and the thread wakes
-// once for all of them instead of once for each.
-Clock::duration Slack(const Timer& t)
-{
-    return std::chrono::milliseconds(t.period / 8);
-}
-
 bool NextTimer(ThreadQueue& q, MSG& out, HWND filter, UINT min, UINT max, bool remove)
 {
     std::lock_guard lock(q.mutex);
     const Clock::time_point now = Clock::now();
-    const auto dueNow = [&](const Timer& t) { return t.due <= now; };
-    if (std::any_of(q.timers.begin(), q.timers.end(), dueNow))
-        for (Timer& t : q.timers)
-            if (t.due <= now + Slack(t))
-                t.due = std::min(t.due, now);
     Timer* due = nullptr;
     for (Timer& t : q.timers)
         if (t.due <= now && (!due || t.due < due->due) &&

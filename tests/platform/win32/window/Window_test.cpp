@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -214,35 +213,6 @@ TEST_F(WindowTest, TimersWithPointerIdsZeroPeriodsAndProceduresFireInsideNestedL
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     Pump();
     EXPECT_EQ(procCalls, before);
-}
-
-TEST_F(WindowTest, TimersOfRelatedPeriodsFallIntoStepSoTheThreadWakesOnceForThem)
-{
-    HWND hwnd = Make(WS_POPUP, 0, 0, 10, 10);
-    using Clock = std::chrono::steady_clock;
-    std::vector<Clock::time_point> fired[2];
-    SetTimer(hwnd, 1, 200, nullptr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    SetTimer(hwnd, 2, 400, nullptr);
-    MSG m;
-    const auto end = Clock::now() + std::chrono::milliseconds(1700);
-    while (Clock::now() < end) {
-        if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            continue;
-        }
-        if (m.message == WM_TIMER && m.hwnd == hwnd && (m.wParam == 1 || m.wParam == 2))
-            fired[m.wParam - 1].push_back(Clock::now());
-    }
-    KillTimer(hwnd, 1);
-    KillTimer(hwnd, 2);
-    // The slower timer, 10 ms behind, runs each time with the faster one.
-    ASSERT_GE(fired[1].size(), 3u);
-    for (const Clock::time_point slow : fired[1]) {
-        const auto nearest = std::ranges::min(fired[0], {}, [&](Clock::time_point fast) { return std::chrono::abs(fast - slow); });
-        EXPECT_LT(std::chrono::abs(nearest - slow), std::chrono::milliseconds(5))
-            << std::chrono::duration_cast<std::chrono::milliseconds>(slow - fired[1].front()).count() << " ms in";
-    }
 }
 
 TEST_F(WindowTest, InvalidRegionsBecomePaintsThatDrawIntoTheBackingBitmapClippedByChildren)
