@@ -4,14 +4,20 @@
 #include "app/MainThread.h"
 #include "app/QuorixApp.h"
 #include "app/window/QuorixWnd.h"
+#include "app/window/TaskBodies.h"
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
 #include "playlist/loading/LoadingMgr.h"
+#include "playlist/MainThreadCalls.h"
 #include "playlist/player/Player.h"
 #include "playlist/model/Playlist.h"
 #include "runtime/RuntimeServices.h"
 #include "skin/manager/elements/SkinInfobox.h"
 #include "skin/manager/SkinMgr.h"
+
+#include <memory>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -39,6 +45,33 @@ void OnSkin(std::function<void(CSkinMgr&)> effect)
             effect(*GSkinMgr);
     });
 }
+
+// A general update of the info box that keeps the box's kind, asked from
+// another thread while an earlier one still waits for the main thread,
+// joins that one: loading appends thousands of songs a second, and the box
+// shows the playlist as it is when the update runs.
+struct PendingGeneralUpdate {
+    std::mutex lock;
+    bool pending = false;
+    bool invalidate = false;
+};
+
+PendingGeneralUpdate& PendingGeneral()
+{
+    static PendingGeneralUpdate pending;
+    return pending;
+}
+
+struct PendingMark {
+    PendingMark() = default;
+    PendingMark(const PendingMark&) = delete;
+    PendingMark& operator=(const PendingMark&) = delete;
+    ~PendingMark()
+    {
+        std::lock_guard guard(PendingGeneral().lock);
+        PendingGeneral().pending = false;
+    }
+};
 
 }  // namespace
 
@@ -120,7 +153,31 @@ int32_t PlaylistServicesImpl::LoadingMgr_GetQueueCount()
 
 void PlaylistServicesImpl::SkinMgr_Infobox_UpdateGeneral(int32_t, int32_t keepKind, int32_t invalidate)
 {
-    OnSkin([=](CSkinMgr& skin) { skin.Infobox_UpdateGeneral(nullptr, keepKind != 0, invalidate != 0); });
+    if (!keepKind || IsOnMainThread()) {
+        OnSkin([=](CSkinMgr& skin) { skin.Infobox_UpdateGeneral(nullptr, keepKind != 0, invalidate != 0); });
+        return;
+    }
+    PendingGeneralUpdate& general = PendingGeneral();
+    {
+        std::lock_guard guard(general.lock);
+        general.invalidate = general.invalidate || invalidate != 0;
+        if (general.pending)
+            return;
+        general.pending = true;
+    }
+    // Whether it runs or is dropped with the dispatcher, the next request posts again.
+    const auto mark = std::make_shared<PendingMark>();
+    MainThreadCalls::Post([mark] {
+        PendingGeneralUpdate& general = PendingGeneral();
+        bool invalidate = false;
+        {
+            std::lock_guard guard(general.lock);
+            general.pending = false;
+            invalidate = std::exchange(general.invalidate, false);
+        }
+        if (GSkinMgr)
+            GSkinMgr->Infobox_UpdateGeneral(nullptr, true, invalidate);
+    });
 }
 
 void PlaylistServicesImpl::SkinMgr_Infobox_ShowMessage(int32_t kind, bool invalidate)
@@ -217,7 +274,12 @@ void PlaylistServicesImpl::MessageBox_Error(const CString& text)
 
 void PlaylistServicesImpl::SkinMgr_UpdateButton(int32_t button)
 {
-    OnWindows([=](ComponentWindows& windows) { windows.Skin_UpdateButton(button); });
+    OnWindows([=](ComponentWindows& windows) {
+        windows.Skin_UpdateButton(button);
+        // The play button shows each change of the playback state.
+        if (button == SKINBUTTON_PLAY)
+            RestIdleDisplayTasks();
+    });
 }
 
 void PlaylistServicesImpl::SkinMgr_SetButtonState(int32_t button, bool on)

@@ -6,9 +6,14 @@
 #include "playlist/MainThreadCalls.h"
 #include "runtime/crash/CrashContext.h"
 
+#include <cerrno>
 #include <csignal>
-#include <ctime>
+#include <cstdint>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,7 +39,7 @@ void EndSessionOnMainThread()
 
 }  // namespace
 
-SessionEnd::SessionEnd()
+SessionEnd::SessionEnd() : m_stopEvent(eventfd(0, EFD_CLOEXEC))
 {
     const sigset_t signals = TerminationSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
@@ -43,8 +48,14 @@ SessionEnd::SessionEnd()
 
 SessionEnd::~SessionEnd()
 {
-    m_stop = true;
-    m_watcher.join();
+    const uint64_t one = 1;
+    // Without its event the watcher cannot be told to end; it holds nothing of this object.
+    if (write(m_stopEvent, &one, sizeof one) == static_cast<ssize_t>(sizeof one))
+        m_watcher.join();
+    else
+        m_watcher.detach();
+    if (m_stopEvent >= 0)
+        close(m_stopEvent);
 }
 
 std::atomic<bool> SessionEnd::s_requested{false};
@@ -64,10 +75,21 @@ void SessionEnd::Watch()
 {
     CrashContext_RegisterThread("SessionEnd");
     const sigset_t signals = TerminationSignals();
-    // Woken now and then to see whether the program ends.
-    const timespec pause{0, 200 * 1000 * 1000};
-    while (!m_stop) {
-        if (sigtimedwait(&signals, nullptr, &pause) != SIGTERM)
+    // Asleep until the signal comes or the program ends.
+    const int terminations = signalfd(-1, &signals, SFD_CLOEXEC);
+    pollfd watched[2] = {{terminations, POLLIN, 0}, {m_stopEvent, POLLIN, 0}};
+    for (;;) {
+        if (poll(watched, 2, -1) == -1) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (watched[1].revents)
+            break;
+        signalfd_siginfo info{};
+        const bool taken = (watched[0].revents & POLLIN) &&
+                           read(terminations, &info, sizeof info) == static_cast<ssize_t>(sizeof info);
+        if (!taken)
             continue;
         if (Request())
             continue;
@@ -75,5 +97,7 @@ void SessionEnd::Watch()
         pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
         std::raise(SIGTERM);
     }
+    if (terminations >= 0)
+        close(terminations);
     CrashContext_UnregisterThread();
 }

@@ -29,6 +29,6 @@ private:
 
     static std::atomic<bool> s_requested;
 
-    std::atomic<bool> m_stop{false};
+    int m_stopEvent;  // written once to end the watcher
     std::thread m_watcher;
 };

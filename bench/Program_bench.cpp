@@ -1,20 +1,31 @@
-// The whole program's goals, measured on the release executable itself, each
-// run in a program folder and a runtime folder of its own (so that a player
-// somebody else runs is no first instance of ours):
-//   - from process start to the main window's first composited frame with
-//     the built-in skin: at most 0.20 s;
+// The whole program's goals, measured from outside as a person meets them:
+// the release executable is started in a program folder and a runtime folder
+// of its own (so that a player somebody else runs is no first instance of
+// ours), and only the X server and /proc are read:
+//   - from launch until the main window's pixels are on the X server (read
+//     back from the server): at most 0.20 s;
 //   - resident memory while the main window idles: at most 40 MB;
-//   - CPU while it plays an MP3 with the main window shown: at most 1 % of
-//     one core.
-// The player tells its first frame through QUORIX_FIRST_FRAME_FD. Without a
-// display it runs offscreen; under X11 (DISPLAY set) it runs on that display.
-// There is no sound card here: it plays on the library's "no sound" device,
-// which keeps real time.
+//   - idle with no songs: at most 15 wake-ups a second and 0.3 % of a core;
+//   - playing an MP3 with the main window shown: at most 25 wake-ups a
+//     second and 1 % of one core;
+//   - the 50,000-entry M3U of the player benchmark given on the command line
+//     with load_timeout 0: every song in the playlist with its tags in at
+//     most 2 s; at the default pacing (5 ms) no longer than the pacing itself.
+// The start-up needs an X server (DISPLAY); the others run offscreen without
+// one. There is no sound card here: the player plays on the library's "no
+// sound" device, which keeps real time.
 
+#include "bench/LargeCollection.h"
 #include "tests/TemporaryFolder.h"
 #include "tests/platform/audiolib/Media.h"
 
 #include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+// Xlib names a type by a macro that the player's /proc reading uses as a name.
+#undef Status
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,6 +34,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <dirent.h>
+#include <regex>
+#include <set>
+#include <unordered_set>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -126,6 +141,44 @@ public:
         return values;
     }
 
+    pid_t Pid() const { return m_pid; }
+
+    // Seconds since the launch.
+    double Seconds() const { return std::chrono::duration<double>(Clock::now() - m_start).count(); }
+
+    // Every time a thread of the process went to sleep or was taken off its
+    // core, summed over the threads that live now.
+    double Wakeups() const
+    {
+        double total = 0;
+        const std::string tasks = "/proc/" + std::to_string(m_pid) + "/task";
+        DIR* folder = opendir(tasks.c_str());
+        if (!folder)
+            return 0;
+        while (const dirent* entry = readdir(folder)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream in(tasks + "/" + entry->d_name + "/status");
+            std::string line;
+            while (std::getline(in, line))
+                if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
+                    total += std::atof(line.c_str() + line.find(':') + 1);
+        }
+        closedir(folder);
+        return total;
+    }
+
+    // Bytes the process read through system calls (files, sockets, pipes).
+    double ReadBytes() const
+    {
+        std::ifstream in("/proc/" + std::to_string(m_pid) + "/io");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.starts_with("rchar:"))
+                return std::atof(line.c_str() + 6);
+        return 0;
+    }
+
     // User and system CPU of the whole process, in seconds.
     double CpuSeconds() const { return StatCpuSeconds("/proc/" + std::to_string(m_pid) + "/stat"); }
     // The same of the main thread alone, which runs the windows and their timers.
@@ -151,8 +204,6 @@ public:
     }
 
 private:
-    double Seconds() const { return std::chrono::duration<double>(Clock::now() - m_start).count(); }
-
     static double StatCpuSeconds(const std::string& path)
     {
         std::ifstream in(path);
@@ -172,6 +223,122 @@ private:
     int m_marker = -1;
     Clock::time_point m_start;
 };
+
+// The X server as a person's eyes: what a window of the player shows there.
+class XServer {
+public:
+    XServer() : m_display(XOpenDisplay(nullptr))
+    {
+        if (m_display)
+            m_pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+        // A window that goes away between the look and the read is no fault.
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~XServer()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool IsOpen() const { return m_display != nullptr; }
+
+    // True when a viewable window of the process shows a picture on the
+    // server: more distinct colours than a cleared or unpainted window has.
+    bool ShowsPicture(pid_t pid)
+    {
+        for (const Window window : WindowsOf(pid, DefaultRootWindow(m_display), 0))
+            if (Colours(window) >= kPictureColours)
+                return true;
+        return false;
+    }
+
+private:
+    static constexpr size_t kPictureColours = 16;
+
+    std::vector<Window> WindowsOf(pid_t pid, Window parent, int depth)
+    {
+        std::vector<Window> found;
+        Window root = 0, up = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, parent, &root, &up, &children, &count))
+            return found;
+        for (unsigned i = 0; i < count; ++i) {
+            if (OwnerPid(children[i]) == pid)
+                found.push_back(children[i]);
+            // A window manager puts each top-level window into a frame of its own.
+            else if (depth < 2)
+                for (const Window inner : WindowsOf(pid, children[i], depth + 1))
+                    found.push_back(inner);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    long OwnerPid(Window window)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* data = nullptr;
+        long pid = -1;
+        if (XGetWindowProperty(m_display, window, m_pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &left,
+                               &data) == Success && data && items == 1 && format == 32)
+            pid = *reinterpret_cast<long*>(data);
+        if (data)
+            XFree(data);
+        return pid;
+    }
+
+    size_t Colours(Window window)
+    {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(m_display, window, &attributes) || attributes.map_state != IsViewable)
+            return 0;
+        XImage* image = XGetImage(m_display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+        if (!image)
+            return 0;
+        std::unordered_set<unsigned long> colours;
+        for (int y = 0; y < image->height && colours.size() < kPictureColours; y += 2)
+            for (int x = 0; x < image->width && colours.size() < kPictureColours; x += 2)
+                colours.insert(XGetPixel(image, x, y));
+        XDestroyImage(image);
+        return colours.size();
+    }
+
+    Display* m_display;
+    Atom m_pidAtom = 0;
+};
+
+// Wake-ups a second and percent of one core of the whole process over the span.
+struct Cost {
+    double wakeups = 0;
+    double cpu = 0;
+};
+
+Cost Measure(const Player& player, std::chrono::seconds span)
+{
+    const double wakeBefore = player.Wakeups();
+    const double cpuBefore = player.CpuSeconds();
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(span);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return Cost{(player.Wakeups() - wakeBefore) / seconds, 100 * (player.CpuSeconds() - cpuBefore) / seconds};
+}
+
+// Sets one value of quorix.cfg, a line "key: value;" inside its section.
+void SetSetting(const std::filesystem::path& config, const std::string& key, const std::string& value)
+{
+    std::ifstream in(config);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    text = std::regex_replace(text, std::regex("(\\b" + key + ":\\s*)[^;]*;"), "$1" + value + ";");
+    std::ofstream(config) << text;
+}
 
 // A program folder and a private runtime folder, with one start already
 // behind them (the first start writes the settings and the database).
@@ -193,28 +360,66 @@ void LoadAverage(benchmark::State& state)
     state.counters["loadavg_1min"] = one;
 }
 
-void BM_StartToFirstFrame(benchmark::State& state)
+// From launch until the main window's picture can be read back from the X
+// server; the program's own first-frame line is shown beside it.
+void BM_StartToPixelsOnXServer(benchmark::State& state)
 {
+    XServer server;
+    if (!server.IsOpen()) {
+        state.SkipWithError("needs an X server (DISPLAY)");
+        return;
+    }
     Folders folders;
     std::vector<double> times;
+    std::vector<double> signalled;
     for (auto _ : state) {
         Player player(folders.home.Path().string(), folders.runtime.Path().string(), {});
-        const double seconds = player.WaitFirstFrame();
+        double seconds = -1;
+        while (player.Alive() && player.Seconds() < 10) {
+            if (server.ShowsPicture(player.Pid())) {
+                seconds = player.Seconds();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (seconds < 0) {
-            state.SkipWithError("no first frame within 10 s");
+            state.SkipWithError("no picture on the X server within 10 s");
             return;
         }
         state.SetIterationTime(seconds);
         times.push_back(seconds);
+        signalled.push_back(player.WaitFirstFrame());
     }
     // On a shared machine the mean follows the other load: the median and the
     // best start say more of the program.
     std::sort(times.begin(), times.end());
+    std::sort(signalled.begin(), signalled.end());
     state.counters["median_ms"] = 1000 * times[times.size() / 2];
     state.counters["best_ms"] = 1000 * times.front();
+    state.counters["own_signal_median_ms"] = 1000 * signalled[signalled.size() / 2];
     LoadAverage(state);
 }
-BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToPixelsOnXServer)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The main window shown with an empty playlist, nothing playing: wake-ups
+// and CPU over 10 s, from 3 s after its start.
+void BM_IdleWakeupsAndCpu(benchmark::State& state)
+{
+    Folders folders;
+    for (auto _ : state) {
+        Player player(folders.home.Path().string(), folders.runtime.Path().string(), {});
+        if (player.WaitFirstFrame() < 0) {
+            state.SkipWithError("no first frame within 10 s");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const Cost idle = Measure(player, std::chrono::seconds(10));
+        state.counters["wakeups_per_s"] = idle.wakeups;
+        state.counters["cpu_percent"] = idle.cpu;
+    }
+    LoadAverage(state);
+}
+BENCHMARK(BM_IdleWakeupsAndCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The main window shown with the built-in skin and an empty playlist, left
 // alone for 3 s after its first frame.
@@ -267,6 +472,7 @@ void BM_PlayingMp3Cpu(benchmark::State& state)
             return;
         }
         std::this_thread::sleep_for(std::chrono::seconds(2));
+        const double wakeBefore = player.Wakeups();
         const double cpuBefore = player.CpuSeconds();
         const double mainBefore = player.MainThreadCpuSeconds();
         const auto start = Clock::now();
@@ -275,6 +481,7 @@ void BM_PlayingMp3Cpu(benchmark::State& state)
         const double main = player.MainThreadCpuSeconds() - mainBefore;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         state.counters["cpu_percent"] = 100 * cpu / seconds;
+        state.counters["wakeups_per_s"] = (player.Wakeups() - wakeBefore) / seconds;
         // The windows and their timers on the main thread; the rest is mostly
         // decoding and mixing on the audio threads, near 0 when nothing plays.
         state.counters["main_thread_percent"] = 100 * main / seconds;
@@ -284,5 +491,97 @@ void BM_PlayingMp3Cpu(benchmark::State& state)
     LoadAverage(state);
 }
 BENCHMARK(BM_PlayingMp3Cpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// An M3U given on the command line of a start with the given load_timeout
+// (ms), timed until the program has read the songs (from /proc/<pid>/io). The playlist
+// the program saves at its end must then hold every song with the album of
+// its tags.
+void LoadWholeProgram(benchmark::State& state, const std::string& list, int entries, int timeout)
+{
+    Folders folders;
+    SetSetting(folders.home.Path() / "quorix.cfg", "load_timeout", std::to_string(timeout));
+    const std::filesystem::path saved = folders.home.Path() / "Quorix.xpl";
+    for (auto _ : state) {
+        std::filesystem::remove(saved);
+        double loaded = -1;
+        {
+            Player player(folders.home.Path().string(), folders.runtime.Path().string(), {"-replace=" + list});
+            // Every song is opened and read: loading goes on while the process
+            // reads more than 200 kB a second (the song that plays meanwhile
+            // reads a few kB), and it has ended once it reads less for 3 s
+            // after reading a kB for each entry.
+            std::vector<std::pair<double, double>> history;  // (seconds, bytes read)
+            double began = -1;
+            while (player.Alive() && player.Seconds() < 900) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                history.emplace_back(player.Seconds(), player.ReadBytes());
+                size_t from = 0;
+                while (history[from].first < history.back().first - 0.5)
+                    ++from;
+                const double rate = (history.back().second - history[from].second) /
+                                    std::max(history.back().first - history[from].first, 0.05);
+                if (rate > 200e3) {
+                    loaded = history.back().first;
+                    if (began < 0)
+                        began = history[from].first;
+                }
+                else if (history.back().second > entries * 1e3 && history.back().first - loaded > 3.0)
+                    break;
+            }
+            // The moment it had read all but 100 kB of what it read by then.
+            double read = 0;
+            for (const auto& [seconds, bytes] : history)
+                if (seconds <= loaded)
+                    read = bytes;
+            for (const auto& [seconds, bytes] : history)
+                if (bytes >= read - 100e3) {
+                    loaded = std::min(loaded, seconds);
+                    break;
+                }
+            state.counters["cpu_s"] = player.CpuSeconds();
+            // Without the start-up: from the first songs read.
+            state.counters["loading_s"] = loaded - began;
+        }
+        std::ifstream in(saved, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        int tagged = 0;
+        for (size_t at = text.find("An Album"); at != std::string::npos; at = text.find("An Album", at + 1))
+            ++tagged;
+        state.counters["songs_with_tags"] = tagged;
+        if (tagged < entries) {
+            state.SkipWithError("the saved playlist lacks songs or their tags");
+            return;
+        }
+        state.SetIterationTime(loaded);
+        state.counters["seconds"] = loaded;
+        if (timeout > 0)
+            state.counters["pacing_s"] = entries * timeout / 1000.0;
+    }
+    LoadAverage(state);
+}
+
+void BM_Load50000M3UWholeProgram(benchmark::State& state)
+{
+    LoadWholeProgram(state, quorix::bench::Collection(), quorix::bench::M3U_ENTRIES, 0);
+}
+BENCHMARK(BM_Load50000M3UWholeProgram)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// At the default pacing the 50,000 entries would take over 4 minutes: the
+// first 2,000 of them show the same ratio to the pacing.
+void BM_LoadM3UAtDefaultPacing(benchmark::State& state)
+{
+    constexpr int kEntries = 2000;
+    const std::filesystem::path full = quorix::bench::Collection();
+    const std::filesystem::path part = full.parent_path() / "collection-2000.m3u";
+    {
+        std::ifstream in(full);
+        std::ofstream out(part);
+        std::string line;
+        for (int i = 0; i < 1 + 2 * kEntries && std::getline(in, line); ++i)
+            out << line << "\n";
+    }
+    LoadWholeProgram(state, part.string(), kEntries, 5);
+}
+BENCHMARK(BM_LoadM3UAtDefaultPacing)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -153,6 +153,7 @@ void CQuorixWnd::RegisterTasks()
         GTaskMgr->SetTaskOnSuspend(name, SeekButtons_OnSuspend);
         GTaskMgr->SetTaskOnResume(name, SeekButtons_OnResume);
     }
+    RestIdleDisplayTasks();
 }
 
 void CQuorixWnd::UpdateTitle(const CString& prefix)

@@ -9,6 +9,7 @@
 #include "playlist/model/Playlist.h"
 #include "runtime/files/DatabaseMgr.h"
 #include "runtime/crash/report/CrashReportTexts.h"
+#include "runtime/tasks/TaskMgr.h"
 #include "skin/manager/SkinMgr.h"
 
 #include <ctime>
@@ -108,8 +109,19 @@ void CALLBACK VirtualTask_GlobalAutoSave(HWND, UINT, UINT_PTR, DWORD)
         GQuorixWnd->ExportStatistic();
 }
 
+void RestIdleDisplayTasks()
+{
+    if (!GTaskMgr)
+        return;
+    const bool stopped = IsStopped();
+    for (const char* task : {"SeekSync", "TimeSync", "CaptionScroll", "URLRecorder"})
+        GTaskMgr->SetTaskResting(task, stopped);
+    GTaskMgr->SetTaskResting("VolumeSync", true);
+}
+
 void CALLBACK VirtualTask_VisibilityCheck(HWND, UINT, UINT_PTR, DWORD)
 {
+    RestIdleDisplayTasks();
     ComponentWindows& windows = GetComponentWindows();
     windows.Skin_UpdateProgbarSyncTasks("VirtualTask_VisibilityCheck(...)");
     windows.XVF_UpdateActiveState();

@@ -27,5 +27,11 @@ void CALLBACK VirtualTask_FRewind(HWND, UINT, UINT_PTR, DWORD);
 void SeekButtons_OnResume();
 void SeekButtons_OnSuspend();
 
+// The display tasks that have nothing to show while nothing plays rest then
+// ("SeekSync", "TimeSync", "CaptionScroll", "URLRecorder"), and "VolumeSync",
+// whose body is empty, always rests. Runs whenever the play button shows a
+// new playback state, and with the periodic visibility check.
+void RestIdleDisplayTasks();
+
 // The counter of "XVF_FFTFlush" ticks; it restarts at 0 from 2^62 on.
 unsigned long long& XVFFeedCounter();

@@ -159,7 +159,22 @@ void CSkinMgr_Playlist::RestartFrameTimer()
     if (!m_bCreated)
         return;
     KillTimer(kFrameTimer);
-    SetTimer(kFrameTimer, FrameInterval(), nullptr);
+    m_bFramesRunning = false;
+    if (HasRequests())
+        Request(m_bDirty);
+}
+
+void CSkinMgr_Playlist::Request(std::atomic<bool>& flag)
+{
+    flag = true;
+    const HWND window = GetSafeHwnd();
+    if (window && !m_bFramesRunning.exchange(true))
+        ::PostMessage(window, WM_TIMER, kFrameTimer, 0);
+}
+
+bool CSkinMgr_Playlist::HasRequests() const
+{
+    return m_bDirty || m_bScrollbarPosRequested || m_bScrollbarRangeRequested || m_bFollowAppendRequested;
 }
 
 void CSkinMgr_Playlist::BuildLayers()
@@ -185,6 +200,16 @@ void CSkinMgr_Playlist::OnTimer(UINT_PTR id)
 
 void CSkinMgr_Playlist::OnFrame()
 {
+    // A frame with nothing to do ends the frames until the next request.
+    if (!HasRequests()) {
+        KillTimer(kFrameTimer);
+        m_bFramesRunning = false;
+        if (HasRequests())
+            Request(m_bDirty);
+        return;
+    }
+    // The first frame after a rest comes posted; the timer paces those after it.
+    SetTimer(kFrameTimer, FrameInterval(), nullptr);
     if (m_bFollowAppendRequested.exchange(false))
         FollowAppend();
     if (m_bDirty)

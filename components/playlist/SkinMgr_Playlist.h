@@ -80,12 +80,12 @@ public:
     void HandleMouse_Wheel(UINT flags, int delta);
 
     // Repaint requests, from any thread.
-    void SetDirty() { m_bDirty = true; }
-    void RequestScrollbarPos() { m_bScrollbarPosRequested = true; }
-    void RequestScrollbarRange() { m_bScrollbarRangeRequested = true; }
+    void SetDirty() { Request(m_bDirty); }
+    void RequestScrollbarPos() { Request(m_bScrollbarPosRequested); }
+    void RequestScrollbarRange() { Request(m_bScrollbarRangeRequested); }
     // FollowAppend at the next frame: a loader appending thousands of songs
     // asks once a frame, not once a song.
-    void RequestFollowAppend() { m_bFollowAppendRequested = true; }
+    void RequestFollowAppend() { Request(m_bFollowAppendRequested); }
     bool IsDirty() const { return m_bDirty; }
     // Invalidates the window at once (the frame timer's step).
     void Redraw();
@@ -139,6 +139,10 @@ private:
     void BuildLayers();
     void ReleaseLayers();
     void RestartFrameTimer();
+    // Sets the flag and starts the frames if they rest: the frame timer runs
+    // only while requests come, so an idle playlist never wakes the program.
+    void Request(std::atomic<bool>& flag);
+    bool HasRequests() const;
 
     // Painting (SkinMgr_Playlist_Paint.cpp).
     void PaintRows(HDC dc, const CPlaylist& playlist);
@@ -171,6 +175,7 @@ private:
     std::atomic<bool> m_bScrollbarPosRequested{false};
     std::atomic<bool> m_bScrollbarRangeRequested{false};
     std::atomic<bool> m_bFollowAppendRequested{false};
+    std::atomic<bool> m_bFramesRunning{false};  // a frame is posted or the frame timer runs
 
     int m_nTimeColumnWidth = 0;
     int m_nMarkColumnWidth = 0;

@@ -12,6 +12,7 @@
 #include "runtime/locks/ScopedHandle.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -118,7 +119,9 @@ private:
     void EndFruitlessReplace(const CString& path);
     void Search(CString folder, int32_t& count, LoadingCallback callback, ReplaceRole role,
                 std::set<FileIdentity>& visited);
-    void Pace() const;
+    // The pause after each song: load_timeout from the end of the previous
+    // pause, so that the time a song took to load counts toward it.
+    void Pace();
     void ListCDDrives();
     void ShowLoadingPlaylist(bool loading);
     static UINT_PTR CALLBACK SavePlaylistHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -131,6 +134,7 @@ private:
     ScopedHandle m_hStopEvent;
     std::atomic<int32_t> m_nThreadState{LOADING_STATE_IDLE};
     std::atomic<int32_t> m_nLoadTimeout{5};
+    std::chrono::steady_clock::time_point m_nextPace{};  // the loading thread's own
     std::atomic<bool> m_bPlayFirst{true};
     // A replace waits for its first song; set by the replace, taken by the thread.
     std::atomic<bool> m_bReplacePending{false};

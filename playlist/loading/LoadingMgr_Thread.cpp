@@ -18,6 +18,7 @@
 #include "runtime/crash/CrashContext.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -89,9 +90,14 @@ void LoadingMgr::Run()
     }
 }
 
-void LoadingMgr::Pace() const
+void LoadingMgr::Pace()
 {
-    Sleep(static_cast<DWORD>(m_nLoadTimeout.load()));
+    const auto now = std::chrono::steady_clock::now();
+    const std::chrono::milliseconds step(m_nLoadTimeout.load());
+    if (m_nextPace > now)
+        std::this_thread::sleep_until(m_nextPace);
+    // Behind after a long load, the next songs come at the usual pace, not in a burst.
+    m_nextPace = std::max(m_nextPace, now) + step;
 }
 
 void LoadingMgr::LoadStreamFile(const CString& path, LoadingCallback callback, SongProbes& probes)

@@ -14,7 +14,7 @@ SongProbes::~SongProbes()
 {
     for (std::jthread& worker : m_workers)
         worker.request_stop();
-    m_changed.notify_all();
+    m_work.notify_all();
     m_workers.clear();
 }
 
@@ -35,7 +35,7 @@ void SongProbes::Add(const CString& path)
         m_pending.push_back(probe);
         m_waiting.push_back(std::move(probe));
     }
-    m_changed.notify_all();
+    m_work.notify_one();
 }
 
 std::unique_ptr<CSong> SongProbes::Take(const CString& path, bool& loaded)
@@ -49,7 +49,7 @@ std::unique_ptr<CSong> SongProbes::Take(const CString& path, bool& loaded)
     }
     const std::shared_ptr<Probe> probe = std::move(m_pending.front());
     m_pending.pop_front();
-    m_changed.wait(lock, [&] { return probe->done; });
+    m_done.wait(lock, [&] { return probe->done; });
     loaded = probe->loaded;
     return std::move(probe->song);
 }
@@ -61,7 +61,7 @@ void SongProbes::Work(std::stop_token stop)
         std::shared_ptr<Probe> probe;
         {
             std::unique_lock<std::mutex> lock(m_lock);
-            if (!m_changed.wait(lock, stop, [&] { return !m_waiting.empty(); }))
+            if (!m_work.wait(lock, stop, [&] { return !m_waiting.empty(); }))
                 break;
             probe = std::move(m_waiting.front());
             m_waiting.pop_front();
@@ -74,7 +74,7 @@ void SongProbes::Work(std::stop_token stop)
             probe->loaded = loaded;
             probe->done = true;
         }
-        m_changed.notify_all();
+        m_done.notify_all();
     }
     CrashContext_UnregisterThread();
 }

@@ -47,7 +47,9 @@ private:
     void Work(std::stop_token stop);
 
     mutable std::mutex m_lock;
-    std::condition_variable_any m_changed;
+    // Apart, so that a new path wakes one worker and a finished probe only the taker.
+    std::condition_variable_any m_work;
+    std::condition_variable m_done;
     // Handed in and not taken, oldest first; a worker holds its own share of
     // the probe it loads, so dropping one here needs no waiting.
     std::deque<std::shared_ptr<Probe>> m_pending;

@@ -86,7 +86,8 @@ void CTask::Resume()
             return;
         if (m_onResume)
             m_onResume();
-        m_timerId = GetTaskTimerHost()->SetTimer(*this, m_interval, m_callback);
+        if (!m_resting)
+            m_timerId = GetTaskTimerHost()->SetTimer(*this, m_interval, m_callback);
         m_state = TASK_STATE_EXECUTION;
     } else if (m_kind == TASK_KIND_THREAD && m_thread) {
         {
@@ -130,11 +131,25 @@ void CTask::SetInterval(DWORD interval)
     if (interval == m_interval || !m_callback || !m_created)
         return;
     m_interval = interval;
-    if (HasTimerWindow()) {
+    if (HasTimerWindow() && !m_resting) {
         TaskTimerHost* host = GetTaskTimerHost();
         host->KillTimer(*this);
         m_timerId = host->SetTimer(*this, interval, m_callback);
     }
+}
+
+void CTask::SetResting(bool resting)
+{
+    if (m_kind != TASK_KIND_TIMER || resting == m_resting)
+        return;
+    m_resting = resting;
+    if (!HasTimerWindow() || m_state != TASK_STATE_EXECUTION)
+        return;
+    TaskTimerHost* host = GetTaskTimerHost();
+    if (resting)
+        host->KillTimer(*this);
+    else
+        m_timerId = host->SetTimer(*this, m_interval, m_callback);
 }
 
 void CTask::SetPriority(int priority)

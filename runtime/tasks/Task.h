@@ -36,6 +36,11 @@ public:
     void Suspend();
     void Resume();
     void SetInterval(DWORD interval);
+    // A resting timer task keeps its state, so Suspend and Resume work on as
+    // before, but its timer stays off while it has nothing to show: an idle
+    // program then does not wake for it. Thread tasks do not rest.
+    void SetResting(bool resting);
+    bool IsResting() const { return m_resting; }
     void SetPriority(int priority);
     void SetOnSuspend(TaskHook hook) { m_onSuspend = hook; }
     void SetOnResume(TaskHook hook) { m_onResume = hook; }
@@ -75,4 +80,5 @@ private:
     // Orders a thread task's own suspension against Resume from other threads.
     std::mutex m_control;
     bool m_resumePending = false;
+    bool m_resting = false;
 };

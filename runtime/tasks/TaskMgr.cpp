@@ -62,6 +62,12 @@ void TaskMgr::SuspendTask(const CString& name)
         task->Suspend();
 }
 
+void TaskMgr::SetTaskResting(const CString& name, bool resting)
+{
+    if (CTask* task = FindTask(name))
+        task->SetResting(resting);
+}
+
 void TaskMgr::ResumeTask(const CString& name)
 {
     if (CTask* task = FindTask(name))

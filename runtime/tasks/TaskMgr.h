@@ -25,6 +25,7 @@ public:
     void SetTaskOnSuspend(const CString& name, TaskHook hook);
     void SetTaskOnResume(const CString& name, TaskHook hook);
     void SuspendTask(const CString& name);
+    void SetTaskResting(const CString& name, bool resting);
     // An unknown name is written to the error log.
     void ResumeTask(const CString& name);
 

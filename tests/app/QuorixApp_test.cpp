@@ -279,6 +279,33 @@ TEST_F(QuorixAppTest, TheFilesOfAStartPlayTheFirstSongTheyYieldNotTheSavedPlayli
         EXPECT_EQ(start(c.arguments), c.plays) << c.arguments.front();
 }
 
+TEST_F(QuorixAppTest, TheDisplayTasksRestWhileNothingPlays)
+{
+    const std::string song = media::Wav("shell_rest.wav", "3.0 sine 440");
+    const auto resting = [] {
+        std::vector<std::string> names;
+        for (const char* name : {"SeekSync", "TimeSync", "CaptionScroll", "URLRecorder", "VolumeSync"})
+            if (GTaskMgr->FindTask(name)->IsResting())
+                names.push_back(name);
+        return names;
+    };
+    const std::vector<std::string> all = {"SeekSync", "TimeSync", "CaptionScroll", "URLRecorder", "VolumeSync"};
+    const auto playing = [] { return g_pAudioCore && g_pAudioCore->IsPlaying(); };
+    RunStages({song}, {
+        {playing, [&] {
+            // The empty-bodied "VolumeSync" rests whatever plays.
+            EXPECT_EQ(resting(), std::vector<std::string>{"VolumeSync"});
+            EXPECT_TRUE(GTaskMgr->IsTaskExecuting("SeekSync"));
+            GPlayer->Stop();
+        }},
+        {[] { return GTaskMgr->FindTask("SeekSync")->IsResting(); }, [&] {
+            EXPECT_EQ(resting(), all);
+            EXPECT_TRUE(GTaskMgr->IsTaskExecuting("SeekSync")) << "resting is no suspension";
+        }},
+    });
+    EXPECT_FALSE(unfinished);
+}
+
 TEST_F(QuorixAppTest, ASongPlayingAtTheEndResumesAtItsOwnSpeedAfterTheRestart)
 {
     const std::string song = media::Wav("shell_resume.wav", "3.0 sine 440");

@@ -9,24 +9,66 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// One lock and one condition for all waits keeps wait-any and wait-all
-// simple; the program waits on a handful of objects at a time.
+// One lock for all waits keeps wait-any and wait-all simple; the program
+// waits on a handful of objects at a time. Each wait sleeps on a condition
+// of its own, which only the objects it waits on wake.
 std::mutex& WaitLock()
 {
     static std::mutex* lock = new std::mutex;
     return *lock;
 }
 
-std::condition_variable& WaitChanged()
+// The conditions of the waits that sleep on each object now. A change wakes
+// only the waits on that object, so a thread waiting on one object sleeps
+// through the changes of all others. Under the wait lock.
+std::map<const Waitable*, std::vector<std::condition_variable*>>& WaitQueues()
 {
-    static std::condition_variable* changed = new std::condition_variable;
-    return *changed;
+    static auto* queues = new std::map<const Waitable*, std::vector<std::condition_variable*>>;
+    return *queues;
 }
+
+void WakeWaiters(const Waitable& object)
+{
+    const auto queue = WaitQueues().find(&object);
+    if (queue != WaitQueues().end())
+        for (std::condition_variable* waiter : queue->second)
+            waiter->notify_one();
+}
+
+// A wait's own condition, in the queue of each of its objects while it sleeps.
+class Waiter {
+public:
+    explicit Waiter(const std::vector<std::shared_ptr<Waitable>>& objects) : m_objects(objects)
+    {
+        for (const auto& object : m_objects)
+            WaitQueues()[object.get()].push_back(&changed);
+    }
+    ~Waiter()
+    {
+        // One object may stand in a wait twice: the first pass takes it out.
+        for (const auto& object : m_objects) {
+            const auto queue = WaitQueues().find(object.get());
+            if (queue == WaitQueues().end())
+                continue;
+            std::erase(queue->second, &changed);
+            if (queue->second.empty())
+                WaitQueues().erase(queue);
+        }
+    }
+    Waiter(const Waiter&) = delete;
+    Waiter& operator=(const Waiter&) = delete;
+
+    std::condition_variable changed;
+
+private:
+    const std::vector<std::shared_ptr<Waitable>>& m_objects;
+};
 
 class EventObject : public Waitable {
 public:
@@ -178,12 +220,10 @@ static BOOL SetEventState(HANDLE handle, bool signalled)
     auto event = HandleTable::Get<EventObject>(handle);
     if (!event)
         return FALSE;
-    {
-        std::lock_guard guard(WaitLock());
-        event->Set(signalled);
-    }
+    std::lock_guard guard(WaitLock());
+    event->Set(signalled);
     if (signalled)
-        WaitChanged().notify_all();
+        WakeWaiters(*event);
     return TRUE;
 }
 
@@ -236,16 +276,12 @@ BOOL ReleaseMutex(HANDLE handle)
     auto mutex = HandleTable::Get<MutexObject>(handle);
     if (!mutex)
         return FALSE;
-    bool released;
-    {
-        std::lock_guard guard(WaitLock());
-        released = mutex->Release(GetCurrentThreadId());
-    }
-    if (!released) {
+    std::lock_guard guard(WaitLock());
+    if (!mutex->Release(GetCurrentThreadId())) {
         SetLastError(ERROR_NOT_OWNER);
         return FALSE;
     }
-    WaitChanged().notify_all();
+    WakeWaiters(*mutex);
     return TRUE;
 }
 
@@ -275,6 +311,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
     const DWORD self = GetCurrentThreadId();
     std::chrono::milliseconds pollDelay(1);
     std::unique_lock guard(WaitLock());
+    std::optional<Waiter> waiter;
     for (;;) {
         if (waitAll) {
             DWORD taken = 0;
@@ -299,15 +336,19 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
             until = std::min(until, now + pollDelay);
             pollDelay = std::min(pollDelay * 2, std::chrono::milliseconds(16));
         }
+        if (!waiter)
+            waiter.emplace(objects);
         if (until == Clock::time_point::max())
-            WaitChanged().wait(guard);
+            waiter->changed.wait(guard);
         else
-            WaitChanged().wait_until(guard, until);
+            waiter->changed.wait_until(guard, until);
     }
 }
 
 void NotifyWaiters()
 {
-    { std::lock_guard guard(WaitLock()); }
-    WaitChanged().notify_all();
+    std::lock_guard guard(WaitLock());
+    for (const auto& [object, waiters] : WaitQueues())
+        for (std::condition_variable* waiter : waiters)
+            waiter->notify_one();
 }

@@ -14,6 +14,7 @@ namespace {
 
 const char kDynalineClass[] = "Quorix_SkinDynaline_WndClass";
 constexpr UINT_PTR kRedrawTimer = 1;
+constexpr UINT kRedrawInterval = 50;
 constexpr UINT kCaptionFlags = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX | DT_END_ELLIPSIS;
 
 }  // namespace
@@ -51,7 +52,6 @@ BOOL CSkinDynaline::Create(CWnd* owner, int left, int top, int right, int bottom
         m_points[i] = POINT{width * i / 9, height / 2 + (i % 2 ? 15 : 0)};
     m_points[0].x = 0;
     m_points[kMarks - 1].x = width;
-    SetTimer(kRedrawTimer, 50, nullptr);
     return m_created;
 }
 
@@ -95,6 +95,13 @@ void CSkinDynaline::SetText(const CString& text)
     RequestRedraw();
 }
 
+void CSkinDynaline::RequestRedraw()
+{
+    m_redrawPending = 1;
+    if (!m_redrawTimerArmed && m_hWnd && ::IsWindow(m_hWnd))
+        m_redrawTimerArmed = SetTimer(kRedrawTimer, kRedrawInterval, nullptr) != 0;
+}
+
 void CSkinDynaline::InvalidateNow()
 {
     m_redrawPending = 0;
@@ -110,7 +117,11 @@ void CSkinDynaline::NotifyChange() const
 
 void CSkinDynaline::OnTimer(UINT_PTR id)
 {
-    if (id == kRedrawTimer && m_redrawPending)
+    if (id != kRedrawTimer)
+        return;
+    KillTimer(kRedrawTimer);
+    m_redrawTimerArmed = 0;
+    if (m_redrawPending)
         InvalidateNow();
 }
 

@@ -42,7 +42,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void RequestRedraw() { m_redrawPending = 1; }
+    // The redraw timer runs only while a redraw waits: an idle line never wakes the program.
+    void RequestRedraw();
     void InvalidateNow();
     void PaintBuffer();
     void BuildTextBitmap(int cx, int cy);
@@ -58,5 +59,6 @@ private:
     CFontHandle m_font;
     CString m_text;
     BYTE m_redrawPending = 0;
+    BYTE m_redrawTimerArmed = 0;
     BYTE m_textDirty = 1;
 };

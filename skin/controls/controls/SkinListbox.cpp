@@ -72,7 +72,7 @@ BOOL CSkinListbox::Create(const CString& name, int left, int top, int right, int
 
     // A frame rate below 1 (a hand-edited setting) would divide by zero.
     const int frameRate = std::max(1, static_cast<int>(g_ConfigSettings.GetValue("quorix_cfg/playlist:frame_rate").GetVariant(0).GetInt()));
-    SetTimer(kRedrawTimer, static_cast<UINT>(1000 / frameRate), nullptr);
+    m_frameInterval = static_cast<UINT>(1000 / frameRate);
     RegisterWithSkin();
     UpdateScrollbar();
     return m_created;
@@ -297,6 +297,8 @@ void CSkinListbox::RequestRedraw(BOOL updateScrollbar)
     m_redrawPending = 1;
     if (updateScrollbar)
         m_updateScrollbar = 1;
+    if (!m_redrawTimerArmed && m_hWnd && ::IsWindow(m_hWnd))
+        m_redrawTimerArmed = SetTimer(kRedrawTimer, m_frameInterval, nullptr) != 0;
 }
 
 void CSkinListbox::Redraw(BOOL updateScrollbar)
@@ -329,6 +331,8 @@ void CSkinListbox::UpdateScrollbar()
 void CSkinListbox::OnTimer(UINT_PTR id)
 {
     if (id == kRedrawTimer) {
+        KillTimer(kRedrawTimer);
+        m_redrawTimerArmed = 0;
         if (m_redrawPending)
             Redraw(FALSE);
     } else if (id == 2) {

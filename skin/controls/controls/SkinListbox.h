@@ -111,6 +111,9 @@ private:
     std::vector<std::unique_ptr<SkinListboxItem>> m_items;
     CSkinScrollbar m_scrollbar;
     BYTE m_redrawPending = 0;
+    // The frame timer runs only while a redraw waits: an idle list never wakes the program.
+    BYTE m_redrawTimerArmed = 0;
+    UINT m_frameInterval = 25;
     BYTE m_updateScrollbar = 0;
     BYTE m_followMouse = 0;
     int m_textAreaWidth = 0;

@@ -17,6 +17,9 @@
 
 namespace {
 
+// A deferred recomposition waits this long, so that a burst of changes is composed once.
+constexpr UINT kRecordTimerMs = 50;
+
 // Every compositing run of every window, one at a time.
 CCriticalSectionLock g_SkinBufferLock;
 
@@ -327,15 +330,22 @@ void CSkinMgr::RequestDeferredUpdate(SkinnedWindowRecord& record, bool invalidat
         record.m_nState |= SkinnedWindowRecord::kUpdateInvalidate;
     else
         record.m_nState &= static_cast<BYTE>(~SkinnedWindowRecord::kUpdateInvalidate);
+    // The timer runs only while an update waits: a window with nothing to
+    // compose never wakes the program.
+    const HWND window = record.m_pWnd ? record.m_pWnd->GetSafeHwnd() : nullptr;
+    if (!record.m_nTimerID && IsWindow(window))
+        record.m_nTimerID = SetTimer(window, reinterpret_cast<UINT_PTR>(&record), kRecordTimerMs, RecordTimerProc);
 }
 
-void CSkinMgr::RecordTimerProc(HWND window, UINT, UINT_PTR, DWORD)
+void CSkinMgr::RecordTimerProc(HWND window, UINT, UINT_PTR id, DWORD)
 {
+    KillTimer(window, id);
     SkinnedWindowRecord* record = nullptr;
-    if (!s_pInstance || !s_pInstance->LookupRecordByHandle(window, record) ||
-        !(record->m_nState & SkinnedWindowRecord::kUpdatePending))
+    if (!s_pInstance || !s_pInstance->LookupRecordByHandle(window, record))
         return;
-    s_pInstance->SkinBuffer_Update(*record, record->m_nState & SkinnedWindowRecord::kUpdateInvalidate);
+    record->m_nTimerID = 0;
+    if (record->m_nState & SkinnedWindowRecord::kUpdatePending)
+        s_pInstance->SkinBuffer_Update(*record, record->m_nState & SkinnedWindowRecord::kUpdateInvalidate);
 }
 
 void CSkinMgr::UpdateWindowRegion(SkinnedWindowRecord& record)

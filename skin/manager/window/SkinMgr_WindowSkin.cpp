@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr UINT kRecordTimerMs = 50;
-
 // The colours a map may hold: the neutral one and those of its parts.
 bool CheckMainMap(const CSkinMgr& manager, SkinnedWindowRecord& record, const char* label, CBitmap_Skin_Map& map,
                   std::initializer_list<std::pair<int, int>> ranges)
@@ -110,7 +108,6 @@ void CSkinMgr::LoadSkin_Main(SkinnedWindowRecord& record)
         // that already shows them, not one waiting for the posted update.
         SkinBuffer_Update(record, true);
     }
-    record.m_nTimerID = SetTimer(window, reinterpret_cast<UINT_PTR>(&record), kRecordTimerMs, RecordTimerProc);
     if (skin)
         skin->bFaulty = false;
     watch.Stop();

@@ -4,6 +4,7 @@
 // of a list halfway through a change fails the test.
 
 #include "tests/components/playlist/PlaylistWindowFixture.h"
+#include "tests/runtime/MessagePump.h"
 
 #include <atomic>
 #include <chrono>
@@ -68,4 +69,27 @@ TEST_F(PlaylistThreads, PaintsNeverReadAListBeingChanged)
     EXPECT_GT(painted, 0);
     RecordProperty("painted", painted);
     RecordProperty("kept", kept);
+}
+
+TEST_F(PlaylistThreads, TheFrameTimerRunsOnlyWhileRequestsCome)
+{
+    const HWND handle = window->GetSafeHwnd();
+    // Frames enough for the window to find nothing left to do.
+    const auto settle = [] { PumpUntil([] { return false; }, std::chrono::milliseconds(300)); };
+    // Idle, the window has no timer that wakes the program.
+    settle();
+    EXPECT_FALSE(KillTimer(handle, CSkinMgr_Playlist::kFrameTimer));
+
+    // A request from another thread starts the frames; the frame that finds
+    // nothing left to do ends them.
+    std::thread([&] { window->RequestScrollbarPos(); window->SetDirty(); }).join();
+    ASSERT_TRUE(PumpUntil([&] { return !window->IsDirty(); }));
+    settle();
+    EXPECT_FALSE(KillTimer(handle, CSkinMgr_Playlist::kFrameTimer));
+
+    // Each later request is served again.
+    for (int i = 0; i < 3; ++i) {
+        window->SetDirty();
+        ASSERT_TRUE(PumpUntil([&] { return !window->IsDirty(); }));
+    }
 }

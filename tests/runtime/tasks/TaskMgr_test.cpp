@@ -130,6 +130,37 @@ TEST_F(TaskMgrTest, RetimingASuspendedTimerTaskRearmsItsTimer)
     EXPECT_EQ(m_tasks.FindTask("Scroll")->GetState(), TASK_STATE_SUSPEND);
 }
 
+TEST_F(TaskMgrTest, ARestingTimerTaskKeepsItsStateButDoesNotRun)
+{
+    m_tasks.AddTask("Seek", CountA, 100, false, TASK_KIND_TIMER);
+    m_tasks.AddTask("Scroll", CountB, 100, true, TASK_KIND_TIMER);
+    m_tasks.SetTaskResting("Seek", true);
+    m_tasks.SetTaskResting("Scroll", true);
+    m_host.Advance(500);
+    EXPECT_EQ(g_runsA, 0);
+    EXPECT_TRUE(m_tasks.IsTaskExecuting("Seek"));
+
+    // Resumed or retimed while resting, a task still waits for its rest to end.
+    m_tasks.ResumeTask("Scroll");
+    m_tasks.SetTaskInterval("Seek", 50);
+    m_host.Advance(500);
+    EXPECT_EQ(g_runsA + g_runsB, 0);
+    EXPECT_TRUE(m_tasks.IsTaskExecuting("Scroll"));
+
+    m_tasks.SetTaskResting("Seek", false);
+    m_tasks.SetTaskResting("Scroll", false);
+    m_host.Advance(100);
+    EXPECT_EQ(g_runsA, 2);
+    EXPECT_EQ(g_runsB, 1);
+
+    // A suspended task stays off when its rest ends.
+    m_tasks.SuspendTask("Seek");
+    m_tasks.SetTaskResting("Seek", true);
+    m_tasks.SetTaskResting("Seek", false);
+    m_host.Advance(100);
+    EXPECT_EQ(g_runsA, 2);
+}
+
 TEST_F(TaskMgrTest, ByNameOperationsReachTheFirstTaskOfThatName)
 {
     m_tasks.AddTask("Twin", CountA, 10, false, TASK_KIND_TIMER);

@@ -3,10 +3,12 @@
 #include "platform/win32/kernel/Sync.h"
 #include "platform/win32/kernel/Thread.h"
 #include "tests/TestHome.h"
+#include "tests/ThreadSleeps.h"
 #include "tests/platform/win32/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +20,7 @@
 namespace {
 
 using quorix::test::Argument;
+using quorix::test::ThreadSleeps;
 using Clock = std::chrono::steady_clock;
 
 long ElapsedMs(Clock::time_point since)
@@ -114,6 +117,55 @@ TEST(Wait, AnyGivesFirstSignalledAndAllTakesNothingUntilComplete)
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     CloseHandle(stop);
     CloseHandle(wake);
+}
+
+TEST(Wait, SleepsThroughChangesOfOtherObjectsAndWakesOnItsOwn)
+{
+    HANDLE awaited = CreateEvent(NULL, FALSE, FALSE, NULL);
+    HANDLE other = CreateEvent(NULL, FALSE, FALSE, NULL);
+    HANDLE otherMutex = CreateMutex(NULL, FALSE, NULL);
+    HANDLE pair[] = {awaited, other};
+    std::atomic<pid_t> waiterId{0};
+    DWORD result = WAIT_FAILED;
+    std::thread waiter([&] {
+        waiterId = gettid();
+        result = WaitForSingleObject(awaited, INFINITE);
+    });
+    while (waiterId == 0)
+        std::this_thread::yield();
+    // Asleep in the wait: its count stops moving.
+    long before = ThreadSleeps(waiterId);
+    for (long now = -2; now != before; before = now) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        now = ThreadSleeps(waiterId);
+    }
+    for (int i = 0; i < 200; ++i) {
+        SetEvent(other);
+        ASSERT_EQ(WaitForMultipleObjects(2, pair, FALSE, INFINITE), WAIT_OBJECT_0 + 1);
+        ASSERT_EQ(WaitForSingleObject(otherMutex, INFINITE), WAIT_OBJECT_0);
+        ReleaseMutex(otherMutex);
+    }
+    // Woken by every change of the others, it would have slept 200 times more.
+    EXPECT_LT(ThreadSleeps(waiterId) - before, 20);
+    SetEvent(awaited);
+    waiter.join();
+    EXPECT_EQ(result, WAIT_OBJECT_0);
+    for (HANDLE handle : {awaited, other, otherMutex})
+        CloseHandle(handle);
+}
+
+TEST(Wait, ObjectGivenTwiceInOneWait)
+{
+    HANDLE event = CreateEvent(NULL, FALSE, FALSE, NULL);
+    HANDLE twice[] = {event, event};
+    std::thread setter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        SetEvent(event);
+    });
+    EXPECT_EQ(WaitForMultipleObjects(2, twice, FALSE, INFINITE), WAIT_OBJECT_0);
+    setter.join();
+    EXPECT_EQ(WaitForMultipleObjects(2, twice, FALSE, 10), WAIT_TIMEOUT);
+    CloseHandle(event);
 }
 
 TEST(Mutex, RecursiveOwnershipAndOnlyOwnerReleases)

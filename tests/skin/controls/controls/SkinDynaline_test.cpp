@@ -70,7 +70,10 @@ TEST_F(SkinDynalineTest, TheCaptionIsDrawnOnlyWhenThereIsOne)
     Pixel(line, 0, 0);
     EXPECT_FALSE(line.HasTextBitmap());
     line.SetText("Caption");
+    EXPECT_TRUE(line.IsRedrawPending());
     line.SendMessage(WM_TIMER, 1);
+    // The timer ends with the redraw it served: an idle line has none that wakes the program.
+    EXPECT_FALSE(::KillTimer(line.m_hWnd, 1));
     bool caption = false;
     for (int x = 60; x < 120 && !caption; ++x)
         for (int y = 82; y < 98 && !caption; ++y)

@@ -173,6 +173,10 @@ TEST_F(SkinListboxTest, RedrawRequestsWaitForTheFrameTimer)
     EXPECT_FALSE(list.IsRedrawPending());
     ASSERT_TRUE(::GetUpdateRect(list.m_hWnd, &update, FALSE));
     EXPECT_EQ(update.right, 100) << "only the text area";
+    // The timer ends with the redraw it served: an idle list has none that wakes the program.
+    EXPECT_FALSE(::KillTimer(list.m_hWnd, 1));
+    list.RequestRedraw();
+    EXPECT_TRUE(::KillTimer(list.m_hWnd, 1));
 }
 
 TEST_F(SkinListboxTest, PaintsTheCursorRowAndTheBackground)

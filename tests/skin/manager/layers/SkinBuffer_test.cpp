@@ -11,6 +11,7 @@
 #include "skin/manager/elements/SkinPanel.h"
 #include "skin/manager/elements/SkinProgbar.h"
 #include "skin/manager/elements/SkinTextLabel.h"
+#include "tests/runtime/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -322,6 +323,30 @@ TEST(SkinProgbarOnScreen, ABarIsDrawnAndItsTaskRunsOnlyWhileTheWindowShowsIt)
     moveTo(0);
     EXPECT_TRUE(seek.bOnScreen);
     EXPECT_TRUE(near(BufferPixel(record.m_BackBuffer, px, py), shown));
+}
+
+TEST(SkinDeferredUpdate, TheTimerRunsOnlyWhileAnUpdateWaits)
+{
+    MainWindow main;
+    SkinnedWindowRecord& record = *main.record;
+    const HWND window = main.window.GetSafeHwnd();
+    // A window with nothing to compose has no timer that wakes the program.
+    PumpWaiting();
+    EXPECT_EQ(record.m_nTimerID, 0u);
+
+    CSkinMgr::RequestDeferredUpdate(record, true);
+    const UINT_PTR armed = record.m_nTimerID;
+    ASSERT_NE(armed, 0u);
+    CSkinMgr::RequestDeferredUpdate(record, false);
+    EXPECT_EQ(record.m_nTimerID, armed);  // a second request joins the first
+    ASSERT_TRUE(PumpUntil([&] { return !(record.m_nState & SkinnedWindowRecord::kUpdatePending); }));
+    EXPECT_EQ(record.m_nTimerID, 0u);
+    EXPECT_FALSE(KillTimer(window, armed));
+
+    // The next request arms it again.
+    CSkinMgr::RequestDeferredUpdate(record, true);
+    EXPECT_NE(record.m_nTimerID, 0u);
+    ASSERT_TRUE(PumpUntil([&] { return record.m_nTimerID == 0; }));
 }
 
 TEST(SkinRectVisible, OnlyWhatTheShownWindowCanShowCounts)
