@@ -55,8 +55,7 @@ bool CQuorixWnd::IsQuickAccess()
 
 void CQuorixWnd::ShowQuickAccess()
 {
-    if (m_bInTray)
-        OnRestore();
+    GetComponentWindows().Playlist_ShowQuickAccess();
 }
 
 void CQuorixWnd::HideQuickAccess()

@@ -30,6 +30,8 @@ public:
     int32_t GetFirstInOrder() const;
     int32_t GetLastInOrder() const;
     int32_t GetAnchor() const { return m_anchor; }
+    // The selected indices in the order they were selected.
+    const std::list<int32_t>& GetOrder() const { return m_order; }
     bool HasGaps() const;
     void Clear();
     void SetSingle(int32_t index);
