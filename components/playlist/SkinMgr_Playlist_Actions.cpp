@@ -220,9 +220,7 @@ void CSkinMgr_Playlist::Action2CurSel_Remove(int index, ULONGLONG accessId, bool
         for (int i = 0; i < playlist.GetSelectionCount(); ++i)
             rows.push_back(playlist.GetSelectedAt(i));
         removedSelection = static_cast<int>(rows.size());
-        int removed = 0;
-        for (const int32_t row : rows)
-            removed += playlist.RemoveSongAt(row - removed, false, false, access.Id(), deleteFiles, false);
+        playlist.RemoveSongsAt(rows, access.Id(), deleteFiles);
         if (wasPlaying && IsAudioStopped() && activeSelected && !rows.empty())
             restart = rows.front();
         playlist.Select_Clear();

@@ -37,6 +37,8 @@ public:
     void SetSingle(int32_t index);
     // Follows the removal of a row: drops it, and moves every later row up by one.
     void RemoveRow(int32_t index);
+    // The same for many rows at once: dropped[row] marks each removed row.
+    void RemoveRows(const std::vector<bool>& dropped);
 
 private:
     std::vector<int32_t> m_indices;
