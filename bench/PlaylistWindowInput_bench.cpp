@@ -11,6 +11,7 @@
 #include "app/SettingsRegistry.h"
 #include "app/SkinManagerServicesImpl.h"
 #include "components/playlist/SkinMgr_Playlist.h"
+#include "config/ConfigStores.h"
 #include "playlist/model/Playlist.h"
 #include "runtime/drawing/OptionalEntryPoints.h"
 #include "skin/controls/windows/SkinWnd.h"

@@ -73,6 +73,11 @@ void CPlaylistBorder::Show()
 BOOL CPlaylistBorder::PreTranslateMessage(MSG* msg)
 {
     if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) {
+        // Escape would never reach the main window, which ends the popup on it.
+        if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) {
+            m_Playlist.HideQuickAccess();
+            return TRUE;
+        }
         CWnd* main = GetPlaylistWindowServices().MainWnd_Get();
         if (main && m_hAccelerators)
             ::TranslateAcceleratorA(main->GetSafeHwnd(), m_hAccelerators, msg);

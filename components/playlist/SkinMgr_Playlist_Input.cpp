@@ -287,7 +287,15 @@ BOOL CSkinMgr_Playlist::OnMouseWheel(UINT flags, short delta, CPoint)
         DumpContext::Log(GDumpContext, "CSkinMgr_Playlist::HandleMouse_Wheel(...) SUPPRESED due to InputBlocking");
         return TRUE;
     }
+    CancelHover(false);
     HandleMouse_Wheel(flags, delta);
+    // In the popup the selection stays under the pointer.
+    if (m_bQuickAccess && GPlaylist) {
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        ::ScreenToClient(m_hWnd, &cursor);
+        SelectRowAlone(RowFromPoint(cursor.y));
+    }
     return TRUE;
 }
 

@@ -111,9 +111,16 @@ TEST_F(QuickAccess, TheSelectionFollowsTheMouseAndAClickEndsThePopup)
     EXPECT_EQ(Selected(), std::set<int>{2}) << "the selection from before comes back";
 }
 
-TEST_F(QuickAccess, LosingTheActivationOrARightClickEndsIt)
+TEST_F(QuickAccess, LosingTheActivationARightClickOrEscapeEndsIt)
 {
     AddSongs(5);
+    window->ShowQuickAccess();
+    ASSERT_TRUE(window->IsQuickAccess());
+    MSG escape{window->GetQuickAccessPopup()->GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {}};
+    EXPECT_TRUE(window->GetQuickAccessPopup()->PreTranslateMessage(&escape));
+    EXPECT_FALSE(window->IsQuickAccess());
+    window->OnFrame();
+
     window->ShowQuickAccess();
     ASSERT_TRUE(window->IsQuickAccess());
     window->GetQuickAccessPopup()->SendMessage(WM_ACTIVATE, WA_INACTIVE, 0);
