@@ -99,6 +99,20 @@ TEST_F(PlaylistActions, NoQuestionWithoutDeletingAndNothingWithoutASelection)
     EXPECT_TRUE(boxes.texts.empty());
 }
 
+TEST_F(PlaylistActions, MetadataForSongsThatCannotBeOpenedShowsAnErrorAndNoDialog)
+{
+    AddSong("gone one");
+    AddSong("gone two");
+    CommandAnswers boxes;
+    playlist.Select_Single(0);
+    window->Action2CurSel_ShowID3Tag();
+    playlist.Select_Add(1, 2);
+    window->Action2CurSel_ShowID3Tag();
+    EXPECT_EQ(boxes.texts,
+              (std::vector<std::string>{"The selected song is not available.", "The selected songs are not available."}));
+    EXPECT_FALSE(window->IsSongInfoRunning());
+}
+
 // A task removes an entry from its own thread under its own access: the list
 // changes there, while the view and the tooltip change only on the main thread.
 TEST_F(PlaylistActions, ARemovalFromATaskThreadLeavesTheWindowToTheMainThread)
