@@ -156,7 +156,8 @@ void CSkinMgr_Playlist::Action2CurSel_ShowID3Tag()
     CString unavailable;
     {
         CPlaylist::Access access(*GPlaylist, "CSkinMgr_Playlist::Action2CurSel_ShowID3Tag()", ACCESS_ID_NONE);
-        for (const int32_t index : GPlaylist->CopySelection().GetOrder()) {
+        const CPlaylistSelection selection = GPlaylist->CopySelection();
+        for (const int32_t index : selection.GetOrder()) {
             CSong* song = GPlaylist->GetSongAt(index);
             if (IsGroupHead(song))
                 continue;
