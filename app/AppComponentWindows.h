@@ -4,6 +4,8 @@
 // window takes yet keeps the null answer and its log line.
 
 #include "app/NullComponentWindows.h"
+#include "app/PlaylistWindowServicesImpl.h"
+#include "components/playlist/PlaylistDialog.h"
 #include "app/XVFServicesImpl.h"
 #include "components/xvf/PluginMgr.h"
 #include "components/xvf/SkinMgr_XVF.h"
@@ -44,6 +46,27 @@ public:
     bool Playlist_IsQuickAccess() override;
     void Playlist_SetVerticalKeyHeld(bool held) override;
     void Playlist_SetAutoFollow(bool follow) override;
+    CSkinWnd* Playlist_CreateFrame(CSkinMgr& manager, int width, int height) override;
+    void Playlist_RemoveAt(int32_t index, ULONGLONG accessId) override;
+    void Playlist_Action2CurSel_Play() override;
+    void Playlist_Action2CurSel_PlayAsNext() override;
+    void Playlist_Action2CurSel_Repeat() override;
+    void Playlist_Action2CurSel_SwitchFavorite() override;
+    void Playlist_Action2CurSel_ShowID3Tag() override;
+    void Playlist_Action2CurSel_Remove(int32_t count, ULONGLONG accessId, bool deleteFiles) override;
+    void Playlist_Action2CurSel_Export2Playlist() override;
+    void Playlist_Action2CurSel_Export2Dir() override;
+    void Playlist_ShowQuickAccess() override;
+    void Playlist_HideQuickAccess() override;
+    void Playlist_HandleEscape() override;
+    void Playlist_HandleSpace() override;
+    void Playlist_CancelHover() override;
+
+private:
+    PlaylistWindowServicesImpl m_PlaylistServices;
+    std::unique_ptr<CPlaylistDialog> m_pPlaylistFrame;
+
+public:
 
     // The visual-effects window and its plug-ins: AppComponentWindows_XVF.cpp.
     bool XVF_Exists() override;

@@ -8,6 +8,7 @@
 #include "components/playlist/SkinMgr_Playlist.h"
 #include "config/ConfigStores.h"
 #include "skin/manager/SkinMgr.h"
+#include "skin/manager/window/SkinnedWindowRecord.h"
 
 AppComponentWindows::AppComponentWindows() = default;
 
@@ -21,6 +22,7 @@ void AppComponentWindows::Playlist_CreateWindow(CSkinMgr& manager, CWnd*)
 {
     if (m_pPlaylist)
         return;
+    SetPlaylistWindowServices(&m_PlaylistServices);
     m_pPlaylist = std::make_unique<CSkinMgr_Playlist>(manager);
     manager.m_pPlaylistWnd = m_pPlaylist.get();
     GPlaylistWnd = m_pPlaylist.get();
@@ -28,11 +30,39 @@ void AppComponentWindows::Playlist_CreateWindow(CSkinMgr& manager, CWnd*)
 
 void AppComponentWindows::Playlist_DestroyWindow(CSkinMgr& manager)
 {
+    if (m_pPlaylist)
+        m_pPlaylist->HideQuickAccess();
+    if (manager.m_pPlaylistFrame == m_pPlaylistFrame.get())
+        manager.m_pPlaylistFrame = nullptr;
+    if (manager.GetPlaylistPlacement().pFrame == m_pPlaylistFrame.get())
+        manager.GetPlaylistPlacement().pFrame = nullptr;
     if (manager.m_pPlaylistWnd == m_pPlaylist.get())
         manager.m_pPlaylistWnd = nullptr;
     if (GPlaylistWnd == m_pPlaylist.get())
         GPlaylistWnd = nullptr;
     m_pPlaylist.reset();
+    m_pPlaylistFrame.reset();
+    SetPlaylistWindowServices(nullptr);
+}
+
+// The frame of the previous skin goes once the playlist is out of it.
+CSkinWnd* AppComponentWindows::Playlist_CreateFrame(CSkinMgr& manager, int width, int height)
+{
+    if (!m_pPlaylist)
+        return nullptr;
+    if (m_pPlaylistFrame) {
+        if (m_pPlaylist->m_pParent == m_pPlaylistFrame.get())
+            m_pPlaylist->SetParentWnd(manager.GetMainRecord() ? manager.GetMainRecord()->m_pWnd : nullptr);
+        manager.m_pPlaylistFrame = nullptr;
+        m_pPlaylistFrame.reset();
+    }
+    auto frame = std::make_unique<CPlaylistDialog>(*m_pPlaylist);
+    CWnd* owner = manager.GetMainRecord() ? manager.GetMainRecord()->m_pWnd : nullptr;
+    if (!frame->Create(width, height, owner))
+        return nullptr;
+    m_pPlaylistFrame = std::move(frame);
+    manager.m_pPlaylistFrame = m_pPlaylistFrame.get();
+    return m_pPlaylistFrame.get();
 }
 
 // An embedded playlist keeps its rows for the next start; a windowed one
@@ -144,4 +174,89 @@ void AppComponentWindows::Playlist_SetAutoFollow(bool follow)
 {
     if (m_pPlaylist)
         m_pPlaylist->SetAutoFollow(follow);
+}
+
+void AppComponentWindows::Playlist_RemoveAt(int32_t index, ULONGLONG accessId)
+{
+    if (m_pPlaylist)
+        m_pPlaylist->Action2CurSel_Remove(index, accessId, false);
+}
+
+void AppComponentWindows::Playlist_Action2CurSel_Play()
+{
+    if (m_pPlaylist)
+        m_pPlaylist->Action2CurSel_Play();
+}
+
+void AppComponentWindows::Playlist_Action2CurSel_PlayAsNext()
+{
+    if (m_pPlaylist)
+        m_pPlaylist->Action2CurSel_PlayAsNext();
+}
+
+void AppComponentWindows::Playlist_Action2CurSel_Repeat()
+{
+    if (m_pPlaylist)
+        m_pPlaylist->Action2CurSel_Repeat();
+}
+
+void AppComponentWindows::Playlist_Action2CurSel_SwitchFavorite()
+{
+    if (m_pPlaylist)
+        m_pPlaylist->Action2CurSel_SwitchFavorite();
+}
+
+void AppComponentWindows::Playlist_Action2CurSel_ShowID3Tag()
+{
+    if (m_pPlaylist)
+        m_pPlaylist->Action2CurSel_ShowID3Tag();
+}
+
+// The shell's commands pass no row: -1 removes the selection.
+void AppComponentWindows::Playlist_Action2CurSel_Remove(int32_t, ULONGLONG accessId, bool deleteFiles)
+{
+    if (m_pPlaylist)
+        m_pPlaylist->Action2CurSel_Remove(-1, accessId, deleteFiles);
+}
+
+void AppComponentWindows::Playlist_Action2CurSel_Export2Playlist()
+{
+    if (m_pPlaylist)
+        m_pPlaylist->Action2CurSel_Export2Playlist();
+}
+
+void AppComponentWindows::Playlist_Action2CurSel_Export2Dir()
+{
+    if (m_pPlaylist)
+        m_pPlaylist->Action2CurSel_Export2Dir();
+}
+
+void AppComponentWindows::Playlist_ShowQuickAccess()
+{
+    if (m_pPlaylist)
+        m_pPlaylist->ShowQuickAccess();
+}
+
+void AppComponentWindows::Playlist_HideQuickAccess()
+{
+    if (m_pPlaylist)
+        m_pPlaylist->HideQuickAccess();
+}
+
+void AppComponentWindows::Playlist_HandleEscape()
+{
+    if (m_pPlaylist)
+        m_pPlaylist->OnKeyEscape();
+}
+
+void AppComponentWindows::Playlist_HandleSpace()
+{
+    if (m_pPlaylist)
+        m_pPlaylist->OnKeySpace();
+}
+
+void AppComponentWindows::Playlist_CancelHover()
+{
+    if (m_pPlaylist)
+        m_pPlaylist->CancelHover(true);
 }

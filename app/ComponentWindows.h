@@ -29,6 +29,9 @@ public:
     virtual void Playlist_CreateWindow(CSkinMgr& manager, CWnd* mainWindow) = 0;
     virtual void Playlist_DestroyWindow(CSkinMgr& manager) = 0;
     virtual void Playlist_StoreRows(CSkinMgr& manager) = 0;
+    // The frame of a windowed playlist (owned here), null without the window;
+    // a frame made before goes first.
+    virtual CSkinWnd* Playlist_CreateFrame(CSkinMgr& manager, int width, int height) = 0;
     // Requests for the window's next frame, safe from any thread: a repaint,
     // the scroll bar's range and position, following appended songs.
     virtual void Playlist_SetDirty() = 0;
@@ -127,6 +130,7 @@ public:
     // its quick-access popup, its Escape and Space handling, the flag that an
     // Up or Down key is held, its hover, and its auto-follow flag.
     virtual bool Playlist_IsQuickAccess() = 0;
+    virtual void Playlist_ShowQuickAccess() = 0;
     virtual void Playlist_HideQuickAccess() = 0;
     virtual void Playlist_HandleEscape() = 0;
     virtual void Playlist_HandleSpace() = 0;

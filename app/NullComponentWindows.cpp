@@ -180,6 +180,11 @@ void NullComponentWindows::XVF_Destroy(CSkinMgr&)
     Note("XVF_Destroy");
 }
 
+CSkinWnd* NullComponentWindows::Playlist_CreateFrame(CSkinMgr&, int, int)
+{
+    return nullptr;
+}
+
 CSkinWnd* NullComponentWindows::XVF_CreateFrame(CSkinMgr&, int, int)
 {
     return nullptr;
@@ -281,6 +286,11 @@ bool NullComponentWindows::Playlist_IsQuickAccess()
 {
     Note("Playlist_IsQuickAccess");
     return false;
+}
+
+void NullComponentWindows::Playlist_ShowQuickAccess()
+{
+    Note("Playlist_ShowQuickAccess");
 }
 
 void NullComponentWindows::Playlist_HideQuickAccess()

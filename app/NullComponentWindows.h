@@ -18,6 +18,7 @@ public:
     void Playlist_CreateWindow(CSkinMgr&, CWnd*) override;
     void Playlist_DestroyWindow(CSkinMgr&) override;
     void Playlist_StoreRows(CSkinMgr&) override;
+    CSkinWnd* Playlist_CreateFrame(CSkinMgr&, int, int) override;
     void Playlist_SetDirty() override;
     void Playlist_Redraw() override;
     void Playlist_Refresh(bool) override;
@@ -81,6 +82,7 @@ public:
     void Splash_UpdateSong(DWORD, const CString&) override;
     void Splash_RequestZOrderUpdate() override;
     bool Playlist_IsQuickAccess() override;
+    void Playlist_ShowQuickAccess() override;
     void Playlist_HideQuickAccess() override;
     void Playlist_HandleEscape() override;
     void Playlist_HandleSpace() override;

@@ -27,6 +27,11 @@ void SkinManagerServicesImpl::DestroyComponentWindows(CSkinMgr& manager)
     windows.Playlist_DestroyWindow(manager);
 }
 
+CSkinWnd* SkinManagerServicesImpl::CreatePlaylistFrame(CSkinMgr& manager, int width, int height)
+{
+    return GetComponentWindows().Playlist_CreateFrame(manager, width, height);
+}
+
 CSkinWnd* SkinManagerServicesImpl::CreateXVFFrame(CSkinMgr& manager, int width, int height)
 {
     return GetComponentWindows().XVF_CreateFrame(manager, width, height);

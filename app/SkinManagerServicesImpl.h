@@ -7,11 +7,12 @@
 
 #include "skin/manager/SkinManagerServices.h"
 
-class SkinManagerServicesImpl final : public SkinManagerServices {
+class SkinManagerServicesImpl : public SkinManagerServices {
 public:
     void CreateComponentWindows(CSkinMgr& manager, CWnd* mainWindow) override;
     void DestroyComponentWindows(CSkinMgr& manager) override;
     void StorePlaylistRows(CSkinMgr& manager) override;
+    CSkinWnd* CreatePlaylistFrame(CSkinMgr& manager, int width, int height) override;
     CSkinWnd* CreateXVFFrame(CSkinMgr& manager, int width, int height) override;
     void PlaceXVF(CSkinMgr& manager, CWnd* parent) override;
     void LoadXVFConfig(CSkinMgr& manager) override;

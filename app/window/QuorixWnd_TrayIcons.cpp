@@ -53,9 +53,12 @@ bool CQuorixWnd::IsQuickAccess()
     return GetComponentWindows().Playlist_IsQuickAccess();
 }
 
+// Without a playlist window that can show the popup, the window comes back from the tray.
 void CQuorixWnd::ShowQuickAccess()
 {
-    if (m_bInTray)
+    ComponentWindows& windows = GetComponentWindows();
+    windows.Playlist_ShowQuickAccess();
+    if (!windows.Playlist_IsQuickAccess() && m_bInTray)
         OnRestore();
 }
 

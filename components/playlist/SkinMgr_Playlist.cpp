@@ -3,12 +3,14 @@
 
 #include "components/playlist/SkinMgr_Playlist.h"
 
+#include "components/playlist/PlaylistBorder.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
 #include "runtime/SystemVersion.h"
 #include "runtime/drawing/TextMeasure.h"
 #include "runtime/windows/WindowUtils.h"
 #include "skin/controls/images/Bitmap_Skin.h"
+#include "skin/controls/windows/AdvToolTip.h"
 #include "skin/controls/controls/SkinCtrl.h"
 #include "skin/manager/window/SkinComponentPlacement.h"
 #include "skin/manager/SkinMgr.h"
@@ -37,6 +39,18 @@ BEGIN_MESSAGE_MAP(CSkinMgr_Playlist, CWnd)
     ON_WM_ERASEBKGND()
     ON_WM_TIMER()
     ON_MESSAGE(WM_SKIN_SCROLL_POSCHANGED, OnScrollbarMoved)
+    ON_MESSAGE(WM_SKIN_SCROLL_MOUSEMOVE, OnQuickAccessPoint)
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
+    ON_WM_MBUTTONDOWN()
+    ON_WM_MBUTTONUP()
+    ON_WM_MOUSEMOVE()
+    ON_WM_MOUSEWHEEL()
+    ON_WM_MOUSELEAVE()
+    ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 CSkinMgr_Playlist::CSkinMgr_Playlist(CSkinMgr& skin) : m_Skin(skin)
@@ -52,6 +66,8 @@ CSkinMgr_Playlist::CSkinMgr_Playlist(CSkinMgr& skin) : m_Skin(skin)
 
 CSkinMgr_Playlist::~CSkinMgr_Playlist()
 {
+    HideQuickAccess();
+    m_pToolTip.reset();
     ReleaseLayers();
     m_Gradients.Release();
     if (m_hWnd && ::IsWindow(m_hWnd))
@@ -73,6 +89,12 @@ BOOL CSkinMgr_Playlist::Create(CWnd* parent)
     m_Scrollbar.Create(this, m_nRowWidth, 0, m_nVisibleRows * m_nRowHeight + 1, kScrollbarId);
     RestartFrameTimer();
     ApplyConfig();
+    RegisterAutoScrollTasks();
+    m_pToolTip = std::make_unique<CAdvToolTip>();
+    if (m_pToolTip->Create(this, CString(), 1)) {
+        m_pToolTip->SetFontSize(82);
+        m_pToolTip->SetStyle(1, 1);
+    }
     return m_bCreated;
 }
 
@@ -196,10 +218,14 @@ void CSkinMgr_Playlist::OnTimer(UINT_PTR id)
 {
     if (id == kFrameTimer)
         OnFrame();
+    else if (id == kHoverTimer)
+        ShowHoverTip();
 }
 
 void CSkinMgr_Playlist::OnFrame()
 {
+    // A popup hidden last frame is freed now that its messages are done.
+    m_pRetiredPopup.reset();
     // A frame with nothing to do ends the frames until the next request.
     if (!HasRequests()) {
         KillTimer(kFrameTimer);

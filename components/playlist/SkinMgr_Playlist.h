@@ -14,6 +14,8 @@
 #include "components/SkinEmbedding.h"
 #include "components/playlist/PlaylistGradients.h"
 #include "platform/mfc/windows/Wnd.h"
+#include "playlist/model/PlaylistSelection.h"
+#include "runtime/tasks/Stopwatch.h"
 #include "skin/controls/images/FontHandle.h"
 #include "skin/controls/images/SkinBitmapBuffer.h"
 #include "skin/controls/controls/SkinScrollbar.h"
@@ -21,8 +23,11 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 
+class CAdvToolTip;
 class CPlaylist;
+class CPlaylistBorder;
 class CSong;
 class CSkinMgr;
 struct SkinComponentPlacement;
@@ -31,6 +36,9 @@ class CSkinMgr_Playlist : public CWnd, public CSkinEmbedding {
 public:
     static constexpr const char* kWindowClass = "Quorix_SkinPlaylist_WndClass";
     static constexpr UINT_PTR kFrameTimer = 10;
+    static constexpr UINT_PTR kHoverTimer = 20;
+    static constexpr const char* kAutoScrollUpTask = "AutoScrollUp";
+    static constexpr const char* kAutoScrollDownTask = "AutoScrollDown";
     static constexpr int kDefaultRowHeight = 13;
     static constexpr int kDefaultVisibleRows = 10;
     static constexpr int kLayerCount = 6;  // underlay border, client, decal; overlay the same
@@ -96,8 +104,49 @@ public:
     void SetKeyHeld(bool held) { m_bKeyHeld = held; }
     void SetAutoFollow(bool follow) { m_bAutoFollow = follow; }
     bool IsAutoFollow() const { return m_bAutoFollow; }
-    // The quick-access popup comes with the window's input; until then never active.
+    // The quick-access popup: the window itself, re-parented into a popup at
+    // the work area's bottom right, and given back with the selection, the
+    // top row, its place and its visibility exactly as before.
     bool IsQuickAccess() const { return m_bQuickAccess; }
+    void ShowQuickAccess();
+    void HideQuickAccess();
+    CPlaylistBorder* GetQuickAccessPopup() const { return m_pQuickAccess.get(); }
+
+    // Input from the main window's keys: Space starts a two-hand drag,
+    // Escape (and Space's release) ends it.
+    void OnKeySpace();
+    void OnKeyEscape();
+    // The row tooltip: timer 20 stopped, the tip faded out or hidden at once.
+    void CancelHover(bool fade);
+    // The AutoScroll task bodies (every 50 ms while resumed).
+    void AutoScrollUp();
+    void AutoScrollDown();
+    // Whether a drop now would move the selection.
+    bool IsDragValid() const;
+    bool IsDragMode() const { return m_bDragMode; }
+    int GetDragTarget() const { return m_nDragTarget; }
+    bool IsStepMode() const { return m_bStepMode; }
+    const CAdvToolTip* GetToolTip() const { return m_pToolTip.get(); }
+    // The text the row tooltip shows after the hover delay; empty when none is due.
+    const CString& GetHoverText() const { return m_strHoverText; }
+    void SetLineExpandDelay(UINT delay) { m_nLineExpandDelay = delay; }
+
+    // The operations on the selection (the song menu's entries, the double
+    // click and the middle click). Each checks the main window's input lock
+    // and the playlist's access itself and refuses with a warning that names it.
+    void Action2CurSel_Play();
+    void Action2CurSel_PlayAsNext();
+    void Action2CurSel_Repeat();
+    void Action2CurSel_SwitchFavorite();
+    void Action2CurSel_ShowID3Tag();
+    // From the user (index -1, a new access) or from a task thread (the entry
+    // at index, under the task's access id). The list work runs under the
+    // playlist's lock on the calling thread; every window effect goes to the
+    // main thread.
+    void Action2CurSel_Remove(int index, ULONGLONG accessId, bool physically);
+    void Action2CurSel_Export2Playlist();
+    void Action2CurSel_Export2Dir();
+    bool IsSongInfoRunning() const { return m_bSongInfoRunning; }
 
     const CSkinScrollbar& GetScrollbar() const { return m_Scrollbar; }
     const PlaylistGradients& GetGradients() const { return m_Gradients; }
@@ -112,11 +161,26 @@ public:
     // The selection band painted last, in client coordinates.
     const RECT& GetLastBandRect() const { return m_LastBandRect; }
 
+    // Mouse input (SkinMgr_Playlist_Input.cpp); public for the frames that
+    // hand their wheel on and for synthetic input.
+    afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
+    afx_msg void OnContextMenu(CWnd* window, CPoint point);
+
 protected:
     afx_msg void OnPaint();
     afx_msg BOOL OnEraseBkgnd(CDC*) { return TRUE; }
     afx_msg void OnTimer(UINT_PTR id);
     afx_msg LRESULT OnScrollbarMoved(WPARAM, LPARAM);
+    afx_msg void OnLButtonDown(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnRButtonUp(UINT flags, CPoint point);
+    afx_msg void OnMButtonDown(UINT flags, CPoint point);
+    afx_msg void OnMButtonUp(UINT flags, CPoint point);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnMouseLeave();
+    afx_msg LRESULT OnQuickAccessPoint(WPARAM, LPARAM point);
     BOOL PreTranslateMessage(MSG* msg) override { return CWnd::PreTranslateMessage(msg); }
     DECLARE_MESSAGE_MAP()
 
@@ -143,6 +207,32 @@ private:
     // only while requests come, so an idle playlist never wakes the program.
     void Request(std::atomic<bool>& flag);
     bool HasRequests() const;
+    void RegisterAutoScrollTasks();
+
+    // Input (SkinMgr_Playlist_Input.cpp).
+    bool IsInputLocked() const;
+    void BeginPress();
+    void EndPress();
+    void HandleDoubleClick(CPoint point);
+    void SelectRange(int start, int end, int anchor);
+    void SelectRowAlone(int row);
+    // The row the quick-access popup selects for a client y.
+    void QuickAccessSelect(int y);
+    void MoveSelectionToDragTarget();
+    void TrackDrag(CPoint point);
+    void TrackRubberBand(CPoint point);
+    void TrackQuickAccess(CPoint point);
+    void SuspendAutoScroll();
+    void RunAutoScroll(bool up, bool down);
+    bool IsAtEnd() const;
+    // The row tooltip (SkinMgr_Playlist_Hover.cpp).
+    void TrackHover(CPoint point);
+    void ShowHoverTip();
+    // The selection's start for a range: the first selected in order for
+    // anchor kind `firstKind`, else the most recent.
+    int RangeStart(int firstKind) const;
+    // The window effects of a removal, on the main thread.
+    void AfterRemove(int removedSelection, int restartIndex);
 
     // Painting (SkinMgr_Playlist_Paint.cpp).
     void PaintRows(HDC dc, const CPlaylist& playlist);
@@ -183,10 +273,31 @@ private:
     // Input state that the drawing reads; the window's input sets it.
     bool m_bKeyHeld = false;
     bool m_bButtonHeld = false;
-    bool m_bSongInfoRunning = false;
+    std::atomic<bool> m_bSongInfoRunning{false};
     int m_nDragTarget = -2;
     bool m_bDragValid = false;
     RECT m_LastBandRect{};
+    // The rest of the input state.
+    POINT m_PressPoint{-1, -1};
+    POINT m_LastRelease{-1, -1};
+    CStopwatch m_ReleaseWatch;
+    bool m_bDragMode = false;
+    bool m_bDragSuppressed = false;
+    bool m_bStepMode = false;
+    int m_nAutoScrollStep = 1;
+    POINT m_MousePoint{};
+    int m_nMouseRow = -1;
+    bool m_bTrackingLeave = false;
+    // Shift held at the right button's release: the playlist menu, not the song menu.
+    bool m_bShiftAtRelease = false;
+
+    // The row tooltip: the hovered song, the prepared text and its point.
+    std::unique_ptr<CAdvToolTip> m_pToolTip;
+    int m_nHoverSongID = -1;
+    CString m_strHoverText;
+    POINT m_HoverPoint{};
+    bool m_bLineExpand = true;
+    UINT m_nLineExpandDelay = 200;
 
     std::array<SkinLayer, kLayerCount> m_Layers;
     PlaylistGradients m_Gradients;
@@ -196,6 +307,14 @@ private:
 
     bool m_bQuickAccess = false;
     int m_nQuickAccessWidth = 0;
+    bool m_bVisibleBeforeQuickAccess = false;
+    CPlaylistSelection m_SavedSelection;
+    int m_nSavedTopIndex = 0;
+    RECT m_SavedRect{};
+    int m_nSavedVisibleRows = 0;
+    std::unique_ptr<CPlaylistBorder> m_pQuickAccess;
+    // A popup that ended itself from its own message; deleted at the next frame.
+    std::unique_ptr<CPlaylistBorder> m_pRetiredPopup;
 };
 
 // The program's playlist window, published by whoever makes it.

@@ -32,6 +32,7 @@ constexpr int kBackground = 1;
 constexpr int kTextNormal = 2;  // active and queued follow
 constexpr int kTextHighlighted = 5;
 constexpr int kSelectedTextNormal = 6;  // active and queued follow
+constexpr int kBandFrame = 13;
 constexpr int kProgressFull = 30;
 constexpr int kProgressEmpty = 31;
 constexpr COLORREF kErrorColor = RGB(240, 0, 0);
@@ -151,6 +152,10 @@ void CSkinMgr_Playlist::PaintRows(HDC dc, const CPlaylist& playlist)
     }
     if (m_bDragValid)
         PaintDropLine(dc, playlist.GetSongCount());
+    if (m_bStepMode && m_PressPoint.x >= 0)
+        DrawFrameRect(dc, std::min(m_PressPoint.x, m_MousePoint.x), std::min(m_PressPoint.y, m_MousePoint.y),
+                      std::max(m_PressPoint.x, m_MousePoint.x) + 1, std::max(m_PressPoint.y, m_MousePoint.y) + 1, 1,
+                      m_Skin.GetColor(kBandFrame));
     SelectObject(dc, previous);
 }
 

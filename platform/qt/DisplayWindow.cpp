@@ -206,7 +206,13 @@ void DisplayWindow::Key(QKeyEvent* event, bool down)
 }
 
 void DisplayWindow::keyPressEvent(QKeyEvent* event) { Key(event, true); }
-void DisplayWindow::keyReleaseEvent(QKeyEvent* event) { Key(event, false); }
+// A held key repeats as further key-downs only, as on Windows: X11 gives each
+// repeat a release too, which would read as the key let go.
+void DisplayWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!event->isAutoRepeat())
+        Key(event, false);
+}
 
 bool DisplayWindow::event(QEvent* event)
 {

@@ -141,6 +141,32 @@ bool CPlaylist::DeleteSongFile(const CSong& song) const
     return ShellDeleteFile(path);
 }
 
+CSong* CPlaylist::DetachSong(CSong& entry, bool updateFavoritesOnly, bool deleteFile)
+{
+    PlaylistServices& services = GetPlaylistServices();
+    const DWORD songID = entry.m_nSongID;
+    if (services.Player_IsPlayingSong(songID))
+        services.Player_Stop();
+    services.Player_RemoveFromHistory(songID);
+    if (services.Player_GetPlayAsNextSongID() == static_cast<int32_t>(songID))
+        services.Player_SetPlayAsNextSongID(-1);
+    if ((entry.m_nFlags & SONGFLAG_FAVORITE) && updateFavoritesOnly)
+        services.Player_UpdateFavoritesOnly();
+    CSong* emptiedHead = nullptr;
+    if (CSong* head = entry.m_pGroupHead) {
+        head->RemoveGroupMember(&entry);
+        if (head->HasNoGroupMembers())
+            emptiedHead = head;
+    }
+    m_fTotalLength -= entry.m_fLength;
+    if (deleteFile)
+        DeleteSongFile(entry);
+    const auto mapped = m_mapSongIDs.find(songID);
+    if (mapped != m_mapSongIDs.end() && mapped->second == &entry)
+        m_mapSongIDs.erase(mapped);
+    return emptiedHead;
+}
+
 int32_t CPlaylist::RemoveSongAt(int32_t index, bool repaint, bool updateFavoritesOnly, ULONGLONG accessId,
                                 bool deleteFile, bool force)
 {
@@ -170,31 +196,12 @@ int32_t CPlaylist::RemoveSongAt(int32_t index, bool repaint, bool updateFavorite
                 removed = 1;
             }
         } else {
-            const DWORD songID = entry->m_nSongID;
-            if (services.Player_IsPlayingSong(songID))
-                services.Player_Stop();
             ShufflePool_Remove(entry, access.Id());
-            services.Player_RemoveFromHistory(songID);
-            if (services.Player_GetPlayAsNextSongID() == static_cast<int32_t>(songID))
-                services.Player_SetPlayAsNextSongID(-1);
-            if (entry->m_nFlags & SONGFLAG_FAVORITE) {
-                RemoveFromFavorites(songID);
-                if (updateFavoritesOnly)
-                    services.Player_UpdateFavoritesOnly();
-            }
-            if (CSong* head = entry->m_pGroupHead) {
-                head->RemoveGroupMember(entry);
-                if (head->HasNoGroupMembers())
-                    emptiedHead = head;
-            }
-            m_fTotalLength -= entry->m_fLength;
-            if (deleteFile)
-                DeleteSongFile(*entry);
-            const auto mapped = m_mapSongIDs.find(songID);
-            if (mapped != m_mapSongIDs.end() && mapped->second == entry)
-                m_mapSongIDs.erase(mapped);
+            if (entry->m_nFlags & SONGFLAG_FAVORITE)
+                RemoveFromFavorites(entry->m_nSongID);
             m_arUpdateList.erase(std::remove(m_arUpdateList.begin(), m_arUpdateList.end(), entry),
                                  m_arUpdateList.end());
+            emptiedHead = DetachSong(*entry, updateFavoritesOnly, deleteFile);
             removed = 1;
         }
         if (m_selection.IsSelected(index))

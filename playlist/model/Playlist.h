@@ -68,6 +68,11 @@ public:
     // The number of entries removed: 0, 1, or 2 when the song's emptied group head went too.
     int32_t RemoveSongAt(int32_t index, bool repaint, bool updateFavoritesOnly, ULONGLONG accessId, bool deleteFile,
                          bool force);
+    // Removes the entries at the rows (any order; rows that do not exist and
+    // group heads that still have members are left) in one pass over the
+    // list, as RemoveSongAt would one by one; the selection keeps its other
+    // rows. The number of entries removed, emptied group heads included.
+    int32_t RemoveSongsAt(const std::vector<int32_t>& rows, ULONGLONG accessId, bool deleteFiles);
     void RemoveAllSongs();
 
     // Look-ups.
@@ -203,6 +208,10 @@ private:
     void RemoveFromFavorites(DWORD songID);
     void SortFavorites();
     bool DeleteSongFile(const CSong& song) const;
+    // What removing a song cuts besides its row and the lists that hold it:
+    // the player's ties, its group, its length and id, its file when asked.
+    // Returns the group head it emptied.
+    CSong* DetachSong(CSong& entry, bool updateFavoritesOnly, bool deleteFile);
     CSong* AppendGroupHead(const CString& text, const CSong* source, ULONGLONG accessId);
     int32_t GroupEndIndex(const CSong* head) const;
     void ShowSelectionInfo(int32_t count);

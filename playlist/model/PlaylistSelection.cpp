@@ -115,3 +115,25 @@ void CPlaylistSelection::RemoveRow(int32_t index)
         row -= row > index ? 1 : 0;
     Unlock();
 }
+
+void CPlaylistSelection::RemoveRows(const std::vector<bool>& dropped)
+{
+    Lock();
+    // The rows each remaining row moves up by.
+    std::vector<int32_t> before(dropped.size() + 1, 0);
+    for (size_t row = 0; row < dropped.size(); ++row)
+        before[row + 1] = before[row] + (dropped[row] ? 1 : 0);
+    const auto gone = [&dropped](int32_t row) {
+        return row >= 0 && static_cast<size_t>(row) < dropped.size() && dropped[static_cast<size_t>(row)];
+    };
+    const auto moved = [&before](int32_t row) {
+        return row < 0 ? row : row - before[std::min(static_cast<size_t>(row), before.size() - 1)];
+    };
+    m_indices.erase(std::remove_if(m_indices.begin(), m_indices.end(), gone), m_indices.end());
+    m_order.remove_if(gone);
+    for (int32_t& row : m_indices)
+        row = moved(row);
+    for (int32_t& row : m_order)
+        row = moved(row);
+    Unlock();
+}

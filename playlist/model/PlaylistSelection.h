@@ -30,11 +30,15 @@ public:
     int32_t GetFirstInOrder() const;
     int32_t GetLastInOrder() const;
     int32_t GetAnchor() const { return m_anchor; }
+    // The selected indices in the order they were selected.
+    const std::list<int32_t>& GetOrder() const { return m_order; }
     bool HasGaps() const;
     void Clear();
     void SetSingle(int32_t index);
     // Follows the removal of a row: drops it, and moves every later row up by one.
     void RemoveRow(int32_t index);
+    // The same for many rows at once: dropped[row] marks each removed row.
+    void RemoveRows(const std::vector<bool>& dropped);
 
 private:
     std::vector<int32_t> m_indices;

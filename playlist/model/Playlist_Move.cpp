@@ -21,12 +21,28 @@ int32_t CPlaylist::Select_Move(int32_t target)
         }
         if (rows.empty())
             return -1;
-        // Each group moves one entry at a time, keeping the block's order.
-        const auto moveBefore = [this](const std::vector<int32_t>& group, int32_t at) {
+        // Each group moves one entry at a time, keeping the block's order; a
+        // group without gaps moves as one block.
+        const auto contiguous = [](const std::vector<int32_t>& group) {
+            return !group.empty() && group.back() - group.front() + 1 == static_cast<int32_t>(group.size());
+        };
+        const auto moveBefore = [this, &contiguous](const std::vector<int32_t>& group, int32_t at) {
+            if (contiguous(group)) {
+                const auto begin = m_arSongs.begin();
+                std::rotate(begin + at + 1, begin + group.front(), begin + group.back() + 1);
+                Renumber(at + 1, group.back());
+                return;
+            }
             for (size_t k = 0; k < group.size(); ++k)
                 MoveRow(group[k], at + 1 + static_cast<int32_t>(k));
         };
-        const auto moveAfter = [this](const std::vector<int32_t>& group, int32_t at) {
+        const auto moveAfter = [this, &contiguous](const std::vector<int32_t>& group, int32_t at) {
+            if (contiguous(group)) {
+                const auto begin = m_arSongs.begin();
+                std::rotate(begin + group.front(), begin + group.back() + 1, begin + at + 1);
+                Renumber(group.front(), at);
+                return;
+            }
             for (size_t k = 0; k < group.size(); ++k)
                 MoveRow(group[k] - static_cast<int32_t>(k), at);
         };

@@ -5,6 +5,7 @@
 #include "skin/controls/windows/SkinMessageBox.h"
 #include "tests/skin/controls/ModalScript.h"
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,4 +57,20 @@ struct BoxAnswers {
 
     std::vector<std::string> texts;
     EachBox boxes;
+};
+
+// Answers each box with the next command of a list (IDOK once the list is
+// used up) and keeps its text.
+struct CommandAnswers {
+    std::vector<std::string> texts;
+    std::deque<int> answers;
+    EachBox boxes{[this](CSkinMessageBox& box) {
+        texts.push_back(box.GetTextCtrl().GetText().GetString());
+        int answer = IDOK;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        box.PostMessage(WM_COMMAND, static_cast<WPARAM>(answer), 0);
+    }};
 };

@@ -8,8 +8,10 @@
 #include "app/AppComponentWindows.h"
 #include "app/SettingsRegistry.h"
 #include "app/SkinManagerServicesImpl.h"
+#include "components/playlist/PlaylistWindowServices.h"
 #include "components/playlist/SkinMgr_Playlist.h"
 #include "config/ConfigStores.h"
+#include "playlist/MainThreadCalls.h"
 #include "playlist/model/Playlist.h"
 #include "runtime/drawing/OptionalEntryPoints.h"
 #include "skin/controls/images/SkinBitmapBuffer.h"
@@ -17,9 +19,42 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace quorix::test {
+
+// The program's skin-manager services with the main window's Space key and
+// input lock in the test's hands, and calls for the main thread posted to it
+// as the program does.
+struct PlaylistSkinServices : SkinManagerServicesImpl {
+    bool IsSpaceHeld() override { return space; }
+    bool MainWnd_IsLocked() override { return locked; }
+    void RunOnMainThread(std::function<void()> call) override { MainThreadCalls::Run(std::move(call)); }
+
+    bool space = false;
+    bool locked = false;
+};
+
+// What the playlist window asks of the shell, recorded: the menus it builds
+// and the keys its frames hand on.
+struct RecordingPlaylistServices : PlaylistWindowServices {
+    bool BuildContextMenu(int kind, HMENU& menu) override
+    {
+        menus.push_back(kind);
+        menu = nullptr;
+        return false;
+    }
+    bool MainWnd_PreTranslateKey(MSG* msg) override
+    {
+        keys.push_back(msg->wParam);
+        return true;
+    }
+
+    std::vector<int> menus;
+    std::vector<WPARAM> keys;
+};
 
 class PlaylistWindowFixture : public testing::Test {
 protected:
@@ -32,6 +67,8 @@ protected:
         SetSkinManagerServices(&services);
         GPlaylist = &playlist;
         main.emplace();
+        // In place of the main window the program's windows would answer for.
+        SetPlaylistWindowServices(&shell);
         window = main->manager.m_pPlaylistWnd;
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(window->m_bCreated);
@@ -41,6 +78,7 @@ protected:
         main.reset();
         playlist.RemoveAllSongs();
         GPlaylist = nullptr;
+        SetPlaylistWindowServices(nullptr);
         SetSkinManagerServices(nullptr);
         SetComponentWindows(nullptr);
         FreeOptionalEntryPoints();
@@ -98,8 +136,10 @@ protected:
     }
     int RowTop(int row) const { return row * window->GetRowHeight(); }
 
+    MainThreadCalls mainThread;
     AppComponentWindows windows;
-    SkinManagerServicesImpl services;
+    PlaylistSkinServices services;
+    RecordingPlaylistServices shell;
     CPlaylist playlist;
     std::optional<MainWindow> main;
     CSkinMgr_Playlist* window = nullptr;

@@ -217,3 +217,54 @@ TEST_F(PlaylistTest, TitleRebuildsNeedPlayAccess)
     playlist.UpdateSongs_RebuildTitle();
     EXPECT_STRNE(playlist.GetSongAt(0)->m_strListTitle, "stale");
 }
+
+// Removing many rows in one pass leaves the list, its pool, favourites,
+// groups and selection as removing them one by one does.
+TEST_F(PlaylistTest, RemovingManyRowsAtOnceMatchesRemovingThemOneByOne)
+{
+    struct State {
+        std::vector<DWORD> rows;
+        int32_t pool, favoritesInPool, favorites, selected, heads;
+        float length;
+        bool operator==(const State&) const = default;
+    };
+    const auto build = [this] {
+        CSong* head = new CSong;
+        head->SetGroupHead("G");
+        playlist.AppendSong(head, false, false, false, ACCESS_ID_NONE);
+        for (DWORD id = 1; id <= 12; ++id) {
+            CSong* song = MakeSong({.id = id, .title = "s", .length = static_cast<float>(id)});
+            if (id <= 2)
+                head->AddGroupMember(song);
+            if (id % 3 == 0)
+                song->m_nFlags |= SONGFLAG_FAVORITE;
+            playlist.AppendSong(song, false, false, false, ACCESS_ID_NONE);
+        }
+        for (const int32_t row : {2, 5, 8, 12})
+            playlist.Select_Add(row, 2);
+    };
+    const auto state = [this] {
+        return State{RowIDs(playlist),          playlist.GetShufflePoolCount(), playlist.GetFavoritesInPool(),
+                     playlist.GetFavoriteCount(), playlist.GetSelectionCount(),  playlist.FindGroupHead("G") ? 1 : 0,
+                     playlist.GetTotalLength()};
+    };
+    // Rows 1 and 2 empty the group, whose head goes too; 99 is no row.
+    const std::vector<int32_t> rows{1, 2, 3, 6, 9, 11, 99};
+
+    build();
+    int32_t removed = 0;
+    for (const int32_t row : rows)
+        removed += playlist.RemoveSongAt(row - removed, false, false, ACCESS_ID_NONE, false, false);
+    const State oneByOne = state();
+    std::vector<int32_t> selection;
+    for (int32_t i = 0; i < playlist.GetSelectionCount(); ++i)
+        selection.push_back(playlist.GetSelectedAt(i));
+    playlist.RemoveAllSongs();
+
+    build();
+    EXPECT_EQ(playlist.RemoveSongsAt(rows, ACCESS_ID_NONE, false), 7);
+    EXPECT_EQ(state(), oneByOne);
+    for (int32_t i = 0; i < playlist.GetSelectionCount(); ++i)
+        EXPECT_EQ(playlist.GetSelectedAt(i), selection[static_cast<size_t>(i)]);
+    EXPECT_TRUE(HoldsInvariants(playlist));
+}

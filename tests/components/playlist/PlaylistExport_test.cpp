@@ -1,0 +1,47 @@
+// Copying songs' files into a folder: no copy replaces a file, neither one
+// already in the folder nor another song of the same name.
+
+#include "components/playlist/PlaylistExport.h"
+
+#include "tests/TestFiles.h"
+#include "tests/TestHome.h"
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using quorix::test::ReadBytes;
+using quorix::test::WriteBytes;
+
+TEST(PlaylistExport, SongsOfOneNameAndFilesInTheFolderAreAllKept)
+{
+    const fs::path home = quorix::test::Home();
+    for (const char* folder : {"a", "b", "c", "out"})
+        fs::create_directories(home / folder);
+    WriteBytes(home / "a" / "01.mp3", "first");
+    WriteBytes(home / "b" / "01.mp3", "second");
+    WriteBytes(home / "c" / "track", "no extension");
+    WriteBytes(home / "c" / "track2.ogg", "third");
+    WriteBytes(home / "out" / "01.mp3", "already there");
+    WriteBytes(home / "out" / "track", "there too");
+    WriteBytes(home / "out" / "track (2)", "also there");
+
+    const CString folder = (home / "out").c_str() + CString("/");
+    const PlaylistExportResult result = ExportFilesToFolder(
+        {(home / "a" / "01.mp3").c_str(), (home / "b" / "01.mp3").c_str(), (home / "c" / "gone.mp3").c_str(),
+         (home / "c" / "track").c_str(), (home / "c" / "track2.ogg").c_str()},
+        folder);
+
+    ASSERT_EQ(result.written.size(), 5u);
+    EXPECT_EQ(result.written[0], folder + "01 (2).mp3");
+    EXPECT_EQ(result.written[1], folder + "01 (3).mp3");
+    EXPECT_TRUE(result.written[2].IsEmpty());
+    EXPECT_EQ(result.written[3], folder + "track (3)");
+    EXPECT_EQ(result.written[4], folder + "track2.ogg");
+    EXPECT_EQ(ReadBytes(home / "out" / "01.mp3"), "already there");
+    EXPECT_EQ(ReadBytes(home / "out" / "01 (2).mp3"), "first");
+    EXPECT_EQ(ReadBytes(home / "out" / "01 (3).mp3"), "second");
+    EXPECT_EQ(ReadBytes(home / "out" / "track (2)"), "also there");
+    EXPECT_EQ(ReadBytes(home / "out" / "track (3)"), "no extension");
+    // The song whose file is gone is reported; the others were copied all the same.
+    EXPECT_NE(result.error.Find("gone.mp3"), -1);
+}
