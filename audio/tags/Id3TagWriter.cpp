@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,10 +73,8 @@ void SetTrack(ID3_Tag& tag, const CString& track)
     ID3_AddTrack(&tag, static_cast<uchar>(number), static_cast<uchar>(total), true);
 }
 
-}  // namespace
-
-bool WriteId3Tags(const CString& path, const CString& title, const CString& artist, const CString& album,
-                  const CString& year, const CString& track)
+// Rewrites the song with its tags as edit leaves them.
+bool SaveId3Tags(const CString& path, const std::function<void(ID3_Tag&)>& edit)
 {
     bool unsafe = false;
     ReadId3v2Head(path, 0, &unsafe);
@@ -86,6 +85,23 @@ bool WriteId3Tags(const CString& path, const CString& title, const CString& arti
         // that every write is checked and nothing but the temporary file is written.
         ID3_Tag tag;
         tag.Link(path, ID3TT_ALL);
+        edit(tag);
+        return WriteTaggedSong(tag, song, temp);
+    });
+}
+
+void RemoveFrames(ID3_Tag& tag, ID3_FrameID id)
+{
+    while (ID3_Frame* frame = tag.Find(id))
+        delete tag.RemoveFrame(frame);
+}
+
+}  // namespace
+
+bool WriteId3Tags(const CString& path, const CString& title, const CString& artist, const CString& album,
+                  const CString& year, const CString& track)
+{
+    return SaveId3Tags(path, [&](ID3_Tag& tag) {
         const struct {
             ID3_FrameID id;
             const CString& text;
@@ -95,6 +111,37 @@ bool WriteId3Tags(const CString& path, const CString& title, const CString& arti
                 SetId3FrameText(tag, f.id, f.text.GetString());
         if (track != kUnknown)
             SetTrack(tag, track);
-        return WriteTaggedSong(tag, song, temp);
+    });
+}
+
+bool WriteId3TagEdit(const CString& path, const Id3TagEdit& edit)
+{
+    return SaveId3Tags(path, [&](ID3_Tag& tag) {
+        const struct {
+            ID3_FrameID id;
+            const std::optional<CString>& text;
+        } fields[] = {{ID3FID_TITLE, edit.title},
+                      {ID3FID_LEADARTIST, edit.artist},
+                      {ID3FID_ALBUM, edit.album},
+                      {ID3FID_YEAR, edit.year},
+                      {ID3FID_TRACKNUM, edit.track},
+                      {ID3FID_COMMENT, edit.comment}};
+        for (const auto& f : fields) {
+            if (!f.text)
+                continue;
+            if (f.text->IsEmpty())
+                RemoveFrames(tag, f.id);
+            else if (f.id == ID3FID_TRACKNUM)
+                SetTrack(tag, *f.text);
+            else if (f.id == ID3FID_COMMENT)
+                SetId3Comment(tag, f.text->GetString());
+            else
+                SetId3FrameText(tag, f.id, f.text->GetString());
+        }
+        if (edit.genre) {
+            RemoveFrames(tag, ID3FID_CONTENTTYPE);
+            if (*edit.genre >= 0 && *edit.genre < 148)
+                ID3_AddGenre(&tag, static_cast<size_t>(*edit.genre), true);
+        }
     });
 }
