@@ -34,8 +34,12 @@ void CSongInfoDialog::ReadID3Tag(const CString& path)
     m_values.Add(SONGINFO_ALBUM, TextOf(tags.Album()));
     m_values.Add(SONGINFO_YEAR, TextOf(tags.Year()));
     m_values.Add(SONGINFO_TRACK, TextOf(tags.Track()));
+    // A content type that names its genre instead of numbering it is looked up by name.
+    int number = tags.GenreNumber();
+    if (number >= kGenreCount)
+        number = tags.FrameText("TCON") ? GetGenreNumberOfTagName(tags.FrameText("TCON")->c_str()) : kGenreNone;
     CString genre;
-    genre.Format("%d", tags.GenreNumber() < kGenreCount ? tags.GenreNumber() : kGenreNone);
+    genre.Format("%d", number);
     m_values.Add(SONGINFO_GENRE, genre);
     m_values.Add(SONGINFO_COMMENT, TextOf(tags.Comment()));
     static constexpr const char* kFrames[] = {"TCOM", "TOPE", "TCOP", "WXXX", "TENC"};
