@@ -3,9 +3,11 @@
 #include "audio/tags/Id3Text.h"
 #include "audio/tags/Id3v2Head.h"
 #include "audio/tags/TagFileSave.h"
+#include "audio/tags/TagReading.h"
 #include "runtime/text/StringUtils.h"
 
 #include <id3/misc_support.h>
+#include <id3/readers.h>
 
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -52,13 +54,13 @@ bool RenderTags(ID3_Tag& song, std::string& v2, std::string& v1)
 
 // What a save writes: the new ID3v2 tag, the song's bytes after its old one up to its old
 // ID3v1 tag (the audio, and a Lyrics3 tag when there is one), and the new ID3v1 tag.
-bool WriteTaggedSong(ID3_Tag& tag, int song, FileSave& temp)
+bool WriteTaggedSong(ID3_Tag& tag, bool hadV1, int song, FileSave& temp)
 {
     struct stat info {};
     if (fstat(song, &info) != 0)
         return false;
     const off_t begin = std::min<off_t>(static_cast<off_t>(tag.GetPrependedBytes()), info.st_size);
-    const off_t end = std::max<off_t>(begin, info.st_size - (tag.HasTagType(ID3TT_ID3V1) ? ID3_V1_LEN : 0));
+    const off_t end = std::max<off_t>(begin, info.st_size - (hadV1 ? ID3_V1_LEN : 0));
     std::string v2, v1;
     return RenderTags(tag, v2, v1) && temp.Write(v2.data(), v2.size()) && CopyFileRange(song, begin, end, temp) &&
            temp.Write(v1.data(), v1.size());
@@ -77,16 +79,24 @@ void SetTrack(ID3_Tag& tag, const CString& track)
 bool SaveId3Tags(const CString& path, const std::function<void(ID3_Tag&)>& edit)
 {
     bool unsafe = false;
-    ReadId3v2Head(path, 0, &unsafe);
+    const std::vector<char> head = ReadId3v2Head(path, 0, &unsafe);
     if (unsafe)
         return false;  // id3lib would have to parse the damaged tag to rewrite it
+    Id3v1Block v1{};
+    const bool hadV1 = ReadId3v1Tag(path, v1);
+    // id3lib reads a file by name a byte at a time: it is given the tags' bytes
+    // instead, the ID3v2 tag and the ID3v1 block behind it.
+    std::string tags(head.begin(), head.end());
+    if (hadV1)
+        tags.append(reinterpret_cast<const char*>(v1.data()), v1.size());
     return SaveThroughTemporaryFile(path, [&](int song, FileSave& temp) {
-        // The tags are read from the song and rendered by id3lib; the file is written here, so
-        // that every write is checked and nothing but the temporary file is written.
+        // The tags are rendered by id3lib; the file is written here, so that every write is
+        // checked and nothing but the temporary file is written.
+        ID3_MemoryReader reader(tags.data(), tags.size());
         ID3_Tag tag;
-        tag.Link(path, ID3TT_ALL);
+        tag.Link(reader, hadV1 ? ID3TT_ID3V1 | ID3TT_ID3V2 : ID3TT_ID3V2);
         edit(tag);
-        return WriteTaggedSong(tag, song, temp);
+        return WriteTaggedSong(tag, hadV1, song, temp);
     });
 }
 
