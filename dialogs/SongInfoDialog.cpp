@@ -194,6 +194,15 @@ void CSongInfoDialog::CreatePageButtons()
     const int top = c.top + H + 15;
     m_infoNames.CreateMarkup("", c.left + 8, top, c.left + 120, c.bottom - h - 15, this, 85);
     m_infoValues.CreateMarkup("", c.left + 120, top, c.right - 8, c.bottom - h - 15, this, 85);
+    for (CSkinStatic* info : {&m_infoNames, &m_infoValues})
+        SetStaticColors(*info);
+}
+
+void CSongInfoDialog::SetStaticColors(CSkinStatic& text)
+{
+    SkinControlsServices& skin = GetSkinControlsServices();
+    text.SetColor(0, skin.GetColor(55));
+    text.SetColor(1, skin.GetColor(50));
 }
 
 void CSongInfoDialog::CreateFieldControls()
@@ -207,14 +216,13 @@ void CSongInfoDialog::CreateFieldControls()
     const RECT& c = m_client;
     const int top = c.top + m_H + 15, row = (c.bottom - m_h - 15 - top) / SONGINFO_FIELD_COUNT;
     const int x = c.left + 100, right = c.right - 10;
-    SkinControlsServices& skin = GetSkinControlsServices();
     int edit = 0;
     for (int field = 0; field < SONGINFO_FIELD_COUNT; ++field) {
         const int y = top + field * row;
         CSkinStatic& label = m_labels[static_cast<size_t>(field)];
         label.Create(Text(CString(".Advanced.Edit|") + kLabels[field]), 0, c.left + 8, y + 2, x - 6, y + 16, this, 0,
                      85);
-        label.SetColor(0, skin.GetColor(55));
+        SetStaticColors(label);
         label.ShowWindow(SW_HIDE);
         if (field == SONGINFO_GENRE) {
             m_genre.Create(this, x, y, right, y + 16, 15, kGenreBox);
@@ -244,7 +252,6 @@ void CSongInfoDialog::CreateRenameControls()
 {
     const RECT& c = m_client;
     const int top = c.top + m_H + 20;
-    SkinControlsServices& skin = GetSkinControlsServices();
     CString warning = Text(".Rename.Edit|Filename:Warning");
     for (const char* f = kFileNameForbidden; *f; ++f)
         warning += CString(" ") + *f;
@@ -253,7 +260,7 @@ void CSongInfoDialog::CreateRenameControls()
     CSkinStatic& warn = m_labels[13];
     warn.Create(warning, 0, c.left + 8, top + 42, c.right - 8, top + 58, this, 0, 85);
     for (CSkinStatic* label : {&title, &warn}) {
-        label->SetColor(0, skin.GetColor(55));
+        SetStaticColors(*label);
         label->ShowWindow(SW_HIDE);
     }
     CSkinEdit& edit = GetRenameEdit();

@@ -167,6 +167,7 @@ private:
     void CreateFieldControls();
     void CreateRenameControls();
     void CreateQuestionControls();
+    static void SetStaticColors(CSkinStatic& text);
     void FillGenreBox();
     void SetValueTooltips();
     void UpdateSaveUndo();

@@ -162,7 +162,8 @@ TEST_F(SongInfoDialogTest, TypingAfterTheMarkerAndChoosingTheReadGenreAgain)
     CSongInfoDialog dialog;
     const INT_PTR result = Run(dialog, {{[&] { return Loaded(dialog); },
                                          [&] {
-                                             dialog.ShowPage(SONGINFO_PAGE_ADVANCED);
+                                             dialog.SendMessage(WM_SKIN_BUTTON_CLICKED, CSongInfoDialog::kAdvanced);
+                                             EXPECT_EQ(dialog.GetPage(), SONGINFO_PAGE_ADVANCED);
                                              Type(dialog, SONGINFO_ARTIST, "<NoChange>x");
                                              EXPECT_EQ(dialog.GetFieldEdit(SONGINFO_ARTIST).GetText(), "x");
                                              EXPECT_TRUE(dialog.IsChanged(SONGINFO_ARTIST));
