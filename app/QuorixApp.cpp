@@ -5,6 +5,7 @@
 #include "app/AudioServicesImpl.h"
 #include "app/PlaylistServicesImpl.h"
 #include "app/RuntimeServicesImpl.h"
+#include "app/ComponentServicesImpl.h"
 #include "app/SkinManagerServicesImpl.h"
 #include "audio/AudioCore.h"
 #include "playlist/loading/LoadingMgr.h"

@@ -25,6 +25,7 @@ class RuntimeServicesImpl;
 class AudioServicesImpl;
 class PlaylistServicesImpl;
 class SkinManagerServicesImpl;
+class ComponentServicesImpl;
 class AppComponentWindows;
 
 class CQuorixApp : public CWinApp {
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<AudioServicesImpl> m_pAudioServices;
     std::unique_ptr<PlaylistServicesImpl> m_pPlaylistServices;
     std::unique_ptr<SkinManagerServicesImpl> m_pSkinManagerServices;
+    std::unique_ptr<ComponentServicesImpl> m_pComponentServices;
     std::unique_ptr<AppComponentWindows> m_pComponentWindows;
 
     int m_nStartedManagers = 0;

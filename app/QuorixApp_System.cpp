@@ -9,6 +9,7 @@
 #include "app/PlaylistServicesImpl.h"
 #include "app/window/QuorixWnd.h"
 #include "app/RuntimeServicesImpl.h"
+#include "app/ComponentServicesImpl.h"
 #include "app/SkinManagerServicesImpl.h"
 #include "audio/AudioCore.h"
 #include "config/ConfigStores.h"
@@ -121,6 +122,8 @@ void CQuorixApp::InstallServices()
     SetPlaylistServices(m_pPlaylistServices.get());
     m_pSkinManagerServices = std::make_unique<SkinManagerServicesImpl>();
     SetSkinManagerServices(m_pSkinManagerServices.get());
+    m_pComponentServices = std::make_unique<ComponentServicesImpl>();
+    SetComponentServices(m_pComponentServices.get());
     if (!HasComponentWindows()) {
         m_pComponentWindows = std::make_unique<AppComponentWindows>();
         SetComponentWindows(m_pComponentWindows.get());
@@ -133,6 +136,8 @@ void CQuorixApp::RemoveServices()
         SetComponentWindows(nullptr);
         m_pComponentWindows.reset();
     }
+    SetComponentServices(nullptr);
+    m_pComponentServices.reset();
     SetSkinManagerServices(nullptr);
     SetPlaylistServices(nullptr);
     SetAudioServices(nullptr);

@@ -139,7 +139,7 @@ void CQuorixWnd::RegisterTasks()
         {"GlobalAutoSave", VirtualTask_GlobalAutoSave, 60000, false, TASK_KIND_TIMER},
         {"TrayCheck", VirtualTask_TrayCheck, 3000, false, TASK_KIND_TIMER},
         {"CaptionScroll", VirtualTask_CaptionScroll, 250, false, TASK_KIND_TIMER},
-        {"SongInfo", VirtualTask_Idle, TASK_INTERVAL_ONCE, true, TASK_KIND_THREAD},
+        {"SongInfo", VirtualTask_SongInfo, TASK_INTERVAL_ONCE, true, TASK_KIND_THREAD},
         {"PlaylistAction", VirtualTask_PlaylistAction, TASK_INTERVAL_ONCE, true, TASK_KIND_THREAD},
         {"FForward", VirtualTask_FForward, 80, true, TASK_KIND_TIMER},
         {"FRewind", VirtualTask_FRewind, 80, true, TASK_KIND_TIMER},

@@ -21,6 +21,8 @@ void CALLBACK VirtualTask_TrayCheck(HWND, UINT, UINT_PTR, DWORD);
 void CALLBACK VirtualTask_CaptionScroll(HWND, UINT, UINT_PTR, DWORD);
 void CALLBACK VirtualTask_FForward(HWND, UINT, UINT_PTR, DWORD);
 void CALLBACK VirtualTask_FRewind(HWND, UINT, UINT_PTR, DWORD);
+// "SongInfo" (its own thread): the open song information dialog's reading or writing.
+void CALLBACK VirtualTask_SongInfo(HWND, UINT, UINT_PTR, DWORD);
 
 // The hooks of "FForward" and "FRewind": a held seek button starts a seek
 // (pausing when pause_while_seek asks), its release ends it.

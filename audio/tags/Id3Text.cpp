@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,20 +103,25 @@ std::string Id3TextToUtf8(std::string_view bytes)
     return out;
 }
 
-void SetId3FrameText(ID3_Tag& tag, ID3_FrameID id, std::string_view utf8)
+namespace {
+
+// Sets the frame's text fields (and its encoding) to the text: ISO-8859-1 when it fits, else UTF-16.
+void SetFrameTexts(ID3_Frame& frame, std::initializer_list<std::pair<ID3_FieldID, std::string_view>> texts)
 {
-    while (ID3_Frame* old = tag.Find(id))
-        delete tag.RemoveFrame(old);
-    auto frame = std::make_unique<ID3_Frame>(id);
-    ID3_Field* text = frame->GetField(ID3FN_TEXT);
-    ID3_Field* encoding = frame->GetField(ID3FN_TEXTENC);
-    if (!text || !encoding)
-        return;
-    if (const auto latin1 = ToLatin1(utf8)) {
-        encoding->Set(ID3TE_ISO8859_1);
-        text->SetEncoding(ID3TE_ISO8859_1);
-        text->Set(latin1->c_str());
-    } else {
+    bool latin1 = true;
+    for (const auto& [id, utf8] : texts)
+        latin1 = latin1 && ToLatin1(utf8).has_value();
+    if (ID3_Field* encoding = frame.GetField(ID3FN_TEXTENC))
+        encoding->Set(latin1 ? ID3TE_ISO8859_1 : ID3TE_UTF16);
+    for (const auto& [id, utf8] : texts) {
+        ID3_Field* field = frame.GetField(id);
+        if (!field)
+            continue;
+        if (latin1) {
+            field->SetEncoding(ID3TE_ISO8859_1);
+            field->Set(ToLatin1(utf8)->c_str());
+            continue;
+        }
         // id3lib takes the units in its own big-endian byte order.
         const std::u16string wide = ToUtf16(utf8);
         std::vector<unicode_t> buffer(wide.size() + 1, 0);
@@ -123,9 +130,31 @@ void SetId3FrameText(ID3_Tag& tag, ID3_FrameID id, std::string_view utf8)
                                             static_cast<unsigned char>(wide[i] & 0xFF)};
             std::memcpy(&buffer[i], bytes, sizeof bytes);
         }
-        encoding->Set(ID3TE_UTF16);
-        text->SetEncoding(ID3TE_UTF16);
-        text->Set(buffer.data());
+        field->SetEncoding(ID3TE_UTF16);
+        field->Set(buffer.data());
     }
+}
+
+}  // namespace
+
+void SetId3FrameText(ID3_Tag& tag, ID3_FrameID id, std::string_view utf8)
+{
+    while (ID3_Frame* old = tag.Find(id))
+        delete tag.RemoveFrame(old);
+    auto frame = std::make_unique<ID3_Frame>(id);
+    if (!frame->GetField(ID3FN_TEXT) || !frame->GetField(ID3FN_TEXTENC))
+        return;
+    SetFrameTexts(*frame, {{ID3FN_TEXT, utf8}});
+    tag.AttachFrame(frame.release());
+}
+
+void SetId3Comment(ID3_Tag& tag, std::string_view utf8)
+{
+    while (ID3_Frame* old = tag.Find(ID3FID_COMMENT))
+        delete tag.RemoveFrame(old);
+    auto frame = std::make_unique<ID3_Frame>(ID3FID_COMMENT);
+    if (ID3_Field* language = frame->GetField(ID3FN_LANGUAGE))
+        language->Set("eng");
+    SetFrameTexts(*frame, {{ID3FN_DESCRIPTION, ""}, {ID3FN_TEXT, utf8}});
     tag.AttachFrame(frame.release());
 }

@@ -14,3 +14,6 @@ std::string Id3TextToUtf8(std::string_view bytes);
 // Replaces every frame with this id by one text frame: ISO-8859-1 when the
 // text fits, else UTF-16.
 void SetId3FrameText(ID3_Tag& tag, ID3_FrameID id, std::string_view utf8);
+
+// Replaces every comment frame by one comment without description.
+void SetId3Comment(ID3_Tag& tag, std::string_view utf8);

@@ -99,6 +99,12 @@ std::string DecodeText(const std::string& id, const std::string& data)
         if (at >= data.size())
             return {};
     }
+    if (id == "WXXX") {
+        DecodeString(data, at, encoding);  // description
+        if (at >= data.size())
+            return {};
+        return DecodeString(data, at, 0);  // the URL is always ISO-8859-1
+    }
     return DecodeString(data, at, encoding);
 }
 
@@ -182,7 +188,7 @@ void Id3v2Frames::ParseFrames(const std::string& body, int version)
         } else if (id == "TDRC") {
             id = "TYER";  // ID3v2.4 names the year so
         }
-        if (id != "COMM" && id[0] != 'T')
+        if (id != "COMM" && id != "WXXX" && id[0] != 'T')
             continue;
         if (m_texts.count(id) == 0)
             m_texts[id] = DecodeText(id, data);

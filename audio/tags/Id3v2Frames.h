@@ -17,7 +17,7 @@ public:
     // Bytes of the whole tag (header, frames, padding, footer); 0 without a tag.
     size_t TagSize() const { return m_nTagSize; }
     // The text of the first frame with this (ID3v2.3) id, in UTF-8; unset when
-    // there is none or it is empty. COMM gives the comment text.
+    // there is none or it is empty. COMM gives the comment text, WXXX the URL.
     std::optional<std::string> Text(const std::string& id) const;
     // The content type's genre number ("(17)" or "17"); 255 for none.
     int GenreNumber() const;

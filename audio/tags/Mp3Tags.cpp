@@ -38,6 +38,7 @@ std::optional<std::string> Mp3Tags::Title() const { return Text("TIT2", m_v1.tit
 std::optional<std::string> Mp3Tags::Artist() const { return Text("TPE1", m_v1.artist); }
 std::optional<std::string> Mp3Tags::Album() const { return Text("TALB", m_v1.album); }
 std::optional<std::string> Mp3Tags::Year() const { return Text("TYER", m_v1.year); }
+std::optional<std::string> Mp3Tags::Comment() const { return Text("COMM", m_v1.comment); }
 
 std::optional<std::string> Mp3Tags::Track() const
 {

@@ -28,6 +28,9 @@ public:
     std::optional<std::string> Album() const;
     std::optional<std::string> Year() const;
     std::optional<std::string> Track() const;
+    std::optional<std::string> Comment() const;
+    // The text of an ID3v2 frame alone (for frames ID3v1 has no field for).
+    std::optional<std::string> FrameText(const char* id) const { return m_frames.Text(id); }
     // The ID3v2 content type's genre number, else the ID3v1 genre byte; 255 for none.
     int32_t GenreNumber() const;
     // Null when no MPEG frame follows the tag within the head that was read.

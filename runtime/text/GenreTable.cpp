@@ -221,6 +221,22 @@ CString GetGenreName(int32_t number)
     return CString();
 }
 
+CString GetGenreTagName(int32_t number)
+{
+    // The rows are in number order and the tag names never change.
+    if (number < 0 || number >= kGenreCount)
+        return CString();
+    return kGenres[number].tagName;
+}
+
+int32_t GetGenreNumberOfTagName(const CString& text)
+{
+    for (const GenreRow& row : kGenres)
+        if (text.CompareNoCase(row.tagName) == 0)
+            return row.number;
+    return 255;
+}
+
 std::vector<GenreRecord> GetGenreTable()
 {
     Table& table = TheTable();

@@ -24,6 +24,11 @@ struct GenreRecord {
 
 // The display name of genre 0 to 147; "" for any other number.
 CString GetGenreName(int32_t number);
+// The name written into tags for genre 0 to 147; "" for any other number.
+CString GetGenreTagName(int32_t number);
+// The number of the genre whose tag name is the text, compared without
+// regard to case; 255 when none is.
+int32_t GetGenreNumberOfTagName(const CString& text);
 // A copy of the table in its current (display-name) order.
 std::vector<GenreRecord> GetGenreTable();
 // Sets every display name to translate(language key), cut to the maximum,

@@ -1,0 +1,204 @@
+// The "SongInfo" task: reads the tags of the open song information dialog's
+// songs, or writes its changed fields into them, on a thread of its own. The
+// dialog shows the questions; the player, the playlist and the playlist
+// window are changed on the main thread, which owns them.
+
+#include "app/window/TaskBodies.h"
+
+#include "app/ComponentWindows.h"
+#include "audio/AudioCore.h"
+#include "audio/Song.h"
+#include "dialogs/SongInfoDialog.h"
+#include "platform/win32/kernel/Sync.h"
+#include "playlist/MainThreadCalls.h"
+#include "playlist/model/Playlist.h"
+#include "playlist/player/Player.h"
+#include "runtime/files/PathUtils.h"
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <optional>
+#include <thread>
+
+namespace {
+
+// Gives the rest of the program room between songs.
+void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
+
+// Runs the call on the main thread and waits for it; inline when no main
+// thread takes calls (or this is it).
+void RunOnMainAndWait(const std::function<void()>& call)
+{
+    if (MainThreadCalls::IsMainThread()) {
+        call();
+        return;
+    }
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    if (!MainThreadCalls::Post([call, done] {
+            call();
+            done->set_value();
+        })) {
+        call();
+        return;
+    }
+    finished.wait();
+}
+
+// The song with this id, on the main thread; nothing when it is gone.
+void WithSong(DWORD id, std::function<void(CSong&)> call)
+{
+    MainThreadCalls::Run([id, call = std::move(call)] {
+        if (!GPlaylist)
+            return;
+        if (CSong* song = GPlaylist->GetSongByID(id))
+            call(*song);
+    });
+}
+
+void ReadSongs(CSongInfoDialog& dialog)
+{
+    const std::vector<CSongInfoDialog::WorkSong>& songs = dialog.GetWorkSongs();
+    if (songs.size() > 1 && dialog.WantsSummary()) {
+        std::vector<float> lengths;
+        for (const CSongInfoDialog::WorkSong& song : songs)
+            lengths.push_back(song.length);
+        dialog.SetSummary(BuildLengthSummary(lengths));
+    }
+    for (const CSongInfoDialog::WorkSong& song : songs) {
+        if (dialog.GetWorkState() != SONGINFO_LOADING)
+            break;
+        switch (song.format) {
+        case SONGFORMAT_MP3: dialog.ReadID3Tag(song.path); break;
+        case SONGFORMAT_OGG: dialog.ReadVorbisTag(song.path); break;
+        case SONGFORMAT_FLAC: dialog.ReadFlacTag(song.path); break;
+        default: break;
+        }
+        dialog.IncrementProgress();
+        Pause();
+    }
+    dialog.BuildTagStatistics();
+}
+
+int Write(CSongInfoDialog& dialog, const CSongInfoDialog::WorkSong& song, CString& message)
+{
+    message.Empty();
+    switch (song.format) {
+    case SONGFORMAT_MP3: return dialog.WriteID3Tag(song.path, message);
+    case SONGFORMAT_OGG: return dialog.WriteVorbisTag(song.path, message);
+    default: return dialog.WriteFlacTag(song.path, message);
+    }
+}
+
+// Asks through the dialog and waits for the answer bits.
+int Ask(CSongInfoDialog& dialog, const CString& text, int buttons)
+{
+    int answer = -1;
+    HANDLE answered = dialog.UpdateStatus(text, buttons, &answer);
+    WaitForSingleObject(answered, INFINITE);
+    return answer;
+}
+
+// Writes one song, asking about what keeps it from being written; true when
+// the song is to be read again.
+bool WriteSong(CSongInfoDialog& dialog, const CSongInfoDialog::WorkSong& song)
+{
+    const CString name = GetFileNameFromPath(song.path);
+    std::optional<mode_t> restoreMode;
+    CString message;
+    for (;;) {
+        const int result = Write(dialog, song, message);
+        switch (result) {
+        case WRITE_OK: break;
+        case WRITE_MISSING: {
+            const int answer =
+                Ask(dialog, name + " is missing! Modified TAG can't be saved. Should this Song be removed from playlist?",
+                    kAnswerYes | kAnswerNo);
+            if (answer & kAnswerYes) {
+                WithSong(song.id, [](CSong& entry) { GetComponentWindows().Playlist_RemoveAt(entry.m_nIndex, ACCESS_ID_NONE); });
+            } else {
+                WithSong(song.id, [](CSong& entry) { entry.m_nError = 1; });
+            }
+            return false;
+        }
+        case WRITE_NOT_WRITABLE:
+            Ask(dialog, name + " is on a non writeable medium! Modified TAG can't be saved.", kAnswerOkay);
+            return false;
+        case WRITE_READ_ONLY: {
+            const int answer = Ask(
+                dialog, name + " is readonly! Should this flag be removed |temporary| in order to save modified TAG?",
+                kAnswerYes | kAnswerNo | kAnswerRemovePermanent);
+            if (!(answer & kAnswerYes))
+                return false;
+            struct stat before {};
+            if (::stat(song.path.GetString(), &before) != 0) {
+                Ask(dialog, "An error occured while getting filestatus of '" + song.path + "'", kAnswerOkay);
+                return false;
+            }
+            // The owner's write bit is added; a file still read-only afterwards is asked about again.
+            ::chmod(song.path.GetString(), (before.st_mode | S_IWUSR) & 07777);
+            if (!(answer & kAnswerRemovePermanent))
+                restoreMode = before.st_mode & 07777;
+            continue;
+        }
+        default: Ask(dialog, message, kAnswerOkay); break;
+        }
+        if (restoreMode)
+            ::chmod(song.path.GetString(), *restoreMode);
+        return result == WRITE_OK;
+    }
+}
+
+void WriteSongs(CSongInfoDialog& dialog)
+{
+    for (const CSongInfoDialog::WorkSong& song : dialog.GetWorkSongs()) {
+        bool present = false, playing = false;
+        RunOnMainAndWait([&] {
+            CSong* entry = GPlaylist ? GPlaylist->GetSongByID(song.id) : nullptr;
+            present = entry != nullptr;
+            playing = present && g_pAudioCore && !g_pAudioCore->IsStopped() && GPlayer &&
+                      GPlayer->GetCurrentSong() == entry;
+            if (playing)
+                GPlayer->SaveStateAndStop();  // frees the file
+        });
+        if (!present) {
+            Pause();
+            continue;
+        }
+        if (song.format == SONGFORMAT_MP3 || song.format == SONGFORMAT_OGG || song.format == SONGFORMAT_FLAC) {
+            if (WriteSong(dialog, song))
+                WithSong(song.id, [](CSong& entry) {
+                    entry.ReadTags(false);
+                    entry.RebuildListTitle();
+                    entry.GetFileInfo();
+                    GPlaylist->UpdateGrouping(&entry, true, true, ACCESS_ID_NONE);
+                });
+        }
+        MainThreadCalls::Run([playing] {
+            if (playing && GPlayer)
+                GPlayer->RestoreState();
+            GetComponentWindows().Playlist_SetDirty();
+        });
+        dialog.IncrementProgress();
+        Pause();
+    }
+    dialog.NotifyWorkDone();
+}
+
+}  // namespace
+
+void CALLBACK VirtualTask_SongInfo(HWND, UINT, UINT_PTR, DWORD)
+{
+    // One run does the whole request; the task suspends itself afterwards.
+    CSongInfoDialog* dialog = CSongInfoDialog::GetOpen();
+    if (!dialog)
+        return;
+    switch (dialog->GetWorkState()) {
+    case SONGINFO_LOADING: ReadSongs(*dialog); break;
+    case SONGINFO_SAVING: WriteSongs(*dialog); break;
+    default: break;
+    }
+}

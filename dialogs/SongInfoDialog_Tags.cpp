@@ -1,0 +1,163 @@
+#include "dialogs/SongInfoDialog.h"
+
+#include "audio/tags/FlacMetadata.h"
+#include "audio/tags/FlacTagWriter.h"
+#include "audio/tags/Id3TagWriter.h"
+#include "audio/tags/Mp3Tags.h"
+#include "audio/tags/VorbisTag.h"
+#include "platform/win32/files/File.h"
+#include "runtime/files/PathUtils.h"
+#include "runtime/text/GenreTable.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+CString TextOf(const std::optional<std::string>& text) { return text ? CString(text->c_str()) : CString(); }
+
+// The temporary file a save makes beside the song; it must be gone afterwards.
+bool TemporaryLeft(const CString& path)
+{
+    struct stat info {};
+    return ::lstat((path + ".tmp").GetString(), &info) == 0;
+}
+
+}  // namespace
+
+void CSongInfoDialog::ReadID3Tag(const CString& path)
+{
+    if (!FileExists(path))
+        return;
+    const Mp3Tags tags(path.GetString());
+    m_values.Add(SONGINFO_TITLE, TextOf(tags.Title()));
+    m_values.Add(SONGINFO_ARTIST, TextOf(tags.Artist()));
+    m_values.Add(SONGINFO_ALBUM, TextOf(tags.Album()));
+    m_values.Add(SONGINFO_YEAR, TextOf(tags.Year()));
+    m_values.Add(SONGINFO_TRACK, TextOf(tags.Track()));
+    // A content type that names its genre instead of numbering it is looked up by name.
+    int number = tags.GenreNumber();
+    if (number >= kGenreCount)
+        number = tags.FrameText("TCON") ? GetGenreNumberOfTagName(tags.FrameText("TCON")->c_str()) : kGenreNone;
+    CString genre;
+    genre.Format("%d", number);
+    m_values.Add(SONGINFO_GENRE, genre);
+    m_values.Add(SONGINFO_COMMENT, TextOf(tags.Comment()));
+    static constexpr const char* kFrames[] = {"TCOM", "TOPE", "TCOP", "WXXX", "TENC"};
+    for (int i = 0; i < 5; ++i)
+        m_values.Add(SONGINFO_COMPOSER + i, TextOf(tags.FrameText(kFrames[i])));
+}
+
+namespace {
+
+void AddCommentSlots(SongInfoValues& values, const CString texts[TAG_TEXT_COUNT])
+{
+    for (int slot = TAG_TITLE; slot <= TAG_TRACK; ++slot)
+        values.Add(slot, texts[slot]);
+    values.Add(SONGINFO_COMMENT, texts[TAG_COMMENT]);
+    CString genre;
+    genre.Format("%d", GenreNumberOfText(texts[TAG_GENRE], values.Marker()));
+    values.Add(SONGINFO_GENRE, genre);
+}
+
+}  // namespace
+
+void CSongInfoDialog::ReadVorbisTag(const CString& path)
+{
+    CString texts[TAG_TEXT_COUNT], error;
+    if (VorbisTAG_Load(path, texts, nullptr, error))
+        AddCommentSlots(m_values, texts);
+}
+
+void CSongInfoDialog::ReadFlacTag(const CString& path)
+{
+    // FlacReadTag answers true for any file; a file that is no FLAC adds nothing.
+    if (!FlacReadFirstBlock(path.GetString(), FLAC__METADATA_TYPE_STREAMINFO))
+        return;
+    CString texts[TAG_TEXT_COUNT];
+    if (FlacReadTag(path, texts))
+        AddCommentSlots(m_values, texts);
+}
+
+int CSongInfoDialog::CheckWritable(const CString& path) const
+{
+    if (!FileExists(path))
+        return WRITE_MISSING;
+    if (!IsWritableMedium(GetPathFolder(path)))
+        return WRITE_NOT_WRITABLE;
+    if (FileHasAttributes(path, FILE_ATTRIBUTE_READONLY))
+        return WRITE_READ_ONLY;
+    return WRITE_OK;
+}
+
+int CSongInfoDialog::WriteID3Tag(const CString& path, CString& message)
+{
+    if (const int refused = CheckWritable(path))
+        return refused;
+    auto text = [&](int field) -> std::optional<CString> {
+        if (!m_writeChanged[static_cast<size_t>(field)])
+            return std::nullopt;
+        return m_writeTexts[static_cast<size_t>(field)];
+    };
+    Id3TagEdit edit{text(SONGINFO_TITLE), text(SONGINFO_ARTIST), text(SONGINFO_ALBUM), text(SONGINFO_YEAR),
+                    text(SONGINFO_TRACK), std::nullopt, text(SONGINFO_COMMENT)};
+    // -2 ("no change") leaves the genres as they are.
+    if (m_writeChanged[SONGINFO_GENRE] && m_writeGenre != kGenreNoChange)
+        edit.genre = m_writeGenre;
+    if (!WriteId3TagEdit(path, edit) || TemporaryLeft(path)) {
+        message.Format("%s: the ID3 tag could not be written; the file is unchanged.",
+                       GetFileNameFromPath(path).GetString());
+        return WRITE_FAILED;
+    }
+    return WRITE_OK;
+}
+
+namespace {
+
+// The seven slots as loaded, with the changed fields put in.
+void PutChanged(CString texts[TAG_TEXT_COUNT], const std::array<CString, kSongInfoWrittenFields>& written,
+                const std::array<bool, kSongInfoWrittenFields>& changed, int genre)
+{
+    for (int field = 0; field < kSongInfoWrittenFields; ++field) {
+        if (!changed[static_cast<size_t>(field)])
+            continue;
+        texts[field] = field == SONGINFO_GENRE ? GetGenreTagName(genre) : written[static_cast<size_t>(field)];
+    }
+}
+
+}  // namespace
+
+int CSongInfoDialog::WriteVorbisTag(const CString& path, CString& message)
+{
+    if (const int refused = CheckWritable(path))
+        return refused;
+    CString texts[TAG_TEXT_COUNT];
+    if (!VorbisTAG_Load(path, texts, nullptr, message)) {
+        if (message.IsEmpty())
+            message.Format("%s: the Vorbis comments could not be read.", GetFileNameFromPath(path).GetString());
+        return WRITE_FAILED;
+    }
+    PutChanged(texts, m_writeTexts, m_writeChanged, m_writeGenre);
+    if (!VorbisTAG_Save(path, texts, message)) {
+        if (message.IsEmpty())
+            message.Format("%s: the Vorbis comments could not be written.", GetFileNameFromPath(path).GetString());
+        return WRITE_FAILED;
+    }
+    return WRITE_OK;
+}
+
+int CSongInfoDialog::WriteFlacTag(const CString& path, CString& message)
+{
+    if (const int refused = CheckWritable(path))
+        return refused;
+    CString texts[TAG_TEXT_COUNT];
+    if (!FlacReadFirstBlock(path.GetString(), FLAC__METADATA_TYPE_STREAMINFO) || !FlacReadTag(path, texts)) {
+        message.Format("%s: the FLAC comments could not be read.", GetFileNameFromPath(path).GetString());
+        return WRITE_FAILED;
+    }
+    PutChanged(texts, m_writeTexts, m_writeChanged, m_writeGenre);
+    if (!FLAC_SaveTAG(path, texts)) {
+        message.Format("%s: the FLAC comments could not be written.", GetFileNameFromPath(path).GetString());
+        return WRITE_FAILED;
+    }
+    return WRITE_OK;
+}

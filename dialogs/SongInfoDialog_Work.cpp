@@ -1,0 +1,156 @@
+#include "dialogs/SongInfoDialog.h"
+
+#include "platform/mfc/gdi/ClientDC.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/kernel/Sync.h"
+#include "runtime/drawing/GdiHelpers.h"
+#include "skin/controls/SkinControlsServices.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr UINT WM_SONGINFO_TASK = WM_APP + 0x49;
+
+}  // namespace
+
+// The task thread only hands over data and posts; the main thread shows it.
+
+void CSongInfoDialog::SetSummary(const CString& text)
+{
+    {
+        std::lock_guard guard(m_questionLock);
+        m_summaryText = text;
+    }
+    PostMessage(WM_SONGINFO_TASK, kPostSummary, 0);
+}
+
+void CSongInfoDialog::BuildTagStatistics() { PostMessage(WM_SONGINFO_TASK, kPostLoaded, 0); }
+
+void CSongInfoDialog::NotifyWorkDone() { PostMessage(WM_SONGINFO_TASK, kPostDone, 0); }
+
+HANDLE CSongInfoDialog::UpdateStatus(const CString& text, int buttons, int* answer)
+{
+    {
+        std::lock_guard guard(m_questionLock);
+        ResetEvent(m_event.Get());
+        m_question = text;
+        m_questionButtons = buttons;
+        m_answer = answer;
+    }
+    PostMessage(WM_SONGINFO_TASK, kPostQuestion, 0);
+    return m_event.Get();
+}
+
+LRESULT CSongInfoDialog::OnTaskPost(WPARAM wParam, LPARAM)
+{
+    switch (static_cast<int>(wParam)) {
+    case kPostSummary: {
+        std::lock_guard guard(m_questionLock);
+        m_infoNames.SetText("");
+        m_infoValues.SetText(m_summaryText);
+        break;
+    }
+    case kPostLoaded: FillFields(); break;
+    case kPostQuestion: ShowQuestion(); break;
+    case kPostDone:
+        m_workState = SONGINFO_DONE;
+        SetTimer(kTimerClose, 1, nullptr);
+        break;
+    default: break;
+    }
+    return 0;
+}
+
+void CSongInfoDialog::ShowQuestion()
+{
+    int buttons = 0;
+    {
+        std::lock_guard guard(m_questionLock);
+        buttons = m_questionButtons;
+        m_question.Replace("<br>", "\n");
+        m_question.TrimRight("\n");
+        m_asking = true;
+    }
+    GetButton(kCancel)->SetEnabled(false);
+    const struct {
+        int id, bit;
+    } answers[] = {{kOkay, kAnswerOkay}, {kYes, kAnswerYes}, {kNo, kAnswerNo}};
+    for (const auto& a : answers)
+        GetButton(a.id)->ShowWindow((buttons & a.bit) ? SW_SHOW : SW_HIDE);
+    m_removePermanent.SetCheck(false);
+    m_removePermanent.ShowWindow((buttons & kAnswerRemovePermanent) ? SW_SHOW : SW_HIDE);
+    // The text wraps to the rectangle's width; the rectangle grows to its lines.
+    CClientDC dc(this);
+    HGDIOBJ old = SelectObject(dc.m_hDC, GetFont().m_hObject);
+    RECT measure = m_questionRect;
+    measure.bottom = m_client.bottom;
+    CString shown = m_question;
+    shown.Remove('|');
+    DrawTextA(dc.m_hDC, shown, shown.GetLength(), &measure, DT_CALCRECT | DT_WORDBREAK);
+    SelectObject(dc.m_hDC, old);
+    m_questionRect.bottom = measure.bottom;
+    Invalidate(FALSE);
+}
+
+void CSongInfoDialog::OnAnswer(int button)
+{
+    std::lock_guard guard(m_questionLock);
+    if (!m_asking)
+        return;
+    int bits = button == kOkay ? kAnswerOkay : button == kYes ? kAnswerYes : kAnswerNo;
+    if (m_removePermanent.GetCheck())
+        bits |= kAnswerRemovePermanent;
+    if (m_answer)
+        *m_answer = bits;
+    m_answer = nullptr;
+    m_asking = false;
+    m_question.Empty();
+    for (int id : {kOkay, kYes, kNo})
+        GetButton(id)->ShowWindow(SW_HIDE);
+    m_removePermanent.ShowWindow(SW_HIDE);
+    GetButton(kCancel)->SetEnabled(true);
+    SetEvent(m_event.Get());
+    Invalidate(FALSE);
+}
+
+void CSongInfoDialog::OnRemovePermanentToggled()
+{
+    std::lock_guard guard(m_questionLock);
+    if (m_removePermanent.GetCheck())
+        m_question.Replace("|temporary|", "|permanent|");
+    else
+        m_question.Replace("|permanent|", "|temporary|");
+    Invalidate(FALSE);
+}
+
+void CSongInfoDialog::PaintWork(CDC& dc)
+{
+    SkinControlsServices& skin = GetSkinControlsServices();
+    HGDIOBJ old = SelectObject(dc.m_hDC, GetFont().m_hObject);
+    SetBkMode(dc.m_hDC, TRANSPARENT);
+    if (m_asking) {
+        CString shown;
+        {
+            std::lock_guard guard(m_questionLock);
+            shown = m_question;
+        }
+        shown.Remove('|');
+        SetTextColor(dc.m_hDC, skin.GetColor(0x37));
+        RECT r = m_questionRect;
+        DrawTextA(dc.m_hDC, shown, shown.GetLength(), &r, DT_WORDBREAK);
+    } else if (m_workState == SONGINFO_LOADING || m_workState == SONGINFO_SAVING) {
+        const int count = std::max(1, static_cast<int>(m_workSongs.size()));
+        const int width = m_client.right - m_client.left - 40;
+        const int y = (m_client.top + m_client.bottom) / 2;
+        const int done = width * std::min(m_progress.load(), count) / count;
+        FillSolidRectXYWH(dc.m_hDC, m_client.left + 20, y, width, 12, skin.GetColor(0x34));
+        FillSolidRectXYWH(dc.m_hDC, m_client.left + 20, y, done, 12, skin.GetColor(0x35));
+        const CString title = Text(m_workState == SONGINFO_LOADING ? CString(".Progress|Loading")
+                                                                  : CString(".Progress|Saving"));
+        SetTextColor(dc.m_hDC, skin.GetColor(0x37));
+        RECT r{m_client.left + 20, y - 20, m_client.right - 20, y - 4};
+        DrawTextA(dc.m_hDC, title, title.GetLength(), &r, DT_CENTER | DT_SINGLELINE);
+    }
+    SelectObject(dc.m_hDC, old);
+}

@@ -1,0 +1,389 @@
+#include "tests/dialogs/SongInfoFixture.h"
+
+#include "tests/TestFiles.h"
+#include "tests/app/SkinBoxAnswers.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorix::test::ReadBytes;
+
+bool Loaded(CSongInfoDialog& d) { return d.GetWorkState() == SONGINFO_IDLE && d.GetPage() >= 0; }
+
+// Types a text into a field as the user would leave it.
+void Type(CSongInfoDialog& d, int field, const char* text)
+{
+    d.GetFieldEdit(field).SetText(text);
+    d.OnFieldChanged(field);
+}
+
+void ChooseGenre(CSongInfoDialog& d, DWORD number)
+{
+    CSkinCombobox& box = d.GetGenreBox();
+    for (int i = 0; i < box.GetCount(); ++i)
+        if (box.GetItemValue(i) == number) {
+            box.SetCurSel(i);
+            break;
+        }
+    d.OnGenreChosen();
+}
+
+std::string Id3v1Title(const std::string& path)
+{
+    const std::string bytes = ReadBytes(path);
+    const std::string v1 = bytes.substr(bytes.size() - 128);
+    return v1.rfind("TAG", 0) == 0 ? std::string(v1.c_str() + 3, strnlen(v1.c_str() + 3, 30)) : "(none)";
+}
+
+int Id3v1Genre(const std::string& path)
+{
+    const std::string bytes = ReadBytes(path);
+    return static_cast<unsigned char>(bytes.back());
+}
+
+using SongInfoDialogTest = SongInfoFixture;
+
+TEST_F(SongInfoDialogTest, SavesTheChangedFieldsOfEveryKindAndLeavesTheRestAlone)
+{
+    const std::string mp3 = MakeSong(Media::Mp3, "a.mp3", {"title=One", "artist=Band A", "composer=Comp"});
+    const std::string ogg = MakeSong(Media::Ogg, "b.ogg", {"TITLE=Two", "ARTIST=Band B", "ENCODER=test enc"});
+    const std::string flac = MakeSong(Media::Flac, "c.flac", {"TITLE=Three", "ARTIST=Band A", "COMPOSER=Someone"});
+    const std::string wav = MakeSong(Media::Wav, "d.wav", {});
+    AddSong(mp3, SONGFORMAT_MP3, 60.0f);
+    AddSong(ogg, SONGFORMAT_OGG, 120.0f);
+    AddSong(flac, SONGFORMAT_FLAC, 180.0f);
+    AddSong(wav, SONGFORMAT_WAV, 2.0f);
+    const std::string audio[3] = {AudioDigest(mp3), AudioDigest(ogg), AudioDigest(flac)};
+    const std::string wavBytes = ReadBytes(wav);
+    ASSERT_FALSE(audio[0].empty());
+
+    CSongInfoDialog dialog;
+    const INT_PTR result = Run(dialog, {
+        {[&] { return Loaded(dialog); },
+         [&] {
+             // Several songs: the summary, and the marker where they differ.
+             EXPECT_NE(dialog.GetInfoValues().GetText().Find("Files:<tab><tab>4"), -1);
+             EXPECT_NE(dialog.GetInfoValues().GetText().Find("(362.00 sec)"), -1);
+             EXPECT_EQ(dialog.GetFieldEdit(SONGINFO_ARTIST).GetText(), "<NoChange>");
+             EXPECT_EQ(dialog.GetFieldEdit(SONGINFO_TITLE).GetText(), "<NoChange>");
+             // Only the mp3 file was read for it: the wav file adds no empty composer.
+             EXPECT_EQ(dialog.GetValues().List(SONGINFO_COMPOSER).GetCount(), 1);
+             EXPECT_EQ(dialog.GetFieldEdit(SONGINFO_COMPOSER).GetText(), "Comp");
+             EXPECT_FALSE(dialog.GetButton(CSongInfoDialog::kRename)->IsEnabled());
+             EXPECT_FALSE(dialog.GetButton(CSongInfoDialog::kExplore)->IsEnabled());
+             dialog.ShowPage(SONGINFO_PAGE_ADVANCED);
+             Type(dialog, SONGINFO_TITLE, "Same");
+             Type(dialog, SONGINFO_YEAR, "2001");
+             Type(dialog, SONGINFO_TRACK, "3/12");
+             Type(dialog, SONGINFO_COMMENT, "Note");
+             ChooseGenre(dialog, 0);
+             EXPECT_TRUE(dialog.IsChanged(SONGINFO_GENRE));
+             EXPECT_FALSE(dialog.IsChanged(SONGINFO_ARTIST));
+             dialog.OnControl(CSongInfoDialog::kSave);
+         }},
+    });
+    EXPECT_FALSE(unfinished);
+    EXPECT_EQ(result, 1);
+
+    auto tags = ReadTags(mp3);
+    EXPECT_EQ(tags["title"], "Same");
+    EXPECT_EQ(tags["artist"], "Band A");
+    EXPECT_EQ(tags["composer"], "Comp");
+    EXPECT_EQ(tags["genre"], "Blues");
+    EXPECT_EQ(tags["track"], "3/12");
+    EXPECT_EQ(tags["comment"], "Note");
+    EXPECT_EQ(Id3v1Title(mp3), "Same");
+    EXPECT_EQ(Id3v1Genre(mp3), 0);
+    tags = ReadTags(ogg);
+    EXPECT_EQ(tags["title"], "Same");
+    EXPECT_EQ(tags["artist"], "Band B");
+    EXPECT_EQ(tags["encoder"], "test enc");
+    EXPECT_EQ(tags["genre"], "Blues");
+    EXPECT_EQ(tags["date"], "2001");
+    EXPECT_EQ(tags["comment"], "Note");
+    tags = ReadTags(flac);
+    EXPECT_EQ(tags["title"], "Same");
+    EXPECT_EQ(tags["artist"], "Band A");
+    EXPECT_EQ(tags["composer"], "Someone");
+    EXPECT_EQ(tags["genre"], "Blues");
+    EXPECT_EQ(tags["tracknumber"], "3");
+    EXPECT_EQ(tags["description"], "Note");
+    EXPECT_EQ(AudioDigest(mp3), audio[0]);
+    EXPECT_EQ(AudioDigest(ogg), audio[1]);
+    EXPECT_EQ(AudioDigest(flac), audio[2]);
+    EXPECT_EQ(ReadBytes(wav), wavBytes);
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    // The songs were read again.
+    EXPECT_EQ(songs[0]->m_strTitle, "Same");
+}
+
+TEST_F(SongInfoDialogTest, EmptiedFieldsAndTheEmptyGenreRemoveTheirTags)
+{
+    const std::string mp3 = MakeSong(Media::Mp3, "a.mp3", {"title=One", "genre=Rock"});
+    const std::string flac = MakeSong(Media::Flac, "b.flac", {"TITLE=One", "GENRE=Rock", "DESCRIPTION=Hi"});
+    AddSong(mp3, SONGFORMAT_MP3);
+    AddSong(flac, SONGFORMAT_FLAC);
+
+    CSongInfoDialog dialog;
+    Run(dialog, {{[&] { return Loaded(dialog); },
+                  [&] {
+                      EXPECT_EQ(dialog.GetFieldEdit(SONGINFO_TITLE).GetText(), "One");
+                      EXPECT_EQ(dialog.GetValues().GenreNumber(), 17);
+                      EXPECT_EQ(dialog.GetFieldEdit(SONGINFO_COMMENT).GetText(), "<NoChange>");
+                      Type(dialog, SONGINFO_TITLE, "");
+                      Type(dialog, SONGINFO_TRACK, "7");
+                      Type(dialog, SONGINFO_COMMENT, "");
+                      ChooseGenre(dialog, kGenreNone);
+                      dialog.OnControl(CSongInfoDialog::kSave);
+                  }}});
+    EXPECT_FALSE(unfinished);
+    auto tags = ReadTags(mp3);
+    EXPECT_EQ(tags.count("title"), 0u);
+    EXPECT_EQ(tags.count("genre"), 0u);
+    EXPECT_EQ(tags["track"], "7");
+    EXPECT_EQ(Id3v1Title(mp3), "");
+    EXPECT_EQ(Id3v1Genre(mp3), 255);
+    tags = ReadTags(flac);
+    EXPECT_EQ(tags.count("title"), 0u);
+    EXPECT_EQ(tags.count("genre"), 0u);
+    EXPECT_EQ(tags.count("description"), 0u);
+    EXPECT_EQ(tags["tracknumber"], "7");
+}
+
+TEST_F(SongInfoDialogTest, TypingAfterTheMarkerAndChoosingTheReadGenreAgain)
+{
+    AddSong(MakeSong(Media::Ogg, "a.ogg", {"ARTIST=Band A", "GENRE=Jazz"}), SONGFORMAT_OGG);
+    AddSong(MakeSong(Media::Ogg, "b.ogg", {"ARTIST=Band B", "GENRE=Jazz"}), SONGFORMAT_OGG);
+    CSongInfoDialog dialog;
+    const INT_PTR result = Run(dialog, {{[&] { return Loaded(dialog); },
+                                         [&] {
+                                             dialog.SendMessage(WM_SKIN_BUTTON_CLICKED, CSongInfoDialog::kAdvanced);
+                                             EXPECT_EQ(dialog.GetPage(), SONGINFO_PAGE_ADVANCED);
+                                             Type(dialog, SONGINFO_ARTIST, "<NoChange>x");
+                                             EXPECT_EQ(dialog.GetFieldEdit(SONGINFO_ARTIST).GetText(), "x");
+                                             EXPECT_TRUE(dialog.IsChanged(SONGINFO_ARTIST));
+                                             EXPECT_TRUE(dialog.GetButton(CSongInfoDialog::kUndo)->IsEnabled());
+                                             ChooseGenre(dialog, 0);
+                                             EXPECT_TRUE(dialog.IsChanged(SONGINFO_GENRE));
+                                             ChooseGenre(dialog, 8);  // Jazz, as read
+                                             EXPECT_FALSE(dialog.IsChanged(SONGINFO_GENRE));
+                                             dialog.OnControl(CSongInfoDialog::kUndo);
+                                             EXPECT_EQ(dialog.GetFieldEdit(SONGINFO_ARTIST).GetText(), "<NoChange>");
+                                             EXPECT_FALSE(dialog.IsChanged(SONGINFO_ARTIST));
+                                             EXPECT_FALSE(dialog.GetButton(CSongInfoDialog::kSave)->IsEnabled());
+                                             // OK without changes closes at once.
+                                             dialog.Dialog_OnOkay();
+                                         }}});
+    EXPECT_FALSE(unfinished);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(ReadTags(Path("a.ogg"))["artist"], "Band A");
+    EXPECT_EQ(ReadTags(Path("b.ogg"))["artist"], "Band B");
+}
+
+TEST_F(SongInfoDialogTest, ReadOnlyFileIsWrittenAfterAskingAndKeepsOrDropsItsFlag)
+{
+    for (const bool permanent : {false, true}) {
+        const std::string mp3 = MakeSong(Media::Mp3, permanent ? "p.mp3" : "t.mp3", {"title=One"});
+        ::chmod(mp3.c_str(), 0444);
+        CSong* song = AddSong(mp3, SONGFORMAT_MP3);
+        CSongInfoDialog dialog;
+        CString asked;
+        Run(dialog, {{[&] { return Loaded(dialog); },
+                      [&] {
+                          Type(dialog, SONGINFO_TITLE, "Two");
+                          dialog.OnControl(CSongInfoDialog::kSave);
+                      }},
+                     {[&] { return dialog.IsAsking(); },
+                      [&] {
+                          asked = dialog.GetQuestion();
+                          dialog.GetRemovePermanent().SetCheck(permanent);
+                          dialog.OnRemovePermanentToggled();
+                          EXPECT_NE(dialog.GetQuestion().Find(permanent ? "|permanent|" : "|temporary|"), -1);
+                          dialog.OnControl(CSongInfoDialog::kYes);
+                      }}},
+            {song});
+        EXPECT_FALSE(unfinished);
+        EXPECT_EQ(asked, CString(permanent ? "p.mp3" : "t.mp3") +
+                             " is readonly! Should this flag be removed |temporary| in order to save modified TAG?");
+        EXPECT_EQ(ReadTags(mp3)["title"], "Two");
+        struct stat info {};
+        ASSERT_EQ(::stat(mp3.c_str(), &info), 0);
+        EXPECT_EQ((info.st_mode & S_IWUSR) != 0, permanent) << "permanent " << permanent;
+    }
+}
+
+TEST_F(SongInfoDialogTest, ReadOnlyFileAnsweredNoStaysAsItWas)
+{
+    const std::string mp3 = MakeSong(Media::Mp3, "a.mp3", {"title=One"});
+    ::chmod(mp3.c_str(), 0444);
+    const std::string before = ReadBytes(mp3);
+    AddSong(mp3, SONGFORMAT_MP3);
+    CSongInfoDialog dialog;
+    Run(dialog, {{[&] { return Loaded(dialog); },
+                  [&] {
+                      Type(dialog, SONGINFO_TITLE, "Two");
+                      dialog.OnControl(CSongInfoDialog::kSave);
+                  }},
+                 {[&] { return dialog.IsAsking(); }, [&] { dialog.OnControl(CSongInfoDialog::kNo); }}});
+    EXPECT_FALSE(unfinished);
+    EXPECT_EQ(ReadBytes(mp3), before);
+}
+
+TEST_F(SongInfoDialogTest, MissingFileAnsweredNoIsKeptAndMarked)
+{
+    const std::string mp3 = MakeSong(Media::Mp3, "a.mp3", {"title=One"});
+    AddSong(mp3, SONGFORMAT_MP3);
+    CSongInfoDialog dialog;
+    CString asked;
+    Run(dialog, {{[&] { return Loaded(dialog); },
+                  [&] {
+                      fs::remove(mp3);
+                      Type(dialog, SONGINFO_TITLE, "Two");
+                      dialog.OnControl(CSongInfoDialog::kSave);
+                  }},
+                 {[&] { return dialog.IsAsking(); },
+                  [&] {
+                      asked = dialog.GetQuestion();
+                      EXPECT_FALSE(dialog.GetButton(CSongInfoDialog::kCancel)->IsEnabled());
+                      dialog.OnControl(CSongInfoDialog::kNo);
+                  }}});
+    EXPECT_FALSE(unfinished);
+    EXPECT_EQ(asked, "a.mp3 is missing! Modified TAG can't be saved. Should this Song be removed from playlist?");
+    EXPECT_EQ(songs[0]->m_nError, 1);
+    EXPECT_EQ(playlist.GetSongByID(songs[0]->m_nSongID), songs[0].get());
+}
+
+TEST_F(SongInfoDialogTest, AFailedWriteIsReportedAndTheFileStaysUnchanged)
+{
+    const std::string mp3 = MakeSong(Media::Mp3, "a.mp3", {"title=One"});
+    const std::string ogg = MakeSong(Media::Ogg, "b.ogg", {"TITLE=One"});
+    AddSong(mp3, SONGFORMAT_MP3);
+    AddSong(ogg, SONGFORMAT_OGG);
+    // The save's temporary file cannot be made where a folder stands.
+    fs::create_directory(mp3 + ".tmp");
+    fs::create_directory(ogg + ".tmp");
+    const std::string before[2] = {ReadBytes(mp3), ReadBytes(ogg)};
+    CSongInfoDialog dialog;
+    std::vector<CString> messages;
+    Run(dialog, {{[&] { return Loaded(dialog); },
+                  [&] {
+                      Type(dialog, SONGINFO_TITLE, "Two");
+                      dialog.OnControl(CSongInfoDialog::kSave);
+                  }},
+                 {[&] { return dialog.IsAsking(); },
+                  [&] {
+                      messages.push_back(dialog.GetQuestion());
+                      dialog.OnControl(CSongInfoDialog::kOkay);
+                  }},
+                 {[&] { return dialog.IsAsking(); },
+                  [&] {
+                      messages.push_back(dialog.GetQuestion());
+                      dialog.OnControl(CSongInfoDialog::kOkay);
+                  }}});
+    EXPECT_FALSE(unfinished);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].Find("a.mp3"), -1) << messages[0].GetString();
+    EXPECT_FALSE(messages[1].IsEmpty());
+    EXPECT_EQ(ReadBytes(mp3), before[0]);
+    EXPECT_EQ(ReadBytes(ogg), before[1]);
+    EXPECT_NE(songs[0]->m_strTitle, "Two");  // not read again as if changed
+}
+
+TEST_F(SongInfoDialogTest, CancelStopsLoadingButNotSaving)
+{
+    const std::string mp3 = MakeSong(Media::Mp3, "a.mp3", {"title=One"});
+    std::vector<CSong*> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back(AddSong(mp3, SONGFORMAT_MP3));
+    CSongInfoDialog loading;
+    int progress = 0;
+    const INT_PTR result = Run(loading, {{[&] { return loading.GetProgress() > 0; },
+                                          [&] {
+                                              loading.OnControl(CSongInfoDialog::kCancel);
+                                              EXPECT_EQ(loading.GetWorkState(), SONGINFO_DONE);
+                                          }}},
+                               many);
+    progress = loading.GetProgress();
+    EXPECT_FALSE(unfinished);
+    EXPECT_EQ(result, 1);
+    EXPECT_LT(progress, 300);
+
+    CSongInfoDialog saving;
+    bool cancelIgnored = false;
+    Run(saving, {{[&] { return Loaded(saving); },
+                  [&] {
+                      Type(saving, SONGINFO_TITLE, "Two");
+                      saving.OnControl(CSongInfoDialog::kSave);
+                      saving.OnControl(CSongInfoDialog::kCancel);
+                      saving.SendMessage(WM_CLOSE);
+                      cancelIgnored = saving.GetWorkState() == SONGINFO_SAVING;
+                  }}},
+        {many[0], many[1]});
+    EXPECT_TRUE(cancelIgnored);
+    EXPECT_EQ(ReadTags(mp3)["title"], "Two");
+}
+
+TEST_F(SongInfoDialogTest, OnlyStreamsShowTheirInformationWithoutLoading)
+{
+    CSong* stream = AddSong("http://radio.example/stream", SONGFORMAT_INTERNET);
+    stream->m_strListTitle = "Radio";
+    CSongInfoDialog dialog;
+    Run(dialog, {{nullptr, [&] {
+                      EXPECT_EQ(dialog.GetWorkState(), SONGINFO_IDLE);
+                      EXPECT_EQ(dialog.GetPage(), SONGINFO_PAGE_GENERAL);
+                      EXPECT_FALSE(dialog.GetButton(CSongInfoDialog::kAdvanced)->IsEnabled());
+                      EXPECT_FALSE(dialog.GetInfoValues().GetText().IsEmpty());
+                      dialog.OnControl(CSongInfoDialog::kCancel);
+                  }}});
+    EXPECT_FALSE(unfinished);
+}
+
+TEST_F(SongInfoDialogTest, RenameRefusesEmptyAndExistingNamesAndMovesTheFile)
+{
+    const std::string mp3 = MakeSong(Media::Mp3, "old.mp3", {"title=One"});
+    const std::string taken = MakeSong(Media::Ogg, "taken.mp3", {});
+    const std::string takenBytes = ReadBytes(taken);
+    CSong* song = AddSong(mp3, SONGFORMAT_MP3);
+    song->m_strListTitle = "AC/DC - Back?";
+    CSongInfoDialog dialog;
+    BoxAnswers boxes(VK_RETURN);
+    struct Attempt {
+        const char* name;
+        const char* error;
+    };
+    const Attempt attempts[] = {{"", "Enter a Filename!"},
+                                {"taken", "New Filename already exist, enter an other Filename!"}};
+    Run(dialog, {{[&] { return Loaded(dialog); },
+                  [&] {
+                      dialog.OnControl(CSongInfoDialog::kRename);
+                      ASSERT_EQ(dialog.GetPage(), SONGINFO_PAGE_RENAME);
+                      EXPECT_EQ(dialog.GetRenameEdit().GetText(), "old");
+                      EXPECT_FALSE(dialog.GetButton(CSongInfoDialog::kRenameSave)->IsEnabled());
+                      for (const Attempt& attempt : attempts) {
+                          dialog.GetRenameEdit().SetText(attempt.name);
+                          dialog.OnRename_Done();
+                          EXPECT_EQ(dialog.GetPage(), SONGINFO_PAGE_RENAME) << attempt.name;
+                      }
+                      dialog.OnControl(CSongInfoDialog::kUsePlaylistEntry);
+                      EXPECT_EQ(dialog.GetRenameEdit().GetText(), "AC_DC - Back_");
+                      EXPECT_TRUE(dialog.GetButton(CSongInfoDialog::kRenameSave)->IsEnabled());
+                      dialog.OnControl(CSongInfoDialog::kRenameSave);
+                      EXPECT_EQ(dialog.GetPage(), SONGINFO_PAGE_GENERAL);
+                      dialog.OnControl(CSongInfoDialog::kCancel);
+                  }}});
+    EXPECT_FALSE(unfinished);
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_EQ(boxes.texts[0], attempts[0].error);
+    EXPECT_EQ(boxes.texts[1], attempts[1].error);
+    EXPECT_EQ(ReadBytes(taken), takenBytes);
+    EXPECT_FALSE(fs::exists(mp3));
+    EXPECT_EQ(song->m_strPath, Path("AC_DC - Back_.mp3").c_str());
+    EXPECT_TRUE(fs::exists(Path("AC_DC - Back_.mp3")));
+}
+
+}  // namespace
