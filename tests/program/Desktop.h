@@ -1,10 +1,8 @@
 #pragma once
 // A desktop of the test's own: an X server on a free display (Xvfb with
-// -displayfd, so parallel tests never race for a number), optionally a
-// window manager and a compositing manager on it, and the child processes
-// started there, each ended with SIGTERM (then SIGKILL) when it goes.
-
-#include "tests/program/Screen.h"
+// -displayfd, so parallel tests never race for a number) with a window
+// manager (openbox), and the child processes started there, each ended with
+// SIGTERM (then SIGKILL) when it goes.
 
 #include <chrono>
 #include <csignal>
@@ -144,14 +142,9 @@ private:
     int m_status = 0;
 };
 
-struct DesktopOptions {
-    bool windowManager = true;
-    bool compositor = false;
-};
-
 class Desktop {
 public:
-    explicit Desktop(DesktopOptions options = {})
+    Desktop()
     {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
@@ -166,22 +159,20 @@ public:
         while (poll(&watch, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
             number += c;
         close(fds[0]);
-        if (number.empty())
+        if (number.empty()) {
+            problem = "Xvfb named no display";
             return;
+        }
         display = ":" + number;
-        ready = true;
-        if (options.windowManager) {
+        // The manager is there once it names its check window on the root;
+        // one that ended before (a loaded machine) is started once more.
+        for (int attempt = 0; attempt < 2 && !Managed(); ++attempt) {
             m_manager.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, Environment{{"DISPLAY", display}});
-            // The manager is there once it names its check window on the root.
-            ready = WaitFor([this] { return Output(Run("xprop -root _NET_SUPPORTING_WM_CHECK")).find("window id") !=
-                                            std::string::npos; });
+            WaitFor([this] { return Managed() || !m_manager->Alive(); }, std::chrono::seconds(30));
         }
-        if (ready && options.compositor) {
-            m_compositor.emplace(std::vector<std::string>{"xcompmgr"}, Environment{{"DISPLAY", display}});
-            // It composites once it holds the screen's compositing selection.
-            Screen screen(display);
-            ready = WaitFor([&] { return screen.SelectionOwned("_NET_WM_CM_S0"); });
-        }
+        ready = Managed();
+        if (!ready)
+            problem = "openbox did not take the screen";
     }
 
     // The shell command as run on this desktop.
@@ -189,11 +180,16 @@ public:
 
     std::string display;
     bool ready = false;
+    std::string problem;
 
 private:
+    bool Managed() const
+    {
+        return Output(Run("xprop -root _NET_SUPPORTING_WM_CHECK")).find("window id") != std::string::npos;
+    }
+
     std::optional<Child> m_server;
     std::optional<Child> m_manager;
-    std::optional<Child> m_compositor;
 };
 
 }  // namespace quorix::test

@@ -53,8 +53,8 @@ protected:
         for (const char* program : {"Xvfb", "openbox", "xdotool", "sox", "flac"})
             if (!OnPath(program))
                 GTEST_SKIP() << program << " is not installed (tools/install-deps)";
-        desktop.emplace(Options());
-        ASSERT_TRUE(desktop->ready) << "the X server or its managers did not start";
+        desktop.emplace();
+        ASSERT_TRUE(desktop->ready) << desktop->problem;
         screen.emplace(desktop->display);
         ASSERT_TRUE(screen->IsOpen());
     }
@@ -66,9 +66,8 @@ protected:
         player.reset();
     }
 
-    virtual DesktopOptions Options() const { return {}; }
-
-    // A FLAC file of a plain tone, tagged with the artist "Tester" and the title.
+    // A FLAC file of a tone sweeping up from the frequency (so that its
+    // spectrum moves all along), tagged with the artist "Tester" and the title.
     std::filesystem::path Song(const std::string& title, int seconds = 2, int frequency = 440)
     {
         const auto path = music.Path() / (title + ".flac");
