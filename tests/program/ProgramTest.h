@@ -35,7 +35,7 @@ inline constexpr MainWindowPoint kPlayPauseButton{77, 85};
 inline constexpr MainWindowPoint kStopButton{105, 85};
 inline constexpr MainWindowPoint kNextButton{132, 85};
 inline constexpr MainWindowPoint kCloseButton{385, 13};
-inline constexpr MainWindowPoint kAboutButton{303, 13};
+inline constexpr MainWindowPoint kTitleBar{150, 13};
 // The song line with the time at its right, and the visual-effects panel.
 struct MainWindowArea {
     int x, y, width, height;
@@ -66,14 +66,15 @@ protected:
         player.reset();
     }
 
-    // A FLAC file of a tone sweeping up from the frequency (so that its
-    // spectrum moves all along), tagged with the artist "Tester" and the title.
+    // A FLAC file of a tone sweeping up from the frequency and swelling four
+    // times a second (so that any picture of it moves all along), tagged with
+    // the artist "Tester" and the title.
     std::filesystem::path Song(const std::string& title, int seconds = 2, int frequency = 440)
     {
         const auto path = music.Path() / (title + ".flac");
         const auto wave = music.Path() / (title + ".wav");
         Output("sox -n -r 44100 -c 2 -b 16 '" + wave.string() + "' synth " + std::to_string(seconds) + " sine " +
-               std::to_string(frequency) + " >/dev/null 2>&1");
+               std::to_string(frequency) + "-" + std::to_string(4 * frequency) + " tremolo 4 90 >/dev/null 2>&1");
         Output("flac -s -f -T ARTIST=Tester -T 'TITLE=" + title + "' -o '" + path.string() + "' '" + wave.string() +
                "' >/dev/null 2>&1");
         std::filesystem::remove(wave);
@@ -144,6 +145,14 @@ protected:
         const auto main = MainWindow();
         ASSERT_TRUE(main);
         screen->Click(main->x + point.x, main->y + point.y);
+    }
+
+    // Keys go to the window with the focus: a click on the main window's
+    // title bar gives it the focus, as a person would.
+    void FocusMainWindow()
+    {
+        Click(kTitleBar);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
 
     // The first of the program's other windows whose name holds the text.

@@ -97,6 +97,7 @@ TEST_F(Session, TheSessionEndingWithTheOptionsDialogOpenEndsTheProgramAndKeepsIt
     Start({Song("Quiet", 30).string()});
     ASSERT_TRUE(WaitTitle("Tester - Quiet"));
     const size_t windows = OtherWindows().size();
+    FocusMainWindow();
     screen->Key("ctrl+o");
     ASSERT_TRUE(WaitFor([&] { return OtherWindows().size() > windows; })) << "the options dialog did not open";
     EXPECT_TRUE(player->Terminate()) << "SIGTERM did not end the program by itself";

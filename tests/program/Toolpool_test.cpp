@@ -12,6 +12,7 @@ class Toolpool : public ProgramTest {
 protected:
     std::optional<ScreenWindow> ShowToolpool()
     {
+        FocusMainWindow();
         screen->Key("ctrl+3");
         return WaitWindow("Toolpool");
     }
