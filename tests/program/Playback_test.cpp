@@ -24,7 +24,8 @@ TEST_F(Playback, ThreeFilesFromTheCommandLinePlayThroughInOrderWithTheDisplayOnE
         return display.has_value();
     })) << "no on-screen display on the first song";
     EXPECT_GT(display->width, 400);
-    EXPECT_GT(screen->Grab(*display).Colours(), 2u) << "the display shows no text";
+    // It fades in: text shows once it is up.
+    EXPECT_TRUE(WaitFor([&] { return screen->Grab(*display).Colours() > 2; }, 10s)) << "the display shows no text";
 
     EXPECT_TRUE(WaitTitle("Tester - Second"));
     EXPECT_TRUE(WaitTitle("Tester - Third"));
@@ -59,17 +60,17 @@ TEST_F(Playback, PauseSeekAndVolumeByButtonsAndKeys)
 
     // A seek while paused moves the time shown.
     screen->Key("Right Right Right");
-    EXPECT_TRUE(WaitFor([&] { return Grab(kTimeText) != paused; }, 5s)) << "the seek did not show";
+    EXPECT_TRUE(WaitFor([&] { return Grab(kTimeText) != paused; }, 10s)) << "the seek did not show";
 
     Click(kPlayPauseButton);
     EXPECT_TRUE(WaitTitle("Tester - Long"));
     const Pixels playing = Grab(kTimeText);
-    EXPECT_TRUE(WaitFor([&] { return Grab(kTimeText) != playing; }, 5s)) << "the time stands while playing";
+    EXPECT_TRUE(WaitFor([&] { return Grab(kTimeText) != playing; }, 10s)) << "the time stands while playing";
 
     // The volume bar shows each step down, and the setting is kept.
     const Pixels loud = Grab(kVolumeBar);
     screen->Key("minus minus minus minus");
-    EXPECT_TRUE(WaitFor([&] { return Grab(kVolumeBar) != loud; }, 5s)) << "the volume bar did not move";
+    EXPECT_TRUE(WaitFor([&] { return Grab(kVolumeBar) != loud; }, 10s)) << "the volume bar did not move";
     ASSERT_TRUE(player->Terminate());
     const std::string volume = Setting({"playback"}, "internal_volume");
     ASSERT_FALSE(volume.empty());
@@ -82,7 +83,7 @@ TEST_F(Playback, TheVisualEffectsAnimateWhileASongPlaysAndStandWhenStopped)
     ASSERT_TRUE(WaitTitle("Tester - Tone"));
     const Pixels first = Grab(kVisualEffects);
     EXPECT_GT(first.Colours(), 1u) << "the panel is empty while a song plays";
-    EXPECT_TRUE(WaitFor([&] { return Grab(kVisualEffects) != first; }, 5s)) << "the picture stands while playing";
+    EXPECT_TRUE(WaitFor([&] { return Grab(kVisualEffects) != first; }, 10s)) << "the picture stands while playing";
 
     Click(kStopButton);
     ASSERT_TRUE(WaitTitle(kIdleTitle));

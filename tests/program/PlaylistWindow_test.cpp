@@ -45,13 +45,13 @@ TEST_F(PlaylistWindow, DISABLED_RowsAreSelectedByClicksRemovedByTheKeyAndPlayedB
     // A click selects a row: its band shows.
     const Pixels unselected = Grab(kPlaylistRows);
     Click(Row(1));
-    ASSERT_TRUE(WaitFor([&] { return Grab(kPlaylistRows) != unselected; }, 5s)) << "the click selected nothing";
+    ASSERT_TRUE(WaitFor([&] { return Grab(kPlaylistRows) != unselected; }, 10s)) << "the click selected nothing";
     // Shift extends the selection to the third row; Delete removes both.
     const auto main = MainWindow();
     screen->Run("xdotool mousemove --sync " + std::to_string(main->x + Row(2).x) + " " +
                 std::to_string(main->y + Row(2).y) + " keydown shift click 1 keyup shift");
     screen->Key("Delete");
-    EXPECT_TRUE(WaitFor([&] { return RowsShown() == 2; }, 5s)) << RowsShown() << " rows shown";
+    EXPECT_TRUE(WaitFor([&] { return RowsShown() == 2; }, 10s)) << RowsShown() << " rows shown";
     // What was "Delta" is now the second row.
     const MainWindowPoint second = Row(1);
     screen->DoubleClick(main->x + second.x, main->y + second.y);

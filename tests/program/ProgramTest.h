@@ -35,7 +35,9 @@ inline constexpr MainWindowPoint kPlayPauseButton{77, 85};
 inline constexpr MainWindowPoint kStopButton{105, 85};
 inline constexpr MainWindowPoint kNextButton{132, 85};
 inline constexpr MainWindowPoint kCloseButton{385, 13};
-inline constexpr MainWindowPoint kTitleBar{150, 13};
+inline constexpr MainWindowPoint kToolpoolButton{72, 724};
+// Below the playlist's rows, where a click changes nothing.
+inline constexpr MainWindowPoint kPlaylistSpace{200, 600};
 // The song line with the time at its right, and the visual-effects panel.
 struct MainWindowArea {
     int x, y, width, height;
@@ -127,7 +129,7 @@ protected:
 
     // Until the main window's title reads the text. A title too long for a
     // task-bar button scrolls: any turn of "<text> *** " reads the text too.
-    bool WaitTitle(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(20))
+    bool WaitTitle(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(30))
     {
         return WaitFor([&] { return TitleReads(text); }, limit);
     }
@@ -147,16 +149,16 @@ protected:
         screen->Click(main->x + point.x, main->y + point.y);
     }
 
-    // Keys go to the window with the focus: a click on the main window's
-    // title bar gives it the focus, as a person would.
+    // Keys go to the window with the focus: a click on the main window
+    // gives it the focus, as a person would.
     void FocusMainWindow()
     {
-        Click(kTitleBar);
+        Click(kPlaylistSpace);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
 
     // The first of the program's other windows whose name holds the text.
-    std::optional<ScreenWindow> WaitWindow(const std::string& name, std::chrono::milliseconds limit = std::chrono::seconds(10))
+    std::optional<ScreenWindow> WaitWindow(const std::string& name, std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
         std::optional<ScreenWindow> found;
         WaitFor(

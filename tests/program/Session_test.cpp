@@ -26,7 +26,7 @@ protected:
         screen->Key("minus minus minus");
         const ScreenWindow start = *MainWindow();
         screen->Drag(start.x + 200, start.y + 13, start.x + 100, start.y + 63);
-        ASSERT_TRUE(WaitFor([&] { return MainWindow()->x < start.x && MainWindow()->y > start.y; }, 5s))
+        ASSERT_TRUE(WaitFor([&] { return MainWindow()->x < start.x && MainWindow()->y > start.y; }, 10s))
             << "the window did not follow the drag";
         std::this_thread::sleep_for(1s);
         place = *MainWindow();

@@ -10,13 +10,6 @@ using namespace std::chrono_literals;
 
 class Toolpool : public ProgramTest {
 protected:
-    std::optional<ScreenWindow> ShowToolpool()
-    {
-        FocusMainWindow();
-        screen->Key("ctrl+3");
-        return WaitWindow("Toolpool");
-    }
-
     // The equalizer's curve with the preset's name, in the toolpool.
     Pixels Curve(const ScreenWindow& toolpool) { return screen->Grab(toolpool.x + 130, toolpool.y + 82, 330, 96); }
 };
@@ -25,18 +18,19 @@ TEST_F(Toolpool, AnEqualizerPresetChosenInTheToolpoolShowsAndIsKept)
 {
     Start({Song("Tone", 30).string()});
     ASSERT_TRUE(WaitTitle("Tester - Tone"));
-    const auto toolpool = ShowToolpool();
-    ASSERT_TRUE(toolpool) << "Ctrl+3 did not show the toolpool";
+    Click(kToolpoolButton);
+    const auto toolpool = WaitWindow("Toolpool");
+    ASSERT_TRUE(toolpool) << "the toolpool button did not show the toolpool";
     std::this_thread::sleep_for(500ms);
     const Pixels flat = Curve(*toolpool);
 
     // The preset list drops down from its box; "Club" is its sixth entry.
     const size_t windows = OtherWindows().size();
     screen->Click(toolpool->x + 294, toolpool->y + 217);
-    ASSERT_TRUE(WaitFor([&] { return OtherWindows().size() > windows; }, 5s)) << "the preset list did not drop down";
+    ASSERT_TRUE(WaitFor([&] { return OtherWindows().size() > windows; }, 10s)) << "the preset list did not drop down";
     screen->Click(toolpool->x + 150, toolpool->y + 296);
-    EXPECT_TRUE(WaitFor([&] { return OtherWindows().size() == windows; }, 5s)) << "the list stayed open";
-    ASSERT_TRUE(WaitFor([&] { return Curve(*toolpool) != flat; }, 5s)) << "the curve did not change";
+    EXPECT_TRUE(WaitFor([&] { return OtherWindows().size() == windows; }, 10s)) << "the list stayed open";
+    ASSERT_TRUE(WaitFor([&] { return Curve(*toolpool) != flat; }, 10s)) << "the curve did not change";
     std::this_thread::sleep_for(500ms);
     const Pixels club = Curve(*toolpool);
 

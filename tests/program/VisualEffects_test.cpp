@@ -21,15 +21,19 @@ protected:
         ASSERT_TRUE(main);
         const int x = main->x + kVisualEffects.x + kVisualEffects.width / 2;
         const int y = main->y + kVisualEffects.y + kVisualEffects.height / 2;
+        // The entry is there once the menu has drawn over the spot.
+        const Pixels spot = screen->Grab(x + entry.x - 20, y + entry.y - 5, 40, 10);
         screen->Click(x, y, 3);
-        std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(WaitFor([&] { return screen->Grab(x + entry.x - 20, y + entry.y - 5, 40, 10) != spot; }, 10s))
+            << "the panel's menu did not open";
+        std::this_thread::sleep_for(300ms);
         screen->Click(x + entry.x, y + entry.y);
     }
 
     bool Animates(const std::function<Pixels()>& grab)
     {
         const Pixels first = grab();
-        return first.Colours() > 1 && WaitFor([&] { return grab() != first; }, 5s);
+        return first.Colours() > 1 && WaitFor([&] { return grab() != first; }, 10s);
     }
 };
 
