@@ -4,133 +4,32 @@
 // program's own state. A program of its own, as it starts servers and the
 // player as child processes.
 #include "tests/TemporaryFolder.h"
+#include "tests/program/Desktop.h"
 
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 
 #include <atomic>
-#include <chrono>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-bool OnPath(const char* program)
-{
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        const size_t end = std::min(folders.find(':', start), folders.size());
-        if (access((folders.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-// A child process, ended with SIGTERM (then SIGKILL) when it goes.
-class Child {
-public:
-    Child(std::vector<std::string> arguments, const std::vector<std::pair<std::string, std::string>>& environment,
-          int keepFd = -1)
-    {
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        m_pid = fork();
-        if (m_pid == 0) {
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-            if (keepFd >= 0)
-                fcntl(keepFd, F_SETFD, 0);
-            for (const auto& [name, value] : environment) {
-                if (value.empty())
-                    unsetenv(name.c_str());
-                else
-                    setenv(name.c_str(), value.c_str(), 1);
-            }
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    ~Child() { End(); }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    pid_t Pid() const { return m_pid; }
-    bool Alive()
-    {
-        if (m_pid <= 0)
-            return false;
-        if (waitpid(m_pid, &m_status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            return false;
-        }
-        return true;
-    }
-    void End()
-    {
-        if (!Alive())
-            return;
-        kill(m_pid, SIGTERM);
-        for (int i = 0; i < 100 && Alive(); ++i)
-            std::this_thread::sleep_for(50ms);
-        if (Alive()) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, &m_status, 0);
-            m_pid = -1;
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-    int m_status = 0;
-};
-
-// Polls the condition until it holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return condition();
-}
-
-std::string Output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    return text;
-}
+using quorix::test::Child;
+using quorix::test::Desktop;
+using quorix::test::Environment;
+using quorix::test::OnPath;
+using quorix::test::Output;
+using quorix::test::WaitFor;
 
 // The notification area: owns the tray selection, and docks each icon that
 // asks (XEmbed) into a row of its own mapped window, where a click can reach it.
@@ -231,46 +130,6 @@ private:
     std::thread m_thread;
 };
 
-// An X server on a free display, a window manager on it, and a tray.
-class Desktop {
-public:
-    Desktop()
-    {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            return;
-        m_server.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0",
-                                                  "1280x1024x24", "-nolisten", "tcp"},
-                         std::vector<std::pair<std::string, std::string>>{}, pipeFds[1]);
-        close(pipeFds[1]);
-        std::string number;
-        pollfd watch{pipeFds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&watch, 1, 10000) > 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(pipeFds[0]);
-        if (number.empty())
-            return;
-        display = ":" + number;
-        m_manager.emplace(std::vector<std::string>{"openbox", "--sm-disable"},
-                          std::vector<std::pair<std::string, std::string>>{{"DISPLAY", display}});
-        // The manager is there once it holds the screen's manager selection.
-        managed = WaitFor([this] { return Output(Run("xprop -root _NET_SUPPORTING_WM_CHECK")).find("window id") != std::string::npos; });
-        tray.emplace(display);
-    }
-
-    // The command run on this desktop.
-    std::string Run(const std::string& command) const { return "DISPLAY=" + display + " " + command + " 2>/dev/null"; }
-
-    std::string display;
-    bool managed = false;
-    std::optional<DockingTray> tray;
-
-private:
-    std::optional<Child> m_server;
-    std::optional<Child> m_manager;
-};
-
 class WindowManagerScreen : public testing::Test {
 protected:
     void SetUp() override
@@ -279,16 +138,16 @@ protected:
             if (!OnPath(program))
                 GTEST_SKIP() << program << " is not installed (tools/install-deps)";
         desktop.emplace();
-        ASSERT_FALSE(desktop->display.empty()) << "Xvfb did not start";
-        ASSERT_TRUE(desktop->managed) << "openbox did not take the screen";
-        ASSERT_TRUE(desktop->tray->IsRunning());
+        ASSERT_TRUE(desktop->ready) << desktop->problem;
+        tray.emplace(desktop->display);
+        ASSERT_TRUE(tray->IsRunning());
     }
 
     // Starts the player on the desktop with a fresh program folder.
     void StartPlayer(std::vector<std::string> arguments = {})
     {
         arguments.insert(arguments.begin(), QUORIX_EXECUTABLE);
-        player.emplace(arguments, std::vector<std::pair<std::string, std::string>>{
+        player.emplace(arguments, Environment{
                                       {"DISPLAY", desktop->display},
                                       {"QUORIX_HOME", home.Path().string()},
                                       {"XDG_RUNTIME_DIR", runtime.Path().string()},
@@ -307,6 +166,7 @@ protected:
     quorix::test::TemporaryFolder home{"quorix-wm-home"};
     quorix::test::TemporaryFolder runtime{"quorix-wm-runtime"};
     std::optional<Desktop> desktop;
+    std::optional<DockingTray> tray;
     std::optional<Child> player;
 };
 
@@ -329,7 +189,7 @@ TEST_F(WindowManagerScreen, ImplodingUnmapsTheWindowAndItStaysUnmappedWithTheTra
     // Long enough for the main loop to go idle many times over.
     std::this_thread::sleep_for(2s);
     EXPECT_NE(MapState(main), "IsViewable") << "shown again after going to the tray";
-    ASSERT_TRUE(WaitFor([&] { return !desktop->tray->Icons().empty(); })) << "the main tray icon never docked";
+    ASSERT_TRUE(WaitFor([&] { return !tray->Icons().empty(); })) << "the main tray icon never docked";
 
     EXPECT_TRUE(player->Alive());
 }

@@ -1,0 +1,195 @@
+#pragma once
+// A desktop of the test's own: an X server on a free display (Xvfb with
+// -displayfd, so parallel tests never race for a number) with a window
+// manager (openbox), and the child processes started there, each ended with
+// SIGTERM (then SIGKILL) when it goes.
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quorix::test {
+
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+inline bool OnPath(const char* program)
+{
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        if (access((folders.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Polls the condition until it holds or the time is up.
+inline bool WaitFor(const std::function<bool()>& condition,
+                    std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+// The standard output of a shell command.
+inline std::string Output(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// A child process. Its output goes to the file named (or nowhere); an empty
+// value in the environment removes the variable; keepFd stays open across exec.
+class Child {
+public:
+    Child(std::vector<std::string> arguments, const Environment& environment, const std::string& output = "",
+          int keepFd = -1)
+    {
+        std::vector<char*> argv;
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        m_pid = fork();
+        if (m_pid == 0) {
+            const int sink = output.empty() ? open("/dev/null", O_WRONLY)
+                                            : open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            dup2(sink, STDOUT_FILENO);
+            dup2(sink, STDERR_FILENO);
+            if (keepFd >= 0)
+                fcntl(keepFd, F_SETFD, 0);
+            for (const auto& [name, value] : environment) {
+                if (value.empty())
+                    unsetenv(name.c_str());
+                else
+                    setenv(name.c_str(), value.c_str(), 1);
+            }
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Child() { End(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool Alive()
+    {
+        if (m_pid <= 0)
+            return false;
+        if (waitpid(m_pid, &m_status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return false;
+        }
+        return true;
+    }
+
+    // True when the process ended by itself (exit, not a signal) within the limit.
+    bool Terminate(std::chrono::milliseconds limit = std::chrono::seconds(10))
+    {
+        if (!Alive())
+            return false;
+        kill(m_pid, SIGTERM);
+        const bool ended = WaitFor([this] { return !Alive(); }, limit);
+        return ended && WIFEXITED(m_status);
+    }
+
+    // Until it ended by itself; true when it exited with status 0.
+    bool WaitExit(std::chrono::milliseconds limit = std::chrono::seconds(20))
+    {
+        return WaitFor([this] { return !Alive(); }, limit) && WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0;
+    }
+
+    void End()
+    {
+        if (!Alive())
+            return;
+        kill(m_pid, SIGTERM);
+        if (!WaitFor([this] { return !Alive(); }, std::chrono::seconds(5))) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &m_status, 0);
+            m_pid = -1;
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_status = 0;
+};
+
+class Desktop {
+public:
+    Desktop()
+    {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        m_server.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                                  "1280x1024x24", "-nolisten", "tcp"},
+                         Environment{}, "", fds[1]);
+        close(fds[1]);
+        std::string number;
+        pollfd watch{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&watch, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            problem = "Xvfb named no display";
+            return;
+        }
+        display = ":" + number;
+        // The manager is there once it names its check window on the root;
+        // one that ended before (a loaded machine) is started once more.
+        for (int attempt = 0; attempt < 2 && !Managed(); ++attempt) {
+            m_manager.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, Environment{{"DISPLAY", display}});
+            WaitFor([this] { return Managed() || !m_manager->Alive(); }, std::chrono::seconds(30));
+        }
+        ready = Managed();
+        if (!ready)
+            problem = "openbox did not take the screen";
+    }
+
+    // The shell command as run on this desktop.
+    std::string Run(const std::string& command) const { return "DISPLAY=" + display + " " + command + " 2>/dev/null"; }
+
+    std::string display;
+    bool ready = false;
+    std::string problem;
+
+private:
+    bool Managed() const
+    {
+        return Output(Run("xprop -root _NET_SUPPORTING_WM_CHECK")).find("window id") != std::string::npos;
+    }
+
+    std::optional<Child> m_server;
+    std::optional<Child> m_manager;
+};
+
+}  // namespace quorix::test

@@ -1,0 +1,97 @@
+// Playing songs as a person does: started with files, played through, paused,
+// sought and turned down, with what the windows show meanwhile.
+
+#include "tests/program/ProgramTest.h"
+
+namespace {
+
+using namespace quorix::test;
+using namespace std::chrono_literals;
+
+class Playback : public ProgramTest {};
+
+TEST_F(Playback, ThreeFilesFromTheCommandLinePlayThroughInOrderWithTheDisplayOnEachChange)
+{
+    Start({Song("First").string(), Song("Second", 2, 550).string(), Song("Third", 2, 660).string()});
+    // The task bar's title follows the playing song.
+    EXPECT_TRUE(WaitTitle("Tester - First"));
+    // The on-screen display shows each new song in a band of its own.
+    std::optional<ScreenWindow> display;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const ScreenWindow& window : OtherWindows())
+            if (window.name.find("AlphaSplash") != std::string::npos)
+                display = window;
+        return display.has_value();
+    })) << "no on-screen display on the first song";
+    EXPECT_GT(display->width, 400);
+    // It fades in: text shows once it is up.
+    EXPECT_TRUE(WaitFor([&] { return screen->Grab(*display).Colours() > 2; }, 10s)) << "the display shows no text";
+
+    EXPECT_TRUE(WaitTitle("Tester - Second"));
+    EXPECT_TRUE(WaitTitle("Tester - Third"));
+    // The playlist loops by default: the first song comes round again.
+    EXPECT_TRUE(WaitTitle("Tester - First"));
+
+    // Three rows in the playlist, and nothing below them.
+    const Pixels rows = Grab(kPlaylistRows);
+    ASSERT_EQ(rows.height, kPlaylistRows.height);
+    auto rowInked = [&](int row) {
+        for (int y = row * kPlaylistRowHeight; y < (row + 1) * kPlaylistRowHeight; ++y)
+            for (int x = 0; x < rows.width; ++x)
+                if (rows.At(x, y) != rows.At(rows.width - 1, rows.height - 1))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(rowInked(0) && rowInked(1) && rowInked(2));
+    EXPECT_FALSE(rowInked(3));
+}
+
+TEST_F(Playback, PauseSeekAndVolumeByButtonsAndKeys)
+{
+    Start({Song("Long", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Long"));
+
+    Click(kPlayPauseButton);
+    ASSERT_TRUE(WaitTitle("(Paused) Tester - Long")) << Title();
+    // Paused, the time stands.
+    const Pixels paused = Grab(kTimeText);
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(Grab(kTimeText), paused);
+
+    // A seek while paused moves the time shown.
+    screen->Key("Right Right Right");
+    EXPECT_TRUE(WaitFor([&] { return Grab(kTimeText) != paused; }, 10s)) << "the seek did not show";
+
+    Click(kPlayPauseButton);
+    EXPECT_TRUE(WaitTitle("Tester - Long"));
+    const Pixels playing = Grab(kTimeText);
+    EXPECT_TRUE(WaitFor([&] { return Grab(kTimeText) != playing; }, 10s)) << "the time stands while playing";
+
+    // The volume bar shows each step down, and the setting is kept.
+    const Pixels loud = Grab(kVolumeBar);
+    screen->Key("minus minus minus minus");
+    EXPECT_TRUE(WaitFor([&] { return Grab(kVolumeBar) != loud; }, 10s)) << "the volume bar did not move";
+    ASSERT_TRUE(player->Terminate());
+    const std::string volume = Setting({"playback"}, "internal_volume");
+    ASSERT_FALSE(volume.empty());
+    EXPECT_LT(std::stoi(volume), 100);
+}
+
+TEST_F(Playback, TheVisualEffectsAnimateWhileASongPlaysAndStandWhenStopped)
+{
+    Start({Song("Tone", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Tone"));
+    const Pixels first = Grab(kVisualEffects);
+    EXPECT_GT(first.Colours(), 1u) << "the panel is empty while a song plays";
+    EXPECT_TRUE(WaitFor([&] { return Grab(kVisualEffects) != first; }, 10s)) << "the picture stands while playing";
+
+    Click(kStopButton);
+    ASSERT_TRUE(WaitTitle(kIdleTitle));
+    // The falling bars settle within a moment, then stand.
+    std::this_thread::sleep_for(3s);
+    const Pixels stopped = Grab(kVisualEffects);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(Grab(kVisualEffects), stopped);
+}
+
+}  // namespace
