@@ -35,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(PlaylistWindow, DISABLED_RowsAreSelectedByClicksRemovedByTheKeyAndPlayedByADoubleClick)
+TEST_F(PlaylistWindow, RowsAreSelectedByClicksRemovedByTheKeyAndPlayedByADoubleClick)
 {
     Start({Song("Alpha", 30).string(), Song("Beta", 30, 500).string(), Song("Gamma", 30, 600).string(),
            Song("Delta", 30, 700).string()});
