@@ -89,11 +89,11 @@ void CAddURLDialog::OnAdd()
     const bool radio = IsRadioStreamUrl(url);
     const bool playlist = IsRemotePlaylistUrl(url);
     if (!remoteFile && !radio && !playlist) {
-        SkinMessageBoxText_Error("URL is invalid.");
+        Refuse("URL is invalid.", true);
         return;
     }
     if (remoteFile) {
-        SkinMessageBoxText_Warning("Internet-File-Streaming is not supported yet.");
+        Refuse("Internet-File-Streaming is not supported yet.", false);
         return;
     }
     url.TrimRight('/');
@@ -143,10 +143,10 @@ LRESULT CAddURLDialog::OnFetchDone(WPARAM, LPARAM)
         EndDialog(IDOK);
         break;
     case RemotePlaylistResult::FailedToReceive:
-        SkinMessageBoxText_Warning("Failed to receive: " + m_fetchURL);
+        Refuse("Failed to receive: " + m_fetchURL, false);
         break;
     case RemotePlaylistResult::Unsupported:
-        SkinMessageBoxText_Warning("Unsupported file: " + m_fetchURL);
+        Refuse("Unsupported file: " + m_fetchURL, false);
         break;
     case RemotePlaylistResult::Cancelled:
         break;
@@ -161,4 +161,18 @@ void CAddURLDialog::EnableInput(bool enable)
     if (enable)
         ::SetFocus(m_urlCombo.m_hWnd);
     ::SetCursor(::LoadCursorA(nullptr, enable ? IDC_ARROW : IDC_WAIT));
+}
+
+void CAddURLDialog::Refuse(const CString& text, bool error)
+{
+    if (error)
+        SkinMessageBoxText_Error(text);
+    else
+        SkinMessageBoxText_Warning(text);
+    // The box hands the activation to the main window when it ends; the
+    // user goes on typing here.
+    if (m_hWnd && ::IsWindow(m_hWnd)) {
+        ::SetActiveWindow(m_hWnd);
+        ::SetFocus(m_urlCombo.m_hWnd);
+    }
 }

@@ -42,6 +42,8 @@ private:
     };
 
     void UpdateAddButton(const CString& text);
+    // Shows the error or warning box and leaves the dialog open for another try.
+    void Refuse(const CString& text, bool error);
     void AddRadioStream(const CString& url, const CString& title);
     void StartFetch(const CString& url);
     void EnableInput(bool enable);

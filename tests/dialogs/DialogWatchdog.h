@@ -1,18 +1,17 @@
 #pragma once
-// Ends a test's hung run: once the time is up, whatever modal window is
-// active (a dialog, a skinned window or box) is cancelled again and again,
-// so that the stages' own end can close the main window. Records the texts
-// of the windows it had to end.
+// Ends a test's hung run: once the time is up, every modal loop of the
+// thread ends (the dialogs' and the main window's), so that the test fails
+// instead of waiting forever. Records the captions of the windows that were
+// still open.
 
-#include "platform/mfc/windows/Dialog.h"
-#include "skin/controls/windows/SkinWnd.h"
+#include "platform/mfc/windows/Wnd.h"
 
 #include <string>
 #include <vector>
 
 class DialogWatchdog {
 public:
-    explicit DialogWatchdog(UINT milliseconds = 15000)
+    explicit DialogWatchdog(UINT milliseconds = 18000)
     {
         s_current = this;
         m_timer = ::SetTimer(nullptr, 0, milliseconds, Tick);
@@ -33,23 +32,12 @@ private:
         if (!s_current)
             return;
         ::KillTimer(nullptr, s_current->m_timer);
-        s_current->m_timer = ::SetTimer(nullptr, 0, 200, Tick);
-        // Only owned windows: the main window is a dialog too.
-        const HWND activeWindow = ::GetActiveWindow();
-        if (!activeWindow || !::GetWindow(activeWindow, GW_OWNER))
-            return;
-        CWnd* active = CWnd::FromHandlePermanent(activeWindow);
-        CString text;
-        if (auto* skinned = dynamic_cast<CSkinWnd*>(active)) {
-            skinned->GetWindowText(text);
-            skinned->EndDialog(IDCANCEL);
-        } else if (auto* dialog = dynamic_cast<CDialog*>(active)) {
-            dialog->GetWindowText(text);
-            dialog->EndDialog(IDCANCEL);
-        } else {
-            return;
+        for (HWND window = ::GetActiveWindow(); window; window = ::GetWindow(window, GW_OWNER)) {
+            char caption[256] = {};
+            ::GetWindowTextA(window, caption, sizeof caption);
+            s_current->m_ended.push_back(caption);
         }
-        s_current->m_ended.push_back(text.GetString());
+        CWnd::EndAllModalLoops(IDCANCEL);
     }
 
     static inline DialogWatchdog* s_current = nullptr;
