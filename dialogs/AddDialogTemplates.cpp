@@ -21,7 +21,7 @@ DialogTemplate MakeAddURLDialog()
 {
     DialogTemplate dialog(kDialogStyle, 0, 0, 206, 139, "Add URL ...");
     dialog.Item("BUTTON", kChild | BS_GROUPBOX, 7, 7, 192, 50, kNoId, "URL")
-        .Item("COMBOBOX", kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 14, 19, 178, 100,
+        .Item("COMBOBOX", kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 14, 19, 178, 13,
               kURLCombo, "")
         .Item("STATIC", kChild | SS_LEFT | SS_NOPREFIX, 14, 35, 178, 18, kNoId,
               "Only Shoutcast/Icecast streams are supported, e.g. http://radio.example.com:8000/")
@@ -37,7 +37,7 @@ DialogTemplate MakeAddURLDialog()
 DialogTemplate MakeAudioCDDialog()
 {
     DialogTemplate dialog(kDialogStyle, 0, 0, 189, 214, "Add songs ...");
-    dialog.Item("COMBOBOX", kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 7, 7, 175, 100, kDriveList, "")
+    dialog.Item("COMBOBOX", kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 7, 7, 175, 13, kDriveList, "")
         .Item("LISTBOX",
               kChild | WS_TABSTOP | WS_BORDER | WS_VSCROLL | LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_NOINTEGRALHEIGHT, 7,
               25, 175, 161, kTrackList, "")

@@ -81,20 +81,29 @@ void CSongJumpDialog::OnChangeText()
 {
     if (!m_list.m_hWnd)
         return;
-    for (int i = m_list.GetCount() - 1; i >= 0; --i)
-        m_list.DeleteItem(i, FALSE, FALSE);
+    if (CPPTooltip* tip = m_list.GetTooltip())
+        tip->HideTooltip();
+    // The rows are rewritten in place rather than made anew: a keystroke over
+    // a long playlist must not allocate a row per song.
+    int rows = 0;
     if (GPlaylist) {
         CPlaylist::Access access(*GPlaylist, "CSongJumpDialog::OnChangeText()", ACCESS_ID_NONE);
         CStringArray words;
         SplitString(words, m_edit.GetText(), " ", true);
         const bool all = words.GetSize() == 0;
+        const int reusable = m_list.GetCount();
         for (CSong* song = GPlaylist->GetSongAt(0); song; song = GPlaylist->GetSongAfter(song)) {
-            if (song->m_nFlags & SONGFLAG_GROUPHEAD)
+            if ((song->m_nFlags & SONGFLAG_GROUPHEAD) || !(all || ContainsAllWords(song->m_strListTitle, &words)))
                 continue;
-            if (all || ContainsAllWords(song->m_strListTitle, &words))
-                m_list.SetItemData(m_list.AddItem(song->m_strListTitle, CString()), song->m_nSongID);
+            if (rows < reusable)
+                m_list.SetItemText(rows, song->m_strListTitle);
+            else
+                m_list.AddItem(song->m_strListTitle, CString());
+            m_list.SetItemData(rows++, song->m_nSongID);
         }
     }
+    for (int i = m_list.GetCount() - 1; i >= rows; --i)
+        m_list.DeleteItem(i, FALSE, FALSE);
     m_list.SetTopIndex(0, FALSE);
     m_list.CursorFromMouse();
     m_list.Redraw(TRUE);
