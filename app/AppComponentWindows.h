@@ -131,6 +131,7 @@ private:
 public:
     // The dialogs: AppComponentWindows_Dialogs.cpp.
     OptionsResult Dialog_RunOptions() override;
+    SongJumpResult Dialog_RunSongJump() override;
 
 private:
     // The options page's font faces, enumerated once per run.

@@ -7,6 +7,8 @@
 #include "app/window/TaskBodies.h"
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
+#include "dialogs/AddCDTracksDlg.h"
+#include "dialogs/AddURLDialog.h"
 #include "playlist/loading/LoadingMgr.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/player/Player.h"
@@ -397,6 +399,19 @@ bool PlaylistServicesImpl::MainWnd_IsFastSeekLocked()
 bool PlaylistServicesImpl::MainWnd_IsVolumeLocked()
 {
     return GQuorixWnd && GQuorixWnd->IsSeekActive();
+}
+
+// Asked for by the menus on the main thread; the dialogs queue their songs themselves.
+void PlaylistServicesImpl::Dialogs_ShowAddURL()
+{
+    CAddURLDialog dialog(AfxGetMainWnd());
+    dialog.DoModal();
+}
+
+void PlaylistServicesImpl::Dialogs_ShowAddAudioCD()
+{
+    CAddCDTracksDlg dialog(AfxGetMainWnd());
+    dialog.DoModal();
 }
 
 bool PlaylistServicesImpl::App_IsShuttingDown()

@@ -5,7 +5,9 @@
 #include "runtime/files/PathUtils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -36,6 +38,39 @@ bool DeviceOf(const CString& path, dev_t& device)
     }
 }
 
+// A relative entry of a playlist read from a server names a place on that
+// server: joined to the playlist's folder URL (which ends in "/"), with "."
+// and ".." segments removed but never climbing above the server's root.
+CString ResolveAgainstUrl(const CString& line, const CString& folderUrl)
+{
+    const std::string entry = line.str();
+    if (HasUrlScheme(line) || entry[0] == '/' || entry[0] == '\\' || (entry.size() > 1 && entry[1] == ':'))
+        return line;
+    const std::string base = folderUrl.str();
+    const size_t hostStart = base.find("://") + 3;
+    const size_t pathStart = std::min(base.find('/', hostStart), base.size());
+    std::vector<std::string> segments;
+    const std::string path = base.substr(pathStart) + entry;
+    size_t at = 0;
+    while (at <= path.size()) {
+        const size_t end = std::min(path.find('/', at), path.size());
+        const std::string segment = path.substr(at, end - at);
+        if (segment == "..") {
+            if (!segments.empty())
+                segments.pop_back();
+        } else if (!segment.empty() && segment != ".") {
+            segments.push_back(segment);
+        }
+        at = end + 1;
+    }
+    std::string joined = base.substr(0, pathStart);
+    for (const std::string& segment : segments)
+        joined += "/" + segment;
+    if (entry.back() == '/' || joined.size() == pathStart)
+        joined += "/";
+    return CString(joined);
+}
+
 }  // namespace
 
 bool IsInternetAddress(const CString& path)
@@ -63,10 +98,23 @@ std::vector<CString> SplitPlaylistLines(const std::string& text)
     return lines;
 }
 
+bool HasUrlScheme(const CString& text)
+{
+    const std::string_view view = text.str();
+    const size_t colon = view.find("://");
+    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(view[0])))
+        return false;
+    return std::all_of(view.begin(), view.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
 CString ResolvePlaylistEntry(const CString& line, const CString& folder)
 {
     if (IsInternetAddress(line))
         return line;
+    if (HasUrlScheme(folder))
+        return ResolveAgainstUrl(line, folder);
     // The folder is known to be one, so no file-system look-up is needed per entry.
     std::string path = line.str();
     std::replace(path.begin(), path.end(), '\\', '/');

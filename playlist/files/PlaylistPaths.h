@@ -15,8 +15,14 @@ bool IsInternetAddress(const CString& path);
 // Every CR and LF ends a line; empty lines are dropped; each line trimmed.
 std::vector<CString> SplitPlaylistLines(const std::string& text);
 
+// Whether the text begins with a URL scheme ("name://").
+bool HasUrlScheme(const CString& text);
+
 // An Internet address as it stands; anything else resolved against the
 // folder (a folder path) and canonicalised (absolute paths stay, "\" separates).
+// The folder of a playlist read from a server is a URL: a relative entry is
+// resolved against it, and an entry with a scheme of its own or an absolute
+// path stays as written, for the reader's caller to judge.
 CString ResolvePlaylistEntry(const CString& line, const CString& folder);
 
 // Whether both paths lie on one mount (a path that does not exist counts by

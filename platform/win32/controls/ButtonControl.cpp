@@ -147,6 +147,10 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         InvalidateRect(hwnd, nullptr, TRUE);
         return result;
     }
+    case WM_ENABLE:
+        // Enabled and disabled buttons look apart.
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: Paint(hwnd, *state); return 0;
     default: return DefWindowProcA(hwnd, message, wParam, lParam);

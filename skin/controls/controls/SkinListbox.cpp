@@ -150,7 +150,6 @@ void CSkinListbox::SetItemText(int index, const CString& text)
     if (index < 0 || index >= GetCount())
         return;
     m_items[static_cast<size_t>(index)]->text = text;
-    m_widthsDirty = 1;
 }
 
 DWORD CSkinListbox::GetItemData(int index) const

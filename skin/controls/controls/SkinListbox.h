@@ -118,7 +118,6 @@ private:
     BYTE m_followMouse = 0;
     int m_textAreaWidth = 0;
     BYTE m_widthsDirty = 1;
-    int m_widestText = 0;
     int m_widestSecond = 0;
     DWORD m_nextId = 0;
     CString m_name;

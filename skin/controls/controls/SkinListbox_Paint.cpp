@@ -19,12 +19,13 @@ void CSkinListbox::OnPaint()
     FillSolidRect(dc.m_hDC, client, skin.GetColor(1));
     ::SetBkMode(dc.m_hDC, TRANSPARENT);
     const HGDIOBJ previousFont = m_font.GetFont() ? ::SelectObject(dc.m_hDC, m_font.GetFont()) : nullptr;
+    // Only the second column's width decides the layout; lists of one column
+    // (the long ones) measure nothing.
     if (m_widthsDirty) {
-        m_widestText = m_widestSecond = 0;
-        for (const auto& item : m_items) {
-            m_widestText = std::max(m_widestText, static_cast<int>(MeasureTextOnDC(item->text, dc.m_hDC).cx));
-            m_widestSecond = std::max(m_widestSecond, static_cast<int>(MeasureTextOnDC(item->second, dc.m_hDC).cx));
-        }
+        m_widestSecond = 0;
+        for (const auto& item : m_items)
+            if (!item->second.IsEmpty())
+                m_widestSecond = std::max(m_widestSecond, static_cast<int>(MeasureTextOnDC(item->second, dc.m_hDC).cx));
         m_widthsDirty = 0;
     }
     const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOCLIP | DT_NOPREFIX | DT_END_ELLIPSIS;
