@@ -183,6 +183,8 @@ void CSongInfoDialog::CreatePageButtons()
         const int bw = wide ? W : w, bh = wide ? H : h;
         m_buttons[i].Create(this, Text(kButtons[i].key), at[i].x, at[i].y, at[i].x + bw, at[i].y + bh,
                             CSkinButton::kBitmap, kButtons[i].id);
+        // Every button comes to OnControl, Cancel and the answers included.
+        m_buttons[i].SetSendCommand(false);
         m_buttons[i].ShowWindow(SW_HIDE);
     }
     m_buttons[0].SetEnabled(false);

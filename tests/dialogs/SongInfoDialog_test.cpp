@@ -162,7 +162,10 @@ TEST_F(SongInfoDialogTest, TypingAfterTheMarkerAndChoosingTheReadGenreAgain)
     CSongInfoDialog dialog;
     const INT_PTR result = Run(dialog, {{[&] { return Loaded(dialog); },
                                          [&] {
-                                             dialog.SendMessage(WM_SKIN_BUTTON_CLICKED, CSongInfoDialog::kAdvanced);
+                                             // Pressed and released as the mouse does it.
+                                             CSkinButton* advanced = dialog.GetButton(CSongInfoDialog::kAdvanced);
+                                             advanced->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+                                             advanced->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
                                              EXPECT_EQ(dialog.GetPage(), SONGINFO_PAGE_ADVANCED);
                                              Type(dialog, SONGINFO_ARTIST, "<NoChange>x");
                                              EXPECT_EQ(dialog.GetFieldEdit(SONGINFO_ARTIST).GetText(), "x");
