@@ -12,8 +12,8 @@ namespace {
 constexpr double kLongestStall = 0.5;
 // Frames mixed per wake-up while paced. Nothing is heard, so a period longer
 // than a sound card's block adds no latency; on a busy machine a wake-up
-// costs about as much as decoding a block, so fewer of them cut the cost.
-constexpr uint64_t kPeriodFrames = 4 * Output::kBlockFrames;
+// costs about as much as decoding a block, so fewer of them halve the cost.
+constexpr uint64_t kPeriodFrames = 2 * Output::kBlockFrames;
 }  // namespace
 
 NoSoundOutput::NoSoundOutput(unsigned rate, MixFunction mix)
