@@ -32,8 +32,11 @@ protected:
 
     bool Animates(const std::function<Pixels()>& grab)
     {
-        const Pixels first = grab();
-        return first.Colours() > 1 && WaitFor([&] { return grab() != first; }, 10s);
+        // A window just shown may not have drawn its first frame yet.
+        Pixels first;
+        if (!WaitFor([&] { return (first = grab()).Colours() > 1; }, 10s))
+            return false;
+        return WaitFor([&] { return grab() != first; }, 10s);
     }
 };
 
