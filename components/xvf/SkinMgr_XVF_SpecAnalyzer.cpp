@@ -245,7 +245,7 @@ void CSkinMgr_XVF_SpecAnalyzer::Rebuild(int width, int height)
 {
     if (!m_bRebuild)
         return;
-    DumpContext::Log(GDumpContext, "%s: Rebuilding Spec-DataBuffer", m_Window.GetName().GetString());
+    DumpContext::Log(GDumpContext, "%s: Rebuilding SpecAnalyzer-Data", m_Window.GetName().GetString());
     m_nSegmentWidth = std::max(m_nSegmentWidth, 1);
     const int meter = m_Window.IsLevelMeterShown() ? m_Window.GetMeterHeight() : 0;
     m_Geometry = specanalyzer::Layout(width, height, m_nSegmentWidth, m_nChannelsInUse, meter);
