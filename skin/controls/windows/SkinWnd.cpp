@@ -98,12 +98,16 @@ INT_PTR CSkinWnd::DoModal()
         ::EnableWindow(ownerHwnd, FALSE);
 
     INT_PTR result = -1;
+    // Whether this window had activation when its loop ended: hiding it hands activation to
+    // the next enabled window, which is not the owner when someone else disabled it.
+    bool wasActive = false;
     try {
         DWORD flags = MLF_SHOWONIDLE;
         if (m_hWnd && (GetStyle() & DS_NOIDLEMSG))
             flags |= MLF_NOIDLEMSG;
         if (m_hWnd && ::IsWindow(m_hWnd))
             result = RunModalLoop(flags);
+        wasActive = m_hWnd && ::GetActiveWindow() == m_hWnd;
         if (m_hWnd && ::IsWindow(m_hWnd))
             ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                            SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
@@ -113,7 +117,7 @@ INT_PTR CSkinWnd::DoModal()
 
     if (reenableOwner)
         ::EnableWindow(ownerHwnd, TRUE);
-    if (ownerHwnd && m_hWnd && ::GetActiveWindow() == m_hWnd)
+    if (ownerHwnd && wasActive)
         ::SetActiveWindow(ownerHwnd);
     if (m_hWnd)
         DestroyWindow();

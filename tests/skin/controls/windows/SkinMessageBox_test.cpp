@@ -110,6 +110,19 @@ TEST_F(SkinMessageBoxTest, YesNoIsTrueOnlyForYes)
     EXPECT_TRUE(::IsWindowEnabled(owner.m_hWnd));
 }
 
+TEST_F(SkinMessageBoxTest, ABoxOverAnOwnedWindowHandsActivationBackToIt)
+{
+    CWnd dialog;
+    dialog.CreateEx(0, "Quorix_TestOwner_WndClass", "dialog", WS_POPUP | WS_VISIBLE, 20, 20, 200, 100, owner.m_hWnd,
+                    nullptr);
+    ::SetActiveWindow(dialog.m_hWnd);
+    ModalScript script({[] { PressKey(VK_RETURN); }});
+    SkinMessageBoxText_Info("Saved.");
+    EXPECT_EQ(::GetActiveWindow(), dialog.m_hWnd);
+    EXPECT_TRUE(::IsWindowEnabled(dialog.m_hWnd));
+    dialog.DestroyWindow();
+}
+
 TEST_F(SkinMessageBoxTest, MarkupBecomesPlainText)
 {
     struct Case {
