@@ -59,8 +59,7 @@ TEST_F(Restart, StartingAgainKeepsThePlaylistTheSongThePlaceAndTheVolume)
 }
 
 // The song paused when the session ended comes back paused, at its place.
-// Disabled: the saved pause is written but the song plays on at the next start.
-TEST_F(Restart, DISABLED_APausedSongComesBackPausedAtItsPosition)
+TEST_F(Restart, APausedSongComesBackPausedAtItsPosition)
 {
     LiveFirstSession();
     Start();
