@@ -29,10 +29,12 @@ constexpr MainWindowArea kAnalyzerMiddle{200, 126, 180, 36};
 
 class Dialogs : public ProgramTest {
 protected:
-    void ClickIn(const ScreenWindow& window, MainWindowPoint point)
+    // Clicks the point of the window; true once the window shows a change.
+    bool ClickIn(const ScreenWindow& window, MainWindowPoint point)
     {
+        const Pixels before = screen->Grab(window);
         screen->Click(window.x + point.x, window.y + point.y);
-        std::this_thread::sleep_for(300ms);
+        return WaitFor([&] { return screen->Grab(window) != before; }, 10s);
     }
 
     // The playing row is written in the skin's orange; -1 when no row is.
@@ -80,7 +82,7 @@ TEST_F(Dialogs, JKeyTypedWordsAndEnterPlayTheOneSongWhoseTitleHoldsThemAll)
     EXPECT_EQ(PlayingRow(4), 0);
     FocusMainWindow();
     screen->Key("j");
-    const auto dialog = WaitWindow("Jump 2 Song");
+    const auto dialog = WaitShown("Jump 2 Song");
     ASSERT_TRUE(dialog) << "J did not open the jump dialog";
     EXPECT_TRUE(WaitFor([&] { return RowsListed(*dialog) == 4; }, 10s))
         << RowsListed(*dialog) << " songs listed before typing";
@@ -98,22 +100,18 @@ TEST_F(Dialogs, OptionsChangedOnThreePagesTakeEffectAndAreKept)
 {
     Start({Song("One", 30).string(), Song("Two", 30, 550).string()});
     ASSERT_TRUE(WaitTitle("Tester - One"));
-    ASSERT_GT(Grab(kPlaylistTimes).Colours(), 1u) << "no times in the playlist";
+    ASSERT_TRUE(WaitFor([&] { return Grab(kPlaylistTimes).Colours() > 1; }, 10s)) << "no times in the playlist";
     ASSERT_TRUE(WaitFor([&] { return Grab(kAnalyzerMiddle).Colours() > 1; }, 10s))
         << "no middle line between the channels";
 
     FocusMainWindow();
-    screen->Key("ctrl+o");
-    const auto options = WaitWindow("Options");
+    screen->Chord("ctrl", "o");
+    const auto options = WaitShown("Options");
     ASSERT_TRUE(options) << "the options dialog did not open";
-    std::this_thread::sleep_for(500ms);
-    ClickIn(*options, kOptionsAlphaSplashPage);
-    ClickIn(*options, kSplashEnabled);
-    ClickIn(*options, kOptionsPlaylistPage);
-    ClickIn(*options, kShowTime);
-    ClickIn(*options, kOptionsXVFPage);
-    ClickIn(*options, kSeparateChannels);
-    ClickIn(*options, kOptionsOkay);
+    for (const MainWindowPoint point :
+         {kOptionsAlphaSplashPage, kSplashEnabled, kOptionsPlaylistPage, kShowTime, kOptionsXVFPage, kSeparateChannels})
+        ASSERT_TRUE(ClickIn(*options, point)) << "a click at " << point.x << "," << point.y << " changed nothing";
+    screen->Click(options->x + kOptionsOkay.x, options->y + kOptionsOkay.y);
     ASSERT_TRUE(Gone("Options")) << "Okay left the dialog open";
 
     EXPECT_TRUE(WaitFor([&] { return Grab(kPlaylistTimes).Colours() == 1; }, 10s)) << "the playlist still shows times";
@@ -142,16 +140,15 @@ TEST_F(Dialogs, ATitleEditedInTheSongInformationOfThePlayingSongIsWrittenAndShow
     ASSERT_TRUE(WaitTitle("Tester - Red River"));
     // The row selected, its information opens by the key of the song menu.
     Click({kPlaylistRows.x + 60, kPlaylistRows.y + kPlaylistRowHeight / 2});
-    screen->Key("alt+3");
-    const auto dialog = WaitWindow("Metadata");
+    screen->Chord("alt", "3");
+    const auto dialog = WaitShown("Metadata");
     ASSERT_TRUE(dialog) << "Alt+3 did not open the song information";
-    std::this_thread::sleep_for(500ms);
-    ClickIn(*dialog, kSongInfoAdvanced);
-    ClickIn(*dialog, kSongInfoTitle);
+    ASSERT_TRUE(ClickIn(*dialog, kSongInfoAdvanced)) << "the tags did not show";
+    ASSERT_TRUE(ClickIn(*dialog, kSongInfoTitle)) << "the title took no focus";
     screen->Key("End shift+Home");
     screen->Type("Crimson Tide");
     std::this_thread::sleep_for(300ms);
-    ClickIn(*dialog, kSongInfoSave);
+    screen->Click(dialog->x + kSongInfoSave.x, dialog->y + kSongInfoSave.y);
     EXPECT_TRUE(Gone("Metadata")) << "saving left the dialog open";
 
     // The song plays on under its new title.

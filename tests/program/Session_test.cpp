@@ -97,7 +97,7 @@ TEST_F(Session, TheSessionEndingWithTheOptionsDialogOpenEndsTheProgramAndKeepsIt
     ASSERT_TRUE(WaitTitle("Tester - Quiet"));
     const size_t windows = OtherWindows().size();
     FocusMainWindow();
-    screen->Key("ctrl+o");
+    screen->Chord("ctrl", "o");
     ASSERT_TRUE(WaitFor([&] { return OtherWindows().size() > windows; })) << "the options dialog did not open";
     EXPECT_TRUE(player->Terminate()) << "SIGTERM did not end the program by itself";
     EXPECT_FALSE(Setting({"playback"}, "internal_volume").empty());
