@@ -87,7 +87,7 @@ void CPlayer::ApplySettings()
         g_pAudioCore->ApplyConfig();
     services.SkinMgr_UpdateVolumeProgress();
     ReadOrderSettings(false);
-    services.MainWnd_UpdateTitle("");
+    services.MainWnd_UpdateTitle(StatePrefix());
     if (!IsHistoryActive()) {
         ClearHistory();
         ClearForwardHistory();
@@ -187,12 +187,19 @@ void CPlayer::ShowPlayingSong()
     services.PlaylistWnd_SetDirty();
     services.XVF_UpdateDoFrameTask();
     services.XVF_Invalidate();
+    // A song started paused (a restored session) says so from its first display.
+    const char* prefix = StatePrefix();
     services.Tray_UpdateIcon(1);
-    services.Tray_SetTooltipText(song.m_strListTitle);
-    services.Splash_ShowSong(&song, "");
+    services.Tray_SetTooltipText(CString(prefix) + song.m_strListTitle);
+    services.Splash_ShowSong(&song, prefix);
     services.Plugins_SongChanged(song.m_strListTitle);
     services.MainWnd_ExportStatisticOnEvent();
-    services.MainWnd_UpdateTitle("");
+    services.MainWnd_UpdateTitle(prefix);
+}
+
+const char* CPlayer::StatePrefix()
+{
+    return g_pAudioCore && g_pAudioCore->IsPaused() ? "(Paused) " : "";
 }
 
 void CPlayer::FreeCurrentStream()
@@ -318,8 +325,8 @@ void CPlayer::UpdateStreamTitle()
     if (!m_pCurrentSong || !m_pCurrentSong->UpdateICY_Meta())
         return;
     PlaylistServices& services = GetPlaylistServices();
-    services.Splash_ShowSong(m_pCurrentSong, "");
-    services.MainWnd_UpdateTitle("");
+    services.Splash_ShowSong(m_pCurrentSong, StatePrefix());
+    services.MainWnd_UpdateTitle(StatePrefix());
 }
 
 bool CPlayer::ProbeSong(CSong& song, bool open)

@@ -144,6 +144,8 @@ private:
     void ReadOrderSettings(bool withModes);
     bool OpenCurrentSong();
     void ShowPlayingSong();
+    // "(Paused) " while the engine is paused, else empty: what the title and the displays begin with.
+    static const char* StatePrefix();
     void ShowPausedOrPlaying(const char* prefix);
 
     // One search command under the playlist's access lock.

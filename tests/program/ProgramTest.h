@@ -174,6 +174,23 @@ protected:
         return found;
     }
 
+    // The window once it has drawn itself and stands still: one just mapped
+    // may yet be placed by the window manager, and takes no input before.
+    std::optional<ScreenWindow> WaitShown(const std::string& name, std::chrono::milliseconds limit = std::chrono::seconds(20))
+    {
+        std::optional<ScreenWindow> before, now;
+        const bool shown = WaitFor(
+            [&] {
+                before = now;
+                now = WaitWindow(name, std::chrono::milliseconds(0));
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                return before && now && before->x == now->x && before->y == now->y &&
+                       screen->Grab(*now).Colours() > 1;
+            },
+            limit);
+        return shown ? now : std::nullopt;
+    }
+
     Pixels Grab(MainWindowArea area)
     {
         const auto main = MainWindow();

@@ -194,6 +194,11 @@ void Screen::Drag(int fromX, int fromY, int toX, int toY)
 
 void Screen::Key(const std::string& keys) { Run("xdotool key --delay 60 " + keys); }
 
+void Screen::Chord(const std::string& modifier, const std::string& key)
+{
+    Run("xdotool keydown " + modifier + " sleep 0.4 key " + key + " sleep 0.4 keyup " + modifier);
+}
+
 void Screen::Type(const std::string& text) { Run("xdotool type --delay 60 " + Quoted(text)); }
 
 }  // namespace quorix::test

@@ -66,6 +66,9 @@ public:
     void DoubleClick(int x, int y);
     void Drag(int fromX, int fromY, int toX, int toY);
     void Key(const std::string& keys);   // "y", "ctrl+o", "Right Right"
+    // The key pressed while the modifier is held a good while, as a person
+    // presses a shortcut: a player busy for a moment still reads them together.
+    void Chord(const std::string& modifier, const std::string& key);  // "ctrl", "o"
     void Type(const std::string& text);  // characters as typed
     std::string Run(const std::string& command) const;
 

@@ -59,8 +59,7 @@ TEST_F(Restart, StartingAgainKeepsThePlaylistTheSongThePlaceAndTheVolume)
 }
 
 // The song paused when the session ended comes back paused, at its place.
-// Disabled: the saved pause is written but the song plays on at the next start.
-TEST_F(Restart, DISABLED_APausedSongComesBackPausedAtItsPosition)
+TEST_F(Restart, APausedSongComesBackPausedAtItsPosition)
 {
     LiveFirstSession();
     Start();
@@ -98,7 +97,7 @@ TEST_F(Session, TheSessionEndingWithTheOptionsDialogOpenEndsTheProgramAndKeepsIt
     ASSERT_TRUE(WaitTitle("Tester - Quiet"));
     const size_t windows = OtherWindows().size();
     FocusMainWindow();
-    screen->Key("ctrl+o");
+    screen->Chord("ctrl", "o");
     ASSERT_TRUE(WaitFor([&] { return OtherWindows().size() > windows; })) << "the options dialog did not open";
     EXPECT_TRUE(player->Terminate()) << "SIGTERM did not end the program by itself";
     EXPECT_FALSE(Setting({"playback"}, "internal_volume").empty());

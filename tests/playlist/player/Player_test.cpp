@@ -88,6 +88,33 @@ TEST_F(PlayerPlayback, AParkedStateRefusesPlaybackUntilRestored)
     EXPECT_EQ(player->GetCurrentSong(), playlist->GetSongAt(1));
 }
 
+// A restored session starts its song paused: the engine pauses, and the
+// title, tray and splash shown for the new song say so. The flag serves one start.
+TEST_F(PlayerPlayback, ASongStartedPausedIsShownPausedAndTheNextStartPlays)
+{
+    Load(Songs(2));
+    auto last = [&](const std::string& kind) {
+        std::lock_guard<std::mutex> guard(services.lock);
+        for (auto call = services.calls.rbegin(); call != services.calls.rend(); ++call)
+            if (call->rfind(kind, 0) == 0)
+                return *call;
+        return std::string();
+    };
+    player->SetStartPaused(true);
+    player->PlayIndex(1);
+    EXPECT_TRUE(core->IsPaused());
+    EXPECT_EQ(last("title "), "title (Paused) ");
+    EXPECT_EQ(last("tray "), "tray (Paused) " + std::string(playlist->GetSongAt(1)->m_strListTitle.GetString()));
+    EXPECT_EQ(last("splash "), "splash (Paused) " + std::string(playlist->GetSongAt(1)->m_strListTitle.GetString()));
+    // New settings while paused keep the title's prefix.
+    player->ApplySettings();
+    EXPECT_EQ(last("title "), "title (Paused) ");
+
+    player->PlayIndex(0);
+    EXPECT_TRUE(core->IsPlaying());
+    EXPECT_EQ(last("title "), "title ");
+}
+
 TEST_F(PlayerPlayback, RepeatEndsWhenAnotherSongStarts)
 {
     Load(Songs(2));
