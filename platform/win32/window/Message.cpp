@@ -369,6 +369,33 @@ BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     return TRUE;
 }
 
+namespace quorix::win {
+
+BOOL PostInputMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, DWORD inputEvent)
+{
+    std::thread::id thread = std::this_thread::get_id();
+    if (hWnd && !OwnerThread(hWnd, thread)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    MSG message{hWnd, Msg, wParam, lParam, GetTickCount(), POINT{0, 0}};
+    message.lPrivate = inputEvent;
+    Post(thread, message);
+    return TRUE;
+}
+
+DWORD FirstPendingInputEvent()
+{
+    ThreadQueue& q = CurrentQueue();
+    std::lock_guard lock(q.mutex);
+    for (const MSG& message : q.posted)
+        if (message.lPrivate)
+            return message.lPrivate;
+    return 0;
+}
+
+}  // namespace quorix::win
+
 BOOL PostThreadMessageA(DWORD idThread, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     const std::thread::id thread = ThreadOf(idThread);

@@ -18,7 +18,11 @@ constexpr int kDoubleClickDistance = 2;
 struct InputState {
     std::mutex mutex;
     POINT cursor{0, 0};
-    std::array<BYTE, 256> keys{};  // bit 7: down, bit 0: toggled
+    std::array<BYTE, 256> keys{};  // bit 7: down, bit 0: toggled; as the last event left them
+    // The keys as they were before each recent key event, by event number: a key message
+    // read later sees the keys of its own moment, not those of events still queued behind it.
+    DWORD keyEvents = 0;
+    std::array<std::array<BYTE, 256>, 64> keysBefore{};
     HWND tracked = nullptr;
     DWORD trackFlags = 0;
     UINT hoverTime = kHoverTime;
@@ -188,8 +192,13 @@ void InjectKey(UINT message, WPARAM virtualKey, WPARAM character)
     InputState& s = Input();
     const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     bool wasDown;
+    DWORD event;
     {
         std::lock_guard lock(s.mutex);
+        if (++s.keyEvents == 0)
+            ++s.keyEvents;
+        event = s.keyEvents;
+        s.keysBefore[event % s.keysBefore.size()] = s.keys;
         wasDown = s.keys[virtualKey & 0xFF] & 0x80;
         SetKey(s, static_cast<int>(virtualKey & 0xFF), down);
         if (virtualKey == VK_LSHIFT || virtualKey == VK_RSHIFT)
@@ -213,7 +222,7 @@ void InjectKey(UINT message, WPARAM virtualKey, WPARAM character)
         std::lock_guard lock(q.mutex);
         q.keyChars.push_back(KeyChar{virtualKey, character});
     }
-    PostMessageA(target, message, virtualKey, lParam);
+    PostInputMessage(target, message, virtualKey, lParam, event);
 }
 
 }  // namespace quorix::win
@@ -272,8 +281,15 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT e)
 
 SHORT GetKeyState(int nVirtKey)
 {
-    std::lock_guard lock(Input().mutex);
-    const BYTE k = Input().keys[static_cast<size_t>(nVirtKey & 0xFF)];
+    // While key messages wait to be read, the keys are those from before the first of them:
+    // a busy thread reading Ctrl+O after the whole chord came in still sees Ctrl down.
+    const DWORD pending = FirstPendingInputEvent();
+    const bool mouseButton = nVirtKey == VK_LBUTTON || nVirtKey == VK_RBUTTON || nVirtKey == VK_MBUTTON;
+    InputState& s = Input();
+    std::lock_guard lock(s.mutex);
+    const bool remembered = pending && !mouseButton && s.keyEvents - pending < s.keysBefore.size();
+    const auto& keys = remembered ? s.keysBefore[pending % s.keysBefore.size()] : s.keys;
+    const BYTE k = keys[static_cast<size_t>(nVirtKey & 0xFF)];
     return static_cast<SHORT>(((k & 0x80) ? 0x8000 : 0) | (k & 1));
 }
 

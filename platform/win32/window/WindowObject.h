@@ -128,6 +128,10 @@ std::thread::id ThreadOf(DWORD threadId);
 ThreadQueue& CurrentQueue();
 // Wakes a thread waiting for messages (and the display when it is the display's thread).
 void WakeThread(std::thread::id thread);
+// Posts a key message made from the input event numbered inputEvent (never 0).
+BOOL PostInputMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, DWORD inputEvent);
+// The number of the oldest input event whose message this thread has not yet read; 0 when none waits.
+DWORD FirstPendingInputEvent();
 
 // Geometry: the client area's origin on the screen, and inside the top-level window.
 POINT ScreenOrigin(const Window* w);

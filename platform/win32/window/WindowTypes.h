@@ -351,6 +351,7 @@ struct MSG {
     LPARAM lParam;
     DWORD time;
     POINT pt;
+    DWORD lPrivate = 0;  // the platform's own: the input event a key message came from
 };
 typedef MSG* LPMSG;
 

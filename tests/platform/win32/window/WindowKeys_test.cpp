@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -130,6 +131,27 @@ TEST_F(WindowKeysTest, DroppedFilesReachTheWindowThatAcceptsThem)
     DragFinish(drop);
     EXPECT_EQ(DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0), 0u);
     (void)child;
+}
+
+TEST_F(WindowKeysTest, AKeyMessageReadLateSeesTheKeysOfItsOwnMoment)
+{
+    SetFocus(m_dialog);
+    // The whole chord arrives before the thread reads any of it, as on a busy thread.
+    using quorix::win::InjectKey;
+    InjectKey(WM_KEYDOWN, VK_CONTROL);
+    InjectKey(WM_KEYDOWN, 'O');
+    InjectKey(WM_KEYUP, 'O');
+    InjectKey(WM_KEYUP, VK_CONTROL);
+    std::vector<std::pair<WPARAM, bool>> seen;  // each key message with Ctrl as read then
+    MSG m;
+    while (PeekMessage(&m, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE))
+        if (m.message == WM_KEYDOWN || m.message == WM_KEYUP)
+            seen.emplace_back(m.wParam, GetKeyState(VK_CONTROL) < 0);
+    const std::vector<std::pair<WPARAM, bool>> expected = {
+        {VK_CONTROL, true}, {'O', true}, {'O', true}, {VK_CONTROL, false}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);
+    EXPECT_GE(GetAsyncKeyState(VK_CONTROL), 0);
 }
 
 TEST(WindowSystem, AtomsMetricsAndColours)

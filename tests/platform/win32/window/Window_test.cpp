@@ -370,7 +370,9 @@ TEST_F(WindowTest, KeysGoToTheFocusWindowAndTranslateIntoCharacters)
     SetFocus(hwnd);
     Log().clear();
     quorix::win::InjectKey(WM_KEYDOWN, 'A', 'a');
-    EXPECT_LT(GetKeyState('A'), 0);
+    // Down at once for the keyboard, but not yet for a thread that has not read the press.
+    EXPECT_LT(GetAsyncKeyState('A'), 0);
+    EXPECT_GE(GetKeyState('A'), 0);
     quorix::win::InjectKey(WM_KEYUP, 'A');
     Pump();
     EXPECT_EQ(Messages(), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR}));
