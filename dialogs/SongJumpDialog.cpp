@@ -83,17 +83,16 @@ void CSongJumpDialog::OnChangeText()
         return;
     if (CPPTooltip* tip = m_list.GetTooltip())
         tip->HideTooltip();
-    // The rows are rewritten in place rather than made anew: a keystroke over
-    // a long playlist must not allocate a row per song.
+    // The rows are rewritten in place, and rows added after a shorter result
+    // reuse those the list kept: a keystroke over a long playlist must not
+    // allocate a row per song.
     int rows = 0;
     if (GPlaylist) {
         CPlaylist::Access access(*GPlaylist, "CSongJumpDialog::OnChangeText()", ACCESS_ID_NONE);
-        CStringArray words;
-        SplitString(words, m_edit.GetText(), " ", true);
-        const bool all = words.GetSize() == 0;
+        const CAllWordsSearch search(m_edit.GetText());
         const int reusable = m_list.GetCount();
         for (CSong* song = GPlaylist->GetSongAt(0); song; song = GPlaylist->GetSongAfter(song)) {
-            if ((song->m_nFlags & SONGFLAG_GROUPHEAD) || !(all || ContainsAllWords(song->m_strListTitle, &words)))
+            if ((song->m_nFlags & SONGFLAG_GROUPHEAD) || !search.FoundIn(song->m_strListTitle))
                 continue;
             if (rows < reusable)
                 m_list.SetItemText(rows, song->m_strListTitle);

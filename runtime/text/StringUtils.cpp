@@ -3,6 +3,7 @@
 #include "platform/mfc/values/Utf8.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -31,8 +32,16 @@ size_t CharLength(std::string_view text, size_t i)
 
 bool IsAscii(std::string_view text)
 {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
+    // Eight bytes at a time: searches over a whole playlist ask this of every title.
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64_t block;
+        std::memcpy(&block, text.data() + i, sizeof block);
+        if (block & 0x8080808080808080u)
+            return false;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
             return false;
     return true;
 }
@@ -137,13 +146,54 @@ int StrFindNoCase(const CString& text, const CString& needle)
     return at == std::string::npos ? -1 : static_cast<int>(offsets[at]);
 }
 
-bool ContainsAllWords(const CString& text, const CStringArray* words)
+CAllWordsSearch::CAllWordsSearch(const CString& search)
 {
-    if (!words)
-        return false;
-    for (INT_PTR i = 0; i < words->GetSize(); ++i)
-        if (StrFindNoCase(text, words->GetAt(i)) < 0)
+    CStringArray words;
+    SplitString(words, search, " ", true);
+    m_words.resize(static_cast<size_t>(words.GetSize()));
+    for (size_t i = 0; i < m_words.size(); ++i) {
+        Word& word = m_words[i];
+        word.text = words.GetAt(static_cast<INT_PTR>(i));
+        word.ascii = IsAscii(word.text.str());
+        if (!word.ascii)
+            continue;
+        for (char c : word.text.str())
+            word.lower += AsciiLower(c);
+        const size_t n = word.lower.size();
+        word.skip.fill(n);
+        for (size_t k = 0; k + 1 < n; ++k) {
+            const char c = word.lower[k];
+            word.skip[static_cast<unsigned char>(c)] = n - 1 - k;
+            if (c >= 'a' && c <= 'z')
+                word.skip[static_cast<unsigned char>(c - 'a' + 'A')] = n - 1 - k;
+        }
+    }
+}
+
+bool CAllWordsSearch::FoundAscii(const Word& word, std::string_view text)
+{
+    const size_t n = word.lower.size();
+    for (size_t at = 0; at + n <= text.size();) {
+        const char last = text[at + n - 1];
+        size_t k = n;
+        while (k > 0 && AsciiLower(text[at + k - 1]) == word.lower[k - 1])
+            --k;
+        if (k == 0)
+            return true;
+        at += word.skip[static_cast<unsigned char>(last)];
+    }
+    return false;
+}
+
+bool CAllWordsSearch::FoundIn(const CString& text) const
+{
+    const bool asciiText = IsAscii(text.str());
+    for (const Word& word : m_words) {
+        // Other texts take the general search, which lower-cases by Unicode characters.
+        const bool found = asciiText && word.ascii ? FoundAscii(word, text.str()) : StrFindNoCase(text, word.text) >= 0;
+        if (!found)
             return false;
+    }
     return true;
 }
 

@@ -3,9 +3,12 @@
 
 #include "platform/mfc/Afx.h"
 
+#include <array>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // printf-style; a format without "%" is copied as it stands.
 CString FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -21,8 +24,28 @@ void StringToLower(std::string& text);
 // First byte position of needle in text, compared case-insensitively; 0 for an
 // empty needle, -1 for an empty text or no match.
 int StrFindNoCase(const CString& text, const CString& needle);
-// False for a null list, true for an empty one; else whether every entry occurs.
-bool ContainsAllWords(const CString& text, const CStringArray* words);
+// The words of a search text (split at spaces), prepared once to test many
+// texts for holding all of them, each compared as StrFindNoCase compares.
+class CAllWordsSearch {
+public:
+    explicit CAllWordsSearch(const CString& search);
+    bool IsEmpty() const { return m_words.empty(); }
+    // Whether the text holds every word; true when there are none.
+    bool FoundIn(const CString& text) const;
+
+private:
+    struct Word {
+        CString text;
+        // ASCII words: the lower-case form and, for each byte, how far the
+        // search may skip when that byte ends the window.
+        bool ascii = false;
+        std::string lower;
+        std::array<size_t, 256> skip{};
+    };
+    static bool FoundAscii(const Word& word, std::string_view text);
+
+    std::vector<Word> m_words;
+};
 bool SplitString(CStringArray& out, const CString& text, const CString& separator, bool trim);
 int CountChar(const CString& text, char ch);
 bool IsDigitsOnly(const CString& text);

@@ -95,6 +95,9 @@ protected:
         DialogWatchdog watchdog;
         RunStages(std::move(all));
         EXPECT_EQ(watchdog.Ended(), std::vector<std::string>()) << "windows left open";
+        // A run cut short leaves no held Shift to the next test.
+        if (::GetKeyState(VK_SHIFT) < 0)
+            quorix::win::InjectKey(WM_KEYUP, VK_SHIFT);
     }
 
     std::vector<std::string> files;
@@ -133,10 +136,9 @@ TEST_F(SongJumpDialogTest, TypingListsTheSongsHoldingEveryWordInPlaylistOrder)
     EXPECT_FALSE(unfinished);
 }
 
-// Disabled: while other programs of the suite run beside it, the dialog stays
-// open after Shift+Enter and the test runs out of time; the branch that
-// brought it fails the same way then. The cause is not settled yet.
-TEST_F(SongJumpDialogTest, DISABLED_EnterPlaysShiftEnterSelectsAndNothingListedKeepsTheDialogOpen)
+// The closed dialog's list once stopped the thread's timer that had its tip
+// timer's number; run alone, that was this test's own script.
+TEST_F(SongJumpDialogTest, EnterPlaysShiftEnterSelectsAndNothingListedKeepsTheDialogOpen)
 {
     bool stayed = false;
     RunOnSongs({PressJ(),

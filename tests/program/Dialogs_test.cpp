@@ -79,7 +79,8 @@ TEST_F(Dialogs, JKeyTypedWordsAndEnterPlayTheOneSongWhoseTitleHoldsThemAll)
     Start({Song("Red River", 30).string(), Song("Blue Moon", 30, 550).string(), Song("Green Field", 30, 660).string(),
            Song("Red Moon", 30, 500).string()});
     ASSERT_TRUE(WaitTitle("Tester - Red River"));
-    EXPECT_EQ(PlayingRow(4), 0);
+    // The title can show before the playlist window's next frame.
+    EXPECT_TRUE(WaitFor([&] { return PlayingRow(4) == 0; }, 10s)) << "the playing row is " << PlayingRow(4);
     FocusMainWindow();
     screen->Key("j");
     const auto dialog = WaitShown("Jump 2 Song");

@@ -100,16 +100,22 @@ int CSkinListbox::AddItem(const CString& text, const CString& second, BOOL selec
 int CSkinListbox::InsertItem(int index, const CString& text, const CString& second, BOOL selectable, int indent,
                              BOOL highlight)
 {
-    auto item = std::make_unique<SkinListboxItem>();
-    item->id = m_nextId++;
-    item->text = text;
-    item->second = second;
-    item->selectable = selectable ? 1 : 0;
-    item->indent = indent;
-    item->highlight = highlight ? 1 : 0;
     if (index < 0 || index > GetCount())
         index = GetCount();
-    m_items.insert(m_items.begin() + index, std::move(item));
+    if (static_cast<size_t>(m_count) == m_items.size())
+        m_items.emplace_back();
+    // The first kept row moves into place; its texts are assigned into the storage it has.
+    const auto at = m_items.begin() + index;
+    std::rotate(at, m_items.begin() + m_count, m_items.begin() + m_count + 1);
+    ++m_count;
+    SkinListboxItem& item = *at;
+    item.id = m_nextId++;
+    item.text = text;
+    item.second = second;
+    item.data = 0;
+    item.selectable = selectable ? 1 : 0;
+    item.indent = indent;
+    item.highlight = highlight ? 1 : 0;
     m_widthsDirty = 1;
     return index;
 }
@@ -118,14 +124,16 @@ DWORD CSkinListbox::DeleteItem(int index, BOOL redraw, BOOL updateScrollbar)
 {
     if (index < 0 || index >= GetCount())
         return 0;
-    SkinListboxItem& item = *m_items[static_cast<size_t>(index)];
+    const SkinListboxItem& item = m_items[static_cast<size_t>(index)];
     if (m_tooltip && m_tippedId == static_cast<long>(item.id)) {
         KillTimer(2);
         m_tooltip->HideTooltip();
         m_tippedId = -1;
     }
     const DWORD data = item.data;
-    m_items.erase(m_items.begin() + index);
+    // The row is kept behind the list for the next one added.
+    std::rotate(m_items.begin() + index, m_items.begin() + index + 1, m_items.begin() + m_count);
+    --m_count;
     m_widthsDirty = 1;
     if (m_cursor == index)
         m_cursor = -1;
@@ -142,31 +150,31 @@ DWORD CSkinListbox::DeleteItem(int index, BOOL redraw, BOOL updateScrollbar)
 
 CString CSkinListbox::GetItemText(int index) const
 {
-    return index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)]->text : CString();
+    return index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)].text : CString();
 }
 
 void CSkinListbox::SetItemText(int index, const CString& text)
 {
     if (index < 0 || index >= GetCount())
         return;
-    m_items[static_cast<size_t>(index)]->text = text;
+    m_items[static_cast<size_t>(index)].text = text;
 }
 
 DWORD CSkinListbox::GetItemData(int index) const
 {
-    return index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)]->data : 0;
+    return index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)].data : 0;
 }
 
 DWORD CSkinListbox::SetItemData(int index, DWORD data)
 {
     if (index < 0 || index >= GetCount())
         return 0;
-    return std::exchange(m_items[static_cast<size_t>(index)]->data, data);
+    return std::exchange(m_items[static_cast<size_t>(index)].data, data);
 }
 
 bool CSkinListbox::IsSelectable(int index) const
 {
-    return index >= 0 && index < GetCount() && m_items[static_cast<size_t>(index)]->selectable;
+    return index >= 0 && index < GetCount() && m_items[static_cast<size_t>(index)].selectable;
 }
 
 void CSkinListbox::SetCursor(int index)

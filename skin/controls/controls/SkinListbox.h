@@ -43,7 +43,7 @@ public:
     void SetItemText(int index, const CString& text);
     DWORD GetItemData(int index) const;
     DWORD SetItemData(int index, DWORD data);
-    int GetCount() const { return static_cast<int>(m_items.size()); }
+    int GetCount() const { return m_count; }
     bool IsSelectable(int index) const;
 
     void SetCursor(int index);
@@ -108,7 +108,10 @@ private:
     int m_top = 0;
     int m_selection = -1;
     int m_visibleRows = 0;
-    std::vector<std::unique_ptr<SkinListboxItem>> m_items;
+    // The rows by value; those from m_count on are rows removed earlier, kept
+    // with their texts' storage so that a list growing back allocates nothing.
+    std::vector<SkinListboxItem> m_items;
+    int m_count = 0;
     CSkinScrollbar m_scrollbar;
     BYTE m_redrawPending = 0;
     // The frame timer runs only while a redraw waits: an idle list never wakes the program.

@@ -58,7 +58,7 @@ void CSkinListbox::HandleHoverTip(CPoint point)
         StopHoverTip();
         return;
     }
-    const SkinListboxItem& item = *m_items[static_cast<size_t>(row)];
+    const SkinListboxItem& item = m_items[static_cast<size_t>(row)];
     if (item.data == static_cast<DWORD>(-1))
         return;
     CString title;
@@ -235,7 +235,7 @@ void CSkinListbox::TypeAhead(char c)
         return;
     const int length = m_typeBuffer.GetLength();
     auto matches = [&](int row) {
-        return m_items[static_cast<size_t>(row)]->text.Left(length).CompareNoCase(m_typeBuffer) == 0;
+        return m_items[static_cast<size_t>(row)].text.Left(length).CompareNoCase(m_typeBuffer) == 0;
     };
     int row = std::max(m_cursor, 0);
     if (matches(row))

@@ -23,7 +23,7 @@ void CSkinListbox::OnPaint()
     // (the long ones) measure nothing.
     if (m_widthsDirty) {
         m_widestSecond = 0;
-        for (const auto& item : m_items)
+        for (auto item = m_items.begin(); item != m_items.begin() + m_count; ++item)
             if (!item->second.IsEmpty())
                 m_widestSecond = std::max(m_widestSecond, static_cast<int>(MeasureTextOnDC(item->second, dc.m_hDC).cx));
         m_widthsDirty = 0;
@@ -31,7 +31,7 @@ void CSkinListbox::OnPaint()
     const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOCLIP | DT_NOPREFIX | DT_END_ELLIPSIS;
     for (int r = 0; r < m_visibleRows && m_top + r < GetCount(); ++r) {
         const int row = std::max(m_top, 0) + r;
-        const SkinListboxItem& item = *m_items[static_cast<size_t>(row)];
+        const SkinListboxItem& item = m_items[static_cast<size_t>(row)];
         const int y = r * kRowHeight;
         if (row == m_cursor)
             FillGradient(dc.m_hDC, 0, y + 1, m_textAreaWidth, kRowHeight - 1, skin.GetColor(11), skin.GetColor(12), 1, 0);

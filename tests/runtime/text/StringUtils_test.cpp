@@ -53,15 +53,31 @@ TEST(StringUtils, StrFindNoCase)
         EXPECT_EQ(StrFindNoCase(c.text, c.needle), c.expected) << c.text << " / " << c.needle;
 }
 
-TEST(StringUtils, ContainsAllWords)
+TEST(StringUtils, AllWordsSearch)
 {
-    CStringArray words;
-    EXPECT_FALSE(ContainsAllWords("anything", nullptr));
-    EXPECT_TRUE(ContainsAllWords("anything", &words));
-    words.Add("ROCK");
-    words.Add("live");
-    EXPECT_TRUE(ContainsAllWords("Rock Band - Live", &words));
-    EXPECT_FALSE(ContainsAllWords("Rock Band", &words));
+    EXPECT_TRUE(CAllWordsSearch("  ").IsEmpty());
+    EXPECT_TRUE(CAllWordsSearch("").FoundIn("anything"));
+    const struct {
+        const char* search;
+        const char* text;
+        bool found;
+    } cases[] = {
+        {"ROCK live", "Rock Band - Live", true},
+        {"ROCK live", "Rock Band", false},
+        {"  band   ROCK ", "Rock Band", true},
+        {"aab", "aaab", true},
+        {"abab", "abaabab", true},
+        {"abc", "ab", false},
+        {"band", "Rock Bxnd Band", true},
+        {"a", "", false},
+        // Texts or words beyond ASCII are lower-cased by characters.
+        {"büro ÄRGER", "Ärger im Büro", true},
+        {"im", "Ärger im Büro", true},
+        {"IM", "Ärger in Büro", false},
+        {"é", "CAFÉ", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CAllWordsSearch(c.search).FoundIn(c.text), c.found) << c.search << " / " << c.text;
 }
 
 TEST(StringUtils, SplitString)

@@ -147,6 +147,28 @@ TEST(CWnd, ModalLoopsNestAndKeepTimersRunning)
     KillTimer(inner.m_hWnd, 2);
 }
 
+TEST(CWnd, TimersOfAWindowThatIsGoneLeaveTheThreadTimersAlone)
+{
+    static int ticks;
+    ticks = 0;
+    const UINT_PTR thread = SetTimer(nullptr, 0, 5, [](HWND, UINT, UINT_PTR, DWORD) { ++ticks; });
+    ASSERT_NE(thread, 0u);
+    CBaseWnd gone;
+    ASSERT_TRUE(gone.CreateEx(0, PlainClass(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    gone.DestroyWindow();
+    EXPECT_FALSE(gone.KillTimer(thread));
+    EXPECT_EQ(gone.SetTimer(thread, 5, nullptr), 0u);
+    static bool late;
+    late = false;
+    const UINT_PTR deadline = SetTimer(nullptr, 0, 2000, [](HWND, UINT, UINT_PTR, DWORD) { late = true; });
+    MSG msg;
+    while (ticks == 0 && !late && GetMessageA(&msg, nullptr, 0, 0))
+        DispatchMessageA(&msg);
+    EXPECT_GT(ticks, 0) << "the thread's timer of the same number still runs";
+    KillTimer(nullptr, deadline);
+    EXPECT_TRUE(KillTimer(nullptr, thread));
+}
+
 class CTestApp : public CWinApp {
 public:
     int idle = 0;

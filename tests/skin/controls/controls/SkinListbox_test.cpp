@@ -78,6 +78,30 @@ TEST_F(SkinListboxTest, ItemsKeepTheirPlacesWhenRowsGo)
     EXPECT_EQ(list.InsertItem(0, "first", ""), 0);
 }
 
+// Removed rows are kept for later ones: those must keep the order and carry
+// nothing of the rows they replace.
+TEST_F(SkinListboxTest, RowsAddedAfterRemovalsKeepTheOrderAndStartAfresh)
+{
+    Make(6);
+    for (int i = 0; i < 6; ++i)
+        list.SetItemData(i, 100 + i);
+    list.DeleteItem(1);
+    list.DeleteItem(4);
+    list.DeleteItem(0);
+    EXPECT_EQ(list.InsertItem(1, "new a", "", FALSE), 1);
+    list.AddItem("new b", "");
+    const char* texts[] = {"row 2", "new a", "row 3", "row 4", "new b"};
+    const DWORD data[] = {102, 0, 103, 104, 0};
+    ASSERT_EQ(list.GetCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(list.GetItemText(i), texts[i]) << i;
+        EXPECT_EQ(list.GetItemData(i), data[i]) << i;
+    }
+    EXPECT_FALSE(list.IsSelectable(1));
+    EXPECT_TRUE(list.IsSelectable(4));
+    EXPECT_FALSE(list.IsSelectable(5)) << "a kept row is no row";
+}
+
 TEST_F(SkinListboxTest, TheCursorSkipsRowsThatCannotBeSelectedAndWrapsOnce)
 {
     Make(0);
