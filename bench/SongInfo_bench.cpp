@@ -9,6 +9,7 @@
 #include "config/ConfigStores.h"
 #include "dialogs/SongInfoDialog.h"
 #include "platform/win32/Window.h"
+#include "platform/win32/files/FileSave.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/model/Playlist.h"
 #include "runtime/Heap.h"
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,18 +158,22 @@ void BM_SaveOneFieldIntoThousandMp3s(benchmark::State& state)
 }
 BENCHMARK(BM_SaveOneFieldIntoThousandMp3s)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// The same writes without the task's pauses: what the files cost.
+// The same writes without the task's pauses: what the files cost, with a
+// flush of the folder after each file (0) or once at the end as the task does (1).
 void BM_WriteOneFieldIntoThousandMp3s(benchmark::State& state)
 {
     Program program;
     int round = 0;
     for (auto _ : state) {
+        std::optional<FolderFlushBatch> folders;
+        if (state.range(0))
+            folders.emplace();
         Id3TagEdit edit;
         edit.title = CString(("Write " + std::to_string(++round)).c_str());
         for (auto& song : program.songs)
             benchmark::DoNotOptimize(WriteId3TagEdit(song->m_strPath, edit));
     }
 }
-BENCHMARK(BM_WriteOneFieldIntoThousandMp3s)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteOneFieldIntoThousandMp3s)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -76,11 +76,7 @@ CSongInfoDialog::CSongInfoDialog()
 {
 }
 
-CSongInfoDialog::~CSongInfoDialog()
-{
-    CSongInfoDialog* self = this;
-    s_open.compare_exchange_strong(self, nullptr);
-}
+CSongInfoDialog::~CSongInfoDialog() { EndTaskWork(); }
 
 CString CSongInfoDialog::Text(const CString& key) const
 {

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -33,6 +34,8 @@ inline constexpr int kAnswerOkay = 1;
 inline constexpr int kAnswerYes = 2;
 inline constexpr int kAnswerNo = 4;
 inline constexpr int kAnswerRemovePermanent = 8;
+// No button: the dialog ended without an answer (the program quits).
+inline constexpr int kAnswerCancel = 0;
 
 // Write results.
 enum SongInfoWriteResult { WRITE_OK = 0, WRITE_MISSING = 1, WRITE_NOT_WRITABLE = 2, WRITE_READ_ONLY = 3,
@@ -86,8 +89,29 @@ public:
     void Dialog_OnOkay() override;
     void OnCancel() override;
 
-    // The dialog that is open, or null; the task finds it here.
+    // The dialog that is open, or null.
     static CSongInfoDialog* GetOpen() { return s_open.load(); }
+
+    // The task's hold on the open dialog for one run. The dialog that ends
+    // while it is held (the program quits with it open) ends the work first:
+    // a question is answered as Cancel, the task stops after the song in
+    // hand and asks nothing more; then the dialog waits until the run lets
+    // go, so the task never works on a dialog that is gone.
+    class TaskHold {
+    public:
+        TaskHold();
+        ~TaskHold();
+        TaskHold(const TaskHold&) = delete;
+        TaskHold& operator=(const TaskHold&) = delete;
+        explicit operator bool() const { return m_dialog != nullptr; }
+        CSongInfoDialog& operator*() const { return *m_dialog; }
+        CSongInfoDialog* operator->() const { return m_dialog; }
+
+    private:
+        CSongInfoDialog* m_dialog = nullptr;
+    };
+    // True once the dialog ended while the task held it.
+    bool IsEnding() const { return m_ending.load(); }
 
     // --- The "SongInfo" task's side (its thread) ---
     int GetWorkState() const { return m_workState.load(); }
@@ -179,6 +203,11 @@ private:
     int CountTaggable() const;
     // The writers' common checks: 0 when the file may be written.
     int CheckWritable(const CString& path) const;
+    // Posts to the dialog's window, unless the dialog is ending.
+    void PostTask(int what);
+    // Ends the task's work on the dialog and waits for its run to let go
+    // (main thread, as the dialog goes).
+    void EndTaskWork();
 
     std::vector<CSong*> m_songs;
     std::vector<WorkSong> m_workSongs;
@@ -221,5 +250,10 @@ private:
     RECT m_questionRect{};
     bool m_inWheel = false;
 
+    std::atomic<bool> m_ending{false};
+    bool m_held = false;  // under s_holdLock
+
     static inline std::atomic<CSongInfoDialog*> s_open{nullptr};
+    static inline std::mutex s_holdLock;
+    static inline std::condition_variable s_released;
 };

@@ -3,10 +3,12 @@
 #include "platform/mfc/gdi/ClientDC.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/kernel/Sync.h"
+#include "playlist/MainThreadCalls.h"
 #include "runtime/drawing/GdiHelpers.h"
 #include "skin/controls/SkinControlsServices.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -16,29 +18,83 @@ constexpr UINT WM_SONGINFO_TASK = WM_APP + 0x49;
 
 // The task thread only hands over data and posts; the main thread shows it.
 
+CSongInfoDialog::TaskHold::TaskHold()
+{
+    std::lock_guard hold(s_holdLock);
+    m_dialog = s_open.load();
+    if (m_dialog)
+        m_dialog->m_held = true;
+}
+
+CSongInfoDialog::TaskHold::~TaskHold()
+{
+    if (!m_dialog)
+        return;
+    std::lock_guard hold(s_holdLock);
+    m_dialog->m_held = false;
+    s_released.notify_all();
+}
+
+void CSongInfoDialog::EndTaskWork()
+{
+    std::unique_lock hold(s_holdLock);
+    CSongInfoDialog* self = this;
+    s_open.compare_exchange_strong(self, nullptr);
+    if (!m_held)
+        return;
+    m_workState = SONGINFO_DONE;
+    {
+        std::lock_guard guard(m_questionLock);
+        m_ending = true;
+        if (m_answer)
+            *m_answer = kAnswerCancel;
+        m_answer = nullptr;
+        m_asking = false;
+        SetEvent(m_event.Get());
+    }
+    // The run may wait for a call it handed to this thread: such calls run here meanwhile.
+    while (!s_released.wait_for(hold, std::chrono::milliseconds(2), [this] { return !m_held; })) {
+        hold.unlock();
+        MainThreadCalls::RunWaiting();
+        hold.lock();
+    }
+}
+
+void CSongInfoDialog::PostTask(int what)
+{
+    if (!m_ending)
+        PostMessage(WM_SONGINFO_TASK, static_cast<WPARAM>(what), 0);
+}
+
 void CSongInfoDialog::SetSummary(const CString& text)
 {
     {
         std::lock_guard guard(m_questionLock);
         m_summaryText = text;
     }
-    PostMessage(WM_SONGINFO_TASK, kPostSummary, 0);
+    PostTask(kPostSummary);
 }
 
-void CSongInfoDialog::BuildTagStatistics() { PostMessage(WM_SONGINFO_TASK, kPostLoaded, 0); }
+void CSongInfoDialog::BuildTagStatistics() { PostTask(kPostLoaded); }
 
-void CSongInfoDialog::NotifyWorkDone() { PostMessage(WM_SONGINFO_TASK, kPostDone, 0); }
+void CSongInfoDialog::NotifyWorkDone() { PostTask(kPostDone); }
 
 HANDLE CSongInfoDialog::UpdateStatus(const CString& text, int buttons, int* answer)
 {
     {
         std::lock_guard guard(m_questionLock);
+        if (m_ending) {
+            // Nobody is left to answer.
+            *answer = kAnswerCancel;
+            SetEvent(m_event.Get());
+            return m_event.Get();
+        }
         ResetEvent(m_event.Get());
         m_question = text;
         m_questionButtons = buttons;
         m_answer = answer;
     }
-    PostMessage(WM_SONGINFO_TASK, kPostQuestion, 0);
+    PostTask(kPostQuestion);
     return m_event.Get();
 }
 

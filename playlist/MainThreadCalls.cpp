@@ -91,6 +91,20 @@ void MainThreadCalls::Run(std::function<void()> call)
         Post(std::move(call));
 }
 
+void MainThreadCalls::RunWaiting()
+{
+    HWND window = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        window = g_window;
+    }
+    if (!window || !IsMainThread())
+        return;
+    MSG message{};
+    while (PeekMessageA(&message, window, WM_RUN_CALL, WM_RUN_CALL, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
 LRESULT CALLBACK MainThreadCalls::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_RUN_CALL)

@@ -26,6 +26,9 @@ public:
     static bool IsMainThread();
     // Runs the call at once on the main thread, else posts it.
     static void Run(std::function<void()> call);
+    // On the main thread: runs the calls posted so far, for a main thread
+    // that waits for another thread which may wait for one of them.
+    static void RunWaiting();
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -62,6 +62,9 @@ void CQuorixWnd::OnPaint()
 void CQuorixWnd::OnClose()
 {
     SaveWindowPlacement();
+    // A quit with a dialog open ends the dialog as well: the program ends now,
+    // not once someone closes the dialog.
+    CWnd::EndAllModalLoops(IDCANCEL);
     EndDialog(IDCANCEL);
 }
 

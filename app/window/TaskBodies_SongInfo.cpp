@@ -1,7 +1,9 @@
 // The "SongInfo" task: reads the tags of the open song information dialog's
 // songs, or writes its changed fields into them, on a thread of its own. The
 // dialog shows the questions; the player, the playlist and the playlist
-// window are changed on the main thread, which owns them.
+// window are changed on the main thread, which owns them. A dialog that ends
+// while the task works on it (the program quits) stops the run after the
+// song in hand.
 
 #include "app/window/TaskBodies.h"
 
@@ -9,11 +11,13 @@
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
 #include "dialogs/SongInfoDialog.h"
+#include "platform/win32/files/FileSave.h"
 #include "platform/win32/kernel/Sync.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/model/Playlist.h"
 #include "playlist/player/Player.h"
 #include "runtime/files/PathUtils.h"
+#include "runtime/tasks/Pacer.h"
 
 #include <sys/stat.h>
 
@@ -21,12 +25,12 @@
 #include <functional>
 #include <future>
 #include <optional>
-#include <thread>
 
 namespace {
 
-// Gives the rest of the program room between songs.
-void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
+// Songs follow each other at most this often, so the rest of the program
+// keeps room; the time a song took counts toward it.
+constexpr std::chrono::milliseconds kSongPace(5);
 
 // Runs the call on the main thread and waits for it; inline when no main
 // thread takes calls (or this is it).
@@ -68,7 +72,9 @@ void ReadSongs(CSongInfoDialog& dialog)
             lengths.push_back(song.length);
         dialog.SetSummary(BuildLengthSummary(lengths));
     }
+    Pacer pacer;
     for (const CSongInfoDialog::WorkSong& song : songs) {
+        pacer.Pause(kSongPace);
         if (dialog.GetWorkState() != SONGINFO_LOADING)
             break;
         switch (song.format) {
@@ -78,7 +84,6 @@ void ReadSongs(CSongInfoDialog& dialog)
         default: break;
         }
         dialog.IncrementProgress();
-        Pause();
     }
     dialog.BuildTagStatistics();
 }
@@ -119,7 +124,7 @@ bool WriteSong(CSongInfoDialog& dialog, const CSongInfoDialog::WorkSong& song)
                     kAnswerYes | kAnswerNo);
             if (answer & kAnswerYes) {
                 WithSong(song.id, [](CSong& entry) { GetComponentWindows().Playlist_RemoveAt(entry.m_nIndex, ACCESS_ID_NONE); });
-            } else {
+            } else if (answer & kAnswerNo) {
                 WithSong(song.id, [](CSong& entry) { entry.m_nError = 1; });
             }
             return false;
@@ -154,7 +159,13 @@ bool WriteSong(CSongInfoDialog& dialog, const CSongInfoDialog::WorkSong& song)
 
 void WriteSongs(CSongInfoDialog& dialog)
 {
+    Pacer pacer;
+    // Each file is on disk before it replaces the song; its folder's entry follows once, at the end.
+    FolderFlushBatch folders;
     for (const CSongInfoDialog::WorkSong& song : dialog.GetWorkSongs()) {
+        pacer.Pause(kSongPace);
+        if (dialog.IsEnding())
+            break;
         bool present = false, playing = false;
         RunOnMainAndWait([&] {
             CSong* entry = GPlaylist ? GPlaylist->GetSongByID(song.id) : nullptr;
@@ -164,10 +175,8 @@ void WriteSongs(CSongInfoDialog& dialog)
             if (playing)
                 GPlayer->SaveStateAndStop();  // frees the file
         });
-        if (!present) {
-            Pause();
+        if (!present)
             continue;
-        }
         if (song.format == SONGFORMAT_MP3 || song.format == SONGFORMAT_OGG || song.format == SONGFORMAT_FLAC) {
             if (WriteSong(dialog, song))
                 WithSong(song.id, [](CSong& entry) {
@@ -183,9 +192,7 @@ void WriteSongs(CSongInfoDialog& dialog)
             GetComponentWindows().Playlist_SetDirty();
         });
         dialog.IncrementProgress();
-        Pause();
     }
-    dialog.NotifyWorkDone();
 }
 
 }  // namespace
@@ -193,12 +200,15 @@ void WriteSongs(CSongInfoDialog& dialog)
 void CALLBACK VirtualTask_SongInfo(HWND, UINT, UINT_PTR, DWORD)
 {
     // One run does the whole request; the task suspends itself afterwards.
-    CSongInfoDialog* dialog = CSongInfoDialog::GetOpen();
+    const CSongInfoDialog::TaskHold dialog;
     if (!dialog)
         return;
     switch (dialog->GetWorkState()) {
     case SONGINFO_LOADING: ReadSongs(*dialog); break;
-    case SONGINFO_SAVING: WriteSongs(*dialog); break;
+    case SONGINFO_SAVING:
+        WriteSongs(*dialog);
+        dialog->NotifyWorkDone();
+        break;
     default: break;
     }
 }

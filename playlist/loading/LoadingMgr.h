@@ -10,9 +10,9 @@
 
 #include "playlist/loading/LoadingQueue.h"
 #include "runtime/locks/ScopedHandle.h"
+#include "runtime/tasks/Pacer.h"
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -134,7 +134,7 @@ private:
     ScopedHandle m_hStopEvent;
     std::atomic<int32_t> m_nThreadState{LOADING_STATE_IDLE};
     std::atomic<int32_t> m_nLoadTimeout{5};
-    std::chrono::steady_clock::time_point m_nextPace{};  // the loading thread's own
+    Pacer m_pacer;  // the loading thread's own
     std::atomic<bool> m_bPlayFirst{true};
     // A replace waits for its first song; set by the replace, taken by the thread.
     std::atomic<bool> m_bReplacePending{false};

@@ -92,12 +92,7 @@ void LoadingMgr::Run()
 
 void LoadingMgr::Pace()
 {
-    const auto now = std::chrono::steady_clock::now();
-    const std::chrono::milliseconds step(m_nLoadTimeout.load());
-    if (m_nextPace > now)
-        std::this_thread::sleep_until(m_nextPace);
-    // Behind after a long load, the next songs come at the usual pace, not in a burst.
-    m_nextPace = std::max(m_nextPace, now) + step;
+    m_pacer.Pause(std::chrono::milliseconds(m_nLoadTimeout.load()));
 }
 
 void LoadingMgr::LoadStreamFile(const CString& path, LoadingCallback callback, SongProbes& probes)

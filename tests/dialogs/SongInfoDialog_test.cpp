@@ -1,5 +1,6 @@
 #include "tests/dialogs/SongInfoFixture.h"
 
+#include "tests/RecordingPrograms.h"
 #include "tests/TestFiles.h"
 #include "tests/app/SkinBoxAnswers.h"
 
@@ -387,6 +388,24 @@ TEST_F(SongInfoDialogTest, RenameRefusesEmptyAndExistingNamesAndMovesTheFile)
     EXPECT_FALSE(fs::exists(mp3));
     EXPECT_EQ(song->m_strPath, Path("AC_DC - Back_.mp3").c_str());
     EXPECT_TRUE(fs::exists(Path("AC_DC - Back_.mp3")));
+}
+
+// Without a file manager on the session bus the song's folder opens, its
+// path handed over as one argument.
+TEST_F(SongInfoDialogTest, ExploreOpensTheFolderOfTheSong)
+{
+    quorix::test::RecordingPrograms programs(folder.Path());
+    const std::string mp3 = MakeSong(Media::Mp3, "a \"b\"; $(x) 'c'.mp3", {});
+    AddSong(mp3, SONGFORMAT_MP3);
+    CSongInfoDialog dialog;
+    Run(dialog, {{[&] { return Loaded(dialog); },
+                  [&] {
+                      EXPECT_TRUE(dialog.GetButton(CSongInfoDialog::kExplore)->IsEnabled());
+                      dialog.OnControl(CSongInfoDialog::kExplore);
+                      dialog.OnControl(CSongInfoDialog::kCancel);
+                  }}});
+    EXPECT_FALSE(unfinished);
+    EXPECT_EQ(programs.Arguments("xdg-open"), std::vector<std::string>{folder.Path().string()});
 }
 
 }  // namespace

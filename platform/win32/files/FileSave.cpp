@@ -64,7 +64,8 @@ bool FileSave::Commit()
             ::unlink(m_temporary.c_str());
         return false;
     }
-    FlushFolderOf(m_target);
+    if (!FolderFlushBatch::Defer(m_target))
+        FlushFolderOf(m_target);
     return true;
 }
 
@@ -77,14 +78,44 @@ void FileSave::Discard()
     ::unlink(m_temporary.c_str());
 }
 
-void FlushFolderOf(const std::string& path)
+namespace {
+
+thread_local FolderFlushBatch* t_batch = nullptr;
+
+std::string FolderOf(const std::string& path)
 {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return folder.empty() ? "." : folder.string();
+}
+
+void FlushFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+}  // namespace
+
+void FlushFolderOf(const std::string& path) { FlushFolder(FolderOf(path)); }
+
+FolderFlushBatch::FolderFlushBatch() : m_outer(t_batch) { t_batch = this; }
+
+FolderFlushBatch::~FolderFlushBatch()
+{
+    t_batch = m_outer;
+    for (const std::string& folder : m_folders)
+        FlushFolder(folder);
+}
+
+bool FolderFlushBatch::Defer(const std::string& path)
+{
+    if (!t_batch)
+        return false;
+    t_batch->m_folders.insert(FolderOf(path));
+    return true;
 }
 
 bool SaveWholeFile(const std::string& path, const std::string& bytes, mode_t mode)

@@ -6,6 +6,7 @@
 // save left behind.
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <sys/types.h>
 
@@ -42,6 +43,26 @@ private:
 // Puts the folder entry of path on disk: a rename is durable only after this.
 // A folder that cannot be opened for it is left as it is.
 void FlushFolderOf(const std::string& path);
+
+// While one lives, the saves committed on its thread leave the flush of their
+// folders to it, and it flushes each of those folders once as it ends: many
+// saves into one folder pay for one folder flush. Each file's content is on
+// disk before its rename, so a crash meanwhile can only cost a save its new
+// content (the file is found as it was before), never the file.
+class FolderFlushBatch {
+public:
+    FolderFlushBatch();
+    ~FolderFlushBatch();
+    FolderFlushBatch(const FolderFlushBatch&) = delete;
+    FolderFlushBatch& operator=(const FolderFlushBatch&) = delete;
+
+    // True when a batch on this thread takes over the flush of path's folder.
+    static bool Defer(const std::string& path);
+
+private:
+    std::set<std::string> m_folders;
+    FolderFlushBatch* m_outer;
+};
 
 // A whole file saved at once. A new target gets mode; an existing one keeps its permission bits.
 bool SaveWholeFile(const std::string& path, const std::string& bytes, mode_t mode);

@@ -8,7 +8,10 @@
 #include "platform/win32/window/Message.h"
 #include "platform/win32/window/MessageBox.h"
 #include "platform/win32/Window.h"
+#include "platform/win32/shell/Shell.h"
+#include "tests/RecordingPrograms.h"
 #include "tests/TestHome.h"
+#include "tests/platform/qt/FakeFileManager.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +21,16 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
+#include <QUrl>
 
 #include <QClipboard>
 
 #include <algorithm>
 #include <cstring>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 using quorix::qt::QtDesktop;
 
@@ -193,6 +200,35 @@ TEST_F(QtDesktopTest, ClipboardRoundTripsThroughQt)
     DragQueryFileA(static_cast<HDROP>(GetClipboardData(CF_HDROP)), 0, name, sizeof name);
     CloseClipboard();
     EXPECT_STREQ(name, "/tmp/x y.mp3");
+}
+
+// The file manager is asked to show the file through the session bus; without
+// one there the folder opens. Either way the path travels as one argument.
+TEST_F(QtDesktopTest, ExplorerSelectShowsTheFileInTheFileManagerOrOpensItsFolder)
+{
+    const std::filesystem::path home = quorix::test::Home();
+    quorix::test::PrivateSessionBus bus(home);
+    ASSERT_FALSE(bus.Address().empty());
+    quorix::test::RecordingPrograms programs(home);
+    const std::filesystem::path song = home / "a \"b\"; $(x) 'c' #.mp3";
+    std::ofstream(song) << "x";
+    const std::string select = "/e,/select,\"" + song.string() + "\"";
+    const auto explore = [&] {
+        return reinterpret_cast<INT_PTR>(
+            ShellExecuteA(nullptr, "open", "explorer.exe", select.c_str(), nullptr, SW_SHOWNORMAL));
+    };
+
+    EXPECT_GT(explore(), 32);
+    EXPECT_EQ(programs.Arguments("xdg-open"), std::vector<std::string>{home.string()});
+
+    {
+        quorix::test::FakeFileManager fileManager(bus);
+        EXPECT_GT(explore(), 32);
+        EXPECT_EQ(fileManager.Calls(),
+                  QStringList{QUrl::fromLocalFile(QString::fromStdString(song.string())).toString() + " startup:"});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(std::filesystem::exists(home / "xdg-open.args")) << "the folder opened as well";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/win32/kernel/Error.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
+#include "tests/RecordingPrograms.h"
 #include "tests/TestHome.h"
 #include "tests/platform/win32/ScriptedDesktop.h"
 
@@ -23,51 +24,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Puts a recording "xdg-open" (and any other program name) first on the PATH: each
-// run writes its arguments, one a line, to <home>/<name>.args.
-class RecordingPrograms : public testing::Test {
+// Recording stand-ins for "xdg-open" and the programs a test names, in the test's program folder.
+class RecordingProgramsTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_home = quorix::test::Home();
-        m_bin = m_home / "bin";
-        fs::create_directories(m_bin);
-        Program("xdg-open");
-        m_path = std::getenv("PATH") ? std::getenv("PATH") : "";
-        setenv("PATH", (m_bin.string() + ":" + m_path).c_str(), 1);
-    }
-    void TearDown() override { setenv("PATH", m_path.c_str(), 1); }
+    fs::path Program(const std::string& name) { return m_programs.Program(name); }
+    std::vector<std::string> Arguments(const std::string& name) { return m_programs.Arguments(name); }
 
-    fs::path Program(const std::string& name)
-    {
-        const fs::path script = m_bin / name;
-        std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << m_home.string()
-                              << "/" << name << ".tmp\"\nmv \"" << m_home.string() << "/" << name << ".tmp\" \""
-                              << m_home.string() << "/" << name << ".args\"\n";
-        chmod(script.c_str(), 0755);
-        return script;
-    }
-
-    // The arguments a program was started with (waits for the program to finish writing).
-    std::vector<std::string> Arguments(const std::string& name)
-    {
-        const fs::path file = m_home / (name + ".args");
-        for (int i = 0; i < 500 && !fs::exists(file); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::vector<std::string> lines;
-        std::ifstream in(file);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        fs::remove(file);
-        return lines;
-    }
-
-    fs::path m_home;
-    fs::path m_bin;
-    std::string m_path;
+    fs::path m_home = quorix::test::Home();
+    quorix::test::RecordingPrograms m_programs{m_home};
 };
 
-using ShellExecuteTest = RecordingPrograms;
+using ShellExecuteTest = RecordingProgramsTest;
 
 TEST_F(ShellExecuteTest, OpensFilesFoldersAndAddressesWithoutAShell)
 {
