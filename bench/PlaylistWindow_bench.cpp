@@ -6,6 +6,10 @@
 // - the 50,000-entry M3U of the player benchmark loaded through the loading
 //   thread while the window is shown and its frame timer repaints it: at
 //   most 2 s, and no gap over 50 ms between two pictures of the main thread.
+//   Two gaps are shown: between any two pictures (longest_gap_ms, which also
+//   counts the time before the first song, when nothing changes and the
+//   window rightly draws nothing) and from a change of the list to the
+//   picture that shows it (longest_wait_ms, what a person sees stall).
 //   The loader's requests only set the window's flags, which its frame
 //   timer turns into one repaint (and one follow of the list) a frame.
 
@@ -23,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -162,6 +167,7 @@ void BM_LoadM3UWithPlaylistWindowShown(benchmark::State& state)
     CSkinMgr_Playlist& window = *shown.window;
     WindowRequests requests(window);
     double longestGap = 0.0;
+    double longestWait = 0.0;
     int pictures = 0;
     for (auto _ : state) {
         g_listDone = false;
@@ -169,14 +175,24 @@ void BM_LoadM3UWithPlaylistWindowShown(benchmark::State& state)
         int painted = window.GetPaintCount();
         Clock::time_point last = Clock::now();
         const Clock::time_point end = last + std::chrono::minutes(5);
+        // A change of the list waiting for its picture: the songs shown by
+        // the last picture differ from those in the list.
+        int shown = program.playlist->GetSongCount();
+        std::optional<Clock::time_point> due;
         while (!g_listDone && Clock::now() < end) {
             quorix::test::PumpWaiting();
+            const Clock::time_point now = Clock::now();
             if (window.GetPaintCount() != painted) {
-                const Clock::time_point now = Clock::now();
                 longestGap = std::max(longestGap, std::chrono::duration<double, std::milli>(now - last).count());
+                if (due)
+                    longestWait = std::max(longestWait, std::chrono::duration<double, std::milli>(now - *due).count());
+                due.reset();
                 last = now;
                 pictures += window.GetPaintCount() - painted;
                 painted = window.GetPaintCount();
+                shown = program.playlist->GetSongCount();
+            } else if (!due && program.playlist->GetSongCount() != shown) {
+                due = now;
             }
             Sleep(1);
         }
@@ -190,6 +206,7 @@ void BM_LoadM3UWithPlaylistWindowShown(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["longest_gap_ms"] = longestGap;
+    state.counters["longest_wait_ms"] = longestWait;
     state.counters["pictures"] = pictures;
     state.counters["top_index"] = window.GetTopIndex();
 }

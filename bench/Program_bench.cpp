@@ -94,8 +94,10 @@ public:
         if (!Alive())
             return;
         kill(m_pid, SIGTERM);
-        // A clean end of the session saves its files; give it the time it needs.
-        for (int i = 0; i < 100; ++i) {
+        // A clean end of the session saves its files; give it the time it needs
+        // (the saved playlist of 50,000 songs is read afterwards; on a disk
+        // busy writing the collection that takes many seconds).
+        for (int i = 0; i < 600; ++i) {
             if (!Alive())
                 return;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -330,14 +332,21 @@ Cost Measure(const Player& player, std::chrono::seconds span)
     return Cost{(player.Wakeups() - wakeBefore) / seconds, 100 * (player.CpuSeconds() - cpuBefore) / seconds};
 }
 
-// Sets one value of quorix.cfg, a line "key: value;" inside its section.
-void SetSetting(const std::filesystem::path& config, const std::string& key, const std::string& value)
+// Sets one value of quorix.cfg, a line "key: value;" inside its section;
+// false when the file holds no such line (the first start did not save it).
+bool SetSetting(const std::filesystem::path& config, const std::string& key, const std::string& value)
 {
     std::ifstream in(config);
     std::string text((std::istreambuf_iterator<char>(in)), {});
     in.close();
-    text = std::regex_replace(text, std::regex("(\\b" + key + ":\\s*)[^;]*;"), "$1" + value + ";");
+    // Built by hand: in a replacement format "$1" followed by a digit of the
+    // value would name another group ("$10"), and the line would be lost.
+    std::smatch found;
+    if (!std::regex_search(text, found, std::regex("(\\b" + key + ":\\s*)[^;]*;")))
+        return false;
+    text = found.prefix().str() + found[1].str() + value + ";" + found.suffix().str();
     std::ofstream(config) << text;
+    return true;
 }
 
 // A program folder and a private runtime folder, with one start already
@@ -499,7 +508,11 @@ BENCHMARK(BM_PlayingMp3Cpu)->Iterations(1)->Unit(benchmark::kSecond);
 void LoadWholeProgram(benchmark::State& state, const std::string& list, int entries, int timeout)
 {
     Folders folders;
-    SetSetting(folders.home.Path() / "quorix.cfg", "load_timeout", std::to_string(timeout));
+    // Without the setting the load would run at the default pacing.
+    if (!SetSetting(folders.home.Path() / "quorix.cfg", "load_timeout", std::to_string(timeout))) {
+        state.SkipWithError("quorix.cfg of the first start holds no load_timeout");
+        return;
+    }
     const std::filesystem::path saved = folders.home.Path() / "Quorix.xpl";
     for (auto _ : state) {
         std::filesystem::remove(saved);

@@ -23,7 +23,14 @@ void ConfigureHeap()
 {
     // Blocks below 16 MB (a 2000 x 2000 picture of 32 bits) come from the heap.
     mallopt(M_MMAP_THRESHOLD, 16 << 20);
-    mallopt(M_ARENA_MAX, 2);
+    // The loader's probe workers each open a song every few tenths of a
+    // millisecond, allocating and freeing a few hundred kB per song: sharing
+    // a heap, they queued for its lock; and each free above the trim
+    // threshold gave the pages back, so the next song faulted them in again.
+    // Each busy thread has a heap of its own, which keeps a few MB freed at
+    // its top; what stays after a burst goes back when the program is quiet.
+    mallopt(M_ARENA_MAX, kHeapArenas);
+    mallopt(M_TRIM_THRESHOLD, kHeapKeptAtTop);
 }
 
 void ReturnFreedMemoryWhenQuiet()

@@ -1,9 +1,7 @@
 #include "audio/tags/Id3Text.h"
 #include "audio/tags/Id3v1Genres.h"
+#include "audio/tags/TagFile.h"
 #include "audio/tags/TagReading.h"
-
-#include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -19,13 +17,13 @@ std::optional<std::string> Field(const Id3v1Block& block, size_t offset, size_t 
 
 bool ReadId3v1Tag(const char* path, Id3v1Block& block)
 {
+    return ReadId3v1Tag(TagFile(path), block);
+}
+
+bool ReadId3v1Tag(const TagFile& file, Id3v1Block& block)
+{
     block.fill(0);
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
-    if (!file)
-        return false;
-    if (std::fseek(file.get(), -static_cast<long>(kId3v1Size), SEEK_END) != 0)
-        return false;
-    if (std::fread(block.data(), 1, block.size(), file.get()) != block.size())
+    if (file.Size() < kId3v1Size || file.ReadAt(file.Size() - kId3v1Size, block.data(), block.size()) != block.size())
         return false;
     return block[0] == 'T' && block[1] == 'A' && block[2] == 'G';
 }

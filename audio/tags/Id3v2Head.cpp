@@ -1,7 +1,7 @@
 #include "audio/tags/Id3v2Head.h"
 
-#include <cstdio>
-#include <memory>
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -55,24 +55,23 @@ bool IsId3v2TagSafe(const unsigned char* tag, size_t size)
 
 std::vector<char> ReadId3v2Head(const char* path, size_t window, bool* unsafe)
 {
+    return ReadId3v2Head(TagFile(path), window, unsafe);
+}
+
+std::vector<char> ReadId3v2Head(const TagFile& file, size_t window, bool* unsafe)
+{
     if (unsafe)
         *unsafe = false;
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "rb"), std::fclose);
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0)
-        return {};
-    const long fileSize = std::ftell(file.get());
-    std::rewind(file.get());
-    if (fileSize <= 0)
+    if (file.Size() == 0)
         return {};
     unsigned char header[kHeaderSize] = {};
     size_t tagSize = 0;
-    if (std::fread(header, 1, kHeaderSize, file.get()) == kHeaderSize && header[0] == 'I' && header[1] == 'D' &&
+    if (file.ReadAt(0, header, kHeaderSize) == kHeaderSize && header[0] == 'I' && header[1] == 'D' &&
         header[2] == '3' && (header[6] | header[7] | header[8] | header[9]) < 0x80)
         tagSize = kHeaderSize + SyncSafe32(header + 6) + ((header[5] & 0x10) ? kHeaderSize : 0);
     // Never more than the file holds, whatever the header claims.
-    std::vector<char> head(std::min(tagSize + window, static_cast<size_t>(fileSize)));
-    std::rewind(file.get());
-    head.resize(std::fread(head.data(), 1, head.size(), file.get()));
+    std::vector<char> head(static_cast<size_t>(std::min<uint64_t>(tagSize + window, file.Size())));
+    head.resize(file.ReadAt(0, head.data(), head.size()));
     // id3lib may read past a tag's declared size, so all that it would be given is checked.
     if (unsafe)
         *unsafe = tagSize > 0 && !IsId3v2TagSafe(reinterpret_cast<const unsigned char*>(head.data()), head.size());

@@ -12,8 +12,10 @@ constexpr size_t kFrameWindow = 16384;
 
 }  // namespace
 
-Mp3Tags::Mp3Tags(const char* path)
-    : m_head(ReadId3v2Head(path, kFrameWindow)),
+Mp3Tags::Mp3Tags(const char* path) : Mp3Tags(TagFile(path)) {}
+
+Mp3Tags::Mp3Tags(const TagFile& file)
+    : m_head(ReadId3v2Head(file, kFrameWindow)),
       m_frames(reinterpret_cast<const unsigned char*>(m_head.data()), m_head.size())
 {
     const size_t audio = std::min(m_frames.TagSize(), m_head.size());
@@ -22,7 +24,7 @@ Mp3Tags::Mp3Tags(const char* path)
         m_tag.Link(*m_pReader, ID3TT_NONE);
     }
     Id3v1Block block;
-    if (ReadId3v1Tag(path, block)) {
+    if (ReadId3v1Tag(file, block)) {
         ParseId3v1Tag(m_v1, block);
         m_nV1Genre = block[127];
     }

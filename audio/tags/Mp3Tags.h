@@ -5,6 +5,7 @@
 // tag is parsed here; id3lib only decodes the frame header after it.
 
 #include "audio/tags/Id3v2Frames.h"
+#include "audio/tags/TagFile.h"
 #include "audio/tags/TagReading.h"
 #include "platform/mfc/Afx.h"
 
@@ -37,6 +38,8 @@ public:
     const Mp3_Headerinfo* GetMp3HeaderInfo() const { return m_tag.GetMp3HeaderInfo(); }
 
 private:
+    // Both tags through one opening of the file.
+    explicit Mp3Tags(const TagFile& file);
     std::optional<std::string> Text(const char* id, const std::optional<std::string>& v1) const;
 
     std::vector<char> m_head;

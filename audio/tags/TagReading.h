@@ -4,6 +4,7 @@
 // wins over the ID3v1 block, field by field. A file or tag that cannot be
 // read leaves its fields unset; nothing here reports.
 
+#include "audio/tags/TagFile.h"
 #include "audio/tags/TagRecord.h"
 #include "platform/mfc/Afx.h"
 
@@ -22,6 +23,7 @@ void ReadId3v2Tag(const char* path, TagRecord& record);
 void ReadId3v1Record(const char* path, TagRecord& record);
 // The last 128 bytes of the file; true when they start with "TAG".
 bool ReadId3v1Tag(const char* path, Id3v1Block& block);
+bool ReadId3v1Tag(const TagFile& file, Id3v1Block& block);
 void ParseId3v1Tag(TagRecord& record, const Id3v1Block& block);
 
 // Fills title, artist, album, year, track, genre and comment; always true.

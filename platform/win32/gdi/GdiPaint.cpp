@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 
 namespace quorix::gdi {
@@ -20,20 +21,43 @@ BYTE Rop2ToRop3(int rop2)
     return code;
 }
 
+namespace {
+
+// A plain fill of a 24- or 32-bit surface: the rectangle's first row is
+// written pixel by pixel, the others are copies of it (a window's background
+// fill is most of its repaint).
+void FillRows(const Surface& s, const QRect& r, uint32_t px)
+{
+    const int bytes = s.bpp / 8;
+    BYTE* first = s.Row(r.top()) + static_cast<ptrdiff_t>(r.left()) * bytes;
+    if (bytes == 4) {
+        std::fill_n(reinterpret_cast<uint32_t*>(first), r.width(), px);
+    } else {
+        for (BYTE* p = first; p < first + static_cast<ptrdiff_t>(r.width()) * 3; p += 3) {
+            p[0] = static_cast<BYTE>(px);
+            p[1] = static_cast<BYTE>(px >> 8);
+            p[2] = static_cast<BYTE>(px >> 16);
+        }
+    }
+    const size_t span = static_cast<size_t>(r.width()) * bytes;
+    for (int y = r.top() + 1; y <= r.bottom(); ++y)
+        std::memcpy(s.Row(y) + static_cast<ptrdiff_t>(r.left()) * bytes, first, span);
+}
+
+}  // namespace
+
 void FillArea(const Canvas& canvas, const QRegion& area, uint32_t px, BYTE code)
 {
     const Surface& s = canvas.surface;
     const QRegion target = canvas.drawable.intersected(area);
     for (const QRect& r : target) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            if (code == 0xF0 && s.bpp == 32) {
-                auto* row = reinterpret_cast<uint32_t*>(s.Row(y));
-                std::fill(row + r.left(), row + r.right() + 1, px);
-                continue;
-            }
+        if (code == 0xF0 && (s.bpp == 32 || s.bpp == 24)) {
+            FillRows(s, r, px);
+            continue;
+        }
+        for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x)
                 s.Write(x, y, code == 0xF0 ? px : Rop3(code, px, 0, s.Read(x, y)));
-        }
     }
 }
 

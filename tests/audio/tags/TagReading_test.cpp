@@ -1,6 +1,8 @@
 #include "audio/tags/FlacTagWriter.h"
 #include "audio/tags/Id3Text.h"
 #include "audio/tags/Id3v1Genres.h"
+#include "audio/tags/Id3v2Head.h"
+#include "audio/tags/Mp3Tags.h"
 #include "audio/tags/TagReading.h"
 #include "tests/TestHome.h"
 #include "tests/audio/TestMedia.h"
@@ -8,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 using quorix::test::Home;
 using quorix::test::Media;
@@ -124,6 +129,23 @@ TEST(Id3v1Tag, FileShorterThanATagOrWithoutOne)
     const auto plain = quorix::test::MakeMedia(Media::Wav, Home() / "plain.wav");
     EXPECT_FALSE(ReadId3v1Tag(plain.c_str(), block));
     EXPECT_FALSE(ReadId3v1Tag((Home() / "missing.mp3").c_str(), block));
+}
+
+// A playlist entry may name anything: a FIFO or a folder named like a song
+// gives no tag at once (opening a FIFO used to wait for a writer).
+TEST(Id3Tags, AFifoOrAFolderNamedLikeASongHasNoTagsAndDoesNotBlock)
+{
+    const auto fifo = Home() / "fifo.mp3";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const auto folder = Home() / "folder.mp3";
+    std::filesystem::create_directory(folder);
+    for (const auto& path : {fifo, folder}) {
+        SCOPED_TRACE(path.string());
+        Id3v1Block block;
+        EXPECT_FALSE(ReadId3v1Tag(path.c_str(), block));
+        EXPECT_TRUE(ReadId3v2Head(path.c_str(), 16384).empty());
+        EXPECT_FALSE(Mp3Tags(path.c_str()).Title());
+    }
 }
 
 TEST(Id3v2Tag, FieldRules)

@@ -229,3 +229,35 @@ TEST(GdiResource, BitmapResourcesLoadWithOrWithoutTheFileHeader)
 }
 
 }  // namespace
+
+// A solid fill through a clip of two boxes, on every layout of the surfaces
+// that the skins paint into: exactly the clipped pixels take the colour.
+TEST(GdiShape, SolidFillsCoverTheClippedBoxesOnEverySurfaceLayout)
+{
+    const struct {
+        int bpp;
+        bool topDown;
+    } layouts[] = {{24, false}, {24, true}, {32, false}, {32, true}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(testing::Message() << layout.bpp << " bits, top-down " << layout.topDown);
+        DibCanvas canvas(7, 5, layout.bpp, layout.topDown);
+        canvas.Fill(kWhite);
+        HRGN clip = CreateRectRgn(1, 0, 4, 3);
+        HRGN second = CreateRectRgn(5, 2, 7, 5);
+        CombineRgn(clip, clip, second, RGN_OR);
+        SelectClipRgn(canvas.dc(), clip);
+        const RECT all{0, 0, 7, 5};
+        HBRUSH brush = CreateSolidBrush(RGB(9, 8, 7));
+        FillRect(canvas.dc(), &all, brush);
+        EXPECT_EQ(Picture(canvas, 7, 5), ".###...\n"
+                                         ".###...\n"
+                                         ".###.##\n"
+                                         ".....##\n"
+                                         ".....##\n");
+        EXPECT_EQ(canvas.Color(1, 0), RGB(9, 8, 7));
+        EXPECT_EQ(canvas.Color(6, 4), RGB(9, 8, 7));
+        DeleteObject(brush);
+        DeleteObject(second);
+        DeleteObject(clip);
+    }
+}

@@ -1,0 +1,26 @@
+#pragma once
+// A song file opened once for reading its tags: the loader reads the ID3v2
+// head and the ID3v1 block of every song it adds, on several workers at once,
+// through one descriptor and positioned reads (no stream buffers, no shared
+// lock of the C library's streams). Only a regular file opens; opening never
+// blocks, whatever the path names.
+
+#include <cstddef>
+#include <cstdint>
+
+class TagFile {
+public:
+    explicit TagFile(const char* path);
+    ~TagFile();
+    TagFile(const TagFile&) = delete;
+    TagFile& operator=(const TagFile&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    uint64_t Size() const { return m_size; }
+    // Up to bytes from position on; fewer at the end of the file or on a failure.
+    size_t ReadAt(uint64_t position, void* buffer, size_t bytes) const;
+
+private:
+    int m_fd = -1;
+    uint64_t m_size = 0;
+};

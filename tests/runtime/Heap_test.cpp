@@ -1,0 +1,72 @@
+#include "runtime/Heap.h"
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <barrier>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The sanitizers bring an allocator of their own, which takes no settings.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kGlibcHeap = false;
+#else
+constexpr bool kGlibcHeap = true;
+#endif
+
+int HeapCount()
+{
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&text, &size);
+    malloc_info(0, out);
+    fclose(out);
+    int heaps = 0;
+    for (const char* at = text; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at)
+        ++heaps;
+    std::free(text);
+    return heaps;
+}
+
+}  // namespace
+
+// Songs are opened on four workers at once, each allocating and freeing a few
+// hundred kB a song: they must neither queue for one heap nor fault in the
+// pages of each song's blocks anew.
+TEST(Heap, BusyThreadsHaveHeapsOfTheirOwnThatKeepWhatTheyFreed)
+{
+    if (!kGlibcHeap)
+        GTEST_SKIP() << "the sanitizer's allocator replaces the C heap";
+    ConfigureHeap();
+    constexpr int kWorkers = 4;
+    constexpr size_t kBlock = 1 << 20;
+    std::barrier allHold(kWorkers + 1);
+    std::barrier done(kWorkers + 1);
+    std::vector<size_t> dropped(kWorkers);
+    // Kept where the test sees them, so that no allocation is optimised away.
+    std::vector<char*> blocks(kWorkers);
+    std::vector<std::jthread> workers;
+    for (int i = 0; i < kWorkers; ++i)
+        workers.emplace_back([&, i] {
+            blocks[i] = static_cast<char*>(std::malloc(kBlock));
+            std::memset(blocks[i], 1, kBlock);
+            allHold.arrive_and_wait();
+            const size_t before = mallinfo2().arena;
+            std::free(blocks[i]);
+            const size_t after = mallinfo2().arena;
+            dropped[i] = before > after ? before - after : 0;
+            done.arrive_and_wait();
+        });
+    allHold.arrive_and_wait();
+    EXPECT_GE(HeapCount(), 1 + kWorkers);
+    done.arrive_and_wait();
+    for (const size_t bytes : dropped)
+        EXPECT_LT(bytes, kBlock / 2);
+}
