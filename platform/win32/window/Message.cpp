@@ -114,20 +114,37 @@ bool NextPaint(MSG& out, HWND filter, UINT min, UINT max)
     return false;
 }
 
+Clock::duration Period(const Timer& t) { return std::chrono::milliseconds(std::max(t.period, kMinimumPeriod)); }
+
+// Timers coalesce, as a system's do: a timer within a quarter of its period of
+// its time comes out together with one that woke the thread, instead of waking
+// it again a moment later. Its cadence stays, so it runs as often as before.
+Clock::duration Slack(const Timer& t) { return Period(t) / 4; }
+
 bool NextTimer(ThreadQueue& q, MSG& out, HWND filter, UINT min, UINT max, bool remove)
 {
     std::lock_guard lock(q.mutex);
     const Clock::time_point now = Clock::now();
     Timer* due = nullptr;
-    for (Timer& t : q.timers)
-        if (t.due <= now && (!due || t.due < due->due) &&
-            Matches(MSG{t.hwnd, WM_TIMER, 0, 0, 0, {}}, filter, min, max))
+    bool truly = false;
+    for (Timer& t : q.timers) {
+        const bool reached = t.due <= now;
+        if ((reached || t.due - Slack(t) <= q.timerWake) && (!due || t.due < due->due) &&
+            Matches(MSG{t.hwnd, WM_TIMER, 0, 0, 0, {}}, filter, min, max)) {
             due = &t;
+            truly = reached;
+        }
+    }
     if (!due)
         return false;
     out = MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), GetTickCount(), POINT{0, 0}};
-    if (remove)
-        due->due = now + std::chrono::milliseconds(std::max(due->period, kMinimumPeriod));
+    if (remove) {
+        if (truly)
+            q.timerWake = now;
+        // Far behind, it starts afresh rather than catching up in a burst.
+        const Clock::time_point next = due->due + Period(*due);
+        due->due = next - Slack(*due) > now ? next : now + Period(*due);
+    }
     return true;
 }
 
@@ -179,10 +196,16 @@ std::optional<Clock::time_point> NextDeadline(ThreadQueue& q)
     return deadline;
 }
 
+// A message just looked at without taking it was found after the display's
+// turn: taking it next gives the display no second turn (a poll of its own),
+// so the loop takes the message it saw.
+thread_local bool t_peekedAfterDisplay = false;
+
 bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wait)
 {
     ThreadQueue& q = CurrentQueue();
-    bool displayServed = false;
+    bool displayServed = remove && t_peekedAfterDisplay;
+    t_peekedAfterDisplay = false;
     for (;;) {
         ProcessSent(q);
         {
@@ -217,6 +240,7 @@ bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wa
         }
         if (NextPaint(*out, filter, min, max) || NextTimer(q, *out, filter, min, max, remove)) {
             t_messageTime = out->time;
+            t_peekedAfterDisplay = !remove && displayServed;
             return true;
         }
         if (!wait)
