@@ -116,9 +116,10 @@ bool NextPaint(MSG& out, HWND filter, UINT min, UINT max)
 
 Clock::duration Period(const Timer& t) { return std::chrono::milliseconds(std::max(t.period, kMinimumPeriod)); }
 
-// Timers coalesce, as a system's do: a timer within a quarter of its period of
-// its time comes out together with one that woke the thread, instead of waking
-// it again a moment later. Its cadence stays, so it runs as often as before.
+// Timers coalesce, as a system's do: the thread may sleep past a timer's time
+// by up to a quarter of its period when another timer falls due within that
+// time, and both come out on one wake-up. A timer never comes out early, and
+// it keeps its cadence, so it runs as often as before.
 Clock::duration Slack(const Timer& t) { return Period(t) / 4; }
 
 bool NextTimer(ThreadQueue& q, MSG& out, HWND filter, UINT min, UINT max, bool remove)
@@ -126,24 +127,17 @@ bool NextTimer(ThreadQueue& q, MSG& out, HWND filter, UINT min, UINT max, bool r
     std::lock_guard lock(q.mutex);
     const Clock::time_point now = Clock::now();
     Timer* due = nullptr;
-    bool truly = false;
-    for (Timer& t : q.timers) {
-        const bool reached = t.due <= now;
-        if ((reached || t.due - Slack(t) <= q.timerWake) && (!due || t.due < due->due) &&
-            Matches(MSG{t.hwnd, WM_TIMER, 0, 0, 0, {}}, filter, min, max)) {
+    for (Timer& t : q.timers)
+        if (t.due <= now && (!due || t.due < due->due) &&
+            Matches(MSG{t.hwnd, WM_TIMER, 0, 0, 0, {}}, filter, min, max))
             due = &t;
-            truly = reached;
-        }
-    }
     if (!due)
         return false;
     out = MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), GetTickCount(), POINT{0, 0}};
     if (remove) {
-        if (truly)
-            q.timerWake = now;
-        // Far behind, it starts afresh rather than catching up in a burst.
+        // Far behind (the thread was busy), it starts afresh rather than catching up in a burst.
         const Clock::time_point next = due->due + Period(*due);
-        due->due = next - Slack(*due) > now ? next : now + Period(*due);
+        due->due = next > now ? next : now + Period(*due);
     }
     return true;
 }
@@ -190,10 +184,18 @@ std::optional<Clock::time_point> NextDeadline(ThreadQueue& q)
 {
     std::lock_guard lock(q.mutex);
     std::optional<Clock::time_point> deadline = InputDeadline();
+    if (q.timers.empty())
+        return deadline;
+    // The wake-up comes at the last time a timer falls due before any other
+    // timer would be later than its slack allows; alone, a timer is on time.
+    Clock::time_point latest = Clock::time_point::max();
     for (const Timer& t : q.timers)
-        if (!deadline || t.due < *deadline)
-            deadline = t.due;
-    return deadline;
+        latest = std::min(latest, t.due + Slack(t));
+    Clock::time_point wake = Clock::time_point::min();
+    for (const Timer& t : q.timers)
+        if (t.due <= latest)
+            wake = std::max(wake, t.due);
+    return deadline ? std::min(*deadline, wake) : wake;
 }
 
 // A message just looked at without taking it was found after the display's

@@ -109,9 +109,6 @@ struct ThreadQueue {
     bool quit = false;
     int quitCode = 0;
     bool signaled = false;               // something to look at: paint, timer, tracking
-    // When the last timer that was truly due came out; timers near their time
-    // come out with it (coalescing).
-    Clock::time_point timerWake{};
     UINT_PTR nextTimerId = 1;
 };
 

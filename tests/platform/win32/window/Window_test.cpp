@@ -215,10 +215,11 @@ TEST_F(WindowTest, TimersWithPointerIdsZeroPeriodsAndProceduresFireInsideNestedL
     EXPECT_EQ(procCalls, before);
 }
 
-TEST_F(WindowTest, TimersNearTheirTimeComeOutWithTheOneThatWokeTheThread)
+TEST_F(WindowTest, TimersDueCloseTogetherComeOutOnOneWakeUp)
 {
     HWND hwnd = Make(WS_POPUP, 0, 0, 10, 10);
-    // Due at 100 ms; 20 ms later, within a quarter of its period; long after.
+    // Due at 100 and 120 ms: the first may wait a quarter of its period for the
+    // second, and one wake-up brings both. The third is due long after.
     SetTimer(hwnd, 1, 100, nullptr);
     SetTimer(hwnd, 2, 120, nullptr);
     SetTimer(hwnd, 3, 1000, nullptr);
@@ -231,8 +232,8 @@ TEST_F(WindowTest, TimersNearTheirTimeComeOutWithTheOneThatWokeTheThread)
     EXPECT_EQ(m.wParam, 2u);
     EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) << "the far one waits for its time";
 
-    // Run early, each keeps its cadence: over 1.2 s the 120 ms timer still runs
-    // about ten times, however often the 100 ms one takes it along.
+    // Each keeps its cadence: over 1.2 s they still run about twelve and ten
+    // times, however often they come out together.
     int counts[4] = {};
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
     while (std::chrono::steady_clock::now() < end)
