@@ -189,15 +189,6 @@ public:
         return StatCpuSeconds("/proc/" + std::to_string(m_pid) + "/task/" + std::to_string(m_pid) + "/stat");
     }
 
-    // For a second start, which hands its command line to the first and ends:
-    // true when it ended within 10 s.
-    bool WaitEnd()
-    {
-        for (int i = 0; i < 200 && Alive(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return !Alive();
-    }
-
     bool Alive()
     {
         if (m_pid > 0 && !m_ended && waitpid(m_pid, nullptr, WNOHANG) == m_pid)
@@ -460,8 +451,9 @@ void BM_IdleResidentMemory(benchmark::State& state)
 }
 BENCHMARK(BM_IdleResidentMemory)->Iterations(3)->Unit(benchmark::kSecond);
 
-// An MP3 of 40 s given on the command line and played; the CPU of the whole
-// process over 20 s once the first 2 s of playback are behind it.
+// An MP3 of 40 s given on the command line, which plays it with the built-in
+// skin's spectrum analyzer shown; the CPU of the whole process over 20 s once
+// the first 3 s are behind it.
 void BM_PlayingMp3Cpu(benchmark::State& state)
 {
     const std::string mp3 = media::Mp3Of(media::Wav("music.wav", "40 pinknoise vol 0.5"), "music.mp3");
@@ -472,15 +464,9 @@ void BM_PlayingMp3Cpu(benchmark::State& state)
             state.SkipWithError("no first frame within 10 s");
             return;
         }
-        // Play as a user would once the song is in the list: a second start
-        // hands "-play" over to the first.
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        Player play(folders.home.Path().string(), folders.runtime.Path().string(), {"-play"});
-        if (!play.WaitEnd()) {
-            state.SkipWithError("the second start did not end");
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        // A song given on the command line starts by itself (a "-play" handed
+        // over now would pause it).
+        std::this_thread::sleep_for(std::chrono::seconds(3));
         const double wakeBefore = player.Wakeups();
         const double cpuBefore = player.CpuSeconds();
         const double mainBefore = player.MainThreadCpuSeconds();

@@ -9,6 +9,7 @@
 
 #include "platform/win32/window/WindowSystem.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDropEvent>
 #include <QIcon>
@@ -86,8 +87,9 @@ POINT Screen(const QPointF& global) { return POINT{static_cast<LONG>(global.x())
 
 }  // namespace
 
-DisplayWindow::DisplayWindow(HWND hwnd, const X11Desktop* desktop) : m_hwnd(hwnd), m_desktop(desktop)
+DisplayWindow::DisplayWindow(HWND hwnd, const X11Desktop* desktop) : m_hwnd(hwnd), m_desktop(desktop), m_store(this)
 {
+    setSurfaceType(QSurface::RasterSurface);
     if (const win::Window* w = win::Lookup(hwnd); w && (w->exStyle & WS_EX_LAYERED)) {
         // Layered windows may carry per-pixel alpha: ask for a surface with an alpha channel.
         QSurfaceFormat format = this->format();
@@ -141,14 +143,34 @@ void DisplayWindow::Sync()
         }
         showNormal();
     }
-    update();
+    Present(QRect(QPoint(), size()));
 }
 
-void DisplayWindow::paintEvent(QPaintEvent* event)
+void DisplayWindow::Present(const QRegion& region)
+{
+    if (region.isEmpty())
+        return;
+    if (m_pending.isEmpty())
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+    m_pending |= region;
+}
+
+void DisplayWindow::exposeEvent(QExposeEvent*)
+{
+    // The whole window: a part newly shown may lie outside the region Qt names.
+    Render(QRect(QPoint(), size()));
+}
+
+void DisplayWindow::Render(const QRegion& wanted)
 {
     const win::Window* w = win::Lookup(m_hwnd);
-    if (!w || !w->backing)
+    if (!w || !w->backing || !isExposed())
         return;
+    const QRegion region = wanted & QRect(QPoint(), size());
+    if (region.isEmpty())
+        return;
+    if (m_store.size() != size())
+        m_store.resize(size());
     const gdi::BitmapObject& b = *w->backing;
     QImage picture(b.bits, b.width, b.height, b.stride,
                    w->perPixelAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
@@ -163,10 +185,15 @@ void DisplayWindow::paintEvent(QPaintEvent* event)
                     row[x] = 0;
         }
     }
-    QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : event->region())
-        painter.drawImage(r.topLeft(), picture, r);
+    m_store.beginPaint(region);
+    {
+        QPainter painter(m_store.paintDevice());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : region)
+            painter.drawImage(r.topLeft(), picture, r);
+    }
+    m_store.endPaint();
+    m_store.flush(region);
 }
 
 void DisplayWindow::Mouse(QMouseEvent* event, bool down)
@@ -244,9 +271,15 @@ bool DisplayWindow::event(QEvent* event)
         event->ignore();
         PostMessageA(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return true;
+    case QEvent::UpdateRequest: {
+        const QRegion pending = m_pending;
+        m_pending = QRegion();
+        Render(pending);
+        return true;
+    }
     default: break;
     }
-    return QRasterWindow::event(event);
+    return QWindow::event(event);
 }
 
 }  // namespace quorix::qt

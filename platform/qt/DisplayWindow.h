@@ -1,17 +1,21 @@
 #pragma once
 // One top-level window of ours on the screen: frameless, placed where our window
 // manager says, painted from the window's backing bitmap through its region, and
-// feeding the input it receives back as messages.
+// feeding the input it receives back as messages. It keeps its own backing store:
+// a presented part goes to the screen on the loop's next turn, without the timer
+// a Qt update request waits for (a wake-up of its own per frame of an effect).
 
 #include "platform/win32/Types.h"
 
-#include <QRasterWindow>
+#include <QBackingStore>
+#include <QRegion>
+#include <QWindow>
 
 namespace quorix::qt {
 
 class X11Desktop;
 
-class DisplayWindow : public QRasterWindow {
+class DisplayWindow : public QWindow {
 public:
     // desktop: the X11 desktop's conventions, null elsewhere.
     DisplayWindow(HWND hwnd, const X11Desktop* desktop);
@@ -19,9 +23,12 @@ public:
     HWND Handle() const { return m_hwnd; }
     // Takes over position, size, visibility, shape, layering and window kind.
     void Sync();
+    // Shows this part of the backing bitmap (window coordinates) on the loop's
+    // next turn; parts presented meanwhile go out together.
+    void Present(const QRegion& region);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void exposeEvent(QExposeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -34,6 +41,11 @@ protected:
 private:
     void Mouse(QMouseEvent* event, bool down);
     void Key(QKeyEvent* event, bool down);
+    // Copies the part from the backing bitmap and flushes it to the screen now.
+    void Render(const QRegion& region);
+
+    QBackingStore m_store;
+    QRegion m_pending;
 
     HWND m_hwnd;
     const X11Desktop* m_desktop;

@@ -98,7 +98,7 @@ void QtDisplay::WindowDestroyed(HWND top)
 void QtDisplay::Present(HWND top, const QRegion& region)
 {
     if (DisplayWindow* window = Find(top); window && window->isVisible())
-        window->update(region);
+        window->Present(region);
 }
 
 void QtDisplay::Wait(DWORD timeoutMs)

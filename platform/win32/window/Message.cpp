@@ -114,6 +114,14 @@ bool NextPaint(MSG& out, HWND filter, UINT min, UINT max)
     return false;
 }
 
+Clock::duration Period(const Timer& t) { return std::chrono::milliseconds(std::max(t.period, kMinimumPeriod)); }
+
+// Timers coalesce, as a system's do: the thread may sleep past a timer's time
+// by up to a quarter of its period when another timer falls due within that
+// time, and both come out on one wake-up. A timer never comes out early, and
+// it keeps its cadence, so it runs as often as before.
+Clock::duration Slack(const Timer& t) { return Period(t) / 4; }
+
 bool NextTimer(ThreadQueue& q, MSG& out, HWND filter, UINT min, UINT max, bool remove)
 {
     std::lock_guard lock(q.mutex);
@@ -126,8 +134,11 @@ bool NextTimer(ThreadQueue& q, MSG& out, HWND filter, UINT min, UINT max, bool r
     if (!due)
         return false;
     out = MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), GetTickCount(), POINT{0, 0}};
-    if (remove)
-        due->due = now + std::chrono::milliseconds(std::max(due->period, kMinimumPeriod));
+    if (remove) {
+        // Far behind (the thread was busy), it starts afresh rather than catching up in a burst.
+        const Clock::time_point next = due->due + Period(*due);
+        due->due = next > now ? next : now + Period(*due);
+    }
     return true;
 }
 
@@ -173,16 +184,30 @@ std::optional<Clock::time_point> NextDeadline(ThreadQueue& q)
 {
     std::lock_guard lock(q.mutex);
     std::optional<Clock::time_point> deadline = InputDeadline();
+    if (q.timers.empty())
+        return deadline;
+    // The wake-up comes at the last time a timer falls due before any other
+    // timer would be later than its slack allows; alone, a timer is on time.
+    Clock::time_point latest = Clock::time_point::max();
     for (const Timer& t : q.timers)
-        if (!deadline || t.due < *deadline)
-            deadline = t.due;
-    return deadline;
+        latest = std::min(latest, t.due + Slack(t));
+    Clock::time_point wake = Clock::time_point::min();
+    for (const Timer& t : q.timers)
+        if (t.due <= latest)
+            wake = std::max(wake, t.due);
+    return deadline ? std::min(*deadline, wake) : wake;
 }
+
+// A message just looked at without taking it was found after the display's
+// turn: taking it next gives the display no second turn (a poll of its own),
+// so the loop takes the message it saw.
+thread_local bool t_peekedAfterDisplay = false;
 
 bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wait)
 {
     ThreadQueue& q = CurrentQueue();
-    bool displayServed = false;
+    bool displayServed = remove && t_peekedAfterDisplay;
+    t_peekedAfterDisplay = false;
     for (;;) {
         ProcessSent(q);
         {
@@ -217,6 +242,7 @@ bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wa
         }
         if (NextPaint(*out, filter, min, max) || NextTimer(q, *out, filter, min, max, remove)) {
             t_messageTime = out->time;
+            t_peekedAfterDisplay = !remove && displayServed;
             return true;
         }
         if (!wait)

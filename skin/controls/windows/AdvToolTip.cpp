@@ -56,10 +56,15 @@ BOOL CAdvToolTip::Create(CWnd* owner, const CString& text, BYTE fadeOutOnLeave)
 
 void CAdvToolTip::SetText(const CString& text, bool redrawNow)
 {
-    m_text = text;
-    const SIZE size = MeasureText(text, m_font.GetFont());
-    m_textWidth = static_cast<int>(size.cx);
-    m_textHeight = static_cast<int>(size.cy);
+    // Bars set their tip on every tick while a song plays; measuring the same
+    // text in the same font again costs more than everything else here.
+    if (m_measureDue || text != m_text) {
+        m_text = text;
+        const SIZE size = MeasureText(text, m_font.GetFont());
+        m_textWidth = static_cast<int>(size.cx);
+        m_textHeight = static_cast<int>(size.cy);
+        m_measureDue = false;
+    }
     const int width = m_textWidth + m_marginLeft + m_marginRight;
     const int height = m_textHeight + m_marginTop + m_marginBottom;
     if (width != m_width || height != m_height) {
@@ -100,6 +105,7 @@ void CAdvToolTip::SetColor(int slot, COLORREF color)
 void CAdvToolTip::SetFontSize(int tenthsOfPoint)
 {
     m_font.SetSize(std::max(tenthsOfPoint, 9));
+    m_measureDue = true;
     SetText(m_text, false);
     Update();
 }

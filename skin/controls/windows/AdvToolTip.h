@@ -68,5 +68,6 @@ private:
     int m_marginBottom = 0;
     int m_textWidth = 0;
     int m_textHeight = 0;
+    bool m_measureDue = true;  // the text's size is not known in the current font
     BYTE m_border = 1;
 };

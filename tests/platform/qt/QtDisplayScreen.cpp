@@ -91,6 +91,38 @@ TEST(QtDisplayScreen, AShapedWindowShowsItsPixelsOnlyInsideItsRegion)
     DestroyWindow(hwnd);
 }
 
+TEST(QtDisplayScreen, DrawingReachesTheScreenOnTheLoopsNextTurn)
+{
+    quorix::qt::QtDisplay* display = ScreenDisplay();
+    if (!display)
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Red;
+    wc.lpszClassName = "Quorix_ScreenTurn_WndClass";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "Quorix_ScreenTurn_WndClass", "", WS_POPUP, 200, 50, 60, 60, nullptr,
+                               nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    PumpFor(500);
+    const auto pixel = [](int x, int y) {
+        return QColor(QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().pixel(0, 0));
+    };
+    ASSERT_EQ(pixel(230, 80), QColor(255, 0, 0));
+
+    // A frame of an effect: drawn outside a paint, shown without waiting for a timer.
+    HDC dc = GetDC(hwnd);
+    const RECT part{20, 20, 40, 40};
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(dc, &part, blue);
+    DeleteObject(blue);
+    ReleaseDC(hwnd, dc);
+    display->Wait(0);
+    EXPECT_EQ(pixel(230, 80), QColor(0, 0, 255));
+    EXPECT_EQ(pixel(205, 55), QColor(255, 0, 0)) << "only the drawn part changed";
+    DestroyWindow(hwnd);
+}
+
 // A client of our own on the same server, standing in for a window manager,
 // a compositing manager and another program.
 class OtherClient {

@@ -215,6 +215,39 @@ TEST_F(WindowTest, TimersWithPointerIdsZeroPeriodsAndProceduresFireInsideNestedL
     EXPECT_EQ(procCalls, before);
 }
 
+TEST_F(WindowTest, TimersDueCloseTogetherComeOutOnOneWakeUp)
+{
+    HWND hwnd = Make(WS_POPUP, 0, 0, 10, 10);
+    // Due at 100 and 120 ms: the first may wait a quarter of its period for the
+    // second, and one wake-up brings both. The third is due long after.
+    SetTimer(hwnd, 1, 100, nullptr);
+    SetTimer(hwnd, 2, 120, nullptr);
+    SetTimer(hwnd, 3, 1000, nullptr);
+    MSG m;
+    ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(m.wParam, 1u);
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) << "the near one comes along without a wait of its own";
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_TIMER));
+    EXPECT_EQ(m.wParam, 2u);
+    EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) << "the far one waits for its time";
+
+    // Each keeps its cadence: over 1.2 s they still run about twelve and ten
+    // times, however often they come out together.
+    int counts[4] = {};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
+    while (std::chrono::steady_clock::now() < end)
+        if (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE) && m.message == WM_TIMER && m.wParam <= 3)
+            ++counts[m.wParam];
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GE(counts[1], 9);
+    EXPECT_LE(counts[1], 13);
+    EXPECT_GE(counts[2], 7);
+    EXPECT_LE(counts[2], 11);
+    EXPECT_EQ(counts[3], 1);
+}
+
 TEST_F(WindowTest, InvalidRegionsBecomePaintsThatDrawIntoTheBackingBitmapClippedByChildren)
 {
     HWND top = Make(WS_POPUP | WS_CLIPCHILDREN, 0, 0, 40, 20);

@@ -104,6 +104,12 @@ TEST_F(AdvToolTipTest, SizesAndColoursFollowTextStyleAndSlots)
     tip.SetFontSize(5);
     EXPECT_EQ(tip.GetSize().cx, nine.cx) << "5 counts as 9";
     tip.SetFontSize(85);
+    const SIZE large = tip.GetSize();
+    EXPECT_GT(large.cx, nine.cx) << "the same text is measured anew in a new font";
+    tip.SetText("Some longer tip", false);
+    EXPECT_GT(tip.GetSize().cx, large.cx);
+    tip.SetText("Some tip", false);
+    EXPECT_EQ(tip.GetSize().cx, large.cx);
 
     tip.SetColor(2, RGB(0, 0, 200));
     EXPECT_EQ(tip.GetColor(3), RGB(0, 0, 200));
