@@ -39,23 +39,30 @@ inline void Setting(const char* path, int kind, int value)
         setting.SetFirstInt(value);
 }
 
-// 50,000 copies of a tagged two-second mp3 (the probe reads the headers and
-// the tags, not the audio) and the M3U that lists them.
-inline std::string MakeCollection()
+// Copies of a tagged two-second mp3 (the probe reads the headers and the
+// tags, not the audio) in a folder of the given name, and the M3U of that
+// name beside it that lists them.
+inline std::string MakeSongs(int count, const std::string& name)
 {
     const std::string source = media::Mp3Of(media::Wav("tone.wav", "2 sine 440 vol 0.5"), "tone.mp3");
     WriteId3Tags(source.c_str(), "Song title", "Some Band", "An Album", "2004", "3/12");
-    const std::filesystem::path folder = media::Folder() / "collection";
+    const std::filesystem::path folder = media::Folder() / name;
     std::filesystem::create_directories(folder);
-    const std::filesystem::path list = media::Folder() / "collection.m3u";
+    const std::filesystem::path list = media::Folder() / (name + ".m3u");
     std::ofstream m3u(list);
     m3u << "#EXTM3U\n";
-    for (int i = 0; i < M3U_ENTRIES; ++i) {
-        const std::string name = "Some Band - Song title " + std::to_string(i) + ".mp3";
-        std::filesystem::copy_file(source, folder / name);
-        m3u << "#EXTINF:2,Some Band - Song title " << i << "\ncollection/" << name << "\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string file = "Some Band - Song title " + std::to_string(i) + ".mp3";
+        std::filesystem::copy_file(source, folder / file, std::filesystem::copy_options::overwrite_existing);
+        m3u << "#EXTINF:2,Some Band - Song title " << i << "\n" << name << "/" << file << "\n";
     }
     return list.string();
+}
+
+// The 50,000 songs of the loading benchmarks.
+inline std::string MakeCollection()
+{
+    return MakeSongs(M3U_ENTRIES, "collection");
 }
 
 inline const std::string& Collection()

@@ -3,8 +3,10 @@
 // of its own (so that a player somebody else runs is no first instance of
 // ours), and only the X server and /proc are read:
 //   - from launch until the main window's pixels are on the X server (read
-//     back from the server): at most 0.20 s;
-//   - resident memory while the main window idles: at most 40 MB;
+//     back from the server): at most 0.20 s, the median and the best of
+//     QUORIX_BENCH_LAUNCHES launches (15), with a program folder of a first
+//     start and with one that keeps a playlist of 1,000 songs;
+//   - resident memory 5 s after the main window's first frame: at most 40 MB;
 //   - idle with no songs: at most 15 wake-ups a second and 0.3 % of a core;
 //   - playing an MP3 with the main window shown: at most 25 wake-ups a
 //     second and 1 % of one core;
@@ -53,6 +55,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using quorix::test::TemporaryFolder;
 
+// The program measured: the release build's, or another build named by
+// QUORIX_BENCH_EXECUTABLE (to set two builds side by side in one run).
+std::string Executable()
+{
+    const char* other = std::getenv("QUORIX_BENCH_EXECUTABLE");
+    return other && *other ? other : QUORIX_EXECUTABLE;
+}
+
+// The number of launches of a start-up measure: QUORIX_BENCH_LAUNCHES, or 15.
+int Launches()
+{
+    const char* text = std::getenv("QUORIX_BENCH_LAUNCHES");
+    const int launches = text ? std::atoi(text) : 0;
+    return launches > 0 ? launches : 15;
+}
+
 // The player, started in a folder given by the caller and ended by SIGTERM.
 class Player {
 public:
@@ -61,7 +79,7 @@ public:
         int marker[2];
         if (pipe2(marker, O_CLOEXEC) != 0)
             return;
-        arguments.insert(arguments.begin(), QUORIX_EXECUTABLE);
+        arguments.insert(arguments.begin(), Executable());
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
@@ -361,45 +379,84 @@ void LoadAverage(benchmark::State& state)
 }
 
 // From launch until the main window's picture can be read back from the X
-// server; the program's own first-frame line is shown beside it.
-void BM_StartToPixelsOnXServer(benchmark::State& state)
+// server, over N launches in the given program folder; the program's own
+// first-frame line is shown beside it.
+void StartToPixels(benchmark::State& state, const Folders& folders)
 {
     XServer server;
     if (!server.IsOpen()) {
         state.SkipWithError("needs an X server (DISPLAY)");
         return;
     }
-    Folders folders;
     std::vector<double> times;
     std::vector<double> signalled;
     for (auto _ : state) {
-        Player player(folders.home.Path().string(), folders.runtime.Path().string(), {});
-        double seconds = -1;
-        while (player.Alive() && player.Seconds() < 10) {
-            if (server.ShowsPicture(player.Pid())) {
-                seconds = player.Seconds();
-                break;
+        for (int launch = 0; launch < Launches(); ++launch) {
+            Player player(folders.home.Path().string(), folders.runtime.Path().string(), {});
+            double seconds = -1;
+            while (player.Alive() && player.Seconds() < 10) {
+                if (server.ShowsPicture(player.Pid())) {
+                    seconds = player.Seconds();
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (seconds < 0) {
+                state.SkipWithError("no picture on the X server within 10 s");
+                return;
+            }
+            times.push_back(seconds);
+            signalled.push_back(player.WaitFirstFrame());
         }
-        if (seconds < 0) {
-            state.SkipWithError("no picture on the X server within 10 s");
-            return;
-        }
-        state.SetIterationTime(seconds);
-        times.push_back(seconds);
-        signalled.push_back(player.WaitFirstFrame());
     }
     // On a shared machine the mean follows the other load: the median and the
     // best start say more of the program.
     std::sort(times.begin(), times.end());
     std::sort(signalled.begin(), signalled.end());
+    state.SetIterationTime(times[times.size() / 2]);
+    state.counters["launches"] = static_cast<double>(times.size());
     state.counters["median_ms"] = 1000 * times[times.size() / 2];
     state.counters["best_ms"] = 1000 * times.front();
     state.counters["own_signal_median_ms"] = 1000 * signalled[signalled.size() / 2];
     LoadAverage(state);
 }
-BENCHMARK(BM_StartToPixelsOnXServer)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// A first start: the program folder holds only what that start wrote.
+void BM_StartToPixelsOnXServer(benchmark::State& state)
+{
+    Folders folders;
+    StartToPixels(state, folders);
+}
+BENCHMARK(BM_StartToPixelsOnXServer)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A start with a saved playlist of 1,000 songs, which the main window's
+// playlist shows.
+void BM_StartToPixelsWith1000Songs(benchmark::State& state)
+{
+    constexpr int kSongs = 1000;
+    const std::string list = quorix::bench::MakeSongs(kSongs, "songs-1000");
+    Folders folders;
+    const std::filesystem::path saved = folders.home.Path() / "Quorix.xpl";
+    {
+        // The playlist is loaded once and kept by the program's end.
+        Player load(folders.home.Path().string(), folders.runtime.Path().string(), {"-replace=" + list});
+        load.WaitFirstFrame();
+        // The default pacing: 5 ms a song.
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+    }
+    std::ifstream in(saved, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    int songs = 0;
+    for (size_t at = text.find("An Album"); at != std::string::npos; at = text.find("An Album", at + 1))
+        ++songs;
+    state.counters["saved_songs"] = songs;
+    if (songs < kSongs) {
+        state.SkipWithError("the saved playlist lacks songs");
+        return;
+    }
+    StartToPixels(state, folders);
+}
+BENCHMARK(BM_StartToPixelsWith1000Songs)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The main window shown with an empty playlist, nothing playing: wake-ups
 // and CPU over 10 s, from 3 s after its start.
@@ -422,7 +479,7 @@ void BM_IdleWakeupsAndCpu(benchmark::State& state)
 BENCHMARK(BM_IdleWakeupsAndCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 // The main window shown with the built-in skin and an empty playlist, left
-// alone for 3 s after its first frame.
+// alone for 5 s after its first frame.
 void BM_IdleResidentMemory(benchmark::State& state)
 {
     Folders folders;
@@ -433,7 +490,7 @@ void BM_IdleResidentMemory(benchmark::State& state)
             state.SkipWithError("no first frame within 10 s");
             return;
         }
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::this_thread::sleep_for(std::chrono::seconds(5));
         auto status = player.Status();
         rss = std::max(rss, status["VmRSS"]);
         anon = std::max(anon, status["RssAnon"]);

@@ -23,6 +23,9 @@ public:
     explicit CxImage(DWORD imagetype = CXIMAGE_FORMAT_UNKNOWN);
     CxImage(const CxImage& src, bool copypixels = true, bool copyselection = true, bool copyalpha = true);
     CxImage& operator=(const CxImage& src);
+    // Hands the pixels over without copying them.
+    CxImage(CxImage&& src) noexcept = default;
+    CxImage& operator=(CxImage&& src) noexcept = default;
     ~CxImage();
 
     // The version text the start-up checks.

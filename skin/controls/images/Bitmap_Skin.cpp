@@ -6,6 +6,7 @@
 #include "runtime/files/PathUtils.h"
 #include "skin/controls/SkinControlsServices.h"
 #include "skin/controls/images/SkinResourceImages.h"
+#include "skin/controls/images/SkinResourcesAhead.h"
 
 namespace {
 
@@ -96,11 +97,13 @@ void CBitmap_Skin::LoadResource(UINT id, const CString& name, long frame)
     if (const CxImage* kept = SkinResourceImages::Find(id, frame)) {
         m_image = *kept;
     } else {
-        m_image.SetFrame(frame);
-        const HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(id), "Skin");
-        if (!resource || !m_image.LoadResource(resource, CXIMAGE_FORMAT_UNKNOWN, nullptr)) {
-            m_image.Destroy();
-            return;
+        if (!SkinResourcesAhead::Take(id, frame, m_image)) {
+            m_image.SetFrame(frame);
+            const HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCEA(id), "Skin");
+            if (!resource || !m_image.LoadResource(resource, CXIMAGE_FORMAT_UNKNOWN, nullptr)) {
+                m_image.Destroy();
+                return;
+            }
         }
         SkinResourceImages::Keep(id, frame, m_image);
     }

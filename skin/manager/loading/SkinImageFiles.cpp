@@ -49,6 +49,18 @@ const SkinImageFile& GetSkinImageFile(SkinImage image)
     return kFiles[image];
 }
 
+std::vector<UINT> BuiltInMainWindowResources()
+{
+    std::vector<UINT> resources;
+    for (const SkinImage image : {SkinImage_MainMapPanels, SkinImage_MainMapControls})
+        resources.push_back(kFiles[image].resource);
+    for (int image = SkinImage_MainBase; image <= SkinImage_MainButtonT2Pressed; ++image)
+        resources.push_back(kFiles[image].resource);
+    for (const UINT bar : BuiltInBarResources())
+        resources.push_back(bar);
+    return resources;
+}
+
 bool LoadSkinImage(CBitmap_Skin& image, SkinImage which, const SkinImageSource& source, CStringArray& errors)
 {
     const SkinImageFile& file = kFiles[which];

@@ -6,6 +6,8 @@
 #include "platform/mfc/Afx.h"
 #include "platform/mfc/collections/StringArray.h"
 
+#include <vector>
+
 class CBitmap_Skin;
 
 enum SkinImage {
@@ -63,3 +65,9 @@ struct SkinImageSource {
 // Loads the image; a failure adds "General - Failed to load File: [...]" to
 // the errors and returns false.
 bool LoadSkinImage(CBitmap_Skin& image, SkinImage which, const SkinImageSource& source, CStringArray& errors);
+
+// The built-in skin's resources that the main window's build reads, in the
+// order it reads them: its images, then those of its bars.
+std::vector<UINT> BuiltInMainWindowResources();
+// The bars' part of them (defined beside the bar loader).
+std::vector<UINT> BuiltInBarResources();

@@ -5,6 +5,7 @@
 #include "runtime/text/Conversions.h"
 #include "runtime/drawing/RectUtils.h"
 #include "skin/controls/images/Bitmap_Skin_Map.h"
+#include "skin/manager/loading/SkinImageFiles.h"
 #include "skin/manager/loading/SkinLoadMessage.h"
 #include "skin/manager/loading/SkinMapColors.h"
 #include "skin/manager/elements/SkinProgbar.h"
@@ -29,6 +30,19 @@ constexpr BarInfo kBars[] = {
     {"volume", 714, 715, 716},
     {"seek", 717, 718, 719},
 };
+
+}  // namespace
+
+std::vector<UINT> BuiltInBarResources()
+{
+    std::vector<UINT> resources;
+    for (const BarInfo& bar : kBars)
+        for (const int resource : {bar.image, bar.valuemap, bar.overlay})
+            resources.push_back(static_cast<UINT>(resource));
+    return resources;
+}
+
+namespace {
 
 class BarLoader {
 public:

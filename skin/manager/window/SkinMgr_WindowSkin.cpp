@@ -8,10 +8,12 @@
 #include "runtime/RuntimeServices.h"
 #include "runtime/tasks/Stopwatch.h"
 #include "skin/controls/images/Bitmap_Skin_Map.h"
+#include "skin/controls/images/SkinResourcesAhead.h"
 #include "platform/win32/gdi/GdiRect.h"
 #include "skin/manager/layers/LayerList.h"
 #include "skin/manager/loading/SkinElementNames.h"
 #include "skin/manager/loading/SkinFolders.h"
+#include "skin/manager/loading/SkinImageFiles.h"
 #include "skin/manager/loading/SkinLoadMessage.h"
 #include "skin/manager/elements/SkinMainButton.h"
 #include "skin/manager/loading/SkinMapCheck.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
@@ -125,6 +128,11 @@ void CSkinMgr::FallBackFromWindow(SkinnedWindowRecord& record)
 void CSkinMgr::BuildMainSkin(SkinnedWindowRecord& record)
 {
     const SkinImageSource source = GetImageSource();
+    // The built-in skin's pictures are decoded on a few threads at once while
+    // the build takes them in turn.
+    std::optional<SkinResourcesAhead> ahead;
+    if (source.builtIn)
+        ahead.emplace(BuiltInMainWindowResources());
     CStringArray& errors = record.m_Errors;
     CBitmap_Skin_Map panelMap;
     CBitmap_Skin_Map controlMap;
