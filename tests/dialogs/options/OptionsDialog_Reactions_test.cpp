@@ -12,6 +12,8 @@
 #include "runtime/language/LanguageMgr.h"
 #include "skin/controls/SkinControlsServices.h"
 #include "tests/app/SkinBoxAnswers.h"
+#include "tests/skin/manager/BuiltinSkinFolder.h"
+#include "skin/manager/SkinMgr.h"
 
 #include <filesystem>
 #include <fstream>
@@ -187,6 +189,45 @@ TEST_F(OptionsReactionsTest, ChoosingAnotherLanguageSavesLoadsItAndReopensTheDia
         }),
     });
     EXPECT_FALSE(unfinished);
+}
+
+TEST_F(OptionsReactionsTest, ChangingToASecondSkinLoadsItAndReopensTheDialogInIt)
+{
+    // The built-in skin again, under another name.
+    quorix::test::WriteBuiltinSkin(quorix::test::Home() / "skins" / "second",
+                                   quorix::test::ReplaceFirst(quorix::test::BuiltinSkinText(), "\"Default (new)\"",
+                                                              "\"Second\""));
+    RunStages({
+        OpenOptions(),
+        WhenOpen([](COptionsDialog& d) {
+            Click(d.GetButton(12));
+            CSkinListbox& list = d.GetList(3);
+            ASSERT_EQ(list.GetCount(), 2);
+            EXPECT_STREQ(list.GetItemText(1), "Second");
+            EXPECT_EQ(list.GetSel(), 0) << "the built-in skin is in use";
+            list.SetCursor(1);
+            d.OnListActivate(3);
+            ASSERT_TRUE(d.GetButton(32).IsEnabled());
+            Click(d.GetButton(32));
+            EXPECT_TRUE(d.GetReopen());
+            EXPECT_EQ(d.GetSkinToLoad(), 0);
+        }),
+        // The dialog opens again once the second skin is loaded.
+        {[] { return GSkinMgr->GetCurrentSkinIndex() == 0 && COptionsDialog::GetOpen() &&
+                     ::IsWindowVisible(COptionsDialog::GetOpen()->m_hWnd); },
+         [] {
+             COptionsDialog& d = *COptionsDialog::GetOpen();
+             EXPECT_EQ(d.GetList(3).GetSel(), 1) << "the second skin is in use";
+             EXPECT_EQ(d.GetCurrentCategory(), 12) << "on the page it closed on";
+             Click(d.GetButton(3));
+         }},
+        WhenClosed([] {
+            EXPECT_EQ(GSkinMgr->GetCurrentSkinIndex(), 0) << "Cancel leaves the skin";
+        }),
+    });
+    EXPECT_FALSE(unfinished);
+    EXPECT_STREQ(g_ConfigSettings.GetValue("quorix_cfg/skin_mgr:skin").GetVariant(0).GetCString(), "second")
+        << "remembered for the next start";
 }
 
 TEST_F(OptionsReactionsTest, FormattersAreCreatedEditedCheckedMovedDeletedAndStored)
