@@ -122,8 +122,8 @@ void BM_SaveEveryPage(benchmark::State& state)
 }
 BENCHMARK(BM_SaveEveryPage)->Unit(benchmark::kMillisecond);
 
-// One keystroke in the formatter editor's group-head field until its preview
-// and nesting line are up to date.
+// One keystroke in the formatter editor's group-head field until every window
+// it touched (the field, the caption's preview, the nesting lines) repainted.
 void BM_FormatterKeystroke(benchmark::State& state)
 {
     Program program;
@@ -136,7 +136,7 @@ void BM_FormatterKeystroke(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         field.SetText(base + (round++ % 2 ? "x" : "y"));
-        ::UpdateWindow(editor.m_hWnd);
+        Compose();
     }
     editor.DestroyWindow();
 }

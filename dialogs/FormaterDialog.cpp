@@ -126,7 +126,23 @@ void CFormaterDialog::OnFormatChange(int part)
     m_sample.TitleFormat_Format(format, sample);
     m_captions[static_cast<size_t>(part)].SetText(Text(kCaptionKeys[part]) + " " + sample);
     m_dirty = false;
-    Invalidate(FALSE);
+    InvalidateTokenLines(part);
+}
+
+RECT CFormaterDialog::TokenLinesArea(int part) const
+{
+    // The text column under the field, down to what stands below it; the
+    // caption repaints itself and nothing else changed.
+    const RECT field = m_fields[static_cast<size_t>(part)].GetRect();
+    const DWORD margins = m_fields[static_cast<size_t>(part)].GetMargins();
+    const int bottom = part == 1 ? m_captions[2].GetRect().top : m_buttons[0].GetRect().top;
+    return RECT{field.left + LOWORD(margins), field.bottom, field.right - HIWORD(margins), bottom};
+}
+
+void CFormaterDialog::InvalidateTokenLines(int part)
+{
+    const RECT area = TokenLinesArea(part);
+    InvalidateRect(&area, FALSE);
 }
 
 LRESULT CFormaterDialog::OnFieldScrolled(WPARAM wParam, LPARAM)
@@ -145,7 +161,8 @@ void CFormaterDialog::OnTimer(UINT_PTR id)
     if (id != kRefreshTimer || !m_dirty)
         return;
     m_dirty = false;
-    Invalidate(FALSE);
+    InvalidateTokenLines(1);
+    InvalidateTokenLines(2);
 }
 
 void CFormaterDialog::OnHelp() { GetDialogsServices().ShowHelp("::/html/GroupingFormater.html"); }

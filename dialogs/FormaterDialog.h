@@ -57,6 +57,9 @@ private:
     void OnFormatChange(int part);
     int FirstCharOffset(int part) const;
     void DrawTokenLine(CDC* dc, const CString& tokens, int offset, int y) const;
+    // Where a format's token lines are drawn (1 group head, 2 song title).
+    RECT TokenLinesArea(int part) const;
+    void InvalidateTokenLines(int part);
     CString Text(const char* key) const;
 
     CString m_strName;

@@ -153,6 +153,9 @@ private:
     int RowUnit();
     void FillCombobox(const OptionControl& row, CSkinCombobox& box);
     void FillList(int index);
+    // One row per visual-effect plug-in, its number as the row's data; the
+    // plug-in drawing now is the selected row.
+    void FillPluginList();
     static void PaintAssociationPage(CDC* dc, DWORD user);
 
     // Saving: the checks, the writes by the control table, the components.

@@ -1,6 +1,9 @@
 #include "dialogs/options/OptionsDialog.h"
 
+#include "components/xvf/PluginMgr.h"
+#include "components/xvf/SkinMgr_XVF.h"
 #include "config/ConfigStores.h"
+#include "dialogs/DialogsServices.h"
 #include "playlist/export/TemplateMgr.h"
 #include "runtime/drawing/ColorUtils.h"
 #include "runtime/text/Conversions.h"
@@ -306,6 +309,7 @@ void COptionsDialog::FillList(int index)
         }
         break;
     }
+    case 1: FillPluginList(); break;
     case 2:
         // A placeholder that is never shown: folder groups the program does not load yet.
         list.AddItem("Default", "2042", TRUE, 0, TRUE);
@@ -327,7 +331,25 @@ void COptionsDialog::FillList(int index)
                 list.AddItem(language->strLanguage, language->strAuthorName, TRUE, 1);
         list.SetSel(GLanguageMgr ? GLanguageMgr->GetCurrentIndex() + 1 : 0);
         break;
-    default: break;  // the visual-effect plug-ins: none are loaded by this program yet
+    default: break;
+    }
+}
+
+void COptionsDialog::FillPluginList()
+{
+    CSkinListbox& list = m_lists[1];
+    PluginMgr* plugins = GetDialogsServices().GetPlugins();
+    for (int i = 0; plugins && i < plugins->GetPluginCount(); ++i) {
+        XVF_Info info{};
+        if (!plugins->GetPluginInfo(i, info))
+            continue;
+        CString text;
+        text.Format("%s v%d.%d", info.name, static_cast<int>(info.version & 0xFFFF), static_cast<int>(info.version >> 16));
+        const int row = list.AddItem(text, "", TRUE, 1);
+        list.SetItemData(row, static_cast<DWORD>(i));
+        const CSkinMgr_XVF* xvf = GSkinMgr ? GSkinMgr->m_pXVFWnd : nullptr;
+        if (xvf && xvf->GetMode() == CSkinMgr_XVF::Mode_Plugin && plugins->GetCurrentPlugin() == i)
+            list.SetCursor(row);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/win32/gdi/GdiApplication.h"
 #include "platform/win32/gdi/GdiDc.h"
 #include "platform/win32/gdi/GdiFont.h"
+#include "platform/win32/gdi/FontOverstrike.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -135,7 +136,8 @@ std::unique_ptr<FontObject> MakeFont(const LOGFONTA& lf)
     QFont glyphFont(font);
     glyphFont.setUnderline(false);
     glyphFont.setStrikeOut(false);
-    object->glyphs = std::make_unique<FontGlyphCache>(glyphFont, tm.tmAscent, tm.tmHeight);
+    object->overstrike = NeedsOverstrike(font);
+    object->glyphs = std::make_unique<FontGlyphCache>(glyphFont, tm.tmAscent, tm.tmHeight, object->overstrike);
     return object;
 }
 

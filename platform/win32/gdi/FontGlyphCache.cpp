@@ -1,5 +1,7 @@
 #include "platform/win32/gdi/FontGlyphCache.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -22,8 +24,8 @@ bool NeedsShaping(char32_t c)
 
 }  // namespace
 
-FontGlyphCache::FontGlyphCache(const QFont& font, int ascent, int height)
-    : m_font(font), m_ascent(ascent), m_height(height)
+FontGlyphCache::FontGlyphCache(const QFont& font, int ascent, int height, bool overstrike)
+    : m_font(font), m_ascent(ascent), m_height(height), m_overstrike(overstrike)
 {
 }
 
@@ -63,11 +65,16 @@ const Glyph& FontGlyphCache::Get(char32_t ch)
             glyph.top = y0 - pad - m_ascent;
             glyph.width = x1 - x0 + 1;
             glyph.height = y1 - y0 + 1;
+            const int strike = m_overstrike ? 1 : 0;
+            glyph.width += strike;
             glyph.coverage.resize(static_cast<size_t>(glyph.width) * static_cast<size_t>(glyph.height));
             for (int y = 0; y < glyph.height; ++y) {
                 const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y0 + y));
-                for (int x = 0; x < glyph.width; ++x)
-                    glyph.coverage[static_cast<size_t>(y * glyph.width + x)] = static_cast<BYTE>(qAlpha(row[x0 + x]));
+                for (int x = 0; x < glyph.width; ++x) {
+                    const int own = x < glyph.width - strike ? qAlpha(row[x0 + x]) : 0;
+                    const int struck = strike && x > 0 ? qAlpha(row[x0 + x - 1]) : 0;
+                    glyph.coverage[static_cast<size_t>(y * glyph.width + x)] = static_cast<BYTE>(std::max(own, struck));
+                }
             }
         }
     }

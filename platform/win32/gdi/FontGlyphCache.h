@@ -25,7 +25,8 @@ struct Glyph {
 
 class FontGlyphCache {
 public:
-    FontGlyphCache(const QFont& font, int ascent, int height);
+    // overstrike: each glyph struck again one pixel to the right (see FontOverstrike.h).
+    FontGlyphCache(const QFont& font, int ascent, int height, bool overstrike);
 
     // Held while glyphs are used: a font may be drawn from more than one thread.
     std::mutex& Mutex() { return m_mutex; }
@@ -37,6 +38,7 @@ private:
     QFont m_font;
     int m_ascent;
     int m_height;
+    bool m_overstrike;
     std::mutex m_mutex;
     std::unordered_map<char32_t, Glyph> m_glyphs;
 };

@@ -66,6 +66,7 @@ struct FontObject : Object {
     QFont font;
     std::unique_ptr<QFontMetrics> metrics;  // made with the font
     TEXTMETRICA textMetrics{};
+    bool overstrike = false;  // bold drawn by striking twice (see FontOverstrike.h)
     std::unique_ptr<FontGlyphCache> glyphs;
 };
 

@@ -115,6 +115,8 @@ void DrawRun(const Canvas& c, const FontObject& font, Run& run, int x, int y, co
         const QImage coverage = RenderCoverage(bounds, antialias, [&](QPainter& p) {
             p.setFont(font.font);
             p.drawText(QPointF(x, y + ascent), run.text);
+            if (font.overstrike)
+                p.drawText(QPointF(x + 1, y + ascent), run.text);
         });
         PaintMask(c, Mask{coverage.constBits(), coverage.width(), coverage.height(), static_cast<int>(coverage.bytesPerLine())},
                   bounds.topLeft(), color, 0xCC, true, area);

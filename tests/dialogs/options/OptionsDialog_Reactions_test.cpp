@@ -1,17 +1,25 @@
 #include "tests/dialogs/options/OptionsAppFixture.h"
 
+#include "app/AppComponentWindows.h"
 #include "components/osd/AlphaSplashMgr.h"
+#include "components/xvf/PluginMgr.h"
+#include "components/xvf/SkinMgr_XVF.h"
 #include "config/ConfigStores.h"
+#include "dialogs/DialogsServices.h"
 #include "dialogs/FormaterDialog.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "platform/win32/gdi/GdiResource.h"
 #include "runtime/language/LanguageMgr.h"
 #include "skin/controls/SkinControlsServices.h"
 #include "tests/app/SkinBoxAnswers.h"
+#include "tests/skin/manager/BuiltinSkinFolder.h"
+#include "skin/manager/SkinMgr.h"
 
 #include <filesystem>
-#include <optional>
 #include <fstream>
+#include <optional>
+#include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -183,6 +191,45 @@ TEST_F(OptionsReactionsTest, ChoosingAnotherLanguageSavesLoadsItAndReopensTheDia
     EXPECT_FALSE(unfinished);
 }
 
+TEST_F(OptionsReactionsTest, ChangingToASecondSkinLoadsItAndReopensTheDialogInIt)
+{
+    // The built-in skin again, under another name.
+    quorix::test::WriteBuiltinSkin(quorix::test::Home() / "skins" / "second",
+                                   quorix::test::ReplaceFirst(quorix::test::BuiltinSkinText(), "\"Default (new)\"",
+                                                              "\"Second\""));
+    RunStages({
+        OpenOptions(),
+        WhenOpen([](COptionsDialog& d) {
+            Click(d.GetButton(12));
+            CSkinListbox& list = d.GetList(3);
+            ASSERT_EQ(list.GetCount(), 2);
+            EXPECT_STREQ(list.GetItemText(1), "Second");
+            EXPECT_EQ(list.GetSel(), 0) << "the built-in skin is in use";
+            list.SetCursor(1);
+            d.OnListActivate(3);
+            ASSERT_TRUE(d.GetButton(32).IsEnabled());
+            Click(d.GetButton(32));
+            EXPECT_TRUE(d.GetReopen());
+            EXPECT_EQ(d.GetSkinToLoad(), 0);
+        }),
+        // The dialog opens again once the second skin is loaded.
+        {[] { return GSkinMgr->GetCurrentSkinIndex() == 0 && COptionsDialog::GetOpen() &&
+                     ::IsWindowVisible(COptionsDialog::GetOpen()->m_hWnd); },
+         [] {
+             COptionsDialog& d = *COptionsDialog::GetOpen();
+             EXPECT_EQ(d.GetList(3).GetSel(), 1) << "the second skin is in use";
+             EXPECT_EQ(d.GetCurrentCategory(), 12) << "on the page it closed on";
+             Click(d.GetButton(3));
+         }},
+        WhenClosed([] {
+            EXPECT_EQ(GSkinMgr->GetCurrentSkinIndex(), 0) << "Cancel leaves the skin";
+        }),
+    });
+    EXPECT_FALSE(unfinished);
+    EXPECT_STREQ(g_ConfigSettings.GetValue("quorix_cfg/skin_mgr:skin").GetVariant(0).GetCString(), "second")
+        << "remembered for the next start";
+}
+
 TEST_F(OptionsReactionsTest, FormattersAreCreatedEditedCheckedMovedDeletedAndStored)
 {
     std::optional<BoxAnswers> boxes;  // made once the program runs: its timer belongs to the program's loop
@@ -277,6 +324,70 @@ TEST_F(OptionsReactionsTest, FormattersAreCreatedEditedCheckedMovedDeletedAndSto
             EXPECT_FALSE(g_ConfigFormater.ValueExists("quorix_grouping/formater/item_08:name")) << "the old ninth is gone";
         }),
     });
+    EXPECT_FALSE(unfinished);
+}
+
+TEST_F(OptionsReactionsTest, ThePluginListShowsEveryPluginAndOpensItsDialogs)
+{
+    // Two plug-ins, the second without dialogs of its own; each call of theirs is logged.
+    const std::filesystem::path folder = quorix::test::Home() / "plugins";
+    std::filesystem::create_directories(folder);
+    chmod(folder.c_str(), 0755);
+    for (const char* fixture : {"good", "nodialogs"})
+        std::filesystem::copy_file(std::filesystem::path(XVF_FIXTURE_FOLDER) / (std::string("xvf_fixture_") + fixture + ".so"),
+                                   folder / (std::string("xvf_") + fixture + ".so"));
+    const std::filesystem::path log = quorix::test::Home() / "calls.log";
+    setenv("XVF_FIXTURE_LOG", log.c_str(), 1);
+    auto dialogCalls = [&] {
+        std::ifstream in(log);
+        std::string line, calls;
+        while (std::getline(in, line))
+            if (line.find(":config") != std::string::npos || line.find(":about") != std::string::npos)
+                calls += line.substr(0, line.find(' ')) + ";";
+        return calls;
+    };
+    auto effects = [] { return dynamic_cast<AppComponentWindows&>(GetComponentWindows()).GetXVF(); };
+    RunStages({
+        {[&] { return effects() != nullptr; }, [&] { ASSERT_TRUE(effects()->SelectPlugin(1)); }},
+        OpenOptions(),
+        WhenOpen([&](COptionsDialog& d) {
+            CSkinListbox& list = d.GetList(1);
+            ASSERT_EQ(list.GetCount(), 2);
+            EXPECT_STREQ(list.GetItemText(0), "good v2.5");
+            EXPECT_STREQ(list.GetItemText(1), "nodialogs v2.5");
+            EXPECT_EQ(list.GetItemData(1), 1u);
+            EXPECT_EQ(list.GetCursor(), 1) << "the plug-in drawing now";
+            EXPECT_FALSE(d.GetButton(28).IsEnabled()) << "nothing activated yet";
+
+            list.SetCursor(0);
+            d.OnListActivate(1);
+            EXPECT_TRUE(d.GetButton(28).IsEnabled());
+            EXPECT_TRUE(d.GetButton(29).IsEnabled());
+            Click(d.GetButton(28));
+            Click(d.GetButton(29));
+            EXPECT_EQ(dialogCalls(), "good:config;good:about;");
+
+            // A plug-in that announces dialogs it lacks: the buttons do nothing.
+            list.SetCursor(1);
+            d.OnListActivate(1);
+            Click(d.GetButton(28));
+            EXPECT_EQ(dialogCalls(), "good:config;good:about;");
+
+            // A double click makes the row's plug-in draw.
+            list.SetCursor(0);
+            d.OnListDoubleClick(1);
+            EXPECT_EQ(effects()->GetMode(), CSkinMgr_XVF::Mode_Plugin);
+            EXPECT_EQ(GetDialogsServices().GetPlugins()->GetCurrentPlugin(), 0);
+            EXPECT_EQ(list.GetCursor(), 0);
+
+            list.SetCursor(-1);
+            d.OnListActivate(1);
+            EXPECT_FALSE(d.GetButton(28).IsEnabled());
+            EXPECT_FALSE(d.GetButton(29).IsEnabled());
+            Click(d.GetButton(3));
+        }),
+    });
+    unsetenv("XVF_FIXTURE_LOG");
     EXPECT_FALSE(unfinished);
 }
 

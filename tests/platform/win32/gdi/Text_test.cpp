@@ -206,6 +206,33 @@ TEST_F(TextTest, TextInsideAPathBecomesARegionAroundTheGlyphs)
     EXPECT_EQ(PathToRegion(m_canvas.dc()), nullptr) << "the path is used up";
 }
 
+TEST(Font, BoldTextCarriesClearlyMoreInkInEveryFace)
+{
+    // Tahoma's registered bold member only widens the letters; the other face has a true bold.
+    const char* const text = "General 5 sec";
+    for (const char* face : {"Tahoma", "Arial"}) {
+        long long ink[2] = {};
+        for (int bold = 0; bold < 2; ++bold) {
+            DibCanvas canvas(200, 24);
+            canvas.Fill(RGB(255, 255, 255));
+            LOGFONTA lf{};
+            lf.lfHeight = -11;
+            lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+            std::strcpy(lf.lfFaceName, face);
+            const HFONT font = CreateFontIndirect(&lf);
+            const HGDIOBJ old = SelectObject(canvas.dc(), font);
+            SetBkMode(canvas.dc(), TRANSPARENT);
+            TextOutA(canvas.dc(), 4, 4, text, static_cast<int>(std::strlen(text)));
+            SelectObject(canvas.dc(), old);
+            DeleteObject(font);
+            for (int y = 0; y < 24; ++y)
+                for (int x = 0; x < 200; ++x)
+                    ink[bold] += 255 - GetGValue(canvas.Color(x, y));
+        }
+        EXPECT_GT(ink[1], ink[0] * 5 / 4) << face;
+    }
+}
+
 TEST(Font, EnumerationListsTheRegisteredFacesAndStopsWhenAsked)
 {
     HDC dc = CreateCompatibleDC(nullptr);
