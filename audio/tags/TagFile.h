@@ -21,6 +21,6 @@ public:
     size_t ReadAt(uint64_t position, void* buffer, size_t bytes) const;
 
 private:
-    int m_fd = -1;
     uint64_t m_size = 0;
+    int m_fd = -1;
 };

@@ -1,12 +1,10 @@
 #include "platform/audiolib/formats/Reader.h"
 
 #include "platform/audiolib/Bass.h"
+#include "platform/win32/files/WholeFileRead.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace audiolib {
@@ -27,13 +25,13 @@ std::unique_ptr<Reader> Reader::Open(BOOL mem, const void* file, QWORD offset, Q
             return nullptr;
         }
     } else {
-        reader->m_fd = ::open(static_cast<const char*>(file), O_RDONLY | O_CLOEXEC);
-        struct stat st {};
-        if (reader->m_fd < 0 || fstat(reader->m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        uint64_t size = 0;
+        reader->m_fd = OpenRegularFile(static_cast<const char*>(file), &size);
+        if (reader->m_fd < 0) {
             error = BASS_ERROR_FILEOPEN;
             return nullptr;
         }
-        total = st.st_size;
+        total = static_cast<int64_t>(size);
     }
     if (offset > static_cast<QWORD>(total)) {
         error = BASS_ERROR_ILLPARAM;
@@ -71,16 +69,7 @@ size_t Reader::ReadAt(int64_t position, void* buffer, size_t bytes) const
         std::memcpy(buffer, m_memory + m_base + position, bytes);
         return bytes;
     }
-    size_t done = 0;
-    while (done < bytes) {
-        const ssize_t got = ::pread(m_fd, static_cast<uint8_t*>(buffer) + done, bytes - done, m_base + position + done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
-    return done;
+    return ReadFileAt(m_fd, static_cast<uint64_t>(m_base + position), buffer, bytes);
 }
 
 size_t Reader::Read(void* buffer, size_t bytes)

@@ -5,18 +5,47 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+int OpenRegularFile(const char* path, uint64_t* size)
+{
+    // Not blocking: opening a FIFO waits for a writer.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    // A folder or a device has no size to trust.
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    *size = static_cast<uint64_t>(status.st_size);
+    return fd;
+}
+
+size_t ReadFileAt(int fd, uint64_t position, void* buffer, size_t bytes)
+{
+    size_t done = 0;
+    while (fd >= 0 && done < bytes) {
+        const ssize_t got =
+            ::pread(fd, static_cast<char*>(buffer) + done, bytes - done, static_cast<off_t>(position + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    return done;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes, uint64_t limit)
 {
     bytes.clear();
-    // Not blocking: opening a FIFO waits for a writer, and only a regular file is read.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(path.c_str(), &size);
     if (fd < 0)
         return false;
-    // A folder or a device has no size to trust.
-    struct stat status {};
-    bool ok = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && static_cast<uint64_t>(status.st_size) <= limit;
+    bool ok = size <= limit;
     if (ok) {
-        bytes.resize(static_cast<size_t>(status.st_size));
+        bytes.resize(static_cast<size_t>(size));
         size_t done = 0;
         while (ok && done < bytes.size()) {
             const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);

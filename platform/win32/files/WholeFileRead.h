@@ -1,8 +1,10 @@
 #pragma once
-// Files read whole: this program's own (settings, database, stores) and
-// those from outside (playlists, skins, scripts, images). Opening never
-// blocks, whatever the path names (a FIFO, a device).
+// Files read whole, or in parts at given positions: this program's own
+// (settings, database, stores) and those from outside (playlists, skins,
+// scripts, images, songs). Opening never blocks, whatever the path names
+// (a FIFO, a device), and only a regular file opens.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -12,3 +14,8 @@ constexpr uint64_t kWholeFileLimit = uint64_t(1) << 30;
 
 // False for anything but a regular file, for a file over limit and for a failed read.
 bool ReadWholeFile(const std::string& path, std::string& bytes, uint64_t limit = kWholeFileLimit);
+
+// A descriptor of the regular file, its size in *size; -1 for anything else.
+int OpenRegularFile(const char* path, uint64_t* size);
+// Up to bytes from position on; fewer at the end of the file or on a failure.
+size_t ReadFileAt(int fd, uint64_t position, void* buffer, size_t bytes);
