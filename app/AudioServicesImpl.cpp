@@ -2,6 +2,7 @@
 
 #include "app/ComponentWindows.h"
 #include "app/MainThread.h"
+#include "app/window/AudioCoreVolumeCtrl.h"
 #include "playlist/loading/LoadingMgr.h"
 #include "playlist/player/Player.h"
 #include "playlist/model/Playlist.h"
@@ -54,4 +55,9 @@ int32_t AudioServicesImpl::Player_GetRepeatSongID()
 int32_t AudioServicesImpl::Player_GetPlayAsNextSongID()
 {
     return GPlayer ? GPlayer->GetPlayAsNextSongID() : -1;
+}
+
+std::unique_ptr<AudioVolumeCtrl> AudioServicesImpl::VolumeCtrl_New()
+{
+    return std::make_unique<AudioCoreVolumeCtrl>();
 }

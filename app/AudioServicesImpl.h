@@ -1,8 +1,8 @@
 #pragma once
 // The audio engine's services in the running program: the playlist's
 // grouping and title formats, the loading manager's song identifiers, the
-// player's repeat and play-next songs, and the displays, which are refreshed
-// on the main thread whatever thread asks.
+// player's repeat and play-next songs, the system volume control, and the
+// displays, which are refreshed on the main thread whatever thread asks.
 
 #include "audio/AudioServices.h"
 
@@ -17,4 +17,5 @@ public:
     DWORD LoadingMgr_GetNextSongID() override;
     int32_t Player_GetRepeatSongID() override;
     int32_t Player_GetPlayAsNextSongID() override;
+    std::unique_ptr<AudioVolumeCtrl> VolumeCtrl_New() override;
 };

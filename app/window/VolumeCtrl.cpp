@@ -3,6 +3,8 @@
 #include "platform/mfc/WinApp.h"
 #include "runtime/windows/WindowUtils.h"
 
+#include <utility>
+
 namespace {
 
 constexpr const char* kClassName = "Quorix_VolumeCtrl_WndClass";
@@ -27,7 +29,7 @@ bool CVolumeCtrl::Create(signed char mode, ChangeCallback callback)
 {
     if (m_created)
         return false;
-    m_callback = callback;
+    m_callback = std::move(callback);
     RegisterWndClass(kClassName, 0, nullptr, nullptr, nullptr);
     CWnd* main = AfxGetMainWnd();
     m_created = CreateEx(0, kClassName, nullptr, 0, 10, 10, 0, 0, main ? main->GetSafeHwnd() : nullptr, nullptr);

@@ -7,9 +7,11 @@
 #include "platform/mfc/windows/Wnd.h"
 #include "platform/win32/mm/Mixer.h"
 
+#include <functional>
+
 class CVolumeCtrl : public CWnd {
 public:
-    typedef void (*ChangeCallback)(float percent);
+    using ChangeCallback = std::function<void(float percent)>;
 
     CVolumeCtrl() = default;
     ~CVolumeCtrl() override;
@@ -33,7 +35,7 @@ private:
     void CloseMixer();
 
     BOOL m_created = FALSE;
-    ChangeCallback m_callback = nullptr;
+    ChangeCallback m_callback;
     UINT m_deviceCount = 0;
     HMIXER m_mixer = nullptr;
     MIXERCAPS m_caps{};

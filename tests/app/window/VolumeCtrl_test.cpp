@@ -1,5 +1,7 @@
 #include "app/window/VolumeCtrl.h"
 
+#include "app/AudioServicesImpl.h"
+
 #include "platform/win32/mm/MixerDevice.h"
 #include "tests/runtime/MessagePump.h"
 
@@ -210,3 +212,24 @@ TEST(VolumeCtrlAlsa, NoCardMeansNoMixer)
 }
 
 }  // namespace
+
+std::vector<DWORD> g_coreNotices;
+void CoreNotice(DWORD value) { g_coreNotices.push_back(value); }
+
+TEST_F(VolumeCtrlTest, TheAudioCoreGetsAControlOverTheSystemMixer)
+{
+    // Without one the core's "system mixer" volume types fell back on its own volume.
+    g_coreNotices.clear();
+    AudioServicesImpl services;
+    std::unique_ptr<AudioVolumeCtrl> waveOut = services.VolumeCtrl_New();
+    ASSERT_TRUE(waveOut);
+    ASSERT_TRUE(waveOut->Create(VOLUMECTRL_MODE_WAVEOUT, &CoreNotice));
+    waveOut->SetVolume(50);
+    EXPECT_EQ(mixer.lines[MixerLine::WaveOut].value, 32767);
+    EXPECT_EQ(mixer.lines[MixerLine::Speakers].value, 0);
+    EXPECT_NEAR(waveOut->GetVolume(), 50.0f, 0.01f);
+
+    mixer.ChangeFromOutside(MixerLine::WaveOut, 16383);
+    PumpMessages();
+    EXPECT_EQ(g_coreNotices, std::vector<DWORD>{24});
+}
