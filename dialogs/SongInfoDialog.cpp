@@ -15,9 +15,6 @@
 
 namespace {
 
-// The task's posts to the dialog.
-constexpr UINT WM_SONGINFO_TASK = WM_APP + 0x49;
-
 constexpr const char* kPrefix = "QuorixLang.Metadata";
 
 struct ButtonSpec {

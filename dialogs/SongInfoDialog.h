@@ -22,6 +22,9 @@
 
 class CSong;
 
+// The task's posts to the dialog, asking the main thread to act for it.
+constexpr UINT WM_SONGINFO_TASK = WM_APP + 0x49;
+
 // Work states.
 enum SongInfoWork { SONGINFO_IDLE = 0, SONGINFO_LOADING = 1, SONGINFO_SAVING = 2, SONGINFO_DONE = 3 };
 

@@ -10,12 +10,6 @@
 #include <algorithm>
 #include <chrono>
 
-namespace {
-
-constexpr UINT WM_SONGINFO_TASK = WM_APP + 0x49;
-
-}  // namespace
-
 // The task thread only hands over data and posts; the main thread shows it.
 
 CSongInfoDialog::TaskHold::TaskHold()
