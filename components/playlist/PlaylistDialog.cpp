@@ -11,8 +11,6 @@
 namespace {
 
 constexpr int kGeneralMenu = 0;
-constexpr int kMenuRaise = 75;
-constexpr int kMenuBottomMargin = 169;
 
 }  // namespace
 
@@ -56,14 +54,7 @@ void CPlaylistDialog::OnContextMenu(CWnd*, CPoint point)
     PlaylistWindowServices& services = GetPlaylistWindowServices();
     if (!services.BuildContextMenu(kGeneralMenu, menu) || !menu)
         return;
-    POINT at{point.x, point.y};
-    if (at.x == -1 && at.y == -1) {
-        RECT window{};
-        GetWindowRect(&window);
-        at = POINT{window.left + 5, window.top + 5};
-    } else if (IsNewMenuBehavior()) {
-        at.y = RaisedMenuTop(at.y, kMenuRaise, ::GetSystemMetrics(SM_CYSCREEN) - kMenuBottomMargin);
-    }
+    const POINT at = FrameMenuPoint(m_hWnd, POINT{point.x, point.y});
     CrashScopeRecord scope("CPlaylistDialog::OnContextMenu(...)");
     CWnd* owner = services.MainWnd_Get();
     ::TrackPopupMenu(menu, 0, at.x, at.y, 0, owner ? owner->GetSafeHwnd() : m_hWnd, nullptr);

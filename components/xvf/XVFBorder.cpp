@@ -9,8 +9,6 @@
 namespace {
 
 constexpr int kGeneralMenu = 0;
-constexpr int kMenuRaise = 75;
-constexpr int kMenuBottomMargin = 169;
 
 }  // namespace
 
@@ -45,14 +43,7 @@ void CXVFBorder::OnContextMenu(CWnd*, CPoint point)
     HMENU menu = nullptr;
     if (!GetXVFServices().BuildContextMenu(kGeneralMenu, menu) || !menu)
         return;
-    POINT at{point.x, point.y};
-    if (at.x == -1 && at.y == -1) {
-        RECT window{};
-        GetWindowRect(&window);
-        at = POINT{window.left + 5, window.top + 5};
-    } else if (IsNewMenuBehavior()) {
-        at.y = RaisedMenuTop(at.y, kMenuRaise, ::GetSystemMetrics(SM_CYSCREEN) - kMenuBottomMargin);
-    }
+    const POINT at = FrameMenuPoint(m_hWnd, POINT{point.x, point.y});
     // The main window carries out what is chosen, as from its own menu.
     ::TrackPopupMenu(menu, 0, at.x, at.y, 0, m_parent ? m_parent->GetSafeHwnd() : m_hWnd, nullptr);
     ::DestroyMenu(menu);
