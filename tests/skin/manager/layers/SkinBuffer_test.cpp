@@ -330,7 +330,9 @@ TEST(SkinDeferredUpdate, TheTimerRunsOnlyWhileAnUpdateWaits)
     MainWindow main;
     SkinnedWindowRecord& record = *main.record;
     const HWND window = main.window.GetSafeHwnd();
-    // A window with nothing to compose has no timer that wakes the program.
+    // Once its first picture is composed, a window with nothing to compose
+    // has no timer that wakes the program.
+    ASSERT_TRUE(PumpUntil([&] { return record.m_nTimerID == 0; }));
     PumpWaiting();
     EXPECT_EQ(record.m_nTimerID, 0u);
 
