@@ -4,17 +4,33 @@
 
 #include <malloc.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 constexpr UINT kQuietMs = 1000;
 
 UINT_PTR g_trimTimer = 0;
+std::atomic<bool> g_trimming{false};
+std::jthread g_trimmer;
 
 void CALLBACK TrimNow(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
     g_trimTimer = 0;
-    malloc_trim(0);
+    // The trim takes each heap's lock in turn and walks its free blocks: while
+    // a loader's workers were busy it held the main thread for 15-35 ms, more
+    // than a frame. It runs beside the main thread; a trim still running
+    // stands for this one.
+    if (g_trimming.exchange(true))
+        return;
+    if (g_trimmer.joinable())
+        g_trimmer.join();
+    g_trimmer = std::jthread([] {
+        malloc_trim(0);
+        g_trimming = false;
+    });
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "skin/manager/SkinMgr.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 namespace {
@@ -44,11 +45,17 @@ constexpr int kGroupIndent = 10;
 constexpr const char* kActiveMark = "\xC2\xBB";
 constexpr UINT kRowFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
 
-// The playlist's lock for one paint, when no other thread holds it.
+// How long a paint waits for another thread's change of the list. An append
+// holds the lock for microseconds, but a loader appends thousands a second:
+// giving up at once missed a whole frame now and then. A long holder still
+// holds up a frame only this much; the next frame tries again.
+constexpr std::chrono::milliseconds kLockWait{4};
+
+// The playlist's lock for one paint, when no other thread holds it by then.
 class ReadAccess {
 public:
     explicit ReadAccess(CPlaylist& playlist)
-        : m_playlist(playlist), m_id(playlist.TryAcquireAccess("CSkinMgr_Playlist::OnPaint()"))
+        : m_playlist(playlist), m_id(playlist.TryAcquireAccess("CSkinMgr_Playlist::OnPaint()", kLockWait))
     {
     }
     ~ReadAccess()

@@ -82,10 +82,12 @@ std::vector<CString> SplitPlaylistLines(const std::string& text)
 {
     std::vector<CString> lines;
     size_t start = 0;
+    const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
     while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos)
-            end = text.size();
+        // One pass over the text: find_first_of looks each character up in
+        // the set of breaks with a call of its own.
+        const size_t end = static_cast<size_t>(
+            std::find_if(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), isBreak) - text.begin());
         if (end > start) {
             CString line(text.substr(start, end - start));
             line.Trim();

@@ -58,10 +58,14 @@ public:
     void SetAccessFlag(DWORD mask, bool set, ULONGLONG accessId);
     ULONGLONG AcquireAccess(const CString& section, ULONGLONG accessId);
     void ReleaseAccess(const CString& section, ULONGLONG accessId);
-    // For a reader on the main thread that must not wait (the playlist
-    // window's paint): the lock when no other thread changes the list, else
-    // ACCESS_ID_NONE and nothing to release.
-    ULONGLONG TryAcquireAccess(const CString& section) { return m_accessLock.TryAcquire(section); }
+    // For a reader on the main thread that must not wait long (the playlist
+    // window's paint): the lock when no other thread changes the list or
+    // when the change ends within `wait`, else ACCESS_ID_NONE and nothing to
+    // release.
+    ULONGLONG TryAcquireAccess(const CString& section, std::chrono::milliseconds wait = {})
+    {
+        return m_accessLock.TryAcquire(section, wait);
+    }
 
     // Adding and removing.
     void AppendSong(CSong* song, bool repaint, bool updateFavoritesOnly, bool joinGroup, ULONGLONG accessId);

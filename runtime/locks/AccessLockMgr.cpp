@@ -40,15 +40,15 @@ ULONGLONG AccessLockMgr::Acquire(const CString& section, ULONGLONG id)
     return id;
 }
 
-ULONGLONG AccessLockMgr::TryAcquire(const CString& section)
+ULONGLONG AccessLockMgr::TryAcquire(const CString& section, std::chrono::milliseconds wait)
 {
     const DWORD caller = GetCurrentThreadId();
-    std::lock_guard guard(m_fields);
+    std::unique_lock guard(m_fields);
     if (m_ownerThread == caller) {
         ++m_recursion;
         return m_currentAccessId;
     }
-    if (m_ownerThread != 0)
+    if (!m_released.wait_for(guard, wait, [this] { return m_ownerThread == 0; }))
         return ACCESS_ID_NONE;
     m_ownerThread = caller;
     m_recursion = 1;

@@ -8,6 +8,7 @@
 
 #include "platform/mfc/Afx.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -26,9 +27,10 @@ public:
     // result is the id to pass on and to Release with.
     ULONGLONG Acquire(const CString& section, ULONGLONG id);
     // Takes the lock when it is free, or again when the caller owns it
-    // already; never waits and reports nothing. ACCESS_ID_NONE when another
-    // thread holds it; otherwise the id to Release with.
-    ULONGLONG TryAcquire(const CString& section);
+    // already; waits at most `wait` for another thread to release it and
+    // reports nothing. ACCESS_ID_NONE when another thread still holds it;
+    // otherwise the id to Release with.
+    ULONGLONG TryAcquire(const CString& section, std::chrono::milliseconds wait = {});
     // Only the owner's calls count; neither argument is examined.
     void Release(const CString& section, ULONGLONG id);
 

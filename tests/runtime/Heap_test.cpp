@@ -1,13 +1,18 @@
 #include "runtime/Heap.h"
 
+#include "tests/runtime/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <barrier>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +38,15 @@ int HeapCount()
         ++heaps;
     std::free(text);
     return heaps;
+}
+
+size_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    size_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
 }  // namespace
@@ -69,4 +83,28 @@ TEST(Heap, BusyThreadsHaveHeapsOfTheirOwnThatKeepWhatTheyFreed)
     done.arrive_and_wait();
     for (const size_t bytes : dropped)
         EXPECT_LT(bytes, kBlock / 2);
+}
+
+// A burst's freed blocks under one still in use stay resident until the
+// trim, which comes once the thread's loop has been quiet and runs beside it.
+TEST(Heap, WhatABurstFreedGoesBackOnceTheLoopIsQuiet)
+{
+    if (!kGlibcHeap)
+        GTEST_SKIP() << "the sanitizer's allocator replaces the C heap";
+    ConfigureHeap();
+    constexpr size_t kBlock = 1 << 20;
+    constexpr size_t kBurst = 48;
+    std::vector<char*> blocks;
+    for (size_t i = 0; i <= kBurst; ++i) {
+        blocks.push_back(static_cast<char*>(std::malloc(kBlock)));
+        std::memset(blocks.back(), 1, kBlock);
+    }
+    // The last block stays: the freed ones are not at the heap's top.
+    for (size_t i = 0; i < kBurst; ++i)
+        std::free(blocks[i]);
+    const size_t before = ResidentBytes();
+    ReturnFreedMemoryWhenQuiet();
+    EXPECT_TRUE(quorix::test::PumpUntil([&] { return ResidentBytes() + kBurst / 2 * kBlock < before; },
+                                        std::chrono::seconds(30)));
+    std::free(blocks[kBurst]);
 }

@@ -1,5 +1,6 @@
 #include "runtime/locks/AccessLockMgr.h"
 
+#include "platform/win32/kernel/Thread.h"
 #include "runtime/log/DumpContext.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -125,6 +127,37 @@ TEST(AccessLockMgr, TryAcquireNeverWaitsForAnotherThreadAndNestsOnItsOwn)
         lock.Release("Other", otherId);
     }).join();
     EXPECT_NE(otherId, ACCESS_ID_NONE);
+    EXPECT_EQ(lock.GetOwnerThread(), 0u);
+    EXPECT_TRUE(ErrorLog().empty());
+}
+
+// The playlist window's paint waits a little for a loader's append instead
+// of missing its frame, but never long for a holder that keeps the lock.
+TEST(AccessLockMgr, TryAcquireWaitsAtMostItsWaitForAnotherThread)
+{
+    AccessLockMgr lock("Playlist", true);
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&] {
+        const ULONGLONG id = lock.Acquire("CPlaylist::AppendSong()", ACCESS_ID_NONE);
+        held = true;
+        while (!release)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        lock.Release("CPlaylist::AppendSong()", id);
+    });
+    while (!held)
+        std::this_thread::yield();
+    EXPECT_EQ(lock.TryAcquire("Paint", std::chrono::milliseconds(1)), ACCESS_ID_NONE);
+    EXPECT_NE(lock.GetOwnerThread(), GetCurrentThreadId());
+
+    release = true;
+    const ULONGLONG id = lock.TryAcquire("Paint", std::chrono::minutes(1));
+    holder.join();
+    ASSERT_NE(id, ACCESS_ID_NONE);
+    EXPECT_EQ(lock.GetOwnerThread(), GetCurrentThreadId());
+    EXPECT_EQ(lock.GetActiveSection(), "Paint");
+    lock.Release("Paint", id);
     EXPECT_EQ(lock.GetOwnerThread(), 0u);
     EXPECT_TRUE(ErrorLog().empty());
 }
