@@ -41,6 +41,7 @@ struct Display {
         GFontMgr = &fonts;
         RegisterSettings(g_ConfigSettings);
         manager.InitSystem();
+        manager.CreateDisplay();
         window = static_cast<CAlphaSplashWnd_Pro7*>(manager.GetWindow());
     }
     ~Display() { GFontMgr = nullptr; }

@@ -5,7 +5,8 @@
 //   - from launch until the main window's pixels are on the X server (read
 //     back from the server): at most 0.20 s, the median and the best of
 //     QUORIX_BENCH_LAUNCHES launches (15), with a program folder of a first
-//     start and with one that keeps a playlist of 1,000 songs;
+//     start and with one that keeps a playlist of 1,000 songs, in a session
+//     message bus as on a desktop;
 //   - resident memory 5 s after the main window's first frame: at most 40 MB;
 //   - idle with no songs: at most 15 wake-ups a second and 0.3 % of a core;
 //   - playing an MP3 with the main window shown: at most 25 wake-ups a
@@ -13,8 +14,8 @@
 //   - the 50,000-entry M3U of the player benchmark given on the command line
 //     with load_timeout 0: every song in the playlist with its tags in at
 //     most 2 s; at the default pacing (5 ms) no longer than the pacing itself.
-// The start-up needs an X server (DISPLAY); the others run offscreen without
-// one. There is no sound card here: the player plays on the library's "no
+// The start-up needs an X server (DISPLAY) and runs in a desktop session's
+// message bus (see SessionBus); the others run offscreen without one. There is no sound card here: the player plays on the library's "no
 // sound" device, which keeps real time.
 
 #include "bench/LargeCollection.h"
@@ -41,7 +42,9 @@
 #include <set>
 #include <unordered_set>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -71,10 +74,55 @@ int Launches()
     return launches > 0 ? launches : 15;
 }
 
-// The player, started in a folder given by the caller and ended by SIGTERM.
+// A desktop session has a message bus. Without one, the display and sound
+// libraries each fork the whole player at start-up to try to launch one (the
+// X11 autolaunch), which a person on a desktop never pays for. The start-up
+// measures run the player in a bus of its own: the bench's own session bus,
+// or a private one started here (none with QUORIX_BENCH_NO_SESSION_BUS=1).
+class SessionBus {
+public:
+    SessionBus()
+    {
+        if (const char* off = std::getenv("QUORIX_BENCH_NO_SESSION_BUS"); off && *off == '1')
+            return;
+        if (const char* own = std::getenv("DBUS_SESSION_BUS_ADDRESS"); own && *own) {
+            m_address = own;
+            return;
+        }
+        FILE* out = popen("dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null", "r");
+        if (!out)
+            return;
+        char line[512];
+        if (fgets(line, sizeof line, out))
+            m_address = std::string(line, strcspn(line, "\n"));
+        if (fgets(line, sizeof line, out))
+            m_daemon = std::atoi(line);
+        pclose(out);
+        if (m_daemon <= 0)
+            m_address.clear();
+    }
+    ~SessionBus()
+    {
+        if (m_daemon > 0)
+            kill(m_daemon, SIGTERM);
+    }
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
+
+    // Empty when the player runs without a bus.
+    const std::string& Address() const { return m_address; }
+
+private:
+    std::string m_address;
+    pid_t m_daemon = -1;
+};
+
+// The player, started in a folder given by the caller and ended by SIGTERM;
+// in the given session bus, or in the bench's environment's.
 class Player {
 public:
-    Player(const std::string& home, const std::string& runtime, std::vector<std::string> arguments)
+    Player(const std::string& home, const std::string& runtime, std::vector<std::string> arguments,
+           const std::string& sessionBus = {})
     {
         int marker[2];
         if (pipe2(marker, O_CLOEXEC) != 0)
@@ -95,6 +143,8 @@ public:
             setenv("QUORIX_FIRST_FRAME_FD", "3", 1);
             setenv("QUORIX_HOME", home.c_str(), 1);
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            if (!sessionBus.empty())
+                setenv("DBUS_SESSION_BUS_ADDRESS", sessionBus.c_str(), 1);
             setenv("SDL_AUDIODRIVER", "quorix-bench-none", 1);
             if (!std::getenv("DISPLAY"))
                 setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -388,11 +438,12 @@ void StartToPixels(benchmark::State& state, const Folders& folders)
         state.SkipWithError("needs an X server (DISPLAY)");
         return;
     }
+    const SessionBus bus;
     std::vector<double> times;
     std::vector<double> signalled;
     for (auto _ : state) {
         for (int launch = 0; launch < Launches(); ++launch) {
-            Player player(folders.home.Path().string(), folders.runtime.Path().string(), {});
+            Player player(folders.home.Path().string(), folders.runtime.Path().string(), {}, bus.Address());
             double seconds = -1;
             while (player.Alive() && player.Seconds() < 10) {
                 if (server.ShowsPicture(player.Pid())) {
@@ -418,6 +469,7 @@ void StartToPixels(benchmark::State& state, const Folders& folders)
     state.counters["median_ms"] = 1000 * times[times.size() / 2];
     state.counters["best_ms"] = 1000 * times.front();
     state.counters["own_signal_median_ms"] = 1000 * signalled[signalled.size() / 2];
+    state.counters["session_bus"] = bus.Address().empty() ? 0 : 1;
     LoadAverage(state);
 }
 

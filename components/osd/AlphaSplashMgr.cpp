@@ -57,16 +57,23 @@ bool AlphaSplashMgr::OnOwnThread() const
 
 bool AlphaSplashMgr::InitSystem()
 {
-    LoadConfig();
     RegisterWndClass(kManagerClass, 0, nullptr, nullptr, nullptr);
     CWnd* main = AfxGetMainWnd();
     CreateEx(0, kManagerClass, "Quorix v0.1.1.2 - AlphaSplashMgr", 0, 10, 10, 0, 0,
              main ? main->m_hWnd : nullptr, nullptr);
     // Known before the first song arrives, not only after a first timed test.
     m_bDisplayAllowed = TestDisplayAllowed();
-    m_pWnd = std::make_unique<CAlphaSplashWnd_Pro7>(*this);
-    m_pWnd->Create();
+    LoadConfig();
     return true;
+}
+
+bool AlphaSplashMgr::CreateDisplay()
+{
+    if (!m_pWnd && m_hWnd) {
+        m_pWnd = std::make_unique<CAlphaSplashWnd_Pro7>(*this);
+        m_pWnd->Create();
+    }
+    return IsUsable();
 }
 
 void AlphaSplashMgr::ExitSystem()
@@ -78,10 +85,15 @@ void AlphaSplashMgr::ExitSystem()
 void AlphaSplashMgr::LoadConfig()
 {
     m_bEnabled = g_ConfigSettings.GetValue("quorix_cfg/alpha_splash:enabled").GetVariant(0).GetBool();
-    if (!IsUsable())
+    if (!m_hWnd)
         return;
-    m_pWnd->UpdateConfig();
-    UpdateZOrder();
+    if (IsUsable()) {
+        m_pWnd->UpdateConfig();
+        UpdateZOrder();
+    } else if (m_bEnabled && ReadAlphaSplashConfig(g_ConfigSettings).permanent) {
+        // A permanent display shows from the moment it is made.
+        CreateDisplay();
+    }
     // A song that arrived while the display was off is shown now.
     std::lock_guard lock(m_pendingLock);
     if (m_bEnabled && m_bPendingUpdate)
@@ -109,13 +121,13 @@ void AlphaSplashMgr::Pend(DWORD songID, const CString& prefix, bool show)
 
 void AlphaSplashMgr::ShowSong(DWORD songID, const CString& prefix)
 {
-    if (m_bEnabled && IsUsable())
+    if (m_bEnabled && m_hWnd)
         Pend(songID, prefix, true);
 }
 
 void AlphaSplashMgr::UpdateSong(DWORD songID, const CString& prefix)
 {
-    if (IsUsable())
+    if (m_hWnd)
         Pend(songID, prefix, false);
 }
 
@@ -181,6 +193,17 @@ void AlphaSplashMgr::UpdateZOrder()
 
 void AlphaSplashMgr::Deliver()
 {
+    if (!IsUsable()) {
+        // A display never made has shown nothing: a mere update waits for
+        // its first use, a song to show makes it.
+        bool show = false;
+        {
+            std::lock_guard lock(m_pendingLock);
+            show = m_bPendingShow;
+        }
+        if (!show || !CreateDisplay())
+            return;
+    }
     DWORD songID = 0;
     CString prefix;
     bool update = false, show = false;
@@ -217,8 +240,9 @@ void AlphaSplashMgr::Deliver()
 
 void AlphaSplashMgr::OnTimer(UINT_PTR id)
 {
-    if (!m_bEnabled || !IsUsable()) {
-        // Nothing runs while the display is off; a waiting song stays for LoadConfig.
+    // Nothing runs while the display is off; a waiting song stays for
+    // LoadConfig. Only a delivery may make the display window.
+    if (!m_bEnabled || (id != kDeliverTimer && !IsUsable())) {
         KillTimer(id);
         return;
     }
@@ -265,7 +289,7 @@ LRESULT AlphaSplashMgr::OnDisplayChange(WPARAM, LPARAM)
 
 void AlphaSplashMgr::SetPreview(const AlphaSplashPreviewSettings* settings, bool on)
 {
-    if (IsUsable())
+    if (on ? CreateDisplay() : IsUsable())
         m_pWnd->SetPreview(settings, on);
 }
 

@@ -3,7 +3,9 @@
 // other windows or not, hides it while another window covers the whole
 // screen, and carries the options dialog's preview. Its work runs on the
 // timers of a hidden window of its own, so that callers return at once; the
-// timers run only while there is something to do.
+// timers run only while there is something to do. The display window itself
+// (its fonts, buffers and icon) is made on first use: the first song handed
+// to it, a preview, or a permanent display.
 
 #include "components/osd/AlphaSplashSettings.h"
 #include "platform/mfc/windows/Wnd.h"
@@ -52,8 +54,12 @@ public:
     void WatchFullScreen();
     void PostDisplayChange();
 
+    // Null until the display is first used.
     CAlphaSplashWnd* GetWindow() const { return m_pWnd.get(); }
     bool IsUsable() const;
+    // Makes the display window now, on the manager's thread, once; true when
+    // it is usable.
+    bool CreateDisplay();
     // The full-screen test: no other window covers the whole screen.
     bool TestDisplayAllowed() const;
 

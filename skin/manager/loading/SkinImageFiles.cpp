@@ -49,6 +49,14 @@ const SkinImageFile& GetSkinImageFile(SkinImage image)
     return kFiles[image];
 }
 
+std::vector<UINT> BuiltInElementResources()
+{
+    std::vector<UINT> resources;
+    for (int image = SkinImage_DialogBase; image <= SkinImage_ButtonMapText; ++image)
+        resources.push_back(kFiles[image].resource);
+    return resources;
+}
+
 std::vector<UINT> BuiltInMainWindowResources()
 {
     std::vector<UINT> resources;

@@ -66,6 +66,10 @@ struct SkinImageSource {
 // the errors and returns false.
 bool LoadSkinImage(CBitmap_Skin& image, SkinImage which, const SkinImageSource& source, CStringArray& errors);
 
+// The built-in skin's resources that the loading of the shared elements reads
+// (the dialog frame and its close button, slide bar, scroll bar, check box
+// and push button), in the order it reads them.
+std::vector<UINT> BuiltInElementResources();
 // The built-in skin's resources that the main window's build reads, in the
 // order it reads them: its images, then those of its bars.
 std::vector<UINT> BuiltInMainWindowResources();

@@ -1,13 +1,12 @@
 #include "skin/manager/loading/SkinMapCheck.h"
 
 #include "platform/win32/Gdi.h"
-#include "platform/win32/gdi/Region.h"
 #include "runtime/text/Conversions.h"
 #include "skin/controls/images/Bitmap_Skin_Map.h"
 #include "skin/manager/loading/SkinLoadMessage.h"
 
 #include <algorithm>
-#include <deque>
+#include <unordered_set>
 
 namespace {
 
@@ -28,58 +27,60 @@ void SkinMapCheck::AddColor(COLORREF color)
 bool SkinMapCheck::Check()
 {
     m_bValid = true;
-    HRGN covered = nullptr;
-    RECT coveredBox{};
-    if (!m_Colors.empty() && !m_Map.CreateRegion(m_Colors, covered, coveredBox, nullptr)) {
+    // A map without pixels gives no part a place.
+    if (!m_Colors.empty() && !m_Map.IsValid()) {
         if (m_pErrors)
             AddSkinLoadMessage(*m_pErrors, &m_Map, "%s - Regioncreation failed: (%s)", m_strName.GetString(),
                                ColorToHtml(m_Colors.front()).GetString());
         m_bValid = false;
     }
-    if (!covered)
-        covered = CreateRectRgn(0, 0, 0, 0);
-
     if (m_bValid) {
-        const HRGN stray = CreateRectRgn(0, 0, m_Map.GetWidth(), m_Map.GetHeight());
-        RECT box{};
-        if (CombineRgn(stray, stray, covered, RGN_XOR) != NULLREGION && GetRgnBox(stray, &box) != NULLREGION) {
+        const std::vector<COLORREF> stray = StrayColors();
+        if (!stray.empty()) {
             m_bValid = false;
-            if (m_pErrors) {
-                const CString colors = StrayColorsText(stray);
-                if (colors.IsEmpty())
-                    AddSkinLoadMessage(*m_pErrors, &m_Map, "%s - Map contains invalid color:", m_strName.GetString());
-                else
-                    AddSkinLoadMessage(*m_pErrors, &m_Map, "%s - Map contains invalid color: %s",
-                                       m_strName.GetString(), colors.GetString());
-            }
+            if (m_pErrors)
+                AddSkinLoadMessage(*m_pErrors, &m_Map, "%s - Map contains invalid color: %s", m_strName.GetString(),
+                                   StrayColorsText(stray).GetString());
         }
-        DeleteObject(stray);
     }
-    DeleteObject(covered);
     m_bChecked = true;
     return m_bValid;
 }
 
-CString SkinMapCheck::StrayColorsText(HRGN stray) const
+// One pass over the pixels: maps hold long runs of one colour, so the last
+// colour found is tried first.
+std::vector<COLORREF> SkinMapCheck::StrayColors() const
 {
-    // Every pixel of the stray region counts, wherever it lies in the image.
-    std::deque<CString> unique;
-    RECT box{};
-    GetRgnBox(stray, &box);
-    for (int y = box.top; y < box.bottom; ++y) {
-        for (int x = box.left; x < box.right; ++x) {
-            RGBQUAD pixel{};
-            if (!PtInRegion(stray, x, y) || !m_Map.GetPixelColor(x, y, pixel))
-                continue;
-            const CString text = ColorToHtml(CxImage::RGBQUADtoRGB(pixel));
-            if (std::find(unique.begin(), unique.end(), text) == unique.end())
-                unique.push_front(text);
+    std::vector<COLORREF> stray;
+    if (!m_Map.IsValid())
+        return stray;
+    const CxImage& image = m_Map.GetImage();
+    const long width = m_Map.GetWidth(), height = m_Map.GetHeight();
+    std::unordered_set<COLORREF> seen;
+    COLORREF last = CLR_INVALID;
+    bool lastAllowed = false;
+    for (long y = 0; y < height; ++y) {
+        // The library counts rows from the bottom.
+        const long row = height - 1 - y;
+        for (long x = 0; x < width; ++x) {
+            const COLORREF color = CxImage::RGBQUADtoRGB(image.GetPixelColor(x, row, false));
+            if (color != last) {
+                last = color;
+                lastAllowed = std::find(m_Colors.begin(), m_Colors.end(), color) != m_Colors.end();
+            }
+            if (!lastAllowed && seen.insert(color).second)
+                stray.push_back(color);
         }
     }
+    return stray;
+}
+
+CString SkinMapCheck::StrayColorsText(const std::vector<COLORREF>& stray)
+{
     CString joined;
-    for (size_t i = 0; i < unique.size() && i < kListedStrayColors; ++i)
-        joined += "(" + unique[i] + "), ";
-    if (unique.size() > kListedStrayColors)
+    for (size_t i = 0; i < stray.size() && i < kListedStrayColors; ++i)
+        joined += "(" + ColorToHtml(stray[stray.size() - 1 - i]) + "), ";
+    if (stray.size() > kListedStrayColors)
         joined += "...";
     else
         joined.TrimRight(", ");

@@ -23,8 +23,12 @@ public:
     bool IsValid() const { return m_bValid; }
 
 private:
-    // "(#RRGGBB), (#RRGGBB), (#RRGGBB)" of the stray pixels, "..." after three.
-    CString StrayColorsText(HRGN stray) const;
+    // The colours of the pixels that no added colour covers, in the order
+    // they are first met, rows from the top.
+    std::vector<COLORREF> StrayColors() const;
+    // "(#RRGGBB), (#RRGGBB), (#RRGGBB)" of the stray colours met last, "..."
+    // after three.
+    static CString StrayColorsText(const std::vector<COLORREF>& stray);
 
     CStringArray* m_pErrors;
     CString m_strName;

@@ -2,8 +2,12 @@
 
 #include "platform/win32/Window.h"
 #include "runtime/RuntimeServices.h"
+#include "skin/controls/images/SkinResourcesAhead.h"
 #include "skin/manager/loading/SkinFolders.h"
 #include "skin/manager/SkinManagerServices.h"
+#include "skin/manager/loading/SkinImageFiles.h"
+
+#include <optional>
 
 namespace {
 
@@ -79,6 +83,11 @@ void CSkinMgr::LoadSkinElements(CStringArray& errors)
         source.builtIn = false;
         source.folder = GetSkinsFolder() + skin->strFolder;
     }
+    // The built-in skin's pictures are decoded on a few threads at once while
+    // the loader takes them in turn.
+    std::optional<SkinResourcesAhead> ahead;
+    if (source.builtIn)
+        ahead.emplace(BuiltInElementResources());
     // Each group stands on the ones before it: the first that fails ends the load.
     LoadDialogFrame(source, errors) && LoadDialogCloseButton(source, errors) && LoadSlidebar(source, errors) &&
         LoadScrollbar(source, errors) && LoadCheckbox(source, errors) && LoadPushButton(source, errors) &&

@@ -24,10 +24,14 @@ TEST_F(AlphaSplashManager, ASongChangeShowsItsTitleWithin25Milliseconds)
 {
     AddSong(7, "Artist - Title");
     Start();
-    manager->ShowSong(7, "");
-    CAlphaSplashWnd_Pro7& window = Window();
-    EXPECT_STREQ(window.GetText(), CAlphaSplashWnd_Pro7::kDefaultText) << "the caller returns before delivery";
+    EXPECT_EQ(manager->GetWindow(), nullptr) << "the display window is made on first use";
+    manager->UpdateSong(7, "(Paused) ");
     ManagerTick(AlphaSplashMgr::kDeliverTimer);
+    EXPECT_EQ(manager->GetWindow(), nullptr) << "an update alone shows nothing, so it makes nothing";
+    manager->ShowSong(7, "");
+    EXPECT_EQ(manager->GetWindow(), nullptr) << "the caller returns before delivery";
+    ManagerTick(AlphaSplashMgr::kDeliverTimer);
+    CAlphaSplashWnd_Pro7& window = Window();
     EXPECT_STREQ(window.GetText(), "Artist - Title");
     EXPECT_EQ(window.GetFade().GetState(), AlphaSplashFade::kFadingIn);
     EXPECT_TRUE(window.IsWindowVisible());
@@ -68,7 +72,7 @@ TEST_F(AlphaSplashManager, ASongRemovedBeforeDeliveryIsDropped)
 TEST_F(AlphaSplashManager, AnUpdateFromAnotherThreadIsDeliveredOnTheMainThread)
 {
     AddSong(5, "Radio");
-    Start();
+    StartWithDisplay();
     std::thread stall([this] { manager->UpdateSong(5, "(Stalled) "); });
     stall.join();
     // The other thread only handed the data over and asked for delivery.
@@ -133,7 +137,7 @@ TEST_F(AlphaSplashManager, WhileDisabledNothingShowsAndAWaitingUpdateIsDelivered
 {
     AddSong(2, "Later");
     g_ConfigSettings.GetValue("quorix_cfg/alpha_splash:enabled").GetVariant(0).SetBool(false);
-    Start();
+    StartWithDisplay();
     manager->ShowSong(2, "");
     manager->UpdateSong(2, "(Paused) ");
     ManagerTick(AlphaSplashMgr::kDeliverTimer);
@@ -150,6 +154,7 @@ TEST_F(AlphaSplashManager, PermanentTimingStaysUpUntilTurnedOff)
 {
     g_ConfigSettings.GetValue("quorix_cfg/alpha_splash/timing:permanent").GetVariant(0).SetBool(true);
     Start();
+    ASSERT_TRUE(manager->IsUsable()) << "a permanent display is made at start";
     FadeIn();
     EXPECT_EQ(Window().GetFade().GetState(), AlphaSplashFade::kPermanent);
     EXPECT_EQ(Window().GetFade().GetLevel(), 255);

@@ -54,7 +54,7 @@ using AlphaSplashWnd = SplashFixture;
 
 TEST_F(AlphaSplashWnd, IsACreatedClickThroughToolWindowWhereTheSettingsPutIt)
 {
-    Start();
+    StartWithDisplay();
     CAlphaSplashWnd_Pro7& window = Window();
     EXPECT_FALSE(window.Create()) << "created once";
     const DWORD exStyle = static_cast<DWORD>(GetWindowLongPtrA(window.m_hWnd, GWL_EXSTYLE));
@@ -76,7 +76,7 @@ TEST_F(AlphaSplashWnd, IsACreatedClickThroughToolWindowWhereTheSettingsPutIt)
 
 TEST_F(AlphaSplashWnd, DrawsBandBorderTextAndOutlineAtTheFadeLevel)
 {
-    Start();
+    StartWithDisplay();
     CAlphaSplashWnd_Pro7& window = Window();
     const CBitmap_Alpha& combined = window.GetCombined();
     const int w = combined.GetWidth(), h = combined.GetHeight();
@@ -110,7 +110,7 @@ TEST_F(AlphaSplashWnd, DrawsBandBorderTextAndOutlineAtTheFadeLevel)
 TEST_F(AlphaSplashWnd, WithoutOutlineTheTextHasNoBlackRing)
 {
     Set("quorix_cfg/alpha_splash/font:outline_size", 0);
-    Start();
+    StartWithDisplay();
     Window().Show();
     FadeIn();
     const std::array<int, 2> plain = TextAndOutline(Window());
@@ -121,7 +121,7 @@ TEST_F(AlphaSplashWnd, WithoutOutlineTheTextHasNoBlackRing)
 TEST_F(AlphaSplashWnd, CentredBandFadesOnBothSides)
 {
     Set("quorix_cfg/alpha_splash:alignment", 1);
-    Start();
+    StartWithDisplay();
     Window().Show();
     FadeIn();
     const CBitmap_Alpha& combined = Window().GetCombined();
@@ -133,7 +133,7 @@ TEST_F(AlphaSplashWnd, CentredBandFadesOnBothSides)
 
 TEST_F(AlphaSplashWnd, WithoutCompositingItPaintsOverACopyOfTheScreenBeneath)
 {
-    Start();
+    StartWithDisplay();
     CAlphaSplashWnd_Pro7& window = Window();
     const RECT& place = window.GetWindowRectangle();
     WNDCLASSA type{};
@@ -164,7 +164,7 @@ TEST_F(AlphaSplashWnd, WithoutCompositingItPaintsOverACopyOfTheScreenBeneath)
 TEST_F(AlphaSplashWnd, WithCompositingItIsAPerPixelTranslucentLayeredWindow)
 {
     CompositedDisplay display;
-    Start();
+    StartWithDisplay();
     CAlphaSplashWnd_Pro7& window = Window();
     ASSERT_TRUE(window.IsLayered());
     window.Show();
@@ -180,7 +180,7 @@ TEST_F(AlphaSplashWnd, WithCompositingItIsAPerPixelTranslucentLayeredWindow)
 
 TEST_F(AlphaSplashWnd, MinimisingRestoresAndClosingIsRefused)
 {
-    Start();
+    StartWithDisplay();
     CAlphaSplashWnd_Pro7& window = Window();
     Set("quorix_cfg/alpha_splash:width", 40);
     window.SendMessage(WM_SIZE, SIZE_MINIMIZED, 0);
@@ -197,7 +197,7 @@ TEST_F(AlphaSplashWnd, MinimisingRestoresAndClosingIsRefused)
 
 TEST_F(AlphaSplashWnd, PreviewShowsTheRecordPermanentlyAndFollowsItsEdits)
 {
-    Start();
+    StartWithDisplay();
     AlphaSplashPreviewSettings record;
     record.width = 50;
     manager->SetPreview(&record, true);

@@ -1,6 +1,7 @@
 #pragma once
 // The on-screen display offscreen: the registered settings, a font cache, a
-// playlist with songs, and the manager with its windows. Time is the test's:
+// playlist with songs, and the manager with its windows (the display window
+// made on first use, or at once by StartWithDisplay). Time is the test's:
 // timers are fired by hand (Tick), and posted messages are pumped on demand.
 
 #include "app/SettingsRegistry.h"
@@ -8,6 +9,7 @@
 #include "components/osd/AlphaSplashWnd_Pro7.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
+#include "platform/win32/gdi/GdiApplication.h"
 #include "platform/win32/window/WindowDisplay.h"
 #include "playlist/model/Playlist.h"
 #include "runtime/drawing/OptionalEntryPoints.h"
@@ -39,6 +41,9 @@ class SplashFixture : public testing::Test {
 protected:
     void SetUp() override
     {
+        // As in the program, the screen is known before the first window: the
+        // display window, made on first use, must not be the first to ask.
+        gdi::EnsureApplication();
         LoadOptionalEntryPoints();
         RegisterSettings(g_ConfigSettings);
     }
@@ -53,7 +58,11 @@ protected:
     {
         manager = std::make_unique<AlphaSplashMgr>(std::move(visualsFullScreen));
         ASSERT_TRUE(manager->InitSystem());
-        ASSERT_TRUE(manager->IsUsable());
+    }
+    void StartWithDisplay()
+    {
+        Start();
+        ASSERT_TRUE(manager->CreateDisplay());
     }
     CAlphaSplashWnd_Pro7& Window() { return static_cast<CAlphaSplashWnd_Pro7&>(*manager->GetWindow()); }
     void ManagerTick(UINT_PTR timer) { manager->SendMessage(WM_TIMER, timer); }
