@@ -1,6 +1,7 @@
 #include "platform/qt/DisplayWindow.h"
 
 #include "platform/qt/X11Desktop.h"
+#include "platform/qt/X11Presenter.h"
 
 #include "platform/win32/gdi/GdiIcon.h"
 #include "platform/win32/window/Message.h"
@@ -87,7 +88,8 @@ POINT Screen(const QPointF& global) { return POINT{static_cast<LONG>(global.x())
 
 }  // namespace
 
-DisplayWindow::DisplayWindow(HWND hwnd, const X11Desktop* desktop) : m_hwnd(hwnd), m_desktop(desktop), m_store(this)
+DisplayWindow::DisplayWindow(HWND hwnd, const X11Desktop* desktop, X11Presenter* presenter)
+    : m_store(this), m_hwnd(hwnd), m_desktop(desktop), m_presenter(presenter)
 {
     setSurfaceType(QSurface::RasterSurface);
     if (const win::Window* w = win::Lookup(hwnd); w && (w->exStyle & WS_EX_LAYERED)) {
@@ -166,12 +168,16 @@ void DisplayWindow::Render(const QRegion& wanted)
     const win::Window* w = win::Lookup(m_hwnd);
     if (!w || !w->backing || !isExposed())
         return;
+    const gdi::BitmapObject& b = *w->backing;
     const QRegion region = wanted & QRect(QPoint(), size());
     if (region.isEmpty())
         return;
+    if (w->layeredKey == 0xFFFFFFFF && !w->perPixelAlpha && b.bpp == 32 && b.topDown && PresenterFits()) {
+        m_presenter->Put(static_cast<uint32_t>(winId()), b.bits, b.stride, region & QRect(0, 0, b.width, b.height));
+        return;
+    }
     if (m_store.size() != size())
         m_store.resize(size());
-    const gdi::BitmapObject& b = *w->backing;
     QImage picture(b.bits, b.width, b.height, b.stride,
                    w->perPixelAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (w->layeredKey != 0xFFFFFFFF) {
@@ -194,6 +200,17 @@ void DisplayWindow::Render(const QRegion& wanted)
     }
     m_store.endPaint();
     m_store.flush(region);
+}
+
+bool DisplayWindow::PresenterFits()
+{
+    if (!m_presenter)
+        return false;
+    if (m_presenterChecked != winId()) {
+        m_presenterChecked = winId();
+        m_presenterFits = m_presenter->Fits(static_cast<uint32_t>(m_presenterChecked));
+    }
+    return m_presenterFits;
 }
 
 void DisplayWindow::Mouse(QMouseEvent* event, bool down)

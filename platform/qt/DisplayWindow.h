@@ -1,9 +1,10 @@
 #pragma once
 // One top-level window of ours on the screen: frameless, placed where our window
 // manager says, painted from the window's backing bitmap through its region, and
-// feeding the input it receives back as messages. It keeps its own backing store:
-// a presented part goes to the screen on the loop's next turn, without the timer
-// a Qt update request waits for (a wake-up of its own per frame of an effect).
+// feeding the input it receives back as messages. A presented part goes to the
+// screen on the loop's next turn, without the timer a Qt update request waits for
+// (a wake-up of its own per frame of an effect): on X11 straight from the backing
+// bitmap (X11Presenter), else through a backing store of its own.
 
 #include "platform/win32/Types.h"
 
@@ -14,11 +15,13 @@
 namespace quorix::qt {
 
 class X11Desktop;
+class X11Presenter;
 
 class DisplayWindow : public QWindow {
 public:
-    // desktop: the X11 desktop's conventions, null elsewhere.
-    DisplayWindow(HWND hwnd, const X11Desktop* desktop);
+    // desktop: the X11 desktop's conventions; presenter: the X11 way to put
+    // pictures; both null elsewhere.
+    DisplayWindow(HWND hwnd, const X11Desktop* desktop, X11Presenter* presenter);
 
     HWND Handle() const { return m_hwnd; }
     // Takes over position, size, visibility, shape, layering and window kind.
@@ -43,12 +46,17 @@ private:
     void Key(QKeyEvent* event, bool down);
     // Copies the part from the backing bitmap and flushes it to the screen now.
     void Render(const QRegion& region);
+    // Whether the presenter can put this window's pictures (asked once per native window).
+    bool PresenterFits();
 
     QBackingStore m_store;
     QRegion m_pending;
 
     HWND m_hwnd;
     const X11Desktop* m_desktop;
+    X11Presenter* m_presenter;
+    WId m_presenterChecked = 0;
+    bool m_presenterFits = false;
     bool m_kindMarked = false;
 };
 

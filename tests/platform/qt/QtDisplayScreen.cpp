@@ -20,9 +20,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -148,6 +151,17 @@ public:
         Sync();
         return window;
     }
+    // While the server is grabbed it serves no other client.
+    void Grab()
+    {
+        xcb_grab_server(m_connection);
+        Sync();
+    }
+    void Ungrab()
+    {
+        xcb_ungrab_server(m_connection);
+        xcb_flush(m_connection);
+    }
     void SetActive(xcb_window_t window)
     {
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_screen->root, Atom("_NET_ACTIVE_WINDOW"),
@@ -211,6 +225,139 @@ TEST(QtDisplayScreen, TellsWhetherACompositingManagerRunsAndWhichForeignWindowIs
     EXPECT_FALSE(display->ForeignActiveWindow(frame, desktop));
     other.SetActive(XCB_WINDOW_NONE);
     DestroyWindow(ours);
+}
+
+void Fill(HWND hwnd, const RECT& part, COLORREF color)
+{
+    HDC dc = GetDC(hwnd);
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &part, brush);
+    DeleteObject(brush);
+    ReleaseDC(hwnd, dc);
+}
+
+// A frame of an effect goes out without waiting for an answer of the server
+// (the server busy with another client, as a grab makes it, holds up no frame),
+// and frames in a row each reach the screen.
+TEST(QtDisplayScreen, FramesGoOutWithoutWaitingForTheServer)
+{
+    quorix::qt::QtDisplay* display = ScreenDisplay();
+    if (!display)
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Red;
+    wc.lpszClassName = "Quorix_ScreenFrames_WndClass";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "Quorix_ScreenFrames_WndClass", "", WS_POPUP, 300, 50, 60, 60, nullptr,
+                               nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    PumpFor(500);
+    const auto pixel = [](int x, int y) {
+        return QColor(QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().pixel(0, 0));
+    };
+    const RECT part{10, 10, 50, 50};
+    for (const COLORREF color : {RGB(0, 0, 255), RGB(0, 255, 0), RGB(255, 255, 0)}) {
+        Fill(hwnd, part, color);
+        display->Wait(0);
+        EXPECT_EQ(pixel(330, 80), QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+    }
+
+    OtherClient other;
+    other.Grab();
+    std::mutex mutex;
+    std::condition_variable sent;
+    bool frameSent = false, sentWhileGrabbed = false;
+    std::thread release([&] {
+        std::unique_lock lock(mutex);
+        sentWhileGrabbed = sent.wait_for(lock, std::chrono::seconds(10), [&] { return frameSent; });
+        other.Ungrab();
+    });
+    Fill(hwnd, part, RGB(0, 255, 255));
+    display->Wait(0);
+    {
+        std::lock_guard lock(mutex);
+        frameSent = true;
+    }
+    sent.notify_all();
+    release.join();
+    EXPECT_TRUE(sentWhileGrabbed);
+    EXPECT_EQ(pixel(330, 80), QColor(0, 255, 255));
+    DestroyWindow(hwnd);
+}
+
+COLORREF g_paintColour = 0;
+
+LRESULT CALLBACK PaintColour(HWND hwnd, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HBRUSH brush = CreateSolidBrush(g_paintColour);
+        FillRect(dc, &ps.rcPaint, brush);
+        DeleteObject(brush);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, m, w, l);
+}
+
+// Frames that the server has not read yet are never painted over: with the
+// server busy elsewhere, more frames than the shared memory holds still each
+// arrive whole once it reads them (each band of the window painted once, in a
+// colour of its own).
+TEST(QtDisplayScreen, FramesTheServerHasNotReadAreKeptUntilItHas)
+{
+    quorix::qt::QtDisplay* display = ScreenDisplay();
+    if (!display)
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PaintColour;
+    wc.lpszClassName = "Quorix_ScreenBands_WndClass";
+    RegisterClass(&wc);
+    constexpr int kWidth = 800, kBands = 60, kBand = 10;
+    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "Quorix_ScreenBands_WndClass", "", WS_POPUP, 0, 100, kWidth,
+                               kBands * kBand, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    PumpFor(500);
+    const auto colour = [](int band) { return RGB(band * 4, 255 - band * 4, 128); };
+
+    // One frame before: the display sets up what it needs with the server.
+    const RECT first{0, 0, kWidth, kBand};
+    InvalidateRect(hwnd, &first, FALSE);
+    UpdateWindow(hwnd);
+    display->Wait(0);
+
+    // The server is let go once every frame is sent, or after a while when the
+    // display waits for it.
+    OtherClient other;
+    other.Grab();
+    std::mutex mutex;
+    std::condition_variable sent;
+    bool allSent = false;
+    std::thread release([&] {
+        std::unique_lock lock(mutex);
+        sent.wait_for(lock, std::chrono::seconds(2), [&] { return allSent; });
+        other.Ungrab();
+    });
+    for (int band = 0; band < kBands; ++band) {
+        g_paintColour = colour(band);
+        const RECT part{0, band * kBand, kWidth, (band + 1) * kBand};
+        InvalidateRect(hwnd, &part, FALSE);
+        UpdateWindow(hwnd);
+        display->Wait(0);
+    }
+    {
+        std::lock_guard lock(mutex);
+        allSent = true;
+    }
+    sent.notify_all();
+    release.join();
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, 0, 100, kWidth, kBands * kBand).toImage();
+    for (int band = 0; band < kBands; ++band)
+        EXPECT_EQ(QColor(shot.pixel(kWidth / 2, band * kBand + kBand / 2)),
+                  QColor(GetRValue(colour(band)), GetGValue(colour(band)), GetBValue(colour(band))))
+            << "band " << band;
+    DestroyWindow(hwnd);
 }
 
 TEST(QtDisplayScreen, ToolWindowsStayOutOfTaskBarsAndSwitchers)
