@@ -24,7 +24,9 @@ public:
     DisplayWindow(HWND hwnd, const X11Desktop* desktop, X11Presenter* presenter);
 
     HWND Handle() const { return m_hwnd; }
-    // Takes over position, size, visibility, shape, layering and window kind.
+    // Takes over position, size, visibility, shape, layering and window kind,
+    // the title and the icon. The picture is shown again only when more than
+    // the title or the icon changed (a scrolling title changes it 4 times a second).
     void Sync();
     // Shows this part of the backing bitmap (window coordinates) on the loop's
     // next turn; parts presented meanwhile go out together.
@@ -46,8 +48,9 @@ private:
     void Key(QKeyEvent* event, bool down);
     // Copies the part from the backing bitmap and flushes it to the screen now.
     void Render(const QRegion& region);
-    // Whether the presenter can put this window's pictures (asked once per native window).
-    bool PresenterFits();
+    // The depth in which the presenter puts this window's pictures, 0 when it
+    // cannot (asked once per native window).
+    int PresenterDepth();
 
     QBackingStore m_store;
     QRegion m_pending;
@@ -55,8 +58,12 @@ private:
     HWND m_hwnd;
     const X11Desktop* m_desktop;
     X11Presenter* m_presenter;
+    // What the last Sync took over, beyond what Qt keeps itself.
+    qint64 m_iconKey = 0;
+    COLORREF m_key = 0xFFFFFFFF;
+    bool m_perPixelAlpha = false;
     WId m_presenterChecked = 0;
-    bool m_presenterFits = false;
+    int m_presenterDepth = 0;
     bool m_kindMarked = false;
 };
 

@@ -14,6 +14,7 @@ namespace quorix::qt {
 namespace {
 
 constexpr int kDepth = 24;
+constexpr int kAlphaDepth = 32;
 // A PutImage request's own fields before its pixels.
 constexpr size_t kPutImageHeader = 24;
 // Large parts go out in pieces, so that one request never holds the socket long.
@@ -33,10 +34,35 @@ bool PixelsLikeOurs(const xcb_setup_t* setup)
 {
     if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         return false;
+    bool fits = false;
     for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
-        if (it.data->depth == kDepth)
-            return it.data->bits_per_pixel == 32 && it.data->scanline_pad == 32;
-    return false;
+        if (it.data->depth == kDepth || it.data->depth == kAlphaDepth) {
+            if (it.data->bits_per_pixel != 32 || it.data->scanline_pad != 32)
+                return false;
+            fits = fits || it.data->depth == kDepth;
+        }
+    return fits;
+}
+
+bool StandardMasks(const xcb_visualtype_t& visual)
+{
+    return visual._class == XCB_VISUAL_CLASS_TRUE_COLOR && visual.red_mask == 0xFF0000 &&
+           visual.green_mask == 0xFF00 && visual.blue_mask == 0xFF;
+}
+
+// Copies a row, making it opaque where the picture's alpha byte means nothing.
+void CopyRow(uint8_t* to, const uint8_t* from, size_t pixels, bool setAlpha)
+{
+    if (!setAlpha) {
+        std::memcpy(to, from, pixels * 4);
+        return;
+    }
+    for (size_t i = 0; i < pixels; ++i) {
+        uint32_t pixel;
+        std::memcpy(&pixel, from + i * 4, 4);
+        pixel |= 0xFF000000u;
+        std::memcpy(to + i * 4, &pixel, 4);
+    }
 }
 
 }  // namespace
@@ -50,17 +76,22 @@ std::unique_ptr<X11Presenter> X11Presenter::Create()
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     if (!screen || screen->root_depth != kDepth)
         return nullptr;
+    bool rootFits = false;
+    uint32_t alphaVisual = 0;
     for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths))
-        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals))
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
             if (visuals.data->visual_id == screen->root_visual)
-                if (visuals.data->red_mask != 0xFF0000 || visuals.data->green_mask != 0xFF00 ||
-                    visuals.data->blue_mask != 0xFF)
-                    return nullptr;
-    return std::unique_ptr<X11Presenter>(new X11Presenter(connection, screen->root, screen->root_visual));
+                rootFits = StandardMasks(*visuals.data);
+            if (depths.data->depth == kAlphaDepth && !alphaVisual && StandardMasks(*visuals.data))
+                alphaVisual = visuals.data->visual_id;
+        }
+    if (!rootFits)
+        return nullptr;
+    return std::unique_ptr<X11Presenter>(new X11Presenter(connection, screen->root, screen->root_visual, alphaVisual));
 }
 
-X11Presenter::X11Presenter(xcb_connection_t* connection, uint32_t root, uint32_t visual)
-    : m_connection(connection), m_visual(visual), m_gc(xcb_generate_id(connection))
+X11Presenter::X11Presenter(xcb_connection_t* connection, uint32_t root, uint32_t visual, uint32_t alphaVisual)
+    : m_connection(connection), m_visual(visual), m_alphaVisual(alphaVisual), m_gc(xcb_generate_id(connection))
 {
     // Valid for every drawable of the screen's depth.
     const uint32_t noExposures = 0;
@@ -75,20 +106,45 @@ X11Presenter::~X11Presenter()
         AwaitFence(half);
     m_ring.reset();
     xcb_free_gc(m_connection, m_gc);
+    if (m_alphaGc)
+        xcb_free_gc(m_connection, m_alphaGc);
     xcb_flush(m_connection);
 }
 
-bool X11Presenter::Fits(uint32_t window) const
+int X11Presenter::Depth(uint32_t window) const
 {
     Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
     Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
-    return geometry && attributes && geometry->depth == kDepth && attributes->visual == m_visual;
+    if (!geometry || !attributes)
+        return 0;
+    if (geometry->depth == kDepth && attributes->visual == m_visual)
+        return kDepth;
+    if (geometry->depth == kAlphaDepth && m_alphaVisual && attributes->visual == m_alphaVisual)
+        return kAlphaDepth;
+    return 0;
 }
 
-void X11Presenter::Put(uint32_t window, const uint8_t* bits, int stride, const QRegion& part)
+uint32_t X11Presenter::Context(uint32_t window, int depth)
 {
+    if (depth == kDepth)
+        return m_gc;
+    // Valid for every drawable of that depth.
+    if (!m_alphaGc) {
+        m_alphaGc = xcb_generate_id(m_connection);
+        const uint32_t noExposures = 0;
+        xcb_create_gc(m_connection, m_alphaGc, window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    }
+    return m_alphaGc;
+}
+
+void X11Presenter::Put(uint32_t window, int depth, const uint8_t* bits, int stride, const QRegion& part, bool opaque)
+{
+    const uint32_t gc = Context(window, depth);
+    // Our opaque pictures leave the alpha byte as it comes: a window with an
+    // alpha channel gets it set.
+    const bool setAlpha = opaque && depth == kAlphaDepth;
     size_t bytes = 0;
     for (const QRect& r : part)
         bytes += (static_cast<size_t>(r.width()) * 4 * static_cast<size_t>(r.height()) + kAlign - 1) & ~(kAlign - 1);
@@ -98,7 +154,7 @@ void X11Presenter::Put(uint32_t window, const uint8_t* bits, int stride, const Q
     }
     if (bytes == 0 || bytes > kRingHalf || !m_ring) {
         for (const QRect& r : part)
-            Send(window, bits, stride, r);
+            Send(window, gc, depth, bits, stride, r, setAlpha);
         xcb_flush(m_connection);
         return;
     }
@@ -107,10 +163,11 @@ void X11Presenter::Put(uint32_t window, const uint8_t* bits, int stride, const Q
         const size_t rowBytes = static_cast<size_t>(r.width()) * 4;
         uint8_t* to = m_ring->Data() + at;
         for (int y = r.top(); y <= r.bottom(); ++y, to += rowBytes)
-            std::memcpy(to, bits + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(r.left()) * 4, rowBytes);
-        xcb_shm_put_image(m_connection, window, m_gc, static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height()),
+            CopyRow(to, bits + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(r.left()) * 4,
+                    static_cast<size_t>(r.width()), setAlpha);
+        xcb_shm_put_image(m_connection, window, gc, static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height()),
                           0, 0, static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height()),
-                          static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()), kDepth,
+                          static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()), static_cast<uint8_t>(depth),
                           XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_ring->Segment(), static_cast<uint32_t>(at));
         at += (rowBytes * static_cast<size_t>(r.height()) + kAlign - 1) & ~(kAlign - 1);
     }
@@ -145,7 +202,8 @@ void X11Presenter::AwaitFence(int half)
     std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus_cookie_t{m_fence[half]}, nullptr));
 }
 
-void X11Presenter::Send(uint32_t window, const uint8_t* bits, int stride, const QRect& r)
+void X11Presenter::Send(uint32_t window, uint32_t gc, int depth, const uint8_t* bits, int stride, const QRect& r,
+                        bool setAlpha)
 {
     const size_t rowBytes = static_cast<size_t>(r.width()) * 4;
     const int rowsAtOnce = static_cast<int>(std::max<size_t>(1, m_requestRoom / rowBytes));
@@ -153,16 +211,16 @@ void X11Presenter::Send(uint32_t window, const uint8_t* bits, int stride, const 
         const int rows = std::min(rowsAtOnce, r.bottom() + 1 - y);
         const uint8_t* first = bits + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(r.left()) * 4;
         const uint8_t* data = first;
-        if (rows > 1 && rowBytes != static_cast<size_t>(stride)) {
+        if (setAlpha || (rows > 1 && rowBytes != static_cast<size_t>(stride))) {
             m_rows.resize(rowBytes * static_cast<size_t>(rows));
             for (int i = 0; i < rows; ++i)
-                std::memcpy(m_rows.data() + rowBytes * static_cast<size_t>(i), first + static_cast<ptrdiff_t>(i) * stride,
-                            rowBytes);
+                CopyRow(m_rows.data() + rowBytes * static_cast<size_t>(i), first + static_cast<ptrdiff_t>(i) * stride,
+                        static_cast<size_t>(r.width()), setAlpha);
             data = m_rows.data();
         }
-        xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, m_gc, static_cast<uint16_t>(r.width()),
-                      static_cast<uint16_t>(rows), static_cast<int16_t>(r.left()), static_cast<int16_t>(y), 0, kDepth,
-                      static_cast<uint32_t>(rowBytes * static_cast<size_t>(rows)), data);
+        xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, static_cast<uint16_t>(r.width()),
+                      static_cast<uint16_t>(rows), static_cast<int16_t>(r.left()), static_cast<int16_t>(y), 0,
+                      static_cast<uint8_t>(depth), static_cast<uint32_t>(rowBytes * static_cast<size_t>(rows)), data);
     }
 }
 

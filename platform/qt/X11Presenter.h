@@ -34,18 +34,22 @@ public:
     X11Presenter(const X11Presenter&) = delete;
     X11Presenter& operator=(const X11Presenter&) = delete;
 
-    // Whether the window takes our pictures as they are: the screen's own
-    // depth and visual (a window with an alpha channel does not). Asks the
-    // server: once per window.
-    bool Fits(uint32_t window) const;
+    // How the window takes our pictures: the depth of its visual, 24 (the
+    // screen's own) or 32 (with an alpha channel, premultiplied), with
+    // 8-bit red, green and blue in our order; 0 when it takes them otherwise.
+    // Asks the server: once per window.
+    int Depth(uint32_t window) const;
     // Sends the part (window coordinates, inside the picture) of the picture
-    // of 32-bit pixels 0x00RRGGBB, top row first.
-    void Put(uint32_t window, const uint8_t* bits, int stride, const QRegion& part);
+    // of 32-bit pixels 0xAARRGGBB, top row first, to a window of that depth;
+    // an opaque picture's alpha byte is not looked at.
+    void Put(uint32_t window, int depth, const uint8_t* bits, int stride, const QRegion& part, bool opaque);
 
 private:
-    X11Presenter(xcb_connection_t* connection, uint32_t root, uint32_t visual);
+    X11Presenter(xcb_connection_t* connection, uint32_t root, uint32_t visual, uint32_t alphaVisual);
+    // The graphics context for windows of the depth, made on the first of them.
+    uint32_t Context(uint32_t window, int depth);
     // Through the socket, in requests of the largest size the server takes.
-    void Send(uint32_t window, const uint8_t* bits, int stride, const QRect& r);
+    void Send(uint32_t window, uint32_t gc, int depth, const uint8_t* bits, int stride, const QRect& r, bool opaque);
     // Room in the ring for so many bytes: its start in the ring.
     size_t Reserve(size_t bytes);
     // Asks for a reply to all sent so far, to be waited for before `half` is written again.
@@ -54,7 +58,9 @@ private:
 
     xcb_connection_t* m_connection;
     uint32_t m_visual;
+    uint32_t m_alphaVisual;  // 0 without one
     uint32_t m_gc;
+    uint32_t m_alphaGc = 0;
     size_t m_requestRoom;
     std::vector<uint8_t> m_rows;  // the rows of a part narrower than the picture
 

@@ -189,6 +189,16 @@ public:
         return std::vector<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
     }
     xcb_screen_t* Screen() const { return m_screen; }
+    // Paints over a part of another client's window, as the server lets any client.
+    void PaintOver(xcb_window_t window, int16_t x, int16_t y, uint16_t size, uint32_t pixel)
+    {
+        const xcb_gcontext_t gc = xcb_generate_id(m_connection);
+        xcb_create_gc(m_connection, gc, window, XCB_GC_FOREGROUND, &pixel);
+        const xcb_rectangle_t part{x, y, size, size};
+        xcb_poly_fill_rectangle(m_connection, window, gc, 1, &part);
+        xcb_free_gc(m_connection, gc);
+        Sync();
+    }
 
 private:
     xcb_connection_t* m_connection;
@@ -238,7 +248,9 @@ void Fill(HWND hwnd, const RECT& part, COLORREF color)
 
 // A frame of an effect goes out without waiting for an answer of the server
 // (the server busy with another client, as a grab makes it, holds up no frame),
-// and frames in a row each reach the screen.
+// and frames in a row each reach the screen: for a plain window and for a
+// layered one of constant opacity (the on-screen display without a
+// compositing manager), which has an alpha channel on the server.
 TEST(QtDisplayScreen, FramesGoOutWithoutWaitingForTheServer)
 {
     quorix::qt::QtDisplay* display = ScreenDisplay();
@@ -248,41 +260,48 @@ TEST(QtDisplayScreen, FramesGoOutWithoutWaitingForTheServer)
     wc.lpfnWndProc = Red;
     wc.lpszClassName = "Quorix_ScreenFrames_WndClass";
     RegisterClass(&wc);
-    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "Quorix_ScreenFrames_WndClass", "", WS_POPUP, 300, 50, 60, 60, nullptr,
-                               nullptr, nullptr, nullptr);
-    ShowWindow(hwnd, SW_SHOW);
-    PumpFor(500);
     const auto pixel = [](int x, int y) {
         return QColor(QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().pixel(0, 0));
     };
-    const RECT part{10, 10, 50, 50};
-    for (const COLORREF color : {RGB(0, 0, 255), RGB(0, 255, 0), RGB(255, 255, 0)}) {
-        Fill(hwnd, part, color);
-        display->Wait(0);
-        EXPECT_EQ(pixel(330, 80), QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
-    }
+    for (const DWORD layered : {0ul, static_cast<unsigned long>(WS_EX_LAYERED)}) {
+        SCOPED_TRACE(layered ? "layered" : "plain");
+        HWND hwnd = CreateWindowEx(WS_EX_TOPMOST | layered, "Quorix_ScreenFrames_WndClass", "", WS_POPUP, 300, 50, 60,
+                                   60, nullptr, nullptr, nullptr, nullptr);
+        if (layered)
+            SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA);
+        ShowWindow(hwnd, SW_SHOW);
+        PumpFor(500);
+        EXPECT_EQ(pixel(305, 55), QColor(255, 0, 0));
+        const RECT part{10, 10, 50, 50};
+        for (const COLORREF color : {RGB(0, 0, 255), RGB(0, 255, 0), RGB(255, 255, 0)}) {
+            Fill(hwnd, part, color);
+            display->Wait(0);
+            EXPECT_EQ(pixel(330, 80), QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+        }
 
-    OtherClient other;
-    other.Grab();
-    std::mutex mutex;
-    std::condition_variable sent;
-    bool frameSent = false, sentWhileGrabbed = false;
-    std::thread release([&] {
-        std::unique_lock lock(mutex);
-        sentWhileGrabbed = sent.wait_for(lock, std::chrono::seconds(10), [&] { return frameSent; });
-        other.Ungrab();
-    });
-    Fill(hwnd, part, RGB(0, 255, 255));
-    display->Wait(0);
-    {
-        std::lock_guard lock(mutex);
-        frameSent = true;
+        OtherClient other;
+        other.Grab();
+        std::mutex mutex;
+        std::condition_variable sent;
+        bool frameSent = false, sentWhileGrabbed = false;
+        std::thread release([&] {
+            std::unique_lock lock(mutex);
+            sentWhileGrabbed = sent.wait_for(lock, std::chrono::seconds(10), [&] { return frameSent; });
+            other.Ungrab();
+        });
+        Fill(hwnd, part, RGB(0, 255, 255));
+        display->Wait(0);
+        {
+            std::lock_guard lock(mutex);
+            frameSent = true;
+        }
+        sent.notify_all();
+        release.join();
+        EXPECT_TRUE(sentWhileGrabbed);
+        EXPECT_EQ(pixel(330, 80), QColor(0, 255, 255));
+        DestroyWindow(hwnd);
+        PumpFor(100);
     }
-    sent.notify_all();
-    release.join();
-    EXPECT_TRUE(sentWhileGrabbed);
-    EXPECT_EQ(pixel(330, 80), QColor(0, 255, 255));
-    DestroyWindow(hwnd);
 }
 
 COLORREF g_paintColour = 0;
@@ -357,6 +376,40 @@ TEST(QtDisplayScreen, FramesTheServerHasNotReadAreKeptUntilItHas)
         EXPECT_EQ(QColor(shot.pixel(kWidth / 2, band * kBand + kBand / 2)),
                   QColor(GetRValue(colour(band)), GetGValue(colour(band)), GetBValue(colour(band))))
             << "band " << band;
+    DestroyWindow(hwnd);
+}
+
+// A new title (a scrolling one changes 4 times a second) sends no picture
+// again: what lies on the screen stays as it is.
+TEST(QtDisplayScreen, ANewTitleLeavesThePictureOnTheScreenAlone)
+{
+    quorix::qt::QtDisplay* display = ScreenDisplay();
+    if (!display)
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Red;
+    wc.lpszClassName = "Quorix_ScreenTitle_WndClass";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "Quorix_ScreenTitle_WndClass", "one", WS_POPUP, 400, 50, 60, 60, nullptr,
+                               nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    PumpFor(500);
+    ASSERT_TRUE(display->Find(hwnd));
+    const auto pixel = [](int x, int y) {
+        return QColor(QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().pixel(0, 0));
+    };
+    OtherClient other;
+    other.PaintOver(static_cast<xcb_window_t>(display->Find(hwnd)->winId()), 10, 10, 20, 0x00FF00);
+    ASSERT_EQ(pixel(420, 70), QColor(0, 255, 0));
+
+    SetWindowText(hwnd, "two");
+    PumpFor(200);
+    EXPECT_EQ(display->Find(hwnd)->title(), "two");
+    EXPECT_EQ(pixel(420, 70), QColor(0, 255, 0)) << "the picture was sent again";
+
+    SetWindowPos(hwnd, nullptr, 0, 0, 70, 70, SWP_NOMOVE | SWP_NOZORDER);
+    PumpFor(200);
+    EXPECT_EQ(pixel(420, 70), QColor(255, 0, 0)) << "a new size shows the picture again";
     DestroyWindow(hwnd);
 }
 
