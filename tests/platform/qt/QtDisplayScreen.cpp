@@ -1,5 +1,6 @@
-// The display on a real X server (as under xvfb-run): a program of its own, because the
-// platform is chosen once per process and the other display tests run off-screen.
+// The display on a real X server (an Xvfb of the program's own, else DISPLAY's, as
+// under xvfb-run): a program of its own, because the platform is chosen once per
+// process and the other display tests run off-screen.
 #include "platform/qt/DisplayWindow.h"
 #include "platform/qt/QtDisplay.h"
 #include "platform/win32/Gdi.h"
@@ -18,6 +19,13 @@
 
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +33,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -57,10 +66,44 @@ void PumpFor(int ms)
     }
 }
 
+// An X server of this program's own, so that tests running beside it on a
+// shared display neither cover its windows nor wait out its grabs of the
+// server. It ends with the program. Empty without Xvfb.
+std::string OwnServer()
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The write end stays open across exec: the server names its display there.
+        fcntl(fds[1], F_SETFD, 0);
+        const std::string fd = std::to_string(fds[1]);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd watch{fds[0], POLLIN, 0};
+    char c = 0;
+    while (pid > 0 && poll(&watch, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    return number.empty() ? std::string() : ":" + number;
+}
+
 // The display on the X server, made once for the process; null (and the test
 // skipped) without a server that lets us in.
 quorix::qt::QtDisplay* ScreenDisplay()
 {
+    static const std::string own = OwnServer();
+    if (!own.empty())
+        setenv("DISPLAY", own.c_str(), 1);
     if (!XServerReachable())
         return nullptr;
     // A socket that answers may still refuse us (another server's cookie when two
