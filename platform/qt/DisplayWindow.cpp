@@ -229,7 +229,8 @@ void DisplayWindow::Render(const QRegion& wanted)
 
 int DisplayWindow::PresenterDepth()
 {
-    if (!m_presenter)
+    // A scaled screen takes our pixels through Qt, which scales them.
+    if (!m_presenter || devicePixelRatio() != 1.0)
         return 0;
     if (m_presenterChecked != winId()) {
         m_presenterChecked = winId();
