@@ -19,6 +19,9 @@ constexpr int kAlphaDepth = 32;
 constexpr size_t kPutImageHeader = 24;
 // Large parts go out in pieces, so that one request never holds the socket long.
 constexpr size_t kLargestPut = 1 << 20;
+// Rows copied together to be sent (a part narrower than the picture): a small
+// buffer that stays, rather than one the size of a window.
+constexpr size_t kLargestCopy = 64 * 1024;
 // The shared ring: two halves, each room for a few frames of an effect.
 constexpr size_t kRingHalf = 512 * 1024;
 // Each part starts on a cache line of its own.
@@ -206,12 +209,14 @@ void X11Presenter::Send(uint32_t window, uint32_t gc, int depth, const uint8_t* 
                         bool setAlpha)
 {
     const size_t rowBytes = static_cast<size_t>(r.width()) * 4;
-    const int rowsAtOnce = static_cast<int>(std::max<size_t>(1, m_requestRoom / rowBytes));
+    const bool copied = setAlpha || (r.height() > 1 && rowBytes != static_cast<size_t>(stride));
+    const size_t room = copied ? std::min(m_requestRoom, kLargestCopy) : m_requestRoom;
+    const int rowsAtOnce = static_cast<int>(std::max<size_t>(1, room / rowBytes));
     for (int y = r.top(); y <= r.bottom(); y += rowsAtOnce) {
         const int rows = std::min(rowsAtOnce, r.bottom() + 1 - y);
         const uint8_t* first = bits + static_cast<ptrdiff_t>(y) * stride + static_cast<ptrdiff_t>(r.left()) * 4;
         const uint8_t* data = first;
-        if (setAlpha || (rows > 1 && rowBytes != static_cast<size_t>(stride))) {
+        if (copied && (setAlpha || rows > 1)) {
             m_rows.resize(rowBytes * static_cast<size_t>(rows));
             for (int i = 0; i < rows; ++i)
                 CopyRow(m_rows.data() + rowBytes * static_cast<size_t>(i), first + static_cast<ptrdiff_t>(i) * stride,

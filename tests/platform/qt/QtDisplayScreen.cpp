@@ -422,6 +422,39 @@ TEST(QtDisplayScreen, FramesTheServerHasNotReadAreKeptUntilItHas)
     DestroyWindow(hwnd);
 }
 
+// A part too large for the shared memory goes through the socket in pieces,
+// the rows of a part narrower than the window each in their place.
+TEST(QtDisplayScreen, ALargePartNarrowerThanTheWindowArrivesWhole)
+{
+    quorix::qt::QtDisplay* display = ScreenDisplay();
+    if (!display)
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PaintColour;
+    wc.lpszClassName = "Quorix_ScreenLarge_WndClass";
+    RegisterClass(&wc);
+    g_paintColour = RGB(255, 0, 0);
+    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "Quorix_ScreenLarge_WndClass", "", WS_POPUP, 0, 0, 800, 800, nullptr,
+                               nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    PumpFor(500);
+    g_paintColour = RGB(0, 0, 255);
+    const RECT part{100, 1, 700, 799};
+    InvalidateRect(hwnd, &part, FALSE);
+    UpdateWindow(hwnd);
+    display->Wait(0);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 800, 800).toImage();
+    for (const int y : {1, 27, 28, 400, 798}) {
+        EXPECT_EQ(QColor(shot.pixel(100, y)), QColor(0, 0, 255)) << y;
+        EXPECT_EQ(QColor(shot.pixel(699, y)), QColor(0, 0, 255)) << y;
+        EXPECT_EQ(QColor(shot.pixel(99, y)), QColor(255, 0, 0)) << y;
+        EXPECT_EQ(QColor(shot.pixel(700, y)), QColor(255, 0, 0)) << y;
+    }
+    EXPECT_EQ(QColor(shot.pixel(400, 0)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(shot.pixel(400, 799)), QColor(255, 0, 0));
+    DestroyWindow(hwnd);
+}
+
 // A new title (a scrolling one changes 4 times a second) sends no picture
 // again: what lies on the screen stays as it is.
 TEST(QtDisplayScreen, ANewTitleLeavesThePictureOnTheScreenAlone)
