@@ -68,6 +68,8 @@ public:
     virtual void Skin_UpdateButton(int32_t button) = 0;
     virtual void Skin_SetButtonState(int32_t button, bool on) = 0;
     virtual void Skin_Progbar_UpdateValue(int32_t bar) = 0;
+    // Milliseconds until the bar moves on by itself; INFINITE when it stays.
+    virtual DWORD Skin_Progbar_NextStepIn(int32_t bar) = 0;
     virtual void Skin_UpdateProgbarSyncTasks(const char* caller) = 0;
 
     // The visual-effects window and its plug-ins.

@@ -102,6 +102,11 @@ void NullComponentWindows::Skin_Progbar_UpdateValue(int32_t bar)
         GSkinMgr->Progbar_UpdateValue(nullptr, bar);
 }
 
+DWORD NullComponentWindows::Skin_Progbar_NextStepIn(int32_t bar)
+{
+    return GSkinMgr ? GSkinMgr->Progbar_NextStepIn(nullptr, bar) : INFINITE;
+}
+
 // The bars' on-screen check is the skin manager's own.
 void NullComponentWindows::Skin_UpdateProgbarSyncTasks(const char* caller)
 {

@@ -45,6 +45,7 @@ public:
     void Skin_UpdateButton(int32_t) override;
     void Skin_SetButtonState(int32_t, bool) override;
     void Skin_Progbar_UpdateValue(int32_t) override;
+    DWORD Skin_Progbar_NextStepIn(int32_t) override;
     void Skin_UpdateProgbarSyncTasks(const char*) override;
     bool XVF_Exists() override;
     bool XVF_IsVisible() override;

@@ -391,8 +391,9 @@ Cost Measure(const Player& player, std::chrono::seconds span)
     return Cost{(player.Wakeups() - wakeBefore) / seconds, 100 * (player.CpuSeconds() - cpuBefore) / seconds};
 }
 
-// Sets one value of quorix.cfg, a line "key: value;" inside its section;
-// false when the file holds no such line (the first start did not save it).
+// Sets one value of quorix.cfg, the first line "key: value;" (the key is a
+// pattern: it may name the section before it); false when the file holds no
+// such line (the first start did not save it).
 bool SetSetting(const std::filesystem::path& config, const std::string& key, const std::string& value)
 {
     std::ifstream in(config);
@@ -561,12 +562,11 @@ void BM_IdleResidentMemory(benchmark::State& state)
 BENCHMARK(BM_IdleResidentMemory)->Iterations(3)->Unit(benchmark::kSecond);
 
 // An MP3 of 40 s given on the command line, which plays it with the built-in
-// skin's spectrum analyzer shown; the CPU of the whole process over 20 s once
+// skin's main window; the wake-ups and CPU of the whole process over 20 s once
 // the first 3 s are behind it.
-void BM_PlayingMp3Cpu(benchmark::State& state)
+void PlayingCost(benchmark::State& state, Folders& folders)
 {
     const std::string mp3 = media::Mp3Of(media::Wav("music.wav", "40 pinknoise vol 0.5"), "music.mp3");
-    Folders folders;
     for (auto _ : state) {
         Player player(folders.home.Path().string(), folders.runtime.Path().string(), {"-replace=" + mp3});
         if (player.WaitFirstFrame() < 0) {
@@ -594,7 +594,29 @@ void BM_PlayingMp3Cpu(benchmark::State& state)
     }
     LoadAverage(state);
 }
+
+// Playing with the spectrum analyzer shown (the built-in skin's default):
+// at most 2 % of one core.
+void BM_PlayingMp3Cpu(benchmark::State& state)
+{
+    Folders folders;
+    PlayingCost(state, folders);
+}
 BENCHMARK(BM_PlayingMp3Cpu)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Playing with the main window and the visual effect turned off (its panel
+// stays): at most 25 wake-ups a second and 1 % of one core.
+void BM_PlayingMp3EffectOff(benchmark::State& state)
+{
+    Folders folders;
+    // The effects' own switch, the first "enabled" after "xvf {".
+    if (!SetSetting(folders.home.Path() / "quorix.cfg", "xvf\\s*\\{\\s*enabled", "false")) {
+        state.SkipWithError("quorix.cfg of the first start holds no xvf:enabled");
+        return;
+    }
+    PlayingCost(state, folders);
+}
+BENCHMARK(BM_PlayingMp3EffectOff)->Iterations(1)->Unit(benchmark::kSecond);
 
 // An M3U given on the command line of a start with the given load_timeout
 // (ms), timed until the program has read the songs (from /proc/<pid>/io). The playlist

@@ -126,7 +126,7 @@ void CQuorixWnd::RegisterTasks()
     const int frameRate = std::max(1, g_ConfigSettings.GetValue("quorix_cfg/xvf:frame_rate").GetVariant(0).GetInt());
     const TaskEntry tasks[] = {
         {"IPC_Exchange", VirtualTask_IPCExchange, 150, false, TASK_KIND_TIMER},
-        {"SeekSync", VirtualTask_SeekSync, 75, false, TASK_KIND_TIMER},
+        {"SeekSync", VirtualTask_SeekSync, kSeekSyncInterval, false, TASK_KIND_TIMER},
         {"TimeSync", VirtualTask_TimeSync, 500, false, TASK_KIND_TIMER},
         {"XVF_DoFrame", VirtualTask_XVFDoFrame, static_cast<DWORD>(1000 / frameRate), true, TASK_KIND_TIMER},
         {"XVF_FFTFlush", VirtualTask_XVFFFTFlush, 25, true, TASK_KIND_TIMER},

@@ -12,6 +12,7 @@
 #include "runtime/tasks/TaskMgr.h"
 #include "skin/manager/SkinMgr.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -54,7 +55,14 @@ void CALLBACK VirtualTask_Idle(HWND, UINT, UINT_PTR, DWORD) {}
 
 void CALLBACK VirtualTask_SeekSync(HWND, UINT, UINT_PTR, DWORD)
 {
-    GetComponentWindows().Skin_Progbar_UpdateValue(1);
+    ComponentWindows& windows = GetComponentWindows();
+    windows.Skin_Progbar_UpdateValue(1);
+    // The knob moves on only every so often: the task sleeps until it does, and
+    // looks at least once a second (a pitch plays the song faster; seeks and
+    // song changes update the bar themselves).
+    if (GTaskMgr)
+        GTaskMgr->SetTaskInterval("SeekSync", std::clamp<DWORD>(windows.Skin_Progbar_NextStepIn(1), kSeekSyncInterval,
+                                                                kSeekSyncLongestInterval));
 }
 
 void CALLBACK VirtualTask_TimeSync(HWND, UINT, UINT_PTR, DWORD)

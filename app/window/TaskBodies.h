@@ -5,6 +5,11 @@
 
 #include "platform/win32/window/WindowTypes.h"
 
+// "SeekSync" runs this often while the seek bar's knob moves fast, and at
+// least this seldom while it moves slowly or stands.
+inline constexpr DWORD kSeekSyncInterval = 75;
+inline constexpr DWORD kSeekSyncLongestInterval = 1000;
+
 void CALLBACK VirtualTask_Idle(HWND, UINT, UINT_PTR, DWORD);
 void CALLBACK VirtualTask_SeekSync(HWND, UINT, UINT_PTR, DWORD);
 void CALLBACK VirtualTask_TimeSync(HWND, UINT, UINT_PTR, DWORD);

@@ -1,6 +1,7 @@
 #include "platform/qt/DisplayWindow.h"
 
 #include "platform/qt/X11Desktop.h"
+#include "platform/qt/X11Presenter.h"
 
 #include "platform/win32/gdi/GdiIcon.h"
 #include "platform/win32/window/Message.h"
@@ -87,7 +88,8 @@ POINT Screen(const QPointF& global) { return POINT{static_cast<LONG>(global.x())
 
 }  // namespace
 
-DisplayWindow::DisplayWindow(HWND hwnd, const X11Desktop* desktop) : m_hwnd(hwnd), m_desktop(desktop), m_store(this)
+DisplayWindow::DisplayWindow(HWND hwnd, const X11Desktop* desktop, X11Presenter* presenter)
+    : m_store(this), m_hwnd(hwnd), m_desktop(desktop), m_presenter(presenter)
 {
     setSurfaceType(QSurface::RasterSurface);
     if (const win::Window* w = win::Lookup(hwnd); w && (w->exStyle & WS_EX_LAYERED)) {
@@ -112,20 +114,39 @@ void DisplayWindow::Sync()
         flags |= Qt::WindowDoesNotAcceptFocus;
     if ((w->exStyle & WS_EX_TRANSPARENT) && (w->exStyle & WS_EX_LAYERED))
         flags |= Qt::WindowTransparentForInput;
-    if (flags != this->flags())
+    bool changed = false;
+    if (flags != this->flags()) {
         setFlags(flags);
+        changed = true;
+    }
     const QRect rect(w->rect.left, w->rect.top, std::max(1, w->Width()), std::max(1, w->Height()));
-    if (rect != geometry())
+    if (rect != geometry()) {
         setGeometry(rect);
-    const QImage icon = gdi::IconPicture(w->iconBig ? w->iconBig : w->iconSmall);
-    if (!icon.isNull())
+        changed = true;
+    }
+    // The picture's key tells a new icon even where a freed handle is reused.
+    if (const QImage icon = gdi::IconPicture(w->iconBig ? w->iconBig : w->iconSmall);
+        !icon.isNull() && icon.cacheKey() != m_iconKey) {
+        m_iconKey = icon.cacheKey();
         setIcon(QIcon(QPixmap::fromImage(icon)));
-    setTitle(QString::fromStdString(w->text));
+    }
+    if (const QString title = QString::fromStdString(w->text); title != this->title())
+        setTitle(title);
     const QRegion shape = w->shape ? *w->shape : QRegion();
-    if (shape != mask())
+    if (shape != mask()) {
         setMask(shape);
+        changed = true;
+    }
     const bool layered = w->exStyle & WS_EX_LAYERED;
-    setOpacity(layered ? w->layeredAlpha / 255.0 : 1.0);
+    if (const qreal level = layered ? w->layeredAlpha / 255.0 : 1.0; level != opacity()) {
+        setOpacity(level);
+        changed = true;
+    }
+    if (w->layeredKey != m_key || w->perPixelAlpha != m_perPixelAlpha) {
+        m_key = w->layeredKey;
+        m_perPixelAlpha = w->perPixelAlpha;
+        changed = true;
+    }
     // Without a compositing manager the opacity is not applied: a window
     // faded out completely would stay on the screen.
     const bool shown = win::IsVisible(w) && !(layered && w->layeredAlpha == 0);
@@ -134,6 +155,7 @@ void DisplayWindow::Sync()
     else if (w->minimized)
         showMinimized();
     else if (!isVisible() || windowStates() & Qt::WindowMinimized) {
+        changed = true;
         // Tool windows stay out of task bars and window switchers, as on Win32;
         // the marks must be there before the window is first mapped.
         if (m_desktop && !m_kindMarked && (w->exStyle & WS_EX_TOOLWINDOW)) {
@@ -143,7 +165,8 @@ void DisplayWindow::Sync()
         }
         showNormal();
     }
-    Present(QRect(QPoint(), size()));
+    if (changed)
+        Present(QRect(QPoint(), size()));
 }
 
 void DisplayWindow::Present(const QRegion& region)
@@ -166,12 +189,20 @@ void DisplayWindow::Render(const QRegion& wanted)
     const win::Window* w = win::Lookup(m_hwnd);
     if (!w || !w->backing || !isExposed())
         return;
+    const gdi::BitmapObject& b = *w->backing;
     const QRegion region = wanted & QRect(QPoint(), size());
     if (region.isEmpty())
         return;
+    if (w->layeredKey == 0xFFFFFFFF && b.bpp == 32 && b.topDown) {
+        // Per-pixel alpha needs a window with an alpha channel.
+        if (const int depth = PresenterDepth(); depth == 32 || (depth && !w->perPixelAlpha)) {
+            m_presenter->Put(static_cast<uint32_t>(winId()), depth, b.bits, b.stride,
+                             region & QRect(0, 0, b.width, b.height), !w->perPixelAlpha);
+            return;
+        }
+    }
     if (m_store.size() != size())
         m_store.resize(size());
-    const gdi::BitmapObject& b = *w->backing;
     QImage picture(b.bits, b.width, b.height, b.stride,
                    w->perPixelAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (w->layeredKey != 0xFFFFFFFF) {
@@ -194,6 +225,18 @@ void DisplayWindow::Render(const QRegion& wanted)
     }
     m_store.endPaint();
     m_store.flush(region);
+}
+
+int DisplayWindow::PresenterDepth()
+{
+    // A scaled screen takes our pixels through Qt, which scales them.
+    if (!m_presenter || devicePixelRatio() != 1.0)
+        return 0;
+    if (m_presenterChecked != winId()) {
+        m_presenterChecked = winId();
+        m_presenterDepth = m_presenter->Depth(static_cast<uint32_t>(m_presenterChecked));
+    }
+    return m_presenterDepth;
 }
 
 void DisplayWindow::Mouse(QMouseEvent* event, bool down)

@@ -1,9 +1,10 @@
 #pragma once
 // One top-level window of ours on the screen: frameless, placed where our window
 // manager says, painted from the window's backing bitmap through its region, and
-// feeding the input it receives back as messages. It keeps its own backing store:
-// a presented part goes to the screen on the loop's next turn, without the timer
-// a Qt update request waits for (a wake-up of its own per frame of an effect).
+// feeding the input it receives back as messages. A presented part goes to the
+// screen on the loop's next turn, without the timer a Qt update request waits for
+// (a wake-up of its own per frame of an effect): on X11 straight from the backing
+// bitmap (X11Presenter), else through a backing store of its own.
 
 #include "platform/win32/Types.h"
 
@@ -14,14 +15,18 @@
 namespace quorix::qt {
 
 class X11Desktop;
+class X11Presenter;
 
 class DisplayWindow : public QWindow {
 public:
-    // desktop: the X11 desktop's conventions, null elsewhere.
-    DisplayWindow(HWND hwnd, const X11Desktop* desktop);
+    // desktop: the X11 desktop's conventions; presenter: the X11 way to put
+    // pictures; both null elsewhere.
+    DisplayWindow(HWND hwnd, const X11Desktop* desktop, X11Presenter* presenter);
 
     HWND Handle() const { return m_hwnd; }
-    // Takes over position, size, visibility, shape, layering and window kind.
+    // Takes over position, size, visibility, shape, layering and window kind,
+    // the title and the icon. The picture is shown again only when more than
+    // the title or the icon changed (a scrolling title changes it 4 times a second).
     void Sync();
     // Shows this part of the backing bitmap (window coordinates) on the loop's
     // next turn; parts presented meanwhile go out together.
@@ -43,12 +48,22 @@ private:
     void Key(QKeyEvent* event, bool down);
     // Copies the part from the backing bitmap and flushes it to the screen now.
     void Render(const QRegion& region);
+    // The depth in which the presenter puts this window's pictures, 0 when it
+    // cannot (asked once per native window).
+    int PresenterDepth();
 
     QBackingStore m_store;
     QRegion m_pending;
 
     HWND m_hwnd;
     const X11Desktop* m_desktop;
+    X11Presenter* m_presenter;
+    // What the last Sync took over, beyond what Qt keeps itself.
+    qint64 m_iconKey = 0;
+    COLORREF m_key = 0xFFFFFFFF;
+    bool m_perPixelAlpha = false;
+    WId m_presenterChecked = 0;
+    int m_presenterDepth = 0;
     bool m_kindMarked = false;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/qt/DisplayWindow.h"
 #include "platform/qt/X11Desktop.h"
 #include "platform/qt/X11HotKeys.h"
+#include "platform/qt/X11Presenter.h"
 #include "platform/win32/gdi/GdiApplication.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/window/WindowObject.h"
@@ -40,6 +41,7 @@ QtDisplay::QtDisplay(int& argc, char** argv)
     if (m_hotKeys)
         win::InstallHotKeyGrabber(m_hotKeys.get());
     m_desktop = X11Desktop::Create();
+    m_presenter = X11Presenter::Create();
 }
 
 QtDisplay::~QtDisplay()
@@ -67,7 +69,7 @@ void QtDisplay::WindowChanged(HWND top)
     if (it == m_windows.end()) {
         if (!(w->style & WS_VISIBLE))
             return;
-        it = m_windows.emplace(top, std::make_unique<DisplayWindow>(top, m_desktop.get())).first;
+        it = m_windows.emplace(top, std::make_unique<DisplayWindow>(top, m_desktop.get(), m_presenter.get())).first;
     }
     it->second->Sync();
     Restack();

@@ -18,6 +18,7 @@ namespace quorix::qt {
 class DisplayWindow;
 class X11Desktop;
 class X11HotKeys;
+class X11Presenter;
 
 class QtDisplay : public QObject, public win::WindowDisplay {
 public:
@@ -54,6 +55,8 @@ private:
     std::unique_ptr<X11HotKeys> m_hotKeys;
     // The desktop's conventions, on X11 only.
     std::unique_ptr<X11Desktop> m_desktop;
+    // Puts the windows' pictures, on X11 only.
+    std::unique_ptr<X11Presenter> m_presenter;
 };
 
 }  // namespace quorix::qt

@@ -36,6 +36,7 @@ class CSkinMgr_Playlist;
 class CPlaylistDialog;
 class CSkinMgr_XVF;
 class CXVFBorder;
+struct SkinPlayerState;
 class CSkinMgr_Toolpool;
 class CSkinWnd;
 class CBitmap_Skin_Map;
@@ -204,6 +205,12 @@ public:
     // Percent at a client point, -1 outside the value map.
     static float Progbar_ValueAt(const SkinProgbar& bar, int x, int y);
     static int32_t Progbar_ValueToPixel(const SkinProgbar& bar, float value);
+    // The knob's steps over the whole bar (0 without frames).
+    static int32_t Progbar_Scale(const SkinProgbar& bar);
+    // Milliseconds until a seek bar of `scale` steps moves on while the song
+    // plays at its own speed; INFINITE when it stays where it is.
+    static DWORD Progbar_StepDelay(int32_t scale, const SkinPlayerState& state);
+    DWORD Progbar_NextStepIn(CWnd* window, int kind);
     void Progbar_UpdateValue(CWnd* window, int kind);
     void Progbar_UpdateValue(SkinProgbar& bar);
     void Progbar_UpdateTooltip(SkinProgbar& bar);

@@ -36,6 +36,7 @@ public:
     }
     void Plugins_ExitSystem() override { Record("plugins-exit"); }
     void Skin_Progbar_UpdateValue(int32_t bar) override { Record("progbar " + std::to_string(bar)); }
+    DWORD Skin_Progbar_NextStepIn(int32_t) override { return nextStep; }
     void Skin_SetButtonState(int32_t button, bool on) override
     {
         Record("button " + std::to_string(button) + (on ? " on" : " off"));
@@ -126,6 +127,7 @@ public:
     std::deque<OptionsResult> optionsResults;
     std::function<void()> onOptions;
     std::deque<SongJumpResult> jumpResults;
+    DWORD nextStep = INFINITE;  // when the seek bar moves on
 
 private:
     template <typename Result>

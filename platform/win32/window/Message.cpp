@@ -289,6 +289,10 @@ void WakeThread(std::thread::id thread)
         q.signaled = true;
     }
     q.wake.notify_all();
+    // A thread that posts to itself is awake: its loop sees the message before
+    // it waits again, and the display's own wake-up would only cost it a turn.
+    if (thread == std::this_thread::get_id())
+        return;
     WindowDisplay* display = nullptr;
     {
         std::lock_guard lock(AllQueues().mutex);

@@ -84,12 +84,39 @@ float CSkinMgr::Progbar_ValueAt(const SkinProgbar& bar, int x, int y)
     return static_cast<float>((color.rgbRed + color.rgbGreen + color.rgbBlue) * 100.0 * 0.0013071896);
 }
 
-int32_t CSkinMgr::Progbar_ValueToPixel(const SkinProgbar& bar, float value)
+int32_t CSkinMgr::Progbar_Scale(const SkinProgbar& bar)
 {
     if (bar.frames.GetFrameCount() == 0)
         return 0;
-    const int scale = bar.bLevels ? bar.frames.GetFrameCount() - 1 : bar.nPeakSteps;
-    return static_cast<int32_t>(scale * ClampPercent(value) * 0.01);
+    return bar.bLevels ? bar.frames.GetFrameCount() - 1 : bar.nPeakSteps;
+}
+
+int32_t CSkinMgr::Progbar_ValueToPixel(const SkinProgbar& bar, float value)
+{
+    return static_cast<int32_t>(Progbar_Scale(bar) * ClampPercent(value) * 0.01);
+}
+
+DWORD CSkinMgr::Progbar_StepDelay(int32_t scale, const SkinPlayerState& state)
+{
+    if (scale <= 0 || state.play != SkinPlayerState::Playing || !state.fileFormat || state.lengthBytes <= 0 ||
+        state.lengthSeconds <= 0.0f)
+        return INFINITE;
+    const double done = static_cast<double>(state.positionBytes) / static_cast<double>(state.lengthBytes);
+    const double next = std::floor(done * scale) + 1;
+    if (next > scale)
+        return INFINITE;
+    const double seconds = (next / scale - done) * state.lengthSeconds;
+    // Just past the step, so that the knob has moved when the caller looks
+    // (rounded to the microsecond first: the quotients are not exact).
+    return static_cast<DWORD>(std::ceil(std::round(seconds * 1e6) / 1000.0)) + 1;
+}
+
+DWORD CSkinMgr::Progbar_NextStepIn(CWnd* window, int kind)
+{
+    const SkinProgbar* bar = GetProgbar(window, kind);
+    if (!bar || bar->nId != Progbar_Seek)
+        return INFINITE;
+    return Progbar_StepDelay(Progbar_Scale(*bar), GetSkinManagerServices().GetPlayerState());
 }
 
 void CSkinMgr::Progbar_UpdateValue(CWnd* window, int kind)

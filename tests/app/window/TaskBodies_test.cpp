@@ -3,9 +3,14 @@
 #include "app/PlaylistServicesImpl.h"
 #include "app/window/QuorixWnd.h"
 #include "playlist/player/Player.h"
+#include "runtime/tasks/TaskMgr.h"
+#include "runtime/tasks/TaskTimerHost.h"
 #include "tests/app/RecordingComponentWindows.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,6 +55,36 @@ TEST_F(TaskBodiesTest, TheSeekTaskAndThePlayersDisplaysNameTheSkinsBars)
     services.SkinMgr_UpdateSeekProgress();
     EXPECT_EQ(windows.Names(), (std::vector<std::string>{"progbar 1", "progbar 0", "progbar 1"}))
         << "the skin's bars: 0 volume, 1 seek";
+}
+
+// Timers that are only noted.
+class NotedTimers : public TaskTimerHost {
+public:
+    BOOL CreateCarrier(CTask&) override { return TRUE; }
+    bool HasCarrier(const CTask&) const override { return true; }
+    UINT_PTR SetTimer(CTask&, UINT, TIMERPROC) override { return 1; }
+    void KillTimer(CTask&) override {}
+    void DestroyCarrier(CTask&) override {}
+};
+
+// The seek task sleeps until the bar's knob moves on, within its bounds.
+TEST_F(TaskBodiesTest, TheSeekTaskWakesWhenTheKnobMovesOnAndAtLeastOnceASecond)
+{
+    NotedTimers host;
+    SetTaskTimerHost(&host);
+    TaskMgr tasks;
+    GTaskMgr = &tasks;
+    tasks.AddTask("SeekSync", VirtualTask_SeekSync, kSeekSyncInterval, false, TASK_KIND_TIMER);
+    RecordingComponentWindows windows;
+    for (const auto& [step, interval] : std::vector<std::pair<DWORD, DWORD>>{
+             {400, 400}, {10, kSeekSyncInterval}, {INFINITE, kSeekSyncLongestInterval}, {75, 75}, {5000, 1000}}) {
+        windows.nextStep = step;
+        VirtualTask_SeekSync(nullptr, 0, 0, 0);
+        EXPECT_EQ(tasks.FindTask("SeekSync")->GetInterval(), interval) << step;
+    }
+    tasks.RemoveAllTasks();
+    GTaskMgr = nullptr;
+    SetTaskTimerHost(nullptr);
 }
 
 TEST_F(TaskBodiesTest, TheVUMeterIsSampledOnEveryFourthTickAndTheVoicePrintOnEach)

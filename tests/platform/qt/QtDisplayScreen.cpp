@@ -1,5 +1,6 @@
-// The display on a real X server (as under xvfb-run): a program of its own, because the
-// platform is chosen once per process and the other display tests run off-screen.
+// The display on a real X server (an Xvfb of the program's own, else DISPLAY's, as
+// under xvfb-run): a program of its own, because the platform is chosen once per
+// process and the other display tests run off-screen.
 #include "platform/qt/DisplayWindow.h"
 #include "platform/qt/QtDisplay.h"
 #include "platform/win32/Gdi.h"
@@ -18,11 +19,22 @@
 
 #include <xcb/xcb.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -54,10 +66,44 @@ void PumpFor(int ms)
     }
 }
 
+// An X server of this program's own, so that tests running beside it on a
+// shared display neither cover its windows nor wait out its grabs of the
+// server. It ends with the program. Empty without Xvfb.
+std::string OwnServer()
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // The write end stays open across exec: the server names its display there.
+        fcntl(fds[1], F_SETFD, 0);
+        const std::string fd = std::to_string(fds[1]);
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               nullptr);
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    pollfd watch{fds[0], POLLIN, 0};
+    char c = 0;
+    while (pid > 0 && poll(&watch, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    return number.empty() ? std::string() : ":" + number;
+}
+
 // The display on the X server, made once for the process; null (and the test
 // skipped) without a server that lets us in.
 quorix::qt::QtDisplay* ScreenDisplay()
 {
+    static const std::string own = OwnServer();
+    if (!own.empty())
+        setenv("DISPLAY", own.c_str(), 1);
     if (!XServerReachable())
         return nullptr;
     // A socket that answers may still refuse us (another server's cookie when two
@@ -148,6 +194,17 @@ public:
         Sync();
         return window;
     }
+    // While the server is grabbed it serves no other client.
+    void Grab()
+    {
+        xcb_grab_server(m_connection);
+        Sync();
+    }
+    void Ungrab()
+    {
+        xcb_ungrab_server(m_connection);
+        xcb_flush(m_connection);
+    }
     void SetActive(xcb_window_t window)
     {
         xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_screen->root, Atom("_NET_ACTIVE_WINDOW"),
@@ -175,6 +232,16 @@ public:
         return std::vector<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
     }
     xcb_screen_t* Screen() const { return m_screen; }
+    // Paints over a part of another client's window, as the server lets any client.
+    void PaintOver(xcb_window_t window, int16_t x, int16_t y, uint16_t size, uint32_t pixel)
+    {
+        const xcb_gcontext_t gc = xcb_generate_id(m_connection);
+        xcb_create_gc(m_connection, gc, window, XCB_GC_FOREGROUND, &pixel);
+        const xcb_rectangle_t part{x, y, size, size};
+        xcb_poly_fill_rectangle(m_connection, window, gc, 1, &part);
+        xcb_free_gc(m_connection, gc);
+        Sync();
+    }
 
 private:
     xcb_connection_t* m_connection;
@@ -211,6 +278,215 @@ TEST(QtDisplayScreen, TellsWhetherACompositingManagerRunsAndWhichForeignWindowIs
     EXPECT_FALSE(display->ForeignActiveWindow(frame, desktop));
     other.SetActive(XCB_WINDOW_NONE);
     DestroyWindow(ours);
+}
+
+void Fill(HWND hwnd, const RECT& part, COLORREF color)
+{
+    HDC dc = GetDC(hwnd);
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &part, brush);
+    DeleteObject(brush);
+    ReleaseDC(hwnd, dc);
+}
+
+// A frame of an effect goes out without waiting for an answer of the server
+// (the server busy with another client, as a grab makes it, holds up no frame),
+// and frames in a row each reach the screen: for a plain window and for a
+// layered one of constant opacity (the on-screen display without a
+// compositing manager), which has an alpha channel on the server.
+TEST(QtDisplayScreen, FramesGoOutWithoutWaitingForTheServer)
+{
+    quorix::qt::QtDisplay* display = ScreenDisplay();
+    if (!display)
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Red;
+    wc.lpszClassName = "Quorix_ScreenFrames_WndClass";
+    RegisterClass(&wc);
+    const auto pixel = [](int x, int y) {
+        return QColor(QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().pixel(0, 0));
+    };
+    for (const DWORD layered : {0ul, static_cast<unsigned long>(WS_EX_LAYERED)}) {
+        SCOPED_TRACE(layered ? "layered" : "plain");
+        HWND hwnd = CreateWindowEx(WS_EX_TOPMOST | layered, "Quorix_ScreenFrames_WndClass", "", WS_POPUP, 300, 50, 60,
+                                   60, nullptr, nullptr, nullptr, nullptr);
+        if (layered)
+            SetLayeredWindowAttributes(hwnd, 0, 255, LWA_ALPHA);
+        ShowWindow(hwnd, SW_SHOW);
+        PumpFor(500);
+        EXPECT_EQ(pixel(305, 55), QColor(255, 0, 0));
+        const RECT part{10, 10, 50, 50};
+        for (const COLORREF color : {RGB(0, 0, 255), RGB(0, 255, 0), RGB(255, 255, 0)}) {
+            Fill(hwnd, part, color);
+            display->Wait(0);
+            EXPECT_EQ(pixel(330, 80), QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+        }
+
+        OtherClient other;
+        other.Grab();
+        std::mutex mutex;
+        std::condition_variable sent;
+        bool frameSent = false, sentWhileGrabbed = false;
+        std::thread release([&] {
+            std::unique_lock lock(mutex);
+            sentWhileGrabbed = sent.wait_for(lock, std::chrono::seconds(10), [&] { return frameSent; });
+            other.Ungrab();
+        });
+        Fill(hwnd, part, RGB(0, 255, 255));
+        display->Wait(0);
+        {
+            std::lock_guard lock(mutex);
+            frameSent = true;
+        }
+        sent.notify_all();
+        release.join();
+        EXPECT_TRUE(sentWhileGrabbed);
+        EXPECT_EQ(pixel(330, 80), QColor(0, 255, 255));
+        DestroyWindow(hwnd);
+        PumpFor(100);
+    }
+}
+
+COLORREF g_paintColour = 0;
+
+LRESULT CALLBACK PaintColour(HWND hwnd, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HBRUSH brush = CreateSolidBrush(g_paintColour);
+        FillRect(dc, &ps.rcPaint, brush);
+        DeleteObject(brush);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, m, w, l);
+}
+
+// Frames that the server has not read yet are never painted over: with the
+// server busy elsewhere, more frames than the shared memory holds still each
+// arrive whole once it reads them (each band of the window painted once, in a
+// colour of its own).
+TEST(QtDisplayScreen, FramesTheServerHasNotReadAreKeptUntilItHas)
+{
+    quorix::qt::QtDisplay* display = ScreenDisplay();
+    if (!display)
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PaintColour;
+    wc.lpszClassName = "Quorix_ScreenBands_WndClass";
+    RegisterClass(&wc);
+    constexpr int kWidth = 800, kBands = 60, kBand = 10;
+    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "Quorix_ScreenBands_WndClass", "", WS_POPUP, 0, 100, kWidth,
+                               kBands * kBand, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    PumpFor(500);
+    const auto colour = [](int band) { return RGB(band * 4, 255 - band * 4, 128); };
+
+    // One frame before: the display sets up what it needs with the server.
+    const RECT first{0, 0, kWidth, kBand};
+    InvalidateRect(hwnd, &first, FALSE);
+    UpdateWindow(hwnd);
+    display->Wait(0);
+
+    // The server is let go once every frame is sent, or after a while when the
+    // display waits for it.
+    OtherClient other;
+    other.Grab();
+    std::mutex mutex;
+    std::condition_variable sent;
+    bool allSent = false;
+    std::thread release([&] {
+        std::unique_lock lock(mutex);
+        sent.wait_for(lock, std::chrono::seconds(2), [&] { return allSent; });
+        other.Ungrab();
+    });
+    for (int band = 0; band < kBands; ++band) {
+        g_paintColour = colour(band);
+        const RECT part{0, band * kBand, kWidth, (band + 1) * kBand};
+        InvalidateRect(hwnd, &part, FALSE);
+        UpdateWindow(hwnd);
+        display->Wait(0);
+    }
+    {
+        std::lock_guard lock(mutex);
+        allSent = true;
+    }
+    sent.notify_all();
+    release.join();
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, 0, 100, kWidth, kBands * kBand).toImage();
+    for (int band = 0; band < kBands; ++band)
+        EXPECT_EQ(QColor(shot.pixel(kWidth / 2, band * kBand + kBand / 2)),
+                  QColor(GetRValue(colour(band)), GetGValue(colour(band)), GetBValue(colour(band))))
+            << "band " << band;
+    DestroyWindow(hwnd);
+}
+
+// A part too large for the shared memory goes through the socket in pieces,
+// the rows of a part narrower than the window each in their place.
+TEST(QtDisplayScreen, ALargePartNarrowerThanTheWindowArrivesWhole)
+{
+    quorix::qt::QtDisplay* display = ScreenDisplay();
+    if (!display)
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PaintColour;
+    wc.lpszClassName = "Quorix_ScreenLarge_WndClass";
+    RegisterClass(&wc);
+    g_paintColour = RGB(255, 0, 0);
+    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "Quorix_ScreenLarge_WndClass", "", WS_POPUP, 0, 0, 800, 800, nullptr,
+                               nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    PumpFor(500);
+    g_paintColour = RGB(0, 0, 255);
+    const RECT part{100, 1, 700, 799};
+    InvalidateRect(hwnd, &part, FALSE);
+    UpdateWindow(hwnd);
+    display->Wait(0);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, 0, 0, 800, 800).toImage();
+    for (const int y : {1, 27, 28, 400, 798}) {
+        EXPECT_EQ(QColor(shot.pixel(100, y)), QColor(0, 0, 255)) << y;
+        EXPECT_EQ(QColor(shot.pixel(699, y)), QColor(0, 0, 255)) << y;
+        EXPECT_EQ(QColor(shot.pixel(99, y)), QColor(255, 0, 0)) << y;
+        EXPECT_EQ(QColor(shot.pixel(700, y)), QColor(255, 0, 0)) << y;
+    }
+    EXPECT_EQ(QColor(shot.pixel(400, 0)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(shot.pixel(400, 799)), QColor(255, 0, 0));
+    DestroyWindow(hwnd);
+}
+
+// A new title (a scrolling one changes 4 times a second) sends no picture
+// again: what lies on the screen stays as it is.
+TEST(QtDisplayScreen, ANewTitleLeavesThePictureOnTheScreenAlone)
+{
+    quorix::qt::QtDisplay* display = ScreenDisplay();
+    if (!display)
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Red;
+    wc.lpszClassName = "Quorix_ScreenTitle_WndClass";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "Quorix_ScreenTitle_WndClass", "one", WS_POPUP, 400, 50, 60, 60, nullptr,
+                               nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    PumpFor(500);
+    ASSERT_TRUE(display->Find(hwnd));
+    const auto pixel = [](int x, int y) {
+        return QColor(QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().pixel(0, 0));
+    };
+    OtherClient other;
+    other.PaintOver(static_cast<xcb_window_t>(display->Find(hwnd)->winId()), 10, 10, 20, 0x00FF00);
+    ASSERT_EQ(pixel(420, 70), QColor(0, 255, 0));
+
+    SetWindowText(hwnd, "two");
+    PumpFor(200);
+    EXPECT_EQ(display->Find(hwnd)->title(), "two");
+    EXPECT_EQ(pixel(420, 70), QColor(0, 255, 0)) << "the picture was sent again";
+
+    SetWindowPos(hwnd, nullptr, 0, 0, 70, 70, SWP_NOMOVE | SWP_NOZORDER);
+    PumpFor(200);
+    EXPECT_EQ(pixel(420, 70), QColor(255, 0, 0)) << "a new size shows the picture again";
+    DestroyWindow(hwnd);
 }
 
 TEST(QtDisplayScreen, ToolWindowsStayOutOfTaskBarsAndSwitchers)

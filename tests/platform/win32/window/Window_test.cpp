@@ -2,6 +2,7 @@
 #include "platform/win32/window/Message.h"
 #include "platform/win32/gdi/Region.h"
 #include "platform/win32/Window.h"
+#include "platform/win32/window/WindowDisplay.h"
 #include "platform/win32/window/WindowInput.h"
 #include "platform/win32/window/WindowPaint.h"
 
@@ -246,6 +247,43 @@ TEST_F(WindowTest, TimersDueCloseTogetherComeOutOnOneWakeUp)
     EXPECT_GE(counts[2], 7);
     EXPECT_LE(counts[2], 11);
     EXPECT_EQ(counts[3], 1);
+}
+
+// A display that counts the wake-ups asked of it and never blocks.
+class CountingDisplay : public quorix::win::WindowDisplay {
+public:
+    CountingDisplay() { quorix::win::InstallDisplay(this); }
+    ~CountingDisplay() override { quorix::win::InstallDisplay(nullptr); }
+    void WindowChanged(HWND) override {}
+    void WindowDestroyed(HWND) override {}
+    void Present(HWND, const QRegion&) override {}
+    void Wait(DWORD) override {}
+    void Wake() override { ++wakes; }
+    void CursorChanged(HCURSOR) override {}
+    void MoveCursor(POINT) override {}
+
+    std::atomic<int> wakes{0};
+};
+
+// The display's thread is woken only by other threads: what it posts, paints
+// or times itself it sees before it waits again.
+TEST_F(WindowTest, OnlyAnotherThreadWakesTheDisplaysThread)
+{
+    CountingDisplay display;
+    HWND hwnd = Make(WS_POPUP, 0, 0, 10, 10);
+    PostMessage(hwnd, WM_USER, 0, 0);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    SetTimer(hwnd, 1, 10000, nullptr);
+    EXPECT_EQ(display.wakes, 0);
+    std::thread([&] { PostMessage(hwnd, WM_USER + 1, 0, 0); }).join();
+    EXPECT_EQ(display.wakes, 1);
+    MSG m;
+    for (const UINT message : {WM_USER, WM_USER + 1}) {
+        ASSERT_TRUE(PeekMessage(&m, hwnd, WM_USER, WM_USER + 1, PM_REMOVE));
+        EXPECT_EQ(m.message, message);
+    }
+    KillTimer(hwnd, 1);
+    DestroyWindow(hwnd);
 }
 
 TEST_F(WindowTest, InvalidRegionsBecomePaintsThatDrawIntoTheBackingBitmapClippedByChildren)
