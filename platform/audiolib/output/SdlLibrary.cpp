@@ -1,6 +1,6 @@
 #include "platform/audiolib/output/SdlLibrary.h"
 
-#include <dlfcn.h>
+#include "platform/audiolib/LazyLibrary.h"
 
 #include <mutex>
 
@@ -14,25 +14,18 @@ void* g_handle = nullptr;
 decltype(&::SDL_Quit) g_quit = nullptr;
 SdlFunctions g_functions {};
 
-template <typename Function>
-bool Resolve(const char* name, Function& function)
-{
-    function = reinterpret_cast<Function>(dlsym(g_handle, name));
-    return function != nullptr;
-}
-
 bool Load()
 {
     g_handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!g_handle)
         return false;
-    const bool complete = Resolve("SDL_Quit", g_quit)
-        && Resolve("SDL_InitSubSystem", g_functions.InitSubSystem)
-        && Resolve("SDL_QuitSubSystem", g_functions.QuitSubSystem)
-        && Resolve("SDL_GetNumAudioDevices", g_functions.GetNumAudioDevices)
-        && Resolve("SDL_OpenAudioDevice", g_functions.OpenAudioDevice)
-        && Resolve("SDL_PauseAudioDevice", g_functions.PauseAudioDevice)
-        && Resolve("SDL_CloseAudioDevice", g_functions.CloseAudioDevice);
+    const bool complete = ResolveLazy(g_handle, "SDL_Quit", g_quit)
+        && ResolveLazy(g_handle, "SDL_InitSubSystem", g_functions.InitSubSystem)
+        && ResolveLazy(g_handle, "SDL_QuitSubSystem", g_functions.QuitSubSystem)
+        && ResolveLazy(g_handle, "SDL_GetNumAudioDevices", g_functions.GetNumAudioDevices)
+        && ResolveLazy(g_handle, "SDL_OpenAudioDevice", g_functions.OpenAudioDevice)
+        && ResolveLazy(g_handle, "SDL_PauseAudioDevice", g_functions.PauseAudioDevice)
+        && ResolveLazy(g_handle, "SDL_CloseAudioDevice", g_functions.CloseAudioDevice);
     if (!complete) {
         dlclose(g_handle);
         g_handle = nullptr;
