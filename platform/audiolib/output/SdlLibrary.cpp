@@ -16,7 +16,7 @@ SdlFunctions g_functions {};
 
 bool Load()
 {
-    g_handle = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    g_handle = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
     if (!g_handle)
         return false;
     const bool complete = ResolveLazy(g_handle, "SDL_Quit", g_quit)
