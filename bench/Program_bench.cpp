@@ -13,10 +13,12 @@
 //     second and 1 % of one core;
 //   - the 50,000-entry M3U of the player benchmark given on the command line
 //     with load_timeout 0: every song in the playlist with its tags in at
-//     most 2 s; at the default pacing (5 ms) no longer than the pacing itself.
+//     most 2 s; at the default pacing (5 ms) no longer than the pacing itself;
+//     and the resident memory after it (reported, no goal).
 // The start-up needs an X server (DISPLAY) and runs in a desktop session's
-// message bus (see SessionBus); the others run offscreen without one. There is no sound card here: the player plays on the library's "no
-// sound" device, which keeps real time.
+// message bus (see SessionBus); the others use the X server when there is one
+// and run offscreen otherwise, without a bus. There is no sound card here: the
+// player plays on the library's "no sound" device, which keeps real time.
 
 #include "bench/LargeCollection.h"
 #include "tests/TemporaryFolder.h"
@@ -669,6 +671,9 @@ void LoadWholeProgram(benchmark::State& state, const std::string& list, int entr
                     break;
                 }
             state.counters["cpu_s"] = player.CpuSeconds();
+            // Resident memory 3 s after the load, with the list held: what
+            // the load's workers kept of their heaps is given back by then.
+            state.counters["rss_after_MB"] = player.Status()["VmRSS"] / 1024;
             // Without the start-up: from the first songs read.
             state.counters["loading_s"] = loaded - began;
         }

@@ -5,11 +5,16 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <mutex>
 #include <thread>
 
 namespace {
 
 constexpr UINT kQuietMs = 1000;
+
+std::mutex g_burstLock;
+int g_bursts = 0;
 
 UINT_PTR g_trimTimer = 0;
 std::atomic<bool> g_trimming{false};
@@ -44,9 +49,32 @@ void ConfigureHeap()
     // a heap, they queued for its lock; and each free above the trim
     // threshold gave the pages back, so the next song faulted them in again.
     // Each busy thread has a heap of its own, which keeps a few MB freed at
-    // its top; what stays after a burst goes back when the program is quiet.
+    // its top while the loader works (HeapBurst) and gives them back after.
     mallopt(M_ARENA_MAX, kHeapArenas);
-    mallopt(M_TRIM_THRESHOLD, kHeapKeptAtTop);
+    mallopt(M_TRIM_THRESHOLD, kHeapKeptAtTopIdle);
+}
+
+HeapBurst::HeapBurst()
+{
+    std::lock_guard<std::mutex> guard(g_burstLock);
+    if (g_bursts++ == 0)
+        mallopt(M_TRIM_THRESHOLD, kHeapKeptAtTop);
+}
+
+HeapBurst::~HeapBurst()
+{
+    std::lock_guard<std::mutex> guard(g_burstLock);
+    if (--g_bursts == 0)
+        mallopt(M_TRIM_THRESHOLD, kHeapKeptAtTopIdle);
+}
+
+void ReturnThreadHeapTop()
+{
+    // A heap looks at its top when a free leaves a free block of 64 kB or
+    // more; the block comes from the calling thread's heap. Held where the
+    // compiler must assume it changes, so that the pair is not left out.
+    void* volatile block = std::malloc(kHeapKeptAtTopIdle);
+    std::free(block);
 }
 
 void ReturnFreedMemoryWhenQuiet()

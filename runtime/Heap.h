@@ -7,10 +7,31 @@
 // by the next one without the page faults of new pages; threads share a few
 // heaps instead of one each.
 void ConfigureHeap();
-// The heaps the threads share at most, and the freed bytes a heap keeps at
-// its top for the next allocation before it gives pages back.
+// The heaps the threads share at most; the freed bytes at its top that a heap
+// keeps for the next allocation before it gives pages back, during a burst and
+// otherwise.
 inline constexpr int kHeapArenas = 8;
 inline constexpr int kHeapKeptAtTop = 4 << 20;
+inline constexpr int kHeapKeptAtTopIdle = 128 << 10;
+
+// While one lives (on any thread), every heap keeps kHeapKeptAtTop freed at
+// its top: workers that allocate and free a few hundred kB per item (the
+// loader's probes) reuse their pages instead of faulting them in anew for
+// each item. Each heap would keep that much for the rest of the run, though,
+// so a burst lasts only while the work does.
+class HeapBurst {
+public:
+    HeapBurst();
+    ~HeapBurst();
+    HeapBurst(const HeapBurst&) = delete;
+    HeapBurst& operator=(const HeapBurst&) = delete;
+};
+
+// Gives the pages freed at the top of the calling thread's heap back to the
+// system, when no burst runs. Only a thread that uses a heap can shrink its
+// top (malloc_trim leaves the tops of the threads' heaps alone): a worker
+// calls it when its share of a burst is done.
+void ReturnThreadHeapTop();
 
 // After a burst: once the calling thread's message loop has seen no further
 // call for a second, the pages of freed heap memory go back to the system.

@@ -12,6 +12,7 @@
 #include "playlist/PlaylistServices.h"
 #include "playlist/loading/SongProbes.h"
 #include "playlist/files/XPLPlaylist.h"
+#include "runtime/Heap.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/text/InputKind.h"
 #include "runtime/files/PathUtils.h"
@@ -68,6 +69,16 @@ DWORD WINAPI LoadingMgr::LoadingThread(LPVOID manager)
 void LoadingMgr::Run()
 {
     SongProbes probes(std::min(kMaxProbeWorkers, std::thread::hardware_concurrency()));
+    // The heaps keep what the songs free for the next ones while the queue
+    // holds songs; once it is empty, the threads that loaded give it back.
+    std::optional<HeapBurst> burst;
+    const auto endBurst = [&] {
+        if (!burst || !m_Queue.IsEmpty())
+            return;
+        burst.reset();
+        probes.ReturnFreedHeaps();
+        ReturnThreadHeapTop();
+    };
     const HANDLE handles[2] = {m_hStopEvent.Get(), m_Queue.WakeEvent()};
     while (m_nThreadState != LOADING_STATE_STOPPING) {
         const DWORD result = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
@@ -77,14 +88,19 @@ void LoadingMgr::Run()
             continue;
         LoadingRequest request;
         // The queue may have been cleared since the wake-up: nothing to do.
-        if (!m_Queue.Pop(request))
+        if (!m_Queue.Pop(request)) {
+            endBurst();
             continue;
+        }
         int32_t idle = LOADING_STATE_IDLE;
         if (!m_nThreadState.compare_exchange_strong(idle, LOADING_STATE_WORKING))
             break;
         if (m_Queue.IsEmpty())
             MainThreadCalls::Post([] { GetPlaylistServices().SkinMgr_Infobox_UpdateGeneral(0, 1, 1); });
+        if (!burst)
+            burst.emplace();
         HandleRequest(request, probes);
+        endBurst();
         int32_t working = LOADING_STATE_WORKING;
         m_nThreadState.compare_exchange_strong(working, LOADING_STATE_IDLE);
     }

@@ -1,6 +1,7 @@
 #include "playlist/loading/SongProbes.h"
 
 #include "audio/Song.h"
+#include "runtime/Heap.h"
 #include "runtime/crash/CrashContext.h"
 
 SongProbes::SongProbes(unsigned workers)
@@ -54,15 +55,31 @@ std::unique_ptr<CSong> SongProbes::Take(const CString& path, bool& loaded)
     return std::move(probe->song);
 }
 
+void SongProbes::ReturnFreedHeaps()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        ++m_returnRound;
+    }
+    m_work.notify_all();
+}
+
 void SongProbes::Work(std::stop_token stop)
 {
     CrashContext_RegisterThread("LoadingProbe");
+    unsigned returned = 0;
     for (;;) {
         std::shared_ptr<Probe> probe;
         {
             std::unique_lock<std::mutex> lock(m_lock);
-            if (!m_work.wait(lock, stop, [&] { return !m_waiting.empty(); }))
+            if (!m_work.wait(lock, stop, [&] { return !m_waiting.empty() || returned != m_returnRound; }))
                 break;
+            if (m_waiting.empty()) {
+                returned = m_returnRound;
+                lock.unlock();
+                ReturnThreadHeapTop();
+                continue;
+            }
             probe = std::move(m_waiting.front());
             m_waiting.pop_front();
         }

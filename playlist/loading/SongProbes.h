@@ -35,6 +35,10 @@ public:
     // this one; null, with every path handed in dropped, when it is not (the
     // queue changed meanwhile). `loaded` tells whether the song loaded.
     std::unique_ptr<CSong> Take(const CString& path, bool& loaded);
+    // Each worker, once it has no probe to load, gives the pages freed at the
+    // top of its heap back to the system (see HeapBurst): called when the
+    // loading is over.
+    void ReturnFreedHeaps();
 
 private:
     struct Probe {
@@ -55,5 +59,7 @@ private:
     std::deque<std::shared_ptr<Probe>> m_pending;
     // Not yet picked up by a worker, oldest first.
     std::deque<std::shared_ptr<Probe>> m_waiting;
+    // Raised by ReturnFreedHeaps; each worker follows it once.
+    unsigned m_returnRound = 0;
     std::vector<std::jthread> m_workers;
 };

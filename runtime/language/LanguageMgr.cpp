@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 LanguageMgr* GLanguageMgr = nullptr;
 
@@ -38,6 +39,15 @@ HFONT CreateTahoma8()
     std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", "Tahoma");
     DeleteDC(screen);
     return CreateFontIndirectA(&font);
+}
+
+// The built-in language file; empty when the resource is missing.
+std::string_view BuiltInText()
+{
+    HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCE(LanguageMgr::kBuiltInResourceId), "Language");
+    const auto* data = static_cast<const char*>(LockResource(LoadResource(nullptr, resource)));
+    const DWORD size = SizeofResource(nullptr, resource);
+    return data ? std::string_view(data, size) : std::string_view();
 }
 
 bool EndsWithNoCase(const CString& text, const char* suffix)
@@ -66,18 +76,12 @@ bool LanguageMgr::Init()
     if (!m_hFont)
         m_hFont = CreateTahoma8();
 
-    HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCE(kBuiltInResourceId), "Language");
-    const auto* data = static_cast<const char*>(LockResource(LoadResource(nullptr, resource)));
-    const DWORD size = SizeofResource(nullptr, resource);
-    if (!data || size == 0) {
+    if (BuiltInText().empty()) {
         GetRuntimeServices().SkinMessageBoxError(
             "FATAL: Unable to load default-language from resources\n\n'quorix.exe' seems to be demaged. Reinstall "
             "Quorix to fix this problem.");
         return false;
     }
-    m_BuiltIn.Clear();
-    m_BuiltIn.LoadFromText(CString(std::string_view(data, size)), true, false);
-    PrepareFlybyHelp(m_BuiltIn);
     LoadLanguage(-1);
     ScanLanguages();
 
@@ -140,7 +144,11 @@ void LanguageMgr::ScanLanguages()
 
 void LanguageMgr::LoadLanguage(int index)
 {
-    m_Current.Assign(m_BuiltIn);
+    // Read anew from the resource rather than copied from a parsed copy kept
+    // for the whole run: a language is loaded once or twice a run.
+    m_Current.Clear();
+    m_Current.LoadFromText(CString(BuiltInText()), true, false);
+    PrepareFlybyHelp(m_Current);
     if (index < 0 || index >= GetLanguageCount()) {
         m_nCurrent = -1;
     } else {

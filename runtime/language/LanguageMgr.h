@@ -48,7 +48,6 @@ private:
     std::vector<std::unique_ptr<LanguageInfo>> m_Languages;
     int m_nCurrent = -1;
     CKeyFile m_Current;
-    CKeyFile m_BuiltIn;
 };
 
 // The program's language manager, set by the start-up.

@@ -120,24 +120,34 @@ bool CSkinMgr::LoadDockingConfig()
     return m_bDocking;
 }
 
+bool CSkinMgr::ReadBuiltInSkinConfig(bool& present)
+{
+    const BYTE* data = nullptr;
+    DWORD size = 0;
+    present = LoadResourceData(kDefaultConfigResource, "Config", data, size);
+    if (!present)
+        return false;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    m_bBuiltInSkinConfig = m_SkinConfig.Parse(text.c_str(), ConfigParse_Full, false);
+    return m_bBuiltInSkinConfig;
+}
+
 bool CSkinMgr::LoadDefaultConfig()
 {
     LoadDockingConfig();
 
-    const BYTE* data = nullptr;
-    DWORD size = 0;
-    if (!LoadResourceData(kDefaultConfigResource, "Config", data, size)) {
-        GetRuntimeServices().MessageBoxErrorTopmost(
-            "FATAL: Unable to load default-skin-config from resources\n\n'quorix.exe' seems to be demaged. It will "
-            "close now! Reinstall Quorix to fix this problem.");
-        return false;
-    }
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    if (!m_DefaultConfig.Parse(text.c_str(), ConfigParse_Full, false)) {
+    bool present = false;
+    if (!ReadBuiltInSkinConfig(present)) {
+        if (!present) {
+            GetRuntimeServices().MessageBoxErrorTopmost(
+                "FATAL: Unable to load default-skin-config from resources\n\n'quorix.exe' seems to be demaged. It "
+                "will close now! Reinstall Quorix to fix this problem.");
+            return false;
+        }
         CString message;
         message.Format("FATAL: The following errors occured while loading default-skin-config:\n\n%s\n\n'quorix.exe' "
                        "seems to be demaged. It will close now! Reinstall Quorix to fix this problem.",
-                       m_DefaultConfig.GetErrorReport().GetString());
+                       m_SkinConfig.GetErrorReport().GetString());
         GetRuntimeServices().MessageBoxErrorTopmost(message);
         return false;
     }

@@ -96,7 +96,6 @@ public:
     void SetPendingSkin(int index) { m_nPendingSkin = index; }
     int GetPendingSkin() const { return m_nPendingSkin; }
     CConfigTree& GetSkinConfig() { return m_SkinConfig; }
-    CConfigTree& GetDefaultConfig() { return m_DefaultConfig; }
 
     // The skin cache.
     void EnumerateSkins();
@@ -527,6 +526,10 @@ private:
     void DetachRecord(SkinnedWindowRecord* record);
     void ReleaseRecordSkin(SkinnedWindowRecord& record);
     bool LoadSkinConfig(int index);
+    // The built-in skin's configuration, parsed from the resource into the
+    // skin configuration; false when the resource is missing (present false)
+    // or does not parse.
+    bool ReadBuiltInSkinConfig(bool& present);
     // The element groups of a skin load, in load order; each stops at its
     // first problem, which it adds to the errors.
     void LoadSkinElements(CStringArray& errors);
@@ -601,7 +604,10 @@ private:
     int m_nPendingSkin = kNoPendingSkin;
     std::array<COLORREF, kMapColorCount> m_MapColors{};
     CConfigTree m_SkinConfig;
-    CConfigTree m_DefaultConfig;
+    // The skin configuration holds the built-in one alone, as read: the base
+    // of the next skin's needs no new reading. The built-in configuration is
+    // read anew under each skin rather than kept parsed for the whole run.
+    bool m_bBuiltInSkinConfig = false;
     std::vector<std::unique_ptr<SkinInfo>> m_SkinCache;
     // The folders whose configuration the last enumeration could not parse, with the parser's report.
     std::vector<std::pair<CString, CString>> m_UnreadableSkins;

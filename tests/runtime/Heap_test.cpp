@@ -52,13 +52,14 @@ size_t ResidentBytes()
 }  // namespace
 
 // Songs are opened on four workers at once, each allocating and freeing a few
-// hundred kB a song: they must neither queue for one heap nor fault in the
-// pages of each song's blocks anew.
-TEST(Heap, BusyThreadsHaveHeapsOfTheirOwnThatKeepWhatTheyFreed)
+// hundred kB a song: during the load they must neither queue for one heap nor
+// fault in the pages of each song's blocks anew.
+TEST(Heap, BusyThreadsHaveHeapsOfTheirOwnThatKeepWhatTheyFreedDuringABurst)
 {
     if (!kGlibcHeap)
         GTEST_SKIP() << "the sanitizer's allocator replaces the C heap";
     ConfigureHeap();
+    const HeapBurst burst;
     constexpr int kWorkers = 4;
     constexpr size_t kBlock = 1 << 20;
     std::barrier allHold(kWorkers + 1);
@@ -107,4 +108,49 @@ TEST(Heap, WhatABurstFreedGoesBackOnceTheLoopIsQuiet)
     EXPECT_TRUE(quorix::test::PumpUntil([&] { return ResidentBytes() + kBurst / 2 * kBlock < before; },
                                         std::chrono::seconds(30)));
     std::free(blocks[kBurst]);
+}
+
+// Idle, a heap gives freed pages at its top back; what a thread's heap kept
+// during a burst goes back once the burst is over and the thread asks, even
+// though the thread frees nothing more (the loader's probes idle after a load).
+TEST(Heap, AThreadHeapGivesItsFreedTopBackUnlessABurstRuns)
+{
+    if (!kGlibcHeap)
+        GTEST_SKIP() << "the sanitizer's allocator replaces the C heap";
+    ConfigureHeap();
+    constexpr size_t kBlock = 2 << 20;
+    const auto heapBytes = [] { return mallinfo2().arena; };
+    const auto freeBlock = [&] {
+        // Held where the compiler must assume it changes, so that the pair is not left out.
+        char* volatile block = static_cast<char*>(std::malloc(kBlock));
+        std::memset(block, 1, kBlock);
+        const size_t before = heapBytes();
+        std::free(block);
+        const size_t after = heapBytes();
+        return before > after ? before - after : 0;
+    };
+    size_t idleDropped = 0, burstDropped = 0, returned = 0, returnedDuringBurst = 0;
+    std::jthread([&] {
+        idleDropped = freeBlock();
+        {
+            const HeapBurst burst;
+            {
+                const HeapBurst nested;
+                burstDropped = freeBlock();
+            }
+            // The inner burst's end is not the burst's end.
+            const size_t before = heapBytes();
+            ReturnThreadHeapTop();
+            const size_t after = heapBytes();
+            returnedDuringBurst = before > after ? before - after : 0;
+        }
+        const size_t before = heapBytes();
+        ReturnThreadHeapTop();
+        const size_t after = heapBytes();
+        returned = before > after ? before - after : 0;
+    }).join();
+    EXPECT_GE(idleDropped, kBlock / 2);
+    EXPECT_LT(burstDropped, kBlock / 2);
+    EXPECT_LT(returnedDuringBurst, kBlock / 2);
+    EXPECT_GE(returned, kBlock / 2);
 }

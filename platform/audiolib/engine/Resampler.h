@@ -10,6 +10,8 @@ struct soxr;
 
 namespace audiolib {
 
+struct SoxrLibrary;
+
 class Resampler {
 public:
     Resampler(double inRate, double outRate, DWORD channels);
@@ -27,6 +29,7 @@ public:
 private:
     soxr* m_soxr = nullptr;
     double m_inRate;
+    const SoxrLibrary* m_lib;
 };
 
 }  // namespace audiolib

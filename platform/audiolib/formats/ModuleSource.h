@@ -13,6 +13,8 @@ struct openmpt_module;
 
 namespace audiolib {
 
+struct OpenmptLibrary;
+
 class ModuleSource : public Source {
 public:
     static std::unique_ptr<ModuleSource> Open(std::unique_ptr<Reader> reader, DWORD rate, int& error);
@@ -33,6 +35,7 @@ public:
 private:
     ModuleSource() = default;
 
+    const OpenmptLibrary* m_mpt = nullptr;
     openmpt_module* m_module = nullptr;
     std::string m_name;
     QWORD m_length = 0;

@@ -1,21 +1,20 @@
 #include "platform/audiolib/output/SdlOutput.h"
 
-#include <SDL2/SDL.h>
-
 namespace audiolib {
 
 std::unique_ptr<SdlOutput> SdlOutput::Open(unsigned rate, MixFunction mix, Result& result)
 {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        result = Result::NoDevice;
-        return nullptr;
-    }
-    if (SDL_GetNumAudioDevices(0) == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        result = Result::NoDevice;
-        return nullptr;
-    }
     std::unique_ptr<SdlOutput> output(new SdlOutput);
+    const SdlLibrary& sdl = output->m_sdl;
+    if (!sdl || sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        result = Result::NoDevice;
+        return nullptr;
+    }
+    if (sdl->GetNumAudioDevices(0) == 0) {
+        sdl->QuitSubSystem(SDL_INIT_AUDIO);
+        result = Result::NoDevice;
+        return nullptr;
+    }
     output->m_mix = std::move(mix);
     SDL_AudioSpec want {};
     want.freq = static_cast<int>(rate);
@@ -25,23 +24,26 @@ std::unique_ptr<SdlOutput> SdlOutput::Open(unsigned rate, MixFunction mix, Resul
     want.callback = Callback;
     want.userdata = output.get();
     SDL_AudioSpec have {};
-    output->m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    output->m_device = sdl->OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (output->m_device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl->QuitSubSystem(SDL_INIT_AUDIO);
         result = Result::Busy;
         return nullptr;
     }
-    SDL_PauseAudioDevice(output->m_device, 0);
+    sdl->PauseAudioDevice(output->m_device, 0);
     result = Result::Opened;
     return output;
 }
 
 SdlOutput::~SdlOutput()
 {
+    // An output that never opened the device has nothing to close.
+    if (m_device == 0)
+        return;
     // Closing waits for a running callback, which may need the engine: the
     // engine never holds its lock while it destroys the output.
-    SDL_CloseAudioDevice(m_device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_sdl->CloseAudioDevice(m_device);
+    m_sdl->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlOutput::Callback(void* self, unsigned char* stream, int bytes)

@@ -3,6 +3,7 @@
 // the desktop runs); SDL converts the stereo float mix to the device's rate.
 
 #include "platform/audiolib/output/Output.h"
+#include "platform/audiolib/output/SdlLibrary.h"
 
 #include <memory>
 
@@ -19,6 +20,7 @@ private:
     SdlOutput() = default;
     static void Callback(void* self, unsigned char* stream, int bytes);
 
+    SdlLibrary m_sdl;
     MixFunction m_mix;
     unsigned m_device = 0;
 };

@@ -123,11 +123,16 @@ void CSkinMgr::FailBuiltInSkin()
 
 bool CSkinMgr::LoadSkinConfig(int index)
 {
-    m_SkinConfig.CopyFrom(m_DefaultConfig);
+    // Every skin's configuration lies over the built-in one, which read
+    // without fault at start.
+    bool present = false;
+    if (!m_bBuiltInSkinConfig)
+        ReadBuiltInSkinConfig(present);
     SkinInfo* skin = GetSkinInfo(index);
     m_nCurrentSkin = kInternalSkin;
     if (!skin)
         return true;
+    m_bBuiltInSkinConfig = false;
 
     const CString path = FindSkinConfigFile(skin->strFolder);
     if (path.IsEmpty()) {

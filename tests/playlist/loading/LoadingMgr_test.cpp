@@ -396,6 +396,13 @@ TEST_F(LoadingMgrTest, ProbesHandBackSongsInOrderAndDropThemWhenTheQueueChanged)
     ASSERT_TRUE(missing);
     EXPECT_FALSE(loaded);
 
+    // Workers woken to give their heaps back after a load go on loading.
+    probes.ReturnFreedHeaps();
+    probes.Add(songs[2].c_str());
+    const std::unique_ptr<CSong> again = probes.Take(songs[2].c_str(), loaded);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(loaded);
+
     // Not the next path handed in: everything handed in is dropped.
     probes.Add(songs[0].c_str());
     probes.Add(songs[1].c_str());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -16,6 +18,14 @@
 namespace {
 
 using namespace std::chrono_literals;
+
+bool SdlLoaded()
+{
+    void* const handle = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}
 
 // RMS of one channel of interleaved stereo floats over [from, from + count).
 double Rms(const std::vector<float>& samples, size_t from, size_t count, int channel)
@@ -34,6 +44,7 @@ TEST(SdlOutput, TwoChannelsCrossfadeInTheMix)
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     ASSERT_TRUE(BASS_Init(1, 44100, 0, 0, nullptr)) << BASS_ErrorGetCode();
+    EXPECT_TRUE(SdlLoaded());
     // The old song on the left, the new one on the right, both full scale.
     const std::string oldSong = media::Wav("left2.wav", "2.0 sine 440 sine 0");
     const std::string newSong = media::Wav("right2.wav", "2.0 sine 0 sine 440");
@@ -49,6 +60,7 @@ TEST(SdlOutput, TwoChannelsCrossfadeInTheMix)
     EXPECT_EQ(BASS_ChannelIsActive(fadingOut), BASS_ACTIVE_STOPPED);
     EXPECT_EQ(BASS_ChannelIsActive(fadingIn), BASS_ACTIVE_PLAYING);
     ASSERT_TRUE(BASS_Free());
+    EXPECT_FALSE(SdlLoaded());
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
 
@@ -77,7 +89,17 @@ TEST(SdlOutput, WithoutAnySoundDeviceTheNoSoundDevicePlays)
 {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     audiolib::Clock::SetRate(0);
-    ASSERT_TRUE(BASS_Init(1, 44100, 0, 0, nullptr)) << BASS_ErrorGetCode();
+    // Opened on a thread that ends before the program does, as a test's or
+    // a dialog's might: SDL leaves nothing behind in it that runs at its end.
+    bool initialized = false;
+    int error = 0;
+    std::thread([&] {
+        initialized = BASS_Init(1, 44100, 0, 0, nullptr);
+        error = BASS_ErrorGetCode();
+    }).join();
+    ASSERT_TRUE(initialized) << error;
+    // SDL found no device, and its libraries are not kept for nothing.
+    EXPECT_FALSE(SdlLoaded());
     BASS_INFO info {};
     info.size = sizeof info;
     ASSERT_TRUE(BASS_GetInfo(&info));
