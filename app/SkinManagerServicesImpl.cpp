@@ -15,9 +15,7 @@ void SkinManagerServicesImpl::CreateComponentWindows(CSkinMgr& manager, CWnd* ma
     windows.Playlist_CreateWindow(manager, mainWindow);
     windows.CreateWindows(manager, mainWindow);
     windows.XVF_Create(manager, mainWindow);
-    // The hidden toolpool waits for the main window's first frame.
-    if (mainWindow != GQuorixWnd || GQuorixWnd->LateWindowsMade())
-        windows.Toolpool_Create(manager, mainWindow);
+    windows.Toolpool_Create(manager, mainWindow);
 }
 
 void SkinManagerServicesImpl::DestroyComponentWindows(CSkinMgr& manager)

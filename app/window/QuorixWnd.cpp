@@ -1,6 +1,5 @@
 #include "app/window/QuorixWnd.h"
 
-#include "app/ComponentWindows.h"
 #include "app/instance/IPCExchange.h"
 #include "app/QuorixApp.h"
 #include "app/SessionEnd.h"
@@ -107,7 +106,6 @@ BOOL CQuorixWnd::OnInitDialog()
     QueueOwnCommandLine();
     PlaceAtStart();
     RegisterHotKeys();
-    SetTimer(kTimerLateWindows, 0, nullptr);
 
     if (CQuorixApp* app = CQuorixApp::Get())
         app->m_bWindowReady = true;
@@ -156,16 +154,6 @@ void CQuorixWnd::RegisterTasks()
         GTaskMgr->SetTaskOnResume(name, SeekButtons_OnResume);
     }
     RestIdleDisplayTasks();
-}
-
-void CQuorixWnd::CreateLateWindows()
-{
-    if (m_bLateWindowsMade)
-        return;
-    m_bLateWindowsMade = true;
-    KillTimer(kTimerLateWindows);
-    if (GSkinMgr)
-        GetComponentWindows().Toolpool_Create(*GSkinMgr, this);
 }
 
 void CQuorixWnd::UpdateTitle(const CString& prefix)

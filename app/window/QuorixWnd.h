@@ -34,7 +34,6 @@ inline constexpr UINT_PTR kTimerPlaylistNotice = 571;
 inline constexpr UINT_PTR kTimerCommandQueue = 582;
 inline constexpr UINT_PTR kTimerSendToTray = 583;
 inline constexpr UINT_PTR kTimerForeground = 602;
-inline constexpr UINT_PTR kTimerLateWindows = 603;
 // Posted by the audio engine's end callback and by a stream's new title.
 #define WM_PLAYER_AUTOADVANCE (WM_USER + 0x1D)
 #define WM_PLAYER_STREAMTITLE (WM_USER + 0x1E)
@@ -71,11 +70,6 @@ public:
     // The dropped paths, each a record of its own; never parsed as text.
     void QueueDroppedScripts(const std::vector<CString>& paths);
     void UpdateTitle(const CString& prefix);
-    // The windows the first frame does not need (the hidden toolpool) are
-    // made once the window has shown it: on the loop's first timer, which
-    // comes after the first paint, or before the first queued command.
-    bool LateWindowsMade() const { return m_bLateWindowsMade; }
-    void CreateLateWindows();
     // Brings the window to the front a moment later, unless it is there.
     void ScheduleForeground();
     void ToggleAlwaysOnTop();
@@ -238,7 +232,6 @@ private:
     void UpdateSelectedSongs();
 
     bool m_bSkinAttached = false;
-    bool m_bLateWindowsMade = false;
     HACCEL m_hAccelerators = nullptr;
     bool m_bActiveState = true;
     bool m_bAlwaysOnTop = false;

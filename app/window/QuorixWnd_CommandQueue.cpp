@@ -108,8 +108,6 @@ void CQuorixWnd::RunCommandQueue()
 {
     if (m_pRunner || m_bRunningCommandLine || m_CommandQueue.empty())
         return;
-    // A command may play a song: the toolpool's equalizer comes first.
-    CreateLateWindows();
     KillTimer(kTimerPlaylistNotice);
     KillTimer(kTimerCommandQueue);
     std::unique_ptr<CCommandLine> commandLine = std::move(m_CommandQueue.front());

@@ -105,7 +105,6 @@ void CQuorixWnd::OnTimer(UINT_PTR id)
         break;
     case kTimerSendToTray: OnSend2TrayTimer(); break;
     case kTimerForeground: OnForegroundTimer(); break;
-    case kTimerLateWindows: CreateLateWindows(); break;
     default:
         Default();
         break;

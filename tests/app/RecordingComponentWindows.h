@@ -3,8 +3,6 @@
 // with the thread they came on; everything else answers as without windows.
 
 #include "app/NullComponentWindows.h"
-#include "platform/mfc/windows/Wnd.h"
-#include "platform/win32/Window.h"
 #include "platform/win32/kernel/Thread.h"
 
 #include <deque>
@@ -61,13 +59,6 @@ public:
     }
     void XVF_UpdateActiveState() override { Record("xvf-active-state"); }
     void XVF_UpdateDoFrameTask() override { Record("xvf-frame-task"); }
-    void Toolpool_Create(CSkinMgr&, CWnd* mainWindow) override
-    {
-        // Whether the main window had shown a whole frame by then.
-        toolpoolAfterFirstFrame =
-            mainWindow && mainWindow->IsWindowVisible() && !::GetUpdateRect(mainWindow->m_hWnd, nullptr, FALSE);
-        Record("toolpool-create");
-    }
     void Skin_UpdateProgbarSyncTasks(const char* caller) override { Record(std::string("bar tasks ") + caller); }
     void Playlist_SetCurSel(int32_t row) override { Record("cursel " + std::to_string(row)); }
     void Playlist_Action2CurSel_Play() override { Record("play selection"); }
@@ -123,7 +114,6 @@ public:
     bool pluginsStart = true;
     bool quickAccess = false;
     bool fullScreen = false;
-    bool toolpoolAfterFirstFrame = false;
     std::deque<OptionsResult> optionsResults;
     std::function<void()> onOptions;
     std::deque<SongJumpResult> jumpResults;

@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -89,14 +88,6 @@ TEST_F(QuorixWndShellTest, TheTrayIconsAndTheVolumeWindowLiveWithTheWindowAndFol
     EXPECT_EQ(shownAfterLayout, 1u) << "only the play button is turned on, and the window is not in the tray";
     EXPECT_EQ(tip, title);
     EXPECT_TRUE(tray.shown.empty()) << "no icon outlives the window";
-}
-
-TEST_F(QuorixWndShellTest, TheHiddenToolpoolIsMadeOnceTheWindowHasShownItsFirstFrame)
-{
-    Run({"-no_default_xpl"}, Once([&] { return Contains(windows.Names(), "toolpool-create"); }, [] {}));
-    const std::vector<std::string> names = windows.Names();
-    EXPECT_EQ(std::count(names.begin(), names.end(), "toolpool-create"), 1);
-    EXPECT_TRUE(windows.toolpoolAfterFirstFrame);
 }
 
 class QuorixWndStatisticsTest : public QuorixWndShellTest {
