@@ -264,7 +264,8 @@ TEST_F(XVFModeTest, AFullScaleToneReachesTheTopOfTheAnalyzerWhileItPlays)
     player->Play();
     ASSERT_TRUE(quorix::test::PumpUntil([&] { return core->IsPlaying(); }));
     // 1033.6 Hz lies in bin 24 of the 1024-point spectrum, next to bar 4's sample.
-    EXPECT_TRUE(quorix::test::PumpUntil([&] { return Shown(3 + 4 * 4 + 1, 2) == kOrange; }));
+    // A loaded machine may be late with the first spectra: the picture counts, not the time.
+    EXPECT_TRUE(quorix::test::PumpUntil([&] { return Shown(3 + 4 * 4 + 1, 2) == kOrange; }, std::chrono::seconds(15)));
 }
 
 TEST_F(XVFModeTest, TheLevelMeterFillsSegmentsUpToEachChannelsLevel)
