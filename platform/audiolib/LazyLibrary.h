@@ -8,9 +8,9 @@
 #include <dlfcn.h>
 
 #define QUORIX_LAZY_POINTER(function) decltype(&::function) function = nullptr;
-// Used as `complete = complete LIST(QUORIX_LAZY_RESOLVE)` with `library` the
-// handle and `table` the table being filled.
-#define QUORIX_LAZY_RESOLVE(function) &&audiolib::ResolveLazy(library, #function, table->function)
+// Used as `true LIST(QUORIX_LAZY_RESOLVE)` with `library` the handle and
+// `table` the table being filled.
+#define QUORIX_LAZY_RESOLVE(function) &&audiolib::ResolveLazy(library, #function, table.function)
 
 namespace audiolib {
 
@@ -19,6 +19,24 @@ bool ResolveLazy(void* library, const char* name, Function& function)
 {
     function = reinterpret_cast<Function>(dlsym(library, name));
     return function != nullptr;
+}
+
+// Opens `file` and fills a table through `resolve(library, table)`; null when
+// the file or one function is missing. A library opened this way stays for
+// the rest of the run, and so does its table: a thread of its users (a
+// connection, the mixer) may still call into it while the program exits.
+template <typename Table, typename Resolve>
+const Table* OpenKeptLibrary(const char* file, Resolve resolve)
+{
+    void* const library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return nullptr;
+    auto* table = new Table{};
+    if (resolve(library, *table))
+        return table;
+    delete table;
+    dlclose(library);
+    return nullptr;
 }
 
 }  // namespace audiolib
