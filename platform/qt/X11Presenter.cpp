@@ -53,6 +53,13 @@ bool StandardMasks(const xcb_visualtype_t& visual)
            visual.green_mask == 0xFF00 && visual.blue_mask == 0xFF;
 }
 
+// A part's room in the ring: its pixels, up to the next cache line.
+size_t RingBytes(const QRect& r)
+{
+    const size_t bytes = static_cast<size_t>(r.width()) * 4 * static_cast<size_t>(r.height());
+    return (bytes + kAlign - 1) & ~(kAlign - 1);
+}
+
 // Copies a row, making it opaque where the picture's alpha byte means nothing.
 void CopyRow(uint8_t* to, const uint8_t* from, size_t pixels, bool setAlpha)
 {
@@ -150,7 +157,7 @@ void X11Presenter::Put(uint32_t window, int depth, const uint8_t* bits, int stri
     const bool setAlpha = opaque && depth == kAlphaDepth;
     size_t bytes = 0;
     for (const QRect& r : part)
-        bytes += (static_cast<size_t>(r.width()) * 4 * static_cast<size_t>(r.height()) + kAlign - 1) & ~(kAlign - 1);
+        bytes += RingBytes(r);
     if (bytes > 0 && bytes <= kRingHalf && !m_ringTried) {
         m_ringTried = true;
         m_ring = X11SharedMemory::Attach(m_connection, 2 * kRingHalf);
@@ -172,7 +179,7 @@ void X11Presenter::Put(uint32_t window, int depth, const uint8_t* bits, int stri
                           0, 0, static_cast<uint16_t>(r.width()), static_cast<uint16_t>(r.height()),
                           static_cast<int16_t>(r.left()), static_cast<int16_t>(r.top()), static_cast<uint8_t>(depth),
                           XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_ring->Segment(), static_cast<uint32_t>(at));
-        at += (rowBytes * static_cast<size_t>(r.height()) + kAlign - 1) & ~(kAlign - 1);
+        at += RingBytes(r);
     }
     xcb_flush(m_connection);
 }
