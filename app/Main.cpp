@@ -4,6 +4,7 @@
 #include "app/AppServices.h"
 #include "app/QuorixApp.h"
 #include "app/SessionEnd.h"
+#include "platform/qt/DisplayLoss.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDisplay.h"
 #include "platform/qt/QtSession.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     quorix::qt::QtTray tray;
     // Logging out ends the player as SIGTERM does.
     quorix::qt::QtSession session([] { SessionEnd::Request(); });
+    quorix::qt::OnDisplayLoss(SessionEnd::KeepFilesAtDisplayLoss);
     // Without a screen nobody could answer the crash dialogs: the plain report stays.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         InstallCrashDialogs(ShowCrashHelp);

@@ -2,6 +2,7 @@
 
 #include "app/QuorixApp.h"
 #include "app/window/QuorixWnd.h"
+#include "app/window/TaskBodies.h"
 #include "platform/win32/window/SessionModal.h"
 #include "playlist/MainThreadCalls.h"
 #include "runtime/crash/CrashContext.h"
@@ -69,6 +70,14 @@ bool SessionEnd::Request()
 bool SessionEnd::TakeRequest()
 {
     return s_requested.exchange(false);
+}
+
+void SessionEnd::KeepFilesAtDisplayLoss()
+{
+    // Before the window is ready nothing changed yet; once it closes, the program's end saves.
+    const CQuorixApp* app = CQuorixApp::Get();
+    if (app && app->m_bWindowReady)
+        GlobalAutoSave();
 }
 
 void SessionEnd::Watch()

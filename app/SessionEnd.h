@@ -23,6 +23,9 @@ public:
     static bool Request();
     // Whether a request waits for the main window; taking it clears it.
     static bool TakeRequest();
+    // The X server went away under the running program, which ends at once:
+    // what the autosave keeps is written first.
+    static void KeepFilesAtDisplayLoss();
 
 private:
     void Watch();

@@ -105,6 +105,11 @@ void CALLBACK VirtualTask_GlobalAutoSave(HWND, UINT, UINT_PTR, DWORD)
 {
     FreeSongExtras();
     // No temporary handle maps exist here: nothing to free between these steps.
+    GlobalAutoSave();
+}
+
+void GlobalAutoSave()
+{
     if (GPlaylist && GPlaylist->IsModified())
         GPlaylist->SavePlaylist2XPL_Autosave();
     g_ConfigSettings.Save();

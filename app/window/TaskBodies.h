@@ -17,6 +17,9 @@ void CALLBACK VirtualTask_XVFDoFrame(HWND, UINT, UINT_PTR, DWORD);
 void CALLBACK VirtualTask_XVFFFTFlush(HWND, UINT, UINT_PTR, DWORD);
 void CALLBACK VirtualTask_URLRecorder(HWND, UINT, UINT_PTR, DWORD);
 void CALLBACK VirtualTask_GlobalAutoSave(HWND, UINT, UINT_PTR, DWORD);
+// What "GlobalAutoSave" writes: the playlist, the settings, the uptime and
+// the statistic; also written when the display goes away under the program.
+void GlobalAutoSave();
 void CALLBACK VirtualTask_VisibilityCheck(HWND, UINT, UINT_PTR, DWORD);
 void CALLBACK VirtualTask_WindowsTimeSync(HWND, UINT, UINT_PTR, DWORD);
 void CALLBACK VirtualTask_UpdateCrashdata(HWND, UINT, UINT_PTR, DWORD);

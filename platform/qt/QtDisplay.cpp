@@ -1,5 +1,6 @@
 #include "platform/qt/QtDisplay.h"
 
+#include "platform/qt/DisplayLoss.h"
 #include "platform/qt/DisplayWindow.h"
 #include "platform/qt/X11Desktop.h"
 #include "platform/qt/X11HotKeys.h"
@@ -70,6 +71,7 @@ void QtDisplay::WindowChanged(HWND top)
         if (!(w->style & WS_VISIBLE))
             return;
         it = m_windows.emplace(top, std::make_unique<DisplayWindow>(top, m_desktop.get(), m_presenter.get())).first;
+        ArmDisplayLoss();
     }
     it->second->Sync();
     Restack();

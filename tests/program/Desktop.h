@@ -120,9 +120,12 @@ public:
     }
 
     // Until it ended by itself; true when it exited with status 0.
-    bool WaitExit(std::chrono::milliseconds limit = std::chrono::seconds(20))
+    bool WaitExit(std::chrono::milliseconds limit = std::chrono::seconds(20)) { return WaitExitStatus(limit) == 0; }
+
+    // Until it ended by itself: its exit status, or -1 when a signal ended it or it still runs.
+    int WaitExitStatus(std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
-        return WaitFor([this] { return !Alive(); }, limit) && WIFEXITED(m_status) && WEXITSTATUS(m_status) == 0;
+        return WaitFor([this] { return !Alive(); }, limit) && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
     }
 
     void End()
@@ -173,6 +176,13 @@ public:
         ready = Managed();
         if (!ready)
             problem = "openbox did not take the screen";
+    }
+
+    // The X server goes away, as at the end of a session that stops it.
+    void EndServer()
+    {
+        if (m_server)
+            m_server->End();
     }
 
     // The shell command as run on this desktop.
