@@ -4,16 +4,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <pthread.h>
 
 namespace audiolib {
 
 namespace {
 // After a longer stall of this thread the device does not catch up in a burst.
-constexpr double kLongestStall = 0.5;
-// Frames mixed per wake-up while paced. Nothing is heard, so a period longer
-// than a sound card's block adds no latency; on a busy machine a wake-up
-// costs about as much as decoding a block, so fewer of them halve the cost.
-constexpr uint64_t kPeriodFrames = 2 * Output::kBlockFrames;
+constexpr double kLongestStall = 1.0;
+// Frames mixed per wake-up while paced (0.37 s at 44.1 kHz). Nothing is
+// heard, so a period longer than a sound card's block adds no latency: what
+// the clock decides does not wait for it, and visual data has the mix catch
+// up first (Engine::CatchUpHeard). A wake-up costs about as much as decoding
+// a block, so fewer of them cost less.
+constexpr uint64_t kPeriodFrames = 8 * Output::kBlockFrames;
 }  // namespace
 
 NoSoundOutput::NoSoundOutput(unsigned rate, MixFunction mix)
@@ -102,6 +105,7 @@ void NoSoundOutput::SleepUntil(std::optional<uint64_t> frame)
 
 void NoSoundOutput::Run()
 {
+    pthread_setname_np(pthread_self(), "NoSoundOutput");
     for (;;) {
         {
             std::lock_guard<std::mutex> guard(m_lock);

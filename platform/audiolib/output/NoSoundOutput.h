@@ -1,7 +1,7 @@
 #pragma once
 // The "no sound" device: throws the mix away at the pace of the Clock, so
 // that playback runs exactly as it would on a sound card. Paced, it sleeps a
-// period (four blocks) at a time and then mixes what the clock went past;
+// period (eight blocks) at a time and then mixes what the clock went past;
 // what the clock decides (positions, the moment of a change, known ends and
 // slides) does not wait for the period: positions count on from the clock,
 // a change first has the mix catch up, and the device wakes early for a
