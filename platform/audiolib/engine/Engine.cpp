@@ -152,7 +152,10 @@ void Engine::CatchUpHeard()
         output = m_output;
         mixed = m_mixed;
     }
-    if (output && output->Behind(mixed) > Output::kHeardLagFrames)
+    if (!output)
+        return;
+    output->Watched();
+    if (output->Behind(mixed) > Output::kHeardLagFrames)
         output->CatchUp();
 }
 

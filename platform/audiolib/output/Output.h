@@ -36,6 +36,10 @@ public:
     virtual void CatchUp() {}
     // Frames the device's clock has gone past the last mixed one.
     virtual uint64_t Behind(uint64_t) const { return 0; }
+    // Visual data is being read: an output that mixes behind its clock keeps
+    // within kHeardLagFrames of it for a while, so that the reads seldom
+    // have to wait for a catch-up.
+    virtual void Watched() {}
 };
 
 }  // namespace audiolib
