@@ -326,7 +326,10 @@ void PlaylistServicesImpl::XVF_ClearVUMeterHistory()
 
 void PlaylistServicesImpl::Toolpool_UpdateRecorderState()
 {
-    OnWindows([](ComponentWindows& windows) { windows.Toolpool_UpdateRecorderState(); });
+    OnWindows([](ComponentWindows& windows) {
+        windows.Toolpool_UpdateRecorderState();
+        RestIdleDisplayTasks();
+    });
 }
 
 float PlaylistServicesImpl::Toolpool_GetEqualizerBand(int32_t band)

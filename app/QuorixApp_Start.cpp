@@ -5,6 +5,7 @@
 
 #include "app/AppServices.h"
 #include "app/instance/IPCChannels.h"
+#include "app/instance/IPCExchange.h"
 #include "app/window/QuorixWnd.h"
 #include "app/SettingsFiles.h"
 #include "app/SettingsRegistry.h"
@@ -73,6 +74,7 @@ BOOL CQuorixApp::InitInstance()
     if (!SettleSingleInstance(channels, MakeHandOverMessage(arguments, workingFolder)))
         return FALSE;
     GIPCChannels = &channels;
+    channels.bell.Listen(IPCExchange_Rung);
 
     CQuorixWnd window;
     m_pMainWnd = &window;

@@ -223,21 +223,37 @@ public:
     double Wakeups() const
     {
         double total = 0;
+        for (const auto& [name, count] : WakeupsByThread())
+            total += count;
+        return total;
+    }
+
+    // The same by thread name (threads of one name summed; the main thread
+    // is "main").
+    std::map<std::string, double> WakeupsByThread() const
+    {
+        std::map<std::string, double> byName;
         const std::string tasks = "/proc/" + std::to_string(m_pid) + "/task";
         DIR* folder = opendir(tasks.c_str());
         if (!folder)
-            return 0;
+            return byName;
         while (const dirent* entry = readdir(folder)) {
             if (entry->d_name[0] == '.')
                 continue;
-            std::ifstream in(tasks + "/" + entry->d_name + "/status");
+            const std::string task = tasks + "/" + entry->d_name;
+            std::string name = "main";
+            if (std::string(entry->d_name) != std::to_string(m_pid)) {
+                std::ifstream comm(task + "/comm");
+                std::getline(comm, name);
+            }
+            std::ifstream in(task + "/status");
             std::string line;
             while (std::getline(in, line))
                 if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
-                    total += std::atof(line.c_str() + line.find(':') + 1);
+                    byName[name] += std::atof(line.c_str() + line.find(':') + 1);
         }
         closedir(folder);
-        return total;
+        return byName;
     }
 
     // Bytes the process read through system calls (files, sockets, pipes).
@@ -383,13 +399,30 @@ struct Cost {
     double cpu = 0;
 };
 
+// The wake-ups a second of each thread between two readings, on stderr: where
+// the process's figure comes from.
+void PrintWakeupsByThread(const char* what, const std::map<std::string, double>& before,
+                          const std::map<std::string, double>& after, double seconds)
+{
+    std::fprintf(stderr, "%s, wake-ups/s by thread:", what);
+    for (const auto& [name, count] : after) {
+        const auto it = before.find(name);
+        const double rate = (count - (it == before.end() ? 0 : it->second)) / seconds;
+        if (rate >= 0.05)
+            std::fprintf(stderr, " %s %.1f;", name.c_str(), rate);
+    }
+    std::fprintf(stderr, "\n");
+}
+
 Cost Measure(const Player& player, std::chrono::seconds span)
 {
+    const auto byThread = player.WakeupsByThread();
     const double wakeBefore = player.Wakeups();
     const double cpuBefore = player.CpuSeconds();
     const auto start = Clock::now();
     std::this_thread::sleep_for(span);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    PrintWakeupsByThread("idle", byThread, player.WakeupsByThread(), seconds);
     return Cost{(player.Wakeups() - wakeBefore) / seconds, 100 * (player.CpuSeconds() - cpuBefore) / seconds};
 }
 
@@ -578,6 +611,7 @@ void PlayingCost(benchmark::State& state, Folders& folders)
         // A song given on the command line starts by itself (a "-play" handed
         // over now would pause it).
         std::this_thread::sleep_for(std::chrono::seconds(3));
+        const auto byThread = player.WakeupsByThread();
         const double wakeBefore = player.Wakeups();
         const double cpuBefore = player.CpuSeconds();
         const double mainBefore = player.MainThreadCpuSeconds();
@@ -586,6 +620,7 @@ void PlayingCost(benchmark::State& state, Folders& folders)
         const double cpu = player.CpuSeconds() - cpuBefore;
         const double main = player.MainThreadCpuSeconds() - mainBefore;
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        PrintWakeupsByThread("playing", byThread, player.WakeupsByThread(), seconds);
         state.counters["cpu_percent"] = 100 * cpu / seconds;
         state.counters["wakeups_per_s"] = (player.Wakeups() - wakeBefore) / seconds;
         // The windows and their timers on the main thread; the rest is mostly

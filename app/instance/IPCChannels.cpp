@@ -93,7 +93,10 @@ IPCChannels::Outcome IPCChannels::Settle(const IPCMessage& message, const char**
         *fatal = WriteExchangeChannel(message);
     else
         return FirstInstance;
-    return *fatal ? Failed : HandedOver;
+    if (*fatal)
+        return Failed;
+    IPCDoorbell::Ring();
+    return HandedOver;
 }
 
 const char* IPCChannels::WriteSlotChannel(const IPCMessage& message)

@@ -2,8 +2,9 @@
 // The three channels of the single instance. The first process creates all
 // of them and keeps them for its whole life; a later process opens them,
 // finds one it did not create, hands its message over through it and ends.
-// The first process's "IPC_Exchange" task reads them.
+// The first process's "IPC_Exchange" task reads them when its bell rings.
 
+#include "app/instance/IPCDoorbell.h"
 #include "app/instance/IPCMessages.h"
 #include "app/instance/IPCSharedMemory.h"
 
@@ -18,7 +19,8 @@ public:
         Failed,         // the fatal text says why: this one ends
     };
     // Opens the slot, command and exchange channels in turn; the first one
-    // that another process created takes the message.
+    // that another process created takes the message, and the running
+    // instance's bell is rung.
     Outcome Settle(const IPCMessage& message, const char** fatal);
 
     // Each returns null when written (or when there was nothing to write),
@@ -30,6 +32,8 @@ public:
     CIPCSharedMemory<IPCSlots> slots;
     CIPCSharedMemory<IPCCommandText> commands;
     CIPCSharedMemory<IPCExchangeText> exchange;
+    // Listened to by the first instance.
+    IPCDoorbell bell;
 };
 
 // The running instance's channels, for the exchange task; null before start-up.

@@ -3,6 +3,8 @@
 #include "app/commands/DDECommand.h"
 #include "app/instance/IPCChannels.h"
 #include "app/instance/RemoteInputWindow.h"
+#include "app/MainThread.h"
+#include "runtime/tasks/TaskMgr.h"
 #include "runtime/log/DumpContext.h"
 
 #include <string>
@@ -21,13 +23,17 @@ void Hand(const IPCMessage& message)
 }
 
 // The channel's messages, taken out under its mutex and logged.
+// A channel whose mutex was not got clears read.
 template <typename T, typename Take>
-std::vector<IPCMessage> Drain(CIPCSharedMemory<T>& channel, const char* logFormat, Take take)
+std::vector<IPCMessage> Drain(CIPCSharedMemory<T>& channel, const char* logFormat, Take take, bool& read)
 {
     std::vector<IPCMessage> messages;
     if (!channel.IsOpened())
         return messages;
-    if (T* data = channel.Lock(kReadTimeout)) {
+    T* data = channel.Lock(kReadTimeout);
+    if (!data)
+        read = false;
+    if (data) {
         for (const std::string& bytes : take(*data)) {
             IPCMessage message;
             if (!IPCMessage::Decode(bytes, message))
@@ -42,8 +48,9 @@ std::vector<IPCMessage> Drain(CIPCSharedMemory<T>& channel, const char* logForma
 
 }  // namespace
 
-void ExchangeIPCChannels(IPCChannels& channels)
+bool ExchangeIPCChannels(IPCChannels& channels)
 {
+    bool read = true;
     // Each channel's mutex is released before its messages go on, since
     // queuing them may take a while.
     const auto exchange = Drain(channels.exchange, "IPC_1: %s", [](IPCExchangeText& text) {
@@ -52,7 +59,7 @@ void ExchangeIPCChannels(IPCChannels& channels)
             taken.push_back(ReadText(text));
         text.length = 0;
         return taken;
-    });
+    }, read);
     for (const IPCMessage& message : exchange)
         Hand(message);
 
@@ -60,7 +67,7 @@ void ExchangeIPCChannels(IPCChannels& channels)
         std::vector<std::string> taken = SplitEntries(ReadText(text));
         text.length = 0;
         return taken;
-    });
+    }, read);
     for (const IPCMessage& message : commands)
         Hand(message);
 
@@ -74,13 +81,27 @@ void ExchangeIPCChannels(IPCChannels& channels)
             WriteSlot(slots, i, std::string());
         }
         return taken;
-    });
+    }, read);
     for (const IPCMessage& message : slots)
         Hand(message);
+    return read;
 }
 
 void CALLBACK VirtualTask_IPCExchange(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (GIPCChannels)
-        ExchangeIPCChannels(*GIPCChannels);
+    if (!GIPCChannels)
+        return;
+    const bool read = ExchangeIPCChannels(*GIPCChannels);
+    // With a bell the task rests until it rings, unless a channel was busy.
+    if (GIPCChannels->bell.IsListening() && GTaskMgr)
+        GTaskMgr->SetTaskResting("IPC_Exchange", read);
+}
+
+void IPCExchange_Rung()
+{
+    RunOnMainThread([] {
+        // Before the main window has its tasks, their first run reads the channels.
+        if (GTaskMgr && GTaskMgr->HasTask("IPC_Exchange"))
+            VirtualTask_IPCExchange(nullptr, 0, 0, 0);
+    });
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The "IPC_Exchange" task of the running instance: every 150 ms it empties
-// the instance channels and hands what later starts left there to the main
-// window, as if this process had been given it.
+// The "IPC_Exchange" task of the running instance: it empties the instance
+// channels and hands what later starts left there to the main window, as if
+// this process had been given it. It runs when a later start rings the bell,
+// and every 150 ms while a channel was busy; without a bell, always every
+// 150 ms.
 
 #include "platform/win32/Types.h"
 
@@ -9,8 +11,12 @@ class IPCChannels;
 
 // One run over the channels: the exchange message first, then the command
 // channel's entries, then the slots in order. A channel whose mutex is not
-// got within 10 ms keeps its content for the next run.
-void ExchangeIPCChannels(IPCChannels& channels);
+// got within 10 ms keeps its content for the next run: false then.
+bool ExchangeIPCChannels(IPCChannels& channels);
+
+// The bell rang (on the bell's thread): the main thread reads the channels
+// at once.
+void IPCExchange_Rung();
 
 // The task body over GIPCChannels; its arguments are not used.
 void CALLBACK VirtualTask_IPCExchange(HWND, UINT, UINT_PTR, DWORD);

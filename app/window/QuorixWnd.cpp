@@ -149,6 +149,7 @@ void CQuorixWnd::RegisterTasks()
         GTaskMgr->AddTask(task.name, task.body, task.interval, task.suspended, task.kind);
     GTaskMgr->SetTaskPriority("SongInfo", -1);
     GTaskMgr->SetTaskPriority("WindowsTimeSync", 1);
+    GTaskMgr->SetTaskWaker("WindowsTimeSync", WindowsTimeSync_Wake);
     for (const char* name : {"FForward", "FRewind"}) {
         GTaskMgr->SetTaskOnSuspend(name, SeekButtons_OnSuspend);
         GTaskMgr->SetTaskOnResume(name, SeekButtons_OnResume);

@@ -84,7 +84,16 @@ public:
     void RegisterHotKeys();
     void UnregisterHotKeys();
     bool IsHotKeyRegistered(int index) const { return m_bHotKeyRegistered[index]; }
-    void UpdateUptime();
+    // A reading of the wall clock with the steady clock beside it: the
+    // steady clock tells the time that passed from a wall clock that was set.
+    struct ClockReading {
+        time_t wall;
+        ULONGLONG steadyMs;
+        static ClockReading Now();
+    };
+    // Takes a clock sample and rewrites the uptime record from it.
+    void UpdateUptime() { UpdateUptime(ClockReading::Now()); }
+    void UpdateUptime(const ClockReading& now);
     // The seek pause, the tray layout and the statistics template and timing
     // from the settings; found (may be null) tells whether the template exists.
     void ApplySettings(bool* found);
@@ -106,9 +115,12 @@ public:
     void ShowQuickAccess() override;
     void HideQuickAccess() override;
 
-    // One "WindowsTimeSync" sample of the wall clock; returns the correction
-    // when the clock jumped by 2 s or more, which UpdateUptime then applies.
-    void SampleClock(time_t now);
+    // One sample of the wall clock, which "WindowsTimeSync" takes whenever
+    // the clock is set: a move of 2 s or more against the steady clock since
+    // the last sample is kept out of the uptime (added with the opposite
+    // sign to the correction), logged, and the uptime record is rewritten.
+    void SampleClock(const ClockReading& now);
+    void SampleClock() { SampleClock(ClockReading::Now()); }
     // The caption scroller's step: a title wider than 19 digits in Tahoma
     // 8.5 pt gains " *** " and turns by one character; one that fits stays.
     void ScrollCaption();
@@ -203,6 +215,8 @@ protected:
 
 private:
     void ReadUptimeRecord();
+    // Under the uptime lock: stores the sample; true when the clock was set.
+    bool TakeClockSample(const ClockReading& now);
     void RegisterTasks();
     void QueueOwnCommandLine();
     void PlaceAtStart();
@@ -255,6 +269,7 @@ private:
     time_t m_nLaunchTime = -1;
     time_t m_nClockNow = -1;
     time_t m_nClockSample = -1;
+    ULONGLONG m_nClockSampleSteady = 0;
     LONG m_nClockCorrection = 0;
     LONG m_nCurrentRun = 0;
     LONG m_nStoredLongest = 0;

@@ -7,6 +7,7 @@
 #include "platform/mfc/files/Archive.h"
 #include "platform/mfc/files/ArchiveException.h"
 #include "platform/mfc/files/MemFile.h"
+#include "platform/win32/kernel/Time.h"
 #include "runtime/files/DatabaseMgr.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/text/NumberFormat.h"
@@ -55,12 +56,17 @@ void CQuorixWnd::ReadUptimeRecord()
     UpdateUptime();
 }
 
-void CQuorixWnd::UpdateUptime()
+CQuorixWnd::ClockReading CQuorixWnd::ClockReading::Now()
+{
+    return ClockReading{std::time(nullptr), GetTickCount64()};
+}
+
+void CQuorixWnd::UpdateUptime(const ClockReading& now)
 {
     DumpContext::Log(GDumpContext, "UpdateUptime()");
     m_UptimeLock.Lock();
-    const time_t sample = m_nClockSample == -1 ? m_nLaunchTime : m_nClockSample;
-    m_nClockNow = sample + m_nClockCorrection;
+    TakeClockSample(now);
+    m_nClockNow = m_nClockSample + m_nClockCorrection;
     m_nCurrentRun = static_cast<LONG>(m_nClockNow - m_nLaunchTime);
     m_nLongest = std::max(m_nStoredLongest, m_nCurrentRun);
     m_nTotal = m_nStoredTotal + m_nCurrentRun;
@@ -82,22 +88,34 @@ void CQuorixWnd::UpdateUptime()
     GDatabaseMgr->Unlock();
 }
 
-void CQuorixWnd::SampleClock(time_t now)
+bool CQuorixWnd::TakeClockSample(const ClockReading& now)
 {
-    bool changed = false;
-    m_UptimeLock.Lock();
     const time_t last = m_nClockSample;
-    m_nClockSample = now;
-    if (last != -1 && (last - now >= 2 || now - last >= 2)) {
-        m_nClockCorrection += static_cast<LONG>(last - now);
-        DumpContext::Log(GDumpContext, "WindowsTime changed! Delta... %s",
-                         FormatDuration(m_nClockCorrection, true).GetString());
-        changed = true;
-    }
+    const ULONGLONG lastSteady = m_nClockSampleSteady;
+    m_nClockSample = now.wall;
+    m_nClockSampleSteady = now.steadyMs;
+    if (last == -1)
+        return false;
+    // Samples are taken only when the clock is set or the uptime is wanted,
+    // so the time between two of them counts: only what the steady clock did
+    // not see is a setting.
+    const time_t expected = last + static_cast<time_t>((now.steadyMs - lastSteady) / 1000);
+    if (now.wall - expected < 2 && expected - now.wall < 2)
+        return false;
+    m_nClockCorrection += static_cast<LONG>(expected - now.wall);
+    DumpContext::Log(GDumpContext, "WindowsTime changed! Delta... %s",
+                     FormatDuration(m_nClockCorrection, true).GetString());
+    return true;
+}
+
+void CQuorixWnd::SampleClock(const ClockReading& now)
+{
+    m_UptimeLock.Lock();
+    const bool changed = TakeClockSample(now);
     m_UptimeLock.Unlock();
     // Only after the lock is left: UpdateUptime takes it itself.
     if (changed)
-        UpdateUptime();
+        UpdateUptime(now);
 }
 
 CQuorixWnd::Uptime CQuorixWnd::GetUptime()
@@ -121,6 +139,7 @@ void CQuorixWnd::SetLaunchTime(time_t launch)
     m_UptimeLock.Lock();
     m_nLaunchTime = launch;
     m_nClockSample = -1;
+    m_nClockSampleSteady = 0;
     m_nClockCorrection = 0;
     m_UptimeLock.Unlock();
 }

@@ -1,6 +1,7 @@
 #include "app/window/TaskBodies.h"
 
 #include "app/ComponentWindows.h"
+#include "app/window/ClockChangeWatch.h"
 #include "app/window/QuorixWnd.h"
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
@@ -13,6 +14,7 @@
 #include "skin/manager/SkinMgr.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 
 namespace {
@@ -43,6 +45,13 @@ void FreeSongExtras()
     GPlaylist->ReleaseAccess(section, id);
 }
 
+// Lives as long as the process: the task's thread is joined before the end.
+ClockChangeWatch& ClockChanges()
+{
+    static ClockChangeWatch watch;
+    return watch;
+}
+
 }  // namespace
 
 unsigned long long& XVFFeedCounter()
@@ -65,10 +74,23 @@ void CALLBACK VirtualTask_SeekSync(HWND, UINT, UINT_PTR, DWORD)
                                                                 kSeekSyncLongestInterval));
 }
 
+DWORD TimeSync_NextSecondIn(double position, double speed)
+{
+    const double left = std::floor(position) + 1 - position;
+    const double ms = std::ceil(left * 1000 / (speed > 0 ? speed : 1.0));
+    return static_cast<DWORD>(std::clamp(ms + kTimeSyncMargin, double{kTimeSyncShortestInterval},
+                                         double{kTimeSyncLongestInterval}));
+}
+
 void CALLBACK VirtualTask_TimeSync(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (IsPlaying() && GSkinMgr)
-        GSkinMgr->Infobox_UpdateTime(nullptr);
+    if (!IsPlaying() || !GSkinMgr)
+        return;
+    GSkinMgr->Infobox_UpdateTime(nullptr);
+    // The box shows whole seconds: the task sleeps until the next one begins.
+    if (GTaskMgr)
+        GTaskMgr->SetTaskInterval("TimeSync", TimeSync_NextSecondIn(g_pAudioCore->GetPositionSeconds(),
+                                                                    g_pAudioCore->GetSpeed()));
 }
 
 void CALLBACK VirtualTask_XVFDoFrame(HWND, UINT, UINT_PTR, DWORD)
@@ -127,8 +149,9 @@ void RestIdleDisplayTasks()
     if (!GTaskMgr)
         return;
     const bool stopped = IsStopped();
-    for (const char* task : {"SeekSync", "TimeSync", "CaptionScroll", "URLRecorder"})
+    for (const char* task : {"SeekSync", "TimeSync", "CaptionScroll"})
         GTaskMgr->SetTaskResting(task, stopped);
+    GTaskMgr->SetTaskResting("URLRecorder", stopped || !GPlayer || GPlayer->GetRecorderState() != RECORDER_RECORDING);
     GTaskMgr->SetTaskResting("VolumeSync", true);
 }
 
@@ -142,8 +165,16 @@ void CALLBACK VirtualTask_VisibilityCheck(HWND, UINT, UINT_PTR, DWORD)
 
 void CALLBACK VirtualTask_WindowsTimeSync(HWND, UINT, UINT_PTR, DWORD)
 {
+    // Made before the first sample: a setting right after it is not missed.
+    ClockChangeWatch& watch = ClockChanges();
     if (GQuorixWnd)
-        GQuorixWnd->SampleClock(std::time(nullptr));
+        GQuorixWnd->SampleClock();
+    watch.Wait();
+}
+
+void WindowsTimeSync_Wake()
+{
+    ClockChanges().Wake();
 }
 
 void CALLBACK VirtualTask_UpdateCrashdata(HWND, UINT, UINT_PTR, DWORD)

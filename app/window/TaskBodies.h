@@ -1,7 +1,7 @@
 #pragma once
 // The bodies of the program's small periodic tasks, registered by the main
 // window. Timer tasks run on the main thread; "WindowsTimeSync" runs on a
-// thread of its own and touches no window. The arguments are ignored.
+// thread of its own, sleeps until the wall clock is set, and touches no window. The arguments are ignored.
 
 #include "platform/win32/window/WindowTypes.h"
 
@@ -9,6 +9,15 @@
 // least this seldom while it moves slowly or stands.
 inline constexpr DWORD kSeekSyncInterval = 75;
 inline constexpr DWORD kSeekSyncLongestInterval = 1000;
+
+// "TimeSync" wakes just after the song's next whole second, when the time box
+// shows something new: this much after it, and never sooner or later than these.
+inline constexpr DWORD kTimeSyncMargin = 5;
+inline constexpr DWORD kTimeSyncShortestInterval = 50;
+inline constexpr DWORD kTimeSyncLongestInterval = 1000 + kTimeSyncMargin;
+// Milliseconds from a position (seconds of the song) to the task's next run
+// at a playing speed (1 = as recorded).
+DWORD TimeSync_NextSecondIn(double position, double speed);
 
 void CALLBACK VirtualTask_Idle(HWND, UINT, UINT_PTR, DWORD);
 void CALLBACK VirtualTask_SeekSync(HWND, UINT, UINT_PTR, DWORD);
@@ -21,7 +30,10 @@ void CALLBACK VirtualTask_GlobalAutoSave(HWND, UINT, UINT_PTR, DWORD);
 // the statistic; also written when the display goes away under the program.
 void GlobalAutoSave();
 void CALLBACK VirtualTask_VisibilityCheck(HWND, UINT, UINT_PTR, DWORD);
+// Samples the clock, then sleeps until the clock is set or the task's waker
+// (WindowsTimeSync_Wake) ends the wait for a suspension or the stop.
 void CALLBACK VirtualTask_WindowsTimeSync(HWND, UINT, UINT_PTR, DWORD);
+void WindowsTimeSync_Wake();
 void CALLBACK VirtualTask_UpdateCrashdata(HWND, UINT, UINT_PTR, DWORD);
 void CALLBACK VirtualTask_ExportStatistic(HWND, UINT, UINT_PTR, DWORD);
 void CALLBACK VirtualTask_UpdateUptime(HWND, UINT, UINT_PTR, DWORD);
@@ -38,9 +50,10 @@ void SeekButtons_OnResume();
 void SeekButtons_OnSuspend();
 
 // The display tasks that have nothing to show while nothing plays rest then
-// ("SeekSync", "TimeSync", "CaptionScroll", "URLRecorder"), and "VolumeSync",
-// whose body is empty, always rests. Runs whenever the play button shows a
-// new playback state, and with the periodic visibility check.
+// ("SeekSync", "TimeSync", "CaptionScroll"), "URLRecorder" while nothing is
+// recorded, and "VolumeSync", whose body is empty, always. Runs whenever the
+// play button shows a new playback state or the recorder's state changes,
+// and with the periodic visibility check.
 void RestIdleDisplayTasks();
 
 // The counter of "XVF_FFTFlush" ticks; it restarts at 0 from 2^62 on.

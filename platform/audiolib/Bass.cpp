@@ -458,6 +458,7 @@ BOOL BASS_ChannelRemoveSync(DWORD handle, HSYNC sync)
 
 DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length)
 {
+    Engine::Get().CatchUpHeard();
     Locked channel(handle);
     if (!channel)
         return kFailed;
@@ -510,6 +511,7 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length)
 
 DWORD BASS_ChannelGetLevel(DWORD handle)
 {
+    Engine::Get().CatchUpHeard();
     Locked channel(handle);
     if (!channel)
         return kFailed;

@@ -5,6 +5,8 @@
 #include "platform/win32/kernel/Thread.h"
 #include "runtime/crash/CrashContext.h"
 
+#include <pthread.h>
+
 CTask::CTask() : m_event(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
 
 CTask::~CTask()
@@ -51,6 +53,8 @@ void CTask::Stop()
             m_state = TASK_STATE_SHUTDOWN;
             SetEvent(m_event);
         }
+        if (m_waker)
+            m_waker();
         WaitForSingleObject(m_thread, INFINITE);
         CloseHandle(m_thread);
         m_thread = nullptr;
@@ -72,10 +76,14 @@ void CTask::Suspend()
     } else if (m_kind == TASK_KIND_THREAD && m_thread) {
         if (m_onSuspend)
             m_onSuspend();
-        std::lock_guard guard(m_control);
-        m_resumePending = false;
-        ResetEvent(m_event);
-        m_state = TASK_STATE_SUSPEND;
+        {
+            std::lock_guard guard(m_control);
+            m_resumePending = false;
+            ResetEvent(m_event);
+            m_state = TASK_STATE_SUSPEND;
+        }
+        if (m_waker)
+            m_waker();
     }
 }
 
@@ -187,6 +195,8 @@ DWORD WINAPI CTask::TaskThreadProc(LPVOID parameter)
 {
     auto* task = static_cast<CTask*>(parameter);
     CrashContext_RegisterThread(task->m_name.GetString());
+    // Named for the system's tools too (per-thread figures, debuggers); they keep 15 bytes.
+    pthread_setname_np(pthread_self(), task->m_name.Left(15).GetString());
     while (task->m_state != TASK_STATE_SHUTDOWN) {
         if (task->m_state == TASK_STATE_SUSPEND) {
             WaitForSingleObject(task->m_event, INFINITE);

@@ -44,6 +44,11 @@ public:
     void SetPriority(int priority);
     void SetOnSuspend(TaskHook hook) { m_onSuspend = hook; }
     void SetOnResume(TaskHook hook) { m_onResume = hook; }
+    // A thread task whose body waits for something of its own (a file
+    // descriptor, say) gives the call that ends that wait: it runs after a
+    // Suspend and before a Stop waits for the thread, so that neither waits
+    // for the body's event.
+    void SetWaker(TaskHook waker) { m_waker = waker; }
 
     bool IsExecuting() const { return m_state == TASK_STATE_EXECUTION; }
     // True while a thread task's callback runs, whatever its state says: a
@@ -77,6 +82,7 @@ private:
     HANDLE m_event = nullptr;  // auto-reset; a suspended thread task waits on it
     TaskHook m_onSuspend = nullptr;
     TaskHook m_onResume = nullptr;
+    TaskHook m_waker = nullptr;
     // Orders a thread task's own suspension against Resume from other threads.
     std::mutex m_control;
     bool m_resumePending = false;

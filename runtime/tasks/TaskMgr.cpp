@@ -56,6 +56,12 @@ void TaskMgr::SetTaskOnResume(const CString& name, TaskHook hook)
         task->SetOnResume(hook);
 }
 
+void TaskMgr::SetTaskWaker(const CString& name, TaskHook waker)
+{
+    if (CTask* task = FindTask(name))
+        task->SetWaker(waker);
+}
+
 void TaskMgr::SuspendTask(const CString& name)
 {
     if (CTask* task = FindTask(name))

@@ -24,6 +24,7 @@ public:
     void SetTaskPriority(const CString& name, int priority);
     void SetTaskOnSuspend(const CString& name, TaskHook hook);
     void SetTaskOnResume(const CString& name, TaskHook hook);
+    void SetTaskWaker(const CString& name, TaskHook waker);
     void SuspendTask(const CString& name);
     void SetTaskResting(const CString& name, bool resting);
     // An unknown name is written to the error log.

@@ -293,8 +293,8 @@ TEST_F(QuorixAppTest, TheDisplayTasksRestWhileNothingPlays)
     const auto playing = [] { return g_pAudioCore && g_pAudioCore->IsPlaying(); };
     RunStages({song}, {
         {playing, [&] {
-            // The empty-bodied "VolumeSync" rests whatever plays.
-            EXPECT_EQ(resting(), std::vector<std::string>{"VolumeSync"});
+            // The empty-bodied "VolumeSync" rests whatever plays, the recorder's display while nothing is recorded.
+            EXPECT_EQ(resting(), (std::vector<std::string>{"URLRecorder", "VolumeSync"}));
             EXPECT_TRUE(GTaskMgr->IsTaskExecuting("SeekSync"));
             GPlayer->Stop();
         }},

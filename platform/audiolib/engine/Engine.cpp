@@ -143,6 +143,22 @@ void Engine::CatchUp()
         output->CatchUp();
 }
 
+void Engine::CatchUpHeard()
+{
+    std::shared_ptr<Output> output;
+    uint64_t mixed = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        output = m_output;
+        mixed = m_mixed;
+    }
+    if (!output)
+        return;
+    output->Watched();
+    if (output->Behind(mixed) > Output::kHeardLagFrames)
+        output->CatchUp();
+}
+
 void Engine::Changed()
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);

@@ -48,6 +48,10 @@ public:
     // Before a change to what plays: the output mixes up to its present
     // moment, so that the change takes effect then. Called without the lock.
     void CatchUp();
+    // Before visual data is read: an output whose mix lags its clock by more
+    // than Output::kHeardLagFrames mixes up to its present moment, so that
+    // the data follows what is heard. Called without the lock.
+    void CatchUpHeard();
     // After such a change (or a start): the output plans its next mix anew.
     void Changed();
     // Frames of the mixing rate the output's clock has gone past the last mix.

@@ -4,16 +4,23 @@
 
 #include <algorithm>
 #include <chrono>
+#include <pthread.h>
 
 namespace audiolib {
 
 namespace {
 // After a longer stall of this thread the device does not catch up in a burst.
-constexpr double kLongestStall = 0.5;
-// Frames mixed per wake-up while paced. Nothing is heard, so a period longer
-// than a sound card's block adds no latency; on a busy machine a wake-up
-// costs about as much as decoding a block, so fewer of them halve the cost.
-constexpr uint64_t kPeriodFrames = 2 * Output::kBlockFrames;
+constexpr double kLongestStall = 1.0;
+// Frames mixed per wake-up while paced (0.37 s at 44.1 kHz). Nothing is
+// heard, so a period longer than a sound card's block adds no latency: what
+// the clock decides does not wait for it, and a read of visual data has the
+// mix catch up first (Engine::CatchUpHeard). A wake-up costs about as much
+// as decoding a block, so fewer of them cost less.
+constexpr uint64_t kPeriodFrames = 8 * Output::kBlockFrames;
+// While visual data is read the period is the lag the data may have, so the
+// reads seldom wait for a catch-up; for this long after the last read.
+constexpr uint64_t kWatchedPeriodFrames = Output::kHeardLagFrames;
+constexpr double kWatchedSeconds = 1.0;
 }  // namespace
 
 NoSoundOutput::NoSoundOutput(unsigned rate, MixFunction mix)
@@ -71,6 +78,11 @@ uint64_t NoSoundOutput::Behind(uint64_t mixed) const
     return due > mixed ? due - mixed : 0;
 }
 
+void NoSoundOutput::Watched()
+{
+    m_watchedUntil = Clock::Now() + kWatchedSeconds;
+}
+
 Output::Mixed NoSoundOutput::Pull(uint64_t frames)
 {
     Mixed mixed {false, 0};
@@ -102,6 +114,7 @@ void NoSoundOutput::SleepUntil(std::optional<uint64_t> frame)
 
 void NoSoundOutput::Run()
 {
+    pthread_setname_np(pthread_self(), "NoSoundOutput");
     for (;;) {
         {
             std::lock_guard<std::mutex> guard(m_lock);
@@ -120,8 +133,9 @@ void NoSoundOutput::Run()
             m_origin = m_origin.load() + static_cast<double>(due - m_mixed) / m_rate;
             due = m_mixed;
         }
+        const uint64_t period = Clock::Now() < m_watchedUntil.load() ? kWatchedPeriodFrames : kPeriodFrames;
         // Woken with nothing to mix yet (a change came right after a mix): look again a period later.
-        Mixed mixed {true, kPeriodFrames};
+        Mixed mixed {true, period};
         if (due > m_mixed)
             mixed = Pull(due - m_mixed);
         {
@@ -131,7 +145,7 @@ void NoSoundOutput::Run()
         m_caughtUp.notify_all();
         // With nothing playing there is nothing to keep pace with until a channel starts.
         if (mixed.playing)
-            SleepUntil(m_mixed + std::clamp<uint64_t>(mixed.calm, 1, kPeriodFrames));
+            SleepUntil(m_mixed + std::clamp<uint64_t>(mixed.calm, 1, period));
         else
             SleepUntil(std::nullopt);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The "no sound" device: throws the mix away at the pace of the Clock, so
 // that playback runs exactly as it would on a sound card. Paced, it sleeps a
-// period (four blocks) at a time and then mixes what the clock went past;
+// period (eight blocks, two while visual data is watched) at a time and then
+// mixes what the clock went past;
 // what the clock decides (positions, the moment of a change, known ends and
 // slides) does not wait for the period: positions count on from the clock,
 // a change first has the mix catch up, and the device wakes early for a
@@ -26,6 +27,7 @@ public:
     void Wake() override;
     void CatchUp() override;
     uint64_t Behind(uint64_t mixed) const override;
+    void Watched() override;
 
 private:
     void Run();
@@ -47,6 +49,8 @@ private:
     uint64_t m_rounds = 0;  // catch-ups done
     // Device time of frame 0; moves on when the device skips a long stall.
     std::atomic<double> m_origin;
+    // Device time until which visual data counts as watched.
+    std::atomic<double> m_watchedUntil{-1.0};
     uint64_t m_mixed = 0;
     std::vector<float> m_buffer;
     std::thread m_thread;

@@ -14,6 +14,9 @@ public:
     // Frames pulled in one go: the block a channel renders at once, so that
     // the device wakes about twenty times a second while music plays.
     static constexpr size_t kBlockFrames = 2048;
+    // Visual data may describe a moment at most this far behind what is
+    // heard: an output that mixes behind its clock by more catches up first.
+    static constexpr uint64_t kHeardLagFrames = 2 * kBlockFrames;
 
     struct Mixed {
         bool playing;  // false: nothing plays
@@ -33,6 +36,10 @@ public:
     virtual void CatchUp() {}
     // Frames the device's clock has gone past the last mixed one.
     virtual uint64_t Behind(uint64_t) const { return 0; }
+    // Visual data is being read: an output that mixes behind its clock keeps
+    // within kHeardLagFrames of it for a while, so that the reads seldom
+    // have to wait for a catch-up.
+    virtual void Watched() {}
 };
 
 }  // namespace audiolib

@@ -289,6 +289,7 @@ void CSkinMgr::Infobox_UpdateTime(CWnd* window)
     if (!record)
         return;
     const auto values = TimeValues();
+    bool changed = false;
     for (const auto& box : record->m_Infoboxes) {
         if (box->nId != Infobox_Time)
             continue;
@@ -300,12 +301,17 @@ void CSkinMgr::Infobox_UpdateTime(CWnd* window)
         }
         const CString text = FormatTimeText(box->strFormat, ordered);
         box->lock.Lock();
-        box->texts.RemoveAll();
-        box->texts.Add(text);
-        box->bTextChanged = true;
+        // The same text again shows nothing new: no redraw for it.
+        if (box->texts.GetSize() != 1 || box->texts[0] != text) {
+            box->texts.RemoveAll();
+            box->texts.Add(text);
+            box->bTextChanged = true;
+            changed = true;
+        }
         box->lock.Unlock();
     }
-    PostSkinUpdate(*record, true);
+    if (changed)
+        PostSkinUpdate(*record, true);
 }
 
 void CSkinMgr::Infobox_Format(SkinInfobox& box, bool invalidate)

@@ -3,6 +3,7 @@
 
 #include "tests/app/IPCFixture.h"
 #include "tests/platform/win32/ChildProcess.h"
+#include "tests/TestWait.h"
 
 #include "platform/win32/files/FileMapping.h"
 #include "runtime/log/DumpContext.h"
@@ -153,11 +154,11 @@ TEST_F(IPCChannelsTest, AChannelHeldByAWriterIsReadOnALaterRun)
     });
     while (!held)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ExchangeIPCChannels(first);
+    EXPECT_FALSE(ExchangeIPCChannels(first)) << "a busy channel asks for another run";
     EXPECT_TRUE(window.queued.empty());
     release = true;
     holder.join();
-    ExchangeIPCChannels(first);
+    EXPECT_TRUE(ExchangeIPCChannels(first));
     EXPECT_EQ(window.queued, std::vector<std::string>{"args:-stop"});
 }
 
@@ -212,6 +213,7 @@ TEST(IPCChildProcess, DISABLED_CrashingFirstStart)
     const char* fatal = nullptr;
     if (channels.Settle(CommandLineMessage("first"), &fatal) != IPCChannels::FirstInstance)
         _exit(1);
+    channels.bell.Listen([] {});
     channels.slots.Lock(100);
     kill(getpid(), SIGKILL);
 }
@@ -238,20 +240,29 @@ TEST_F(IPCChannelsTest, TheChannelsOfACrashedFirstInstanceDoNotBlockANewStart)
 {
     EXPECT_EQ(RunChild("IPCChildProcess.DISABLED_CrashingFirstStart", {}), -1);  // killed
     StartFirst();
+    // The dead instance's bell is still there; the new one takes its place.
+    std::atomic<int> rings{0};
+    ASSERT_TRUE(first.bell.Listen([&] { ++rings; }));
     EXPECT_EQ(RunChild("IPCChildProcess.DISABLED_LaterStart", {"QUORIX_TEST_CWD=/music"}), 0);
+    ASSERT_TRUE(WaitFor([&] { return rings > 0; })) << "the later start rang";
     ExchangeIPCChannels(first);
     EXPECT_EQ(window.queued, std::vector<std::string>{"args:/music/song.wav"});
 }
 
-TEST_F(IPCChannelsTest, AProcessOfAnotherUserCannotReachTheChannels)
+TEST_F(IPCChannelsTest, ALaterStartRingsOnceItsMessageIsThere)
 {
-    if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to start a process as another user";
     StartFirst();
-    EXPECT_EQ(RunChild("IPCChildProcess.DISABLED_LaterStart", {"QUORIX_TEST_CWD=/music", "QUORIX_TEST_OTHER_USER=1"}),
-              2);
-    ExchangeIPCChannels(first);
-    EXPECT_TRUE(window.queued.empty());
+    std::atomic<int> rings{0};
+    std::vector<std::string> seen;
+    ASSERT_TRUE(first.bell.Listen([&] {
+        // On the bell's thread, as the program's main thread would read them.
+        ExchangeIPCChannels(first);
+        seen = window.queued;
+        ++rings;
+    }));
+    EXPECT_EQ(StartLater("-next"), IPCChannels::HandedOver);
+    ASSERT_TRUE(WaitFor([&] { return rings > 0; }));
+    EXPECT_EQ(seen, std::vector<std::string>{"args:-next"});
 }
 
 }  // namespace

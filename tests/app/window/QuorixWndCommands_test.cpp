@@ -306,7 +306,7 @@ TEST_F(MainWindowCommands, TheAboutBoxCountsTheUptimeEverySecondWhileItIsOpen)
     RunWith(0, [&] {
         const time_t now = time(nullptr);
         GQuorixWnd->SetLaunchTime(now - 90);
-        GQuorixWnd->SampleClock(now);
+        GQuorixWnd->SampleClock();
         CString firstLaunch, current, longest;
         CString laterCurrent, laterTotal;
         bool taskRan = false;
@@ -323,7 +323,7 @@ TEST_F(MainWindowCommands, TheAboutBoxCountsTheUptimeEverySecondWhileItIsOpen)
             shown = GQuorixWnd->GetUptime();
             taskRan = GTaskMgr->IsTaskExecuting("UpdateUptime");
             GQuorixWnd->SetLaunchTime(now - 3690);
-            GQuorixWnd->SampleClock(now);
+            GQuorixWnd->SampleClock();
             VirtualTask_UpdateUptime(nullptr, 0, 0, 0);
             laterCurrent = text.GetLine(kAboutLineCurrent).text;
             laterTotal = text.GetLine(kAboutLineTotal).text;

@@ -87,6 +87,22 @@ TEST_F(TaskBodiesTest, TheSeekTaskWakesWhenTheKnobMovesOnAndAtLeastOnceASecond)
     SetTaskTimerHost(nullptr);
 }
 
+// The time box shows whole seconds: the time task runs once each, just after it begins.
+TEST(TimeSyncInterval, TheTimeTaskWakesJustAfterTheNextWholeSecondOfTheSong)
+{
+    struct Case {
+        double position, speed;
+        DWORD interval;
+    };
+    for (const Case& c : std::vector<Case>{{5.0, 1, 1005},
+                                           {5.25, 1, 755},
+                                           {5.999, 1, 50},
+                                           {5.5, 2, 255},
+                                           {5.5, 0.25, 1005},
+                                           {0.0, 0, 1005}})
+        EXPECT_EQ(TimeSync_NextSecondIn(c.position, c.speed), c.interval) << c.position << " at " << c.speed;
+}
+
 TEST_F(TaskBodiesTest, TheVUMeterIsSampledOnEveryFourthTickAndTheVoicePrintOnEach)
 {
     FeedWindows windows;

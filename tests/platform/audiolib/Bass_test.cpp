@@ -439,6 +439,28 @@ TEST_F(Bass, LevelsOfWhatIsHeard)
     EXPECT_EQ(BASS_ChannelGetLevel(silence), 0u);
 }
 
+// Half a second of silence, then half scale for good (16-bit mono).
+DWORD CALLBACK SilenceThenSound(HSTREAM, void* buffer, DWORD length, void* user)
+{
+    auto* written = static_cast<std::atomic<DWORD>*>(user);
+    auto* samples = static_cast<int16_t*>(buffer);
+    for (DWORD i = 0; i < length / 2; ++i)
+        samples[i] = (*written)++ < 22050 ? 0 : 16384;
+    return length;
+}
+
+TEST_F(Bass, VisualDataDescribesWhatIsHeardNotWhatWasMixedLast)
+{
+    // The no-sound device mixes well behind its clock between its wake-ups:
+    // read just after the sound began, the level must already show it.
+    std::atomic<DWORD> written{0};
+    const HSTREAM stream = BASS_StreamCreate(44100, 1, 0, SilenceThenSound, &written);
+    ASSERT_NE(stream, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    ASSERT_TRUE(WaitFor([&] { return BASS_ChannelGetPosition(stream) >= 2 * 26460; }));
+    EXPECT_EQ(LOWORD(BASS_ChannelGetLevel(stream)), 16384) << "0.6 s heard, the sound began at 0.5 s";
+}
+
 TEST_F(Bass, ModulePositionsByOrderAndRow)
 {
     const std::string path = media::Mod("song.mod", 4, 3);

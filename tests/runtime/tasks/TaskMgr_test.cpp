@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -248,6 +250,47 @@ TEST_F(TaskMgrTest, PeriodicThreadTaskRunsUntilSuspended)
     const int runs = g_runsA;
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(g_runsA, runs);
+}
+
+// A body that sleeps until its waker ends the wait, as one on a file
+// descriptor does.
+std::mutex g_wakeLock;
+std::condition_variable g_wakeSignal;
+bool g_wakeRequested = false;
+
+void CALLBACK WaitForWaker(HWND, UINT, UINT_PTR, DWORD)
+{
+    std::unique_lock guard(g_wakeLock);
+    ++g_runsA;
+    g_wakeSignal.wait(guard, [] { return g_wakeRequested; });
+    g_wakeRequested = false;
+}
+
+void WakeTheBody()
+{
+    {
+        std::lock_guard guard(g_wakeLock);
+        g_wakeRequested = true;
+    }
+    g_wakeSignal.notify_all();
+}
+
+TEST_F(TaskMgrTest, ABodyThatWaitsOfItsOwnIsWokenBySuspendAndByTheEnd)
+{
+    m_tasks.AddTask("WindowsTimeSync", WaitForWaker, 1, false, TASK_KIND_THREAD);
+    m_tasks.SetTaskWaker("WindowsTimeSync", WakeTheBody);
+    CTask* task = m_tasks.FindTask("WindowsTimeSync");
+    ASSERT_TRUE(WaitFor([&] { return g_runsA == 1 && task->IsBodyRunning(); }));
+
+    m_tasks.SuspendTask("WindowsTimeSync");
+    ASSERT_TRUE(WaitFor([&] { return !task->IsBodyRunning(); })) << "the suspension ends the wait";
+    EXPECT_EQ(g_runsA, 1);
+
+    m_tasks.ResumeTask("WindowsTimeSync");
+    ASSERT_TRUE(WaitFor([&] { return g_runsA == 2 && task->IsBodyRunning(); }));
+    // Returns only once the thread has ended: without the waker it would wait for good.
+    m_tasks.RemoveAllTasks();
+    EXPECT_EQ(g_runsA, 2);
 }
 
 TEST(Task, StatusTextOfATimerTaskAndTimerTasksWithoutAHost)

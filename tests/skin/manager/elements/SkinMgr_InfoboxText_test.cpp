@@ -248,6 +248,29 @@ TEST_F(InfoboxText, TimeBoxShowsElapsedRemainingAndTotalInTheSkinsOrder)
     EXPECT_EQ(Text(*time), "1|01:05 -5");
 }
 
+TEST_F(InfoboxText, TheTimeBoxAsksForARedrawOnlyWhenItsTextChanges)
+{
+    PauseLateInLongSong();
+    const HWND handle = window.GetSafeHwnd();
+    const auto redrawAsked = [&] {
+        MSG posted{};
+        bool asked = false;
+        while (PeekMessageA(&posted, handle, WM_USER + 0x1A, WM_USER + 0x1A, PM_REMOVE))
+            asked = true;
+        return asked;
+    };
+    redrawAsked();
+    manager.Infobox_UpdateTime(nullptr);
+    EXPECT_TRUE(redrawAsked());
+    manager.Infobox_UpdateTime(nullptr);
+    EXPECT_FALSE(redrawAsked()) << "the same second again shows nothing new";
+    EXPECT_EQ(Text(*time), "01:05/01:10");
+    ASSERT_NE(core->SetSeek(8, static_cast<QWORD>(66.5 * 44100 * 4)), SEEK_REFUSED);
+    manager.Infobox_UpdateTime(nullptr);
+    EXPECT_TRUE(redrawAsked());
+    EXPECT_EQ(Text(*time), "01:06/01:10");
+}
+
 TEST_F(InfoboxText, HeldBoxNeitherRotatesNorRevertsUntilTheLastRelease)
 {
     const UINT_PTR timer = general->nTimer;

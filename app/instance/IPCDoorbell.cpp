@@ -1,0 +1,117 @@
+#include "app/instance/IPCDoorbell.h"
+
+#include "platform/win32/files/NamedLock.h"
+#include "runtime/crash/CrashContext.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// The bell's address, or false when the runtime folder is missing or its
+// path too long for a socket's name.
+bool BellAddress(sockaddr_un& address, std::string& path)
+{
+    const std::string folder = GetRuntimeFolder();
+    if (folder.empty())
+        return false;
+    path = folder + "/QUORIX_IPC.bell";
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+}  // namespace
+
+IPCDoorbell::~IPCDoorbell()
+{
+    if (m_watcher.joinable()) {
+        const uint64_t one = 1;
+        // Without its event the watcher cannot be told to end; it then keeps the descriptors.
+        if (write(m_stop, &one, sizeof one) != static_cast<ssize_t>(sizeof one)) {
+            m_watcher.detach();
+            return;
+        }
+        m_watcher.join();
+    }
+    if (m_socket >= 0) {
+        close(m_socket);
+        unlink(m_path.c_str());
+    }
+    if (m_stop >= 0)
+        close(m_stop);
+}
+
+bool IPCDoorbell::Listen(std::function<void()> rung)
+{
+    if (m_socket >= 0)
+        return true;
+    sockaddr_un address{};
+    if (!BellAddress(address, m_path))
+        return false;
+    m_stop = eventfd(0, EFD_CLOEXEC);
+    const int bell = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (m_stop < 0 || bell < 0) {
+        if (bell >= 0)
+            close(bell);
+        return false;
+    }
+    // Only the first instance listens, so a bell already there is a dead one's.
+    unlink(m_path.c_str());
+    if (bind(bell, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(bell);
+        return false;
+    }
+    m_socket = bell;
+    m_rung = std::move(rung);
+    m_watcher = std::thread([this] { Watch(); });
+    return true;
+}
+
+void IPCDoorbell::Ring()
+{
+    sockaddr_un address{};
+    std::string path;
+    if (!BellAddress(address, path))
+        return;
+    const int bell = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (bell < 0)
+        return;
+    const char ring = 1;
+    // A full bell has rung already; none at all means no instance listens.
+    sendto(bell, &ring, sizeof ring, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    close(bell);
+}
+
+void IPCDoorbell::Watch()
+{
+    CrashContext_RegisterThread("IPC_Doorbell");
+    pollfd watched[2] = {{m_socket, POLLIN, 0}, {m_stop, POLLIN, 0}};
+    for (;;) {
+        if (poll(watched, 2, -1) == -1) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (watched[1].revents)
+            break;
+        char ring = 0;
+        bool rang = false;
+        while (recv(m_socket, &ring, sizeof ring, 0) >= 0)
+            rang = true;
+        if (rang)
+            m_rung();
+        else if (watched[0].revents & (POLLERR | POLLHUP | POLLNVAL))
+            break;
+    }
+    CrashContext_UnregisterThread();
+}
