@@ -4,6 +4,7 @@
 #include "app/AppServices.h"
 #include "app/QuorixApp.h"
 #include "app/SessionEnd.h"
+#include "app/window/FirstFrameSignal.h"
 #include "platform/qt/DisplayLoss.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDisplay.h"
@@ -33,6 +34,8 @@ void ShowCrashHelp(const char* topic, HWND owner)
 
 int main(int argc, char** argv)
 {
+    // Before the program opens a descriptor that could take its number.
+    TakeFirstFrameDescriptor();
     ConfigureHeap();
     // Before anything else can fail.
     InstallCrashHandler();
