@@ -1,6 +1,7 @@
 #include "app/AppComponentWindows.h"
 
 #include "app/window/QuorixWnd.h"
+#include "components/toolpool/StoredEqualizer.h"
 #include "skin/manager/SkinMgr.h"
 
 void AppComponentWindows::Toolpool_Create(CSkinMgr& manager, CWnd* mainWindow)
@@ -33,9 +34,10 @@ void AppComponentWindows::Toolpool_UpdateRecorderState()
         m_pToolpool->UpdateRecorderState();
 }
 
+// Until the window is made, the stored equalizer holds the curve it would show.
 float AppComponentWindows::Toolpool_GetEqualizerBand(int32_t band)
 {
-    return m_pToolpool ? m_pToolpool->GetEqualizerBand(band) : NullComponentWindows::Toolpool_GetEqualizerBand(band);
+    return m_pToolpool ? m_pToolpool->GetEqualizerBand(band) : StoredEqualizerBand(band);
 }
 
 bool AppComponentWindows::Toolpool_IsVisible()

@@ -5,8 +5,11 @@
 #include "app/MainThread.h"
 #include "app/window/QuorixWnd.h"
 #include "components/playlist/SkinMgr_Playlist.h"
+#include "config/ConfigStores.h"
+#include "playlist/player/Player.h"
 #include "runtime/log/DumpContext.h"
 #include "skin/manager/SkinMgr.h"
+#include "skin/manager/window/SkinComponentPlacement.h"
 #include "skin/manager/window/SkinnedWindowRecord.h"
 
 void SkinManagerServicesImpl::CreateComponentWindows(CSkinMgr& manager, CWnd* mainWindow)
@@ -15,7 +18,13 @@ void SkinManagerServicesImpl::CreateComponentWindows(CSkinMgr& manager, CWnd* ma
     windows.Playlist_CreateWindow(manager, mainWindow);
     windows.CreateWindows(manager, mainWindow);
     windows.XVF_Create(manager, mainWindow);
-    windows.Toolpool_Create(manager, mainWindow);
+    // A hidden toolpool would only hold memory: it is made when first shown.
+    // Meanwhile the player's bands come from the stored equalizer, applied
+    // now as the window applies its curve when it is made.
+    if (g_ConfigSettings.GetValue(kToolpoolEnabledSetting).GetVariant(0).GetBool())
+        windows.Toolpool_Create(manager, mainWindow);
+    else if (GPlayer)
+        GPlayer->ApplyEqualizerBands();
 }
 
 void SkinManagerServicesImpl::DestroyComponentWindows(CSkinMgr& manager)
@@ -106,7 +115,7 @@ void SkinManagerServicesImpl::ApplySkinToComponents(CSkinMgr& manager)
     GetComponentWindows().XVF_ApplySkin(manager);
 }
 
-void SkinManagerServicesImpl::ReopenToolpool(CSkinMgr& manager)
+void SkinManagerServicesImpl::CreateToolpool(CSkinMgr& manager)
 {
     if (GQuorixWnd)
         GetComponentWindows().Toolpool_Create(manager, GQuorixWnd);

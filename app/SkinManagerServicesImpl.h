@@ -19,7 +19,7 @@ public:
     void XVFModeWheel(CSkinMgr& manager, UINT flags, int delta, int x, int y) override;
     bool TearDownComponentFrames(CSkinMgr& manager) override;
     void ApplySkinToComponents(CSkinMgr& manager) override;
-    void ReopenToolpool(CSkinMgr& manager) override;
+    void CreateToolpool(CSkinMgr& manager) override;
     CWnd* GetToolpoolWindow(CSkinMgr& manager) override;
     // The playlist window in the skin: its row height, its place and parent,
     // its settings after the area changed, and the new skin's looks.

@@ -1,16 +1,14 @@
 #include "components/toolpool/SkinMgr_Toolpool.h"
 
 #include "audio/AudioCore.h"
+#include "components/toolpool/StoredEqualizer.h"
 #include "config/ConfigStores.h"
 #include "playlist/player/Player.h"
 #include "skin/manager/SkinMgr.h"
 
 namespace {
 
-constexpr const char* kCustomSetting = "quorix_cfg/toolpool/equalizer:custom";
-constexpr const char* kPresetSetting = "quorix_cfg/toolpool/equalizer:preset";
 constexpr int kHeadingValue = -2;
-constexpr int kCustomValue = -1;
 constexpr float kNeutral = 50.0f;
 
 void ApplyBands()
@@ -31,7 +29,7 @@ void CSkinMgr_Toolpool::CreateEqualizerPage()
     m_Checkbox.SetCheck(g_pAudioCore && g_pAudioCore->IsEqualizerEnabled());
     int top = m_Checkbox.GetRect().bottom + 5;
 
-    m_Dynaline.Create(&page, 10, top, right, top + 100, 0);
+    m_Dynaline.Create(&page, 10, top, right, top + kEqualizerCurveHeight, 0);
     top = m_Dynaline.GetRect().bottom + 10;
 
     CSkinStatic& label = m_Statics[2];
@@ -42,14 +40,7 @@ void CSkinMgr_Toolpool::CreateEqualizerPage()
 
     m_Combobox.Create(&page, 10, top, right, top + 16, 10, 0);
 
-    // The custom curve comes back as whole gains: each stored gain is read as
-    // an int, truncated toward zero.
-    const CConfigValue& stored = g_ConfigSettings.GetValue(kCustomSetting);
-    EqualizerPreset custom;
-    custom.custom = true;
-    for (int band = 0; band < EqualizerPreset::kBands; ++band)
-        custom.gains[static_cast<size_t>(band)] = static_cast<float>(stored.GetVariant(band).GetInt());
-    m_Presets.assign(1, custom);
+    m_Presets.assign(1, StoredCustomCurve());
     for (const BuiltInPreset& preset : kBuiltInPresets)
         m_Presets.push_back(EqualizerPreset{false, preset.gains});
 
@@ -58,12 +49,12 @@ void CSkinMgr_Toolpool::CreateEqualizerPage()
         m_Combobox.SetItemData(item, static_cast<DWORD>(record));
     };
     add("Custom", kHeadingValue, 0);
-    add("Custom", kCustomValue, 1);
+    add("Custom", kEqualizerCustomValue, 1);
     add("Standard", kHeadingValue, 0);
     for (int i = 0; i < kBuiltInPresetCount; ++i)
         add(kBuiltInPresets[static_cast<size_t>(i)].name, i, static_cast<size_t>(i) + 2);
 
-    const int selected = FindItemOfValue(g_ConfigSettings.GetValue(kPresetSetting).GetVariant(0).GetInt());
+    const int selected = FindItemOfValue(g_ConfigSettings.GetValue(kEqualizerPresetSetting).GetVariant(0).GetInt());
     if (selected >= 0)
         m_Combobox.SetCurSel(selected, TRUE);
 }
@@ -119,22 +110,22 @@ void CSkinMgr_Toolpool::Equalizer_PresetChosen()
     for (int band = 0; band < EqualizerPreset::kBands; ++band)
         m_Dynaline.SetMarkPercent(band, kNeutral - preset->gains[static_cast<size_t>(band)]);
     m_Dynaline.SetText(m_Combobox.GetLBText(item));
-    g_ConfigSettings.GetValue(kPresetSetting).SetFirstInt(static_cast<int32_t>(m_Combobox.GetItemValue(item)));
+    g_ConfigSettings.GetValue(kEqualizerPresetSetting).SetFirstInt(static_cast<int32_t>(m_Combobox.GetItemValue(item)));
     ApplyBands();
 }
 
 void CSkinMgr_Toolpool::Equalizer_CurveEdited()
 {
     EqualizerPreset& custom = m_Presets.front();
-    CConfigValue& stored = g_ConfigSettings.GetValue(kCustomSetting);
+    CConfigValue& stored = g_ConfigSettings.GetValue(kEqualizerCustomSetting);
     for (int band = 0; band < EqualizerPreset::kBands; ++band) {
         const float gain = (static_cast<float>(m_Dynaline.GetMarkPercent(band)) - kNeutral) * -1.0f;
         custom.gains[static_cast<size_t>(band)] = gain;
         stored.GetVariant(band).SetFloat(gain);
     }
-    const int item = FindItemOfValue(kCustomValue);
+    const int item = FindItemOfValue(kEqualizerCustomValue);
     m_Dynaline.SetText(m_Combobox.GetLBText(item));
     m_Combobox.SetCurSel(item, FALSE);
-    g_ConfigSettings.GetValue(kPresetSetting).SetFirstInt(kCustomValue);
+    g_ConfigSettings.GetValue(kEqualizerPresetSetting).SetFirstInt(kEqualizerCustomValue);
     ApplyBands();
 }

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QSaveFile>
 
 #include <cstring>
@@ -130,8 +131,16 @@ bool CxImage::SetFromGif(const BYTE* buffer, DWORD size)
 
 bool CxImage::SetFromQt(const BYTE* buffer, DWORD size, DWORD type)
 {
-    QImage image;
-    if (!image.loadFromData(buffer, static_cast<int>(size), QtFormat(type)) || image.isNull()) {
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(buffer), static_cast<qsizetype>(size));
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    // The data has told the format already. A reader left to detect it asks
+    // every image plug-in whether it reads the data, which loads them all
+    // (and keeps them resident) even for a format Qt reads itself.
+    QImageReader reader(&device, QtFormat(type));
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull()) {
         Fail("CxImage: the image data is damaged");
         return false;
     }

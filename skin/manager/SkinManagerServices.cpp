@@ -32,7 +32,7 @@ void SkinManagerServices::PlaceXVF(CSkinMgr&, CWnd*) {}
 void SkinManagerServices::SavePlayerStateAndStop() {}
 void SkinManagerServices::RestorePlayerState() {}
 bool SkinManagerServices::TearDownComponentFrames(CSkinMgr&) { return false; }
-void SkinManagerServices::ReopenToolpool(CSkinMgr&) {}
+void SkinManagerServices::CreateToolpool(CSkinMgr&) {}
 void SkinManagerServices::ApplySkinToComponents(CSkinMgr&) {}
 void SkinManagerServices::RunOnMainThread(std::function<void()> call) { call(); }
 CWnd* SkinManagerServices::GetToolpoolWindow(CSkinMgr&) { return nullptr; }

@@ -44,7 +44,8 @@ public:
 
     // Makes the playlist, visual-effects and toolpool windows, in that order,
     // with the main window as their owner, and publishes them in the manager
-    // and in the global pointers.
+    // and in the global pointers; a toolpool that does not show at once is
+    // left for its first show (CreateToolpool).
     virtual void CreateComponentWindows(CSkinMgr& manager, CWnd* mainWindow) = 0;
     // Deletes the playlist window, the playlist frame, the visual-effects
     // window, its frame and the toolpool window (each when present) and clears
@@ -81,9 +82,10 @@ public:
     // playlist and visual-effects windows back into the main window and
     // destroys their frames. True when a toolpool window was open.
     virtual bool TearDownComponentFrames(CSkinMgr& manager);
-    // After a successful skin change, before the main window's skin: a new
-    // toolpool window in the main window, published like the first one.
-    virtual void ReopenToolpool(CSkinMgr& manager);
+    // A new toolpool window in the main window, published like the first
+    // one: on its first show, and after a successful skin change (before the
+    // main window's skin) when one was open.
+    virtual void CreateToolpool(CSkinMgr& manager);
     // After the main window's skin: the playlist and visual-effects windows
     // take the new skin and their configuration.
     virtual void ApplySkinToComponents(CSkinMgr& manager);

@@ -1,8 +1,7 @@
 #include "platform/audiolib/formats/WavSource.h"
 
 #include "platform/audiolib/Bass.h"
-
-#include <sndfile.h>
+#include "platform/audiolib/formats/SndfileLibrary.h"
 
 #include <cstdio>
 #include <cstring>
@@ -84,11 +83,17 @@ std::unique_ptr<Source> WavSource::Open(std::unique_ptr<Reader> reader, int& err
         error = BASS_ERROR_FILEFORM;
         return nullptr;
     }
+    const SndfileLibrary* const sndfile = GetSndfileLibrary();
+    if (!sndfile) {
+        error = BASS_ERROR_FORMAT;
+        return nullptr;
+    }
     std::unique_ptr<WavSource> source(new WavSource);
+    source->m_sndfile = sndfile;
     source->m_reader = std::move(reader);
     SF_VIRTUAL_IO io {Size, SeekBytes, ReadBytes, WriteNothing, Tell};
     SF_INFO info {};
-    source->m_file = sf_open_virtual(&io, SFM_READ, &info, source->m_reader.get());
+    source->m_file = sndfile->sf_open_virtual(&io, SFM_READ, &info, source->m_reader.get());
     if (!source->m_file) {
         // A well-formed WAVE file of an encoding we cannot decode is an
         // unsupported format; anything else is not a usable file at all.
@@ -105,7 +110,7 @@ std::unique_ptr<Source> WavSource::Open(std::unique_ptr<Reader> reader, int& err
         return nullptr;
     }
     // Integer samples come out at full scale (a 16-bit 32767 is 1.0 less one step).
-    sf_command(source->m_file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    sndfile->sf_command(source->m_file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
     source->m_format.rate = static_cast<DWORD>(info.samplerate);
     source->m_format.channels = static_cast<DWORD>(info.channels);
     source->m_format.ctype = BASS_CTYPE_STREAM_WAV;
@@ -116,14 +121,14 @@ std::unique_ptr<Source> WavSource::Open(std::unique_ptr<Reader> reader, int& err
 WavSource::~WavSource()
 {
     if (m_file)
-        sf_close(m_file);
+        m_sndfile->sf_close(m_file);
 }
 
 size_t WavSource::Read(float* out, size_t frames)
 {
     if (m_ended)
         return 0;
-    const sf_count_t got = sf_readf_float(m_file, out, static_cast<sf_count_t>(frames));
+    const sf_count_t got = m_sndfile->sf_readf_float(m_file, out, static_cast<sf_count_t>(frames));
     if (got < static_cast<sf_count_t>(frames))
         m_ended = true;
     return got > 0 ? static_cast<size_t>(got) : 0;
@@ -131,7 +136,7 @@ size_t WavSource::Read(float* out, size_t frames)
 
 bool WavSource::Seek(QWORD frame)
 {
-    if (sf_seek(m_file, static_cast<sf_count_t>(frame), SEEK_SET) < 0)
+    if (m_sndfile->sf_seek(m_file, static_cast<sf_count_t>(frame), SEEK_SET) < 0)
         return false;
     m_ended = false;
     return true;

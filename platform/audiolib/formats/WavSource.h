@@ -1,5 +1,5 @@
 #pragma once
-// RIFF WAVE files through libsndfile.
+// RIFF WAVE files through libsndfile, opened with the first of them.
 
 #include "platform/audiolib/formats/Reader.h"
 #include "platform/audiolib/formats/Source.h"
@@ -9,6 +9,8 @@
 struct sf_private_tag;
 
 namespace audiolib {
+
+struct SndfileLibrary;
 
 class WavSource : public Source {
 public:
@@ -25,6 +27,7 @@ public:
 private:
     WavSource() = default;
 
+    const SndfileLibrary* m_sndfile = nullptr;
     std::unique_ptr<Reader> m_reader;
     sf_private_tag* m_file = nullptr;
     QWORD m_length = 0;

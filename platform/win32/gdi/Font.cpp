@@ -141,25 +141,31 @@ std::unique_ptr<FontObject> MakeFont(const LOGFONTA& lf)
     return object;
 }
 
+// Each stock font is made when first asked for: making one loads its face
+// file, and most runs never ask for the fixed-pitch ones.
 FontObject* StockFont(int index)
 {
     static FontObject* fonts[DEFAULT_GUI_FONT + 1] = {};
-    static std::once_flag once;
-    std::call_once(once, [] {
-        const LOGFONTA system = MakeLogFont(16, FW_BOLD, "System", VARIABLE_PITCH);
-        const LOGFONTA fixed = MakeLogFont(-13, FW_NORMAL, "Courier New", FIXED_PITCH | FF_MODERN);
-        const LOGFONTA gui = MakeLogFont(-11, FW_NORMAL, "Tahoma", VARIABLE_PITCH | FF_SWISS);
-        const LOGFONTA sans = MakeLogFont(-11, FW_NORMAL, "MS Sans Serif", VARIABLE_PITCH | FF_SWISS);
-        const std::pair<int, const LOGFONTA*> table[] = {
-            {OEM_FIXED_FONT, &fixed}, {ANSI_FIXED_FONT, &fixed},   {ANSI_VAR_FONT, &sans},     {SYSTEM_FONT, &system},
-            {DEVICE_DEFAULT_FONT, &system}, {SYSTEM_FIXED_FONT, &fixed}, {DEFAULT_GUI_FONT, &gui}};
-        for (const auto& [i, lf] : table) {
-            auto font = MakeFont(*lf);
-            font->stock = true;
-            fonts[i] = static_cast<FontObject*>(Register(std::move(font)));
+    static std::once_flag made[DEFAULT_GUI_FONT + 1];
+    if (index < 0 || index > DEFAULT_GUI_FONT)
+        return nullptr;
+    std::call_once(made[index], [index] {
+        LOGFONTA lf{};
+        switch (index) {
+        case OEM_FIXED_FONT:
+        case ANSI_FIXED_FONT:
+        case SYSTEM_FIXED_FONT: lf = MakeLogFont(-13, FW_NORMAL, "Courier New", FIXED_PITCH | FF_MODERN); break;
+        case ANSI_VAR_FONT: lf = MakeLogFont(-11, FW_NORMAL, "MS Sans Serif", VARIABLE_PITCH | FF_SWISS); break;
+        case SYSTEM_FONT:
+        case DEVICE_DEFAULT_FONT: lf = MakeLogFont(16, FW_BOLD, "System", VARIABLE_PITCH); break;
+        case DEFAULT_GUI_FONT: lf = MakeLogFont(-11, FW_NORMAL, "Tahoma", VARIABLE_PITCH | FF_SWISS); break;
+        default: return;
         }
+        auto font = MakeFont(lf);
+        font->stock = true;
+        fonts[index] = static_cast<FontObject*>(Register(std::move(font)));
     });
-    return index >= 0 && index <= DEFAULT_GUI_FONT ? fonts[index] : nullptr;
+    return fonts[index];
 }
 
 FontObject* DcFont(const DeviceContext& dc) { return dc.state.font ? dc.state.font : StockFont(SYSTEM_FONT); }

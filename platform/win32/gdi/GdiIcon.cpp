@@ -147,6 +147,9 @@ HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "ICO");
+    // Only the icon plug-in: a reader left to detect the format would load
+    // (and keep) every image plug-in to ask each of them.
+    reader.setAutoDetectImageFormat(false);
     // The picture nearest 32 x 32 of those the file holds.
     QImage best;
     for (int i = 0; i < std::max(1, reader.imageCount()); ++i) {

@@ -49,7 +49,7 @@ BOOL CSkinDynaline::Create(CWnd* owner, int left, int top, int right, int bottom
     RegisterWithSkin();
     const int width = Width(), height = Height();
     for (int i = 0; i < kMarks; ++i)
-        m_points[i] = POINT{width * i / 9, height / 2 + (i % 2 ? 15 : 0)};
+        m_points[i] = POINT{width * i / 9, RestingY(i, height)};
     m_points[0].x = 0;
     m_points[kMarks - 1].x = width;
     return m_created;
@@ -73,17 +73,29 @@ void CSkinDynaline::SetMarkPercent(int index, float percent)
 {
     if (index < 0 || index >= kMarks)
         return;
-    const double y = static_cast<double>(Height()) * percent * 0.01;
-    m_points[index].y = static_cast<LONG>(std::clamp(y, 0.0, static_cast<double>(Height())));
+    m_points[index].y = MarkY(percent, Height());
     InvalidateNow();
 }
 
+LONG CSkinDynaline::MarkY(float percent, int height)
+{
+    const double y = static_cast<double>(height) * percent * 0.01;
+    return static_cast<LONG>(std::clamp(y, 0.0, static_cast<double>(std::max(height, 0))));
+}
+
+// The handles rest in a zigzag about the middle.
+LONG CSkinDynaline::RestingY(int index, int height) { return height / 2 + (index % 2 ? 15 : 0); }
+
 // A control without height has every handle at 0 percent.
-double CSkinDynaline::Percent(int y) const { return Height() > 0 ? y * 100.0 / Height() : 0.0; }
+double CSkinDynaline::PercentOf(int y, int height) { return height > 0 ? y * 100.0 / height : 0.0; }
+
+double CSkinDynaline::KeptPercent(float percent, int height) { return PercentOf(MarkY(percent, height), height); }
+
+double CSkinDynaline::RestingPercent(int index, int height) { return PercentOf(RestingY(index, height), height); }
 
 double CSkinDynaline::GetMarkPercent(int index) const
 {
-    return index >= 0 && index < kMarks ? Percent(m_points[index].y) : 50.0;
+    return index >= 0 && index < kMarks ? PercentOf(m_points[index].y, Height()) : 50.0;
 }
 
 void CSkinDynaline::SetText(const CString& text)
@@ -132,9 +144,9 @@ void CSkinDynaline::OnMouseMove(UINT, CPoint point)
     TrackMouseLeave();
     if (!m_drag)
         return;
-    const double old = Percent(m_drag->y);
+    const double old = PercentOf(m_drag->y, Height());
     m_drag->y = std::clamp(static_cast<int>(point.y), 0, Height());
-    if (Percent(m_drag->y) != old) {
+    if (PercentOf(m_drag->y, Height()) != old) {
         m_changed = 1;
         NotifyChange();
     }

@@ -20,6 +20,11 @@ public:
     ~CSkinDynaline() override;
 
     BOOL Create(CWnd* owner, int left, int top, int right, int bottom, int id);
+    // What a curve `height` pixels high shows without being made: the percent
+    // that a mark set to `percent` keeps (marks sit on whole pixels), and
+    // where mark `index` rests before anything sets it.
+    static double KeptPercent(float percent, int height);
+    static double RestingPercent(int index, int height);
     void SetMarkPercent(int index, float percent);
     double GetMarkPercent(int index) const;
     void SetText(const CString& text);
@@ -47,7 +52,9 @@ private:
     void InvalidateNow();
     void PaintBuffer();
     void BuildTextBitmap(int cx, int cy);
-    double Percent(int y) const;
+    static LONG MarkY(float percent, int height);
+    static LONG RestingY(int index, int height);
+    static double PercentOf(int y, int height);
     void NotifyChange() const;
 
     int m_id = -1;

@@ -135,6 +135,11 @@ void CSkinMgr::ToggleXVF()
 void CSkinMgr::ToggleToolpool()
 {
     CWnd* toolpool = GetToolpoolWindow();
+    // The window is made on its first show.
+    if (!toolpool) {
+        GetSkinManagerServices().CreateToolpool(*this);
+        toolpool = GetToolpoolWindow();
+    }
     if (!toolpool && m_pMainRecord) {
         m_pToolpoolStandIn = std::make_unique<CSkinWnd>();
         if (!m_pToolpoolStandIn->Create(std::nullopt, kToolpoolStandInWidth, kToolpoolStandInHeight, 0, 1, "Toolpool",

@@ -66,7 +66,7 @@ void CSkinMgr::LoadSkin(int index)
             return;
     }
     if (m_bReopenToolpool && !m_pToolpoolWnd)
-        services.ReopenToolpool(*this);
+        services.CreateToolpool(*this);
     m_bReopenToolpool = false;
     if (m_pMainRecord)
         LoadSkin_Main(*m_pMainRecord);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <regex>
@@ -111,16 +112,9 @@ TEST_F(ToolpoolTest, TheCustomCurveAndTheSwitchSurviveARestartAsWholeGains)
     text = std::regex_replace(text, std::regex("preset:[^;]*;"), "preset: 18;");
     quorix::test::WriteBytes(file, text);
 
-    CQuorixApp again;
-    char name[] = "quorix";
-    char flag[] = "-no_default_xpl";
-    char* arguments[] = {name, flag, nullptr};
-    again.m_argc = 2;
-    again.m_argv = arguments;
-    closing = false;
     bool checked = false;
-    ModalScript script(CloseWhen([&] {
-        if (!GToolpool)
+    StartAgain([&] {
+        if (!MadeToolpool())
             return false;
         CSkinMgr_Toolpool& toolpool = *GToolpool;
         EXPECT_TRUE(toolpool.EnableBox().GetCheck());
@@ -130,9 +124,60 @@ TEST_F(ToolpoolTest, TheCustomCurveAndTheSwitchSurviveARestartAsWholeGains)
         EXPECT_EQ(toolpool.GetEqualizerBand(1), 53.0f) << "-3.9 comes back as -3";
         checked = true;
         return true;
-    }));
-    again.InitInstance();
+    });
     EXPECT_TRUE(checked);
+}
+
+// The toolpool is made on its first show; until then the player plays the
+// stored equalizer just as the window then applies it.
+TEST_F(ToolpoolTest, BeforeTheWindowIsMadeThePlayerPlaysTheStoredEqualizerAsTheWindowWould)
+{
+    RunWith({"-no_default_xpl"}, [&](CSkinMgr_Toolpool& toolpool) { ToggleEnableBox(toolpool); });
+    const std::filesystem::path file = home / "quorix.cfg";
+    const std::string saved = quorix::test::ReadBytes(file);
+    struct Case {
+        const char* preset;
+        const char* custom;
+        bool flat;
+    };
+    const Case cases[] = {
+        {"3", "0 0 0 0 0 0 0 0 0 0", false},        // "Dance"
+        {"-1", "12.6 -3.9 0 0 0 0 0 0 0 40", false},  // the custom curve, as whole gains
+        {"18", "0 0 0 0 0 0 0 0 0 0", false},       // no entry: where the marks rest
+        {"0", "5 5 5 5 5 5 5 5 5 5", true},         // "Normal"
+    };
+    for (const Case& c : cases) {
+        std::string text = std::regex_replace(saved, std::regex("custom:[^;]*;"), std::string("custom: ") + c.custom + ";");
+        text = std::regex_replace(text, std::regex("preset:[^;]*;"), std::string("preset: ") + c.preset + ";");
+        quorix::test::WriteBytes(file, text);
+        bool checked = false;
+        StartAgain([&] {
+            if (!GQuorixWnd || !GQuorixWnd->IsWindowVisible())
+                return false;
+            EXPECT_EQ(GToolpool, nullptr) << "hidden, it is not made at the start";
+            EXPECT_TRUE(g_pAudioCore->IsEqualizerEnabled());
+            float before[10];
+            bool flat = true;
+            for (int band = 0; band < 10; ++band) {
+                before[band] = g_pAudioCore->GetEqualizerBand(band);
+                flat = flat && before[band] == 0.0f;
+            }
+            EXPECT_EQ(flat, c.flat) << "preset " << c.preset;
+            GSkinMgr->ToggleToolpool();
+            EXPECT_NE(GToolpool, nullptr);
+            if (!GToolpool)
+                return true;
+            for (int band = 0; band < 10; ++band) {
+                EXPECT_FLOAT_EQ(g_pAudioCore->GetEqualizerBand(band), before[band])
+                    << "preset " << c.preset << " band " << band;
+                EXPECT_FLOAT_EQ(before[band],
+                                std::clamp((50.0f - GToolpool->GetEqualizerBand(band)) * 0.3f, -15.0f, 15.0f));
+            }
+            checked = true;
+            return true;
+        });
+        EXPECT_TRUE(checked) << "preset " << c.preset;
+    }
 }
 
 // The level in dB of what the player's channel last handed to the device.

@@ -71,17 +71,38 @@ TEST_F(ToolpoolTest, ShownAtTheLastEndItComesBackAtTheStart)
 {
     RunWith({"-no_default_xpl"}, [&](CSkinMgr_Toolpool& toolpool) { toolpool.Show(true); });
     ASSERT_TRUE(Enabled());
-    CQuorixApp again;
-    char name[] = "quorix";
-    char flag[] = "-no_default_xpl";
-    char* arguments[] = {name, flag, nullptr};
-    again.m_argc = 2;
-    again.m_argv = arguments;
     bool shown = false;
-    closing = false;
-    ModalScript script(CloseWhen([&] { return shown = GToolpool && GToolpool->IsVisible(); }));
-    again.InitInstance();
+    StartAgain([&] { return shown = GToolpool && GToolpool->IsVisible(); });
     EXPECT_TRUE(shown);
+}
+
+TEST_F(ToolpoolTest, HiddenAtTheStartItIsMadeOnItsFirstShowAndTakesTheActivation)
+{
+    bool checked = false;
+    Run({"-no_default_xpl"}, CloseWhen([&] {
+            if (!GQuorixWnd || !GQuorixWnd->IsWindowVisible())
+                return false;
+            EXPECT_EQ(GToolpool, nullptr) << "made before it shows";
+            EXPECT_EQ(GSkinMgr->GetToolpoolWindow(), nullptr);
+            EXPECT_FALSE(GSkinMgr->IsComponentShown(kToolpoolButton));
+            GQuorixWnd->SendMessage(WM_COMMAND, 40125, 0);
+            EXPECT_NE(GToolpool, nullptr);
+            if (!GToolpool)
+                return true;
+            EXPECT_EQ(GSkinMgr->GetToolpoolWindow(), GToolpool);
+            EXPECT_TRUE(GToolpool->IsVisible());
+            EXPECT_TRUE(Enabled());
+            EXPECT_TRUE(GSkinMgr->IsComponentShown(kToolpoolButton));
+            EXPECT_EQ(WindowRect(*GToolpool).top, WindowRect(*GQuorixWnd).top) << "beside the main window";
+            EXPECT_EQ(::GetActiveWindow(), GToolpool->GetSafeHwnd());
+            CSkinMgr_Toolpool* made = GToolpool;
+            GQuorixWnd->SendMessage(WM_COMMAND, 40125, 0);
+            EXPECT_FALSE(made->IsVisible());
+            EXPECT_EQ(GToolpool, made) << "hiding keeps the window";
+            checked = true;
+            return true;
+        }));
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(ToolpoolTest, TheTabsSwitchThePagesAndAShortPageDoesNotScroll)

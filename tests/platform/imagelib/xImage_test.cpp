@@ -12,8 +12,11 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <link.h>
+
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <sys/stat.h>
 
 using namespace quorix::test;
@@ -95,6 +98,42 @@ TEST(CxImage, LoadsEveryFormatWithItsTypeDepthAndBottomUpRows)
     EXPECT_EQ(jpeg.GetBpp(), 24);
     EXPECT_NEAR(GetRValue(Color(jpeg, 5, 5)), 200, 4);
     EXPECT_NEAR(GetBValue(Color(jpeg, 5, 5)), 50, 4);
+}
+
+// The image plug-ins loaded into the process by now.
+int LoadedImagePlugins()
+{
+    int count = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (info->dlpi_name && std::string(info->dlpi_name).find("/imageformats/") != std::string::npos)
+                ++*static_cast<int*>(data);
+            return 0;
+        },
+        &count);
+    return count;
+}
+
+// A 2 x 1 PNG, made without Qt: Qt's writers load every image plug-in.
+const std::vector<uint8_t> kPng = {
+    0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+    0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x7B, 0x40, 0xE8, 0xDD, 0x00, 0x00, 0x00,
+    0x0F, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xE0, 0x12, 0x91, 0xD3, 0x30, 0xB2, 0x01, 0x00, 0x02, 0x37,
+    0x00, 0xD3, 0x5B, 0x56, 0x51, 0xD8, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+// What Qt reads itself loads no image plug-in (each stays resident once
+// loaded).
+TEST(CxImage, APngOrABitmapLoadsNoImagePlugin)
+{
+    if (LoadedImagePlugins() > 0)
+        GTEST_SKIP() << "an earlier test in this process loaded the plug-ins";
+    CxImage png;
+    ASSERT_TRUE(Decode(png, kPng)) << png.GetLastError();
+    EXPECT_EQ(png.GetWidth(), 2u);
+    EXPECT_EQ(Color(png, 1, 0), RGB(40, 50, 60));
+    CxImage bmp;
+    ASSERT_TRUE(Decode(bmp, MakeBmp24(3, 2, kPicture))) << bmp.GetLastError();
+    EXPECT_EQ(LoadedImagePlugins(), 0);
 }
 
 TEST(CxImage, RunLengthEncodedBitmapsKeepTheirPalette)

@@ -23,7 +23,7 @@ public:
         calls.push_back("tear-down");
         return toolpoolOpen;
     }
-    void ReopenToolpool(CSkinMgr&) override { calls.push_back("reopen-toolpool"); }
+    void CreateToolpool(CSkinMgr&) override { calls.push_back("reopen-toolpool"); }
     void ApplySkinToComponents(CSkinMgr&) override { calls.push_back("apply"); }
 
     std::vector<std::string> calls;

@@ -9,7 +9,12 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <link.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using quorix::test::DibCanvas;
 
@@ -48,6 +53,57 @@ TEST(GdiIcon, IconResourcesDrawWithTheirTransparency)
     EXPECT_FALSE(DestroyIcon(icon));
     EXPECT_EQ(LoadIcon(nullptr, MAKEINTRESOURCE(458)), nullptr);
     EXPECT_NE(LoadIcon(nullptr, IDI_WARNING), nullptr);
+}
+
+// The names of the image plug-ins loaded into the process by now.
+std::vector<std::string> LoadedImagePlugins()
+{
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("/imageformats/") != std::string::npos)
+                static_cast<std::vector<std::string>*>(data)->push_back(name.substr(name.rfind('/') + 1));
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+// A 2 x 2 icon of 32-bit pixels, made without Qt: Qt's writers load every
+// image plug-in.
+std::vector<uint8_t> TwoByTwoIcon()
+{
+    std::vector<uint8_t> ico;
+    const auto put = [&](uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            ico.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    put(0, 2), put(1, 2), put(1, 2);                       // icon file, one picture
+    put(2, 1), put(2, 1), put(0, 1), put(0, 1);            // 2 x 2, no palette
+    put(1, 2), put(32, 2), put(40 + 16 + 8, 4), put(22, 4);  // planes, depth, size, offset
+    put(40, 4), put(2, 4), put(4, 4), put(1, 2), put(32, 2), put(0, 4), put(16 + 8, 4);
+    put(0, 4), put(0, 4), put(0, 4), put(0, 4);
+    for (int pixel = 0; pixel < 4; ++pixel)
+        put(0xFF0000FFu, 4);  // opaque blue
+    put(0, 4), put(0, 4);     // the mask: every pixel shown
+    return ico;
+}
+
+TEST(GdiIcon, AnIconLoadsOnlyTheIconPlugin)
+{
+    if (!LoadedImagePlugins().empty())
+        GTEST_SKIP() << "an earlier test in this process loaded the plug-ins";
+    static const std::vector<uint8_t> ico = TwoByTwoIcon();
+    quorix::gdi::RegisterResource(RT_GROUP_ICON, MAKEINTRESOURCE(459), ico.data(), static_cast<DWORD>(ico.size()));
+    HICON icon = LoadIcon(nullptr, MAKEINTRESOURCE(459));
+    ASSERT_NE(icon, nullptr);
+    DibCanvas canvas(4, 4);
+    canvas.Fill(RGB(0, 0, 0));
+    ASSERT_TRUE(DrawIconEx(canvas.dc(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(canvas.Color(1, 1), RGB(0, 0, 255));
+    EXPECT_EQ(LoadedImagePlugins(), std::vector<std::string>{"libqico.so"});
+    DestroyIcon(icon);
 }
 
 TEST(GdiIcon, IconsFromAColourAndAMaskBitmap)

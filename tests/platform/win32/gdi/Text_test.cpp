@@ -233,6 +233,37 @@ TEST(Font, BoldTextCarriesClearlyMoreInkInEveryFace)
     }
 }
 
+// Each stock font is made on its first use, with its own face, pitch and
+// weight, and stays the same object.
+TEST(Font, StockFontsComeWithTheirFacesAndStay)
+{
+    struct Case {
+        int index;
+        const char* face;
+        BYTE pitch;
+        LONG weight;
+    };
+    const Case cases[] = {
+        {DEFAULT_GUI_FONT, "Tahoma", VARIABLE_PITCH, FW_NORMAL},  {SYSTEM_FONT, "System", VARIABLE_PITCH, FW_BOLD},
+        {DEVICE_DEFAULT_FONT, "System", VARIABLE_PITCH, FW_BOLD}, {ANSI_VAR_FONT, "MS Sans Serif", VARIABLE_PITCH, FW_NORMAL},
+        {ANSI_FIXED_FONT, "Courier New", FIXED_PITCH, FW_NORMAL}, {OEM_FIXED_FONT, "Courier New", FIXED_PITCH, FW_NORMAL},
+        {SYSTEM_FIXED_FONT, "Courier New", FIXED_PITCH, FW_NORMAL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        const HGDIOBJ font = GetStockObject(c.index);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(GetStockObject(c.index), font);
+        LOGFONTA lf{};
+        ASSERT_EQ(GetObject(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
+        EXPECT_STREQ(lf.lfFaceName, c.face);
+        EXPECT_EQ(lf.lfPitchAndFamily & 0x03, c.pitch);
+        EXPECT_EQ(lf.lfWeight, c.weight);
+    }
+    EXPECT_NE(GetStockObject(ANSI_FIXED_FONT), GetStockObject(OEM_FIXED_FONT));
+    EXPECT_EQ(GetStockObject(DEFAULT_PALETTE), nullptr);
+}
+
 TEST(Font, EnumerationListsTheRegisteredFacesAndStopsWhenAsked)
 {
     HDC dc = CreateCompatibleDC(nullptr);
