@@ -4,10 +4,13 @@
 #include "app/AppServices.h"
 #include "config/ConfigBlockHandle.h"
 #include "config/ConfigTree.h"
+#include "platform/win32/files/WholeFileRead.h"
 #include "runtime/log/LogFiles.h"
 #include "runtime/files/PathUtils.h"
 #include "runtime/RuntimeServices.h"
 #include "runtime/files/UnreadableFile.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -147,5 +150,13 @@ void LoadGroupingFormatters(CConfigTree& formatters, const CString& path)
         LoadExisting(formatters, path);
     else
         CreateDefaults(formatters, path);
+    // A file that holds just what would be written, readable by the user
+    // alone as a save leaves it, stays: a save waits for the disk, and at
+    // every start that wait came before the first frame.
+    std::string held;
+    struct stat file {};
+    if (stat(path.GetString(), &file) == 0 && (file.st_mode & 0777) == 0600 && ReadWholeFile(path.GetString(), held) &&
+        held == formatters.GetText().str())
+        return;
     formatters.Save();
 }

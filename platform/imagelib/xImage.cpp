@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -321,10 +322,11 @@ bool CxImage::Crop(long left, long top, long right, long bottom, CxImage* iDst)
     };
     cropPlane(m_alpha, out.m_alpha);
     cropPlane(m_selection, out.m_selection);
-    if (iDst)
-        *iDst = out;
-    else
-        *this = out;
+    // Handed over, not copied (a strip of frames is cut into a hundred); the
+    // target keeps its last error.
+    CxImage& target = iDst ? *iDst : *this;
+    out.m_lastError = std::move(target.m_lastError);
+    target = std::move(out);
     return true;
 }
 

@@ -18,6 +18,10 @@ enum ENUM_CXIMAGE_FORMATS {
     CXIMAGE_FORMAT_JPG = 4,
 };
 
+namespace quorix::imagelib {
+class PngRows;
+}
+
 class CxImage {
 public:
     explicit CxImage(DWORD imagetype = CXIMAGE_FORMAT_UNKNOWN);
@@ -108,6 +112,7 @@ public:
 private:
     bool SetFromGif(const BYTE* buffer, DWORD size);
     bool SetFromQt(const BYTE* buffer, DWORD size, DWORD type);
+    bool SetFromPng(quorix::imagelib::PngRows& png);
     BYTE* Row(long y) { return m_bits.data() + static_cast<size_t>(y) * m_effWidth; }
     const BYTE* Row(long y) const { return m_bits.data() + static_cast<size_t>(y) * m_effWidth; }
     void Fail(const std::string& message);

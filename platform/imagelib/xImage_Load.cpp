@@ -1,5 +1,7 @@
-// Loading and saving: GIF frames through our own reader, BMP, PNG and JPEG through Qt.
+// Loading and saving: GIF frames and plain PNGs through our own readers, BMP,
+// other PNGs and JPEG through Qt.
 #include "platform/imagelib/GifReader.h"
+#include "platform/imagelib/PngReader.h"
 #include "platform/imagelib/xImage.h"
 #include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
@@ -85,8 +87,49 @@ bool CxImage::Decode(const BYTE* buffer, DWORD size, DWORD)
     switch (format) {
     case CXIMAGE_FORMAT_GIF: return SetFromGif(buffer, size);
     case CXIMAGE_FORMAT_UNKNOWN: Fail("CxImage::Decode: unknown image format"); return false;
+    case CXIMAGE_FORMAT_PNG:
+        if (quorix::imagelib::PngRows png(buffer, size); png.IsPlain())
+            return SetFromPng(png);
+        return SetFromQt(buffer, size, format);
     default: return SetFromQt(buffer, size, format);
     }
+}
+
+bool CxImage::SetFromPng(quorix::imagelib::PngRows& png)
+{
+    const long frame = m_frame;
+    const int w = png.Width(), h = png.Height();
+    if (!Create(static_cast<DWORD>(w), static_cast<DWORD>(h), 24, CXIMAGE_FORMAT_PNG) ||
+        (png.HasAlpha() && !AlphaCreate()))
+        return false;
+    if (!png.HasAlpha()) {
+        // Blue, green, red: the row as it is stored here.
+        for (int y = 0; y < h; ++y) {
+            if (!png.Next(Row(h - 1 - y))) {
+                Destroy();
+                Fail("CxImage: the image data is damaged");
+                return false;
+            }
+        }
+    } else {
+        std::vector<BYTE> pixels(static_cast<size_t>(w) * 4);
+        for (int y = 0; y < h; ++y) {
+            if (!png.Next(pixels.data())) {
+                Destroy();
+                Fail("CxImage: the image data is damaged");
+                return false;
+            }
+            BYTE* row = Row(h - 1 - y);
+            BYTE* alpha = &m_alpha[static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w)];
+            for (int x = 0; x < w; ++x) {
+                std::memcpy(row + 3 * x, &pixels[4 * static_cast<size_t>(x)], 3);
+                alpha[x] = pixels[4 * static_cast<size_t>(x) + 3];
+            }
+        }
+    }
+    m_frame = frame;
+    m_numFrames = 1;
+    return true;
 }
 
 bool CxImage::SetFromGif(const BYTE* buffer, DWORD size)

@@ -7,6 +7,7 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -102,24 +103,29 @@ bool X11HotKeys::Grab(UINT vk, UINT modifiers)
     if (!keycode)
         return false;
     const uint16_t mask = MaskOf(modifiers);
-    for (uint16_t lock : kLockMasks) {
-        const xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, m_root, mask | lock, keycode,
-                                                              XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        std::unique_ptr<xcb_generic_error_t, FreeReply> error(xcb_request_check(m_connection, cookie));
-        if (error) {
-            // Another program holds the key: give back what was taken and tell.
-            for (uint16_t taken : kLockMasks) {
-                if (taken == lock)
-                    break;
-                xcb_ungrab_key(m_connection, keycode, m_root, mask | taken);
-                m_grabs.erase({keycode, static_cast<uint16_t>(mask | taken)});
-            }
-            xcb_flush(m_connection);
-            std::fprintf(stderr, "Quorix: the key 0x%02X is held by another program\n", vk);
-            return false;
-        }
-        m_grabs[{keycode, static_cast<uint16_t>(mask | lock)}] = {vk, modifiers};
+    // All four asked at once, then their answers read: one round trip, not four.
+    std::array<xcb_void_cookie_t, std::size(kLockMasks)> cookies{};
+    for (size_t i = 0; i < cookies.size(); ++i)
+        cookies[i] = xcb_grab_key_checked(m_connection, 1, m_root, mask | kLockMasks[i], keycode,
+                                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    std::array<bool, std::size(kLockMasks)> taken{};
+    bool held = false;
+    for (size_t i = 0; i < cookies.size(); ++i) {
+        const std::unique_ptr<xcb_generic_error_t, FreeReply> error(xcb_request_check(m_connection, cookies[i]));
+        taken[i] = !error;
+        held = held || error;
     }
+    if (held) {
+        // Another program holds the key: give back what was taken and tell.
+        for (size_t i = 0; i < taken.size(); ++i)
+            if (taken[i])
+                xcb_ungrab_key(m_connection, keycode, m_root, mask | kLockMasks[i]);
+        xcb_flush(m_connection);
+        std::fprintf(stderr, "Quorix: the key 0x%02X is held by another program\n", vk);
+        return false;
+    }
+    for (uint16_t lock : kLockMasks)
+        m_grabs[{keycode, static_cast<uint16_t>(mask | lock)}] = {vk, modifiers};
     xcb_flush(m_connection);
     return true;
 }

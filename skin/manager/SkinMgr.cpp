@@ -7,6 +7,7 @@
 #include "runtime/log/DumpContext.h"
 #include "runtime/RuntimeServices.h"
 #include "runtime/windows/WindowUtils.h"
+#include "skin/controls/images/SkinResourcesAhead.h"
 #include "skin/controls/windows/SkinWnd.h"
 #include "skin/manager/SkinManagerServices.h"
 
@@ -176,6 +177,9 @@ bool CSkinMgr::LoadDefaultConfig()
                 ReportUnreadableSkinConfig(folder, folder, report);
     }
 
+    // The main window is built once the managers after this one have started.
+    if (!m_pMainRecord && !GetSkinInfo(m_nCurrentSkin))
+        m_pMainWindowAhead = std::make_unique<SkinResourcesAhead>(BuiltInMainWindowResources());
     m_bRunning = true;
     return true;
 }
@@ -183,6 +187,7 @@ bool CSkinMgr::LoadDefaultConfig()
 void CSkinMgr::ExitSystem()
 {
     m_bRunning = false;
+    m_pMainWindowAhead.reset();
 
     if (CConfigValue* setting = g_ConfigSettings.FindValue(kSkinSetting)) {
         const SkinInfo* current = GetSkinInfo(m_nCurrentSkin);

@@ -38,6 +38,7 @@ class CSkinMgr_XVF;
 class CXVFBorder;
 struct SkinPlayerState;
 class CSkinMgr_Toolpool;
+class SkinResourcesAhead;
 class CSkinWnd;
 class CBitmap_Skin_Map;
 struct SkinPanel;
@@ -585,6 +586,10 @@ private:
 
     std::vector<CPPTooltip*> m_Tooltips;
     std::array<HBITMAP, kGlyphCount> m_hGlyphs{};
+    // From the start's skin load with the built-in skin until the main
+    // window's build: that window's pictures, decoded while the other
+    // managers start.
+    std::unique_ptr<SkinResourcesAhead> m_pMainWindowAhead;
     bool m_bRunning = false;
     // The thread that owns the skinned windows.
     const DWORD m_nMainThread = GetCurrentThreadId();

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -73,6 +76,51 @@ TEST(GroupingFormatters, ItemsWithAMissingValueAreDroppedAndTheRestRenumbered)
     CConfigTree saved;
     LoadGroupingFormatters(saved, FormatterFile());
     EXPECT_EQ(Count(saved), 2);
+}
+
+// Every start reads the file; it writes it only when it would change: what
+// was read is not what the file holds, or others may read the file.
+TEST(GroupingFormatters, AFileHoldingWhatWouldBeWrittenIsLeftAsItIs)
+{
+    const std::filesystem::path file = Home() / "quorix_formater.cfg";
+    const auto identity = [&] {
+        struct stat status {};
+        EXPECT_EQ(stat(file.c_str(), &status), 0);
+        return std::make_pair(status.st_ino, status.st_mode & 0777);
+    };
+    {
+        CConfigTree store;
+        LoadGroupingFormatters(store, FormatterFile());
+    }
+    const auto written = identity();
+    const std::string text = ReadBytes(file);
+    {
+        CConfigTree store;
+        LoadGroupingFormatters(store, FormatterFile());
+        EXPECT_EQ(Count(store), 9);
+    }
+    EXPECT_EQ(identity(), written);
+
+    // The same formatters written another way: the file is written anew.
+    WriteBytes(file, text + "\n\n");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const auto rewritten = identity();
+    {
+        CConfigTree store;
+        LoadGroupingFormatters(store, FormatterFile());
+    }
+    EXPECT_NE(identity().first, rewritten.first);
+    EXPECT_EQ(ReadBytes(file), text);
+
+    // Readable by others: written anew, for the user alone.
+    std::filesystem::permissions(file, std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    {
+        CConfigTree store;
+        LoadGroupingFormatters(store, FormatterFile());
+    }
+    EXPECT_EQ(identity().second, 0600u);
+    EXPECT_EQ(ReadBytes(file), text);
 }
 
 TEST(GroupingFormatters, UnparsableFileIsKeptReportedAndEmptied)

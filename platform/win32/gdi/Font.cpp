@@ -17,6 +17,8 @@ namespace quorix::gdi {
 namespace {
 
 constexpr int kDefaultPixelSize = 13;
+// Where the size is not known before the face's metrics are.
+constexpr int kProbePixelSize = 64;
 
 LOGFONTA MakeLogFont(LONG height, LONG weight, const char* face, BYTE pitch)
 {
@@ -44,11 +46,14 @@ struct DesignMetrics {
 int U16(const QByteArray& b, int offset) { return (static_cast<uchar>(b[offset]) << 8) | static_cast<uchar>(b[offset + 1]); }
 int S16(const QByteArray& b, int offset) { return static_cast<int16_t>(U16(b, offset)); }
 
-DesignMetrics ReadDesignMetrics(const QFont& font)
+// The face's tables are the same at every size: they are read at the given
+// one, which is best the size the font is made at (its engine is loaded
+// anyway; another size would load one of its own).
+DesignMetrics ReadDesignMetrics(const QFont& font, int pixels)
 {
     DesignMetrics m;
     QFont probe(font);
-    probe.setPixelSize(64);
+    probe.setPixelSize(pixels);
     const QRawFont raw = QRawFont::fromFont(probe);
     const QByteArray head = raw.fontTable("head");
     const QByteArray os2 = raw.fontTable("OS/2");
@@ -89,12 +94,13 @@ std::unique_ptr<FontObject> MakeFont(const LOGFONTA& lf)
     font.setStrikeOut(l.lfStrikeOut != 0);
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setStyleStrategy(l.lfQuality == NONANTIALIASED_QUALITY ? QFont::NoAntialias : QFont::NoSubpixelAntialias);
-    const DesignMetrics design = ReadDesignMetrics(font);
     // Negative heights are the character (em) height, positive ones the cell height.
     int pixels = kDefaultPixelSize;
-    if (l.lfHeight < 0) {
+    if (l.lfHeight < 0)
         pixels = static_cast<int>(std::min<int64_t>(-int64_t{l.lfHeight}, 4096));
-    } else if (l.lfHeight > 0) {
+    // A cell height needs the face's metrics to give the size.
+    const DesignMetrics design = ReadDesignMetrics(font, l.lfHeight > 0 ? kProbePixelSize : pixels);
+    if (l.lfHeight > 0) {
         const int cell = std::min<LONG>(l.lfHeight, 4096);
         pixels = design.valid ? std::max(1, Scale(cell, design.unitsPerEm, design.ascent + design.descent)) : cell;
     }

@@ -129,9 +129,11 @@ void CSkinMgr::BuildMainSkin(SkinnedWindowRecord& record)
 {
     const SkinImageSource source = GetImageSource();
     // The built-in skin's pictures are decoded on a few threads at once while
-    // the build takes them in turn.
+    // the build takes them in turn; at start they have been since the skin
+    // loaded. What the build does not take goes with it.
+    const std::unique_ptr<SkinResourcesAhead> decoding = std::move(m_pMainWindowAhead);
     std::optional<SkinResourcesAhead> ahead;
-    if (source.builtIn)
+    if (source.builtIn && !decoding)
         ahead.emplace(BuiltInMainWindowResources());
     CStringArray& errors = record.m_Errors;
     CBitmap_Skin_Map panelMap;

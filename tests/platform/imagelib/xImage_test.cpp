@@ -136,6 +136,51 @@ TEST(CxImage, APngOrABitmapLoadsNoImagePlugin)
     EXPECT_EQ(LoadedImagePlugins(), 0);
 }
 
+// Plain PNGs (8-bit RGB or RGBA, as skins are drawn) are read by our own
+// reader, the others by Qt: either way every pixel and its alpha come out as
+// Qt itself reads them, whatever the width's padding.
+TEST(CxImage, EveryKindOfPngReadsAsQtReadsIt)
+{
+    QImage picture(37, 23, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(x * 7, y * 11, (x * y) & 0xFF, 255 - x * 3 - y));
+    const QImage opaque = picture.convertToFormat(QImage::Format_RGB32);
+    const struct {
+        const char* name;
+        QImage image;
+        bool alpha;
+    } kinds[] = {
+        {"RGB", opaque, false},
+        {"RGBA", picture, true},
+        {"palette", opaque.convertToFormat(QImage::Format_Indexed8), false},
+        {"palette with alpha", picture.convertToFormat(QImage::Format_Indexed8), true},
+        {"grey", opaque.convertToFormat(QImage::Format_Grayscale8), false},
+        {"16 bits", picture.convertToFormat(QImage::Format_RGBA64), true},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const std::vector<uint8_t> data = Encode(kind.image, "PNG");
+        QImage qt;
+        ASSERT_TRUE(qt.loadFromData(data.data(), static_cast<int>(data.size()), "PNG"));
+        qt = qt.convertToFormat(QImage::Format_ARGB32);
+        CxImage image;
+        ASSERT_TRUE(Decode(image, data)) << image.GetLastError();
+        EXPECT_EQ(image.GetType(), static_cast<DWORD>(CXIMAGE_FORMAT_PNG));
+        ASSERT_EQ(image.GetWidth(), 37u);
+        ASSERT_EQ(image.GetHeight(), 23u);
+        EXPECT_EQ(image.AlphaIsValid(), kind.alpha);
+        for (int y = 0; y < qt.height(); ++y) {
+            for (int x = 0; x < qt.width(); ++x) {
+                const QRgb want = qt.pixel(x, y);
+                ASSERT_EQ(Color(image, x, y), RGB(qRed(want), qGreen(want), qBlue(want))) << x << "," << y;
+                if (kind.alpha)
+                    ASSERT_EQ(*image.AlphaGetPointer(x, 22 - y), qAlpha(want)) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(CxImage, RunLengthEncodedBitmapsKeepTheirPalette)
 {
     CxImage image;

@@ -4,6 +4,7 @@
 #include "platform/qt/DisplayWindow.h"
 #include "platform/qt/QtDisplay.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/window/HotKey.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/gdi/Region.h"
 #include "platform/win32/Window.h"
@@ -214,6 +215,38 @@ public:
     void OwnSelection(const char* name, xcb_window_t owner)
     {
         xcb_set_selection_owner(m_connection, owner, Atom(name), XCB_CURRENT_TIME);
+        Sync();
+    }
+    // The key code of a key symbol on the server's keyboard; 0 when none has it.
+    xcb_keycode_t KeyCode(xcb_keysym_t symbol)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(m_connection);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> mapping(
+            xcb_get_keyboard_mapping_reply(
+                m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, static_cast<uint8_t>(count)),
+                nullptr),
+            &std::free);
+        if (!mapping || mapping->keysyms_per_keycode == 0)
+            return 0;
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping.get());
+        for (int i = 0; i < xcb_get_keyboard_mapping_keysyms_length(mapping.get()); ++i)
+            if (symbols[i] == symbol)
+                return static_cast<xcb_keycode_t>(setup->min_keycode + i / mapping->keysyms_per_keycode);
+        return 0;
+    }
+    // True when the key with exactly these modifiers was free to take.
+    bool GrabKey(xcb_keycode_t key, uint16_t modifiers)
+    {
+        std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+            xcb_request_check(m_connection, xcb_grab_key_checked(m_connection, 1, m_screen->root, modifiers, key,
+                                                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)),
+            &std::free);
+        return !error;
+    }
+    void UngrabKey(xcb_keycode_t key, uint16_t modifiers)
+    {
+        xcb_ungrab_key(m_connection, key, m_screen->root, modifiers);
         Sync();
     }
     // A round trip: the server has carried out everything sent before, so
@@ -487,6 +520,53 @@ TEST(QtDisplayScreen, ANewTitleLeavesThePictureOnTheScreenAlone)
     PumpFor(200);
     EXPECT_EQ(pixel(420, 70), QColor(255, 0, 0)) << "a new size shows the picture again";
     DestroyWindow(hwnd);
+}
+
+// A hot key is grabbed with and without Num Lock and Caps Lock, or not at
+// all: one that another program holds in any of these ways is refused, and
+// none of its other grabs is kept.
+TEST(QtDisplayScreen, AHotKeyIsGrabbedInEveryLockStateOrNotAtAll)
+{
+    quorix::qt::QtDisplay* display = ScreenDisplay();
+    if (!display)
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    OtherClient other;
+    const xcb_keycode_t play = other.KeyCode(0x1008FF14);  // XF86AudioPlay
+    if (!play)
+        GTEST_SKIP() << "the server's keyboard has no play key";
+    HWND window = CreateWindowEx(0, "STATIC", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    constexpr uint16_t kNumLock = XCB_MOD_MASK_2;
+    constexpr uint16_t kCapsLock = XCB_MOD_MASK_LOCK;
+    const uint16_t locks[] = {0, kNumLock, kCapsLock, kNumLock | kCapsLock};
+    // What the display gives back reaches the server on its own connection,
+    // which the other client cannot wait for: it asks until the key is free.
+    const auto freeAgain = [&](uint16_t lock) {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            if (other.GrabKey(play, lock)) {
+                other.UngrabKey(play, lock);
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+
+    for (const uint16_t held : locks) {
+        ASSERT_TRUE(other.GrabKey(play, held)) << held;
+        EXPECT_FALSE(RegisterHotKey(window, 1, 0, VK_MEDIA_PLAY_PAUSE)) << held;
+        other.UngrabKey(play, held);
+        // Every state is free again: nothing of the refused grab stayed.
+        for (const uint16_t lock : locks)
+            EXPECT_TRUE(freeAgain(lock)) << held << " " << lock;
+    }
+
+    ASSERT_TRUE(RegisterHotKey(window, 1, 0, VK_MEDIA_PLAY_PAUSE));
+    for (const uint16_t lock : locks)
+        EXPECT_FALSE(other.GrabKey(play, lock)) << lock;
+    EXPECT_TRUE(UnregisterHotKey(window, 1));
+    for (const uint16_t lock : locks)
+        EXPECT_TRUE(freeAgain(lock)) << lock;
+    DestroyWindow(window);
 }
 
 TEST(QtDisplayScreen, ToolWindowsStayOutOfTaskBarsAndSwitchers)

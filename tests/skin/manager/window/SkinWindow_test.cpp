@@ -5,6 +5,7 @@
 
 #include "tests/skin/manager/SkinWindowFixture.h"
 
+#include "skin/controls/images/SkinResourcesAhead.h"
 #include "skin/manager/layers/LayerList.h"
 #include "skin/manager/elements/SkinMainButton.h"
 #include "skin/manager/elements/SkinPanel.h"
@@ -58,6 +59,39 @@ TEST(MainWindowSkin, BuiltFromTheBuiltInSkinWithoutAnyReport)
     EXPECT_TRUE(EqualRgn(shape, windowShape));
     DeleteObject(shape);
     DeleteObject(windowShape);
+}
+
+// At start the main window is built well after the skin loaded: its pictures
+// are decoded in between, and nothing of them outlives the build or a start
+// that ends before it.
+TEST(MainWindowSkin, ItsPicturesAreDecodedFromTheSkinLoadUntilItsBuild)
+{
+    const std::vector<UINT> pictures = BuiltInMainWindowResources();
+    CxImage taken;
+    {
+        FakeRuntimeServices services;
+        CSkinMgr manager;
+        ASSERT_TRUE(manager.LoadDefaultConfig());
+        EXPECT_TRUE(SkinResourcesAhead::Take(pictures.back(), 0, taken));
+        EXPECT_TRUE(taken.IsValid());
+
+        CSkinWnd window;
+        window.Create(POINT{0, 0}, 50, 50, 1, 1, "Dialog", nullptr);
+        manager.AttachSkin(&window, false, true, "QuorixWnd");
+        // The picture taken away is decoded by the build itself.
+        ASSERT_NE(manager.GetMainRecord(), nullptr);
+        EXPECT_TRUE(manager.GetMainRecord()->m_Errors.IsEmpty());
+        EXPECT_TRUE(services.calls.empty());
+        EXPECT_FALSE(SkinResourcesAhead::Take(pictures.front(), 0, taken));
+        manager.ExitSystem();
+    }
+    {
+        FakeRuntimeServices services;
+        CSkinMgr manager;
+        ASSERT_TRUE(manager.LoadDefaultConfig());
+        manager.ExitSystem();
+        EXPECT_FALSE(SkinResourcesAhead::Take(pictures.front(), 0, taken));
+    }
 }
 
 TEST(MainWindowSkin, CompositionMatchesTheSkinsOwnImages)
