@@ -7,12 +7,9 @@
 #include "playlist/MainThreadCalls.h"
 #include "runtime/crash/CrashContext.h"
 
-#include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <poll.h>
 #include <pthread.h>
-#include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -40,7 +37,7 @@ void EndSessionOnMainThread()
 
 }  // namespace
 
-SessionEnd::SessionEnd() : m_stopEvent(eventfd(0, EFD_CLOEXEC))
+SessionEnd::SessionEnd()
 {
     const sigset_t signals = TerminationSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
@@ -49,14 +46,11 @@ SessionEnd::SessionEnd() : m_stopEvent(eventfd(0, EFD_CLOEXEC))
 
 SessionEnd::~SessionEnd()
 {
-    const uint64_t one = 1;
     // Without its event the watcher cannot be told to end; it holds nothing of this object.
-    if (write(m_stopEvent, &one, sizeof one) == static_cast<ssize_t>(sizeof one))
+    if (m_wait.Wake())
         m_watcher.join();
     else
         m_watcher.detach();
-    if (m_stopEvent >= 0)
-        close(m_stopEvent);
 }
 
 std::atomic<bool> SessionEnd::s_requested{false};
@@ -86,17 +80,10 @@ void SessionEnd::Watch()
     const sigset_t signals = TerminationSignals();
     // Asleep until the signal comes or the program ends.
     const int terminations = signalfd(-1, &signals, SFD_CLOEXEC);
-    pollfd watched[2] = {{terminations, POLLIN, 0}, {m_stopEvent, POLLIN, 0}};
-    for (;;) {
-        if (poll(watched, 2, -1) == -1) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (watched[1].revents)
-            break;
+    short revents = 0;
+    while (m_wait.Wait(terminations, &revents) == WakeableWait::Result::Ready) {
         signalfd_siginfo info{};
-        const bool taken = (watched[0].revents & POLLIN) &&
+        const bool taken = (revents & POLLIN) &&
                            read(terminations, &info, sizeof info) == static_cast<ssize_t>(sizeof info);
         if (!taken)
             continue;

@@ -6,6 +6,8 @@
 // to take it, the signal ends the process as it would by default. Made in
 // main before any other thread starts, so that all inherit the mask.
 
+#include "app/WakeableWait.h"
+
 #include <atomic>
 #include <thread>
 
@@ -32,6 +34,6 @@ private:
 
     static std::atomic<bool> s_requested;
 
-    int m_stopEvent;  // written once to end the watcher
+    WakeableWait m_wait;  // woken once to end the watcher
     std::thread m_watcher;
 };

@@ -3,11 +3,8 @@
 #include "platform/win32/files/NamedLock.h"
 #include "runtime/crash/CrashContext.h"
 
-#include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -35,9 +32,8 @@ bool BellAddress(sockaddr_un& address, std::string& path)
 IPCDoorbell::~IPCDoorbell()
 {
     if (m_watcher.joinable()) {
-        const uint64_t one = 1;
-        // Without its event the watcher cannot be told to end; it then keeps the descriptors.
-        if (write(m_stop, &one, sizeof one) != static_cast<ssize_t>(sizeof one)) {
+        // Without its event the watcher cannot be told to end; it then keeps the socket.
+        if (!m_wait.Wake()) {
             m_watcher.detach();
             return;
         }
@@ -47,8 +43,6 @@ IPCDoorbell::~IPCDoorbell()
         close(m_socket);
         unlink(m_path.c_str());
     }
-    if (m_stop >= 0)
-        close(m_stop);
 }
 
 bool IPCDoorbell::Listen(std::function<void()> rung)
@@ -58,9 +52,8 @@ bool IPCDoorbell::Listen(std::function<void()> rung)
     sockaddr_un address{};
     if (!BellAddress(address, m_path))
         return false;
-    m_stop = eventfd(0, EFD_CLOEXEC);
     const int bell = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (m_stop < 0 || bell < 0) {
+    if (!m_wait.IsReady() || bell < 0) {
         if (bell >= 0)
             close(bell);
         return false;
@@ -95,22 +88,15 @@ void IPCDoorbell::Ring()
 void IPCDoorbell::Watch()
 {
     CrashContext_RegisterThread("IPC_Doorbell");
-    pollfd watched[2] = {{m_socket, POLLIN, 0}, {m_stop, POLLIN, 0}};
-    for (;;) {
-        if (poll(watched, 2, -1) == -1) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        if (watched[1].revents)
-            break;
+    short revents = 0;
+    while (m_wait.Wait(m_socket, &revents) == WakeableWait::Result::Ready) {
         char ring = 0;
         bool rang = false;
         while (recv(m_socket, &ring, sizeof ring, 0) >= 0)
             rang = true;
         if (rang)
             m_rung();
-        else if (watched[0].revents & (POLLERR | POLLHUP | POLLNVAL))
+        else if (revents & (POLLERR | POLLHUP | POLLNVAL))
             break;
     }
     CrashContext_UnregisterThread();

@@ -5,6 +5,8 @@
 // private runtime folder; a ring carries nothing, so the worst a ring can do
 // is make the instance look at channels it reads anyway.
 
+#include "app/WakeableWait.h"
+
 #include <functional>
 #include <string>
 #include <thread>
@@ -34,6 +36,6 @@ private:
     std::function<void()> m_rung;
     std::string m_path;
     int m_socket = -1;
-    int m_stop = -1;
+    WakeableWait m_wait;  // ends the watcher
     std::thread m_watcher;
 };

@@ -5,6 +5,8 @@
 // clock is set. Where the kernel offers no such timer, Wait returns at once
 // and the task samples at its interval instead.
 
+#include "app/WakeableWait.h"
+
 class ClockChangeWatch {
 public:
     ClockChangeWatch();
@@ -23,5 +25,5 @@ private:
     bool Arm();
 
     int m_timer = -1;
-    int m_wake = -1;
+    WakeableWait m_wait;
 };
