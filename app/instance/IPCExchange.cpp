@@ -31,18 +31,18 @@ std::vector<IPCMessage> Drain(CIPCSharedMemory<T>& channel, const char* logForma
     if (!channel.IsOpened())
         return messages;
     T* data = channel.Lock(kReadTimeout);
-    if (!data)
+    if (!data) {
         read = false;
-    if (data) {
-        for (const std::string& bytes : take(*data)) {
-            IPCMessage message;
-            if (!IPCMessage::Decode(bytes, message))
-                continue;
-            DumpContext::Log(GDumpContext, logFormat, message.Describe().GetString());
-            messages.push_back(std::move(message));
-        }
-        channel.Unlock();
+        return messages;
     }
+    for (const std::string& bytes : take(*data)) {
+        IPCMessage message;
+        if (!IPCMessage::Decode(bytes, message))
+            continue;
+        DumpContext::Log(GDumpContext, logFormat, message.Describe().GetString());
+        messages.push_back(std::move(message));
+    }
+    channel.Unlock();
     return messages;
 }
 

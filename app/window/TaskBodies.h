@@ -1,7 +1,8 @@
 #pragma once
 // The bodies of the program's small periodic tasks, registered by the main
 // window. Timer tasks run on the main thread; "WindowsTimeSync" runs on a
-// thread of its own, sleeps until the wall clock is set, and touches no window. The arguments are ignored.
+// thread of its own, sleeps until the wall clock is set, and touches no
+// window. The arguments are ignored.
 
 #include "platform/win32/window/WindowTypes.h"
 

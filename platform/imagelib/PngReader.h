@@ -1,9 +1,8 @@
 #pragma once
 // Reads PNGs of 8-bit RGB or RGBA samples, not interlaced and without a
 // transparent colour (what skins are drawn as), straight through libpng, one
-// row at a time. Qt's own reader first loads every image plug-in it has (SVG,
-// GIF, ICO, JPEG) to ask whether one of them reads PNG, before the first
-// picture of a start; every other PNG is left to it.
+// row at a time into the image, without the whole 32-bit copy of the
+// picture that Qt's reader makes first; every other PNG is left to Qt.
 
 #include <cstddef>
 #include <cstdint>

@@ -102,29 +102,21 @@ bool CxImage::SetFromPng(quorix::imagelib::PngRows& png)
     if (!Create(static_cast<DWORD>(w), static_cast<DWORD>(h), 24, CXIMAGE_FORMAT_PNG) ||
         (png.HasAlpha() && !AlphaCreate()))
         return false;
-    if (!png.HasAlpha()) {
-        // Blue, green, red: the row as it is stored here.
-        for (int y = 0; y < h; ++y) {
-            if (!png.Next(Row(h - 1 - y))) {
-                Destroy();
-                Fail("CxImage: the image data is damaged");
-                return false;
-            }
+    std::vector<BYTE> pixels(png.HasAlpha() ? static_cast<size_t>(w) * 4 : 0);
+    for (int y = 0; y < h; ++y) {
+        BYTE* row = Row(h - 1 - y);
+        // Without alpha the row comes as it is stored here: blue, green, red.
+        if (!png.Next(png.HasAlpha() ? pixels.data() : row)) {
+            Destroy();
+            Fail("CxImage: the image data is damaged");
+            return false;
         }
-    } else {
-        std::vector<BYTE> pixels(static_cast<size_t>(w) * 4);
-        for (int y = 0; y < h; ++y) {
-            if (!png.Next(pixels.data())) {
-                Destroy();
-                Fail("CxImage: the image data is damaged");
-                return false;
-            }
-            BYTE* row = Row(h - 1 - y);
-            BYTE* alpha = &m_alpha[static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w)];
-            for (int x = 0; x < w; ++x) {
-                std::memcpy(row + 3 * x, &pixels[4 * static_cast<size_t>(x)], 3);
-                alpha[x] = pixels[4 * static_cast<size_t>(x) + 3];
-            }
+        if (!png.HasAlpha())
+            continue;
+        BYTE* alpha = &m_alpha[static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w)];
+        for (int x = 0; x < w; ++x) {
+            std::memcpy(row + 3 * x, &pixels[4 * static_cast<size_t>(x)], 3);
+            alpha[x] = pixels[4 * static_cast<size_t>(x) + 3];
         }
     }
     m_frame = frame;

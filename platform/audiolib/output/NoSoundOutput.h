@@ -2,11 +2,10 @@
 // The "no sound" device: throws the mix away at the pace of the Clock, so
 // that playback runs exactly as it would on a sound card. Paced, it sleeps a
 // period (eight blocks, two while visual data is watched) at a time and then
-// mixes what the clock went past;
-// what the clock decides (positions, the moment of a change, known ends and
-// slides) does not wait for the period: positions count on from the clock,
-// a change first has the mix catch up, and the device wakes early for a
-// known end. Unpaced (Clock rate 0) it pulls blocks one after the other and
+// mixes what the clock went past; what the clock decides (positions, the
+// moment of a change, known ends and slides) does not wait for the period:
+// positions count on from the clock, a change first has the mix catch up,
+// and the device wakes early for a known end. Unpaced (Clock rate 0) it pulls blocks one after the other and
 // waits only while nothing plays.
 
 #include "platform/audiolib/output/Output.h"
