@@ -4,6 +4,7 @@
 #include "app/AppServices.h"
 #include "app/QuorixApp.h"
 #include "app/SessionEnd.h"
+#include "app/StartWarmUp.h"
 #include "app/window/FirstFrameSignal.h"
 #include "platform/qt/DisplayLoss.h"
 #include "platform/qt/QtDesktop.h"
@@ -47,10 +48,13 @@ int main(int argc, char** argv)
     }
     // Before any other thread starts: every thread inherits the blocked signal.
     SessionEnd sessionEnd;
+    StartWarmUp warmUp;
 
     // The desktop first: it makes the widget application that menus and dialogs need.
     quorix::qt::QtDesktop desktop(argc, argv);
     quorix::qt::QtDisplay display(argc, argv);
+    // The tray and the session may start a session bus, by fork.
+    warmUp.Finish();
     quorix::qt::QtTray tray;
     // Logging out ends the player as SIGTERM does.
     quorix::qt::QtSession session([] { SessionEnd::Request(); });

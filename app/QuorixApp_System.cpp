@@ -180,7 +180,8 @@ bool CQuorixApp::StartManager(int stage)
     switch (stage) {
     case kStageAudioCore: {
         CString error;
-        if (m_pAudioCore->InitSystem(error))
+        // The main window opens the sound card once it shows.
+        if (m_pAudioCore->InitSystem(error, GAudioCore::OutputStart::Later))
             return true;
         MessageBoxText_Error(error);
         return false;

@@ -43,9 +43,9 @@ GAudioCore::~GAudioCore()
     m_pVolumeCtrl.reset();
 }
 
-bool GAudioCore::InitSystem(CString& error)
+bool GAudioCore::InitSystem(CString& error, OutputStart start)
 {
-    if (!Init(error))
+    if (!Init(error, start))
         return false;
     m_bEqualizer = Setting(kEqualizerPath).GetBool();
     ReadConfig();
@@ -63,7 +63,7 @@ void GAudioCore::ExitSystem()
     Free();
 }
 
-bool GAudioCore::Init(CString& error)
+bool GAudioCore::Init(CString& error, OutputStart start)
 {
     if (BASS_GetVersion() != BASSVERSION) {
         error = "FATAL: Incorrect 'bass.dll'. BASS version 2.1 is requiered! Reinstall Quorix to fix this problem.";
@@ -74,24 +74,15 @@ bool GAudioCore::Init(CString& error)
                 "problem.";
         return false;
     }
+    const DWORD flags = start == OutputStart::Later ? BASS_DEVICE_LATER : 0;
     bool started = false;
     for (int attempt = 0; attempt < kInitAttempts && !started; ++attempt) {
         if (attempt > 0)
             Sleep(kInitRetryDelay);
-        started = BASS_Init(1, 44100, 0, 0, nullptr) != FALSE;
+        started = BASS_Init(1, 44100, flags, 0, nullptr) != FALSE;
     }
-    if (!started) {
-        const int code = BASS_ErrorGetCode();
-        if (code == BASS_ERROR_INIT) {
-            error = "FATAL: Quorix was unable to initiate BASS Sound API.\nPerhaps the soundsystem is blocked by "
-                    "another program or something else.";
-            return false;
-        }
-        if (code != BASS_OK) {
-            error.Format("FATAL: An error occured while initiate BASS Sound API:\n%s", GetBassErrorText(code));
-            return false;
-        }
-    }
+    if (!started && !DescribeInitError(BASS_ErrorGetCode(), error))
+        return false;
     BASS_INFO info {};
     info.size = 60;
     BASS_GetInfo(&info);
@@ -103,6 +94,28 @@ bool GAudioCore::Init(CString& error)
     BASS_SetConfig(BASS_CONFIG_CURVE_VOL, 0);
     BASS_SetConfig(BASS_CONFIG_CURVE_PAN, 0);
     BASS_SetConfig(BASS_CONFIG_NET_BUFFER, 3000);
+    return true;
+}
+
+bool GAudioCore::StartOutput(CString& error)
+{
+    if (BASS_Start())
+        return true;
+    DescribeInitError(BASS_ErrorGetCode(), error);
+    return false;
+}
+
+bool GAudioCore::DescribeInitError(int code, CString& error)
+{
+    if (code == BASS_ERROR_INIT) {
+        error = "FATAL: Quorix was unable to initiate BASS Sound API.\nPerhaps the soundsystem is blocked by "
+                "another program or something else.";
+        return false;
+    }
+    if (code != BASS_OK) {
+        error.Format("FATAL: An error occured while initiate BASS Sound API:\n%s", GetBassErrorText(code));
+        return false;
+    }
     return true;
 }
 

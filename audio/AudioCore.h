@@ -37,8 +37,14 @@ public:
     GAudioCore(const GAudioCore&) = delete;
     GAudioCore& operator=(const GAudioCore&) = delete;
 
-    // Start-up and settings.
-    bool InitSystem(CString& error);
+    // Start-up and settings. With OutputStart::Later the sound card opens at
+    // StartOutput: a program shows its window first and opens it afterwards
+    // (the card's libraries and set-up take a while); nothing sounds till then.
+    enum class OutputStart { Now, Later };
+    bool InitSystem(CString& error, OutputStart start = OutputStart::Now);
+    // Opens the sound card put off at InitSystem; false with the reason when
+    // it is busy, and the player then goes on without sound.
+    bool StartOutput(CString& error);
     void ExitSystem();
     void ApplyConfig();
     void SetNotifyCallback(AudioNotifyCallback callback);
@@ -102,7 +108,9 @@ private:
     friend class GAudioCore_PCMAccessor;
     friend class GAudioCore_LVLAccessor;
 
-    bool Init(CString& error);
+    bool Init(CString& error, OutputStart start);
+    // The text for a failed set-up's code; true (and no text) for BASS_OK.
+    static bool DescribeInitError(int code, CString& error);
     void Free();
     // The mixer that sets the volume, or null when the internal volume does:
     // the setting asks for it, or no mixer answers (no sound card).

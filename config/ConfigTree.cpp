@@ -1,6 +1,6 @@
 #include "config/ConfigTree.h"
-
 #include "config/ConfigScanners.h"
+
 #include "runtime/text/StringUtils.h"
 
 #include <algorithm>
@@ -46,7 +46,6 @@ CConfigTree::CConfigTree() : m_Root("[Initial]", nullptr), m_EmptyValue("[Dummy]
 {
     m_Errors.emplace_back(ConfigError_None, CString());
     m_strSourceName = "<unknown>";
-    ConfigScanners_Get();  // the first tree compiles the shared scanners
 }
 
 CConfigTree::~CConfigTree() = default;

@@ -106,6 +106,7 @@ BOOL CQuorixWnd::OnInitDialog()
     QueueOwnCommandLine();
     PlaceAtStart();
     RegisterHotKeys();
+    SetTimer(kTimerStartOutput, kStartOutputLatest, nullptr);
 
     if (CQuorixApp* app = CQuorixApp::Get())
         app->m_bWindowReady = true;

@@ -34,6 +34,10 @@ inline constexpr UINT_PTR kTimerPlaylistNotice = 571;
 inline constexpr UINT_PTR kTimerCommandQueue = 582;
 inline constexpr UINT_PTR kTimerSendToTray = 583;
 inline constexpr UINT_PTR kTimerForeground = 602;
+// Opens the sound card once the window's first frame is out (or after
+// kStartOutputLatest when none comes, as in a start to the tray).
+inline constexpr UINT_PTR kTimerStartOutput = 603;
+inline constexpr UINT kStartOutputLatest = 1000;
 // Posted by the audio engine's end callback and by a stream's new title.
 #define WM_PLAYER_AUTOADVANCE (WM_USER + 0x1D)
 #define WM_PLAYER_STREAMTITLE (WM_USER + 0x1E)
@@ -223,6 +227,7 @@ private:
     void RunCommandQueue();
     void EnqueueCommandLine(std::unique_ptr<CCommandLine> commandLine);
     void ShowPlaylistNotice();
+    void StartSoundOutput();
     void LoadAcceleratorTable();
     void FreeAcceleratorTable();
     bool TranslateAccelerators(MSG* msg);
@@ -246,6 +251,7 @@ private:
     void UpdateSelectedSongs();
 
     bool m_bSkinAttached = false;
+    bool m_bFirstFrameOut = false;
     HACCEL m_hAccelerators = nullptr;
     bool m_bActiveState = true;
     bool m_bAlwaysOnTop = false;

@@ -7,6 +7,7 @@
 #include "app/window/QuorixWnd.h"
 #include "app/SessionEnd.h"
 
+#include "audio/AudioCore.h"
 #include "platform/win32/Window.h"
 #include "playlist/player/Player.h"
 #include "playlist/model/Playlist.h"
@@ -55,8 +56,12 @@ END_MESSAGE_MAP()
 void CQuorixWnd::OnPaint()
 {
     GetSkinControlsServices().HandleMsg_Paint(this);
-    if (IsWindowVisible())
+    if (IsWindowVisible() && !m_bFirstFrameOut) {
+        m_bFirstFrameOut = true;
         SignalFirstFrame();
+        // The picture is on its way to the screen: the sound card opens next.
+        SetTimer(kTimerStartOutput, 0, nullptr);
+    }
 }
 
 void CQuorixWnd::OnClose()
@@ -105,10 +110,21 @@ void CQuorixWnd::OnTimer(UINT_PTR id)
         break;
     case kTimerSendToTray: OnSend2TrayTimer(); break;
     case kTimerForeground: OnForegroundTimer(); break;
+    case kTimerStartOutput:
+        KillTimer(kTimerStartOutput);
+        StartSoundOutput();
+        break;
     default:
         Default();
         break;
     }
+}
+
+void CQuorixWnd::StartSoundOutput()
+{
+    CString error;
+    if (g_pAudioCore && !g_pAudioCore->StartOutput(error))
+        MessageBoxText_Error(error);
 }
 
 void CQuorixWnd::ShowPlaylistNotice()

@@ -89,9 +89,14 @@ DWORD BASS_GetVersion()
     return BASSVERSION;
 }
 
-BOOL BASS_Init(int device, DWORD freq, DWORD, HWND, const void*)
+BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND, const void*)
 {
-    return Engine::Get().Init(device, freq) ? Succeed() : FALSE;
+    return Engine::Get().Init(device, freq, (flags & BASS_DEVICE_LATER) != 0) ? Succeed() : FALSE;
+}
+
+BOOL BASS_Start()
+{
+    return Engine::Get().OpenOutput() ? Succeed() : FALSE;
 }
 
 BOOL BASS_GetInfo(BASS_INFO* info)

@@ -53,6 +53,11 @@ typedef DWORD HSYNC;
 #define BASS_CONFIG_NET_TIMEOUT 11
 #define BASS_CONFIG_NET_BUFFER 12
 
+// Set-up flags (BASS_Init).
+// The sound card's output opens at BASS_Start instead of at once, so that a
+// program can show itself first; until then nothing is mixed.
+#define BASS_DEVICE_LATER 0x40000000
+
 // Sample and stream flags.
 #define BASS_SAMPLE_8BITS 1
 #define BASS_SAMPLE_MONO 2
@@ -147,6 +152,9 @@ DWORD BASS_GetVersion();
 // device 1 (or -1) is the default output, 0 the "no sound" device that keeps
 // real-time pacing without a sound card; freq is the mixing rate.
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND win, const void* dsguid);
+// Opens an output put off by BASS_DEVICE_LATER (TRUE at once otherwise). A
+// busy device gives BASS_ERROR_INIT, and the library goes on without sound.
+BOOL BASS_Start();
 BOOL BASS_GetInfo(BASS_INFO* info);
 DWORD BASS_SetConfig(DWORD option, DWORD value);
 DWORD BASS_GetConfig(DWORD option);

@@ -79,23 +79,24 @@ LoadingMgr::~LoadingMgr()
 bool LoadingMgr::InitSystem()
 {
     LoadSettings();
-    ListCDDrives();
     DWORD id = 0;
     m_hThread.Reset(CreateThread(nullptr, 0, LoadingThread, this, 0, &id));
     m_nThreadId = id;
     return true;
 }
 
-void LoadingMgr::ListCDDrives()
+const std::vector<CDDriveRecord>& LoadingMgr::CDDrives() const
 {
-    m_CDDrives.clear();
-    for (DWORD number = 0; number < kMaxCDDrives; ++number) {
-        const char* description = BASS_CD_GetDriveDescription(number);
-        if (!description)
-            break;
-        const char letter = static_cast<char>('A' + BASS_CD_GetDriveLetter(number));
-        m_CDDrives.push_back(CDDriveRecord{number, letter, description});
-    }
+    std::call_once(m_CDDrivesListed, [this] {
+        for (DWORD number = 0; number < kMaxCDDrives; ++number) {
+            const char* description = BASS_CD_GetDriveDescription(number);
+            if (!description)
+                break;
+            const char letter = static_cast<char>('A' + BASS_CD_GetDriveLetter(number));
+            m_CDDrives.push_back(CDDriveRecord{number, letter, description});
+        }
+    });
+    return m_CDDrives;
 }
 
 void LoadingMgr::ExitSystem()
@@ -258,7 +259,7 @@ void LoadingMgr::ClearLoadingPlaylist()
 
 std::optional<CDDriveRecord> LoadingMgr::GetCDDriveText(DWORD number) const
 {
-    for (const CDDriveRecord& drive : m_CDDrives)
+    for (const CDDriveRecord& drive : CDDrives())
         if (drive.number == number)
             return drive;
     return std::nullopt;

@@ -94,7 +94,9 @@ public:
     // The folder the selection is to be copied to; false when cancelled.
     bool ExportSelectionToDirectory(CString& folder);
 
-    int32_t GetCDDriveCount() const { return static_cast<int32_t>(m_CDDrives.size()); }
+    // The CD drives are looked for when first asked about, not at start:
+    // looking opens the CD library and asks each drive for its name.
+    int32_t GetCDDriveCount() const { return static_cast<int32_t>(CDDrives().size()); }
     std::optional<CDDriveRecord> GetCDDriveText(DWORD number) const;
 
 private:
@@ -122,7 +124,7 @@ private:
     // The pause after each song: load_timeout from the end of the previous
     // pause, so that the time a song took to load counts toward it.
     void Pace();
-    void ListCDDrives();
+    const std::vector<CDDriveRecord>& CDDrives() const;
     void ShowLoadingPlaylist(bool loading);
     static UINT_PTR CALLBACK SavePlaylistHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -152,7 +154,8 @@ private:
     std::shared_ptr<std::atomic<bool>> m_pInfoboxUpdateWaiting = std::make_shared<std::atomic<bool>>(false);
     // An info-box update for queued requests is posted and has not run yet.
     std::atomic<bool> m_bInfoboxUpdateWaiting{false};
-    std::vector<CDDriveRecord> m_CDDrives;
+    mutable std::once_flag m_CDDrivesListed;
+    mutable std::vector<CDDriveRecord> m_CDDrives;
     // The save dialog's "Save songs with relative paths", kept for its next showing.
     bool m_bRelativePaths = false;
 };

@@ -20,6 +20,7 @@
 #include "tests/TestFiles.h"
 #include "tests/app/QuorixAppFixture.h"
 #include "tests/platform/audiolib/Media.h"
+#include "tests/platform/audiolib/LibraryLoaded.h"
 #include "tests/skin/controls/ModalScript.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +107,22 @@ TEST_F(QuorixAppTest, StartsTheManagersRunsTheWindowAndShutsDownInOrder)
     BYTE version[4] = {};
     uptime->Read(version, 4);
     EXPECT_EQ(version[0] | version[1] << 8, 108);
+}
+
+// The sound card's libraries and set-up would hold up the window: the card
+// opens once the window shows. SDL's dummy device stays open, so that its
+// library tells whether the card did.
+TEST_F(QuorixAppTest, TheSoundCardOpensOnceTheWindowShows)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    bool openAtStart = true;
+    windows.onPluginsInit = [&] { openAtStart = LibraryLoaded(kSdlLibrary); };
+    bool windowShown = false;
+    RunStages({}, {{[] { return LibraryLoaded(kSdlLibrary); }, [&] { windowShown = GQuorixWnd->IsWindowVisible(); }}});
+    EXPECT_FALSE(openAtStart);
+    EXPECT_FALSE(unfinished) << "the card never opened";
+    EXPECT_TRUE(windowShown);
+    EXPECT_FALSE(LibraryLoaded(kSdlLibrary)) << "closed with the program";
 }
 
 TEST_F(QuorixAppTest, AManagerThatFailsToStartIsNamedAndWhatStartedIsStoppedInReverse)

@@ -30,6 +30,8 @@ public:
     bool Plugins_InitSystem() override
     {
         Record("plugins-init");
+        if (onPluginsInit)
+            onPluginsInit();
         return pluginsStart;
     }
     void Plugins_ExitSystem() override { Record("plugins-exit"); }
@@ -116,6 +118,7 @@ public:
     bool fullScreen = false;
     std::deque<OptionsResult> optionsResults;
     std::function<void()> onOptions;
+    std::function<void()> onPluginsInit;  // the last manager's start
     std::deque<SongJumpResult> jumpResults;
     DWORD nextStep = INFINITE;  // when the seek bar moves on
 

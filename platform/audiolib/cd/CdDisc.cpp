@@ -1,25 +1,14 @@
 #include "platform/audiolib/cd/CdDisc.h"
 
 #include "platform/audiolib/Bass.h"
-
-#include <cdio/cdio.h>
-#include <cdio/cdtext.h>
-#include <cdio/logging.h>
+#include "platform/audiolib/cd/CdioLibrary.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 
 namespace audiolib {
 
 namespace {
-
-// A missing disc or drive is reported through the error codes, not on the terminal.
-void Quiet()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { cdio_loglevel_default = CDIO_LOG_ASSERT; });
-}
 
 int DigitSum(int value)
 {
@@ -49,12 +38,12 @@ std::vector<std::string> CdDisc::Drives()
     }
     // Looking for devices is slow: once per run.
     static const std::vector<std::string> found = [] {
-        Quiet();
         std::vector<std::string> drives;
-        if (char** devices = cdio_get_devices(DRIVER_DEVICE)) {
+        const CdioLibrary* cd = GetCdioLibrary();
+        if (char** devices = cd ? cd->cdio_get_devices(DRIVER_DEVICE) : nullptr) {
             for (char** device = devices; *device; ++device)
                 drives.emplace_back(*device);
-            cdio_free_device_list(devices);
+            cd->cdio_free_device_list(devices);
         }
         return drives;
     }();
@@ -63,16 +52,16 @@ std::vector<std::string> CdDisc::Drives()
 
 std::string CdDisc::Describe(const std::string& path)
 {
-    Quiet();
     std::string description;
-    if (CdIo_t* cdio = cdio_open(path.c_str(), DRIVER_UNKNOWN)) {
+    const CdioLibrary* cd = GetCdioLibrary();
+    if (CdIo_t* cdio = cd ? cd->cdio_open(path.c_str(), DRIVER_UNKNOWN) : nullptr) {
         // A disc image has no maker: its path says more.
-        const driver_id_t driver = cdio_get_driver_id(cdio);
+        const driver_id_t driver = cd->cdio_get_driver_id(cdio);
         const bool image = driver == DRIVER_BINCUE || driver == DRIVER_NRG || driver == DRIVER_CDRDAO;
         cdio_hwinfo_t info {};
-        if (!image && cdio_get_hwinfo(cdio, &info) && info.psz_vendor[0])
+        if (!image && cd->cdio_get_hwinfo(cdio, &info) && info.psz_vendor[0])
             description = std::string(info.psz_vendor) + " " + info.psz_model + " " + info.psz_revision;
-        cdio_destroy(cdio);
+        cd->cdio_destroy(cdio);
     }
     return description.empty() ? path : description;
 }
@@ -84,16 +73,16 @@ std::unique_ptr<CdDisc> CdDisc::Open(DWORD drive, int& error)
         error = BASS_ERROR_DEVICE;
         return nullptr;
     }
-    Quiet();
+    const CdioLibrary* cd = GetCdioLibrary();
     std::unique_ptr<CdDisc> disc(new CdDisc);
     disc->m_path = drives[drive];
-    disc->m_cdio = cdio_open(disc->m_path.c_str(), DRIVER_UNKNOWN);
+    disc->m_cdio = cd ? cd->cdio_open(disc->m_path.c_str(), DRIVER_UNKNOWN) : nullptr;
     if (!disc->m_cdio) {
         error = BASS_ERROR_NOCD;
         return nullptr;
     }
-    const track_t tracks = cdio_get_num_tracks(disc->m_cdio);
-    const track_t first = cdio_get_first_track_num(disc->m_cdio);
+    const track_t tracks = cd->cdio_get_num_tracks(disc->m_cdio);
+    const track_t first = cd->cdio_get_first_track_num(disc->m_cdio);
     if (tracks == CDIO_INVALID_TRACK || tracks == 0 || first == CDIO_INVALID_TRACK) {
         error = BASS_ERROR_NOCD;
         return nullptr;
@@ -106,7 +95,7 @@ std::unique_ptr<CdDisc> CdDisc::Open(DWORD drive, int& error)
 CdDisc::~CdDisc()
 {
     if (m_cdio)
-        cdio_destroy(m_cdio);
+        GetCdioLibrary()->cdio_destroy(m_cdio);
 }
 
 _CdIo* CdDisc::Release()
@@ -120,12 +109,13 @@ int32_t CdDisc::FirstSector(DWORD track) const
 {
     const track_t number = track < m_tracks ? static_cast<track_t>(m_first + track)
                                             : static_cast<track_t>(CDIO_CDROM_LEADOUT_TRACK);
-    return cdio_get_track_lsn(m_cdio, number);
+    return GetCdioLibrary()->cdio_get_track_lsn(m_cdio, number);
 }
 
 bool CdDisc::IsAudio(DWORD track) const
 {
-    return track < m_tracks && cdio_get_track_format(m_cdio, static_cast<track_t>(m_first + track)) == TRACK_FORMAT_AUDIO;
+    return track < m_tracks &&
+           GetCdioLibrary()->cdio_get_track_format(m_cdio, static_cast<track_t>(m_first + track)) == TRACK_FORMAT_AUDIO;
 }
 
 DWORD CdDisc::Sectors(DWORD track) const
@@ -151,7 +141,8 @@ std::string CdDisc::CddbId() const
 std::string CdDisc::CdText() const
 {
     std::string text;
-    cdtext_t* cdtext = cdio_get_cdtext(m_cdio);
+    const CdioLibrary* cd = GetCdioLibrary();
+    cdtext_t* cdtext = cd->cdio_get_cdtext(m_cdio);
     if (cdtext) {
         for (DWORD track = 0; track <= m_tracks; ++track) {
             const track_t number = track == 0 ? 0 : static_cast<track_t>(m_first + track - 1);
@@ -160,7 +151,7 @@ std::string CdDisc::CdText() const
                 const char* name;
             } fields[] = {{CDTEXT_FIELD_TITLE, "TITLE"}, {CDTEXT_FIELD_PERFORMER, "PERFORMER"}};
             for (const auto& field : fields)
-                if (const char* value = cdtext_get_const(cdtext, field.field, number); value && *value) {
+                if (const char* value = cd->cdtext_get_const(cdtext, field.field, number); value && *value) {
                     text += field.name + std::to_string(track) + "=" + value;
                     text += '\0';
                 }

@@ -1,10 +1,7 @@
 #include "platform/audiolib/cd/CdSource.h"
 
 #include "platform/audiolib/cd/BassCd.h"
-
-#include <cdio/cdio.h>
-#include <cdio/paranoia/cdda.h>
-#include <cdio/paranoia/paranoia.h>
+#include "platform/audiolib/cd/CdioLibrary.h"
 
 #include <algorithm>
 
@@ -37,21 +34,23 @@ std::unique_ptr<CdSource> CdSource::Open(std::unique_ptr<CdDisc> disc, DWORD tra
         error = BASS_ERROR_NOTAUDIO;
         return nullptr;
     }
+    // A disc is only opened through the library.
+    const CdioLibrary* cd = GetCdioLibrary();
     std::unique_ptr<CdSource> source(new CdSource);
     source->m_first = disc->FirstSector(track);
     source->m_sectors = disc->Sectors(track);
-    source->m_drive = cdio_cddap_identify_cdio(disc->Release(), CDDA_MESSAGE_FORGETIT, nullptr);
+    source->m_drive = cd->cdio_cddap_identify_cdio(disc->Release(), CDDA_MESSAGE_FORGETIT, nullptr);
     if (!source->m_drive || source->m_sectors == 0) {
         error = BASS_ERROR_CDTRACK;
         return nullptr;
     }
-    if (cdio_cddap_open(source->m_drive) != 0 || !(source->m_paranoia = cdio_paranoia_init(source->m_drive))) {
+    if (cd->cdio_cddap_open(source->m_drive) != 0 || !(source->m_paranoia = cd->cdio_paranoia_init(source->m_drive))) {
         error = BASS_ERROR_CDTRACK;
         return nullptr;
     }
     // Full correction, but a sector that stays unreadable is skipped rather than retried for ever.
-    cdio_paranoia_modeset(source->m_paranoia, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
-    cdio_paranoia_seek(source->m_paranoia, source->m_first, SEEK_SET);
+    cd->cdio_paranoia_modeset(source->m_paranoia, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+    cd->cdio_paranoia_seek(source->m_paranoia, source->m_first, SEEK_SET);
     source->m_format.rate = 44100;
     source->m_format.channels = 2;
     source->m_format.ctype = BASS_CTYPE_STREAM_CD;
@@ -61,9 +60,9 @@ std::unique_ptr<CdSource> CdSource::Open(std::unique_ptr<CdDisc> disc, DWORD tra
 CdSource::~CdSource()
 {
     if (m_paranoia)
-        cdio_paranoia_free(m_paranoia);
+        GetCdioLibrary()->cdio_paranoia_free(m_paranoia);
     if (m_drive)
-        cdio_cddap_close(m_drive);
+        GetCdioLibrary()->cdio_cddap_close(m_drive);
 }
 
 size_t CdSource::Read(float* out, size_t frames)
@@ -74,7 +73,7 @@ size_t CdSource::Read(float* out, size_t frames)
             if (m_sector >= m_sectors)
                 break;
             t_readError = false;
-            const int16_t* samples = cdio_paranoia_read_limited(m_paranoia, OnParanoia, kRetries);
+            const int16_t* samples = GetCdioLibrary()->cdio_paranoia_read_limited(m_paranoia, OnParanoia, kRetries);
             if (t_readError && !m_readError) {
                 m_readError = true;
                 m_errorSector = m_sector;
@@ -99,7 +98,7 @@ bool CdSource::Seek(QWORD frame)
     if (frame > Length())
         return false;
     m_sector = static_cast<DWORD>(frame / CdDisc::kFramesPerSector);
-    cdio_paranoia_seek(m_paranoia, m_first + static_cast<int32_t>(m_sector), SEEK_SET);
+    GetCdioLibrary()->cdio_paranoia_seek(m_paranoia, m_first + static_cast<int32_t>(m_sector), SEEK_SET);
     m_buffer.clear();
     m_bufferPos = 0;
     // Read the sector the frame lies in and start inside it.

@@ -38,7 +38,7 @@ Engine::~Engine()
         Free();
 }
 
-bool Engine::Init(int device, DWORD freq)
+bool Engine::Init(int device, DWORD freq, bool later)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (m_initialized)
@@ -53,20 +53,43 @@ bool Engine::Init(int device, DWORD freq)
     m_windowStart = -1;
     m_busySeconds = 0;
     m_mixed = 0;
-    auto mix = [this](float* out, size_t frames) { return Mix(out, frames); };
     m_noSound = device == 0;
-    if (!m_noSound) {
-        SdlOutput::Result result;
-        m_output = SdlOutput::Open(freq, mix, result);
-        if (result == SdlOutput::Result::Busy)
-            return Fail(BASS_ERROR_INIT, false);
-        // Without any sound device the player still runs, silently.
-        m_noSound = result == SdlOutput::Result::NoDevice;
-    }
+    m_outputWaits = !m_noSound && later;
+    if (!m_noSound && !m_outputWaits && !OpenCard())
+        return false;
     m_syncThread = std::make_unique<SyncThread>([this](DWORD handle) { return Alive(handle); });
     m_initialized = true;
+    if (m_noSound && !m_output)
+        m_output = std::make_unique<NoSoundOutput>(freq, Mixer());
+    return true;
+}
+
+bool Engine::OpenOutput()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (!m_initialized)
+        return Fail(BASS_ERROR_INIT, false);
+    if (!m_outputWaits)
+        return true;
+    m_outputWaits = false;
+    if (OpenCard())
+        return true;
+    // Busy: the player goes on, silently, rather than wait without a clock.
+    m_noSound = true;
+    m_output = std::make_unique<NoSoundOutput>(m_mixRate, Mixer());
+    return Fail(BASS_ERROR_INIT, false);
+}
+
+bool Engine::OpenCard()
+{
+    SdlOutput::Result result;
+    m_output = SdlOutput::Open(m_mixRate, Mixer(), result);
+    if (result == SdlOutput::Result::Busy)
+        return Fail(BASS_ERROR_INIT, false);
+    // Without any sound device the player still runs, silently.
+    m_noSound = result == SdlOutput::Result::NoDevice;
     if (m_noSound)
-        m_output = std::make_unique<NoSoundOutput>(freq, mix);
+        m_output = std::make_unique<NoSoundOutput>(m_mixRate, Mixer());
     return true;
 }
 
@@ -178,6 +201,11 @@ bool Engine::Alive(DWORD handle)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     return m_channels.count(handle) != 0;
+}
+
+Output::MixFunction Engine::Mixer()
+{
+    return [this](float* out, size_t frames) { return Mix(out, frames); };
 }
 
 Output::Mixed Engine::Mix(float* out, size_t frames)

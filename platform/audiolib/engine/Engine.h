@@ -27,9 +27,13 @@ public:
 
     std::recursive_mutex& Lock() { return m_lock; }
 
-    // Init and Free take the lock themselves: the output must be closed
-    // without it, since its thread needs the lock to finish a mix.
-    bool Init(int device, DWORD freq);
+    // Init, OpenOutput and Free take the lock themselves: the output must be
+    // closed without it, since its thread needs the lock to finish a mix.
+    // With `later` the sound card's output waits for OpenOutput.
+    bool Init(int device, DWORD freq, bool later = false);
+    // Opens the output put off at Init; true at once when none waits. A busy
+    // device fails, and the no-sound device takes its place.
+    bool OpenOutput();
     bool Free();
 
     // Under the lock from here on.
@@ -72,11 +76,16 @@ public:
 private:
     Engine();
     Output::Mixed Mix(float* out, size_t frames);
+    Output::MixFunction Mixer();
     bool Alive(DWORD handle);
+    // Under the lock: the sound card's output, or the no-sound device when
+    // there is none; false when the card is busy.
+    bool OpenCard();
 
     std::recursive_mutex m_lock;
     std::atomic<bool> m_initialized {false};
     bool m_noSound = false;
+    bool m_outputWaits = false;  // the card's output waits for OpenOutput
     DWORD m_mixRate = 44100;
     // Shared with a caller waiting in CatchUp, so that Free may go on meanwhile.
     std::shared_ptr<Output> m_output;

@@ -1,11 +1,9 @@
 #include "platform/audiolib/formats/Mpg123Source.h"
 
 #include "platform/audiolib/Bass.h"
-
-#include <mpg123.h>
+#include "platform/audiolib/formats/Mpg123Library.h"
 
 #include <cstdio>
-#include <mutex>
 
 namespace audiolib {
 
@@ -40,59 +38,61 @@ bool HasInfoFrame(mpg123_handle* mh)
 {
     long delay = -1;
     double unused = 0;
-    return mpg123_getstate(mh, MPG123_ENC_DELAY, &delay, &unused) == MPG123_OK && delay >= 0;
+    return GetMpg123Library()->mpg123_getstate(mh, MPG123_ENC_DELAY, &delay, &unused) == MPG123_OK && delay >= 0;
 }
 
 }  // namespace
 
 std::unique_ptr<Source> Mpg123Source::Open(std::unique_ptr<Reader> reader, int& error)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { mpg123_init(); });
-
+    const Mpg123Library* mpg = GetMpg123Library();
+    if (!mpg) {
+        error = BASS_ERROR_FILEFORM;
+        return nullptr;
+    }
     std::unique_ptr<Mpg123Source> source(new Mpg123Source);
     source->m_reader = std::move(reader);
     int result = MPG123_OK;
-    source->m_handle = mpg123_new(nullptr, &result);
+    source->m_handle = mpg->mpg123_new(nullptr, &result);
     if (!source->m_handle) {
         error = BASS_ERROR_MEM;
         return nullptr;
     }
     mpg123_handle* mh = source->m_handle;
-    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+    mpg->mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
     // Only float output, so that every rate and both channel layouts decode alike.
-    mpg123_format_none(mh);
+    mpg->mpg123_format_none(mh);
     const long* rates = nullptr;
     size_t rateCount = 0;
-    mpg123_rates(&rates, &rateCount);
+    mpg->mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i)
-        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
+        mpg->mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
 
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    if (mpg123_replace_reader_handle(mh, ReadBytes, SeekBytes, nullptr) != MPG123_OK
-        || mpg123_open_handle(mh, source->m_reader.get()) != MPG123_OK
-        || mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels < 1
+    if (mpg->mpg123_replace_reader_handle(mh, ReadBytes, SeekBytes, nullptr) != MPG123_OK
+        || mpg->mpg123_open_handle(mh, source->m_reader.get()) != MPG123_OK
+        || mpg->mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels < 1
         || channels > 2) {
         error = BASS_ERROR_FILEFORM;
         return nullptr;
     }
     // The format stays fixed from here on: a stream that changes it mid-way ends there.
-    mpg123_format_none(mh);
-    mpg123_format(mh, rate, channels, MPG123_ENC_FLOAT_32);
+    mpg->mpg123_format_none(mh);
+    mpg->mpg123_format(mh, rate, channels, MPG123_ENC_FLOAT_32);
 
     mpg123_frameinfo info {};
-    mpg123_info(mh, &info);
+    mpg->mpg123_info(mh, &info);
     // A file is scanned for its exact length unless its Info frame (the one
     // that carries the encoder delay) already gives the frame count; a stream
     // of known size gets an estimate.
     if (source->m_reader->Seekable()) {
         if (!HasInfoFrame(mh))
-            mpg123_scan(mh);
+            mpg->mpg123_scan(mh);
     } else if (source->m_reader->Size() > 0)
-        mpg123_set_filesize(mh, static_cast<off_t>(source->m_reader->Size()));
-    const off_t length = mpg123_length(mh);
+        mpg->mpg123_set_filesize(mh, static_cast<off_t>(source->m_reader->Size()));
+    const off_t length = mpg->mpg123_length(mh);
     source->m_length = length > 0 ? static_cast<QWORD>(length) : 0;
     source->m_format.rate = static_cast<DWORD>(rate);
     source->m_format.channels = static_cast<DWORD>(channels);
@@ -103,8 +103,8 @@ std::unique_ptr<Source> Mpg123Source::Open(std::unique_ptr<Reader> reader, int& 
 Mpg123Source::~Mpg123Source()
 {
     if (m_handle) {
-        mpg123_close(m_handle);
-        mpg123_delete(m_handle);
+        GetMpg123Library()->mpg123_close(m_handle);
+        GetMpg123Library()->mpg123_delete(m_handle);
     }
 }
 
@@ -114,7 +114,7 @@ size_t Mpg123Source::Read(float* out, size_t frames)
     size_t done = 0;
     while (done < frames && !m_ended) {
         size_t bytes = 0;
-        const int result = mpg123_read(m_handle, reinterpret_cast<unsigned char*>(out + done * m_format.channels),
+        const int result = GetMpg123Library()->mpg123_read(m_handle, reinterpret_cast<unsigned char*>(out + done * m_format.channels),
                                        (frames - done) * frameBytes, &bytes);
         done += bytes / frameBytes;
         // A broken frame is skipped by the decoder itself; anything it cannot
@@ -129,7 +129,7 @@ size_t Mpg123Source::Read(float* out, size_t frames)
 
 bool Mpg123Source::Seek(QWORD frame)
 {
-    if (mpg123_seek(m_handle, static_cast<off_t>(frame), SEEK_SET) < 0)
+    if (GetMpg123Library()->mpg123_seek(m_handle, static_cast<off_t>(frame), SEEK_SET) < 0)
         return false;
     m_ended = false;
     return true;

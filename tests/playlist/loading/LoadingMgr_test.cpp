@@ -6,6 +6,7 @@
 #include "playlist/loading/SongProbes.h"
 #include "playlist/files/XPLPlaylist.h"
 #include "tests/TestFiles.h"
+#include "tests/platform/audiolib/LibraryLoaded.h"
 
 #include <filesystem>
 #include <fstream>
@@ -448,6 +449,16 @@ TEST_F(LoadingMgrTest, SongsLoadedAheadJoinInQueueOrderAndAClearDropsThem)
     ASSERT_GE(playlist->GetSongCount(), 1);
     EXPECT_LE(playlist->GetSongCount(), 2);
     EXPECT_EQ(playlist->GetSongAt(playlist->GetSongCount() - 1)->m_strPath, songs[2].c_str());
+}
+
+// Looking for drives opens the CD library and asks each drive for its name:
+// a start leaves that to the first question about them.
+TEST_F(LoadingMgrTest, TheCDDrivesAreLookedForWhenFirstAskedAbout)
+{
+    EXPECT_FALSE(LibraryLoaded("libcdio.so.19"));
+    const int32_t drives = loading->GetCDDriveCount();
+    EXPECT_TRUE(LibraryLoaded("libcdio.so.19"));
+    EXPECT_EQ(loading->GetCDDriveCount(), drives);
 }
 
 TEST_F(LoadingMgrTest, NoCDDriveGivesAnEmptyDriveList)

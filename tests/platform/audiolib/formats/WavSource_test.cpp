@@ -1,19 +1,14 @@
 #include "platform/audiolib/Bass.h"
+#include "tests/platform/audiolib/LibraryLoaded.h"
 #include "tests/platform/audiolib/Media.h"
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
-
 
 namespace {
 
 bool SndfileLoaded()
 {
-    void* const handle = dlopen("libsndfile.so.1", RTLD_LAZY | RTLD_NOLOAD);
-    if (handle)
-        dlclose(handle);
-    return handle != nullptr;
+    return LibraryLoaded("libsndfile.so.1");
 }
 
 // libsndfile and its encoders stay out of a run until its first WAVE file;

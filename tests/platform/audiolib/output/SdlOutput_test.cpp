@@ -1,13 +1,13 @@
 #include "platform/audiolib/Bass.h"
 #include "platform/audiolib/output/Clock.h"
+#include "tests/platform/audiolib/LibraryLoaded.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/platform/audiolib/Media.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -18,14 +18,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-bool SdlLoaded()
-{
-    void* const handle = dlopen("libSDL2-2.0.so.0", RTLD_LAZY | RTLD_NOLOAD);
-    if (handle)
-        dlclose(handle);
-    return handle != nullptr;
-}
 
 // RMS of one channel of interleaved stereo floats over [from, from + count).
 double Rms(const std::vector<float>& samples, size_t from, size_t count, int channel)
@@ -44,7 +36,7 @@ TEST(SdlOutput, TwoChannelsCrossfadeInTheMix)
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     ASSERT_TRUE(BASS_Init(1, 44100, 0, 0, nullptr)) << BASS_ErrorGetCode();
-    EXPECT_TRUE(SdlLoaded());
+    EXPECT_TRUE(LibraryLoaded(kSdlLibrary));
     // The old song on the left, the new one on the right, both full scale.
     const std::string oldSong = media::Wav("left2.wav", "2.0 sine 440 sine 0");
     const std::string newSong = media::Wav("right2.wav", "2.0 sine 0 sine 440");
@@ -60,7 +52,7 @@ TEST(SdlOutput, TwoChannelsCrossfadeInTheMix)
     EXPECT_EQ(BASS_ChannelIsActive(fadingOut), BASS_ACTIVE_STOPPED);
     EXPECT_EQ(BASS_ChannelIsActive(fadingIn), BASS_ACTIVE_PLAYING);
     ASSERT_TRUE(BASS_Free());
-    EXPECT_FALSE(SdlLoaded());
+    EXPECT_FALSE(LibraryLoaded(kSdlLibrary));
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
 
@@ -85,6 +77,52 @@ TEST(SdlOutput, TwoChannelsCrossfadeInTheMix)
     EXPECT_NEAR(Rms(samples, start + 24000, window, 1), full, 0.02);
 }
 
+// A program that shows itself first puts the card off: nothing of SDL is
+// loaded until BASS_Start, and a channel played meanwhile waits, then sounds.
+TEST(SdlOutput, AnOutputPutOffOpensAtStartAndWhatWaitedPlaysThen)
+{
+    const std::string file = (quorix::test::Home() / "later.raw").string();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    ASSERT_TRUE(BASS_Init(1, 44100, BASS_DEVICE_LATER, 0, nullptr)) << BASS_ErrorGetCode();
+    EXPECT_FALSE(LibraryLoaded(kSdlLibrary));
+    const HSTREAM stream = BASS_StreamCreateFile(FALSE, media::SineWav().c_str(), 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(BASS_ChannelGetPosition(stream), 0u);
+    ASSERT_TRUE(BASS_Start());
+    EXPECT_TRUE(LibraryLoaded(kSdlLibrary));
+    // Once open, a second start changes nothing.
+    EXPECT_TRUE(BASS_Start());
+    std::this_thread::sleep_for(300ms);
+    EXPECT_GT(BASS_ChannelGetPosition(stream), 0u);
+    ASSERT_TRUE(BASS_Free());
+    EXPECT_FALSE(LibraryLoaded(kSdlLibrary));
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    const std::string bytes = quorix::test::ReadBytes(file);
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](float v) { return std::fabs(v) > 0.1f; }));
+}
+
+TEST(SdlOutput, AStartWithoutAnySoundDeviceLeavesTheNoSoundDevicePlaying)
+{
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    audiolib::Clock::SetRate(0);
+    ASSERT_TRUE(BASS_Init(1, 44100, BASS_DEVICE_LATER, 0, nullptr));
+    const HSTREAM stream = BASS_StreamCreateFile(FALSE, media::SineWav().c_str(), 0, 0, 0);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    ASSERT_TRUE(BASS_Start()) << BASS_ErrorGetCode();
+    EXPECT_FALSE(LibraryLoaded(kSdlLibrary));
+    for (int i = 0; i < 5000 && BASS_ChannelIsActive(stream) == BASS_ACTIVE_PLAYING; ++i)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(BASS_ChannelGetPosition(stream), BASS_StreamGetLength(stream));
+    BASS_Free();
+    audiolib::Clock::SetRate(1.0);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST(SdlOutput, WithoutAnySoundDeviceTheNoSoundDevicePlays)
 {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
@@ -99,7 +137,7 @@ TEST(SdlOutput, WithoutAnySoundDeviceTheNoSoundDevicePlays)
     }).join();
     ASSERT_TRUE(initialized) << error;
     // SDL found no device, and its libraries are not kept for nothing.
-    EXPECT_FALSE(SdlLoaded());
+    EXPECT_FALSE(LibraryLoaded(kSdlLibrary));
     BASS_INFO info {};
     info.size = sizeof info;
     ASSERT_TRUE(BASS_GetInfo(&info));
