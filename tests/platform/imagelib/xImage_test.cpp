@@ -174,8 +174,9 @@ TEST(CxImage, EveryKindOfPngReadsAsQtReadsIt)
             for (int x = 0; x < qt.width(); ++x) {
                 const QRgb want = qt.pixel(x, y);
                 ASSERT_EQ(Color(image, x, y), RGB(qRed(want), qGreen(want), qBlue(want))) << x << "," << y;
-                if (kind.alpha)
+                if (kind.alpha) {
                     ASSERT_EQ(*image.AlphaGetPointer(x, 22 - y), qAlpha(want)) << x << "," << y;
+                }
             }
         }
     }
