@@ -99,10 +99,13 @@ bool GAudioCore::Init(CString& error, OutputStart start)
 
 bool GAudioCore::StartOutput(CString& error)
 {
-    if (BASS_Start())
-        return true;
-    DescribeInitError(BASS_ErrorGetCode(), error);
-    return false;
+    for (int attempt = 0; attempt < kInitAttempts; ++attempt) {
+        if (attempt > 0)
+            Sleep(kInitRetryDelay);
+        if (BASS_Start())
+            return true;
+    }
+    return DescribeInitError(BASS_ErrorGetCode(), error);
 }
 
 bool GAudioCore::DescribeInitError(int code, CString& error)

@@ -42,8 +42,9 @@ public:
     // (the card's libraries and set-up take a while); nothing sounds till then.
     enum class OutputStart { Now, Later };
     bool InitSystem(CString& error, OutputStart start = OutputStart::Now);
-    // Opens the sound card put off at InitSystem; false with the reason when
-    // it is busy, and the player then goes on without sound.
+    // Opens the sound card put off at InitSystem, with the retries of a start;
+    // false with the reason when it stays busy, which ends the program as a
+    // failed start does.
     bool StartOutput(CString& error);
     void ExitSystem();
     void ApplyConfig();

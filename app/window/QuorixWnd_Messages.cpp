@@ -123,8 +123,10 @@ void CQuorixWnd::OnTimer(UINT_PTR id)
 void CQuorixWnd::StartSoundOutput()
 {
     CString error;
-    if (g_pAudioCore && !g_pAudioCore->StartOutput(error))
-        MessageBoxText_Error(error);
+    if (!g_pAudioCore || g_pAudioCore->StartOutput(error))
+        return;
+    MessageBoxText_Error(error);
+    PostMessage(WM_CLOSE);
 }
 
 void CQuorixWnd::ShowPlaylistNotice()

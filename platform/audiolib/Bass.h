@@ -153,7 +153,7 @@ DWORD BASS_GetVersion();
 // real-time pacing without a sound card; freq is the mixing rate.
 BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND win, const void* dsguid);
 // Opens an output put off by BASS_DEVICE_LATER (TRUE at once otherwise). A
-// busy device gives BASS_ERROR_INIT, and the library goes on without sound.
+// busy device gives BASS_ERROR_INIT and the output still waits.
 BOOL BASS_Start();
 BOOL BASS_GetInfo(BASS_INFO* info);
 DWORD BASS_SetConfig(DWORD option, DWORD value);

@@ -71,13 +71,11 @@ bool Engine::OpenOutput()
         return Fail(BASS_ERROR_INIT, false);
     if (!m_outputWaits)
         return true;
+    // A busy card keeps the output waiting, so that the caller can try again.
+    if (!OpenCard())
+        return false;
     m_outputWaits = false;
-    if (OpenCard())
-        return true;
-    // Busy: the player goes on, silently, rather than wait without a clock.
-    m_noSound = true;
-    m_output = std::make_unique<NoSoundOutput>(m_mixRate, Mixer());
-    return Fail(BASS_ERROR_INIT, false);
+    return true;
 }
 
 bool Engine::OpenCard()
