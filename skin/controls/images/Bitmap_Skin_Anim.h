@@ -2,9 +2,15 @@
 // The frames of an animation: strips cut into frames, or every frame of a multi-frame
 // GIF composed into full pictures. The list owns its frames; the skin manager moves
 // the current frame index on.
+//
+// A strip's frames (a bar's hundred levels) differ little from one to the next: only
+// one of them is kept whole, and each other frame as the bytes it changes against the
+// frame before. The frame asked for is made from the one kept, so every frame of a
+// strip is the same picture: a pointer to it is good until the next frame is asked for.
 
 #include "skin/controls/images/Bitmap_Skin.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,8 +21,8 @@ public:
     static constexpr int kMaxFrames = 1024;
     static constexpr long long kMaxPixels = 64LL << 20;
 
-    CBitmap_Skin_Anim() = default;
-    virtual ~CBitmap_Skin_Anim() = default;
+    CBitmap_Skin_Anim();
+    virtual ~CBitmap_Skin_Anim();
     CBitmap_Skin_Anim(const CBitmap_Skin_Anim&) = delete;
     CBitmap_Skin_Anim& operator=(const CBitmap_Skin_Anim&) = delete;
 
@@ -30,7 +36,7 @@ public:
 
     void AddFrame(CBitmap_Skin* frame) { m_frames.emplace_back(frame); }
     void Clear();
-    int GetFrameCount() const { return static_cast<int>(m_frames.size()); }
+    int GetFrameCount() const;
     // The frame at index modulo the count; null when there are none.
     CBitmap_Skin* GetFrame(int index) const;
     CBitmap_Skin* GetCurrentFrame() const { return GetFrame(m_currentFrameIndex); }
@@ -38,10 +44,31 @@ public:
     void SetCurrentFrameIndex(int index) { m_currentFrameIndex = index; }
 
 private:
+    class StripFrame;
+    // The bytes that differ between a strip's frame and the one before it, as
+    // runs XORed into the pixels, then the alpha channel: the same change turns
+    // the earlier frame into the later one and back.
+    struct FrameChange {
+        struct Run {
+            uint32_t at;      // in the plane
+            uint32_t length;
+            bool alpha;
+        };
+        std::vector<Run> runs;
+        std::vector<uint8_t> bytes;  // the runs' XORs one after the other
+    };
+
     bool CutStrip(CBitmap_Skin& source, int frameWidth, int frameHeight, bool vertical);
+    static FrameChange Difference(CxImage& before, CxImage& after);
+    void ShowStripFrame(int index) const;
     bool FailFrame(CStringArray* messages, const CString& text);
     void ComposeFrames();
 
     std::vector<std::unique_ptr<CBitmap_Skin>> m_frames;
     int m_currentFrameIndex = 0;
+    // A strip: the frame kept whole, which of the frames it shows, and the change
+    // from frame i to frame i + 1 at i.
+    std::unique_ptr<StripFrame> m_strip;
+    mutable int m_stripIndex = 0;
+    std::vector<FrameChange> m_stripChanges;
 };
