@@ -7,23 +7,6 @@
 #include <cstdlib>
 #include <utility>
 
-// The frame a strip shows, whose pixels the animation changes in place.
-class CBitmap_Skin_Anim::StripFrame : public CBitmap_Skin_Plain {
-public:
-    using CBitmap_Skin::MutableImage;
-};
-
-namespace {
-
-// Bytes alike between two differing ones that still go into one run: a run
-// costs more than a few XORs of zero.
-constexpr size_t kJoinedGap = 16;
-
-}  // namespace
-
-CBitmap_Skin_Anim::CBitmap_Skin_Anim() = default;
-CBitmap_Skin_Anim::~CBitmap_Skin_Anim() = default;
-
 void CBitmap_Skin_Anim::Clear()
 {
     m_frames.clear();
@@ -46,59 +29,12 @@ CBitmap_Skin* CBitmap_Skin_Anim::GetFrame(int index) const
     index = ((index % count) + count) % count;
     if (!m_strip)
         return m_frames[static_cast<size_t>(index)].get();
-    ShowStripFrame(index);
-    return m_strip.get();
-}
-
-void CBitmap_Skin_Anim::ShowStripFrame(int index) const
-{
-    CxImage& image = m_strip->MutableImage();
-    BYTE* const bits = image.GetBits();
-    BYTE* const alpha = image.AlphaIsValid() ? image.AlphaGetPointer() : nullptr;
-    // Each change between the shown frame and the one asked for, in either
+    // Each change between the frame shown and the one asked for, in either
     // direction: a change undoes itself.
-    const int from = std::min(m_stripIndex, index);
-    const int to = std::max(m_stripIndex, index);
-    for (int i = from; i < to; ++i) {
-        const FrameChange& change = m_stripChanges[static_cast<size_t>(i)];
-        const uint8_t* x = change.bytes.data();
-        for (const FrameChange::Run& run : change.runs) {
-            BYTE* plane = (run.alpha ? alpha : bits) + run.at;
-            for (uint32_t k = 0; k < run.length; ++k)
-                plane[k] ^= *x++;
-        }
-    }
+    for (int i = std::min(m_stripIndex, index); i < std::max(m_stripIndex, index); ++i)
+        m_strip->Apply(m_stripChanges[static_cast<size_t>(i)]);
     m_stripIndex = index;
-}
-
-CBitmap_Skin_Anim::FrameChange CBitmap_Skin_Anim::Difference(CxImage& before, CxImage& after)
-{
-    FrameChange change;
-    const auto add = [&change](const BYTE* a, const BYTE* b, size_t size, bool alpha) {
-        for (size_t i = 0; i < size;) {
-            if (a[i] == b[i]) {
-                ++i;
-                continue;
-            }
-            // The run ends where kJoinedGap bytes in a row are alike.
-            size_t end = i + 1;
-            for (size_t alike = 0; end < size && alike < kJoinedGap; ++end)
-                alike = a[end] == b[end] ? alike + 1 : 0;
-            while (a[end - 1] == b[end - 1])
-                --end;
-            change.runs.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(end - i), alpha});
-            for (size_t k = i; k < end; ++k)
-                change.bytes.push_back(static_cast<uint8_t>(a[k] ^ b[k]));
-            i = end;
-        }
-    };
-    add(before.GetBits(), after.GetBits(), static_cast<size_t>(before.GetEffWidth()) * before.GetHeight(), false);
-    if (before.AlphaIsValid())
-        add(before.AlphaGetPointer(), after.AlphaGetPointer(),
-            static_cast<size_t>(before.GetWidth()) * before.GetHeight(), true);
-    change.runs.shrink_to_fit();
-    change.bytes.shrink_to_fit();
-    return change;
+    return m_strip.get();
 }
 
 bool CBitmap_Skin_Anim::LoadFramesFromStrip(CBitmap_Skin& source, int frameWidth, int frameHeight)
@@ -122,20 +58,23 @@ bool CBitmap_Skin_Anim::CutStrip(CBitmap_Skin& source, int frameWidth, int frame
         return vertical ? source.Crop(0, at, frameWidth, frameHeight, &frame)
                         : source.Crop(at, 0, frameWidth, frameHeight, &frame);
     };
-    auto first = std::make_unique<StripFrame>();
+    auto first = std::make_unique<CBitmap_Skin_Plain>();
     first->SetOriginTag("Source");
-    // Frames of one source share their size and planes.
-    auto before = std::make_unique<StripFrame>();
-    auto after = std::make_unique<StripFrame>();
+    auto before = std::make_unique<CBitmap_Skin_Plain>();
+    auto after = std::make_unique<CBitmap_Skin_Plain>();
     if (!cut(0, *first) || !cut(0, *before))
         return false;
     m_strip = std::move(first);
     for (int at = step; at + step <= length; at += step) {
-        if (!cut(at, *after)) {
+        // Frames of one source share their layout (skin pictures carry no selection).
+        std::optional<CImageChange> change;
+        if (cut(at, *after))
+            change = CImageChange::Between(before->GetImage(), after->GetImage());
+        if (!change) {
             Clear();
             return false;
         }
-        m_stripChanges.push_back(Difference(before->MutableImage(), after->MutableImage()));
+        m_stripChanges.push_back(std::move(*change));
         std::swap(before, after);
     }
     return true;

@@ -9,8 +9,8 @@
 // strip is the same picture: a pointer to it is good until the next frame is asked for.
 
 #include "skin/controls/images/Bitmap_Skin.h"
+#include "skin/controls/images/ImageChange.h"
 
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,8 +21,8 @@ public:
     static constexpr int kMaxFrames = 1024;
     static constexpr long long kMaxPixels = 64LL << 20;
 
-    CBitmap_Skin_Anim();
-    virtual ~CBitmap_Skin_Anim();
+    CBitmap_Skin_Anim() = default;
+    virtual ~CBitmap_Skin_Anim() = default;
     CBitmap_Skin_Anim(const CBitmap_Skin_Anim&) = delete;
     CBitmap_Skin_Anim& operator=(const CBitmap_Skin_Anim&) = delete;
 
@@ -44,31 +44,15 @@ public:
     void SetCurrentFrameIndex(int index) { m_currentFrameIndex = index; }
 
 private:
-    class StripFrame;
-    // The bytes that differ between a strip's frame and the one before it, as
-    // runs XORed into the pixels, then the alpha channel: the same change turns
-    // the earlier frame into the later one and back.
-    struct FrameChange {
-        struct Run {
-            uint32_t at;      // in the plane
-            uint32_t length;
-            bool alpha;
-        };
-        std::vector<Run> runs;
-        std::vector<uint8_t> bytes;  // the runs' XORs one after the other
-    };
-
     bool CutStrip(CBitmap_Skin& source, int frameWidth, int frameHeight, bool vertical);
-    static FrameChange Difference(CxImage& before, CxImage& after);
-    void ShowStripFrame(int index) const;
     bool FailFrame(CStringArray* messages, const CString& text);
     void ComposeFrames();
 
     std::vector<std::unique_ptr<CBitmap_Skin>> m_frames;
     int m_currentFrameIndex = 0;
-    // A strip: the frame kept whole, which of the frames it shows, and the change
+    // A strip: the one frame kept whole, which frame it shows, and the change
     // from frame i to frame i + 1 at i.
-    std::unique_ptr<StripFrame> m_strip;
+    std::unique_ptr<CBitmap_Skin> m_strip;
     mutable int m_stripIndex = 0;
-    std::vector<FrameChange> m_stripChanges;
+    std::vector<CImageChange> m_stripChanges;
 };
