@@ -1,5 +1,7 @@
 #include "skin/controls/images/ImageChange.h"
 
+#include <cstring>
+
 namespace {
 
 // Bytes alike between two differing ones that still go into one run: a run
@@ -25,10 +27,13 @@ std::optional<CImageChange> CImageChange::Between(const CxImage& from, const CxI
 void CImageChange::AddRuns(const BYTE* from, const BYTE* to, size_t size, bool alpha)
 {
     for (size_t i = 0; i < size;) {
-        if (from[i] == to[i]) {
+        // Alike stretches, most of two such pictures, are passed a word at a time.
+        while (i + sizeof(uint64_t) <= size && std::memcmp(from + i, to + i, sizeof(uint64_t)) == 0)
+            i += sizeof(uint64_t);
+        while (i < size && from[i] == to[i])
             ++i;
-            continue;
-        }
+        if (i == size)
+            break;
         // The run ends before the first kJoinedGap alike bytes in a row.
         size_t end = i + 1;
         for (size_t alike = 0; end < size && alike < kJoinedGap; ++end)
