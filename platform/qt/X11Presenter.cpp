@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +30,11 @@ constexpr size_t kAlign = 64;
 // A ring unused this long is given back. A playing song's time and seek bar
 // put a part every second, so only a program at rest lets it go.
 constexpr int kRingQuietMs = 2000;
+// A ring pays off for a large part or a stream of parts. A lone small one (an
+// info box's text every few seconds at rest) goes through the socket as
+// cheaply, and would only make a ring to be given back again.
+constexpr size_t kRingWorthy = 64 * 1024;
+constexpr std::chrono::milliseconds kStreamGap{100};
 
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
@@ -162,7 +168,10 @@ void X11Presenter::Put(uint32_t window, int depth, const uint8_t* bits, int stri
     size_t bytes = 0;
     for (const QRect& r : part)
         bytes += RingBytes(r);
-    if (bytes > 0 && bytes <= kRingHalf && !m_ringTried) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool stream = now - m_lastPut < kStreamGap;
+    m_lastPut = now;
+    if (bytes > 0 && bytes <= kRingHalf && !m_ringTried && (bytes > kRingWorthy || stream)) {
         m_ringTried = true;
         m_ring = X11SharedMemory::Attach(m_connection, 2 * kRingHalf);
     }

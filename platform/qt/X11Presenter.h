@@ -75,6 +75,7 @@ private:
     unsigned m_fence[2] = {0, 0};    // the sequence of the reply each half waits for
     bool m_fenced[2] = {false, false};
     QTimer m_ringQuiet;              // runs from each part through the ring
+    std::chrono::steady_clock::time_point m_lastPut;
 };
 
 }  // namespace quorix::qt

@@ -456,9 +456,9 @@ TEST(QtDisplayScreen, FramesTheServerHasNotReadAreKeptUntilItHas)
     DestroyWindow(hwnd);
 }
 
-// The shared memory of parts, given back after a quiet while and made anew
-// for the next part, which still arrives.
-TEST(QtDisplayScreen, AnUnusedRingIsGivenBackAndMadeAnewForTheNextPart)
+// The shared memory of parts, given back after a quiet while; a lone small
+// part then goes through the socket, and a large one makes the ring anew.
+TEST(QtDisplayScreen, AnUnusedRingIsGivenBackAndMadeAnewForALargePart)
 {
     quorix::qt::QtDisplay* display = ScreenDisplay();
     if (!display)
@@ -478,29 +478,33 @@ TEST(QtDisplayScreen, AnUnusedRingIsGivenBackAndMadeAnewForTheNextPart)
     wc.lpszClassName = "Quorix_ScreenRing_WndClass";
     RegisterClass(&wc);
     g_paintColour = RGB(255, 0, 0);
-    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "Quorix_ScreenRing_WndClass", "", WS_POPUP, 500, 300, 60, 60, nullptr,
+    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "Quorix_ScreenRing_WndClass", "", WS_POPUP, 500, 300, 300, 300, nullptr,
                                nullptr, nullptr, nullptr);
     ShowWindow(hwnd, SW_SHOW);
     PumpFor(500);
-    const auto paint = [&](COLORREF colour) {
+    const int withRing = segments();
+    EXPECT_EQ(pixel(520, 320), QColor(255, 0, 0));
+    const auto paint = [&](COLORREF colour, const RECT* part) {
         g_paintColour = colour;
-        const RECT part{10, 10, 30, 30};
-        InvalidateRect(hwnd, &part, FALSE);
+        InvalidateRect(hwnd, part, FALSE);
         UpdateWindow(hwnd);
         display->Wait(0);
     };
-    paint(RGB(0, 0, 255));
-    const int used = segments();
-    EXPECT_EQ(pixel(520, 320), QColor(0, 0, 255));
 
     PumpFor(2500);
-    EXPECT_EQ(segments(), used - 1);
-    EXPECT_EQ(pixel(520, 320), QColor(0, 0, 255));
+    EXPECT_EQ(segments(), withRing - 1);
+    EXPECT_EQ(pixel(520, 320), QColor(255, 0, 0));
 
-    paint(RGB(0, 255, 0));
-    EXPECT_EQ(segments(), used);
-    EXPECT_EQ(pixel(520, 320), QColor(0, 255, 0));
+    const RECT small{10, 10, 30, 30};
+    paint(RGB(0, 0, 255), &small);
+    EXPECT_EQ(segments(), withRing - 1) << "a lone small part makes no ring";
+    EXPECT_EQ(pixel(520, 320), QColor(0, 0, 255));
     EXPECT_EQ(pixel(505, 305), QColor(255, 0, 0)) << "only the part changed";
+
+    paint(RGB(0, 255, 0), nullptr);
+    EXPECT_EQ(segments(), withRing);
+    EXPECT_EQ(pixel(520, 320), QColor(0, 255, 0));
+    EXPECT_EQ(pixel(790, 590), QColor(0, 255, 0));
     DestroyWindow(hwnd);
 }
 
