@@ -235,6 +235,8 @@ private:
     void AfterRemove(int removedSelection, int restartIndex);
 
     // Painting (SkinMgr_Playlist_Paint.cpp).
+    // An empty list, with no playlist file loading and no arranging.
+    bool ShowsNoRows() const;
     void PaintRows(HDC dc, const CPlaylist& playlist);
     void PaintSongRow(HDC dc, const CPlaylist& playlist, const CSong& song, int row, const RowContext& context);
     void PaintGroupHead(HDC dc, const CSong& song, int row);
@@ -301,7 +303,8 @@ private:
 
     std::array<SkinLayer, kLayerCount> m_Layers;
     PlaylistGradients m_Gradients;
-    // The last picture, shown again while the playlist cannot be read.
+    // The last picture, shown again while the playlist cannot be read; made
+    // on the first paint of rows, of progress or of a list held elsewhere.
     CSkinBitmapBuffer m_Frame;
     int m_nPaintCount = 0;
 

@@ -87,6 +87,11 @@ void CSkinMgr_Playlist::OnPaint()
     const int height = ComponentHeight();
     if (width <= 0 || height <= 0)
         return;
+    // The copy is there to show the last picture while another thread holds
+    // the list. An empty list that nothing loads into or arranges is drawn
+    // straight, until the copy is first needed.
+    if (!m_Frame.IsCreated() && ShowsNoRows() && PaintTo(paint.m_hDC))
+        return;
     const bool fresh = !m_Frame.IsCreated() || m_Frame.GetWidth() != width || m_Frame.GetHeight() != height;
     if (fresh)
         m_Frame.CreateBlank(width, height, "CSkinMgr_Playlist frame");
@@ -99,6 +104,13 @@ void CSkinMgr_Playlist::OnPaint()
         m_Frame.ReleaseDC(dc);
     }
     m_Frame.Draw(paint.m_hDC, 0, 0, nullptr);
+}
+
+bool CSkinMgr_Playlist::ShowsNoRows() const
+{
+    const CPlaylist* playlist = GPlaylist;
+    return !playlist || (playlist->IsEmpty() && !playlist->IsArranging() &&
+                         !(GLoadingMgr && GLoadingMgr->IsLoadingPlaylist()));
 }
 
 bool CSkinMgr_Playlist::PaintTo(HDC dc)

@@ -29,7 +29,7 @@ int32_t ScanDFA_Match(const ConfigScanner& scanner, const char** cursor)
             result = state->m_nToken;
             lastEnd = p;
         }
-        state = state->m_Next[*p];
+        state = scanner.Next(*state, *p);
         if (state)
             ++p;
     }

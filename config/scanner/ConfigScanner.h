@@ -10,15 +10,23 @@
 
 class ConfigScanner {
 public:
-    // Bound on the states of one scanner: each costs a 2 KiB transition table.
+    // Bound on the states of one scanner: each costs a 512-byte transition
+    // table, whose entries must reach every state.
     static constexpr size_t kMaxStates = 4096;
+    static_assert(kMaxStates < UINT16_MAX);
 
     ConfigScanner() = default;
-    // Transitions point into m_States, so a scanner moves but is never copied.
     ConfigScanner(const ConfigScanner&) = delete;
     ConfigScanner& operator=(const ConfigScanner&) = delete;
     ConfigScanner(ConfigScanner&&) = default;
     ConfigScanner& operator=(ConfigScanner&&) = default;
+
+    // The state a byte leads to from a state of this scanner; null for none.
+    const DfaState* Next(const DfaState& state, unsigned char byte) const
+    {
+        const uint16_t next = state.m_Next[byte];
+        return next ? &m_States[next - 1u] : nullptr;
+    }
 
     std::vector<DfaState> m_States;  // element 0 is the start state
 };

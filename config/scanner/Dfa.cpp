@@ -369,9 +369,8 @@ void Dfa_Build(ConfigScanner& scanner, const Nfa& nfa, const std::vector<int32_t
         for (int b = 0; b < 256; ++b) {
             const int32_t next = records[s].next[b];
             const bool none = next < 0 || cls[next] == reduction.deadClass;
-            state.m_Next[b] = none ? nullptr : &states[cls[next]];
+            state.m_Next[b] = none ? 0 : static_cast<uint16_t>(cls[next] + 1);
         }
     }
-    // Moving the vector keeps its buffer, so the addresses stay valid.
     scanner.m_States = std::move(states);
 }

@@ -50,10 +50,11 @@ bool CxImage::Destroy()
     m_numFrames = 0;
     m_offsetX = m_offsetY = 0;
     m_transIndex = -1;
-    m_bits.clear();
-    m_palette.clear();
-    m_alpha.clear();
-    m_selection.clear();
+    // The planes' memory goes with them (clear() would keep it).
+    std::vector<BYTE>().swap(m_bits);
+    std::vector<RGBQUAD>().swap(m_palette);
+    std::vector<BYTE>().swap(m_alpha);
+    std::vector<BYTE>().swap(m_selection);
     return true;
 }
 
@@ -110,6 +111,22 @@ BYTE* CxImage::GetBits(DWORD row)
     if (!IsValid() || row >= m_height)
         return nullptr;
     return Row(static_cast<long>(row));
+}
+
+const BYTE* CxImage::GetBits(DWORD row) const
+{
+    if (!IsValid() || row >= m_height)
+        return nullptr;
+    return Row(static_cast<long>(row));
+}
+
+bool CxImage::HasSameLayout(const CxImage& other) const
+{
+    return m_width == other.m_width && m_height == other.m_height && m_bpp == other.m_bpp &&
+           m_effWidth == other.m_effWidth && m_transIndex == other.m_transIndex &&
+           std::equal(m_palette.begin(), m_palette.end(), other.m_palette.begin(), other.m_palette.end(),
+                      [](const RGBQUAD& a, const RGBQUAD& b) { return std::memcmp(&a, &b, sizeof a) == 0; }) &&
+           m_alpha.empty() == other.m_alpha.empty() && m_selection.empty() == other.m_selection.empty();
 }
 
 void CxImage::GetOffset(long* x, long* y) const
@@ -342,6 +359,13 @@ bool CxImage::AlphaCreate()
 }
 
 BYTE* CxImage::AlphaGetPointer(long x, long y)
+{
+    if (m_alpha.empty() || !IsInside(x, y))
+        return nullptr;
+    return &m_alpha[static_cast<size_t>(y) * m_width + static_cast<size_t>(x)];
+}
+
+const BYTE* CxImage::AlphaGetPointer(long x, long y) const
 {
     if (m_alpha.empty() || !IsInside(x, y))
         return nullptr;

@@ -59,6 +59,10 @@ public:
     DWORD GetType() const { return m_type; }
     DWORD GetEffWidth() const { return m_effWidth; }
     BYTE* GetBits(DWORD row = 0);
+    const BYTE* GetBits(DWORD row = 0) const;
+    // Same size, depth, palette, transparent index and planes: a byte of one
+    // means in the other what it means in it.
+    bool HasSameLayout(const CxImage& other) const;
 
     // Frames of multi-frame images.
     void SetFrame(long nFrame) { m_frame = nFrame; }
@@ -89,6 +93,7 @@ public:
     bool AlphaCreate();
     void AlphaDelete() { m_alpha.clear(); }
     BYTE* AlphaGetPointer(long x = 0, long y = 0);
+    const BYTE* AlphaGetPointer(long x = 0, long y = 0) const;
     void AlphaSet(BYTE level);
     // The alpha channel from an 8-bit image of the same size: its palette indices.
     bool AlphaSet(const CxImage& from);

@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +27,14 @@ constexpr size_t kLargestCopy = 64 * 1024;
 constexpr size_t kRingHalf = 512 * 1024;
 // Each part starts on a cache line of its own.
 constexpr size_t kAlign = 64;
+// A ring unused this long is given back. A playing song's time and seek bar
+// put a part every second, so only a program at rest lets it go.
+constexpr int kRingQuietMs = 2000;
+// A ring pays off for a large part or a stream of parts. A lone small one (an
+// info box's text every few seconds at rest) goes through the socket as
+// cheaply, and would only make a ring to be given back again.
+constexpr size_t kRingWorthy = 64 * 1024;
+constexpr std::chrono::milliseconds kStreamGap{100};
 
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
@@ -108,13 +117,14 @@ X11Presenter::X11Presenter(xcb_connection_t* connection, uint32_t root, uint32_t
     xcb_create_gc(connection, m_gc, root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     const size_t longest = static_cast<size_t>(xcb_get_maximum_request_length(connection)) * 4;
     m_requestRoom = std::min(longest, kLargestPut) - kPutImageHeader;
+    m_ringQuiet.setSingleShot(true);
+    m_ringQuiet.setInterval(kRingQuietMs);
+    QObject::connect(&m_ringQuiet, &QTimer::timeout, [this] { ReleaseRing(); });
 }
 
 X11Presenter::~X11Presenter()
 {
-    for (int half : {0, 1})
-        AwaitFence(half);
-    m_ring.reset();
+    ReleaseRing();
     xcb_free_gc(m_connection, m_gc);
     if (m_alphaGc)
         xcb_free_gc(m_connection, m_alphaGc);
@@ -158,7 +168,10 @@ void X11Presenter::Put(uint32_t window, int depth, const uint8_t* bits, int stri
     size_t bytes = 0;
     for (const QRect& r : part)
         bytes += RingBytes(r);
-    if (bytes > 0 && bytes <= kRingHalf && !m_ringTried) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool stream = now - m_lastPut < kStreamGap;
+    m_lastPut = now;
+    if (bytes > 0 && bytes <= kRingHalf && !m_ringTried && (bytes > kRingWorthy || stream)) {
         m_ringTried = true;
         m_ring = X11SharedMemory::Attach(m_connection, 2 * kRingHalf);
     }
@@ -168,6 +181,7 @@ void X11Presenter::Put(uint32_t window, int depth, const uint8_t* bits, int stri
         xcb_flush(m_connection);
         return;
     }
+    m_ringQuiet.start();
     size_t at = Reserve(bytes);
     for (const QRect& r : part) {
         const size_t rowBytes = static_cast<size_t>(r.width()) * 4;
@@ -195,6 +209,18 @@ size_t X11Presenter::Reserve(size_t bytes)
     const size_t at = static_cast<size_t>(m_half) * kRingHalf + m_used;
     m_used += bytes;
     return at;
+}
+
+void X11Presenter::ReleaseRing()
+{
+    m_ringQuiet.stop();
+    // Every part sent from the ring is read before it goes.
+    for (int half : {0, 1})
+        AwaitFence(half);
+    m_ring.reset();
+    m_ringTried = false;
+    m_half = 0;
+    m_used = 0;
 }
 
 void X11Presenter::Fence(int half)

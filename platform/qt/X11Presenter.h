@@ -10,10 +10,13 @@
 // come when the ring gets back to the half (a wait only when the server is
 // that far behind), so the fences cost a wake-up of Qt's X thread every few
 // frames. A part larger than a half goes out through the socket instead.
+// A ring that no part has used for a while (the program idles) is given
+// back once the server has read it; the next part makes a new one.
 
 #include "platform/qt/X11SharedMemory.h"
 
 #include <QRegion>
+#include <QTimer>
 
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +58,7 @@ private:
     // Asks for a reply to all sent so far, to be waited for before `half` is written again.
     void Fence(int half);
     void AwaitFence(int half);
+    void ReleaseRing();
 
     xcb_connection_t* m_connection;
     uint32_t m_visual;
@@ -70,6 +74,8 @@ private:
     size_t m_used = 0;               // written of the current half
     unsigned m_fence[2] = {0, 0};    // the sequence of the reply each half waits for
     bool m_fenced[2] = {false, false};
+    QTimer m_ringQuiet;              // runs from each part through the ring
+    std::chrono::steady_clock::time_point m_lastPut;
 };
 
 }  // namespace quorix::qt

@@ -74,40 +74,40 @@ TEST(ConfigScanner, AlphabetAndNegatedSets)
     const ConfigScanner any = Compile({{".", 1}});
     int transitions = 0;
     for (int b = 0; b < 256; ++b)
-        transitions += any.m_States[0].m_Next[b] != nullptr;
+        transitions += any.Next(any.m_States[0], static_cast<unsigned char>(b)) != nullptr;
     EXPECT_EQ(transitions, 231);
 
     const ConfigScanner notA = Compile({{"[^a]", 1}, {"[\\x01]", 2}});
     const DfaState& start = notA.m_States[0];
-    EXPECT_EQ(start.m_Next['a'], nullptr);
-    EXPECT_NE(start.m_Next[0x80], nullptr);
-    EXPECT_NE(start.m_Next[0xFF], nullptr);
-    EXPECT_NE(start.m_Next['\t'], nullptr);
-    EXPECT_EQ(start.m_Next[2], nullptr);
-    EXPECT_EQ(start.m_Next[20], nullptr);
-    ASSERT_NE(start.m_Next[1], nullptr);
-    EXPECT_EQ(start.m_Next[1]->m_nToken, 2);
+    EXPECT_EQ(notA.Next(start, 'a'), nullptr);
+    EXPECT_NE(notA.Next(start, 0x80), nullptr);
+    EXPECT_NE(notA.Next(start, 0xFF), nullptr);
+    EXPECT_NE(notA.Next(start, '\t'), nullptr);
+    EXPECT_EQ(notA.Next(start, 2), nullptr);
+    EXPECT_EQ(notA.Next(start, 20), nullptr);
+    ASSERT_NE(notA.Next(start, 1), nullptr);
+    EXPECT_EQ(notA.Next(start, 1)->m_nToken, 2);
 }
 
 TEST(ConfigScanner, SharedPrefixesShareStates)
 {
     const ConfigScanner scanner = Compile({{"abc", 1}, {"abd", 2}});
     ASSERT_EQ(scanner.m_States.size(), 5u);  // start, a, ab, abc, abd
-    const DfaState* ab = scanner.m_States[0].m_Next['a']->m_Next['b'];
-    EXPECT_EQ(ab->m_Next['c']->m_nToken, 1);
-    EXPECT_EQ(ab->m_Next['d']->m_nToken, 2);
+    const DfaState* ab = scanner.Next(*scanner.Next(scanner.m_States[0], 'a'), 'b');
+    EXPECT_EQ(scanner.Next(*ab, 'c')->m_nToken, 1);
+    EXPECT_EQ(scanner.Next(*ab, 'd')->m_nToken, 2);
 
     // States that behave alike are merged: one state after "a" or "c".
     const ConfigScanner merged = Compile({{"ab|cb", 1}, {"x{200}", 2}});
-    EXPECT_EQ(merged.m_States[0].m_Next['a'], merged.m_States[0].m_Next['c']);
+    EXPECT_EQ(merged.Next(merged.m_States[0], 'a'), merged.Next(merged.m_States[0], 'c'));
     EXPECT_EQ(merged.m_States.size(), 3u + 200u);
     EXPECT_EQ(Tokens(Compile({}), "ab"), (TokenList{{-2, "a"}, {-2, "b"}, {-1, ""}}));
 
     const ConfigScanner nested = Compile({{"ab", 1}, {"a", 2}});
-    const DfaState* a = nested.m_States[0].m_Next['a'];
+    const DfaState* a = nested.Next(nested.m_States[0], 'a');
     EXPECT_TRUE(a->m_bAccepting);
     EXPECT_EQ(a->m_nToken, 2);
-    EXPECT_EQ(a->m_Next['b']->m_nToken, 1);
+    EXPECT_EQ(nested.Next(*a, 'b')->m_nToken, 1);
 }
 
 TEST(ConfigScanner, BadRuleSetsThrowAndKeepTheOldStates)

@@ -108,6 +108,7 @@ bool OpenCanvas(HDC hdc, Canvas& canvas)
     const BitmapObject* target = dc->Target();
     if (!target || !target->bits)
         return false;
+    dc->drawn = true;
     canvas.dc = dc;
     canvas.surface = Surface(*target);
     canvas.drawable = dc->DrawableRegion();

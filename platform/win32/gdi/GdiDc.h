@@ -41,6 +41,9 @@ struct DeviceContext {
     // the surface it may touch (both in surface pixels). Memory DCs use the whole bitmap.
     POINT surfaceOrigin{0, 0};
     std::optional<QRegion> visible;
+    // A canvas was opened on it: what the window shows may have changed, and
+    // releasing a window DC puts its visible area on the screen again.
+    bool drawn = false;
     // Window DCs find their surface through this (the window's backing bitmap).
     std::function<BitmapObject*()> surfaceProvider;
     // Paths.

@@ -230,7 +230,8 @@ int ReleaseDC(HWND hWnd, HDC hDC)
     const gdi::DeviceContext* dc = gdi::LookupDc(hDC);
     if (!dc || dc->memory)
         return 0;
-    if (Window* w = Lookup(hWnd); w && dc->visible)
+    // A DC only asked about (its clip box, a text's extent) changed nothing on the screen.
+    if (Window* w = Lookup(hWnd); w && dc->visible && dc->drawn)
         Present(TopLevelOf(w), *dc->visible);
     DeleteDC(hDC);
     return 1;

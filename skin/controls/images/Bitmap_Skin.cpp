@@ -5,6 +5,7 @@
 #include "platform/win32/gdi/Region.h"
 #include "runtime/files/PathUtils.h"
 #include "skin/controls/SkinControlsServices.h"
+#include "skin/controls/images/ImageChange.h"
 #include "skin/controls/images/SkinResourceImages.h"
 #include "skin/controls/images/SkinResourcesAhead.h"
 
@@ -220,6 +221,11 @@ bool CBitmap_Skin::Crop(int x, int y, int width, int height, CBitmap_Skin* desti
     default: destination->m_sourceText = m_sourceText; break;
     }
     return true;
+}
+
+void CBitmap_Skin::Apply(const CImageChange& change)
+{
+    change.ApplyTo(m_image);
 }
 
 bool CBitmap_Skin::CropRect(int left, int top, int right, int bottom, CBitmap_Skin* destination)

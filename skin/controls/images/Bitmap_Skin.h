@@ -11,6 +11,8 @@
 #include "platform/mfc/collections/StringArray.h"
 #include "skin/controls/images/Bitmap_Base.h"
 
+class CImageChange;
+
 class CBitmap_Skin : public CBitmap_Base {
 public:
     enum SourceKind { kUnknown = -1, kFile = 0, kResource = 1, kVirtual = 2 };
@@ -52,6 +54,9 @@ public:
     void DrawStretchedPart(HDC dc, int x, int y, int width, int height, const RECT* source, bool drawColor,
                            bool useAlpha);
     void DrawStretched(HDC dc, int left, int top, int right, int bottom, bool drawColor, bool useAlpha);
+
+    // Turns the picture into the other one of the change, which was made from it or from that one.
+    void Apply(const CImageChange& change);
 
     // The part (x, y, width, height) into the destination, which must be another image.
     bool Crop(int x, int y, int width, int height, CBitmap_Skin* destination);

@@ -5,19 +5,36 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 void CBitmap_Skin_Anim::Clear()
 {
     m_frames.clear();
     m_currentFrameIndex = 0;
+    m_strip.reset();
+    m_stripIndex = 0;
+    m_stripChanges.clear();
+}
+
+int CBitmap_Skin_Anim::GetFrameCount() const
+{
+    return m_strip ? static_cast<int>(m_stripChanges.size()) + 1 : static_cast<int>(m_frames.size());
 }
 
 CBitmap_Skin* CBitmap_Skin_Anim::GetFrame(int index) const
 {
-    if (m_frames.empty())
-        return nullptr;
     const int count = GetFrameCount();
-    return m_frames[static_cast<size_t>(((index % count) + count) % count)].get();
+    if (count == 0)
+        return nullptr;
+    index = ((index % count) + count) % count;
+    if (!m_strip)
+        return m_frames[static_cast<size_t>(index)].get();
+    // Each change between the frame shown and the one asked for, in either
+    // direction: a change undoes itself.
+    for (int i = std::min(m_stripIndex, index); i < std::max(m_stripIndex, index); ++i)
+        m_strip->Apply(m_stripChanges[static_cast<size_t>(i)]);
+    m_stripIndex = index;
+    return m_strip.get();
 }
 
 bool CBitmap_Skin_Anim::LoadFramesFromStrip(CBitmap_Skin& source, int frameWidth, int frameHeight)
@@ -37,19 +54,30 @@ bool CBitmap_Skin_Anim::CutStrip(CBitmap_Skin& source, int frameWidth, int frame
         return false;
     const int step = vertical ? frameHeight : frameWidth;
     const int length = vertical ? source.GetHeight() : source.GetWidth();
-    for (int at = 0;; at += step) {
-        auto frame = std::make_unique<CBitmap_Skin_Plain>();
-        frame->SetOriginTag("Source");
-        const bool cut = vertical ? source.Crop(0, at, frameWidth, frameHeight, frame.get())
-                                  : source.Crop(at, 0, frameWidth, frameHeight, frame.get());
-        if (!cut) {
+    const auto cut = [&](int at, CBitmap_Skin& frame) {
+        return vertical ? source.Crop(0, at, frameWidth, frameHeight, &frame)
+                        : source.Crop(at, 0, frameWidth, frameHeight, &frame);
+    };
+    auto first = std::make_unique<CBitmap_Skin_Plain>();
+    first->SetOriginTag("Source");
+    auto before = std::make_unique<CBitmap_Skin_Plain>();
+    auto after = std::make_unique<CBitmap_Skin_Plain>();
+    if (!cut(0, *first) || !cut(0, *before))
+        return false;
+    m_strip = std::move(first);
+    for (int at = step; at + step <= length; at += step) {
+        // Frames of one source share their layout (skin pictures carry no selection).
+        std::optional<CImageChange> change;
+        if (cut(at, *after))
+            change = CImageChange::Between(before->GetImage(), after->GetImage());
+        if (!change) {
             Clear();
             return false;
         }
-        m_frames.push_back(std::move(frame));
-        if (at + 2 * step > length)
-            return true;
+        m_stripChanges.push_back(std::move(*change));
+        std::swap(before, after);
     }
+    return true;
 }
 
 bool CBitmap_Skin_Anim::FailFrame(CStringArray* messages, const CString& text)

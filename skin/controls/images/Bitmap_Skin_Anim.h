@@ -2,8 +2,14 @@
 // The frames of an animation: strips cut into frames, or every frame of a multi-frame
 // GIF composed into full pictures. The list owns its frames; the skin manager moves
 // the current frame index on.
+//
+// A strip's frames (a bar's hundred levels) differ little from one to the next: only
+// one of them is kept whole, and each other frame as the bytes it changes against the
+// frame before. The frame asked for is made from the one kept, so every frame of a
+// strip is the same picture: a pointer to it is good until the next frame is asked for.
 
 #include "skin/controls/images/Bitmap_Skin.h"
+#include "skin/controls/images/ImageChange.h"
 
 #include <memory>
 #include <vector>
@@ -30,7 +36,7 @@ public:
 
     void AddFrame(CBitmap_Skin* frame) { m_frames.emplace_back(frame); }
     void Clear();
-    int GetFrameCount() const { return static_cast<int>(m_frames.size()); }
+    int GetFrameCount() const;
     // The frame at index modulo the count; null when there are none.
     CBitmap_Skin* GetFrame(int index) const;
     CBitmap_Skin* GetCurrentFrame() const { return GetFrame(m_currentFrameIndex); }
@@ -44,4 +50,9 @@ private:
 
     std::vector<std::unique_ptr<CBitmap_Skin>> m_frames;
     int m_currentFrameIndex = 0;
+    // A strip: the one frame kept whole, which frame it shows, and the change
+    // from frame i to frame i + 1 at i.
+    std::unique_ptr<CBitmap_Skin> m_strip;
+    mutable int m_stripIndex = 0;
+    std::vector<CImageChange> m_stripChanges;
 };

@@ -54,6 +54,7 @@ bool CSkinMgr::LoadSkin_Panel(int id, CBitmap_Skin& base, CBitmap_Skin& baseNoFo
         AddSkinLoadError(record, &baseNoFocus, "Panel - Cropping NoFocusstate failed: %s", name.GetString());
         return false;
     }
+    panel->KeepOnePicture();
     panel->bPresent = true;
     panel->bVisible = true;
     record.m_Panels.push_back(std::move(panel));

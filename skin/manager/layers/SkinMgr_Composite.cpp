@@ -79,7 +79,7 @@ void CSkinMgr::SkinBuffer_Update2(RECT& result, SkinnedWindowRecord& record, HDC
         if (!panel->bPresent || !panel->bVisible || !region)
             continue;
         PushClipRgn(dc, region);
-        CBitmap_Skin& image = panel->image[panel->nState ? 1 : 0];
+        CBitmap_Skin& image = panel->Image(panel->nState);
         if (panel->nId == Panel_PlaylistMiddle && panel->nGrowmode == PanelGrow_Repeat && image.GetHeight() > 0) {
             for (LONG y = 0; y < rect.bottom - rect.top; y += image.GetHeight())
                 image.DrawFrame(dc, rect.left, rect.top + y, nullptr, true, false);

@@ -198,3 +198,31 @@ TEST_F(PlaylistPaint, TheActiveColourBelongsToThePlayingSongOnly)
     EXPECT_TRUE(ShowsHue(Row(1, 3, 80), Orange)) << "selected and playing";
     EXPECT_FALSE(ShowsHue(Row(0, 3, 80), Orange));
 }
+
+// An empty list is drawn straight into the window until the window first
+// needs its copy of the picture; afterwards it goes through the copy.
+TEST_F(PlaylistPaint, AnEmptyListLooksTheSameDrawnStraightAsThroughTheCopy)
+{
+    const auto shown = [this] {
+        const int painted = window->GetPaintCount();
+        window->InvalidateRect(nullptr, FALSE);
+        window->UpdateWindow();
+        EXPECT_EQ(window->GetPaintCount(), painted + 1);
+        RECT client{};
+        window->GetClientRect(&client);
+        const HDC dc = ::GetDC(window->m_hWnd);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < client.bottom; ++y)
+            for (int x = 0; x < client.right; ++x)
+                pixels.push_back(::GetPixel(dc, x, y));
+        ::ReleaseDC(window->m_hWnd, dc);
+        return pixels;
+    };
+    const std::vector<COLORREF> straight = shown();
+    ASSERT_FALSE(straight.empty());
+    AddSong("One");
+    const std::vector<COLORREF> row = shown();
+    EXPECT_NE(row, straight);
+    playlist.RemoveAllSongs();
+    EXPECT_EQ(shown(), straight);
+}

@@ -32,6 +32,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -452,6 +453,58 @@ TEST(QtDisplayScreen, FramesTheServerHasNotReadAreKeptUntilItHas)
         EXPECT_EQ(QColor(shot.pixel(kWidth / 2, band * kBand + kBand / 2)),
                   QColor(GetRValue(colour(band)), GetGValue(colour(band)), GetBValue(colour(band))))
             << "band " << band;
+    DestroyWindow(hwnd);
+}
+
+// The shared memory of parts, given back after a quiet while; a lone small
+// part then goes through the socket, and a large one makes the ring anew.
+TEST(QtDisplayScreen, AnUnusedRingIsGivenBackAndMadeAnewForALargePart)
+{
+    quorix::qt::QtDisplay* display = ScreenDisplay();
+    if (!display)
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    const auto segments = [] {
+        std::ifstream maps("/proc/self/maps");
+        int count = 0;
+        for (std::string line; std::getline(maps, line);)
+            count += line.find("/SYSV") != std::string::npos;
+        return count;
+    };
+    const auto pixel = [](int x, int y) {
+        return QColor(QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().pixel(0, 0));
+    };
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PaintColour;
+    wc.lpszClassName = "Quorix_ScreenRing_WndClass";
+    RegisterClass(&wc);
+    g_paintColour = RGB(255, 0, 0);
+    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "Quorix_ScreenRing_WndClass", "", WS_POPUP, 500, 300, 300, 300, nullptr,
+                               nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    PumpFor(500);
+    const int withRing = segments();
+    EXPECT_EQ(pixel(520, 320), QColor(255, 0, 0));
+    const auto paint = [&](COLORREF colour, const RECT* part) {
+        g_paintColour = colour;
+        InvalidateRect(hwnd, part, FALSE);
+        UpdateWindow(hwnd);
+        display->Wait(0);
+    };
+
+    PumpFor(2500);
+    EXPECT_EQ(segments(), withRing - 1);
+    EXPECT_EQ(pixel(520, 320), QColor(255, 0, 0));
+
+    const RECT small{10, 10, 30, 30};
+    paint(RGB(0, 0, 255), &small);
+    EXPECT_EQ(segments(), withRing - 1) << "a lone small part makes no ring";
+    EXPECT_EQ(pixel(520, 320), QColor(0, 0, 255));
+    EXPECT_EQ(pixel(505, 305), QColor(255, 0, 0)) << "only the part changed";
+
+    paint(RGB(0, 255, 0), nullptr);
+    EXPECT_EQ(segments(), withRing);
+    EXPECT_EQ(pixel(520, 320), QColor(0, 255, 0));
+    EXPECT_EQ(pixel(790, 590), QColor(0, 255, 0));
     DestroyWindow(hwnd);
 }
 

@@ -5,8 +5,11 @@
 #include "platform/win32/window/WindowDisplay.h"
 #include "platform/win32/window/WindowInput.h"
 #include "platform/win32/window/WindowPaint.h"
+#include "platform/win32/gdi/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegion>
 
 #include <atomic>
 #include <chrono>
@@ -256,13 +259,14 @@ public:
     ~CountingDisplay() override { quorix::win::InstallDisplay(nullptr); }
     void WindowChanged(HWND) override {}
     void WindowDestroyed(HWND) override {}
-    void Present(HWND, const QRegion&) override {}
+    void Present(HWND, const QRegion& region) override { presented += region; }
     void Wait(DWORD) override {}
     void Wake() override { ++wakes; }
     void CursorChanged(HCURSOR) override {}
     void MoveCursor(POINT) override {}
 
     std::atomic<int> wakes{0};
+    QRegion presented;
 };
 
 // The display's thread is woken only by other threads: what it posts, paints
@@ -283,6 +287,32 @@ TEST_F(WindowTest, OnlyAnotherThreadWakesTheDisplaysThread)
         EXPECT_EQ(m.message, message);
     }
     KillTimer(hwnd, 1);
+    DestroyWindow(hwnd);
+}
+
+// A window DC puts its visible area on the screen when released only if
+// something was drawn through it; one only asked about changed nothing.
+TEST_F(WindowTest, AWindowDcPresentsOnReleaseOnlyWhatItMayHaveDrawn)
+{
+    CountingDisplay display;
+    HWND hwnd = Make(WS_POPUP | WS_VISIBLE, 0, 0, 30, 20);
+    Pump();
+    display.presented = QRegion();
+    HDC dc = GetDC(hwnd);
+    RECT box{};
+    EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+    SIZE extent{};
+    GetTextExtentPoint32A(dc, "text", 4, &extent);
+    ReleaseDC(hwnd, dc);
+    EXPECT_TRUE(display.presented.isEmpty());
+
+    dc = GetDC(hwnd);
+    const RECT part{2, 2, 6, 6};
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    FillRect(dc, &part, blue);
+    DeleteObject(blue);
+    ReleaseDC(hwnd, dc);
+    EXPECT_EQ(display.presented, QRegion(0, 0, 30, 20));
     DestroyWindow(hwnd);
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 using quorix::test::DibCanvas;
@@ -289,6 +290,61 @@ TEST(BitmapSkinAnim, StripsAreCutIntoWholeFrames)
     ASSERT_EQ(anim.GetFrameCount(), 3);
     EXPECT_EQ(anim.GetFrame(2)->GetHeight(), 6);
     EXPECT_FALSE(anim.LoadFramesFromVerticalStrip(strip, 100, 21));
+}
+
+// A bar's strip: each frame fills one more column, with a level in the alpha
+// channel, plus scattered pixels that differ from every other frame.
+TEST(BitmapSkinAnim, EveryFrameOfAStripIsItsOwnCutInWhateverOrderItIsAskedFor)
+{
+    constexpr int kWidth = 7, kHeight = 3, kFrames = 9;
+    for (const bool vertical : {false, true}) {
+        SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+        const int stripWidth = vertical ? kWidth : kWidth * kFrames + 4;  // a part frame at the end is dropped
+        const int stripHeight = vertical ? kHeight * kFrames : kHeight;
+        std::vector<uint32_t> pixels(static_cast<size_t>(stripWidth * stripHeight));
+        for (int y = 0; y < stripHeight; ++y)
+            for (int x = 0; x < stripWidth; ++x) {
+                const int frame = vertical ? y / kHeight : x / kWidth;
+                const int column = vertical ? x : x % kWidth;
+                uint32_t color = column < frame ? 0x20C040 : 0x101010;
+                if ((x * 7 + y * 3) % 11 == 0)
+                    color = static_cast<uint32_t>(x * 0x010203 + y * 0x30201);
+                pixels[static_cast<size_t>(y * stripWidth + x)] = color;
+            }
+        CxImage picture = MakeImage(stripWidth, stripHeight, pixels);
+        ASSERT_TRUE(picture.AlphaCreate());
+        for (int y = 0; y < stripHeight; ++y)
+            for (int x = 0; x < stripWidth; ++x)
+                picture.AlphaGetPointer(x, y)[0] = static_cast<BYTE>((x * 37 + y * 11) & 0xFF);
+        CBitmap_Skin_Plain strip;
+        strip.CreateFromCxImage(picture, "strip");
+        CBitmap_Skin_Anim anim;
+        ASSERT_TRUE(vertical ? anim.LoadFramesFromVerticalStrip(strip, kWidth, kHeight)
+                             : anim.LoadFramesFromStrip(strip, kWidth, kHeight));
+        ASSERT_EQ(anim.GetFrameCount(), kFrames);
+
+        const auto bytes = [](const CBitmap_Skin& image) {
+            std::vector<RGBQUAD> out;
+            for (int y = 0; y < image.GetHeight(); ++y)
+                for (int x = 0; x < image.GetWidth(); ++x)
+                    out.push_back(image.GetImage().GetPixelColor(x, y, true));
+            return out;
+        };
+        for (const int index : {0, 1, 8, 3, 3, 2, 7, -1, 12, 0, 5, 4, -9}) {
+            const int frame = ((index % kFrames) + kFrames) % kFrames;
+            CBitmap_Skin_Plain cut;
+            ASSERT_TRUE(vertical ? strip.Crop(0, frame * kHeight, kWidth, kHeight, &cut)
+                                 : strip.Crop(frame * kWidth, 0, kWidth, kHeight, &cut));
+            const CBitmap_Skin* shown = anim.GetFrame(index);
+            ASSERT_NE(shown, nullptr);
+            ASSERT_EQ(shown->GetWidth(), kWidth);
+            ASSERT_EQ(shown->GetHeight(), kHeight);
+            const std::vector<RGBQUAD> want = bytes(cut), got = bytes(*shown);
+            for (size_t i = 0; i < want.size(); ++i)
+                ASSERT_TRUE(std::memcmp(&want[i], &got[i], sizeof(RGBQUAD)) == 0)
+                    << "frame " << index << " pixel " << i;
+        }
+    }
 }
 
 TEST(BitmapSkinAnim, GifFramesAreComposedIntoFullPicturesInsideTheScreen)

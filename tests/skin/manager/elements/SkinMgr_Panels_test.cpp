@@ -64,15 +64,16 @@ TEST(SkinPanels, EachPanelIsCutFromBothBaseImagesAtItsBox)
     EXPECT_EQ(Lines(skin.window.record.m_Errors), std::vector<std::string>{});
     ASSERT_EQ(skin.window.record.m_Panels.size(), 7u);
     for (int id = 0; id < 7; ++id) {
-        const SkinPanel& panel = *skin.window.record.m_Panels[static_cast<size_t>(id)];
+        SkinPanel& panel = *skin.window.record.m_Panels[static_cast<size_t>(id)];
         const RECT& r = kPanelRects[id];
         EXPECT_EQ(panel.nId, id);
         EXPECT_TRUE(panel.bPresent && panel.bVisible && panel.bDirty);
         EXPECT_EQ(panel.pOwner, &skin.window.record);
         EXPECT_TRUE(EqualRect(&panel.region.GetBox(), &r)) << id;
-        EXPECT_TRUE(IsCutOf(panel.image[0], *skin.base, r.left, r.top)) << id;
-        EXPECT_TRUE(IsCutOf(panel.image[1], *skin.noFocus, r.left, r.top)) << id;
-        EXPECT_EQ(panel.image[0].GetOriginTag(), "Header+Array@panel_s");
+        // Asked for in turn, as the window's focus comes and goes.
+        for (const BYTE state : {0, 1, 1, 0, 1})
+            EXPECT_TRUE(IsCutOf(panel.Image(state), state ? *skin.noFocus : *skin.base, r.left, r.top)) << id;
+        EXPECT_EQ(panel.Image(0).GetOriginTag(), "Header+Array@panel_s");
     }
     const RECT button{2, 16, 8, 20};
     EXPECT_EQ(CSkinMgr::FindContainingPanel(skin.window.record, button), skin.window.record.m_Panels[2].get());
@@ -133,4 +134,21 @@ TEST(SkinPanels, FailedCropsAndRegionsNameThePanel)
     EXPECT_FALSE(manager.LoadSkin_Panel(0, base, base, empty, window.record, "Main.Top"));
     EXPECT_EQ(Lines(window.record.m_Errors),
               std::vector<std::string>{"Panel - Regioncreation failed: Main.Top (#FFFFFF)"});
+}
+
+// An unfocused picture with an alpha channel that the focused one lacks
+// cannot be made from it: the panel keeps both.
+TEST(SkinPanels, PicturesOfDifferentLayoutsAreBothKept)
+{
+    PanelSkin skin(PanelMap());
+    skin.noFocus = MakeImage(kWidth, kHeight, [](int x, int y) { return SkinPixel{0x300000u + static_cast<uint32_t>(x + y), 200}; },
+                             "nofocus");
+    CSkinMgr manager;
+    WindowRecord window;
+    ASSERT_TRUE(manager.LoadSkin_Panel(Panel_Top, *skin.base, *skin.noFocus, *skin.panels, window.record,
+                                       kPanelNames[Panel_Top]));
+    SkinPanel& panel = *window.record.m_Panels.front();
+    EXPECT_FALSE(panel.unfocusedChange.has_value());
+    for (const BYTE state : {1, 0, 1})
+        EXPECT_TRUE(IsCutOf(panel.Image(state), state ? *skin.noFocus : *skin.base, 0, 0)) << int(state);
 }
