@@ -31,6 +31,9 @@ public:
     // Shows this part of the backing bitmap (window coordinates) on the loop's
     // next turn; parts presented meanwhile go out together.
     void Present(const QRegion& region);
+    // Shows now what waits to be shown: before the loop sleeps, nothing of
+    // the window is left to be painted.
+    void RenderPending();
 
 protected:
     void exposeEvent(QExposeEvent* event) override;
@@ -48,12 +51,20 @@ private:
     void Key(QKeyEvent* event, bool down);
     // Copies the part from the backing bitmap and flushes it to the screen now.
     void Render(const QRegion& region);
+    // Shows what waits to be shown, unless a paint of the window is still
+    // due: then it goes out with what that paint presents.
+    void RenderWhenPainted();
     // The depth in which the presenter puts this window's pictures, 0 when it
     // cannot (asked once per native window).
     int PresenterDepth();
 
+    // Turns of the loop a render may wait for paints still due.
+    static constexpr int kMostDeferrals = 16;
+
     QBackingStore m_store;
     QRegion m_pending;
+    bool m_requested = false;  // an update request is posted
+    int m_deferrals = 0;
 
     HWND m_hwnd;
     const X11Desktop* m_desktop;

@@ -111,6 +111,9 @@ void QtDisplay::Wait(DWORD timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
     }
+    // The loop sleeps only when no paint is due: what waited for one goes out.
+    for (auto& [hwnd, window] : m_windows)
+        window->RenderPending();
     QTimer timer;
     timer.setSingleShot(true);
     // A coarse timer may fire a little early, and the caller would only wait again.
