@@ -105,7 +105,7 @@ BOOL CQuorixWnd::OnInitDialog()
     SetRemoteInputWindow(this);
     QueueOwnCommandLine();
     PlaceAtStart();
-    RegisterHotKeys();
+    SetTimer(kTimerHotKeys, kHotKeysDelayMs, nullptr);
     SetTimer(kTimerStartOutput, kStartOutputLatest, nullptr);
 
     if (CQuorixApp* app = CQuorixApp::Get())

@@ -38,6 +38,10 @@ inline constexpr UINT_PTR kTimerForeground = 602;
 // kStartOutputLatest when none comes, as in a start to the tray).
 inline constexpr UINT_PTR kTimerStartOutput = 603;
 inline constexpr UINT kStartOutputLatest = 1000;
+inline constexpr UINT_PTR kTimerHotKeys = 604;
+// The media keys are taken this long after the window is made, once its first
+// picture is out: each key costs a round trip to the display.
+inline constexpr UINT kHotKeysDelayMs = 100;
 // Posted by the audio engine's end callback and by a stream's new title.
 #define WM_PLAYER_AUTOADVANCE (WM_USER + 0x1D)
 #define WM_PLAYER_STREAMTITLE (WM_USER + 0x1E)

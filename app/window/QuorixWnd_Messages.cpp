@@ -114,6 +114,10 @@ void CQuorixWnd::OnTimer(UINT_PTR id)
         KillTimer(kTimerStartOutput);
         StartSoundOutput();
         break;
+    case kTimerHotKeys:
+        KillTimer(kTimerHotKeys);
+        RegisterHotKeys();
+        break;
     default:
         Default();
         break;
