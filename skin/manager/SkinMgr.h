@@ -592,8 +592,8 @@ private:
     std::vector<CPPTooltip*> m_Tooltips;
     std::array<HBITMAP, kGlyphCount> m_hGlyphs{};
     // From the start's skin load with the built-in skin until the main
-    // window's build: that window's pictures, decoded while the other
-    // managers start.
+    // window's build: the skin elements' and that window's pictures, decoded
+    // while the other managers start.
     std::unique_ptr<SkinResourcesAhead> m_pMainWindowAhead;
     bool m_bRunning = false;
     // The thread that owns the skinned windows.
