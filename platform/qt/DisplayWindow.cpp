@@ -151,8 +151,10 @@ void DisplayWindow::Sync()
     // Without a compositing manager the opacity is not applied: a window
     // faded out completely would stay on the screen.
     const bool shown = win::IsVisible(w) && !(layered && w->layeredAlpha == 0);
-    if (!shown)
+    if (!shown) {
         hide();
+        m_pictureShown = false;
+    }
     else if (w->minimized)
         showMinimized();
     else if (!isVisible() || windowStates() & Qt::WindowMinimized) {
@@ -223,6 +225,7 @@ void DisplayWindow::Render(const QRegion& wanted)
     const QRegion region = wanted & QRect(QPoint(), size());
     if (region.isEmpty())
         return;
+    m_pictureShown = true;
     if (w->layeredKey == 0xFFFFFFFF && b.bpp == 32 && b.topDown) {
         // Per-pixel alpha needs a window with an alpha channel.
         if (const int depth = PresenterDepth(); depth == 32 || (depth && !w->perPixelAlpha)) {

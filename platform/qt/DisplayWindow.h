@@ -34,6 +34,8 @@ public:
     // Shows now what waits to be shown: before the loop sleeps, nothing of
     // the window is left to be painted.
     void RenderPending();
+    // Whether a picture went to the screen since the window was last shown.
+    bool PictureShown() const { return m_pictureShown; }
 
 protected:
     void exposeEvent(QExposeEvent* event) override;
@@ -64,6 +66,7 @@ private:
     QBackingStore m_store;
     QRegion m_pending;
     bool m_requested = false;  // an update request is posted
+    bool m_pictureShown = false;
     int m_deferrals = 0;
 
     HWND m_hwnd;

@@ -99,6 +99,12 @@ void QtDisplay::WindowDestroyed(HWND top)
     m_order.erase(std::remove(m_order.begin(), m_order.end(), top), m_order.end());
 }
 
+bool QtDisplay::PictureShown(HWND top)
+{
+    const DisplayWindow* window = Find(top);
+    return window && window->PictureShown();
+}
+
 void QtDisplay::Present(HWND top, const QRegion& region)
 {
     if (DisplayWindow* window = Find(top); window && window->isVisible())

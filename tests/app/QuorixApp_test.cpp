@@ -10,6 +10,7 @@
 #include "platform/win32/Window.h"
 #include "platform/win32/kernel/Thread.h"
 #include "platform/win32/window/HotKey.h"
+#include "platform/win32/window/WindowPaint.h"
 #include "platform/win32/window/WindowSystem.h"
 #include "playlist/loading/LoadingMgr.h"
 #include "playlist/player/Player.h"
@@ -118,7 +119,11 @@ TEST_F(QuorixAppTest, TheSoundCardOpensOnceTheWindowShows)
     bool openAtStart = true;
     windows.onPluginsInit = [&] { openAtStart = LibraryLoaded(kSdlLibrary); };
     bool windowShown = false;
-    RunStages({}, {{[] { return LibraryLoaded(kSdlLibrary); }, [&] { windowShown = GQuorixWnd->IsWindowVisible(); }}});
+    // Shown: its first picture is out, not only painted.
+    RunStages({}, {{[] { return LibraryLoaded(kSdlLibrary); }, [&] {
+                        windowShown = GQuorixWnd->IsWindowVisible() &&
+                                      quorix::win::PictureShown(GQuorixWnd->GetSafeHwnd());
+                    }}});
     EXPECT_FALSE(openAtStart);
     EXPECT_FALSE(unfinished) << "the card never opened";
     EXPECT_TRUE(windowShown);

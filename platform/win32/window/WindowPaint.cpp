@@ -79,6 +79,12 @@ HWND NextDuePaint(HWND top)
 
 bool PaintDue(HWND top) { return NextDuePaint(top) != nullptr; }
 
+bool PictureShown(HWND top)
+{
+    WindowDisplay* display = InstalledDisplay();
+    return !display || display->PictureShown(top);
+}
+
 void PaintDueNow(HWND top)
 {
     // Bounded: a window whose paint leaves itself invalid would come back forever.

@@ -32,5 +32,8 @@ bool PaintDue(HWND top);
 // Sends WM_PAINT now to each window of the tree that PaintDue finds, as
 // UpdateWindow does to one window.
 void PaintDueNow(HWND top);
+// Whether the top-level window's picture has reached the screen since the
+// window was last shown; always without a display.
+bool PictureShown(HWND top);
 
 }  // namespace quorix::win

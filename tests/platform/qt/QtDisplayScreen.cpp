@@ -203,6 +203,7 @@ TEST(QtDisplayScreen, ANewlyShownWindowIsPaintedWhenTheServerFirstShowsIt)
     CreateWindowEx(0, "Quorix_ScreenExposedChild_WndClass", "", WS_CHILD | WS_VISIBLE, 30, 30, 20, 20, hwnd, nullptr,
                    nullptr, nullptr);
     ShowWindow(hwnd, SW_SHOW);
+    EXPECT_FALSE(quorix::win::PictureShown(hwnd)) << "nothing went out before the server showed the window";
     const auto pixel = [](int x, int y) {
         return QColor(QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().pixel(0, 0));
     };
@@ -215,6 +216,9 @@ TEST(QtDisplayScreen, ANewlyShownWindowIsPaintedWhenTheServerFirstShowsIt)
     }
     EXPECT_EQ(pixel(310, 60), QColor(255, 0, 0));
     EXPECT_EQ(pixel(340, 90), QColor(0, 0, 255)) << "the child was painted too";
+    EXPECT_TRUE(quorix::win::PictureShown(hwnd));
+    ShowWindow(hwnd, SW_HIDE);
+    EXPECT_FALSE(quorix::win::PictureShown(hwnd)) << "hidden, until shown again";
     DestroyWindow(hwnd);
 }
 
