@@ -60,8 +60,10 @@ private:
     // cannot (asked once per native window).
     int PresenterDepth();
 
-    // Turns of the loop a render may wait for paints still due.
-    static constexpr int kMostDeferrals = 16;
+    // Turns of the loop a render may wait for paints still due: a main
+    // window and its three children take four at its first frame; a
+    // present behind a window that paints again and again waits no longer.
+    static constexpr int kMostDeferrals = 4;
 
     QBackingStore m_store;
     QRegion m_pending;
