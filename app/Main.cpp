@@ -25,6 +25,8 @@ namespace {
 
 CQuorixApp theApp;
 
+constexpr size_t kStartHeapBytes = 8 << 20;
+
 // The crash dialogs' help, with system message boxes owned by the dialog.
 void ShowCrashHelp(const char* topic, HWND owner)
 {
@@ -49,12 +51,17 @@ int main(int argc, char** argv)
     // Before any other thread starts: every thread inherits the blocked signal.
     SessionEnd sessionEnd;
     StartWarmUp warmUp;
+    // Faulted in while Qt starts, taken by the managers and the main window's
+    // build: what the main thread allocates from there to its first frame.
+    // Handed back before the tray and the session, as the warm-up is.
+    HeapPrefault startHeap(kStartHeapBytes);
 
     // The desktop first: it makes the widget application that menus and dialogs need.
     quorix::qt::QtDesktop desktop(argc, argv);
     quorix::qt::QtDisplay display(argc, argv);
     // The tray and the session may start a session bus, by fork.
     warmUp.Finish();
+    startHeap.Use();
     quorix::qt::QtTray tray;
     // Logging out ends the player as SIGTERM does.
     quorix::qt::QtSession session([] { SessionEnd::Request(); });

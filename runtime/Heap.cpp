@@ -3,6 +3,7 @@
 #include "platform/win32/window/Message.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -83,4 +84,33 @@ void ReturnFreedMemoryWhenQuiet()
     g_trimTimer = SetTimer(nullptr, g_trimTimer, kQuietMs, TrimNow);
     if (!g_trimTimer)
         malloc_trim(0);
+}
+
+HeapPrefault::HeapPrefault(size_t bytes) : m_block(static_cast<char*>(std::malloc(bytes))), m_bytes(bytes)
+{
+    if (!m_block)
+        return;
+    m_worker = std::jthread([this] {
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        // One write a page faults it in; nothing reads it before the heap takes it back.
+        volatile char* block = m_block;
+        for (size_t at = 0; at < m_bytes && !m_stop.load(std::memory_order_relaxed); at += page)
+            block[at] = 0;
+    });
+}
+
+HeapPrefault::~HeapPrefault()
+{
+    Use();
+}
+
+void HeapPrefault::Use()
+{
+    if (!m_block)
+        return;
+    m_stop = true;
+    if (m_worker.joinable())
+        m_worker.join();
+    std::free(m_block);
+    m_block = nullptr;
 }

@@ -1,6 +1,10 @@
 #pragma once
 // How the program uses the C heap.
 
+#include <atomic>
+#include <cstddef>
+#include <thread>
+
 // Called first thing in main. Large blocks (decoded images, buffers) come
 // from the heap instead of fresh mappings of their own, so that a block freed
 // in a burst (a skin build decodes and drops several MB of images) is reused
@@ -39,3 +43,27 @@ void ReturnThreadHeapTop();
 // burst's peak for the rest of the run; builds that follow one another still
 // reuse them. Main thread only.
 void ReturnFreedMemoryWhenQuiet();
+
+// Fresh pages for the calling thread's heap, faulted in on a worker meanwhile:
+// a fresh page costs 10-14 us to fault in, and the start touches a few
+// thousand of them before its first frame. The block is taken from the heap
+// at once (later blocks of the thread come after it) and handed back by Use,
+// with the pages the worker reached by then; the blocks the thread takes next
+// are carved from it. What is left unused goes back to the system with the
+// next trim (ReturnFreedMemoryWhenQuiet).
+class HeapPrefault {
+public:
+    explicit HeapPrefault(size_t bytes);
+    ~HeapPrefault();
+    HeapPrefault(const HeapPrefault&) = delete;
+    HeapPrefault& operator=(const HeapPrefault&) = delete;
+
+    // Stops the worker and hands the block back to the heap; once only.
+    void Use();
+
+private:
+    char* m_block;
+    size_t m_bytes;
+    std::atomic<bool> m_stop{false};
+    std::jthread m_worker;
+};

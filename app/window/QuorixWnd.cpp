@@ -11,6 +11,7 @@
 #include "playlist/player/Player.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/gdi/GdiResource.h"
+#include "platform/win32/kernel/Time.h"
 #include "platform/win32/window/DialogTemplate.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/drawing/FontUtils.h"
@@ -105,7 +106,8 @@ BOOL CQuorixWnd::OnInitDialog()
     SetRemoteInputWindow(this);
     QueueOwnCommandLine();
     PlaceAtStart();
-    RegisterHotKeys();
+    SetTimer(kTimerHotKeys, kHotKeysDelayMs, nullptr);
+    m_dwStartOutputLatest = GetTickCount() + kStartOutputLatest;
     SetTimer(kTimerStartOutput, kStartOutputLatest, nullptr);
 
     if (CQuorixApp* app = CQuorixApp::Get())

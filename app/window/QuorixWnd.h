@@ -38,6 +38,12 @@ inline constexpr UINT_PTR kTimerForeground = 602;
 // kStartOutputLatest when none comes, as in a start to the tray).
 inline constexpr UINT_PTR kTimerStartOutput = 603;
 inline constexpr UINT kStartOutputLatest = 1000;
+// How often it looks again while the first frame waits for the display.
+inline constexpr UINT kStartOutputRetryMs = 5;
+inline constexpr UINT_PTR kTimerHotKeys = 604;
+// The media keys are taken this long after the window is made, once its first
+// picture is out: each key costs a round trip to the display.
+inline constexpr UINT kHotKeysDelayMs = 100;
 // Posted by the audio engine's end callback and by a stream's new title.
 #define WM_PLAYER_AUTOADVANCE (WM_USER + 0x1D)
 #define WM_PLAYER_STREAMTITLE (WM_USER + 0x1E)
@@ -252,6 +258,7 @@ private:
 
     bool m_bSkinAttached = false;
     bool m_bFirstFrameOut = false;
+    DWORD m_dwStartOutputLatest = 0;  // the tick count by which the card opens
     HACCEL m_hAccelerators = nullptr;
     bool m_bActiveState = true;
     bool m_bAlwaysOnTop = false;

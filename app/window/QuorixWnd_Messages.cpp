@@ -9,6 +9,8 @@
 
 #include "audio/AudioCore.h"
 #include "platform/win32/Window.h"
+#include "platform/win32/kernel/Time.h"
+#include "platform/win32/window/WindowPaint.h"
 #include "playlist/player/Player.h"
 #include "playlist/model/Playlist.h"
 #include "runtime/log/DumpContext.h"
@@ -111,8 +113,19 @@ void CQuorixWnd::OnTimer(UINT_PTR id)
     case kTimerSendToTray: OnSend2TrayTimer(); break;
     case kTimerForeground: OnForegroundTimer(); break;
     case kTimerStartOutput:
+        // A first frame painted before the display showed the window is
+        // still on its way: the card's set-up would hold it back.
+        if (m_bFirstFrameOut && !quorix::win::PictureShown(m_hWnd) &&
+            static_cast<LONG>(GetTickCount() - m_dwStartOutputLatest) < 0) {
+            SetTimer(kTimerStartOutput, kStartOutputRetryMs, nullptr);
+            break;
+        }
         KillTimer(kTimerStartOutput);
         StartSoundOutput();
+        break;
+    case kTimerHotKeys:
+        KillTimer(kTimerHotKeys);
+        RegisterHotKeys();
         break;
     default:
         Default();

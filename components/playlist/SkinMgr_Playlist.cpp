@@ -6,7 +6,6 @@
 #include "components/playlist/PlaylistBorder.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/Window.h"
-#include "runtime/SystemVersion.h"
 #include "runtime/drawing/TextMeasure.h"
 #include "runtime/windows/WindowUtils.h"
 #include "skin/controls/images/Bitmap_Skin.h"
@@ -57,8 +56,6 @@ CSkinMgr_Playlist::CSkinMgr_Playlist(CSkinMgr& skin) : m_Skin(skin)
 {
     m_RowFont.Acquire(82, "Tahoma");
     m_SymbolFont.Acquire(90, "Symbol");
-    m_LargeFont.Acquire(200, GetOSVersion() >= 6 ? "Courier New Fett" : "Courier New");
-    m_LargeFont.SetStyle(0, FW_BOLD);
     m_nTimeColumnWidth = static_cast<int>(MeasureText(" [00:00]", m_RowFont.GetFont()).cx);
     m_nMarkColumnWidth = static_cast<int>(MeasureText(" p g ", m_SymbolFont.GetFont()).cx);
     m_LastBandRect = RECT{0, 0, 0, m_nRowHeight};

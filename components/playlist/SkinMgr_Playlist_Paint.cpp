@@ -18,6 +18,7 @@
 #include "playlist/model/Playlist.h"
 #include "runtime/drawing/GdiHelpers.h"
 #include "runtime/RuntimeServices.h"
+#include "runtime/SystemVersion.h"
 #include "runtime/drawing/TextMeasure.h"
 #include "skin/manager/layers/DrawProgressText.h"
 #include "skin/manager/SkinMgr.h"
@@ -282,6 +283,11 @@ void CSkinMgr_Playlist::PaintProgress(HDC dc, const CPlaylist& playlist, bool lo
 {
     const CString text = GetRuntimeServices().GetLanguageText(loading ? "QuorixLang.Playlist.Progress|Loading"
                                                                       : "QuorixLang.Playlist.Progress|Arranging");
+    // Only the progress shows it: it is made when first shown, not with the window.
+    if (m_LargeFont.GetId() == -1) {
+        m_LargeFont.Acquire(200, GetOSVersion() >= 6 ? "Courier New Fett" : "Courier New");
+        m_LargeFont.SetStyle(0, FW_BOLD);
+    }
     const HGDIOBJ previous = SelectObject(dc, m_LargeFont.GetFont());
     SkinLayer* layers[kLayerCount];
     for (int i = 0; i < kLayerCount; ++i)

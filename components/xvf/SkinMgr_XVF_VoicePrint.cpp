@@ -140,15 +140,19 @@ void CSkinMgr_XVF_VoicePrint::LoadConfig()
     m_bSeemless = xvf::ReadBool(xvf::kVoicePrintSeemlessSetting);
     m_bFroading = xvf::ReadBool(kFroadingSetting);
     m_fScale = std::clamp(g_ConfigSettings.GetValue(kScaleSetting).GetVariant(0).GetFloat(), 1.0f, 100.0f);
+    // Made anew when the scale is next shown.
+    m_Font.Release();
+}
+
+HFONT CSkinMgr_XVF_VoicePrint::NotifyFont()
+{
+    // Only the scale's notice shows it: made when first shown, not with the
+    // window (two font loads before the main window's first frame).
     if (m_Font.GetId() == -1) {
         m_Font.Acquire(150, "Courier New");
-    } else {
-        m_Font.SetSize(150);
-        m_Font.SetFaceName("Courier New");
+        m_Font.SetStyle(CFontMgr::kWeight, 700);
     }
-    m_Font.SetStyle(CFontMgr::kWeight, 700);
-    m_Font.SetStyle(CFontMgr::kItalic, 0);
-    m_Font.SetStyle(CFontMgr::kUnderline, 0);
+    return m_Font.GetFont();
 }
 
 bool CSkinMgr_XVF_VoicePrint::ImageFits() const
@@ -263,7 +267,7 @@ void CSkinMgr_XVF_VoicePrint::Draw(HDC dc)
 
 void CSkinMgr_XVF_VoicePrint::DrawNotify(HDC dc, int width, int height)
 {
-    const HGDIOBJ previous = ::SelectObject(dc, m_Font.GetFont());
+    const HGDIOBJ previous = ::SelectObject(dc, NotifyFont());
     SIZE text{};
     ::GetTextExtentPoint32A(dc, "100%", 4, &text);
     ::SelectObject(dc, previous);
@@ -291,7 +295,7 @@ void CSkinMgr_XVF_VoicePrint::BuildNotify(HDC, int width, int height)
     m_bmpNotify.FillAlpha(0);
     RECT all{0, 0, width, height};
     if (HDC dc = m_bmpNotify.GetDC("CSkinMgr_XVF_VoicePrint::Draw() - Notify")) {
-        const HGDIOBJ previous = ::SelectObject(dc, m_Font.GetFont());
+        const HGDIOBJ previous = ::SelectObject(dc, NotifyFont());
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, xvf::SkinColor(kTextColor));
         ::DrawTextA(dc, label.GetString(), -1, &all, kNotifyFormat);
@@ -303,7 +307,7 @@ void CSkinMgr_XVF_VoicePrint::BuildNotify(HDC, int width, int height)
     mask.SetOriginTag("XVF-VoicePrint-Notify-Alpha");
     mask.EditPixel_Fill(RGB(0, 0, 0));
     if (HDC dc = mask.GetDC("CSkinMgr_XVF_VoicePrint::Draw() - Notify-Alpha")) {
-        const HGDIOBJ previous = ::SelectObject(dc, m_Font.GetFont());
+        const HGDIOBJ previous = ::SelectObject(dc, NotifyFont());
         ::SetBkMode(dc, TRANSPARENT);
         ::SetTextColor(dc, RGB(255, 255, 255));
         ::DrawTextA(dc, label.GetString(), -1, &all, kNotifyFormat);

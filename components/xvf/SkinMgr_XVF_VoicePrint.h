@@ -67,6 +67,8 @@ public:
 
 private:
     bool ImageFits() const;
+    // The font of the scale's notice, made when first needed.
+    HFONT NotifyFont();
     void DrawNotify(HDC dc, int width, int height);
     void BuildNotify(HDC dc, int width, int height);
 

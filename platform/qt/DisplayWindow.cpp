@@ -7,6 +7,7 @@
 #include "platform/win32/window/Message.h"
 #include "platform/win32/window/WindowInput.h"
 #include "platform/win32/window/WindowObject.h"
+#include "platform/win32/window/WindowPaint.h"
 
 #include "platform/win32/window/WindowSystem.h"
 
@@ -150,8 +151,10 @@ void DisplayWindow::Sync()
     // Without a compositing manager the opacity is not applied: a window
     // faded out completely would stay on the screen.
     const bool shown = win::IsVisible(w) && !(layered && w->layeredAlpha == 0);
-    if (!shown)
+    if (!shown) {
         hide();
+        m_pictureShown = false;
+    }
     else if (w->minimized)
         showMinimized();
     else if (!isVisible() || windowStates() & Qt::WindowMinimized) {
@@ -173,15 +176,44 @@ void DisplayWindow::Present(const QRegion& region)
 {
     if (region.isEmpty())
         return;
-    if (m_pending.isEmpty())
+    if (!m_requested) {
         QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+        m_requested = true;
+    }
     m_pending |= region;
+}
+
+void DisplayWindow::RenderPending()
+{
+    m_deferrals = 0;
+    const QRegion pending = m_pending;
+    m_pending = QRegion();
+    Render(pending);
+}
+
+void DisplayWindow::RenderWhenPainted()
+{
+    // A paint still due comes right after the display's turn and presents
+    // what it painted; the window goes out with it. A window that paints
+    // itself again and again is shown all the same.
+    if (win::PaintDue(m_hwnd) && m_deferrals < kMostDeferrals) {
+        ++m_deferrals;
+        return;
+    }
+    RenderPending();
 }
 
 void DisplayWindow::exposeEvent(QExposeEvent*)
 {
+    // Parts not painted yet would show what the backing bitmap held before:
+    // a newly shown window's paints would come only after the display's
+    // turn, and after whatever else the turn brings (the activation that
+    // follows a first mapping starts Qt's accessibility bridge). They are
+    // painted now, and go out with the rest.
+    win::PaintDueNow(m_hwnd);
     // The whole window: a part newly shown may lie outside the region Qt names.
-    Render(QRect(QPoint(), size()));
+    m_pending |= QRect(QPoint(), size());
+    RenderPending();
 }
 
 void DisplayWindow::Render(const QRegion& wanted)
@@ -193,6 +225,7 @@ void DisplayWindow::Render(const QRegion& wanted)
     const QRegion region = wanted & QRect(QPoint(), size());
     if (region.isEmpty())
         return;
+    m_pictureShown = true;
     if (w->layeredKey == 0xFFFFFFFF && b.bpp == 32 && b.topDown) {
         // Per-pixel alpha needs a window with an alpha channel.
         if (const int depth = PresenterDepth(); depth == 32 || (depth && !w->perPixelAlpha)) {
@@ -314,12 +347,10 @@ bool DisplayWindow::event(QEvent* event)
         event->ignore();
         PostMessageA(m_hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return true;
-    case QEvent::UpdateRequest: {
-        const QRegion pending = m_pending;
-        m_pending = QRegion();
-        Render(pending);
+    case QEvent::UpdateRequest:
+        m_requested = false;
+        RenderWhenPainted();
         return true;
-    }
     default: break;
     }
     return QWindow::event(event);

@@ -31,6 +31,11 @@ public:
     // Shows this part of the backing bitmap (window coordinates) on the loop's
     // next turn; parts presented meanwhile go out together.
     void Present(const QRegion& region);
+    // Shows now what waits to be shown: before the loop sleeps, nothing of
+    // the window is left to be painted.
+    void RenderPending();
+    // Whether a picture went to the screen since the window was last shown.
+    bool PictureShown() const { return m_pictureShown; }
 
 protected:
     void exposeEvent(QExposeEvent* event) override;
@@ -48,12 +53,23 @@ private:
     void Key(QKeyEvent* event, bool down);
     // Copies the part from the backing bitmap and flushes it to the screen now.
     void Render(const QRegion& region);
+    // Shows what waits to be shown, unless a paint of the window is still
+    // due: then it goes out with what that paint presents.
+    void RenderWhenPainted();
     // The depth in which the presenter puts this window's pictures, 0 when it
     // cannot (asked once per native window).
     int PresenterDepth();
 
+    // Turns of the loop a render may wait for paints still due: a main
+    // window and its three children take four at its first frame; a
+    // present behind a window that paints again and again waits no longer.
+    static constexpr int kMostDeferrals = 4;
+
     QBackingStore m_store;
     QRegion m_pending;
+    bool m_requested = false;  // an update request is posted
+    bool m_pictureShown = false;
+    int m_deferrals = 0;
 
     HWND m_hwnd;
     const X11Desktop* m_desktop;

@@ -99,6 +99,12 @@ void QtDisplay::WindowDestroyed(HWND top)
     m_order.erase(std::remove(m_order.begin(), m_order.end(), top), m_order.end());
 }
 
+bool QtDisplay::PictureShown(HWND top)
+{
+    const DisplayWindow* window = Find(top);
+    return window && window->PictureShown();
+}
+
 void QtDisplay::Present(HWND top, const QRegion& region)
 {
     if (DisplayWindow* window = Find(top); window && window->isVisible())
@@ -111,6 +117,9 @@ void QtDisplay::Wait(DWORD timeoutMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
     }
+    // The loop sleeps only when no paint is due: what waited for one goes out.
+    for (auto& [hwnd, window] : m_windows)
+        window->RenderPending();
     QTimer timer;
     timer.setSingleShot(true);
     // A coarse timer may fire a little early, and the caller would only wait again.

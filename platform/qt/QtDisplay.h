@@ -31,6 +31,7 @@ public:
 
     void WindowChanged(HWND top) override;
     void WindowDestroyed(HWND top) override;
+    bool PictureShown(HWND top) override;
     void Present(HWND top, const QRegion& region) override;
     void Wait(DWORD timeoutMs) override;
     void Wake() override;

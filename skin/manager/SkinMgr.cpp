@@ -10,6 +10,7 @@
 #include "skin/controls/images/SkinResourcesAhead.h"
 #include "skin/controls/windows/SkinWnd.h"
 #include "skin/manager/SkinManagerServices.h"
+#include "skin/manager/loading/SkinImageFiles.h"
 
 #include <algorithm>
 #include <string>
@@ -136,6 +137,16 @@ bool CSkinMgr::ReadBuiltInSkinConfig(bool& present)
 bool CSkinMgr::LoadDefaultConfig()
 {
     LoadDockingConfig();
+    // The built-in skin shows when no other is set: its pictures are decoded
+    // from now on, its elements' (loaded first, right here) and then the main
+    // window's, until the main window's build takes them.
+    const CString configured = g_ConfigSettings.GetValue(kSkinSetting).GetVariant(0).GetCString();
+    if (!m_pMainRecord && (configured.IsEmpty() || configured.CompareNoCase("N/A") == 0)) {
+        std::vector<UINT> pictures = BuiltInElementResources();
+        const std::vector<UINT> mainWindow = BuiltInMainWindowResources();
+        pictures.insert(pictures.end(), mainWindow.begin(), mainWindow.end());
+        m_pMainWindowAhead = std::make_unique<SkinResourcesAhead>(pictures);
+    }
 
     bool present = false;
     if (!ReadBuiltInSkinConfig(present)) {
@@ -158,7 +169,6 @@ bool CSkinMgr::LoadDefaultConfig()
         return false;
     EnumerateSkins();
 
-    const CString configured = g_ConfigSettings.GetValue(kSkinSetting).GetVariant(0).GetCString();
     bool loaded = false;
     if (!configured.IsEmpty() && configured.CompareNoCase("N/A") != 0) {
         const int searched = std::min(GetSkinCount(), kMaxConfiguredSkinIndex);
@@ -178,7 +188,9 @@ bool CSkinMgr::LoadDefaultConfig()
     }
 
     // The main window is built once the managers after this one have started.
-    if (!m_pMainRecord && !GetSkinInfo(m_nCurrentSkin))
+    if (m_pMainRecord || GetSkinInfo(m_nCurrentSkin))
+        m_pMainWindowAhead.reset();
+    else if (!m_pMainWindowAhead)
         m_pMainWindowAhead = std::make_unique<SkinResourcesAhead>(BuiltInMainWindowResources());
     m_bRunning = true;
     return true;

@@ -319,6 +319,11 @@ public:
     SkinnedWindowRecord* GetRecord(int index) const { return m_Records[static_cast<size_t>(index)].get(); }
     // Builds the skin of a window just attached, or again after a skin load.
     void LoadSkin_Main(SkinnedWindowRecord& record);
+    // While the main window's skin is built, before the window takes its size:
+    // the playlist's rows and the visual-effects panel as the settings keep
+    // them, so that the window is sized, its backing bitmap and buffer made
+    // and its picture composed once, at the size it shows.
+    void RestoreMainLayout();
     // After the main window's skin is built: the bars from the player, and the
     // playlist and visual effects shown or hidden as the settings keep them.
     void RestoreMainComponents();
@@ -587,8 +592,8 @@ private:
     std::vector<CPPTooltip*> m_Tooltips;
     std::array<HBITMAP, kGlyphCount> m_hGlyphs{};
     // From the start's skin load with the built-in skin until the main
-    // window's build: that window's pictures, decoded while the other
-    // managers start.
+    // window's build: the skin elements' and that window's pictures, decoded
+    // while the other managers start.
     std::unique_ptr<SkinResourcesAhead> m_pMainWindowAhead;
     bool m_bRunning = false;
     // The thread that owns the skinned windows.

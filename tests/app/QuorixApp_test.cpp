@@ -10,6 +10,7 @@
 #include "platform/win32/Window.h"
 #include "platform/win32/kernel/Thread.h"
 #include "platform/win32/window/HotKey.h"
+#include "platform/win32/window/WindowPaint.h"
 #include "platform/win32/window/WindowSystem.h"
 #include "playlist/loading/LoadingMgr.h"
 #include "playlist/player/Player.h"
@@ -118,7 +119,11 @@ TEST_F(QuorixAppTest, TheSoundCardOpensOnceTheWindowShows)
     bool openAtStart = true;
     windows.onPluginsInit = [&] { openAtStart = LibraryLoaded(kSdlLibrary); };
     bool windowShown = false;
-    RunStages({}, {{[] { return LibraryLoaded(kSdlLibrary); }, [&] { windowShown = GQuorixWnd->IsWindowVisible(); }}});
+    // Shown: its first picture is out, not only painted.
+    RunStages({}, {{[] { return LibraryLoaded(kSdlLibrary); }, [&] {
+                        windowShown = GQuorixWnd->IsWindowVisible() &&
+                                      quorix::win::PictureShown(GQuorixWnd->GetSafeHwnd());
+                    }}});
     EXPECT_FALSE(openAtStart);
     EXPECT_FALSE(unfinished) << "the card never opened";
     EXPECT_TRUE(windowShown);
@@ -362,6 +367,7 @@ public:
     ~MediaKeys() override { quorix::win::InstallHotKeyGrabber(nullptr); }
     bool Grab(UINT vk, UINT) override
     {
+        grabbedWhileHidden = grabbedWhileHidden || !GQuorixWnd || !GQuorixWnd->IsWindowVisible();
         if (vk == 0xAB)
             return false;
         ++held;
@@ -370,19 +376,19 @@ public:
     void Release(UINT, UINT) override { --held; }
 
     int held = 0;
+    bool grabbedWhileHidden = false;
 };
 
 TEST_F(QuorixAppTest, TheMediaKeysAreHeldWhileTheWindowIsUpAndOneHeldElsewhereIsLeftOut)
 {
     MediaKeys keys;
-    Run({}, {[&] {
-        EXPECT_EQ(keys.held, 4);
-        for (int i = 0; i < 4; ++i)
-            EXPECT_TRUE(GQuorixWnd->IsHotKeyRegistered(i)) << i;
-        EXPECT_FALSE(GQuorixWnd->IsHotKeyRegistered(4)) << "the favourites key is another program's";
-        GQuorixWnd->PostMessage(WM_CLOSE);
-    }});
-    EXPECT_TRUE(stepsDone);
+    RunStages({}, {{[&] { return keys.held == 4; }, [&] {
+                        for (int i = 0; i < 4; ++i)
+                            EXPECT_TRUE(GQuorixWnd->IsHotKeyRegistered(i)) << i;
+                        EXPECT_FALSE(GQuorixWnd->IsHotKeyRegistered(4)) << "the favourites key is another program's";
+                    }}});
+    EXPECT_FALSE(unfinished) << "the keys were never taken";
+    EXPECT_FALSE(keys.grabbedWhileHidden) << "the window's first picture waited for the keys";
     EXPECT_EQ(keys.held, 0) << "closing the window gives the keys back";
 }
 

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <barrier>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -153,4 +155,44 @@ TEST(Heap, AThreadHeapGivesItsFreedTopBackUnlessABurstRuns)
     EXPECT_LT(burstDropped, kBlock / 2);
     EXPECT_LT(returnedDuringBurst, kBlock / 2);
     EXPECT_GE(returned, kBlock / 2);
+}
+
+// The start's pages are faulted in on a worker: a block the thread takes
+// after the hand-over is resident before the thread writes to it.
+TEST(Heap, APrefaultHandsTheThreadPagesAlreadyFaultedIn)
+{
+    if (!kGlibcHeap)
+        GTEST_SKIP() << "the sanitizer's allocator replaces the C heap";
+    ConfigureHeap();
+    constexpr size_t kBytes = 4 << 20;
+    constexpr size_t kBlock = 1 << 20;
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const auto residentPages = [page](const char* block, size_t bytes) {
+        const auto start = reinterpret_cast<uintptr_t>(block) & ~(page - 1);
+        const size_t length = reinterpret_cast<uintptr_t>(block) + bytes - start;
+        std::vector<unsigned char> pages((length + page - 1) / page);
+        mincore(reinterpret_cast<void*>(start), length, pages.data());
+        size_t resident = 0;
+        for (const unsigned char p : pages)
+            resident += p & 1;
+        return resident;
+    };
+    // Without one, a block new to the heap has no pages yet.
+    malloc_trim(0);
+    char* fresh = static_cast<char*>(std::malloc(kBlock));
+    EXPECT_LT(residentPages(fresh, kBlock), kBlock / page / 2);
+
+    const size_t before = ResidentBytes();
+    HeapPrefault prefault(kBytes);
+    // Taken meanwhile, as the start's blocks while Qt starts: after the prefault's.
+    char* meanwhile = static_cast<char*>(std::malloc(kBlock));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ResidentBytes() < before + kBytes * 3 / 4 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    prefault.Use();
+    char* taken = static_cast<char*>(std::malloc(kBlock));
+    EXPECT_GT(residentPages(taken, kBlock), kBlock / page * 3 / 4);
+    std::free(taken);
+    std::free(meanwhile);
+    std::free(fresh);
 }

@@ -4,6 +4,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiApplication.h"
 #include "platform/win32/gdi/GdiResource.h"
+#include "platform/win32/gdi/IconFile.h"
 #include "platform/win32/gdi/Text.h"
 
 #include <QBuffer>
@@ -132,6 +133,32 @@ QImage quorix::gdi::IconPicture(HICON icon)
     return object ? object->picture : QImage();
 }
 
+namespace {
+
+QImage ReadIconWithQt(const char* data, DWORD size, int width)
+{
+    QByteArray bytes = QByteArray::fromRawData(data, static_cast<qsizetype>(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "ICO");
+    // Only the icon plug-in: a reader left to detect the format would load
+    // (and keep) every image plug-in to ask each of them.
+    reader.setAutoDetectImageFormat(false);
+    QImage best;
+    for (int i = 0; i < std::max(1, reader.imageCount()); ++i) {
+        if (i && !reader.jumpToImage(i))
+            break;
+        const QImage candidate = reader.read();
+        if (candidate.isNull())
+            continue;
+        if (best.isNull() || std::abs(candidate.width() - width) < std::abs(best.width() - width))
+            best = candidate;
+    }
+    return best;
+}
+
+}  // namespace
+
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
 {
     if (!hInstance && IS_INTRESOURCE(lpIconName)) {
@@ -143,24 +170,11 @@ HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName)
     if (!resource)
         return nullptr;
     const auto* data = static_cast<const char*>(LockResource(LoadResource(nullptr, resource)));
-    QByteArray bytes = QByteArray::fromRawData(data, static_cast<qsizetype>(SizeofResource(nullptr, resource)));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "ICO");
-    // Only the icon plug-in: a reader left to detect the format would load
-    // (and keep) every image plug-in to ask each of them.
-    reader.setAutoDetectImageFormat(false);
+    const DWORD size = SizeofResource(nullptr, resource);
     // The picture nearest 32 x 32 of those the file holds.
-    QImage best;
-    for (int i = 0; i < std::max(1, reader.imageCount()); ++i) {
-        if (i && !reader.jumpToImage(i))
-            break;
-        const QImage candidate = reader.read();
-        if (candidate.isNull())
-            continue;
-        if (best.isNull() || std::abs(candidate.width() - 32) < std::abs(best.width() - 32))
-            best = candidate;
-    }
+    QImage best = quorix::gdi::ReadIconFile32(reinterpret_cast<const uint8_t*>(data), size, 32);
+    if (best.isNull())
+        best = ReadIconWithQt(data, size, 32);
     return Publish(best);
 }
 

@@ -85,18 +85,6 @@ MSG Make(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return m;
 }
 
-Window* FindPaint(Window* w, std::thread::id thread)
-{
-    if (!(w->style & WS_VISIBLE) || w->minimized)
-        return nullptr;
-    if (w->thread == thread && !w->invalid.isEmpty())
-        return w;
-    for (Window* child : w->children)
-        if (Window* found = FindPaint(child, thread))
-            return found;
-    return nullptr;
-}
-
 bool NextPaint(MSG& out, HWND filter, UINT min, UINT max)
 {
     std::lock_guard lock(TreeLock());

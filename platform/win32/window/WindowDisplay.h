@@ -27,6 +27,10 @@ public:
     // The pointer's shape (LoadCursor handles; null: none) and position.
     virtual void CursorChanged(HCURSOR cursor) = 0;
     virtual void MoveCursor(POINT screen) = 0;
+    // Whether the top-level window's picture has reached the screen since it
+    // was last shown (a first frame painted before the display showed the
+    // window has not yet).
+    virtual bool PictureShown(HWND /*top*/) { return true; }
     // Whether a compositing manager blends translucent windows with what lies below.
     virtual bool IsComposited() { return false; }
     // The desktop's active window when it belongs to another program: its frame on

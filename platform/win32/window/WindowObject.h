@@ -140,6 +140,10 @@ bool IsVisible(const Window* w);  // the window and all its parents
 // The part of the top-level surface a window's client area may paint, in surface coordinates.
 QRegion VisibleInTop(const Window* w, bool clipChildren);
 
+// The first window of the tree, from w down, that is shown, belongs to the
+// thread and waits for WM_PAINT; null when none does.
+Window* FindPaint(Window* w, std::thread::id thread);
+
 // Marks part of a top-level surface as changed and tells the display.
 void Present(Window* top, const QRegion& surfaceRegion);
 void TopLevelChanged(Window* top);

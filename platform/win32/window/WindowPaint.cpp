@@ -19,6 +19,9 @@
 namespace quorix::win {
 namespace {
 
+// Windows of one tree painted by PaintDueNow before it gives up.
+constexpr int kMostPaintsAtOnce = 64;
+
 HDC MakeWindowDc(Window* w, const QRegion* limit)
 {
     auto dc = std::make_unique<gdi::DeviceContext>();
@@ -49,6 +52,49 @@ HDC MakeWindowDc(Window* w, const QRegion* limit)
 QRegion ClientArea(const Window* w) { return QRegion(0, 0, w->Width(), w->Height()); }
 
 }  // namespace
+
+Window* FindPaint(Window* w, std::thread::id thread)
+{
+    if (!(w->style & WS_VISIBLE) || w->minimized)
+        return nullptr;
+    if (w->thread == thread && !w->invalid.isEmpty())
+        return w;
+    for (Window* child : w->children)
+        if (Window* found = FindPaint(child, thread))
+            return found;
+    return nullptr;
+}
+
+namespace {
+
+HWND NextDuePaint(HWND top)
+{
+    std::lock_guard lock(TreeLock());
+    Window* w = Lookup(top);
+    Window* due = w ? FindPaint(w, std::this_thread::get_id()) : nullptr;
+    return due ? due->Handle() : nullptr;
+}
+
+}  // namespace
+
+bool PaintDue(HWND top) { return NextDuePaint(top) != nullptr; }
+
+bool PictureShown(HWND top)
+{
+    WindowDisplay* display = InstalledDisplay();
+    return !display || display->PictureShown(top);
+}
+
+void PaintDueNow(HWND top)
+{
+    // Bounded: a window whose paint leaves itself invalid would come back forever.
+    for (int i = 0; i < kMostPaintsAtOnce; ++i) {
+        const HWND due = NextDuePaint(top);
+        if (!due)
+            return;
+        SendMessageA(due, WM_PAINT, 0, 0);
+    }
+}
 
 void InvalidateWindow(Window* w, const QRegion& clientRegion, bool erase, ChildInvalidation children)
 {

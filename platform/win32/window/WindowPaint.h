@@ -25,4 +25,15 @@ namespace quorix::win {
 // windows over black. False for an empty area.
 bool CopyScreenArea(const RECT& area, HDC target);
 
+// True while a shown window of the top-level window's tree that belongs to the
+// calling thread waits for WM_PAINT: its part of the backing bitmap is not
+// painted yet.
+bool PaintDue(HWND top);
+// Sends WM_PAINT now to each window of the tree that PaintDue finds, as
+// UpdateWindow does to one window.
+void PaintDueNow(HWND top);
+// Whether the top-level window's picture has reached the screen since the
+// window was last shown; always without a display.
+bool PictureShown(HWND top);
+
 }  // namespace quorix::win

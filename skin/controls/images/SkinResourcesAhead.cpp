@@ -9,8 +9,9 @@ namespace {
 SkinResourcesAhead* g_active = nullptr;
 
 // The main thread decodes too; beside it a few workers, leaving the other
-// cores to the rest of the machine.
-constexpr unsigned kMostWorkers = 3;
+// cores to the rest of the machine. At start the main window's build waited
+// 5-14 ms for its pictures with three.
+constexpr unsigned kMostWorkers = 5;
 
 }  // namespace
 

@@ -298,6 +298,10 @@ void CSkinMgr::Panel_OffsetAllBelow(SkinPanel& panel, int dy)
 
     ClearHover(*record, Hover_All, true);
     record->m_nHeight += dy;
+    // While the skin is built the window has no buffer yet: the build sizes
+    // the window and composes it once everything is in place.
+    if (!record->m_BackBuffer.IsCreated())
+        return;
     const HWND window = record->m_pWnd->GetSafeHwnd();
     SetWindowPos(window, nullptr, 0, 0, record->m_nWidth, record->m_nHeight, SWP_NOMOVE | SWP_NOZORDER);
     UpdateWindowRegion(*record);

@@ -84,9 +84,9 @@ void CSkinMgr::LoadSkinElements(CStringArray& errors)
         source.folder = GetSkinsFolder() + skin->strFolder;
     }
     // The built-in skin's pictures are decoded on a few threads at once while
-    // the loader takes them in turn.
+    // the loader takes them in turn (at start since the skin manager's start).
     std::optional<SkinResourcesAhead> ahead;
-    if (source.builtIn)
+    if (source.builtIn && !m_pMainWindowAhead)
         ahead.emplace(BuiltInElementResources());
     // Each group stands on the ones before it: the first that fails ends the load.
     LoadDialogFrame(source, errors) && LoadDialogCloseButton(source, errors) && LoadSlidebar(source, errors) &&

@@ -12,11 +12,8 @@ constexpr int kDefaultPlaylistRows = 40;
 
 }  // namespace
 
-void CSkinMgr::RestoreMainComponents()
+void CSkinMgr::RestoreMainLayout()
 {
-    Progbar_UpdateValue(nullptr, Progbar_Volume);
-    Progbar_UpdateValue(nullptr, Progbar_Seek);
-
     // A setting nobody registered leaves the skin's own layout.
     SkinComponentPlacement& playlist = m_PlaylistPlacement;
     const CConfigValue* enabled = g_ConfigSettings.FindValue(kPlaylistEnabledSetting);
@@ -36,9 +33,6 @@ void CSkinMgr::RestoreMainComponents()
             items->SetFirstInt(kDefaultPlaylistRows);
         }
     }
-    GetSkinManagerServices().ApplyPlaylistConfig(*this);
-    ShowPlaylistFrame();
-    UpdateButton(nullptr, kPlaylistButton);
 
     SkinComponentPlacement& xvf = m_XVFPlacement;
     if (const CConfigValue* shown = g_ConfigSettings.FindValue(kXVFEnabledSetting))
@@ -50,6 +44,15 @@ void CSkinMgr::RestoreMainComponents()
         SetPanelVisible(*xvf.pPanel, false);
         Panel_OffsetAllBelow(*xvf.pPanel, -(box.bottom - box.top));
     }
+}
+
+void CSkinMgr::RestoreMainComponents()
+{
+    Progbar_UpdateValue(nullptr, Progbar_Volume);
+    Progbar_UpdateValue(nullptr, Progbar_Seek);
+    GetSkinManagerServices().ApplyPlaylistConfig(*this);
+    ShowPlaylistFrame();
+    UpdateButton(nullptr, kPlaylistButton);
     GetSkinManagerServices().LoadXVFConfig(*this);
     ShowXVFFrame();
     UpdateButton(nullptr, kXVFButton);

@@ -222,7 +222,8 @@ void CSkinMgr::BuildMainSkin(SkinnedWindowRecord& record)
     }
     record.m_nWidth = width;
     record.m_nHeight = height;
-    SetWindowPos(record.m_pWnd->GetSafeHwnd(), nullptr, 0, 0, width, height,
+    RestoreMainLayout();
+    SetWindowPos(record.m_pWnd->GetSafeHwnd(), nullptr, 0, 0, record.m_nWidth, record.m_nHeight,
                  SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
     MoveDockedWindows(record);
     DumpContext::Log(GDumpContext, "SkinMgr: Loaded new Skin: %d Panels | %d Buttons",

@@ -133,6 +133,12 @@ TEST_F(XVFModeTest, AWheelStepChangesTheScaleAndAnnouncesOnlyAChange)
     EXPECT_TRUE(print.IsNotifying());
     Picture picture(200, 60);
     print.Draw(picture.dc);
+    // The notice's text, in its font made when first shown, lies over the middle.
+    int marked = 0;
+    for (int y = 15; y < 45; ++y)
+        for (int x = 70; x < 130; ++x)
+            marked += picture.At(x, y) != picture.At(2, 2);
+    EXPECT_GT(marked, 20);
 
     auto& other = MakeEffects<CSkinMgr_XVF_VoicePrint>(3, 200, 60);
     g_ConfigSettings.GetValue("quorix_cfg/xvf/voice_print:scale").GetVariant(0).SetFloat(100.0f);

@@ -171,6 +171,57 @@ TEST(QtDisplayScreen, DrawingReachesTheScreenOnTheLoopsNextTurn)
     DestroyWindow(hwnd);
 }
 
+LRESULT CALLBACK Blue(HWND hwnd, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(hwnd, &ps);
+        HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+        FillRect(dc, &ps.rcPaint, blue);
+        DeleteObject(blue);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    return DefWindowProc(hwnd, m, w, l);
+}
+
+TEST(QtDisplayScreen, ANewlyShownWindowIsPaintedWhenTheServerFirstShowsIt)
+{
+    quorix::qt::QtDisplay* display = ScreenDisplay();
+    if (!display)
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Red;
+    wc.lpszClassName = "Quorix_ScreenExposed_WndClass";
+    RegisterClass(&wc);
+    wc.lpfnWndProc = Blue;
+    wc.lpszClassName = "Quorix_ScreenExposedChild_WndClass";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "Quorix_ScreenExposed_WndClass", "", WS_POPUP | WS_CLIPCHILDREN, 300,
+                               50, 60, 60, nullptr, nullptr, nullptr, nullptr);
+    CreateWindowEx(0, "Quorix_ScreenExposedChild_WndClass", "", WS_CHILD | WS_VISIBLE, 30, 30, 20, 20, hwnd, nullptr,
+                   nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    EXPECT_FALSE(quorix::win::PictureShown(hwnd)) << "nothing went out before the server showed the window";
+    const auto pixel = [](int x, int y) {
+        return QColor(QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().pixel(0, 0));
+    };
+    // Only the display's turns, no message taken from the loop: the paints
+    // come with the server's first exposure, not after it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (pixel(310, 60) != QColor(255, 0, 0) && std::chrono::steady_clock::now() < deadline) {
+        display->Wait(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(pixel(310, 60), QColor(255, 0, 0));
+    EXPECT_EQ(pixel(340, 90), QColor(0, 0, 255)) << "the child was painted too";
+    EXPECT_TRUE(quorix::win::PictureShown(hwnd));
+    ShowWindow(hwnd, SW_HIDE);
+    EXPECT_FALSE(quorix::win::PictureShown(hwnd)) << "hidden, until shown again";
+    DestroyWindow(hwnd);
+}
+
 // A client of our own on the same server, standing in for a window manager,
 // a compositing manager and another program.
 class OtherClient {

@@ -7,6 +7,7 @@
 #include "config/ConfigStores.h"
 #include "platform/imagelib/xImage.h"
 #include "platform/win32/gdi/GdiResource.h"
+#include "skin/controls/images/SkinResourcesAhead.h"
 #include "tests/TestHome.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 #include "tests/skin/manager/BuiltinSkinFolder.h"
@@ -93,6 +94,26 @@ TEST(SkinLoading, TheBuiltInSkinAndAWholeCopyOfItLoadWithoutAnyReport)
     for (int part = 0; part < CSkinMgr::kDialogPartCount; ++part)
         EXPECT_TRUE(manager.GetDialogPartBitmap(part, 0)->IsValid()) << part;
     EXPECT_TRUE(manager.GetButtonBitmap(2, 3)->IsValid());
+}
+
+// The built-in pictures are decoded ahead from the skin manager's start only
+// for the built-in skin: a user skin set in the settings drops them.
+TEST(SkinLoading, OnlyTheBuiltInSkinHasItsMainWindowPicturesDecodedAhead)
+{
+    WriteBuiltinSkin(SkinFolder(), NamedSkinText());
+    const UINT picture = BuiltInMainWindowResources().back();
+    for (const char* set : {"N/A", "user"}) {
+        g_ConfigSettings.GetOrAddValue("quorix_cfg/skin_mgr:skin", ConfigKind_String, 1, 1).SetFirstString(set);
+        FakeRuntimeServices services;
+        CSkinMgr manager;
+        ASSERT_TRUE(manager.LoadDefaultConfig());
+        const bool builtIn = manager.GetCurrentSkinIndex() == -1;
+        EXPECT_EQ(builtIn, std::string(set) == "N/A");
+        CxImage taken;
+        EXPECT_EQ(SkinResourcesAhead::Take(picture, 0, taken), builtIn) << set;
+        EXPECT_TRUE(services.calls.empty()) << set;
+        manager.ExitSystem();
+    }
 }
 
 TEST(SkinLoading, EachFaultOfAUserSkinGivesOneBoxAndTheBuiltInSkin)

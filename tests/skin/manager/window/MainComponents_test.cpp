@@ -76,6 +76,49 @@ TEST(MainWindowComponents, ThePlaylistTakesTheRowsOfTheSettings)
     EXPECT_EQ(ItemsSetting(), skin.rows - 2);
 }
 
+namespace {
+
+// A main window that notes each height it is given.
+class SizeRecordingWnd : public CSkinWnd {
+public:
+    std::vector<int> heights;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SIZE)
+            heights.push_back(HIWORD(lParam));
+        return CSkinWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+TEST(MainWindowComponents, TheWindowIsSizedOnceAtTheSizeTheSettingsGiveIt)
+{
+    // Rows other than the skin's and the visual effects hidden: before, the
+    // window took the skin's size, was composed, and only then took its own.
+    const SkinLayout skin;
+    Settings settings(true, skin.rows - 2, false);
+    FakeRuntimeServices services;
+    CSkinMgr manager;
+    ASSERT_TRUE(manager.LoadDefaultConfig());
+    SizeRecordingWnd window;
+    window.Create(POINT{0, 0}, 50, 50, 1, 1, "Dialog", nullptr);
+    window.heights.clear();
+    manager.AttachSkin(&window, false, true, "QuorixWnd");
+    const SkinnedWindowRecord& record = *manager.GetMainRecord();
+    const int rowHeight = GetSkinManagerServices().GetPlaylistRowHeight(manager);
+    EXPECT_EQ(record.m_nHeight, skin.height - 2 * rowHeight - skin.xvfHeight);
+    EXPECT_EQ(window.heights, std::vector<int>{record.m_nHeight});
+    EXPECT_EQ(record.m_pSnapshot, nullptr) << "no picture of another size waits to be shown";
+    // What the window shows is composed at its size: its last row is the skin's bottom.
+    const RECT bottom = record.m_Panels[Panel_Bottom]->region.GetBox();
+    EXPECT_EQ(bottom.bottom, record.m_nHeight);
+    EXPECT_FALSE(record.m_Panels[Panel_Bottom]->bDirty);
+    manager.ExitSystem();
+}
+
 TEST(MainWindowComponents, AHiddenPlaylistWithoutRowsStaysCollapsedAndKeepsFortyRowsForItsReturn)
 {
     const SkinLayout skin;
