@@ -426,8 +426,10 @@ TEST_F(PlayerRadio, AStallStopsOnTheMainThreadAndARecoveryClearsTheError)
     server.Resume();
     ASSERT_TRUE(WaitFor([&] { return core->GetState() == BASS_ACTIVE_PLAYING; }));
     EXPECT_NE(player->GetCurrentSong(), nullptr);
+    // The stall stops the song; its recovery, reported after it (later on a
+    // busy machine), clears the error.
     ASSERT_TRUE(PumpUntil([&] { return player->GetCurrentSong() == nullptr; }));
-    EXPECT_EQ(song->m_nError, 0);
+    EXPECT_TRUE(PumpUntil([&] { return song->m_nError == 0; }));
     EXPECT_TRUE(services.offMainThread.empty()) << services.offMainThread.front();
 }
 
