@@ -556,6 +556,15 @@ TEST(QtDisplayScreen, AnUnusedRingIsGivenBackAndMadeAnewForALargePart)
     EXPECT_EQ(segments(), withRing);
     EXPECT_EQ(pixel(520, 320), QColor(0, 255, 0));
     EXPECT_EQ(pixel(790, 590), QColor(0, 255, 0));
+
+    // A stream of small parts, as an effect sends, keeps it past the quiet time.
+    for (int i = 0; i < 60; ++i) {
+        paint(i % 2 ? RGB(0, 0, 255) : RGB(255, 255, 0), &small);
+        PumpFor(50);
+    }
+    EXPECT_EQ(segments(), withRing) << "the ring stays while parts stream through it";
+    PumpFor(2500);
+    EXPECT_EQ(segments(), withRing - 1);
     DestroyWindow(hwnd);
 }
 
