@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -168,6 +170,19 @@ TEST(QtDisplayScreen, DrawingReachesTheScreenOnTheLoopsNextTurn)
     display->Wait(0);
     EXPECT_EQ(pixel(230, 80), QColor(0, 0, 255));
     EXPECT_EQ(pixel(205, 55), QColor(255, 0, 0)) << "only the drawn part changed";
+
+    // Drawn while a loop of Qt's own runs (a dialog's): that loop shows it.
+    QEventLoop dialog;
+    QTimer::singleShot(0, [&] {
+        HDC during = GetDC(hwnd);
+        HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+        FillRect(during, &part, green);
+        DeleteObject(green);
+        ReleaseDC(hwnd, during);
+    });
+    QTimer::singleShot(300, &dialog, &QEventLoop::quit);
+    dialog.exec();
+    EXPECT_EQ(pixel(230, 80), QColor(0, 255, 0));
     DestroyWindow(hwnd);
 }
 
