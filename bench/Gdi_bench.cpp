@@ -44,18 +44,34 @@ void BitBltSrcCopy24(benchmark::State& state)
 }
 BENCHMARK(BitBltSrcCopy24);
 
+// Arg: the constant alpha (255 drawn at full, below it a fade).
 void AlphaBlendPerPixel(benchmark::State& state)
 {
     Dib src(400, 300, 32), dst(400, 300, 32);
     auto* p = static_cast<uint32_t*>(src.bits);
     for (int i = 0; i < 400 * 300; ++i)
         p[i] = (static_cast<uint32_t>(i % 256) << 24) | 0x00202020u;  // varied alpha, premultiplied
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(state.range(0)), AC_SRC_ALPHA};
     for (auto _ : state)
         AlphaBlend(dst.dc, 0, 0, 400, 300, src.dc, 0, 0, 400, 300, blend);
     state.SetItemsProcessed(state.iterations() * 400 * 300);
 }
-BENCHMARK(AlphaBlendPerPixel);
+BENCHMARK(AlphaBlendPerPixel)->Arg(255)->Arg(128);
+
+// An effect's frame: a 24-bit picture of narrow bars and gaps in the key
+// colour, half of it the key, onto a 32-bit buffer.
+void TransparentBltKeyed24To32(benchmark::State& state)
+{
+    Dib src(400, 300, 24), dst(400, 300, 32);
+    auto* p = static_cast<BYTE*>(src.bits);
+    for (int i = 0; i < 400 * 300; ++i)
+        if ((i % 400 / 3 + i / 400 / 2) % 2 == 0)
+            p[3 * i] = p[3 * i + 2] = 0xFF, p[3 * i + 1] = 0;
+    for (auto _ : state)
+        TransparentBlt(dst.dc, 0, 0, 400, 300, src.dc, 0, 0, 400, 300, RGB(255, 0, 255));
+    state.SetItemsProcessed(state.iterations() * 400 * 300);
+}
+BENCHMARK(TransparentBltKeyed24To32);
 
 void DrawText60Characters(benchmark::State& state)
 {

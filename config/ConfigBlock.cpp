@@ -20,12 +20,12 @@ bool CConfigBlock::RemoveBlock(const char* name)
     return m_Blocks.Remove(name);
 }
 
-CConfigValue* CConfigBlock::FindValue(const char* name) const
+CConfigValue* CConfigBlock::FindValue(std::string_view name) const
 {
     return m_Values.Find(name);
 }
 
-CConfigBlock* CConfigBlock::FindBlock(const char* name) const
+CConfigBlock* CConfigBlock::FindBlock(std::string_view name) const
 {
     return m_Blocks.Find(name);
 }

@@ -5,6 +5,8 @@
 #include "config/NamedCollection.h"
 #include "platform/mfc/values/String.h"
 
+#include <string_view>
+
 class CConfigBlock {
 public:
     CConfigBlock(const char* name, CConfigBlock* parent);
@@ -16,8 +18,8 @@ public:
     CConfigValue* AddValue(CConfigValue* value);
     CConfigBlock* AddBlock(CConfigBlock* block);
     bool RemoveBlock(const char* name);
-    CConfigValue* FindValue(const char* name) const;
-    CConfigBlock* FindBlock(const char* name) const;
+    CConfigValue* FindValue(std::string_view name) const;
+    CConfigBlock* FindBlock(std::string_view name) const;
 
     // Names from the root's child down, joined by "/"; the root's own name for the root.
     CString GetFullPath() const;

@@ -57,19 +57,23 @@ CConfigBlock* CConfigTree::BaseBlock() const
 
 CConfigBlock* CConfigTree::FindBlock(const char* path, bool create)
 {
-    std::string rest = LowerPath(path);
+    return FindLoweredBlock(LowerPath(path), create);
+}
+
+CConfigBlock* CConfigTree::FindLoweredBlock(std::string_view rest, bool create)
+{
     CConfigBlock* block = BaseBlock();
-    auto step = [&](const std::string& segment) {
-        CConfigBlock* child = block->FindBlock(segment.c_str());
+    auto step = [&](std::string_view segment) {
+        CConfigBlock* child = block->FindBlock(segment);
         if (!child && create)
-            child = block->AddBlock(new CConfigBlock(segment.c_str(), block));
+            child = block->AddBlock(new CConfigBlock(std::string(segment).c_str(), block));
         block = child;
     };
-    for (size_t slash; block && (slash = rest.find('/')) != std::string::npos;) {
+    for (size_t slash; block && (slash = rest.find('/')) != std::string_view::npos;) {
         if (slash == 0)
             return nullptr;
         step(rest.substr(0, slash));
-        rest.erase(0, slash + 1);
+        rest.remove_prefix(slash + 1);
     }
     if (block && !rest.empty())
         step(rest);
@@ -78,11 +82,13 @@ CConfigBlock* CConfigTree::FindBlock(const char* path, bool create)
 
 CConfigValue* CConfigTree::FindValue(const char* path)
 {
-    std::string blocks, name;
-    if (!SplitValuePath(LowerPath(path), blocks, name))
+    const std::string lower = LowerPath(path);
+    const size_t colon = lower.find(':');
+    if (colon == std::string::npos || colon + 1 == lower.size())
         return nullptr;
-    CConfigBlock* block = FindBlock(blocks.c_str(), false);
-    return block ? block->FindValue(name.c_str()) : nullptr;
+    const std::string_view whole(lower);
+    CConfigBlock* block = FindLoweredBlock(whole.substr(0, colon), false);
+    return block ? block->FindValue(whole.substr(colon + 1)) : nullptr;
 }
 
 CConfigValue& CConfigTree::GetValue(const char* path)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,8 @@ public:
     const std::vector<std::pair<int32_t, CString>>& GetErrors() const { return m_Errors; }
 
 private:
+    // FindBlock for a path already in lower case.
+    CConfigBlock* FindLoweredBlock(std::string_view path, bool create);
     friend class CConfigBlockHandle;
     friend class ConfigParser;
 

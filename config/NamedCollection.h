@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -24,7 +25,8 @@ public:
         return added;
     }
 
-    T* Find(const std::string& name) const
+    // Without making a string of the name: settings are looked up by path many times a second.
+    T* Find(std::string_view name) const
     {
         const auto it = m_Index.find(name);
         return it == m_Index.end() ? nullptr : m_Entries[it->second].second.get();
@@ -55,6 +57,11 @@ public:
     T& At(size_t position) const { return *m_Entries[position].second; }
 
 private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
     std::vector<std::pair<std::string, std::unique_ptr<T>>> m_Entries;
-    std::unordered_map<std::string, size_t> m_Index;
+    std::unordered_map<std::string, size_t, Hash, std::equal_to<>> m_Index;
 };

@@ -302,8 +302,7 @@ void CSkinMgr_XVF_SpecAnalyzer::DrawBars(HDC dc)
             pixel[2] = GetRValue(color);
         }
     };
-    for (int y = 0; y < rows; ++y)
-        put(0, y, width, key);
+    m_BarPicture.EditPixel_Fill(key);
 
     const int block = g.blockHeight;
     const int bars = g.bars;

@@ -12,6 +12,7 @@
 #include "platform/win32/window/WindowSystem.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QCursor>
 #include <QDropEvent>
 #include <QIcon>
@@ -176,11 +177,19 @@ void DisplayWindow::Present(const QRegion& region)
 {
     if (region.isEmpty())
         return;
-    if (!m_requested) {
+    m_pending |= region;
+    // Our own loop shows what waits at each turn of the display; a loop of
+    // Qt's (a dialog's) is asked to, which costs it a wake-up each time.
+    if (!m_requested && QThread::currentThread()->loopLevel() > 0) {
         QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
         m_requested = true;
     }
-    m_pending |= region;
+}
+
+void DisplayWindow::ShowPending()
+{
+    if (!m_pending.isEmpty())
+        RenderWhenPainted();
 }
 
 void DisplayWindow::RenderPending()

@@ -34,6 +34,8 @@ public:
     // Shows now what waits to be shown: before the loop sleeps, nothing of
     // the window is left to be painted.
     void RenderPending();
+    // What waits to be shown goes out, unless a paint still due will bring more.
+    void ShowPending();
     // Whether a picture went to the screen since the window was last shown.
     bool PictureShown() const { return m_pictureShown; }
 

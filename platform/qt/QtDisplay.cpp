@@ -115,6 +115,8 @@ void QtDisplay::Wait(DWORD timeoutMs)
 {
     if (timeoutMs == 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        for (auto& [hwnd, window] : m_windows)
+            window->ShowPending();
         return;
     }
     // The loop sleeps only when no paint is due: what waited for one goes out.

@@ -29,7 +29,7 @@ constexpr size_t kRingHalf = 512 * 1024;
 constexpr size_t kAlign = 64;
 // A ring unused this long is given back. A playing song's time and seek bar
 // put a part every second, so only a program at rest lets it go.
-constexpr int kRingQuietMs = 2000;
+constexpr std::chrono::milliseconds kRingQuiet{2000};
 // A ring pays off for a large part or a stream of parts. A lone small one (an
 // info box's text every few seconds at rest) goes through the socket as
 // cheaply, and would only make a ring to be given back again.
@@ -118,8 +118,7 @@ X11Presenter::X11Presenter(xcb_connection_t* connection, uint32_t root, uint32_t
     const size_t longest = static_cast<size_t>(xcb_get_maximum_request_length(connection)) * 4;
     m_requestRoom = std::min(longest, kLargestPut) - kPutImageHeader;
     m_ringQuiet.setSingleShot(true);
-    m_ringQuiet.setInterval(kRingQuietMs);
-    QObject::connect(&m_ringQuiet, &QTimer::timeout, [this] { ReleaseRing(); });
+    QObject::connect(&m_ringQuiet, &QTimer::timeout, [this] { RingQuiet(); });
 }
 
 X11Presenter::~X11Presenter()
@@ -181,7 +180,10 @@ void X11Presenter::Put(uint32_t window, int depth, const uint8_t* bits, int stri
         xcb_flush(m_connection);
         return;
     }
-    m_ringQuiet.start();
+    // Armed once and looked at when it runs out, not re-armed for every part
+    // of a stream.
+    if (!m_ringQuiet.isActive())
+        m_ringQuiet.start(kRingQuiet);
     size_t at = Reserve(bytes);
     for (const QRect& r : part) {
         const size_t rowBytes = static_cast<size_t>(r.width()) * 4;
@@ -209,6 +211,15 @@ size_t X11Presenter::Reserve(size_t bytes)
     const size_t at = static_cast<size_t>(m_half) * kRingHalf + m_used;
     m_used += bytes;
     return at;
+}
+
+void X11Presenter::RingQuiet()
+{
+    const auto quiet = std::chrono::steady_clock::now() - m_lastPut;
+    if (quiet < kRingQuiet)
+        m_ringQuiet.start(std::chrono::ceil<std::chrono::milliseconds>(kRingQuiet - quiet));
+    else
+        ReleaseRing();
 }
 
 void X11Presenter::ReleaseRing()

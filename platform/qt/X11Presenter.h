@@ -58,6 +58,8 @@ private:
     // Asks for a reply to all sent so far, to be waited for before `half` is written again.
     void Fence(int half);
     void AwaitFence(int half);
+    // The ring unused since the quiet time is given back; else looked at again then.
+    void RingQuiet();
     void ReleaseRing();
 
     xcb_connection_t* m_connection;
@@ -74,7 +76,7 @@ private:
     size_t m_used = 0;               // written of the current half
     unsigned m_fence[2] = {0, 0};    // the sequence of the reply each half waits for
     bool m_fenced[2] = {false, false};
-    QTimer m_ringQuiet;              // runs from each part through the ring
+    QTimer m_ringQuiet;              // runs from the first part through the ring
     std::chrono::steady_clock::time_point m_lastPut;
 };
 

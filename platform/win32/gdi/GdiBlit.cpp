@@ -1,5 +1,6 @@
 // Blits between DCs: raster operations, stretching, masks, colour keys, alpha and gradients.
 #include "platform/win32/gdi/Bitmap.h"
+#include "platform/win32/gdi/BlendRow.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/GdiPaint.h"
 
@@ -103,14 +104,42 @@ void RopBlit(const Canvas& canvas, const QRect& dst, const Surface* source, cons
 
 bool SourceCanvas(HDC hdc, Canvas& canvas) { return OpenCanvas(hdc, canvas); }
 
-// All four channels of a pixel times f / 255 (rounded), two channels per multiply.
-inline uint32_t ScalePixel(uint32_t p, uint32_t f)
+// One row of a keyed copy, made for each pair of pixel sizes so that a pixel
+// is read and written as a whole (an effect's frames go through here).
+template <int SourceBytes, int TargetBytes>
+void KeyedPixels(const BYTE* sp, BYTE* dp, int count, uint32_t key)
 {
-    uint32_t rb = (p & 0x00FF00FFu) * f + 0x00800080u;
-    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-    uint32_t ag = ((p >> 8) & 0x00FF00FFu) * f + 0x00800080u;
-    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-    return rb | ag;
+    for (int i = 0; i < count; ++i, sp += SourceBytes, dp += TargetBytes) {
+        uint32_t p = sp[0] | (sp[1] << 8) | (static_cast<uint32_t>(sp[2]) << 16);
+        if (p == key)
+            continue;
+        if constexpr (SourceBytes == 4)
+            p |= static_cast<uint32_t>(sp[3]) << 24;
+        std::memcpy(dp, &p, TargetBytes);
+    }
+}
+
+void KeyedRow(int sourceBpp, int targetBpp, const BYTE* sp, BYTE* dp, int count, uint32_t key)
+{
+    if (sourceBpp == 24)
+        targetBpp == 32 ? KeyedPixels<3, 4>(sp, dp, count, key) : KeyedPixels<3, 3>(sp, dp, count, key);
+    else
+        targetBpp == 32 ? KeyedPixels<4, 4>(sp, dp, count, key) : KeyedPixels<4, 3>(sp, dp, count, key);
+}
+
+// One row between a 24-bit and a 32-bit surface, as a pixel at a time writes
+// it: the colour only, a 32-bit pixel's fourth byte 0.
+void ConvertRow(int sourceBpp, const BYTE* sp, BYTE* dp, int count)
+{
+    if (sourceBpp == 24) {
+        for (int i = 0; i < count; ++i, sp += 3, dp += 4) {
+            const uint32_t p = sp[0] | (sp[1] << 8) | (static_cast<uint32_t>(sp[2]) << 16);
+            std::memcpy(dp, &p, 4);
+        }
+    } else {
+        for (int i = 0; i < count; ++i, sp += 4, dp += 3)
+            std::memcpy(dp, sp, 3);
+    }
 }
 
 }  // namespace
@@ -330,19 +359,11 @@ BOOL TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC
     if (st.dst.width() == st.srcWidth && st.dst.height() == st.srcHeight && !st.mirrorX && !st.mirrorY &&
         (s.bpp == 24 || s.bpp == 32) && (d.bpp == 24 || d.bpp == 32)) {
         const int dx = st.srcLeft - st.dst.left(), dy = st.srcTop - st.dst.top();
-        const int sBytes = s.bpp / 8, dBytes = d.bpp / 8;
         const QRegion area = dst.drawable.intersected(st.dst).intersected(QRect(-dx, -dy, s.width, s.height));
         for (const QRect& r : area)
-            for (int y = r.top(); y <= r.bottom(); ++y) {
-                const BYTE* sp = s.Row(y + dy) + (r.left() + dx) * sBytes;
-                BYTE* dp = d.Row(y) + r.left() * dBytes;
-                for (int x = r.left(); x <= r.right(); ++x, sp += sBytes, dp += dBytes) {
-                    const uint32_t p = sp[0] | (sp[1] << 8) | (static_cast<uint32_t>(sp[2]) << 16) |
-                                       (sBytes == 4 ? static_cast<uint32_t>(sp[3]) << 24 : 0);
-                    if ((p & 0xFFFFFF) != key)
-                        std::memcpy(dp, &p, static_cast<size_t>(dBytes));
-                }
-            }
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                KeyedRow(s.bpp, d.bpp, s.Row(y + dy) + (r.left() + dx) * (s.bpp / 8), d.Row(y) + r.left() * (d.bpp / 8),
+                         r.width(), key);
         return TRUE;
     }
     ForStretched(dst, src, st, [&](int x, int y, int sx, int sy) {
@@ -379,18 +400,9 @@ BOOL AlphaBlend(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdc
     if (fast) {
         const int dx = st.srcLeft - st.dst.left(), dy = st.srcTop - st.dst.top();
         for (const QRect& r : dst.drawable.intersected(st.dst))
-            for (int y = r.top(); y <= r.bottom(); ++y) {
-                const auto* sp = reinterpret_cast<const uint32_t*>(s.Row(y + dy)) + dx;
-                auto* dp = reinterpret_cast<uint32_t*>(d.Row(y));
-                for (int x = r.left(); x <= r.right(); ++x) {
-                    const uint32_t p = constant == 255 ? sp[x] : ScalePixel(sp[x], constant);
-                    const uint32_t a = p >> 24;
-                    if (a == 255)
-                        dp[x] = p;
-                    else if (a != 0 || p != 0)
-                        dp[x] = p + ScalePixel(dp[x], 255 - a);  // premultiplied: s + d * (1 - sa)
-                }
-            }
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                BlendPremultipliedRow(reinterpret_cast<const uint32_t*>(s.Row(y + dy)) + dx + r.left(),
+                                      reinterpret_cast<uint32_t*>(d.Row(y)) + r.left(), r.width(), constant);
         return TRUE;
     }
     // Skin buffers are 24-bit: the same blend as below, without its per-pixel
@@ -542,13 +554,16 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc,
     const Surface& d = dst.surface;
     const SourceReader reader(band, d, dst.dc->state, nullptr);
     const QRect inBand = QRect(-dx, -dy, band.width, band.height);
-    const bool straightCopy = band.bpp == d.bpp && (d.bpp == 24 || d.bpp == 32);
+    const bool colours = (band.bpp == 24 || band.bpp == 32) && (d.bpp == 24 || d.bpp == 32);
     for (const QRect& r : dst.drawable.intersected(target).intersected(inBand)) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            if (straightCopy) {
-                const int bytes = d.bpp / 8;
-                std::memcpy(d.Row(y) + r.left() * bytes, band.Row(y + dy) + (r.left() + dx) * bytes,
-                            static_cast<size_t>(r.width() * bytes));
+            if (colours) {
+                const BYTE* from = band.Row(y + dy) + (r.left() + dx) * (band.bpp / 8);
+                BYTE* to = d.Row(y) + r.left() * (d.bpp / 8);
+                if (band.bpp == d.bpp)
+                    std::memcpy(to, from, static_cast<size_t>(r.width() * (d.bpp / 8)));
+                else
+                    ConvertRow(band.bpp, from, to, r.width());
                 continue;
             }
             for (int x = r.left(); x <= r.right(); ++x)

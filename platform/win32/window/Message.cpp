@@ -37,6 +37,12 @@ Queues& AllQueues()
 }
 
 thread_local DWORD t_messageTime = 0;
+// When the display last had a turn of its own.
+thread_local Clock::time_point t_displayTurn;
+// Messages taken within this of the display's last turn give it no new one:
+// a poll of its connection per message would cost more than the messages.
+// A long paint or a long run of messages still lets it in this often.
+constexpr Clock::duration kDisplayTurnGap = std::chrono::milliseconds(2);
 thread_local int t_inSend = 0;
 
 LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -155,6 +161,7 @@ void Wait(ThreadQueue& q, std::optional<Clock::time_point> deadline)
             timeout = static_cast<DWORD>(std::max<long long>(0, left));
         }
         display->Wait(timeout);
+        t_displayTurn = Clock::now();
         std::lock_guard lock(q.mutex);
         q.signaled = false;
         return;
@@ -223,8 +230,10 @@ bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wa
         // due, and the display would never get a turn to show anything or to deliver input.
         if (!displayServed) {
             displayServed = true;
-            if (WindowDisplay* display = ThreadDisplay()) {
+            WindowDisplay* display = ThreadDisplay();
+            if (display && Clock::now() - t_displayTurn >= kDisplayTurnGap) {
                 display->Wait(0);
+                t_displayTurn = Clock::now();
                 continue;
             }
         }

@@ -43,8 +43,9 @@ TEST(OptionsTable, RowsStandBelowEarlierRowsOfTheirOwnPage)
         if (row.page < 0 || row.order == 0)
             continue;
         EXPECT_LT(row.below, row.order) << row.name;
-        if (row.below > 0)
+        if (row.below > 0) {
             EXPECT_NE(FindOptionRow(row.page, row.below), nullptr) << row.name;
+        }
         EXPECT_EQ(FindOptionRow(row.page, row.order), &row) << row.name << ": its row number is taken twice";
     }
     // Every scrolling page has the control whose bottom is its height.
@@ -67,8 +68,9 @@ TEST(OptionsTable, TheBuiltInEnglishHasEveryCaptionTheTableShows)
         const bool titled = row.kind == OptionKind::Checkbox || row.kind == OptionKind::Combobox ||
                             row.kind == OptionKind::Slidebar || row.headline == HeadlineKind::Label;
         EXPECT_STREQ(language.GetText(titled ? key + ":Title" : key), row.caption) << key;
-        if (row.kind == OptionKind::Slidebar)
+        if (row.kind == OptionKind::Slidebar) {
             EXPECT_FALSE(language.GetText(key + ":Unit").IsEmpty()) << key;
+        }
         if (row.kind == OptionKind::Combobox && row.choices > 0) {
             CString last, beyond;
             last.Format(":Option%d", row.choices);
@@ -98,8 +100,10 @@ TEST(OptionsTable, DefaultsAgreeWithTheRegisteredOnes)
         case ConfigKind_Float: EXPECT_NEAR(value.GetFloat(), std::atof(fallback.c_str()), 1e-4) << row.setting; break;
         case ConfigKind_Rgb: EXPECT_EQ(value.GetColor(), TextToColor(fallback.c_str())) << row.setting; break;
         default:
-            if (!fallback.empty())  // the output folder's default depends on the program folder
+            // The output folder's default depends on the program folder.
+            if (!fallback.empty()) {
                 EXPECT_STREQ(value.GetCString(), fallback.c_str()) << row.setting;
+            }
         }
     }
 }

@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -168,6 +170,19 @@ TEST(QtDisplayScreen, DrawingReachesTheScreenOnTheLoopsNextTurn)
     display->Wait(0);
     EXPECT_EQ(pixel(230, 80), QColor(0, 0, 255));
     EXPECT_EQ(pixel(205, 55), QColor(255, 0, 0)) << "only the drawn part changed";
+
+    // Drawn while a loop of Qt's own runs (a dialog's): that loop shows it.
+    QEventLoop dialog;
+    QTimer::singleShot(0, [&] {
+        HDC during = GetDC(hwnd);
+        HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+        FillRect(during, &part, green);
+        DeleteObject(green);
+        ReleaseDC(hwnd, during);
+    });
+    QTimer::singleShot(300, &dialog, &QEventLoop::quit);
+    dialog.exec();
+    EXPECT_EQ(pixel(230, 80), QColor(0, 255, 0));
     DestroyWindow(hwnd);
 }
 
@@ -556,6 +571,15 @@ TEST(QtDisplayScreen, AnUnusedRingIsGivenBackAndMadeAnewForALargePart)
     EXPECT_EQ(segments(), withRing);
     EXPECT_EQ(pixel(520, 320), QColor(0, 255, 0));
     EXPECT_EQ(pixel(790, 590), QColor(0, 255, 0));
+
+    // A stream of small parts, as an effect sends, keeps it past the quiet time.
+    for (int i = 0; i < 60; ++i) {
+        paint(i % 2 ? RGB(0, 0, 255) : RGB(255, 255, 0), &small);
+        PumpFor(50);
+    }
+    EXPECT_EQ(segments(), withRing) << "the ring stays while parts stream through it";
+    PumpFor(2500);
+    EXPECT_EQ(segments(), withRing - 1);
     DestroyWindow(hwnd);
 }
 

@@ -80,23 +80,33 @@ TEST(GdiBlit, BottomUpAndTopDownSectionsAddressRowsFromOppositeEnds)
 
 TEST(GdiBlit, SetDIBitsToDeviceReadsTheSourceRectangleFromTheBottomOfABottomUpDib)
 {
-    // A 4 x 4 bottom-up 24-bit picture whose pixel (x, y) from the top is RGB(x, y, 9).
-    BITMAPINFO bmi{};
-    bmi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    std::vector<BYTE> bits(12 * 4);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            BYTE* p = &bits[(3 - y) * 12 + x * 3];
-            p[0] = 9, p[1] = static_cast<BYTE>(y), p[2] = static_cast<BYTE>(x);
+    // Between every pair of colour depths.
+    for (const int sourceBpp : {24, 32})
+        for (const int targetBpp : {24, 32}) {
+            SCOPED_TRACE(std::to_string(sourceBpp) + " bits into " + std::to_string(targetBpp));
+            // A 4 x 4 bottom-up picture whose pixel (x, y) from the top is RGB(x, y, 9).
+            const int bytes = sourceBpp / 8;
+            BITMAPINFO bmi{};
+            bmi.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, 4, 1, static_cast<WORD>(sourceBpp), BI_RGB,
+                                             0, 0, 0, 0, 0};
+            std::vector<BYTE> bits(static_cast<size_t>(4 * bytes * 4), 0xEE);
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x) {
+                    BYTE* p = &bits[static_cast<size_t>((3 - y) * 4 * bytes + x * bytes)];
+                    p[0] = 9, p[1] = static_cast<BYTE>(y), p[2] = static_cast<BYTE>(x);
+                }
+            DibCanvas dst(5, 5, targetBpp);
+            dst.Fill(RGB(200, 200, 200));
+            // The source rectangle (1, 2)-(3, 4) from the top: ySrc = height - bottom.
+            EXPECT_EQ(SetDIBitsToDevice(dst.dc(), 2, 1, 2, 2, 1, 4 - 4, 0, 4, bits.data(), &bmi, DIB_RGB_COLORS), 4);
+            EXPECT_EQ(dst.Color(2, 1), RGB(1, 2, 9));
+            EXPECT_EQ(dst.Color(3, 2), RGB(2, 3, 9));
+            EXPECT_EQ(dst.Color(1, 1), RGB(200, 200, 200));
+            EXPECT_EQ(dst.Color(4, 3), RGB(200, 200, 200));
+            // A 24-bit picture gives a 32-bit target no alpha; a 32-bit one keeps its own.
+            if (targetBpp == 32)
+                EXPECT_EQ(dst.At(2, 1)[3], sourceBpp == 24 ? 0 : 0xEE);
         }
-    DibCanvas dst(5, 5);
-    dst.Fill(RGB(200, 200, 200));
-    // The source rectangle (1, 2)-(3, 4) from the top: ySrc = height - bottom.
-    EXPECT_EQ(SetDIBitsToDevice(dst.dc(), 2, 1, 2, 2, 1, 4 - 4, 0, 4, bits.data(), &bmi, DIB_RGB_COLORS), 4);
-    EXPECT_EQ(dst.Color(2, 1), RGB(1, 2, 9));
-    EXPECT_EQ(dst.Color(3, 2), RGB(2, 3, 9));
-    EXPECT_EQ(dst.Color(1, 1), RGB(200, 200, 200));
-    EXPECT_EQ(dst.Color(4, 3), RGB(200, 200, 200));
 }
 
 TEST(GdiBlit, APaletteRewrittenInTheHeaderTakesEffectAtTheNextDraw)

@@ -260,14 +260,35 @@ public:
     void WindowChanged(HWND) override {}
     void WindowDestroyed(HWND) override {}
     void Present(HWND, const QRegion& region) override { presented += region; }
-    void Wait(DWORD) override {}
+    void Wait(DWORD timeout) override { turns += timeout == 0; }
     void Wake() override { ++wakes; }
     void CursorChanged(HCURSOR) override {}
     void MoveCursor(POINT) override {}
 
     std::atomic<int> wakes{0};
+    int turns = 0;  // the turns it was given between messages, without waiting
     QRegion presented;
 };
+
+// Looks at the queue one right after another give the display one turn, not
+// a turn each; one after a while (a long handler) gives it its turn.
+TEST_F(WindowTest, TheDisplayHasATurnOnlyWhenItsLastOneIsOver)
+{
+    CountingDisplay display;
+    MSG m;
+    constexpr int kLooks = 100;
+    for (int i = 0; i < kLooks; ++i)
+        EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_GE(display.turns, 1);
+    EXPECT_LT(display.turns, kLooks / 4);
+
+    const int before = display.turns;
+    for (int i = 0; i < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    }
+    EXPECT_EQ(display.turns - before, 3);
+}
 
 // The display's thread is woken only by other threads: what it posts, paints
 // or times itself it sees before it waits again.
