@@ -17,10 +17,10 @@ std::string LowerPath(const char* path)
 }
 
 // Splits "blocks:name" at the first ':'; false when there is no value name.
-bool SplitValuePath(const std::string& path, std::string& blocks, std::string& name)
+bool SplitValuePath(std::string_view path, std::string_view& blocks, std::string_view& name)
 {
     const size_t colon = path.find(':');
-    if (colon == std::string::npos || colon + 1 == path.size())
+    if (colon == std::string_view::npos || colon + 1 == path.size())
         return false;
     blocks = path.substr(0, colon);
     name = path.substr(colon + 1);
@@ -83,12 +83,11 @@ CConfigBlock* CConfigTree::FindLoweredBlock(std::string_view rest, bool create)
 CConfigValue* CConfigTree::FindValue(const char* path)
 {
     const std::string lower = LowerPath(path);
-    const size_t colon = lower.find(':');
-    if (colon == std::string::npos || colon + 1 == lower.size())
+    std::string_view blocks, name;
+    if (!SplitValuePath(lower, blocks, name))
         return nullptr;
-    const std::string_view whole(lower);
-    CConfigBlock* block = FindLoweredBlock(whole.substr(0, colon), false);
-    return block ? block->FindValue(whole.substr(colon + 1)) : nullptr;
+    CConfigBlock* block = FindLoweredBlock(blocks, false);
+    return block ? block->FindValue(name) : nullptr;
 }
 
 CConfigValue& CConfigTree::GetValue(const char* path)
@@ -99,15 +98,16 @@ CConfigValue& CConfigTree::GetValue(const char* path)
 
 CConfigValue& CConfigTree::GetOrAddValue(const char* path, int32_t kind, int32_t count, int32_t)
 {
-    std::string blocks, name;
-    if (!SplitValuePath(LowerPath(path), blocks, name))
+    const std::string lower = LowerPath(path);
+    std::string_view blocks, name;
+    if (!SplitValuePath(lower, blocks, name))
         return m_EmptyValue;
-    CConfigBlock* block = FindBlock(blocks.c_str(), true);
+    CConfigBlock* block = FindLoweredBlock(blocks, true);
     if (!block)
         return m_EmptyValue;
-    if (CConfigValue* existing = block->FindValue(name.c_str()))
+    if (CConfigValue* existing = block->FindValue(name))
         return *existing;
-    auto* value = new CConfigValue(name.c_str(), kind, count, count);
+    auto* value = new CConfigValue(std::string(name).c_str(), kind, count, count);
     for (int32_t i = 0; i < count; ++i)
         value->AddVariant(kind, new CConfigVariant(static_cast<ConfigKind>(kind)));
     return *block->AddValue(value);

@@ -12,14 +12,14 @@
 #include "platform/win32/window/WindowSystem.h"
 
 #include <QCoreApplication>
-#include <QThread>
 #include <QCursor>
 #include <QDropEvent>
 #include <QIcon>
-#include <QPixmap>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmap>
+#include <QThread>
 #include <QUrl>
 
 namespace quorix::qt {

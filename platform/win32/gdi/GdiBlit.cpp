@@ -5,6 +5,7 @@
 #include "platform/win32/gdi/GdiPaint.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 using namespace quorix::gdi;
@@ -104,14 +105,16 @@ void RopBlit(const Canvas& canvas, const QRect& dst, const Surface* source, cons
 
 bool SourceCanvas(HDC hdc, Canvas& canvas) { return OpenCanvas(hdc, canvas); }
 
-// One row of a keyed copy, made for each pair of pixel sizes so that a pixel
-// is read and written as a whole (an effect's frames go through here).
-template <int SourceBytes, int TargetBytes>
-void KeyedPixels(const BYTE* sp, BYTE* dp, int count, uint32_t key)
+// One row copied between colour surfaces, made for each pair of pixel sizes
+// so that a pixel is read and written as a whole (an effect's frames go through
+// here). A 24-bit pixel gives a 32-bit one no alpha; with a key, pixels of the
+// key colour are left out.
+template <int SourceBytes, int TargetBytes, bool Keyed>
+void CopyPixels(const BYTE* sp, BYTE* dp, int count, uint32_t key)
 {
     for (int i = 0; i < count; ++i, sp += SourceBytes, dp += TargetBytes) {
         uint32_t p = sp[0] | (sp[1] << 8) | (static_cast<uint32_t>(sp[2]) << 16);
-        if (p == key)
+        if (Keyed && p == key)
             continue;
         if constexpr (SourceBytes == 4)
             p |= static_cast<uint32_t>(sp[3]) << 24;
@@ -119,27 +122,21 @@ void KeyedPixels(const BYTE* sp, BYTE* dp, int count, uint32_t key)
     }
 }
 
-void KeyedRow(int sourceBpp, int targetBpp, const BYTE* sp, BYTE* dp, int count, uint32_t key)
+template <bool Keyed>
+void CopyRowOf(int sourceBpp, int targetBpp, const BYTE* sp, BYTE* dp, int count, uint32_t key)
 {
     if (sourceBpp == 24)
-        targetBpp == 32 ? KeyedPixels<3, 4>(sp, dp, count, key) : KeyedPixels<3, 3>(sp, dp, count, key);
+        targetBpp == 32 ? CopyPixels<3, 4, Keyed>(sp, dp, count, key) : CopyPixels<3, 3, Keyed>(sp, dp, count, key);
     else
-        targetBpp == 32 ? KeyedPixels<4, 4>(sp, dp, count, key) : KeyedPixels<4, 3>(sp, dp, count, key);
+        targetBpp == 32 ? CopyPixels<4, 4, Keyed>(sp, dp, count, key) : CopyPixels<4, 3, Keyed>(sp, dp, count, key);
 }
 
-// One row between a 24-bit and a 32-bit surface, as a pixel at a time writes
-// it: the colour only, a 32-bit pixel's fourth byte 0.
-void ConvertRow(int sourceBpp, const BYTE* sp, BYTE* dp, int count)
+void CopyRow(int sourceBpp, int targetBpp, const BYTE* sp, BYTE* dp, int count, std::optional<uint32_t> key)
 {
-    if (sourceBpp == 24) {
-        for (int i = 0; i < count; ++i, sp += 3, dp += 4) {
-            const uint32_t p = sp[0] | (sp[1] << 8) | (static_cast<uint32_t>(sp[2]) << 16);
-            std::memcpy(dp, &p, 4);
-        }
-    } else {
-        for (int i = 0; i < count; ++i, sp += 4, dp += 3)
-            std::memcpy(dp, sp, 3);
-    }
+    if (key)
+        CopyRowOf<true>(sourceBpp, targetBpp, sp, dp, count, *key);
+    else
+        CopyRowOf<false>(sourceBpp, targetBpp, sp, dp, count, 0);
 }
 
 }  // namespace
@@ -362,8 +359,8 @@ BOOL TransparentBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC
         const QRegion area = dst.drawable.intersected(st.dst).intersected(QRect(-dx, -dy, s.width, s.height));
         for (const QRect& r : area)
             for (int y = r.top(); y <= r.bottom(); ++y)
-                KeyedRow(s.bpp, d.bpp, s.Row(y + dy) + (r.left() + dx) * (s.bpp / 8), d.Row(y) + r.left() * (d.bpp / 8),
-                         r.width(), key);
+                CopyRow(s.bpp, d.bpp, s.Row(y + dy) + (r.left() + dx) * (s.bpp / 8), d.Row(y) + r.left() * (d.bpp / 8),
+                        r.width(), key);
         return TRUE;
     }
     ForStretched(dst, src, st, [&](int x, int y, int sx, int sy) {
@@ -563,7 +560,7 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, DWORD w, DWORD h, int xSrc,
                 if (band.bpp == d.bpp)
                     std::memcpy(to, from, static_cast<size_t>(r.width() * (d.bpp / 8)));
                 else
-                    ConvertRow(band.bpp, from, to, r.width());
+                    CopyRow(band.bpp, d.bpp, from, to, r.width(), std::nullopt);
                 continue;
             }
             for (int x = r.left(); x <= r.right(); ++x)

@@ -277,6 +277,8 @@ TEST_F(WindowTest, TheDisplayHasATurnOnlyWhenItsLastOneIsOver)
     CountingDisplay display;
     MSG m;
     constexpr int kLooks = 100;
+    // Clear of any turn the window set-up gave.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
     for (int i = 0; i < kLooks; ++i)
         EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
     EXPECT_GE(display.turns, 1);
