@@ -130,7 +130,7 @@ private:
 
 public:
     // The dialogs: AppComponentWindows_Dialogs.cpp.
-    OptionsResult Dialog_RunOptions() override;
+    OptionsResult Dialog_RunOptions(int category) override;
     SongJumpResult Dialog_RunSongJump() override;
 
 private:

@@ -6,17 +6,20 @@
 #include "dialogs/options/OptionsDialog.h"
 #include "platform/mfc/WinApp.h"
 
-ComponentWindows::OptionsResult AppComponentWindows::Dialog_RunOptions()
+ComponentWindows::OptionsResult AppComponentWindows::Dialog_RunOptions(int category)
 {
     // The dialog and the editors it opens reach the shell while it runs.
     DialogsServicesImpl services(m_Plugins);
     SetDialogsServices(&services);
     COptionsDialog dialog(m_fontFaces);
-    dialog.Create();
+    if (category == kLastOptionsCategory)
+        dialog.Create();
+    else
+        dialog.Show(category);
     OptionsResult result;
     if (dialog.IsCreated()) {
         dialog.DoModal();
-        result = OptionsResult{dialog.GetSkinToLoad(), dialog.GetReopen()};
+        result = OptionsResult{dialog.GetSkinToLoad(), dialog.GetReopen(), dialog.GetCurrentCategory()};
     }
     SetDialogsServices(nullptr);
     return result;

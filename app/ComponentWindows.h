@@ -143,14 +143,18 @@ public:
     virtual bool XVF_IsFullScreen() = 0;
     virtual void XVF_LeaveFullScreen() = 0;
 
-    // The dialogs. The options dialog runs modally and says which skin the user
-    // chose (-2 none, -1 the built-in one) and whether it wants to be opened
-    // again (after a skin or a language changed inside it).
+    // The dialogs. The options dialog runs modally, on the category asked for
+    // (a category button index, 4 to 13) or else on the one last shown, and
+    // says which skin the user chose (-2 none, -1 the built-in one), whether it
+    // wants to be opened again (after a skin or a language changed inside it)
+    // and the category it showed last.
     struct OptionsResult {
         int32_t requestedSkin = -2;
         bool reopen = false;
+        int category = -1;
     };
-    virtual OptionsResult Dialog_RunOptions() = 0;
+    static constexpr int kLastOptionsCategory = -1;
+    virtual OptionsResult Dialog_RunOptions(int category) = 0;
     // The song-jump dialog runs modally: its result (1 when a song was chosen),
     // the chosen song and what to do with it (0 play, 1 select and play next,
     // 2 select).

@@ -368,7 +368,7 @@ void NullComponentWindows::Playlist_SelectNext(bool)
     Note("Playlist_SelectNext");
 }
 
-ComponentWindows::OptionsResult NullComponentWindows::Dialog_RunOptions()
+ComponentWindows::OptionsResult NullComponentWindows::Dialog_RunOptions(int)
 {
     Note("Dialog_RunOptions");
     return {};

@@ -92,7 +92,7 @@ public:
     void Playlist_SetAutoFollow(bool) override;
     bool XVF_IsFullScreen() override;
     void XVF_LeaveFullScreen() override;
-    OptionsResult Dialog_RunOptions() override;
+    OptionsResult Dialog_RunOptions(int category) override;
     SongJumpResult Dialog_RunSongJump() override;
 
 protected:

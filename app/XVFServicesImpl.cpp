@@ -3,12 +3,6 @@
 #include "app/commands/ContextMenu.h"
 #include "app/window/QuorixWnd.h"
 
-namespace {
-
-constexpr WPARAM kOptionsCommand = 255;
-
-}  // namespace
-
 bool XVFServicesImpl::MainWnd_IsMinimized()
 {
     return GQuorixWnd && GQuorixWnd->IsMinimized();
@@ -36,10 +30,9 @@ bool XVFServicesImpl::BuildContextMenu(int kind, HMENU& menu)
     return ::BuildContextMenu(kind, menu);
 }
 
-// The main window's options command; the dialog opens at its last category,
-// as it takes no other yet.
-void XVFServicesImpl::RunOptions(int)
+// The main window's options command, on the category asked for.
+void XVFServicesImpl::RunOptions(int category)
 {
     if (GQuorixWnd && GQuorixWnd->GetSafeHwnd())
-        GQuorixWnd->SendMessage(WM_COMMAND, kOptionsCommand, 0);
+        GQuorixWnd->RunOptions(category);
 }

@@ -5,6 +5,7 @@
 #include "platform/win32/window/WindowInput.h"
 #include "playlist/loading/LoadingMgr.h"
 #include "runtime/text/InputKind.h"
+#include "runtime/text/StringUtils.h"
 #include "skin/controls/windows/MessageBoxes.h"
 
 namespace {
@@ -46,8 +47,9 @@ BOOL CAddURLDialog::OnInitDialog()
 
 void CAddURLDialog::UpdateAddButton(const CString& text)
 {
+    // A file on a server is refused with a word when added, not kept silent.
     ::EnableWindow(::GetDlgItem(m_hWnd, AddDialogTemplates::kAdd),
-                   IsRadioStreamUrl(text) || IsRemotePlaylistUrl(text));
+                   IsRadioStreamUrl(text) || IsRemotePlaylistUrl(text) || IsRemoteAudioUrl(text));
 }
 
 void CAddURLDialog::OnURLEditChange()
@@ -123,7 +125,7 @@ void CAddURLDialog::StartFetch(const CString& url)
     const HWND window = m_hWnd;
     m_fetch = std::async(std::launch::async, [this, url, window] {
         Fetched fetched;
-        fetched.result = FetchRemotePlaylist(url, m_cancelFetch, fetched.entries);
+        fetched.result = FetchRemotePlaylist(url, m_cancelFetch, fetched.entries, {}, &fetched.refused);
         ::PostMessageA(window, WM_FETCH_DONE, 0, 0);
         return fetched;
     });
@@ -137,21 +139,53 @@ LRESULT CAddURLDialog::OnFetchDone(WPARAM, LPARAM)
     EnableInput(true);
     switch (fetched.result) {
     case RemotePlaylistResult::Read:
-        for (const RemotePlaylistEntry& entry : fetched.entries)
-            if (GLoadingMgr)
-                GLoadingMgr->Enqueue(entry.path, entry.title, nullptr);
-        EndDialog(IDOK);
+        if (AddPlaylistEntries(fetched))
+            EndDialog(IDOK);
         break;
     case RemotePlaylistResult::FailedToReceive:
         Refuse("Failed to receive: " + m_fetchURL, false);
         break;
     case RemotePlaylistResult::Unsupported:
-        Refuse("Unsupported file: " + m_fetchURL, false);
+        if (fetched.refused > 0)
+            AddPlaylistEntries(fetched);
+        else
+            Refuse("Unsupported file: " + m_fetchURL, false);
         break;
     case RemotePlaylistResult::Cancelled:
         break;
     }
     return 0;
+}
+
+bool CAddURLDialog::AddPlaylistEntries(const Fetched& fetched)
+{
+    // Only radio streams load from a list; a file on a server would be dropped unseen.
+    int added = 0;
+    int files = 0;
+    for (const RemotePlaylistEntry& entry : fetched.entries) {
+        if (IsRadioStreamUrl(entry.path)) {
+            if (GLoadingMgr)
+                GLoadingMgr->Enqueue(entry.path, entry.title, nullptr);
+            ++added;
+        } else if (IsRemoteAudioUrl(entry.path)) {
+            ++files;
+        }
+    }
+    const int others = static_cast<int>(fetched.entries.size() + fetched.refused) - added - files;
+    if (files == 0 && others == 0)
+        return true;
+    const auto entries = [](int n) { return n == 1 ? CString("1 entry") : FormatString("%d entries", n); };
+    CString text = added > 0 ? FormatString("Added %d of %d entries of ", added, added + files + others)
+                             : CString("Nothing was added from ");
+    text += m_fetchURL + ".";
+    if (files > 0)
+        text += "\n" + entries(files) + (files == 1 ? " names" : " name") +
+                " a file on a server: Internet-File-Streaming is not supported yet.";
+    if (others > 0)
+        text += "\n" + entries(others) + (others == 1 ? " is" : " are") +
+                " no stream address (http:// or icy:// with a port).";
+    Refuse(text, false);
+    return added > 0;
 }
 
 void CAddURLDialog::EnableInput(bool enable)

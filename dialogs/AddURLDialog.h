@@ -39,12 +39,16 @@ private:
     struct Fetched {
         RemotePlaylistResult result;
         std::vector<RemotePlaylistEntry> entries;
+        size_t refused = 0;  // entries that name no stream address
     };
 
     void UpdateAddButton(const CString& text);
     // Shows the error or warning box and leaves the dialog open for another try.
     void Refuse(const CString& text, bool error);
     void AddRadioStream(const CString& url, const CString& title);
+    // Queues the entries of a remote playlist that the player can open, and
+    // says how many it left out and why; true when it queued any.
+    bool AddPlaylistEntries(const Fetched& fetched);
     void StartFetch(const CString& url);
     void EnableInput(bool enable);
 

@@ -47,37 +47,44 @@ bool IsStreamEntry(const CString& path)
 }
 
 template <typename Entry>
-void TakeStreams(const CString& url, const std::vector<Entry>& read, std::vector<RemotePlaylistEntry>& entries)
+void TakeStreams(const CString& url, const std::vector<Entry>& read, std::vector<RemotePlaylistEntry>& entries,
+                 size_t& refused)
 {
     for (const Entry& entry : read) {
-        if (IsStreamEntry(entry.strPath))
+        if (IsStreamEntry(entry.strPath)) {
             entries.push_back(RemotePlaylistEntry{entry.strPath, entry.strTitle});
-        else
-            WriteProgramLog("Remote playlist %s: refused entry \"%s\" (only stream addresses are taken from a server)",
-                            url.GetString(), entry.strPath.GetString());
+            continue;
+        }
+        ++refused;
+        WriteProgramLog("Remote playlist %s: refused entry \"%s\" (only stream addresses are taken from a server)",
+                        url.GetString(), entry.strPath.GetString());
     }
 }
 
 }  // namespace
 
 RemotePlaylistResult ReadRemotePlaylist(const CString& url, const std::string& text,
-                                        std::vector<RemotePlaylistEntry>& entries)
+                                        std::vector<RemotePlaylistEntry>& entries, size_t* refused)
 {
     entries.clear();
+    size_t left = 0;
     if (HasFileExtension(url, "pls")) {
         std::vector<PLSEntry> read;
         PLS_LoadFile(text, url, read);
-        TakeStreams(url, read, entries);
+        TakeStreams(url, read, entries, left);
     } else if (HasFileExtension(url, "m3u")) {
         std::vector<M3UEntry> read;
         ReadM3U(text, url, read);
-        TakeStreams(url, read, entries);
+        TakeStreams(url, read, entries, left);
     }
+    if (refused)
+        *refused = left;
     return entries.empty() ? RemotePlaylistResult::Unsupported : RemotePlaylistResult::Read;
 }
 
 RemotePlaylistResult FetchRemotePlaylist(const CString& url, const std::atomic<bool>& cancel,
-                                         std::vector<RemotePlaylistEntry>& entries, const RemotePlaylistLimits& limits)
+                                         std::vector<RemotePlaylistEntry>& entries, const RemotePlaylistLimits& limits,
+                                         size_t* refused)
 {
     entries.clear();
     if (!HasFileExtension(url, "pls") && !HasFileExtension(url, "m3u"))
@@ -116,5 +123,5 @@ RemotePlaylistResult FetchRemotePlaylist(const CString& url, const std::atomic<b
         WriteProgramLog("Remote playlist %s: larger than %zu bytes, not read", url.GetString(), limits.maxBytes);
     if (code != CURLE_OK)
         return RemotePlaylistResult::FailedToReceive;
-    return ReadRemotePlaylist(url, transfer.body, entries);
+    return ReadRemotePlaylist(url, transfer.body, entries, refused);
 }

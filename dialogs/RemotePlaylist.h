@@ -31,12 +31,13 @@ struct RemotePlaylistLimits {
 };
 
 // Blocks until the playlist is fetched and read; run it off the window's
-// thread. Setting cancel ends it early.
+// thread. Setting cancel ends it early. The entries refused are counted in
+// refused when it is given.
 RemotePlaylistResult FetchRemotePlaylist(const CString& url, const std::atomic<bool>& cancel,
                                          std::vector<RemotePlaylistEntry>& entries,
-                                         const RemotePlaylistLimits& limits = {});
+                                         const RemotePlaylistLimits& limits = {}, size_t* refused = nullptr);
 
 // The stream entries of a playlist text fetched from url (its extension
 // says PLS or M3U); relative entries are resolved against url.
 RemotePlaylistResult ReadRemotePlaylist(const CString& url, const std::string& text,
-                                        std::vector<RemotePlaylistEntry>& entries);
+                                        std::vector<RemotePlaylistEntry>& entries, size_t* refused = nullptr);

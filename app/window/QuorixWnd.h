@@ -161,6 +161,9 @@ public:
     bool IsPauseWhileSeek() const { return m_bPauseWhileSeek; }
     bool IsMinimized() const { return m_bMinimized; }
     bool IsAlwaysOnTop() const { return m_bAlwaysOnTop; }
+    // The options dialog, on the category named (a category button index) or,
+    // with -1, on the one last shown.
+    void RunOptions(int category = -1);
     bool IsActiveState() const { return m_bActiveState; }
     bool IsSpaceHeld() const { return m_bSpaceHeld; }
     void BeginButtonSeek(bool wasPaused);
@@ -250,7 +253,6 @@ private:
     void RememberClientRect(const RECT& area);
     // Commands that decide something themselves.
     void OnAbout();
-    void RunOptions();
     void JumpToSong();
     void RemoveAllSongs();
     void UpdateAllSongs();

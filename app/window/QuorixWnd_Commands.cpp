@@ -107,16 +107,19 @@ BOOL CQuorixWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     return CDialog::OnCommand(wParam, lParam);
 }
 
-void CQuorixWnd::RunOptions()
+void CQuorixWnd::RunOptions(int category)
 {
     // The dialog asks to come back when a skin or a language changed inside
-    // it, so that it is built anew with them.
+    // it, so that it is built anew with them; one opened on a category comes
+    // back on the page it was left on, which it does not remember itself.
     for (;;) {
-        const ComponentWindows::OptionsResult result = Windows().Dialog_RunOptions();
+        const ComponentWindows::OptionsResult result = Windows().Dialog_RunOptions(category);
         if (result.requestedSkin > -2 && GSkinMgr)
             GSkinMgr->LoadSkin(result.requestedSkin);
         if (!result.reopen)
             break;
+        if (category != ComponentWindows::kLastOptionsCategory)
+            category = result.category;
     }
 }
 

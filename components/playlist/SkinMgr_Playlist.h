@@ -231,6 +231,9 @@ private:
     // The selection's start for a range: the first selected in order for
     // anchor kind `firstKind`, else the most recent.
     int RangeStart(int firstKind) const;
+    // Where the rubber band's range starts: the selection's start, or the
+    // last entry for a band begun below it; -1 for none.
+    int BandStart() const;
     // The window effects of a removal, on the main thread.
     void AfterRemove(int removedSelection, int restartIndex);
 
@@ -286,6 +289,9 @@ private:
     bool m_bDragMode = false;
     bool m_bDragSuppressed = false;
     bool m_bStepMode = false;
+    // The left button was pressed below the last entry: a rubber band from
+    // there selects from the last entry up once it reaches a row.
+    bool m_bBandFromEnd = false;
     int m_nAutoScrollStep = 1;
     POINT m_MousePoint{};
     int m_nMouseRow = -1;

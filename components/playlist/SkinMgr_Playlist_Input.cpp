@@ -29,6 +29,8 @@ constexpr int32_t kAnchorControl = 2;
 constexpr int32_t kAnchorShift = 3;
 constexpr int32_t kAnchorBand = 4;
 constexpr DWORD kAutoScrollInterval = 50;
+// The mouse row of a rubber band below the last entry (-1 is no row at all).
+constexpr int kNoRowBelow = -2;
 
 bool IsGroupHeadAt(int index)
 {
@@ -127,6 +129,13 @@ int CSkinMgr_Playlist::RangeStart(int firstKind) const
                                                         : GPlaylist->GetLastSelectedInOrder();
 }
 
+int CSkinMgr_Playlist::BandStart() const
+{
+    if (GPlaylist->GetSelectionCount() > 0)
+        return RangeStart(kAnchorBand);
+    return m_bBandFromEnd ? GPlaylist->GetSongCount() - 1 : -1;
+}
+
 void CSkinMgr_Playlist::OnLButtonDown(UINT flags, CPoint point)
 {
     BeginPress();
@@ -143,6 +152,7 @@ void CSkinMgr_Playlist::OnLButtonDown(UINT flags, CPoint point)
     CPlaylist& playlist = *GPlaylist;
     int row = RowFromPoint(point.y);
     m_nMouseRow = row;
+    m_bBandFromEnd = false;
     if (flags & MK_SHIFT) {
         // A press below the last entry reaches to the end of the list.
         if (row < 0 && point.y >= 0)
@@ -161,6 +171,7 @@ void CSkinMgr_Playlist::OnLButtonDown(UINT flags, CPoint point)
     } else if (!IsSpaceHeld()) {
         // With Space held the press keeps the selection for the drag.
         SelectRowAlone(row >= 0 && !IsGroupHeadAt(row) ? row : -1);
+        m_bBandFromEnd = row < 0 && point.y >= 0 && playlist.GetSongCount() > 0;
     }
     SetDirty();
 }
@@ -188,6 +199,7 @@ void CSkinMgr_Playlist::OnLButtonUp(UINT, CPoint point)
     m_bDragSuppressed = false;
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
     m_bStepMode = false;
+    m_bBandFromEnd = false;
     m_PressPoint = POINT{-1, -1};
     SetDirty();
 }
@@ -363,9 +375,14 @@ void CSkinMgr_Playlist::TrackRubberBand(CPoint point)
     const int rowInView = static_cast<int>(std::floor(static_cast<double>(point.y) / m_nRowHeight));
     const int lastRow = std::max(std::min(m_nTopIndex + m_nVisibleRows, count) - 1, m_nTopIndex);
     const int row = std::clamp(m_nTopIndex + rowInView, m_nTopIndex, lastRow);
-    if (row != m_nMouseRow && count > 0) {
-        m_nMouseRow = row;
-        if (const int start = RangeStart(kAnchorBand); start >= 0)
+    // A band begun below the last entry covers no row while it stays there.
+    const bool belowRows = m_bBandFromEnd && m_nTopIndex + rowInView >= count;
+    const int mouseRow = belowRows ? kNoRowBelow : row;
+    if (mouseRow != m_nMouseRow && count > 0) {
+        m_nMouseRow = mouseRow;
+        if (belowRows)
+            GPlaylist->Select_Clear();
+        else if (const int start = BandStart(); start >= 0)
             SelectRange(start, row, kAnchorBand);
     }
     const int height = ComponentHeight();
@@ -462,7 +479,7 @@ void CSkinMgr_Playlist::AutoScrollUp()
         } else if (m_bStepMode && moved > 0) {
             m_PressPoint.y += moved * m_nRowHeight;
             m_nMouseRow = m_nTopIndex;
-            if (const int start = RangeStart(kAnchorBand); start >= 0)
+            if (const int start = BandStart(); start >= 0)
                 SelectRange(start, m_nMouseRow, kAnchorBand);
         }
     } else {
@@ -489,7 +506,7 @@ void CSkinMgr_Playlist::AutoScrollDown()
         } else if (m_bStepMode && moved > 0) {
             m_PressPoint.y -= moved * m_nRowHeight;
             m_nMouseRow = last;
-            if (const int start = RangeStart(kAnchorBand); start >= 0)
+            if (const int start = BandStart(); start >= 0)
                 SelectRange(start, m_nMouseRow, kAnchorBand);
         }
     } else {

@@ -207,6 +207,15 @@ void CSkinMgr_Toolpool::PlaceBesideOwner()
         x = owner.left - m_windowWidth >= work.left ? owner.left - m_windowWidth
                                                      : std::max(work.left, work.right - m_windowWidth);
     SetWindowPos(nullptr, x, owner.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Flush beside the main window it is docked there, as if dragged there,
+    // and moves with it until the user drags it away.
+    const bool flush = x == owner.right || x + m_windowWidth == owner.left;
+    if (!flush || !GSkinMgr || !GSkinMgr->IsDocking())
+        return;
+    SkinnedWindowRecord* main = GSkinMgr->GetMainRecord();
+    SkinnedWindowRecord* own = CSkinMgr::FindRecord(this);
+    if (main && own && CSkinMgr::FindRecord(m_parent) == main)
+        GSkinMgr->Dock(*main, *own);
 }
 
 void CSkinMgr_Toolpool::OnShowWindow(BOOL show, UINT)

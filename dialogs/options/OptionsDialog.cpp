@@ -176,9 +176,18 @@ BOOL COptionsDialog::OnMouseWheel(UINT flags, short delta, CPoint point)
     // guard keeps that from coming round again.
     if (m_inWheel)
         return FALSE;
-    const HWND under = ::WindowFromPoint(point);
-    if (!under || under == m_hWnd || !SkinControlTakesWheel(under))
-        return FALSE;
+    HWND under = ::WindowFromPoint(point);
+    if (!under || under == m_hWnd || !SkinControlTakesWheel(under)) {
+        // Anywhere else on a scrolling page the wheel scrolls the page, as its scroll bar would.
+        POINT inDialog = point;
+        ::ScreenToClient(m_hWnd, &inDialog);
+        const int page = m_currentCategory - kFirstCategory;
+        if (page < 0 || page >= kOptionScrollPages || !::PtInRect(&m_pageRect, inDialog))
+            return FALSE;
+        under = m_scrollbars[static_cast<size_t>(page)].GetSafeHwnd();
+        if (!under)
+            return FALSE;
+    }
     m_inWheel = true;
     ::SendMessageA(under, WM_MOUSEWHEEL, MAKEWPARAM(flags, static_cast<WORD>(delta)), MAKELPARAM(point.x, point.y));
     m_inWheel = false;

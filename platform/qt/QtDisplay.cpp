@@ -152,6 +152,14 @@ void QtDisplay::CursorChanged(HCURSOR cursor)
         window->setCursor(shape);
 }
 
+void QtDisplay::Activate(HWND top)
+{
+    // A window shown but not mapped yet is activated once it is; a hidden one is not.
+    if (DisplayWindow* window = Find(top);
+        window && window->isVisible() && !(window->flags() & Qt::WindowDoesNotAcceptFocus))
+        window->requestActivate();
+}
+
 void QtDisplay::MoveCursor(POINT screen) { QCursor::setPos(screen.x, screen.y); }
 
 bool QtDisplay::IsComposited() { return m_desktop && m_desktop->IsComposited(); }

@@ -40,6 +40,7 @@ public:
     bool IsComposited() override;
     bool ForeignActiveWindow(RECT& frame, bool& desktop) override;
     bool GrabScreen(QImage& picture) override;
+    void Activate(HWND top) override;
 
     // The Qt window showing a top-level window, if it is shown.
     DisplayWindow* Find(HWND top) const;

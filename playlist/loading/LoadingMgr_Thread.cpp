@@ -1,4 +1,5 @@
 #include "audio/Song.h"
+#include "platform/mfc/files/FileFind.h"
 #include "platform/win32/kernel/Error.h"
 #include "platform/win32/kernel/Sync.h"
 #include "platform/win32/kernel/Thread.h"
@@ -20,10 +21,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <thread>
 
 #include <sys/stat.h>
@@ -285,15 +284,17 @@ void LoadingMgr::Search(CString folder, int32_t& count, LoadingCallback callback
     const std::optional<FileIdentity> identity = IdentityOf(folder);
     if (!identity || !visited.insert(*identity).second)
         return;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(folder.GetString(), error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+    // Listed by name, as the player's home platform lists a folder, so that
+    // songs and sub-folders come in the order their names give.
+    CFileFind find;
+    for (BOOL more = find.FindFile(folder + "/*"); more;) {
+        more = find.FindNextFile();
         if (m_nThreadState == LOADING_STATE_STOPPING)
             return;
-        const std::filesystem::directory_entry& entry = *entries;
-        const CString path = entry.path().string().c_str();
-        std::error_code statusError;
-        if (entry.is_directory(statusError)) {
+        if (find.IsDots())
+            continue;
+        const CString path = find.GetFilePath();
+        if (find.IsDirectory()) {
             if (ReadSettingBool("quorix_cfg/loading:recursive_search", true))
                 Search(path, count, callback, role, visited);
         } else if (IsStreamFile(path) || IsModuleFile(path) || IsCDTrack(path)) {

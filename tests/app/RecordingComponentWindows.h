@@ -80,9 +80,9 @@ public:
     void Playlist_SelectPrev(bool extend) override { Record(extend ? "extend up" : "up"); }
     void Playlist_SelectNext(bool extend) override { Record(extend ? "extend down" : "down"); }
     // The dialogs answer from their queues, then as cancelled.
-    OptionsResult Dialog_RunOptions() override
+    OptionsResult Dialog_RunOptions(int category) override
     {
-        Record("options");
+        Record(category == kLastOptionsCategory ? "options" : "options " + std::to_string(category));
         if (onOptions)
             onOptions();
         return Next(optionsResults);

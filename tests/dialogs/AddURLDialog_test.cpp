@@ -103,7 +103,7 @@ TEST_F(AddURLDialogTest, AddsARadioStreamWithoutItsSlashesAndRemembersItOnce)
                  {"http://example.com/lists/radio.pls", true},
                  {"ftp://example.com/radio.M3U", true},
                  {"http://radio.example.com:0/", false},
-                 {"http://example.com/music/song.mp3", false},
+                 {"http://example.com/music/song.mp3", true},
                  {"http://example.com/", false},
                  {"just some words", false},
              };
@@ -134,7 +134,7 @@ TEST_F(AddURLDialogTest, AddsARadioStreamWithoutItsSlashesAndRemembersItOnce)
          When([] { return !OpenAddURL(); }, [] { EXPECT_EQ(GPlaylist->GetSongCount(), 2); })});
 }
 
-TEST_F(AddURLDialogTest, RefusesFilesAndInvalidTextsAndQueuesTheStreamsOfARemotePlaylist)
+TEST_F(AddURLDialogTest, RefusesFilesAndInvalidTextsAndQueuesTheStreamsOfARemotePlaylistSayingWhatItLeftOut)
 {
     media::IcyServer missing(Serving("HTTP/1.0 404 Not Found", ""));
     media::IcyServer lists(Serving("HTTP/1.0 200 OK", "[playlist]\n"
@@ -142,7 +142,8 @@ TEST_F(AddURLDialogTest, RefusesFilesAndInvalidTextsAndQueuesTheStreamsOfARemote
                                                       "File2=/dev/zero\nTitle2=Zero\n"
                                                       "File3=relay\n"
                                                       "File4=http://evil.example/next.pls\n"
-                                                      "NumberOfEntries=4\n"));
+                                                      "File5=http://files.example/song.mp3\n"
+                                                      "NumberOfEntries=5\n"));
     const std::string missingUrl = missing.Url("/lists/radio.pls");
     const std::string listUrl = lists.Url("/lists/radio.PLS");
     BoxAnswers boxes(VK_RETURN);
@@ -163,10 +164,14 @@ TEST_F(AddURLDialogTest, RefusesFilesAndInvalidTextsAndQueuesTheStreamsOfARemote
                   Type(*OpenAddURL(), listUrl);
                   Press(*OpenAddURL(), kAdd);
               }),
-         When([] { return !OpenAddURL() && GPlaylist->GetSongCount() == 2; },
+         When([&] { return !OpenAddURL() && GPlaylist->GetSongCount() == 2 && boxes.texts.size() == 4; },
               [&] {
                   EXPECT_EQ(PlaylistPaths(),
                             (std::vector<std::string>{"http://radio.example.com:8000/", lists.Url("/lists/relay")}));
+                  EXPECT_EQ(boxes.texts.back(),
+                            "Added 2 of 5 entries of " + listUrl +
+                                ".\n1 entry names a file on a server: Internet-File-Streaming is not supported yet."
+                                "\n2 entries are no stream address (http:// or icy:// with a port).");
               }),
          OpenDialog(), WhenOpen([](CAddURLDialog& d) {
              EXPECT_TRUE(History(d).empty()) << "a playlist's address is not remembered";

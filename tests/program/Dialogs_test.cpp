@@ -1,6 +1,7 @@
 // The dialogs a person opens from the main window: a song found by typing,
 // options changed on three pages, and a tag edited, each seen to take effect.
 
+#include "tests/platform/audiolib/IcyServer.h"
 #include "tests/program/ProgramTest.h"
 
 namespace {
@@ -14,6 +15,19 @@ constexpr MainWindowPoint kOptionsAlphaSplashPage{60, 156};
 constexpr MainWindowPoint kOptionsPlaylistPage{60, 183};
 constexpr MainWindowPoint kOptionsXVFPage{60, 210};
 constexpr MainWindowPoint kOptionsOkay{322, 445};
+constexpr MainWindowPoint kOptionsCancel{426, 445};
+// The page's title, the page itself, and its margin left of the rows.
+constexpr MainWindowArea kOptionsHeadline{130, 26, 340, 18};
+constexpr MainWindowArea kOptionsPage{120, 45, 345, 370};
+constexpr MainWindowPoint kOptionsPageMargin{123, 300};
+// The visual-effects panel's menu entry "Options ...", from the point clicked.
+constexpr MainWindowPoint kXVFOptionsEntry{58, 76};
+// The playlist's menu from the point clicked: "Add songs from", and its "URL ...".
+constexpr MainWindowPoint kAddSongsEntry{91, -74};
+constexpr MainWindowPoint kAddURLEntry{306, 14};
+// The add-URL dialog's URL box and Add button.
+constexpr MainWindowPoint kURLBox{140, 41};
+constexpr MainWindowPoint kURLAdd{169, 203};
 // The check boxes by their rows on a page: the first, the second, and the
 // analyzer's first below the frame rate.
 constexpr MainWindowPoint kSplashEnabled{133, 63};
@@ -60,6 +74,43 @@ protected:
                                         kJumpListRow.width, kJumpListRow.height).Colours() > 1)
             ++rows;
         return rows;
+    }
+
+    Pixels GrabIn(const ScreenWindow& window, MainWindowArea area)
+    {
+        return screen->Grab(window.x + area.x, window.y + area.y, area.width, area.height);
+    }
+
+    void ClickAt(const ScreenWindow& window, MainWindowPoint point)
+    {
+        screen->Click(window.x + point.x, window.y + point.y);
+    }
+
+    // The options dialog by Ctrl+O, shown.
+    std::optional<ScreenWindow> OpenOptions()
+    {
+        FocusMainWindow();
+        screen->Chord("ctrl", "o");
+        return WaitShown("Options");
+    }
+
+    // The add-URL dialog from the playlist's menu, shown.
+    std::optional<ScreenWindow> OpenAddURL()
+    {
+        const auto main = MainWindow();
+        if (!main)
+            return std::nullopt;
+        const int x = main->x + kPlaylistSpace.x, y = main->y + kPlaylistSpace.y;
+        screen->Click(x, y, 3);
+        std::this_thread::sleep_for(1s);
+        screen->Run("xdotool mousemove --sync " + std::to_string(x + kAddSongsEntry.x) + " " +
+                    std::to_string(y + kAddSongsEntry.y));
+        std::this_thread::sleep_for(1s);
+        // Along the entry first, then down the submenu, as a hand goes.
+        screen->Run("xdotool mousemove --sync " + std::to_string(x + kAddURLEntry.x - 40) + " " +
+                    std::to_string(y + kAddSongsEntry.y));
+        screen->Click(x + kAddURLEntry.x, y + kAddURLEntry.y);
+        return WaitShown("Add URL");
     }
 
     // Until none of the program's other windows bears the name.
@@ -155,6 +206,79 @@ TEST_F(Dialogs, ATitleEditedInTheSongInformationOfThePlayingSongIsWrittenAndShow
     // The song plays on under its new title.
     EXPECT_TRUE(WaitTitle("Tester - Crimson Tide")) << Title();
     EXPECT_EQ(Output("metaflac --show-tag=TITLE '" + song.string() + "'"), "TITLE=Crimson Tide\n");
+}
+
+TEST_F(Dialogs, OptionsFromTheVisualEffectsMenuOpenOnTheirPageAndLeaveTheLastPageAsItWas)
+{
+    Start({Song("Tone", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Tone"));
+    // The XVF page's title, then the Playlist page left as the last one.
+    auto options = OpenOptions();
+    ASSERT_TRUE(options) << "the options dialog did not open";
+    ASSERT_TRUE(ClickIn(*options, kOptionsXVFPage));
+    const Pixels xvf = GrabIn(*options, kOptionsHeadline);
+    ASSERT_TRUE(ClickIn(*options, kOptionsPlaylistPage));
+    const Pixels playlist = GrabIn(*options, kOptionsHeadline);
+    ASSERT_NE(xvf, playlist);
+    ClickAt(*options, kOptionsCancel);
+    ASSERT_TRUE(Gone("Options"));
+
+    const auto main = MainWindow();
+    const int x = main->x + kVisualEffects.x + kVisualEffects.width / 2;
+    const int y = main->y + kVisualEffects.y + kVisualEffects.height / 2;
+    screen->Click(x, y, 3);
+    std::this_thread::sleep_for(1s);
+    screen->Click(x + kXVFOptionsEntry.x, y + kXVFOptionsEntry.y);
+    options = WaitShown("Options");
+    ASSERT_TRUE(options) << "the panel's menu did not open the options";
+    EXPECT_TRUE(WaitFor([&] { return GrabIn(*options, kOptionsHeadline) == xvf; }, 10s))
+        << (GrabIn(*options, kOptionsHeadline) == playlist ? "the last page showed" : "no XVF page");
+    ClickAt(*options, kOptionsCancel);
+    ASSERT_TRUE(Gone("Options"));
+
+    ASSERT_TRUE(player->Terminate());
+    EXPECT_EQ(Setting({"options"}, "last_category"), "7") << "the page shown for the panel was remembered";
+}
+
+TEST_F(Dialogs, TheWheelOverAnOptionsPageScrollsIt)
+{
+    Start();
+    const auto options = OpenOptions();
+    ASSERT_TRUE(options) << "the options dialog did not open";
+    const Pixels top = GrabIn(*options, kOptionsPage);
+    screen->Run("xdotool mousemove --sync " + std::to_string(options->x + kOptionsPageMargin.x) + " " +
+                std::to_string(options->y + kOptionsPageMargin.y) + " click --repeat 3 --delay 100 5");
+    EXPECT_TRUE(WaitFor([&] { return GrabIn(*options, kOptionsPage) != top; }, 10s)) << "the page did not scroll";
+    ClickAt(*options, kOptionsCancel);
+    EXPECT_TRUE(Gone("Options"));
+}
+
+TEST_F(Dialogs, AddURLSaysWhyAFileOnAServerOrAListOfFilesAddsNothing)
+{
+    media::IcyServer::Options list;
+    list.status = "HTTP/1.0 200 OK";
+    list.headers = {"Content-Type: audio/x-mpegurl"};
+    list.body = "#EXTM3U\nhttp://127.0.0.1:9/one.mp3\nhttp://127.0.0.1:9/two.mp3\n";
+    media::IcyServer server(list);
+    Start();
+    auto dialog = OpenAddURL();
+    ASSERT_TRUE(dialog) << "the playlist's menu did not open the add-URL dialog";
+
+    // Each added in turn: a word comes in a box of its own, and the dialog stays.
+    for (const std::string url : {std::string("http://127.0.0.1:9/song.mp3"), server.Url("/files.m3u")}) {
+        ClickAt(*dialog, kURLBox);
+        screen->Key("End shift+Home BackSpace");
+        screen->Type(url);
+        std::this_thread::sleep_for(300ms);
+        const size_t windows = OtherWindows().size();
+        ClickAt(*dialog, kURLAdd);
+        EXPECT_TRUE(WaitFor([&] { return OtherWindows().size() > windows; }, 10s)) << url << " added without a word";
+        screen->Key("Return");
+        EXPECT_TRUE(WaitFor([&] { return OtherWindows().size() == windows; }, 10s)) << "the box stayed";
+        EXPECT_TRUE(WaitWindow("Add URL", 0ms)) << "the dialog closed on " << url;
+    }
+    ASSERT_TRUE(player->Terminate());
+    EXPECT_EQ(ReadBytes(home.Path() / "Quorix.xpl").find("127.0.0.1"), std::string::npos) << "a file was listed";
 }
 
 }  // namespace

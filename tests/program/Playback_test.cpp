@@ -94,4 +94,38 @@ TEST_F(Playback, TheVisualEffectsAnimateWhileASongPlaysAndStandWhenStopped)
     EXPECT_EQ(Grab(kVisualEffects), stopped);
 }
 
+TEST_F(Playback, AFolderIsAddedInTheOrderOfItsNamesWithItsSubFoldersInPlace)
+{
+    // Made in the order of their names, which a folder need not keep.
+    const std::filesystem::path folder = music.Path() / "Album";
+    std::filesystem::create_directories(folder / "Disc B");
+    for (const char* name : {"02 Two", "08 Eight", "alpha", "01 Inner", "zulu"}) {
+        const std::filesystem::path song = Song(name, 30);
+        const std::filesystem::path into = std::string(name) == "01 Inner" ? folder / "Disc B" : folder;
+        std::filesystem::rename(song, into / song.filename());
+    }
+    Start({folder.string()});
+    EXPECT_TRUE(WaitTitle("Tester - 02 Two")) << Title();
+    // All five listed before the list is kept.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return Grab({kPlaylistRows.x, kPlaylistRows.y + 4 * kPlaylistRowHeight, kPlaylistRows.width,
+                         kPlaylistRowHeight})
+                       .Colours() > 1;
+        },
+        20s))
+        << "the fifth song was not listed";
+    ASSERT_TRUE(player->Terminate());
+
+    // Letters in either case sort as one, and the sub-folder's songs stand where its name does.
+    const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+    size_t previous = 0;
+    for (const char* name : {"02 Two.flac", "08 Eight.flac", "alpha.flac", "Disc B/01 Inner.flac", "zulu.flac"}) {
+        const size_t at = kept.find(name);
+        ASSERT_NE(at, std::string::npos) << name << " is not in the playlist";
+        EXPECT_GT(at, previous) << name << " is out of order";
+        previous = at;
+    }
+}
+
 }  // namespace

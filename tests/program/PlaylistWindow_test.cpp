@@ -1,6 +1,6 @@
 // The playlist panel under the mouse and the keys: rows clicked, selected
-// and removed, a row double-clicked to play, and the list kept as it was left.
-// Disabled until the playlist window takes the mouse and keys on main.
+// and removed, a rubber band drawn from below the rows, a row double-clicked
+// to play, and the list kept as it was left.
 
 #include "tests/program/ProgramTest.h"
 
@@ -63,6 +63,27 @@ TEST_F(PlaylistWindow, RowsAreSelectedByClicksRemovedByTheKeyAndPlayedByADoubleC
     EXPECT_NE(kept.find("Delta.flac"), std::string::npos);
     EXPECT_EQ(kept.find("Beta.flac"), std::string::npos);
     EXPECT_EQ(kept.find("Gamma.flac"), std::string::npos);
+}
+
+TEST_F(PlaylistWindow, ARubberBandFromBelowTheLastRowSelectsTheRowsItReaches)
+{
+    Start({Song("Alpha", 30).string(), Song("Beta", 30, 500).string(), Song("Gamma", 30, 600).string(),
+           Song("Delta", 30, 700).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Alpha"));
+    ASSERT_TRUE(WaitFor([&] { return RowsShown() == 4; }, 10s)) << RowsShown() << " rows shown";
+
+    // From the empty space up into the second row: the second to the last are taken.
+    const auto main = MainWindow();
+    const MainWindowPoint second = Row(1);
+    screen->Drag(main->x + kPlaylistSpace.x, main->y + kPlaylistSpace.y, main->x + second.x, main->y + second.y);
+    screen->Key("Delete");
+    EXPECT_TRUE(WaitFor([&] { return RowsShown() == 1; }, 10s)) << RowsShown() << " rows shown";
+
+    ASSERT_TRUE(player->Terminate());
+    const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+    EXPECT_NE(kept.find("Alpha.flac"), std::string::npos);
+    for (const char* removed : {"Beta.flac", "Gamma.flac", "Delta.flac"})
+        EXPECT_EQ(kept.find(removed), std::string::npos) << removed;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The toolpool beside the main window: an equalizer preset chosen there
-// shows, and comes back in the next session.
+// The toolpool beside the main window: it moves with the main window, and an
+// equalizer preset chosen there shows and comes back in the next session.
 
 #include "tests/program/ProgramTest.h"
 
@@ -7,6 +7,9 @@ namespace {
 
 using namespace quorix::test;
 using namespace std::chrono_literals;
+
+// A spot of the main window's title strip that is no button.
+constexpr MainWindowPoint kTitleStrip{250, 13};
 
 class Toolpool : public ProgramTest {
 protected:
@@ -43,6 +46,32 @@ TEST_F(Toolpool, AnEqualizerPresetChosenInTheToolpoolShowsAndIsKept)
     ASSERT_TRUE(again) << "the toolpool did not come back";
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(Curve(*again), club) << "the preset was not kept";
+}
+
+TEST_F(Toolpool, OpenedBesideTheMainWindowItMovesWithIt)
+{
+    Start();
+    Click(kToolpoolButton);
+    const auto toolpool = WaitShown("Toolpool");
+    ASSERT_TRUE(toolpool) << "the toolpool button did not show the toolpool";
+    const auto main = MainWindow();
+    ASSERT_TRUE(main);
+    EXPECT_EQ(toolpool->x, main->x + main->width) << "not flush beside the main window";
+
+    // Dragged by its title strip, the main window takes the toolpool along.
+    screen->Drag(main->x + kTitleStrip.x, main->y + kTitleStrip.y, main->x + kTitleStrip.x - 150,
+                 main->y + kTitleStrip.y + 80);
+    std::optional<ScreenWindow> moved;
+    ASSERT_TRUE(WaitFor([&] { return (moved = MainWindow()) && moved->y != main->y; }, 10s))
+        << "the main window was not dragged";
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            const auto now = WaitWindow("Toolpool", 0ms);
+            moved = MainWindow();
+            return now && moved && now->x - moved->x == toolpool->x - main->x && now->y - moved->y == toolpool->y - main->y;
+        },
+        10s))
+        << "the toolpool stayed behind";
 }
 
 }  // namespace

@@ -6,25 +6,24 @@
 #include "platform/win32/kernel/SystemError.h"
 #include "platform/win32/kernel/Time.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <string>
+#include <vector>
 
 namespace {
 
 class FindObject : public KernelObject {
 public:
-    FindObject(DIR* dir, std::string folder, std::string pattern)
-        : dir(dir), folder(std::move(folder)), pattern(std::move(pattern))
-    {
-    }
-    ~FindObject() override { closedir(dir); }
+    FindObject(std::string folder, std::vector<std::string> names) : folder(std::move(folder)), names(std::move(names)) {}
 
-    DIR* const dir;
     const std::string folder;
-    const std::string pattern;
+    // The matching names in the order they are handed out.
+    const std::vector<std::string> names;
+    size_t next = 0;
 };
 
 bool SameLetter(char a, char b)
@@ -49,16 +48,45 @@ void Fill(const FindObject& find, const char* name, LPWIN32_FIND_DATAA data)
     data->nFileSizeLow = static_cast<DWORD>(size);
 }
 
-// The next entry that matches, or false at the end.
-bool Next(const FindObject& find, LPWIN32_FIND_DATAA data)
+unsigned char UpperLetter(char c) { return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// The order of a folder listing on the player's home platform: "." and ".."
+// first, then by name with letters compared as capitals, so that "b" comes
+// before "C" and "_" after "Z". Names equal but for case keep a fixed order.
+bool ListedBefore(const std::string& a, const std::string& b)
 {
-    while (dirent* entry = readdir(find.dir)) {
-        if (MatchesWildcard(find.pattern.c_str(), entry->d_name)) {
-            Fill(find, entry->d_name, data);
-            return true;
-        }
-    }
-    return false;
+    const auto rank = [](const std::string& name) { return name == "." ? 0 : name == ".." ? 1 : 2; };
+    if (rank(a) != rank(b))
+        return rank(a) < rank(b);
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i)
+        if (UpperLetter(a[i]) != UpperLetter(b[i]))
+            return UpperLetter(a[i]) < UpperLetter(b[i]);
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+// The folder's names that match the pattern, in listing order; false when
+// the folder cannot be read.
+bool ReadMatches(const std::string& folder, const std::string& pattern, std::vector<std::string>& names)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return false;
+    while (const dirent* entry = readdir(dir))
+        if (MatchesWildcard(pattern.c_str(), entry->d_name))
+            names.emplace_back(entry->d_name);
+    closedir(dir);
+    std::ranges::sort(names, ListedBefore);
+    return true;
+}
+
+// The next entry, or false at the end.
+bool Next(FindObject& find, LPWIN32_FIND_DATAA data)
+{
+    if (find.next >= find.names.size())
+        return false;
+    Fill(find, find.names[find.next++].c_str(), data);
+    return true;
 }
 
 }  // namespace
@@ -103,12 +131,12 @@ HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData)
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) {
+    std::vector<std::string> names;
+    if (!ReadMatches(folder, pattern, names)) {
         SetLastError(errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : Win32ErrorFromErrno(errno));
         return INVALID_HANDLE_VALUE;
     }
-    auto find = std::make_shared<FindObject>(dir, folder, pattern);
+    auto find = std::make_shared<FindObject>(folder, std::move(names));
     if (!Next(*find, findData)) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;

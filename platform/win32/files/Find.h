@@ -20,8 +20,10 @@ typedef WIN32_FIND_DATAA* LPWIN32_FIND_DATAA;
 typedef WIN32_FIND_DATAA* LPWIN32_FIND_DATA;
 
 // The pattern's last segment is matched against the folder's entries,
-// "." and ".." included, in the file system's order. Matching ignores ASCII
-// case, as the player's patterns ("*.lng") expect; "*.*" matches every name.
+// "." and ".." included: those two first, then the others by name compared
+// with letters as capitals ("b" before "C"), as the player's home platform
+// lists a folder. Matching ignores ASCII case, as the player's patterns
+// ("*.lng") expect; "*.*" matches every name.
 // No match: INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND (ERROR_PATH_NOT_FOUND
 // when the folder is missing).
 HANDLE FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData);

@@ -37,6 +37,9 @@ public:
     // the screen, and whether it is the desktop itself. False when none is, when one
     // of ours is, or when the display cannot tell.
     virtual bool ForeignActiveWindow(RECT& /*frame*/, bool& /*desktop*/) { return false; }
+    // Asks the desktop to give the shown (or about to be shown) top-level
+    // window the keyboard, as a window brought to the foreground has it.
+    virtual void Activate(HWND /*top*/) {}
     // The whole screen as it is shown (32 bits a pixel); false when the display cannot read it.
     virtual bool GrabScreen(QImage& /*picture*/) { return false; }
 };

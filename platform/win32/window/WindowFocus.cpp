@@ -2,6 +2,7 @@
 // so one focus, one active window and one capture serve it.
 #include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
+#include "platform/win32/window/WindowDisplay.h"
 #include "platform/win32/window/WindowObject.h"
 
 namespace quorix::win {
@@ -73,8 +74,13 @@ BOOL SetForegroundWindow(HWND hWnd)
     if (!w)
         return FALSE;
     SetActiveWindow(hWnd);
-    if (!w->parent)
+    if (!w->parent) {
         SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        // Keys reach the program only through a window of its own that the
+        // desktop has given the keyboard: the window brought forward asks for it.
+        if (WindowDisplay* display = InstalledDisplay())
+            display->Activate(hWnd);
+    }
     return TRUE;
 }
 

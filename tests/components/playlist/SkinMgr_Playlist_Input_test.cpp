@@ -137,6 +137,27 @@ TEST_F(PlaylistInput, TheRubberBandSelectsFromThePressAndScrollsAtTheEdges)
     EXPECT_FALSE(window->IsDragMode());
 }
 
+TEST_F(PlaylistInput, ARubberBandFromBelowTheLastRowSelectsUpFromItOnceItReachesARow)
+{
+    AddRows(5);
+    const int x = NextX();
+    const int below = RowY(5) + window->GetRowHeight();
+    Send(WM_LBUTTONDOWN, MK_LBUTTON, x, below);
+    Send(WM_MOUSEMOVE, MK_LBUTTON, x, below - 2);
+    EXPECT_TRUE(Selected().empty()) << "the band covers no row yet";
+    Send(WM_MOUSEMOVE, MK_LBUTTON, x, RowY(2));
+    EXPECT_EQ(Selected(), (std::set<int>{2, 3, 4}));
+    Send(WM_MOUSEMOVE, MK_LBUTTON, x, RowY(3));
+    EXPECT_EQ(Selected(), (std::set<int>{3, 4}));
+    // Back below the rows it covers none again.
+    Send(WM_MOUSEMOVE, MK_LBUTTON, x, below);
+    EXPECT_TRUE(Selected().empty());
+    Send(WM_MOUSEMOVE, MK_LBUTTON, x, RowY(0));
+    EXPECT_EQ(Selected(), (std::set<int>{0, 1, 2, 3, 4}));
+    Send(WM_LBUTTONUP, 0, x, RowY(0));
+    EXPECT_FALSE(window->IsStepMode());
+}
+
 TEST_F(PlaylistInput, ABlockDraggedWithSpaceHeldMovesAndStaysSelected)
 {
     AddRows(20);

@@ -210,7 +210,7 @@ TEST_F(OptionsDialogTest, CategoriesBlocksAndScrollPositionsComeBackOnTheNextOpe
     EXPECT_FALSE(unfinished);
 }
 
-TEST_F(OptionsDialogTest, TheWheelMovesAScrollBarUnderThePointerAndNothingElse)
+TEST_F(OptionsDialogTest, TheWheelMovesTheControlUnderThePointerOrThePageItLiesOn)
 {
     RunStages({
         OpenOptions(),
@@ -226,7 +226,16 @@ TEST_F(OptionsDialogTest, TheWheelMovesAScrollBarUnderThePointerAndNothingElse)
             ::GetWindowRect(d.GetButton(4).m_hWnd, &r);
             ::SendMessageA(d.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)),
                            MAKELPARAM(r.left + 2, r.top + 2));
-            EXPECT_FLOAT_EQ(bar.GetPos(), moved) << "over a button the wheel does nothing";
+            EXPECT_FLOAT_EQ(bar.GetPos(), moved) << "over a category button the wheel does nothing";
+            // Elsewhere over the page it scrolls the page, either way.
+            ::GetWindowRect(d.GetContainer().m_hWnd, &r);
+            ::SendMessageA(d.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)),
+                           MAKELPARAM(r.left + 2, (r.top + r.bottom) / 2));
+            EXPECT_GT(bar.GetPos(), moved) << "over the page the wheel did nothing";
+            const float scrolled = bar.GetPos();
+            ::SendMessageA(d.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(120)),
+                           MAKELPARAM(r.left + 2, r.top + 10));
+            EXPECT_LT(bar.GetPos(), scrolled) << "the wheel turned back did nothing";
             Click(d.GetButton(3));
         }),
     });

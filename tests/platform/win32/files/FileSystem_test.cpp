@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -178,6 +179,27 @@ TEST(Find, WildcardMatching)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " ~ " << c.name;
+}
+
+TEST(Find, ListsTheDotsFirstThenTheNamesWithLettersComparedAsCapitals)
+{
+    const std::string folder = PathIn("ordered");
+    CreateDirectory(folder.c_str(), NULL);
+    // Made in an order of their own, as a folder may keep them.
+    for (const char* name : {"zulu.mp3", "_under.mp3", "B.mp3", "a.mp3", "10.mp3", "2.mp3", "ab.mp3", "Alpha.mp3"})
+        WriteBytes(folder + "/" + name, "");
+    CreateDirectory((folder + "/Cellar").c_str(), NULL);
+
+    WIN32_FIND_DATA data{};
+    HANDLE find = FindFirstFile((folder + "/*").c_str(), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    std::vector<std::string> names;
+    do
+        names.push_back(data.cFileName);
+    while (FindNextFile(find, &data));
+    FindClose(find);
+    EXPECT_EQ(names, (std::vector<std::string>{".", "..", "10.mp3", "2.mp3", "a.mp3", "ab.mp3", "Alpha.mp3", "B.mp3",
+                                               "Cellar", "zulu.mp3", "_under.mp3"}));
 }
 
 TEST(Find, ListsMatchingEntriesAndReportsTheEnd)
