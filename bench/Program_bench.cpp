@@ -17,8 +17,8 @@
 //     and the resident memory after it (reported, no goal).
 // The start-up needs an X server (DISPLAY) and runs in a desktop session's
 // message bus (see SessionBus); the others use the X server when there is one
-// and run offscreen otherwise, without a bus. There is no sound card here: the
-// player plays on the library's "no sound" device, which keeps real time.
+// and run offscreen otherwise, without a bus. The player plays on SDL's "dummy"
+// driver: a sound device without hardware, taken as a sound card would be.
 
 #include "bench/LargeCollection.h"
 #include "tests/TemporaryFolder.h"
@@ -147,7 +147,7 @@ public:
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             if (!sessionBus.empty())
                 setenv("DBUS_SESSION_BUS_ADDRESS", sessionBus.c_str(), 1);
-            setenv("SDL_AUDIODRIVER", "quorix-bench-none", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
             if (!std::getenv("DISPLAY"))
                 setenv("QT_QPA_PLATFORM", "offscreen", 0);
             execv(argv[0], argv.data());
@@ -547,7 +547,8 @@ void BM_StartToPixelsWith1000Songs(benchmark::State& state)
 BENCHMARK(BM_StartToPixelsWith1000Songs)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The main window shown with an empty playlist, nothing playing: wake-ups
-// and CPU over 10 s, from 3 s after its start.
+// and CPU over 10 s, from 10 s after its start (the sound device, opened at
+// the start, has gone to sleep by then).
 void BM_IdleWakeupsAndCpu(benchmark::State& state)
 {
     Folders folders;
@@ -557,7 +558,7 @@ void BM_IdleWakeupsAndCpu(benchmark::State& state)
             state.SkipWithError("no first frame within 10 s");
             return;
         }
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::this_thread::sleep_for(std::chrono::seconds(10));
         const Cost idle = Measure(player, std::chrono::seconds(10));
         state.counters["wakeups_per_s"] = idle.wakeups;
         state.counters["cpu_percent"] = idle.cpu;

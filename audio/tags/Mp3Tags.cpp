@@ -7,8 +7,9 @@
 
 namespace {
 
-// Room after the tag for the first frame header.
-constexpr size_t kFrameWindow = 16384;
+// Room after the tag for the first frame's header, its CRC and its side
+// information: all that is read of the frame (a load reads this for every song).
+constexpr size_t kFrameWindow = 512;
 
 }  // namespace
 

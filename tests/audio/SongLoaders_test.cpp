@@ -11,6 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <fstream>
+
 using quorix::test::FakeAudioServices;
 using quorix::test::Home;
 using quorix::test::Media;
@@ -30,6 +33,17 @@ protected:
 
     FakeAudioServices services;
 };
+
+// Bytes the process has read through system calls so far.
+uint64_t BytesRead()
+{
+    std::ifstream in("/proc/self/io");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.starts_with("rchar:"))
+            return std::strtoull(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
 
 }  // namespace
 
@@ -64,6 +78,32 @@ TEST_F(SongLoaders, StreamFormatsLengthsAndBitrates)
         EXPECT_EQ(song.m_nFileSize, static_cast<int64_t>(std::filesystem::file_size(path)));
         EXPECT_FALSE(song.LoadStream(path.c_str())) << "a loaded entry is refused";
     }
+}
+
+// An mp3 with an Info frame gives its length and tags from its head and its
+// end: what its load reads does not grow with the file (a 40 s song, beyond
+// any read-ahead, against a 2 s one), and stays near what the tags take.
+TEST_F(SongLoaders, AnMp3WithAnInfoFrameIsLoadedFromItsHeadWhateverItsLength)
+{
+    uint64_t read[2] = {};
+    const char* const lengths[] = {"2", "40"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string wav = (Home() / "noise.wav").string();
+        const std::string mp3 = (Home() / (std::string("noise") + lengths[i] + ".mp3")).string();
+        ASSERT_TRUE(quorix::test::RunQuiet("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth " + lengths[i] +
+                                           " pinknoise vol 0.3"));
+        ASSERT_TRUE(quorix::test::RunQuiet("lame --quiet -b 192 '" + wav + "' '" + mp3 + "'"));
+        ASSERT_TRUE(WriteId3Tags(mp3.c_str(), "Title", "Band", "Album", "1999", "3/12"));
+        CSong song;
+        const uint64_t before = BytesRead();
+        ASSERT_TRUE(song.LoadStream(mp3.c_str()));
+        read[i] = BytesRead() - before;
+        EXPECT_EQ(song.m_strAlbum, "Album");
+        EXPECT_EQ(song.m_nBitrate, 192);
+        EXPECT_NEAR(song.m_fLength, std::atof(lengths[i]), 0.1);
+    }
+    EXPECT_LE(read[1], read[0] + 256);
+    EXPECT_LT(read[1], 8u * 1024);
 }
 
 TEST_F(SongLoaders, Refusals)

@@ -59,7 +59,9 @@ std::unique_ptr<Source> Mpg123Source::Open(std::unique_ptr<Reader> reader, int& 
         return nullptr;
     }
     mpg123_handle* mh = source->m_handle;
-    mpg->mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0);
+    // The tags are read by the song's own reader: the decoder steps over them
+    // (a seek) rather than reading them too.
+    mpg->mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0);
     // Only float output, so that every rate and both channel layouts decode alike.
     mpg->mpg123_format_none(mh);
     const long* rates = nullptr;

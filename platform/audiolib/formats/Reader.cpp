@@ -86,15 +86,18 @@ size_t Reader::Read(void* buffer, size_t bytes)
 
 size_t Reader::Buffered(void* buffer, size_t bytes)
 {
-    constexpr size_t kAhead = 64 * 1024;
-    if (bytes >= kAhead)
+    constexpr size_t kFirstAhead = 2 * 1024;
+    constexpr size_t kMostAhead = 64 * 1024;
+    if (bytes >= kMostAhead)
         return ReadAt(m_position, buffer, bytes);
-    const bool inside = m_position >= m_aheadStart
-        && m_position + static_cast<int64_t>(bytes) <= m_aheadStart + static_cast<int64_t>(m_ahead.size());
+    const int64_t aheadEnd = m_aheadStart + static_cast<int64_t>(m_ahead.size());
+    const bool inside = m_position >= m_aheadStart && m_position + static_cast<int64_t>(bytes) <= aheadEnd;
     if (!inside) {
-        m_ahead.resize(kAhead);
+        const bool onward = !m_ahead.empty() && m_position >= m_aheadStart && m_position <= aheadEnd;
+        m_aheadSize = onward ? std::min(2 * m_aheadSize, kMostAhead) : kFirstAhead;
+        m_ahead.resize(std::max(m_aheadSize, bytes));
         m_aheadStart = m_position;
-        m_ahead.resize(ReadAt(m_position, m_ahead.data(), kAhead));
+        m_ahead.resize(ReadAt(m_position, m_ahead.data(), m_ahead.size()));
     }
     const size_t offset = static_cast<size_t>(m_position - m_aheadStart);
     const size_t got = std::min(bytes, m_ahead.size() - offset);

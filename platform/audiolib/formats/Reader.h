@@ -38,12 +38,16 @@ private:
     Reader() = default;
 
     // Decoders read a file in small pieces: sequential reads go through a
-    // read-ahead buffer rather than one system call each.
+    // read-ahead buffer rather than one system call each. The read-ahead
+    // starts small after each jump and doubles while reading goes on in
+    // order, so that opening a file for its format and length reads little
+    // more than its headers, and playing it reads in large pieces.
     size_t Buffered(void* buffer, size_t bytes);
 
     std::function<size_t(void*, size_t)> m_stream;
     std::vector<uint8_t> m_ahead;
     int64_t m_aheadStart = 0;  // window position of m_ahead[0]
+    size_t m_aheadSize = 0;    // bytes the last refill asked for
     int m_fd = -1;
     const uint8_t* m_memory = nullptr;
     int64_t m_base = 0;

@@ -1,13 +1,16 @@
 #include "platform/audiolib/Bass.h"
 #include "platform/audiolib/output/Clock.h"
+#include "platform/audiolib/output/SdlOutput.h"
 #include "tests/platform/audiolib/LibraryLoaded.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
+#include "tests/TestWait.h"
 #include "tests/platform/audiolib/Media.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -104,6 +107,92 @@ TEST(SdlOutput, AnOutputPutOffOpensAtStartAndWhatWaitedPlaysThen)
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     EXPECT_TRUE(std::any_of(samples.begin(), samples.end(), [](float v) { return std::fabs(v) > 0.1f; }));
+}
+
+// A song the output's mix plays once started: frame i is (i + 1) / kSongFrames
+// on both channels, so that each frame can be told apart from silence and
+// from every other frame.
+class Song {
+public:
+    static constexpr size_t kSongFrames = 20000;
+
+    void Start() { m_started = true; }
+    bool Over() const { return m_next == kSongFrames; }
+    size_t Mixes() const { return m_mixes; }
+    static float Frame(size_t i) { return static_cast<float>(i + 1) / kSongFrames; }
+
+    audiolib::Output::MixFunction Mixer()
+    {
+        return [this](float* out, size_t frames) {
+            ++m_mixes;
+            std::fill(out, out + 2 * frames, 0.0f);
+            if (!m_started)
+                return audiolib::Output::Mixed {false, UINT64_MAX};
+            const size_t from = m_next;
+            for (size_t i = 0; i < frames && m_next < kSongFrames; ++i, ++m_next)
+                out[2 * i] = out[2 * i + 1] = Frame(m_next);
+            return audiolib::Output::Mixed {from < kSongFrames, UINT64_MAX};
+        };
+    }
+
+private:
+    std::atomic<bool> m_started {false};
+    std::atomic<size_t> m_next {0};
+    std::atomic<size_t> m_mixes {0};
+};
+
+// An SDL device wakes a block at a time even paused: after a quiet spell the
+// output closes it, and the next change opens it again.
+TEST(SdlOutput, AQuietSpellPutsTheDeviceToSleepAndAChangeWakesIt)
+{
+    using quorix::test::WaitFor;
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Song song;
+    audiolib::SdlOutput::Result result;
+    const auto output = audiolib::SdlOutput::Open(44100, song.Mixer(), result, 100ms);
+    ASSERT_EQ(result, audiolib::SdlOutput::Result::Opened);
+    ASSERT_TRUE(output);
+    EXPECT_TRUE(WaitFor([&] { return output->Asleep(); }));
+    const size_t asleep = song.Mixes();
+    song.Start();
+    output->Wake();
+    ASSERT_TRUE(WaitFor([&] { return song.Mixes() > asleep; }));
+    // Playing, it stays awake for longer than the spell (ten blocks, 0.46 s).
+    ASSERT_TRUE(WaitFor([&] { return song.Mixes() > asleep + 10 || song.Over(); }));
+    EXPECT_FALSE(output->Asleep());
+    EXPECT_TRUE(WaitFor([&] { return song.Over() && output->Asleep(); }));
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// The device opened again starts with the song's first frame: nothing of it
+// was mixed while the device slept.
+TEST(SdlOutput, ASongPlayedWhileTheDeviceSleepsReachesItWhole)
+{
+    using quorix::test::WaitFor;
+    const std::string file = (quorix::test::Home() / "woken.raw").string();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    Song song;
+    audiolib::SdlOutput::Result result;
+    auto output = audiolib::SdlOutput::Open(44100, song.Mixer(), result, 100ms);
+    ASSERT_TRUE(output);
+    ASSERT_TRUE(WaitFor([&] { return output->Asleep(); }));
+    song.Start();
+    output->Wake();
+    ASSERT_TRUE(WaitFor([&] { return song.Over() && output->Asleep(); }));
+    output.reset();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    // Opened again, the device wrote its file anew.
+    const std::string bytes = quorix::test::ReadBytes(file);
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    ASSERT_GE(samples.size(), 2 * Song::kSongFrames);
+    size_t wrong = 0;
+    for (size_t i = 0; i < Song::kSongFrames; ++i)
+        wrong += samples[2 * i] != Song::Frame(i) || samples[2 * i + 1] != Song::Frame(i);
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST(SdlOutput, AStartWithoutAnySoundDeviceLeavesTheNoSoundDevicePlaying)
