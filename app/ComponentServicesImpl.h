@@ -6,5 +6,5 @@
 
 class ComponentServicesImpl : public ComponentServices {
 public:
-    void RunSongInfoDialog(const std::vector<CSong*>& songs) override;
+    void RunSongInfoDialog(const std::vector<DWORD>& songIDs) override;
 };

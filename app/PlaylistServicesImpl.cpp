@@ -148,6 +148,13 @@ DWORD PlaylistServicesImpl::Player_GetLastStartedSongID()
     return GPlayer && GPlayer->GetLastStartedSongID() > 0 ? static_cast<DWORD>(GPlayer->GetLastStartedSongID()) : 0;
 }
 
+// Called on the main thread only.
+void PlaylistServicesImpl::Player_LetGo(const CSong& song)
+{
+    if (GPlayer)
+        GPlayer->LetGo(song);
+}
+
 int32_t PlaylistServicesImpl::LoadingMgr_GetQueueCount()
 {
     return GLoadingMgr ? GLoadingMgr->GetQueueCount() : 0;

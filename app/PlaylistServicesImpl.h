@@ -23,6 +23,7 @@ public:
     bool Player_IsPreferFavoritesEnabled() override;
     int32_t Player_GetPreferRatio() override;
     DWORD Player_GetLastStartedSongID() override;
+    void Player_LetGo(const CSong& song) override;
 
     int32_t LoadingMgr_GetQueueCount() override;
 

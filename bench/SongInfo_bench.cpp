@@ -85,7 +85,7 @@ struct Program {
     void Open(CSongInfoDialog& dialog)
     {
         for (auto& song : songs)
-            dialog.AddSong(song.get());
+            dialog.AddSong(*song);
         dialog.Create();
     }
 

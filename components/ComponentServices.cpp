@@ -9,9 +9,9 @@ ComponentServices g_none;
 std::atomic<ComponentServices*> g_installed{nullptr};
 }
 
-void ComponentServices::RunSongInfoDialog(const std::vector<CSong*>& songs)
+void ComponentServices::RunSongInfoDialog(const std::vector<DWORD>& songIDs)
 {
-    DumpContext::Log(GDumpContext, "ComponentServices: no song information dialog for %zu songs", songs.size());
+    DumpContext::Log(GDumpContext, "ComponentServices: no song information dialog for %zu songs", songIDs.size());
 }
 
 ComponentServices& GetComponentServices()

@@ -3,17 +3,18 @@
 // the shell). The program installs its implementation at start-up; until then
 // (and in tests that install nothing) the calls log and do nothing.
 
-#include <vector>
+#include "platform/win32/Types.h"
 
-class CSong;
+#include <vector>
 
 class ComponentServices {
 public:
     virtual ~ComponentServices() = default;
 
-    // Runs the song information dialog modally over the given songs (in the
-    // order the user selected them); they stay owned by the playlist.
-    virtual void RunSongInfoDialog(const std::vector<CSong*>& songs);
+    // Runs the song information dialog modally over the songs with these ids
+    // (in the order the user selected them); those no longer in the playlist
+    // are left out.
+    virtual void RunSongInfoDialog(const std::vector<DWORD>& songIDs);
 };
 
 // The installed services, or the logging fallback; never null.

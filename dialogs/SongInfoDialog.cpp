@@ -5,6 +5,7 @@
 #include "platform/mfc/gdi/PaintDC.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/kernel/Sync.h"
+#include "playlist/model/Playlist.h"
 #include "runtime/RuntimeServices.h"
 #include "runtime/files/PathUtils.h"
 #include "runtime/log/DumpContext.h"
@@ -12,6 +13,7 @@
 #include "runtime/windows/WindowUtils.h"
 #include "skin/controls/images/AFMemoryDC.h"
 #include "skin/controls/SkinControlsServices.h"
+#include "skin/controls/windows/MessageBoxes.h"
 
 namespace {
 
@@ -80,12 +82,21 @@ CString CSongInfoDialog::Text(const CString& key) const
     return GetRuntimeServices().GetLanguageText(CString(kPrefix) + key);
 }
 
-void CSongInfoDialog::AddSong(CSong* song)
+void CSongInfoDialog::AddSong(const CSong& song)
 {
-    if (!song)
-        return;
-    m_songs.push_back(song);
-    m_workSongs.push_back({song->m_nSongID, song->m_strPath, song->m_nFormat, song->m_fLength});
+    m_workSongs.push_back({song.m_nSongID, song.m_strPath, song.m_nFormat, song.m_fLength});
+}
+
+bool CSongInfoDialog::WithSong(const char* section, const std::function<void(CSong&)>& call) const
+{
+    return !m_workSongs.empty() && GPlaylist &&
+           GPlaylist->WithSongByID(m_workSongs[0].id, section, [&](CSong& song, ULONGLONG) { call(song); });
+}
+
+void CSongInfoDialog::OnSongGone()
+{
+    SkinMessageBox_Error("%s", "The song is no longer in the playlist.");
+    ShowPage(SONGINFO_PAGE_GENERAL);
 }
 
 CSkinButton* CSongInfoDialog::GetButton(int id)
@@ -96,9 +107,13 @@ CSkinButton* CSongInfoDialog::GetButton(int id)
     return nullptr;
 }
 
-bool CSongInfoDialog::IsSingleLocalSong() const
+bool CSongInfoDialog::IsSingleLocalSong(bool& gone) const
 {
-    return m_songs.size() == 1 && m_songs[0]->GetSourceClass() == SONGSOURCE_LOCAL;
+    bool local = false;
+    gone = m_workSongs.size() == 1 &&
+           !WithSong("CSongInfoDialog::IsSingleLocalSong()",
+                     [&](CSong& song) { local = song.GetSourceClass() == SONGSOURCE_LOCAL; });
+    return local;
 }
 
 int CSongInfoDialog::CountTaggable() const { return m_countMpeg + m_countOgg + m_countFlac; }
@@ -115,12 +130,12 @@ void CSongInfoDialog::Create()
     GetClientArea(m_client);
     CreateControls();
 
-    CString names, values;
-    if (m_songs.size() == 1) {
-        m_songs[0]->BuildInfoText(names, values);
-    } else {
-        values = "<Empty>";
-    }
+    CString names, values = "<Empty>";
+    if (m_workSongs.size() == 1)
+        WithSong("CSongInfoDialog::Create()", [&](CSong& song) {
+            values.Empty();
+            song.BuildInfoText(names, values);
+        });
     m_infoNames.SetText(names);
     m_infoValues.SetText(values);
 
@@ -275,8 +290,13 @@ void CSongInfoDialog::CreateQuestionControls()
 
 void CSongInfoDialog::ShowPage(int page)
 {
-    if (page == SONGINFO_PAGE_RENAME && !IsSingleLocalSong())
+    bool gone = false;
+    const bool local = IsSingleLocalSong(gone);
+    if (page == SONGINFO_PAGE_RENAME && !local) {
+        if (gone)
+            OnSongGone();
         return;
+    }
     m_page = page;
     const bool general = page == SONGINFO_PAGE_GENERAL, advanced = page == SONGINFO_PAGE_ADVANCED,
                rename = page == SONGINFO_PAGE_RENAME;
@@ -285,8 +305,8 @@ void CSongInfoDialog::ShowPage(int page)
     show(m_infoValues, general);
     show(*GetButton(kRename), general || rename);
     show(*GetButton(kExplore), general);
-    GetButton(kRename)->SetEnabled(general && IsSingleLocalSong());
-    GetButton(kExplore)->SetEnabled(IsSingleLocalSong());
+    GetButton(kRename)->SetEnabled(general && local);
+    GetButton(kExplore)->SetEnabled(local);
     show(*GetButton(kSave), advanced);
     show(*GetButton(kUndo), advanced);
     for (int i = 0; i < SONGINFO_FIELD_COUNT; ++i)
@@ -300,7 +320,7 @@ void CSongInfoDialog::ShowPage(int page)
     show(m_labels[13], rename);
     show(GetRenameEdit(), rename);
     if (rename) {
-        GetRenameEdit().SetText(GetFileTitleFromPath(m_songs[0]->m_strPath));
+        GetRenameEdit().SetText(GetFileTitleFromPath(m_workSongs[0].path));
         OnRenameChanged();
     }
     if (page == SONGINFO_PAGE_WORK) {

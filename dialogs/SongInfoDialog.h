@@ -17,6 +17,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -86,8 +87,11 @@ public:
     CSongInfoDialog();
     ~CSongInfoDialog() override;
 
-    // Before Create: the songs, in order; they stay the playlist's.
-    void AddSong(CSong* song);
+    // Before Create, under the playlist's lock: the songs, in order. The
+    // dialog copies what it works on and keeps no pointer: while it is open
+    // the playlist may drop a song (another start replaces the list, an
+    // update removes it), so each use finds the song again by its id.
+    void AddSong(const CSong& song);
     void Create();
     void Dialog_OnOkay() override;
     void OnCancel() override;
@@ -164,8 +168,6 @@ public:
     CSkinStatic& GetInfoValues() { return m_infoValues; }
     const CString& GetQuestion() const { return m_question; }
     bool IsAsking() const { return m_asking; }
-    int GetSongCount() const { return static_cast<int>(m_songs.size()); }
-    CSong* GetSong(int index) const { return m_songs[static_cast<size_t>(index)]; }
 
 protected:
     afx_msg void OnPaint();
@@ -202,7 +204,14 @@ private:
     void ShowQuestion();
     void PaintWork(CDC& dc);
     CString Text(const CString& key) const;
-    bool IsSingleLocalSong() const;
+    // Runs call(song) on the first song as the playlist holds it now, under
+    // its lock taken for the section; false when the song has left the playlist.
+    bool WithSong(const char* section, const std::function<void(CSong&)>& call) const;
+    // A single song that is a local file and still in the playlist; gone
+    // tells whether the dialog's one song has left the playlist.
+    bool IsSingleLocalSong(bool& gone) const;
+    // Tells the user that the song has left the playlist; the General page shows.
+    void OnSongGone();
     int CountTaggable() const;
     // The writers' common checks: 0 when the file may be written.
     int CheckWritable(const CString& path) const;
@@ -212,7 +221,6 @@ private:
     // (main thread, as the dialog goes).
     void EndTaskWork();
 
-    std::vector<CSong*> m_songs;
     std::vector<WorkSong> m_workSongs;
     SongInfoValues m_values;
     std::array<bool, SONGINFO_FIELD_COUNT> m_changed{};

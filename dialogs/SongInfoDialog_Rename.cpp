@@ -4,38 +4,39 @@
 #include "audio/Song.h"
 #include "platform/win32/files/FileSystem.h"
 #include "platform/win32/shell/Shell.h"
-#include "playlist/model/Playlist.h"
 #include "playlist/player/Player.h"
 #include "runtime/files/PathUtils.h"
 #include "skin/controls/windows/MessageBoxes.h"
-
-#include <optional>
 
 void CSongInfoDialog::OnRenameChanged()
 {
     CSkinEdit& edit = GetRenameEdit();
     edit.FilterText();
-    if (m_songs.size() != 1)
+    if (m_workSongs.size() != 1)
         return;
     const CString text = edit.GetText();
-    const bool renamable = !text.IsEmpty() && text != GetFileTitleFromPath(m_songs[0]->m_strPath);
+    const bool renamable = !text.IsEmpty() && text != GetFileTitleFromPath(m_workSongs[0].path);
     GetButton(kRenameSave)->SetEnabled(renamable);
     edit.SetAlert(renamable ? TRUE : FALSE);
 }
 
 void CSongInfoDialog::OnUsePlaylistEntry()
 {
-    if (m_songs.size() != 1)
+    if (m_workSongs.size() != 1)
         return;
-    GetRenameEdit().SetText(FileTitleFromText(m_songs[0]->m_strListTitle));
+    CString title;
+    if (!WithSong("CSongInfoDialog::OnUsePlaylistEntry()", [&](CSong& song) { title = song.m_strListTitle; })) {
+        OnSongGone();
+        return;
+    }
+    GetRenameEdit().SetText(FileTitleFromText(title));
     OnRenameChanged();
 }
 
 void CSongInfoDialog::OnRename_Done()
 {
-    if (m_songs.size() != 1)
+    if (m_workSongs.size() != 1)
         return;
-    CSong& song = *m_songs[0];
     GetButton(kRenameSave)->SetEnabled(false);
     GetRenameEdit().SetAlert(FALSE);
     const CString text = GetRenameEdit().GetText();
@@ -43,7 +44,8 @@ void CSongInfoDialog::OnRename_Done()
         SkinMessageBox_Error("%s", "Enter a Filename!");
         return;
     }
-    const CString oldPath = song.m_strPath;
+    const DWORD id = m_workSongs[0].id;
+    const CString oldPath = m_workSongs[0].path;
     const CString name = GetFileNameFromPath(oldPath);
     const int dot = name.ReverseFind('.');
     const CString extension = dot >= 0 ? name.Mid(dot) : CString();
@@ -52,38 +54,54 @@ void CSongInfoDialog::OnRename_Done()
         SkinMessageBox_Error("%s", "New Filename already exist, enter an other Filename!");
         return;
     }
-    const bool playing = g_pAudioCore && !g_pAudioCore->IsStopped() && GPlayer && GPlayer->GetCurrentSong() == &song;
+    // The player's current song stays alive until the player lets go of it.
+    const CSong* current = GPlayer ? GPlayer->GetCurrentSong() : nullptr;
+    const bool playing = g_pAudioCore && !g_pAudioCore->IsStopped() && current && current->m_nSongID == id;
     if (playing)
         GPlayer->SaveStateAndStop();
     bool moved = false;
-    {
-        std::optional<CPlaylist::Access> access;
-        if (GPlaylist)
-            access.emplace(*GPlaylist, "CSongInfoDialog::OnRename_Done()", 0);
+    CString names, values;
+    const bool present = WithSong("CSongInfoDialog::OnRename_Done()", [&](CSong& song) {
         // Never replaces a file that appeared meanwhile (the move refuses an existing target).
-        moved = MoveFileA(oldPath, newPath) != FALSE;
-        if (moved) {
-            song.m_strPath = newPath;
-            m_workSongs[0].path = newPath;
-            song.RebuildListTitle();
-            CString names, values;
-            song.BuildInfoText(names, values);
-            m_infoNames.SetText(names);
-            m_infoValues.SetText(values);
-        }
-    }
+        moved = MoveFileA(song.m_strPath, newPath) != FALSE;
+        if (!moved)
+            return;
+        song.m_strPath = newPath;
+        m_workSongs[0].path = newPath;
+        song.RebuildListTitle();
+        song.BuildInfoText(names, values);
+    });
     if (playing)
         GPlayer->RestoreState();
-    if (!moved)
+    if (!present) {
+        OnSongGone();
+        return;
+    }
+    if (moved) {
+        m_infoNames.SetText(names);
+        m_infoValues.SetText(values);
+    } else {
         SkinMessageBox_Error("%s", "Unable to rename File!");
+    }
     ShowPage(SONGINFO_PAGE_GENERAL);
 }
 
 void CSongInfoDialog::OnExplore()
 {
-    if (!IsSingleLocalSong())
+    CString path;
+    bool local = false;
+    if (m_workSongs.size() != 1)
+        return;
+    if (!WithSong("CSongInfoDialog::OnExplore()", [&](CSong& song) {
+            local = song.GetSourceClass() == SONGSOURCE_LOCAL;
+            path = song.m_strPath;
+        })) {
+        OnSongGone();
+        return;
+    }
+    if (!local)
         return;
     // The file manager shows the folder with the file selected (or opens the folder).
-    const CString parameters = "/e,/select,\"" + m_songs[0]->m_strPath + "\"";
+    const CString parameters = "/e,/select,\"" + path + "\"";
     ShellExecuteA(m_hWnd, "open", "explorer.exe", parameters, nullptr, SW_SHOWNORMAL);
 }

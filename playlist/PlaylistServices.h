@@ -39,6 +39,9 @@ public:
     virtual bool Player_IsPreferFavoritesEnabled() = 0;
     virtual int32_t Player_GetPreferRatio() = 0;
     virtual DWORD Player_GetLastStartedSongID() = 0;
+    // On the main thread, for a song that has left the playlist and is freed
+    // right after: a player that still holds it as its current song stops.
+    virtual void Player_LetGo(const CSong& /*song*/) {}
 
     // The loading manager: requests waiting in its queue.
     virtual int32_t LoadingMgr_GetQueueCount() = 0;

@@ -52,14 +52,13 @@ void RunOnMainAndWait(const std::function<void()>& call)
     finished.wait();
 }
 
-// The song with this id, on the main thread; nothing when it is gone.
-void WithSong(DWORD id, std::function<void(CSong&)> call)
+// The song with this id, on the main thread under the playlist's lock (the
+// call gets the access id); nothing when it is gone.
+void WithSong(DWORD id, std::function<void(CSong&, ULONGLONG)> call)
 {
     MainThreadCalls::Run([id, call = std::move(call)] {
-        if (!GPlaylist)
-            return;
-        if (CSong* song = GPlaylist->GetSongByID(id))
-            call(*song);
+        if (GPlaylist)
+            GPlaylist->WithSongByID(id, "VirtualTask_SongInfo", call);
     });
 }
 
@@ -123,9 +122,11 @@ bool WriteSong(CSongInfoDialog& dialog, const CSongInfoDialog::WorkSong& song)
                 Ask(dialog, name + " is missing! Modified TAG can't be saved. Should this Song be removed from playlist?",
                     kAnswerYes | kAnswerNo);
             if (answer & kAnswerYes) {
-                WithSong(song.id, [](CSong& entry) { GetComponentWindows().Playlist_RemoveAt(entry.m_nIndex, ACCESS_ID_NONE); });
+                WithSong(song.id, [](CSong& entry, ULONGLONG access) {
+                    GetComponentWindows().Playlist_RemoveAt(entry.m_nIndex, access);
+                });
             } else if (answer & kAnswerNo) {
-                WithSong(song.id, [](CSong& entry) { entry.m_nError = 1; });
+                WithSong(song.id, [](CSong& entry, ULONGLONG) { entry.m_nError = 1; });
             }
             return false;
         }
@@ -168,10 +169,9 @@ void WriteSongs(CSongInfoDialog& dialog)
             break;
         bool present = false, playing = false;
         RunOnMainAndWait([&] {
-            CSong* entry = GPlaylist ? GPlaylist->GetSongByID(song.id) : nullptr;
-            present = entry != nullptr;
-            playing = present && g_pAudioCore && !g_pAudioCore->IsStopped() && GPlayer &&
-                      GPlayer->GetCurrentSong() == entry;
+            present = GPlaylist && GPlaylist->WithSongByID(song.id, "VirtualTask_SongInfo", [&](CSong& entry, ULONGLONG) {
+                playing = g_pAudioCore && !g_pAudioCore->IsStopped() && GPlayer && GPlayer->GetCurrentSong() == &entry;
+            });
             if (playing)
                 GPlayer->SaveStateAndStop();  // frees the file
         });
@@ -179,11 +179,11 @@ void WriteSongs(CSongInfoDialog& dialog)
             continue;
         if (song.format == SONGFORMAT_MP3 || song.format == SONGFORMAT_OGG || song.format == SONGFORMAT_FLAC) {
             if (WriteSong(dialog, song))
-                WithSong(song.id, [](CSong& entry) {
+                WithSong(song.id, [](CSong& entry, ULONGLONG access) {
                     entry.ReadTags(false);
                     entry.RebuildListTitle();
                     entry.GetFileInfo();
-                    GPlaylist->UpdateGrouping(&entry, true, true, ACCESS_ID_NONE);
+                    GPlaylist->UpdateGrouping(&entry, true, true, access);
                 });
         }
         MainThreadCalls::Run([playing] {

@@ -152,7 +152,8 @@ void CSkinMgr_Playlist::Action2CurSel_ShowID3Tag()
     if (selected == 0)
         return;
     m_bSongInfoRunning = true;
-    std::vector<CSong*> songs;
+    // By id: the boxes below run the main thread's calls, and a song may leave the playlist meanwhile.
+    std::vector<DWORD> songs;
     CString unavailable;
     {
         CPlaylist::Access access(*GPlaylist, "CSkinMgr_Playlist::Action2CurSel_ShowID3Tag()", ACCESS_ID_NONE);
@@ -162,7 +163,7 @@ void CSkinMgr_Playlist::Action2CurSel_ShowID3Tag()
             if (IsGroupHead(song))
                 continue;
             if (CPlayer::ProbeSong(*song, true))
-                songs.push_back(song);
+                songs.push_back(song->m_nSongID);
             else
                 unavailable += "\n    " + song->m_strListTitle;
         }

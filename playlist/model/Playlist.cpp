@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <thread>
 
 #include "audio/AudioServices.h"
+#include "playlist/MainThreadCalls.h"
 #include "playlist/PlaylistServices.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/text/InputKind.h"
@@ -167,6 +169,22 @@ CSong* CPlaylist::DetachSong(CSong& entry, bool updateFavoritesOnly, bool delete
     return emptiedHead;
 }
 
+void CPlaylist::FreeSongs(std::vector<CSong*> entries)
+{
+    if (entries.empty())
+        return;
+    auto owned = std::make_shared<std::vector<std::unique_ptr<CSong>>>();
+    owned->reserve(entries.size());
+    for (CSong* entry : entries)
+        owned->emplace_back(entry);
+    // A call that is dropped (no main thread takes calls, so nothing plays) frees them with itself.
+    MainThreadCalls::Run([owned] {
+        PlaylistServices& services = GetPlaylistServices();
+        for (const std::unique_ptr<CSong>& entry : *owned)
+            services.Player_LetGo(*entry);
+    });
+}
+
 int32_t CPlaylist::RemoveSongAt(int32_t index, bool repaint, bool updateFavoritesOnly, ULONGLONG accessId,
                                 bool deleteFile, bool force)
 {
@@ -209,7 +227,7 @@ int32_t CPlaylist::RemoveSongAt(int32_t index, bool repaint, bool updateFavorite
         m_selection.RemoveRow(index);
         m_arSongs.erase(m_arSongs.begin() + index);
         Renumber(index, GetSongCount() - 1);
-        delete entry;
+        FreeSongs({entry});
         if (emptiedHead)
             removed += RemoveSongAt(emptiedHead->m_nIndex, repaint, updateFavoritesOnly, access.Id(), false, true);
         services.SkinMgr_Infobox_UpdateGeneral(0, 0, 0);
@@ -232,10 +250,8 @@ void CPlaylist::RemoveAllSongs()
     CancelPlaylistAction();
     {
         Access access(*this, "CPlaylist::RemoveAllSongs()", ACCESS_ID_NONE);
-        for (CSong* entry : m_arSongs)
-            delete entry;
+        FreeSongs(std::exchange(m_arSongs, {}));
         m_mapSongIDs.clear();
-        m_arSongs.clear();
         m_shufflePool.clear();
         m_arFavorites.clear();
         m_arGroupHeads.clear();

@@ -83,6 +83,20 @@ public:
     CSong* GetSongAt(int32_t index) const;
     CSong* GetSongAfter(const CSong* song) const;
     CSong* GetSongByID(DWORD songID) const;
+    // Runs call(song, access id) on the song with this id under the access
+    // lock, taken for the section; false when no song has the id. For a song
+    // held by id across the main thread's turns (a dialog, a task), where the
+    // song may have been removed meanwhile. The call must not run a modal loop.
+    template <class Call>
+    bool WithSongByID(DWORD songID, const char* section, Call&& call)
+    {
+        Access access(*this, section, ACCESS_ID_NONE);
+        CSong* song = GetSongByID(songID);
+        if (!song)
+            return false;
+        call(*song, access.Id());
+        return true;
+    }
     CSong* FindGroupHead(const CString& text) const;
     CSong* GetActiveSong() const;
     int32_t GetActiveSongIndex() const;
@@ -216,6 +230,10 @@ private:
     // the player's ties, its group, its length and id, its file when asked.
     // Returns the group head it emptied.
     CSong* DetachSong(CSong& entry, bool updateFavoritesOnly, bool deleteFile);
+    // Frees entries that have left the list once the player has let go of
+    // them: on the main thread, after the calls handed to it before (the
+    // player's stop among them); at once where no main thread takes calls.
+    static void FreeSongs(std::vector<CSong*> entries);
     CSong* AppendGroupHead(const CString& text, const CSong* source, ULONGLONG accessId);
     int32_t GroupEndIndex(const CSong* head) const;
     void ShowSelectionInfo(int32_t count);

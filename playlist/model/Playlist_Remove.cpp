@@ -71,8 +71,7 @@ int32_t CPlaylist::RemoveSongsAt(const std::vector<int32_t>& rows, ULONGLONG acc
         gone.assign(kept, m_arSongs.end());
         m_arSongs.erase(kept, m_arSongs.end());
         Renumber(0, GetSongCount() - 1);
-        for (CSong* entry : gone)
-            delete entry;
+        FreeSongs(std::move(gone));
         services.SkinMgr_Infobox_UpdateGeneral(0, 0, 0);
     }
     m_bModified = true;

@@ -285,6 +285,12 @@ void CPlayer::Stop()
     services.Splash_UpdateSong(nullptr, "");
 }
 
+void CPlayer::LetGo(const CSong& song)
+{
+    if (m_pCurrentSong == &song)
+        Stop();
+}
+
 void CPlayer::SaveStateAndStop()
 {
     if (m_bStatePending || !m_bInitialized)

@@ -72,6 +72,9 @@ public:
     bool HasSavedState() const { return m_bStatePending; }
     void UpdateStreamTitle();
     static bool ProbeSong(CSong& song, bool open);
+    // A song that left the playlist is about to be freed: held as the current
+    // song (playing, paused or between songs), it is stopped and let go of.
+    void LetGo(const CSong& song);
     CSong* GetCurrentSong() const { return m_pCurrentSong; }
     void SetStartPaused(bool paused) { m_bStartPaused = paused; }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -406,6 +407,49 @@ TEST_F(SongInfoDialogTest, ExploreOpensTheFolderOfTheSong)
                   }}});
     EXPECT_FALSE(unfinished);
     EXPECT_EQ(programs.Arguments("xdg-open"), std::vector<std::string>{folder.Path().string()});
+}
+
+// A second start with a file empties the playlist on the loading thread while
+// the dialog is open: the page buttons, Rename and Explore find the song gone,
+// say so, and leave the file alone.
+TEST_F(SongInfoDialogTest, ASongRemovedWhileTheDialogIsOpenIsReportedAndLeftAlone)
+{
+    quorix::test::RecordingPrograms programs(folder.Path());
+    const std::string mp3 = MakeSong(Media::Mp3, "a.mp3", {"title=One"});
+    CSong* song = AddSong(mp3, SONGFORMAT_MP3);
+    GiveSongsToPlaylist();
+    CSongInfoDialog dialog;
+    BoxAnswers boxes(VK_RETURN);
+    bool renameEnabled = true, exploreEnabled = true;
+    Run(dialog, {{[&] { return Loaded(dialog); },
+                  [&] {
+                      dialog.OnControl(CSongInfoDialog::kRename);
+                      dialog.GetRenameEdit().SetText("renamed");
+                      dialog.OnRenameChanged();
+                      std::thread([&] { playlist.RemoveAllSongs(); }).join();
+                  }},
+                 // A turn later: what the removal handed to this thread has run.
+                 {nullptr,
+                  [&] {
+                      dialog.OnControl(CSongInfoDialog::kRenameSave);
+                      EXPECT_EQ(dialog.GetPage(), SONGINFO_PAGE_GENERAL);
+                      dialog.OnControl(CSongInfoDialog::kAdvanced);
+                      dialog.OnControl(CSongInfoDialog::kGeneral);
+                      renameEnabled = dialog.GetButton(CSongInfoDialog::kRename)->IsEnabled();
+                      exploreEnabled = dialog.GetButton(CSongInfoDialog::kExplore)->IsEnabled();
+                      dialog.OnControl(CSongInfoDialog::kRename);
+                      EXPECT_EQ(dialog.GetPage(), SONGINFO_PAGE_GENERAL);
+                      dialog.OnControl(CSongInfoDialog::kExplore);
+                      dialog.OnControl(CSongInfoDialog::kCancel);
+                  }}},
+        {song});
+    EXPECT_FALSE(unfinished);
+    EXPECT_FALSE(renameEnabled);
+    EXPECT_FALSE(exploreEnabled);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>(3, "The song is no longer in the playlist."));
+    EXPECT_TRUE(fs::exists(mp3));
+    EXPECT_FALSE(fs::exists(Path("renamed.mp3")));
+    EXPECT_TRUE(programs.Arguments("xdg-open").empty());
 }
 
 }  // namespace

@@ -92,6 +92,14 @@ protected:
         return songs.back().get();
     }
 
+    // The playlist owns the songs added so far from here on: removing them frees them.
+    void GiveSongsToPlaylist()
+    {
+        for (std::unique_ptr<CSong>& song : songs)
+            static_cast<void>(song.release());
+        songs.clear();
+    }
+
     // Creates the dialog over the chosen songs (all by default) and runs it modally; each stage acts
     // once its condition holds. After about twenty seconds the dialog is ended
     // and unfinished is set.
@@ -101,7 +109,7 @@ protected:
             for (auto& song : songs)
                 chosen.push_back(song.get());
         for (CSong* song : chosen)
-            dialog.AddSong(song);
+            dialog.AddSong(*song);
         dialog.Create();
         EXPECT_TRUE(dialog.IsCreated());
         s_stages = &stages;

@@ -24,9 +24,12 @@ namespace fs = std::filesystem;
 bool Playing() { return GPlayer && GPlayer->GetCurrentSong() && g_pAudioCore->IsPlaying(); }
 
 // As the playlist window's Show Metadata does: from the main loop.
-void OpenOn(std::vector<CSong*> songs)
+void OpenOn(const std::vector<CSong*>& songs)
 {
-    MainThreadCalls::Post([songs] { GetComponentServices().RunSongInfoDialog(songs); });
+    std::vector<DWORD> ids;
+    for (const CSong* song : songs)
+        ids.push_back(song->m_nSongID);
+    MainThreadCalls::Post([ids] { GetComponentServices().RunSongInfoDialog(ids); });
 }
 
 bool OpenAndIdle()

@@ -59,6 +59,11 @@ public:
     {
         return GPlayer ? static_cast<DWORD>(GPlayer->GetLastStartedSongID()) : 0;
     }
+    void Player_LetGo(const CSong& song) override
+    {
+        if (GPlayer)
+            GPlayer->LetGo(song);
+    }
     int32_t LoadingMgr_GetQueueCount() override { return GLoadingMgr ? GLoadingMgr->GetQueueCount() : 0; }
 
     // The displays: recorded.
@@ -78,7 +83,12 @@ public:
     void PlaylistWnd_SetCurSel(int32_t) override {}
     int32_t PlaylistWnd_GetTopIndex() override { return 0; }
     void PlaylistWnd_SetTopIndex(int32_t) override {}
-    void PlaylistWnd_RemoveAt(int32_t, ULONGLONG) override {}
+    // As the playlist window removes the row the update action drops.
+    void PlaylistWnd_RemoveAt(int32_t index, ULONGLONG accessId) override
+    {
+        if (GPlaylist)
+            GPlaylist->RemoveSongsAt({index}, accessId, false);
+    }
     void MainWnd_Lock(bool lock) override { Note(lock ? "lock" : "unlock"); }
     void MainWnd_PostPlaylistNotice() override {}
     void MessageBox_Warning(const CString& text) override { Note(std::string("warning: ") + text.GetString()); }

@@ -1,6 +1,7 @@
 #include "tests/playlist/PlayerFixture.h"
 
 #include "tests/TestFiles.h"
+#include "tests/playlist/PlaylistTestServices.h"
 #include "tests/platform/audiolib/IcyServer.h"
 
 #include <filesystem>
@@ -124,6 +125,28 @@ TEST_F(PlayerPlayback, RepeatEndsWhenAnotherSongStarts)
     EXPECT_NE(player->GetRepeatSongID(), -1);
     player->PlayIndex(1);
     EXPECT_EQ(player->GetRepeatSongID(), -1);
+}
+
+// "Update all songs" drops an unreadable song on its own thread while the
+// song plays: the player lets go of it before it is freed.
+TEST_F(PlayerPlayback, AnUpdateThatDropsThePlayingSongStopsThePlayerFirst)
+{
+    ActionTask task;
+    SetSetting("quorix_cfg/playlist:remove_on_error", ConfigKind_Bool, 1);
+    SetSetting("quorix_cfg/playlist:try_to_parse_filename", ConfigKind_Bool, 0);
+    Load(Songs(2, "5"));
+    player->PlayIndex(0);
+    ASSERT_EQ(PlayingIndex(), 0);
+    const DWORD dropped = playlist->GetSongAt(0)->m_nSongID;
+    std::filesystem::remove(playlist->GetSongAt(0)->m_strPath.GetString());
+
+    playlist->UpdateSongs(1);
+    ASSERT_TRUE(task.WaitIdle(*playlist));
+    ASSERT_EQ(playlist->GetSongByID(dropped), nullptr);
+    PumpWaiting();
+    EXPECT_TRUE(core->IsStopped());
+    EXPECT_EQ(player->GetCurrentSong(), nullptr);
+    EXPECT_EQ(playlist->GetSongCount(), 1);
 }
 
 TEST_F(PlayerOrder, LinearNextWrapsOnlyWithLoop)
