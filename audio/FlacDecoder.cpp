@@ -4,6 +4,7 @@
 #include "platform/audiolib/Bass.h"
 #include "platform/win32/files/File.h"
 #include "platform/win32/files/FileSystem.h"
+#include "platform/win32/files/WholeFileRead.h"
 #include "runtime/log/DumpContext.h"
 
 #include <algorithm>
@@ -78,8 +79,15 @@ bool FlacDecoder::Create(const CString& path)
     FLAC__stream_decoder_set_md5_checking(decoder, false);
     FLAC__stream_decoder_set_metadata_ignore_all(decoder);
     FLAC__stream_decoder_set_metadata_respond(decoder, FLAC__METADATA_TYPE_STREAMINFO);
+    // libFLAC opens the file by name: a FIFO is not waited on.
+    const RegularFileName file(path);
+    if (!file.IsOpen()) {
+        DumpContext::Log(GDumpContext, "FLAC: Error - Not a regular file: %s.", path.GetString());
+        m_nError = FLACDECODER_ERROR_FILE_MISSING;
+        return false;
+    }
     const FLAC__StreamDecoderInitStatus status = FLAC__stream_decoder_init_file(
-        decoder, path, Flac_WriteCallback, Flac_MetadataCallback, Flac_ErrorCallback, this);
+        decoder, file.Name(), Flac_WriteCallback, Flac_MetadataCallback, Flac_ErrorCallback, this);
     if (status != FLAC__STREAM_DECODER_INIT_STATUS_OK) {
         DumpContext::Log(GDumpContext, "FLAC: Error while initializing decoder: %s",
                          FLAC__StreamDecoderInitStatusString[status]);

@@ -4,6 +4,7 @@
 #include "audio/AudioServices.h"
 #include "audio/Mp3FrameScan.h"
 #include "audio/Song.h"
+#include "audio/tags/FlacMetadata.h"
 #include "audio/tags/Mp3Tags.h"
 #include "audio/titles/Mp3HeaderText.h"
 #include "audio/titles/TechnicalText.h"
@@ -11,8 +12,6 @@
 #include "runtime/text/NumberFormat.h"
 #include "runtime/RuntimeServices.h"
 #include "runtime/text/StringUtils.h"
-
-#include <FLAC/metadata.h>
 
 #include <algorithm>
 
@@ -89,10 +88,10 @@ void AddMpegLines(InfoText& text, const Mp3_Headerinfo* header, const CString& p
 
 void AddFlacLines(InfoText& text, const CString& path, int16_t bitrate)
 {
-    FLAC__StreamMetadata info;
-    if (!FLAC__metadata_get_streaminfo(path, &info))
+    const FlacBlockPtr info = FlacReadFirstBlock(path, FLAC__METADATA_TYPE_STREAMINFO);
+    if (!info)
         return;
-    const FLAC__StreamMetadata_StreamInfo& si = info.data.stream_info;
+    const FLAC__StreamMetadata_StreamInfo& si = info->data.stream_info;
     const CString unknown = TechnicalText_Unknown();
     text.Line("Channels", FormatString("%u ", si.channels));
     text.Line("Samplerate", FormatString("%u", si.sample_rate) + " Hz");

@@ -9,18 +9,9 @@
 #include "runtime/files/PathUtils.h"
 #include "runtime/text/GenreTable.h"
 
-#include <sys/stat.h>
-
 namespace {
 
 CString TextOf(const std::optional<std::string>& text) { return text ? CString(text->c_str()) : CString(); }
-
-// The temporary file a save makes beside the song; it must be gone afterwards.
-bool TemporaryLeft(const CString& path)
-{
-    struct stat info {};
-    return ::lstat((path + ".tmp").GetString(), &info) == 0;
-}
 
 }  // namespace
 
@@ -103,7 +94,7 @@ int CSongInfoDialog::WriteID3Tag(const CString& path, CString& message)
     // -2 ("no change") leaves the genres as they are.
     if (m_writeChanged[SONGINFO_GENRE] && m_writeGenre != kGenreNoChange)
         edit.genre = m_writeGenre;
-    if (!WriteId3TagEdit(path, edit) || TemporaryLeft(path)) {
+    if (!WriteId3TagEdit(path, edit)) {
         message.Format("%s: the ID3 tag could not be written; the file is unchanged.",
                        GetFileNameFromPath(path).GetString());
         return WRITE_FAILED;

@@ -26,5 +26,5 @@ struct FlacChainIteratorDeleter {
 using FlacChainIteratorPtr = std::unique_ptr<FLAC__Metadata_Iterator, FlacChainIteratorDeleter>;
 
 // A copy of the file's first metadata block of this type; null when the file
-// cannot be read as FLAC or has no such block.
+// cannot be read as FLAC, is no regular file, or has no such block.
 FlacBlockPtr FlacReadFirstBlock(const char* path, FLAC__MetadataType type);

@@ -1,5 +1,7 @@
 #include "audio/tags/TagFileSave.h"
 
+#include "platform/win32/files/WholeFileRead.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,13 +16,14 @@ bool SaveThroughTemporaryFile(const CString& path, const std::function<bool(int 
     char target[PATH_MAX];
     if (!realpath(path, target))
         return false;
-    const int song = open(target, O_RDONLY | O_CLOEXEC);
+    // Whatever the name holds by now, opening it never blocks, and only a regular file is saved.
+    uint64_t size = 0;
+    const int song = OpenRegularFile(target, &size);
     if (song < 0)
         return false;
     struct stat info {};
     FileSave save(target);
-    const bool saved = fstat(song, &info) == 0 && S_ISREG(info.st_mode) && save.Open(info.st_mode) &&
-                       edit(song, save) && save.Commit();
+    const bool saved = fstat(song, &info) == 0 && save.Open(info.st_mode) && edit(song, save) && save.Commit();
     close(song);
     return saved;
 }
@@ -49,4 +52,15 @@ FilePtr StreamOf(int fd, const char* mode)
     if (!stream && copy >= 0)
         close(copy);
     return FilePtr(stream, std::fclose);
+}
+
+FilePtr OpenRegularStream(const char* path)
+{
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(path, &size);
+    if (fd < 0)
+        return FilePtr(nullptr, std::fclose);
+    FilePtr stream = StreamOf(fd, "rb");
+    close(fd);
+    return stream;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Tag saves never touch the song file until the new file is complete: the
-// new content is made in a temporary file beside the song ("<song>.tmp",
-// replaced by the next save when a save was killed), flushed and renamed over
-// the song only when everything succeeded. A song reached through a symbolic
-// link is saved where the link points, and the link stays. On every failure
-// the temporary file is removed and the song stays byte for byte as it was.
+// new content is made in a temporary file beside the song (FileSave), flushed
+// and put in the song's place only when everything succeeded; the song keeps
+// its owner, group, mode and every hard link. A song reached through a
+// symbolic link is saved where the link points, and the link stays. Only a
+// regular file is saved, and opening the song never blocks (a FIFO put in its
+// place). On every failure the temporary file is removed and the song stays
+// byte for byte as it was.
 
 #include "platform/mfc/Afx.h"
 #include "platform/win32/files/FileSave.h"
@@ -16,8 +18,8 @@
 // edit receives the song open for reading and the empty temporary file, and
 // returns true when the temporary file is complete; it works through their
 // descriptors only, never by the temporary file's name. The song's permission
-// bits carry over. False when the song or the temporary file cannot be
-// opened, edit fails, or the rename fails.
+// bits carry over. False when the song is no regular file, the song or the
+// temporary file cannot be opened, edit fails, or the replace fails.
 bool SaveThroughTemporaryFile(const CString& path, const std::function<bool(int song, FileSave& temp)>& edit);
 
 // Copies the bytes of from between begin and end (or its end) to to's offset.
@@ -27,3 +29,5 @@ using FilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
 
 // A stdio stream over a duplicate of fd: the same file and offset, closed on its own.
 FilePtr StreamOf(int fd, const char* mode);
+// A stdio stream for reading the file; null unless it is a regular file. Never blocks (a FIFO).
+FilePtr OpenRegularStream(const char* path);

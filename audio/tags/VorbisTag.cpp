@@ -11,8 +11,6 @@
 
 namespace {
 
-FilePtr OpenFile(const char* path, const char* mode) { return FilePtr(std::fopen(path, mode), std::fclose); }
-
 struct CommentName {
     const char* prefix;
     TagText text;
@@ -35,7 +33,7 @@ constexpr CommentName kSaveNames[] = {
 
 bool VorbisTAG_Load(const CString& path, CString texts[TAG_TEXT_COUNT], CStringArray* others, CString& error)
 {
-    const FilePtr file = OpenFile(path, "rb");
+    const FilePtr file = OpenRegularStream(path);
     if (!file)
         return false;
     VcEdit_State state;

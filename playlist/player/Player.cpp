@@ -27,12 +27,7 @@ void CPlayer::ResumeTaskIfAny(const char* name)
 
 CPlayer::CPlayer() = default;
 
-CPlayer::~CPlayer()
-{
-    std::lock_guard<std::mutex> guard(m_recorderLock);
-    if (m_pRecordingFile)
-        std::fclose(m_pRecordingFile);
-}
+CPlayer::~CPlayer() = default;
 
 bool CPlayer::InitSystem()
 {
@@ -50,6 +45,7 @@ void CPlayer::ExitSystem(bool skipFade)
     {
         std::lock_guard<std::mutex> guard(m_recorderLock);
         m_nRecorderCommand = RECORDER_CMD_STOP;
+        ++m_nRecordingRequest;
     }
     if (!skipFade && g_pAudioCore)
         g_pAudioCore->FadeOutAndClose();
@@ -212,6 +208,7 @@ void CPlayer::FreeCurrentStream()
             std::lock_guard<std::mutex> guard(m_recorderLock);
             m_nRecorderState = RECORDER_IDLE;
             m_nRecorderCommand = RECORDER_CMD_NONE;
+            ++m_nRecordingRequest;
             closed = Recorder_Close();
         }
         m_pCurrentSong->m_nFlags &= static_cast<BYTE>(~SONGFLAG_ACTIVE);

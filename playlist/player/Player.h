@@ -11,6 +11,7 @@
 
 #include "audio/AudioLibrary.h"
 #include "platform/mfc/Afx.h"
+#include "playlist/player/RecordingFile.h"
 #include "runtime/locks/BusyCounter.h"
 #include "runtime/locks/ReadWriteLock.h"
 
@@ -184,7 +185,7 @@ private:
 
     // The recorder; every field below m_recorderLock is guarded by it.
     void Recorder_Handle(const void* buffer, DWORD length);
-    bool Recorder_Open();
+    void Recorder_Start(const void* buffer, DWORD length);
     bool Recorder_Write(const void* buffer, DWORD length);
     bool Recorder_Close();
     void Recorder_Fail();
@@ -211,7 +212,9 @@ private:
     int32_t m_nRecorderCommand = RECORDER_CMD_NONE;
     CString m_strRecordingFileName;
     bool m_bRecordingReplace = false;
-    std::FILE* m_pRecordingFile = nullptr;
+    // Counts the requests, so that a file opened for one that was withdrawn meanwhile is dropped.
+    uint32_t m_nRecordingRequest = 0;
+    std::unique_ptr<RecordingFile> m_recordingFile;
     int64_t m_nRecordedBytes = 0;
 
     CBusyCounter m_Busy;

@@ -5,7 +5,9 @@
 
 // The main thread asks (a file name and a command), the library's download
 // thread carries the command out with the next block of stream data. Both
-// sides hold m_recorderLock for every field of the recorder.
+// sides hold m_recorderLock for every field of the recorder; the download
+// thread opens a file without it (RecordingFile), so that the main thread
+// never waits for a file to open.
 
 namespace {
 
@@ -38,6 +40,7 @@ bool CPlayer::RequestRecording(const CString& fileName, bool replace, CString& t
         return false;
     }
     m_bRecordingReplace = replace;
+    ++m_nRecordingRequest;
     m_nRecordedBytes = 0;
     return true;
 }
@@ -46,6 +49,7 @@ void CPlayer::SetRecorderCommand2()
 {
     std::lock_guard<std::mutex> guard(m_recorderLock);
     m_nRecorderCommand = RECORDER_CMD_STOP;
+    ++m_nRecordingRequest;
 }
 
 int32_t CPlayer::GetRecorderState() const
@@ -68,57 +72,77 @@ int64_t CPlayer::GetRecordedBytes() const
 
 void CPlayer::Recorder_Handle(const void* buffer, DWORD length)
 {
-    std::lock_guard<std::mutex> guard(m_recorderLock);
     const bool data = buffer != nullptr;
-    const int32_t command = m_nRecorderCommand;
-    m_nRecorderCommand = RECORDER_CMD_NONE;
-    bool ok = true;
-    if (m_nRecorderState == RECORDER_IDLE && command == RECORDER_CMD_START) {
-        ok = Recorder_Close() && Recorder_Open();
-        if (ok && data) {
-            ok = Recorder_Write(buffer, length);
-            m_nRecorderState = RECORDER_RECORDING;
-        } else if (ok) {
-            ok = Recorder_Close();
-        }
-        PostRecorderDisplay();
-    } else if (m_nRecorderState == RECORDER_RECORDING && command == RECORDER_CMD_NONE) {
-        if (data) {
-            ok = Recorder_Write(buffer, length);
+    {
+        std::lock_guard<std::mutex> guard(m_recorderLock);
+        const int32_t command = m_nRecorderCommand;
+        // A file is opened only for data, and outside the lock (Recorder_Start).
+        if (data && ((m_nRecorderState == RECORDER_IDLE && command == RECORDER_CMD_START) ||
+                     (m_nRecorderState == RECORDER_RECORDING && command == RECORDER_CMD_CONTINUE))) {
+            // The command stays pending meanwhile: no other request is taken.
         } else {
-            ok = Recorder_Close();
-            m_nRecorderState = RECORDER_IDLE;
-        }
-    } else if (m_nRecorderState == RECORDER_RECORDING && command == RECORDER_CMD_STOP) {
-        if (data)
-            ok = Recorder_Write(buffer, length);
-        ok = Recorder_Close() && ok;
-        m_nRecorderState = RECORDER_IDLE;
-        PostRecorderDisplay();
-    } else if (m_nRecorderState == RECORDER_RECORDING && command == RECORDER_CMD_CONTINUE) {
-        ok = Recorder_Close() && Recorder_Open();
-        if (ok && data) {
-            ok = Recorder_Write(buffer, length);
-        } else {
-            ok = Recorder_Close() && ok;
-            m_nRecorderState = RECORDER_IDLE;
+            m_nRecorderCommand = RECORDER_CMD_NONE;
+            bool ok = true;
+            if (m_nRecorderState == RECORDER_IDLE && command == RECORDER_CMD_START) {
+                // The download ended before any data: nothing is recorded, no file touched.
+                PostRecorderDisplay();
+            } else if (m_nRecorderState == RECORDER_RECORDING && command == RECORDER_CMD_NONE) {
+                if (data) {
+                    ok = Recorder_Write(buffer, length);
+                } else {
+                    ok = Recorder_Close();
+                    m_nRecorderState = RECORDER_IDLE;
+                }
+            } else if (m_nRecorderState == RECORDER_RECORDING && command == RECORDER_CMD_STOP) {
+                if (data)
+                    ok = Recorder_Write(buffer, length);
+                ok = Recorder_Close() && ok;
+                m_nRecorderState = RECORDER_IDLE;
+                PostRecorderDisplay();
+            } else if (m_nRecorderState == RECORDER_RECORDING && command == RECORDER_CMD_CONTINUE) {
+                ok = Recorder_Close();
+                m_nRecorderState = RECORDER_IDLE;
+            }
+            if (!ok)
+                Recorder_Fail();
+            return;
         }
     }
+    Recorder_Start(buffer, length);
+}
+
+void CPlayer::Recorder_Start(const void* buffer, DWORD length)
+{
+    std::string path;
+    bool replace = false;
+    uint32_t request = 0;
+    {
+        std::lock_guard<std::mutex> guard(m_recorderLock);
+        path = m_strRecordingFileName.str();
+        replace = m_bRecordingReplace;
+        request = m_nRecordingRequest;
+    }
+    // Opening may take long (a slow disk, a network folder); the main thread asks for the
+    // recorder's state meanwhile.
+    std::unique_ptr<RecordingFile> file = RecordingFile::Start(path, replace, buffer, length);
+    std::lock_guard<std::mutex> guard(m_recorderLock);
+    if (request != m_nRecordingRequest)
+        return;  // withdrawn meanwhile (stopped, the stream freed): the new file is closed unused
+    m_nRecorderCommand = RECORDER_CMD_NONE;
+    const bool ok = Recorder_Close() && file;
+    if (file) {
+        m_recordingFile = std::move(file);
+        m_nRecordedBytes = length;
+        m_nRecorderState = RECORDER_RECORDING;
+    }
+    PostRecorderDisplay();
     if (!ok)
         Recorder_Fail();
 }
 
-bool CPlayer::Recorder_Open()
-{
-    // Appends to a file that exists, else creates it; a replaced file is
-    // emptied only here, once the recording really begins.
-    m_pRecordingFile = std::fopen(m_strRecordingFileName.GetString(), m_bRecordingReplace ? "wb" : "ab");
-    return m_pRecordingFile != nullptr;
-}
-
 bool CPlayer::Recorder_Write(const void* buffer, DWORD length)
 {
-    if (!m_pRecordingFile || std::fwrite(buffer, 1, length, m_pRecordingFile) != length)
+    if (!m_recordingFile || !m_recordingFile->Write(buffer, length))
         return false;
     m_nRecordedBytes += length;
     return true;
@@ -127,10 +151,10 @@ bool CPlayer::Recorder_Write(const void* buffer, DWORD length)
 bool CPlayer::Recorder_Close()
 {
     m_nRecordedBytes = 0;
-    if (!m_pRecordingFile)
+    if (!m_recordingFile)
         return true;
-    const bool ok = std::fclose(m_pRecordingFile) == 0;
-    m_pRecordingFile = nullptr;
+    const bool ok = m_recordingFile->Close();
+    m_recordingFile.reset();
     return ok;
 }
 
@@ -138,9 +162,7 @@ void CPlayer::Recorder_Fail()
 {
     // A recording that cannot be written ends here, with a word to the user,
     // rather than losing the audio without one.
-    if (m_pRecordingFile)
-        std::fclose(m_pRecordingFile);
-    m_pRecordingFile = nullptr;
+    m_recordingFile.reset();
     m_nRecordedBytes = 0;
     m_nRecorderState = RECORDER_IDLE;
     m_nRecorderCommand = RECORDER_CMD_NONE;

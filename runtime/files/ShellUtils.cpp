@@ -46,15 +46,10 @@ std::string EncodePath(const std::string& path)
     return encoded;
 }
 
-// A rename, or a copy and delete when the two lie on different file systems.
-bool MoveEntry(const fs::path& from, const fs::path& to)
+// The copy and delete that stands for a rename across file systems.
+bool MoveAcross(const fs::path& from, const fs::path& to)
 {
     std::error_code error;
-    fs::rename(from, to, error);
-    if (!error)
-        return true;
-    if (error != std::errc::cross_device_link)
-        return false;
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
     if (error) {
         fs::remove_all(to, error);
@@ -62,6 +57,33 @@ bool MoveEntry(const fs::path& from, const fs::path& to)
     }
     fs::remove_all(from, error);
     return !error;
+}
+
+// A rename, or a copy and delete when the two lie on different file systems.
+bool MoveEntry(const fs::path& from, const fs::path& to)
+{
+    std::error_code error;
+    fs::rename(from, to, error);
+    if (!error)
+        return true;
+    return error == std::errc::cross_device_link && MoveAcross(from, to);
+}
+
+enum class Moved { Done, Taken, Failed };
+
+// As MoveEntry, but never over an entry that is there already (Taken).
+Moved MoveEntryAside(const fs::path& from, const fs::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return Moved::Done;
+    if (errno == EEXIST)
+        return Moved::Taken;
+    if (errno != EXDEV)
+        return Moved::Failed;
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(to, error)))
+        return Moved::Taken;
+    return MoveAcross(from, to) ? Moved::Done : Moved::Failed;
 }
 
 bool MoveToTrash(const fs::path& source)
@@ -90,10 +112,13 @@ bool MoveToTrash(const fs::path& source)
                              FormatTime(std::time(nullptr), "%Y-%m-%dT%H:%M:%S") + "\n";
         const bool written = ::write(fd, text.GetString(), static_cast<size_t>(text.GetLength())) == text.GetLength();
         ::close(fd);
-        if (written && MoveEntry(absolute, trash / "files" / entry))
+        // A file in the trash without its info file keeps its name too: the next number is tried.
+        const Moved moved = written ? MoveEntryAside(absolute, trash / "files" / entry) : Moved::Failed;
+        if (moved == Moved::Done)
             return true;
         fs::remove(info, error);
-        return false;
+        if (moved == Moved::Failed)
+            return false;
     }
     return false;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
@@ -135,12 +137,16 @@ TEST(ConfigFiles, HugeFilesAreRefusedUnreadAndAKilledSaveLeavesNothingForGood)
     CConfigTree tree;
     EXPECT_FALSE(tree.LoadFile(path.c_str(), ConfigParse_Variants, true));
 
-    // What a save killed before its rename leaves is replaced by the next save.
-    WriteBytes(path.string() + ".tmp", "half a save");
+    // What a save killed before its rename left is removed by the next save; the user's own ".tmp" stays.
+    const std::filesystem::path left = quorix::test::Home() / ".quorix.cfg.quorix-Ab12Cd";
+    WriteBytes(left, "half a save");
+    std::filesystem::last_write_time(left, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    WriteBytes(path.string() + ".tmp", "the user's own");
     tree.GetOrAddValue("a:x", ConfigKind_Int, 1, 1).SetFirstInt(2);
     ASSERT_TRUE(tree.Save());
     EXPECT_EQ(ReadBytes(path), "a\r\n{\r\n\tx: 2;\r\n}\r\n");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(quorix::test::Home()), {}), 1);
+    EXPECT_EQ(ReadBytes(path.string() + ".tmp"), "the user's own");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(quorix::test::Home()), {}), 2);
 }
 
 // The start-up sequence: register, keep the defaults, load, and save at once

@@ -1,6 +1,7 @@
 #include "tests/dialogs/SongInfoFixture.h"
 
 #include "tests/RecordingPrograms.h"
+#include "tests/TestFifo.h"
 #include "tests/TestFiles.h"
 #include "tests/app/SkinBoxAnswers.h"
 
@@ -119,7 +120,7 @@ TEST_F(SongInfoDialogTest, SavesTheChangedFieldsOfEveryKindAndLeavesTheRestAlone
     EXPECT_EQ(AudioDigest(flac), audio[2]);
     EXPECT_EQ(ReadBytes(wav), wavBytes);
     for (const auto& entry : fs::directory_iterator(folder.Path()))
-        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find(".quorix-"), std::string::npos) << entry.path();
     // The songs were read again.
     EXPECT_EQ(songs[0]->m_strTitle, "Same");
 }
@@ -263,20 +264,26 @@ TEST_F(SongInfoDialogTest, MissingFileAnsweredNoIsKeptAndMarked)
     EXPECT_EQ(playlist.GetSongByID(songs[0]->m_nSongID), songs[0].get());
 }
 
-TEST_F(SongInfoDialogTest, AFailedWriteIsReportedAndTheFileStaysUnchanged)
+TEST_F(SongInfoDialogTest, ASongReplacedByAFifoBeforeTheSaveIsReportedAtOnceAndNothingIsWritten)
 {
     const std::string mp3 = MakeSong(Media::Mp3, "a.mp3", {"title=One"});
     const std::string ogg = MakeSong(Media::Ogg, "b.ogg", {"TITLE=One"});
+    const std::string flac = MakeSong(Media::Flac, "c.flac", {"TITLE=One"});
     AddSong(mp3, SONGFORMAT_MP3);
     AddSong(ogg, SONGFORMAT_OGG);
-    // The save's temporary file cannot be made where a folder stands.
-    fs::create_directory(mp3 + ".tmp");
-    fs::create_directory(ogg + ".tmp");
-    const std::string before[2] = {ReadBytes(mp3), ReadBytes(ogg)};
+    AddSong(flac, SONGFORMAT_FLAC);
     CSongInfoDialog dialog;
     std::vector<CString> messages;
+    std::unique_ptr<quorix::test::FifoRelease> release;
     Run(dialog, {{[&] { return Loaded(dialog); },
                   [&] {
+                      // Each song is replaced by a FIFO while the dialog is open.
+                      for (const std::string& song : {mp3, ogg, flac}) {
+                          fs::remove(song);
+                          ASSERT_EQ(::mkfifo(song.c_str(), 0644), 0);
+                      }
+                      release = std::make_unique<quorix::test::FifoRelease>(
+                          std::vector<fs::path>{mp3, ogg, flac});
                       Type(dialog, SONGINFO_TITLE, "Two");
                       dialog.OnControl(CSongInfoDialog::kSave);
                   }},
@@ -289,13 +296,22 @@ TEST_F(SongInfoDialogTest, AFailedWriteIsReportedAndTheFileStaysUnchanged)
                   [&] {
                       messages.push_back(dialog.GetQuestion());
                       dialog.OnControl(CSongInfoDialog::kOkay);
+                  }},
+                 {[&] { return dialog.IsAsking(); },
+                  [&] {
+                      messages.push_back(dialog.GetQuestion());
+                      dialog.OnControl(CSongInfoDialog::kOkay);
                   }}});
     EXPECT_FALSE(unfinished);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_NE(messages[0].Find("a.mp3"), -1) << messages[0].GetString();
-    EXPECT_FALSE(messages[1].IsEmpty());
-    EXPECT_EQ(ReadBytes(mp3), before[0]);
-    EXPECT_EQ(ReadBytes(ogg), before[1]);
+    EXPECT_FALSE(release->Released());
+    release.reset();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], "a.mp3: the ID3 tag could not be written; the file is unchanged.");
+    EXPECT_EQ(messages[1], "b.ogg: the Vorbis comments could not be read.");
+    EXPECT_EQ(messages[2], "c.flac: the FLAC comments could not be read.");
+    for (const std::string& song : {mp3, ogg, flac})
+        EXPECT_TRUE(fs::is_fifo(song)) << song;
+    EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(mp3).parent_path()), {}), 3);
     EXPECT_NE(songs[0]->m_strTitle, "Two");  // not read again as if changed
 }
 

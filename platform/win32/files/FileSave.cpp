@@ -1,31 +1,148 @@
 #include "platform/win32/files/FileSave.h"
 
+#include "platform/win32/files/WholeFileRead.h"
+
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
-FileSave::FileSave(std::string target) : m_target(std::move(target)), m_temporary(TemporaryName(m_target)) {}
+namespace {
+
+thread_local FolderFlushBatch* t_batch = nullptr;
+
+constexpr char kTemporaryMark[] = ".quorix-";
+constexpr size_t kUniqueLength = 6;  // the XXXXXX of mkstemp
+// Of the target's name, so that a temporary name stays within the 255 bytes a name may have.
+constexpr size_t kNameKept = 200;
+
+std::string FolderOf(const std::string& path)
+{
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return folder.empty() ? "." : folder.string();
+}
+
+std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// ".<name><mark>XXXXXX" beside path, created afresh; -1 on failure.
+int CreateBeside(const std::string& path, const char* mark, std::string& created)
+{
+    created = FolderOf(path) + "/." + NameOf(path).substr(0, kNameKept) + mark + std::string(kUniqueLength, 'X');
+    return mkostemp(created.data(), O_CLOEXEC);
+}
+
+// A name only a save makes for its temporary file (not its backup).
+bool IsTemporaryName(const std::string& name)
+{
+    const size_t mark = sizeof kTemporaryMark - 1;
+    if (name.size() < 2 + mark + kUniqueLength || name[0] != '.')
+        return false;
+    const size_t at = name.size() - kUniqueLength - mark;
+    if (name.compare(at, mark, kTemporaryMark) != 0)
+        return false;
+    for (size_t i = name.size() - kUniqueLength; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+bool OlderThan(const struct stat& info, const timespec& when)
+{
+    return info.st_mtim.tv_sec < when.tv_sec ||
+           (info.st_mtim.tv_sec == when.tv_sec && info.st_mtim.tv_nsec < when.tv_nsec);
+}
+
+// Removes the temporary files in folder that no living save holds and that are older than since.
+void RemoveLeftTemporaries(const std::string& folder, const timespec& since)
+{
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(folder.c_str()), ::closedir);
+    if (!entries)
+        return;
+    while (const dirent* entry = ::readdir(entries.get())) {
+        if (!IsTemporaryName(entry->d_name))
+            continue;
+        const std::string path = folder + "/" + entry->d_name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened {}, named {};
+        // A living save holds its lock; the name must still be the file that was locked.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && OlderThan(opened, since) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+}
+
+void FlushFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Writes the whole content of from over the start of to and cuts to there; flushes to.
+bool CopyOver(int from, int to)
+{
+    if (::lseek(to, 0, SEEK_SET) != 0)
+        return false;
+    std::vector<char> buffer(1 << 16);
+    off_t at = 0;
+    for (;;) {
+        const ssize_t got = ::pread(from, buffer.data(), buffer.size(), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        if (!WriteAllTo(to, buffer.data(), static_cast<size_t>(got)))
+            return false;
+        at += got;
+    }
+    return ::ftruncate(to, at) == 0 && ::fsync(to) == 0;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+}  // namespace
+
+FileSave::FileSave(std::string target) : m_target(std::move(target)) {}
 
 FileSave::~FileSave()
 {
     Discard();
 }
 
-std::string FileSave::TemporaryName(const std::string& target)
-{
-    return target + ".tmp";
-}
-
 bool FileSave::Open(mode_t mode)
 {
     Discard();
-    ::unlink(m_temporary.c_str());
-    m_fd = ::open(m_temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (!FolderFlushBatch::Cleared(m_target))
+        RemoveLeftTemporaries(FolderOf(m_target), now);
+    m_fd = CreateBeside(m_target, kTemporaryMark, m_temporary);
     if (m_fd < 0)
         return false;
+    // Held while the save lives: a save that is killed lets go of it.
+    ::flock(m_fd, LOCK_EX);
+    // The owner and group first: a change of owner clears the set-id bits.
+    struct stat target {};
+    if (::lstat(m_target.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
+        (target.st_uid != ::geteuid() || target.st_gid != ::getegid()))
+        (void)::fchown(m_fd, target.st_uid, target.st_gid);  // else the file is written over in place
     if (::fchmod(m_fd, mode & 07777) != 0) {
         Discard();
         return false;
@@ -33,30 +150,22 @@ bool FileSave::Open(mode_t mode)
     return true;
 }
 
-bool FileSave::Write(const void* data, size_t size)
-{
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t put = ::write(m_fd, bytes, size);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        bytes += put;
-        size -= static_cast<size_t>(put);
-    }
-    return true;
-}
+bool FileSave::Write(const void* data, size_t size) { return m_fd >= 0 && WriteAllTo(m_fd, data, size); }
 
 bool FileSave::Commit()
 {
     if (m_fd < 0)
         return false;
-    // Another save of the same target may have taken the name meanwhile: its file is never renamed in.
-    struct stat opened {}, named {};
-    const bool ours = ::fstat(m_fd, &opened) == 0 && ::lstat(m_temporary.c_str(), &named) == 0 &&
-                      opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-    const bool flushed = ::fsync(m_fd) == 0;
+    // Another process may have taken the name meanwhile: its file is never renamed in.
+    struct stat opened {}, named {}, target {};
+    const bool ours = ::fstat(m_fd, &opened) == 0 && ::lstat(m_temporary.c_str(), &named) == 0 && SameFile(opened, named);
+    const bool flushed = ours && ::fsync(m_fd) == 0;
+    if (flushed && ::lstat(m_target.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
+        (target.st_nlink > 1 || target.st_uid != opened.st_uid || target.st_gid != opened.st_gid)) {
+        const bool replaced = ReplaceInPlace(target);
+        Discard();
+        return replaced;
+    }
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
     if (!ours || !flushed || !closed || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
@@ -69,35 +178,67 @@ bool FileSave::Commit()
     return true;
 }
 
+int FileSave::CommitAndRelease()
+{
+    if (m_fd < 0 || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        Discard();
+        return -1;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+}
+
+bool FileSave::ReplaceInPlace(const struct stat& target)
+{
+    const int fd = OpenRegularFileFor(m_target.c_str(), O_RDWR | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    struct stat opened {};
+    std::string backupName;
+    int backup = -1;
+    bool replaced = false;
+    if (::fstat(fd, &opened) == 0 && SameFile(opened, target)) {
+        backup = CreateBeside(m_target, ".quorix-backup-", backupName);
+        // The old content on disk beside it first: a failure before the end puts it back.
+        if (backup >= 0 && CopyOver(fd, backup)) {
+            replaced = CopyOver(m_fd, fd);
+            if (!replaced && !CopyOver(backup, fd))
+                backupName.clear();  // the old content is only there now: the backup stays
+        }
+    }
+    if (backup >= 0)
+        ::close(backup);
+    if (!backupName.empty())
+        ::unlink(backupName.c_str());
+    ::close(fd);
+    return replaced;
+}
+
 void FileSave::Discard()
 {
     if (m_fd < 0)
         return;
+    // Unlinked while still locked, so that no clean-up takes it for a left one first.
+    ::unlink(m_temporary.c_str());
     ::close(m_fd);
     m_fd = -1;
-    ::unlink(m_temporary.c_str());
 }
 
-namespace {
-
-thread_local FolderFlushBatch* t_batch = nullptr;
-
-std::string FolderOf(const std::string& path)
+bool WriteAllTo(int fd, const void* data, size_t size)
 {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    return folder.empty() ? "." : folder.string();
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t put = ::write(fd, bytes, size);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        bytes += put;
+        size -= static_cast<size_t>(put);
+    }
+    return true;
 }
-
-void FlushFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-}  // namespace
 
 void FlushFolderOf(const std::string& path) { FlushFolder(FolderOf(path)); }
 
@@ -116,6 +257,11 @@ bool FolderFlushBatch::Defer(const std::string& path)
         return false;
     t_batch->m_folders.insert(FolderOf(path));
     return true;
+}
+
+bool FolderFlushBatch::Cleared(const std::string& path)
+{
+    return t_batch && !t_batch->m_cleared.insert(FolderOf(path)).second;
 }
 
 bool SaveWholeFile(const std::string& path, const std::string& bytes, mode_t mode)

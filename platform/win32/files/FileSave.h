@@ -1,9 +1,20 @@
 #pragma once
 // One save of a file, which replaces the target whole or not at all: the new
-// content goes into "<target>.tmp" beside it, is flushed to disk and renamed
-// over the target, and the folder is flushed after the rename. The temporary
-// name is fixed per target, so that the next save replaces one that a killed
-// save left behind.
+// content goes into a temporary file of a unique name beside it
+// (".<name>.quorix-XXXXXX"), is flushed to disk and renamed over the target,
+// and the folder is flushed after the rename. A user's own file is never
+// taken for a temporary one. A save holds a lock on its temporary file while
+// it lives; a temporary file of that pattern that no save holds and that is
+// older than the save in progress was left by a killed save and is removed.
+//
+// The target keeps its owner, group and mode. A target that the new file
+// cannot take the place of without losing one of them (its owner or group
+// cannot be given to the new file), or that has other names (hard links),
+// is written over in place instead, so that every name sees the new
+// content: its old content is kept in a backup beside it
+// (".<name>.quorix-backup-XXXXXX") until the new content is on disk, and
+// is put back when the write fails. Only a crash in the middle of that
+// write leaves the backup behind, for the user.
 
 #include <cstddef>
 #include <set>
@@ -18,27 +29,33 @@ public:
     FileSave(const FileSave&) = delete;
     FileSave& operator=(const FileSave&) = delete;
 
-    static std::string TemporaryName(const std::string& target);
-
-    // Creates the temporary file afresh, open for reading and writing, with
-    // the given permission bits. A file or link left at its name is removed
-    // first; a link is never followed.
+    // Creates the temporary file, open for reading and writing, with the
+    // given permission bits and the owner and group of the target when it
+    // exists; first removes what killed saves left in the target's folder.
     bool Open(mode_t mode);
     // Open for reading and writing; -1 before Open.
     int Descriptor() const { return m_fd; }
     bool Write(const void* data, size_t size);
-    // Flushes the file, renames it over the target and flushes the folder.
-    // False (and the target untouched) when the file cannot be completed or
+    // Flushes the file, puts it in the target's place and flushes the folder.
+    // False (and the target as it was) when the file cannot be completed or
     // its name no longer holds it.
     bool Commit();
+    // For a file that is written on after it took the target's place: renames
+    // it over the target now, unflushed, and hands its descriptor over (the
+    // caller closes it); -1 on failure, with the target untouched.
+    int CommitAndRelease();
 
 private:
+    bool ReplaceInPlace(const struct stat& target);
     void Discard();
 
     std::string m_target;
     std::string m_temporary;
     int m_fd = -1;
 };
+
+// Writes all of data at fd's offset, through short writes and interruptions.
+bool WriteAllTo(int fd, const void* data, size_t size);
 
 // Puts the folder entry of path on disk: a rename is durable only after this.
 // A folder that cannot be opened for it is left as it is.
@@ -58,9 +75,13 @@ public:
 
     // True when a batch on this thread takes over the flush of path's folder.
     static bool Defer(const std::string& path);
+    // True when a batch on this thread has already cleared path's folder of
+    // what killed saves left; the first call for a folder marks it.
+    static bool Cleared(const std::string& path);
 
 private:
     std::set<std::string> m_folders;
+    std::set<std::string> m_cleared;
     FolderFlushBatch* m_outer;
 };
 

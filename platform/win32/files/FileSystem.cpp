@@ -5,6 +5,7 @@
 #include "platform/win32/files/FileShare.h"
 #include "platform/win32/kernel/Handle.h"
 #include "platform/win32/files/Path.h"
+#include "platform/win32/files/WholeFileRead.h"
 #include "platform/win32/files/StringOut.h"
 #include "platform/win32/kernel/SystemError.h"
 #include "platform/win32/kernel/Time.h"
@@ -238,26 +239,32 @@ BOOL CopyFileA(LPCSTR existingFileName, LPCSTR newFileName, BOOL failIfExists)
 {
     if (!existingFileName || !newFileName)
         return Fail(ERROR_INVALID_PARAMETER);
+    // Only a regular file is copied, and opening it never waits (a FIFO).
+    uint64_t size = 0;
+    const int source = OpenRegularFile(existingFileName, &size);
+    if (source < 0)
+        return errno == EINVAL ? Fail(ERROR_ACCESS_DENIED) : FailWithErrnoForPath(existingFileName);
     HANDLE probe = CreateFileA(existingFileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, NULL,
                                OPEN_EXISTING, 0, NULL);
-    if (probe == INVALID_HANDLE_VALUE)
+    if (probe == INVALID_HANDLE_VALUE) {
+        close(source);
         return FALSE;
+    }
     CloseHandle(probe);
     struct stat target {};
+    DWORD refused = ERROR_SUCCESS;
     if (stat(newFileName, &target) == 0) {
         if (failIfExists)
-            return Fail(ERROR_FILE_EXISTS);
-        if (S_ISDIR(target.st_mode) || IsReadOnly(target))
-            return Fail(ERROR_ACCESS_DENIED);
-        if (FileShare::IsDeleteDenied(newFileName))
-            return Fail(ERROR_SHARING_VIOLATION);
+            refused = ERROR_FILE_EXISTS;
+        else if (S_ISDIR(target.st_mode) || IsReadOnly(target))
+            refused = ERROR_ACCESS_DENIED;
+        else if (FileShare::IsDeleteDenied(newFileName))
+            refused = ERROR_SHARING_VIOLATION;
     }
-    const int source = open(existingFileName, O_RDONLY | O_CLOEXEC);
-    if (source < 0)
-        return FailWithErrnoForPath(existingFileName);
     struct stat sourceInfo {};
     fstat(source, &sourceInfo);
-    const BOOL copied = CopyInto(source, sourceInfo, newFileName, failIfExists != FALSE);
+    const BOOL copied = refused == ERROR_SUCCESS ? CopyInto(source, sourceInfo, newFileName, failIfExists != FALSE)
+                                                 : Fail(refused);
     close(source);
     return copied;
 }

@@ -7,17 +7,26 @@
 
 int OpenRegularFile(const char* path, uint64_t* size)
 {
-    // Not blocking: opening a FIFO waits for a writer.
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = OpenRegularFileFor(path, O_RDONLY);
+    struct stat status {};
+    if (fd >= 0 && ::fstat(fd, &status) == 0)
+        *size = static_cast<uint64_t>(status.st_size);
+    return fd;
+}
+
+int OpenRegularFileFor(const char* path, int flags, mode_t createMode)
+{
+    // Not blocking: opening a FIFO waits for the other end.
+    const int fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, createMode);
     if (fd < 0)
         return -1;
-    // A folder or a device has no size to trust.
+    // A folder or a device has no size to trust, and a FIFO no end.
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
+        errno = EINVAL;
         return -1;
     }
-    *size = static_cast<uint64_t>(status.st_size);
     return fd;
 }
 
@@ -60,4 +69,18 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, uint64_t limit)
     if (!ok)
         bytes.clear();
     return ok;
+}
+
+RegularFileName::RegularFileName(const char* path)
+{
+    uint64_t size = 0;
+    m_fd = OpenRegularFile(path, &size);
+    if (m_fd >= 0)
+        m_name = "/proc/self/fd/" + std::to_string(m_fd);
+}
+
+RegularFileName::~RegularFileName()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }

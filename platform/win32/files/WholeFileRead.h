@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/types.h>
 
 // Far above any settings file, database or store this program writes: a
 // bigger file is refused unread rather than allocated.
@@ -17,5 +18,27 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, uint64_t limit =
 
 // A descriptor of the regular file, its size in *size; -1 for anything else.
 int OpenRegularFile(const char* path, uint64_t* size);
+// The same for writing or creating: open(2)'s flags and mode, with no
+// waiting (a FIFO) and only a regular file kept open; -1 for anything else.
+int OpenRegularFileFor(const char* path, int flags, mode_t createMode = 0);
 // Up to bytes from position on; fewer at the end of the file or on a failure.
 size_t ReadFileAt(int fd, uint64_t position, void* buffer, size_t bytes);
+
+// For a library that opens files only by name (and would wait on a FIFO):
+// the regular file opened here without blocking, and a name under which the
+// library opens that very file. Not open for anything but a regular file.
+class RegularFileName {
+public:
+    explicit RegularFileName(const char* path);
+    ~RegularFileName();
+    RegularFileName(const RegularFileName&) = delete;
+    RegularFileName& operator=(const RegularFileName&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    // "/proc/self/fd/<n>" while open.
+    const char* Name() const { return m_name.c_str(); }
+
+private:
+    int m_fd = -1;
+    std::string m_name;
+};

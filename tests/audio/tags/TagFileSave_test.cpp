@@ -1,19 +1,26 @@
-// Where tag saves write: through a symbolic link to its target, and through
-// a temporary file of a fixed name that a killed save may have left.
+// Where tag saves write: through a symbolic link to its target, through a
+// temporary file of a name of its own, into the song's every name with its
+// owner, group and mode, and never into anything but a regular file.
 
 #include "audio/tags/FlacTagWriter.h"
 #include "audio/tags/Id3TagWriter.h"
 #include "audio/tags/TagReading.h"
 #include "audio/tags/VorbisTag.h"
+#include "tests/TestFifo.h"
+#include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/audio/TestMedia.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using quorix::test::Home;
+using quorix::test::NamesIn;
 using quorix::test::Media;
 
 namespace {
@@ -59,15 +66,6 @@ const Format kFormats[] = {
      }},
 };
 
-std::vector<std::string> Names(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 }  // namespace
 
 TEST(TagFileSave, SavesThroughALinkToItsTargetAndKeepsTheLink)
@@ -84,33 +82,75 @@ TEST(TagFileSave, SavesThroughALinkToItsTargetAndKeepsTheLink)
         EXPECT_TRUE(fs::is_symlink(link));
         EXPECT_EQ(fs::read_symlink(link), "music/" + song.filename().string());
         EXPECT_EQ(format.title(song), "Through the link");
-        EXPECT_EQ(Names(folder), std::vector<std::string>{song.filename().string()});
-        EXPECT_EQ(Names(Home()), (std::vector<std::string>{link.filename().string(), "music"}));
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string>{song.filename().string()});
+        EXPECT_EQ(NamesIn(Home()), (std::vector<std::string>{link.filename().string(), "music"}));
         fs::remove_all(folder);
         fs::remove(link);
     }
 }
 
-TEST(TagFileSave, ReplacesTheTemporaryFileOfAKilledSaveAndNeverFollowsALinkThere)
+TEST(TagFileSave, KeepsTheUsersTmpFileAndRemovesWhatAKilledSaveLeft)
 {
     for (const Format& format : kFormats) {
         SCOPED_TRACE(format.extension);
         const fs::path song = quorix::test::MakeMedia(format.media, Home() / (std::string("song") + format.extension));
-        const fs::path temporary = song.string() + ".tmp";
-        quorix::test::WriteBytes(temporary, "left by a killed save");
+        const fs::path mine = song.string() + ".tmp";
+        const fs::path left = Home() / ("." + song.filename().string() + ".quorix-Ab12Cd");
+        quorix::test::WriteBytes(mine, "the user's own");
+        quorix::test::WriteBytes(left, "left by a killed save");
+        fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::hours(1));
         ASSERT_TRUE(format.save(song, "First"));
         EXPECT_EQ(format.title(song), "First");
-        EXPECT_EQ(Names(Home()), std::vector<std::string>{song.filename().string()});
-
-        // A link planted at the temporary name is removed, not written through.
-        const fs::path victim = Home() / "victim";
-        quorix::test::WriteBytes(victim, "keep me");
-        fs::create_symlink(victim, temporary);
-        ASSERT_TRUE(format.save(song, "Second"));
-        EXPECT_EQ(format.title(song), "Second");
-        EXPECT_EQ(quorix::test::ReadBytes(victim), "keep me");
-        EXPECT_EQ(Names(Home()), (std::vector<std::string>{song.filename().string(), "victim"}));
+        EXPECT_EQ(quorix::test::ReadBytes(mine), "the user's own");
+        EXPECT_EQ(NamesIn(Home()), (std::vector<std::string>{song.filename().string(), mine.filename().string()}));
         fs::remove(song);
-        fs::remove(victim);
+        fs::remove(mine);
+    }
+}
+
+TEST(TagFileSave, KeepsOwnerGroupModeAndEveryHardLink)
+{
+    const bool root = ::geteuid() == 0;
+    for (const Format& format : kFormats) {
+        SCOPED_TRACE(format.extension);
+        const fs::path song = quorix::test::MakeMedia(format.media, Home() / (std::string("song") + format.extension));
+        const fs::path other = Home() / (std::string("other") + format.extension);
+        fs::create_hard_link(song, other);
+        if (root)
+            ASSERT_EQ(::chown(song.c_str(), 4321, 8765), 0);
+        ASSERT_EQ(::chmod(song.c_str(), 0664), 0);
+        ASSERT_TRUE(format.save(song, "Linked"));
+        EXPECT_EQ(format.title(other), "Linked");
+        struct stat info {};
+        ASSERT_EQ(::stat(song.c_str(), &info), 0);
+        EXPECT_EQ(info.st_nlink, 2u);
+        EXPECT_EQ(info.st_mode & 07777, 0664u);
+        if (root) {
+            EXPECT_EQ(info.st_uid, 4321u);
+            EXPECT_EQ(info.st_gid, 8765u);
+        }
+        EXPECT_EQ(NamesIn(Home()), (std::vector<std::string>{other.filename().string(), song.filename().string()}));
+        fs::remove(song);
+        fs::remove(other);
+    }
+}
+
+TEST(TagFileSave, ASongReplacedByAFifoIsRefusedAtOnceAndNothingIsWritten)
+{
+    for (const Format& format : kFormats) {
+        SCOPED_TRACE(format.extension);
+        const fs::path fifo = Home() / (std::string("song") + format.extension);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        bool saved = true;
+        std::string title = "unread";
+        EXPECT_TRUE(quorix::test::ReturnsWithoutWaitingOn(fifo, [&] {
+            saved = format.save(fifo, "Never");
+            title = format.title(fifo);
+        }));
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(title, "");
+        EXPECT_TRUE(fs::is_fifo(fifo));
+        EXPECT_EQ(NamesIn(Home()), std::vector<std::string>{fifo.filename().string()});
+        fs::remove(fifo);
     }
 }

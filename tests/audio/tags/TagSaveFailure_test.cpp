@@ -6,13 +6,12 @@
 #include "audio/tags/Id3TagWriter.h"
 #include "audio/tags/VorbisTag.h"
 #include "tests/TestHome.h"
+#include "tests/TestWriteLimit.h"
 #include "tests/audio/TestMedia.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 using quorix::test::Home;
 using quorix::test::Media;
@@ -22,16 +21,8 @@ namespace {
 // Runs save with writes limited to limit bytes per file.
 bool SaveWithWriteLimit(rlim_t limit, const std::function<bool()>& save)
 {
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = old;
-    limited.rlim_cur = limit;
-    setrlimit(RLIMIT_FSIZE, &limited);
-    const bool saved = save();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-    return saved;
+    const quorix::test::WriteLimit limited(limit);
+    return save();
 }
 
 void ExpectEveryFailureHarmless(const std::filesystem::path& song, const std::function<bool()>& save)

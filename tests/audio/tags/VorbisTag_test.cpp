@@ -35,7 +35,7 @@ ogg_int64_t PcmLength(const std::filesystem::path& path)
 bool NoTemporaryFilesLeft()
 {
     for (const auto& entry : std::filesystem::directory_iterator(Home()))
-        if (entry.path().extension() == ".tmp")
+        if (entry.path().filename().string().find(".quorix-") != std::string::npos)
             return false;
     return true;
 }

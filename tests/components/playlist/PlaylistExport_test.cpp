@@ -1,12 +1,16 @@
 // Copying songs' files into a folder: no copy replaces a file, neither one
-// already in the folder nor another song of the same name.
+// already in the folder nor another song of the same name, and only regular
+// files are copied.
 
 #include "components/playlist/PlaylistExport.h"
 
+#include "tests/TestFifo.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using quorix::test::ReadBytes;
@@ -44,4 +48,22 @@ TEST(PlaylistExport, SongsOfOneNameAndFilesInTheFolderAreAllKept)
     EXPECT_EQ(ReadBytes(home / "out" / "track (3)"), "no extension");
     // The song whose file is gone is reported; the others were copied all the same.
     EXPECT_NE(result.error.Find("gone.mp3"), -1);
+}
+
+TEST(PlaylistExport, AnEntryThatIsAFifoIsReportedAtOnceAndNothingIsCopied)
+{
+    const fs::path home = quorix::test::Home();
+    fs::create_directories(home / "out");
+    const fs::path fifo = home / "song.mp3";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    WriteBytes(home / "other.mp3", "a song");
+    const CString folder = (home / "out").c_str() + CString("/");
+    PlaylistExportResult result;
+    EXPECT_TRUE(quorix::test::ReturnsWithoutWaitingOn(
+        fifo, [&] { result = ExportFilesToFolder({fifo.c_str(), (home / "other.mp3").c_str()}, folder); }));
+    ASSERT_EQ(result.written.size(), 2u);
+    EXPECT_TRUE(result.written[0].IsEmpty());
+    EXPECT_EQ(result.written[1], folder + "other.mp3");
+    EXPECT_NE(result.error.Find("song.mp3"), -1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(home / "out"), {}), 1);
 }

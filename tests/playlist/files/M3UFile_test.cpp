@@ -1,7 +1,7 @@
 #include "playlist/files/M3UFile.h"
-#include "platform/win32/files/FileSave.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
+#include "tests/TestWriteLimit.h"
 #include "tests/playlist/PlaylistTestSongs.h"
 
 #include <gtest/gtest.h>
@@ -127,8 +127,10 @@ TEST(M3UFile, WriteFailures)
 
     // A failed write keeps the old file whole.
     const std::string before = ReadBytes(path.str());
-    std::filesystem::create_directories(FileSave::TemporaryName(path.str()));
-    EXPECT_FALSE(SaveM3U(path, apart.entries, false, error));
+    {
+        const quorix::test::WriteLimit full(0);
+        EXPECT_FALSE(SaveM3U(path, apart.entries, false, error));
+    }
     EXPECT_EQ(error, "Failed to open '" + path + "' for output!");
     EXPECT_EQ(ReadBytes(path.str()), before);
 }

@@ -330,12 +330,13 @@ TEST_F(LoadingMgrTest, ShutDownSavesOnlyAChangedListAndTellsWhenItCannot)
     EXPECT_FALSE(services.Has("error: The playlist could not be saved to '" + autosave.string()
                               + "'.\nThe changes of this session are lost."));
 
-    // Changed, and the save is blocked by a folder where its temporary file goes.
+    // Changed, and the save is blocked by a folder that stands at the file's name.
+    std::filesystem::remove(autosave);
+    std::filesystem::create_directories(autosave / "inside");
     playlist->AppendSong(new CSong, false, false, false, ACCESS_ID_NONE);
-    std::filesystem::create_directories(autosave.string() + ".tmp");
     loading->ExitSystem();
-    std::filesystem::remove_all(autosave.string() + ".tmp");
-    EXPECT_EQ(ReadBytes(autosave), "not read");
+    EXPECT_TRUE(std::filesystem::is_directory(autosave / "inside"));
+    std::filesystem::remove_all(autosave);
     EXPECT_EQ(services.Count("error: The playlist could not be saved to '" + autosave.string()
                              + "'.\nThe changes of this session are lost."),
               1);

@@ -1,10 +1,13 @@
 #include "tests/playlist/PlayerFixture.h"
 
+#include "tests/TestFifo.h"
 #include "tests/TestFiles.h"
+#include "tests/TestWriteLimit.h"
 #include "tests/playlist/PlaylistTestServices.h"
 #include "tests/platform/audiolib/IcyServer.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <set>
 #include <thread>
 
@@ -427,13 +430,104 @@ TEST_F(PlayerRadio, AFailedWriteEndsTheRecordingWithAWord)
     EXPECT_TRUE(services.offMainThread.empty()) << services.offMainThread.front();
 }
 
-TEST_F(PlayerRadio, AStallStopsOnTheMainThreadAndARecoveryClearsTheError)
+// A radio whose server stalls after its first 16 KiB, played with a short network buffer.
+media::IcyServer::Options StallingRadioOptions()
 {
     BASS_SetConfig(BASS_CONFIG_NET_BUFFER, 500);
     media::IcyServer::Options options = RadioOptions(RadioBody());
     options.bytesPerSecond = 0;
     options.stallAfter = 16384;
-    media::IcyServer server(options);
+    return options;
+}
+
+// The temporary files of saves in the folder (none are to be left).
+size_t TemporariesIn(const std::filesystem::path& folder)
+{
+    size_t count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        count += entry.path().filename().string().find(".quorix-") != std::string::npos;
+    return count;
+}
+
+TEST_F(PlayerRadio, ARecordingNeverWaitsOnAFifoNorWritesThroughALink)
+{
+    media::IcyServer server(RadioOptions(RadioBody()));
+    loading->HandleFileInput_AppendAndPlay(server.Url().c_str());
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 0; }, 5s));
+    const std::filesystem::path folder = media::Folder() / "targets";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path fifo = folder / "fifo.mp3", victim = folder / "notes.txt", link = folder / "link.mp3";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    WriteBytes(victim, "the user's notes");
+    std::filesystem::create_symlink(victim, link);
+
+    const struct {
+        std::filesystem::path path;
+        bool replace;
+    } targets[] = {{fifo, false}, {fifo, true}, {link, false}, {link, true}};
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target.path.string() + (target.replace ? " replaced" : " appended"));
+        services.Clear();
+        CString text;
+        ASSERT_TRUE(player->RequestRecording(target.path.c_str(), target.replace, text)) << text.GetString();
+        // The main thread asks the recorder's state while the stream's thread opens the file.
+        EXPECT_TRUE(ReturnsWithoutWaitingOn(fifo, [&] {
+            EXPECT_TRUE(WaitFor([&] { return player->GetRecorderCommand() == RECORDER_CMD_NONE; }));
+        }));
+        EXPECT_TRUE(PumpUntil([&] {
+            return services.Has("error: Recording not possible: Unable to write '" + target.path.string() + "'.");
+        }, 10s));
+        EXPECT_EQ(player->GetRecorderState(), RECORDER_IDLE);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadBytes(victim), "the user's notes");
+    EXPECT_EQ(TemporariesIn(folder), 0u);
+}
+
+TEST_F(PlayerRadio, AReplaceThatCannotWriteKeepsTheOldRecording)
+{
+    media::IcyServer server(RadioOptions(RadioBody()));
+    loading->HandleFileInput_AppendAndPlay(server.Url().c_str());
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 0; }, 5s));
+    const std::filesystem::path file = media::Folder() / "kept.mp3";
+    WriteBytes(file, "the old recording");
+    CString text;
+    {
+        // A full disk: not one byte of the new recording fits.
+        const WriteLimit full(0);
+        ASSERT_TRUE(player->RequestRecording(file.c_str(), true, text)) << text.GetString();
+        ASSERT_TRUE(WaitFor([&] { return player->GetRecorderCommand() == RECORDER_CMD_NONE; }));
+    }
+    EXPECT_TRUE(PumpUntil([&] {
+        return services.Has("error: Recording not possible: Unable to write '" + file.string() + "'.");
+    }, 10s));
+    EXPECT_EQ(player->GetRecorderState(), RECORDER_IDLE);
+    EXPECT_EQ(ReadBytes(file), "the old recording");
+    EXPECT_EQ(TemporariesIn(media::Folder()), 0u);
+}
+
+TEST_F(PlayerRadio, AReplaceWhoseDownloadEndsBeforeAnyDataKeepsTheOldRecording)
+{
+    auto server = std::make_unique<media::IcyServer>(StallingRadioOptions());
+    loading->HandleFileInput_AppendAndPlay(server->Url().c_str());
+    ASSERT_TRUE(PumpUntil([&] { return player->GetCurrentSong() != nullptr; }, 5s));
+    ASSERT_TRUE(WaitFor([&] { return core->GetState() == BASS_ACTIVE_STALLED; }));
+    const std::filesystem::path file = media::Folder() / "kept.mp3";
+    WriteBytes(file, "the old recording");
+    CString text;
+    ASSERT_TRUE(player->RequestRecording(file.c_str(), true, text)) << text.GetString();
+    // The stream ends with no more data: the request meets only the end of the download.
+    server.reset();
+    ASSERT_TRUE(WaitFor([&] { return player->GetRecorderCommand() == RECORDER_CMD_NONE; }));
+    EXPECT_EQ(player->GetRecorderState(), RECORDER_IDLE);
+    EXPECT_EQ(ReadBytes(file), "the old recording");
+    EXPECT_EQ(TemporariesIn(media::Folder()), 0u);
+}
+
+TEST_F(PlayerRadio, AStallStopsOnTheMainThreadAndARecoveryClearsTheError)
+{
+    media::IcyServer server(StallingRadioOptions());
     loading->HandleFileInput_AppendAndPlay(server.Url().c_str());
     ASSERT_TRUE(PumpUntil([&] { return player->GetCurrentSong() != nullptr; }, 5s));
     CSong* song = player->GetCurrentSong();

@@ -47,6 +47,19 @@ TEST_F(ShellUtilsTest, DeleteMovesTheFileToTheTrashWithItsOrigin)
     EXPECT_EQ(ReadBytes(m_home / "data/Trash/files/my song.mp3.2"), "second");
 }
 
+TEST_F(ShellUtilsTest, TheTrashNeverReplacesAFileItHoldsWithoutItsInfo)
+{
+    // Left in the trash by another program, or by one that failed half-way: no info file.
+    fs::create_directories(m_home / "data/Trash/files");
+    std::ofstream(m_home / "data/Trash/files/song.mp3") << "already in the trash";
+    const CString song = Make("song.mp3", "thrown away now");
+    ASSERT_TRUE(ShellDeleteFile(song));
+    EXPECT_EQ(ReadBytes(m_home / "data/Trash/files/song.mp3"), "already in the trash");
+    EXPECT_EQ(ReadBytes(m_home / "data/Trash/files/song.mp3.2"), "thrown away now");
+    EXPECT_FALSE(fs::exists(m_home / "data/Trash/info/song.mp3.trashinfo"));
+    EXPECT_TRUE(fs::exists(m_home / "data/Trash/info/song.mp3.2.trashinfo"));
+}
+
 TEST_F(ShellUtilsTest, WithoutAHomeNothingGoesToASharedTrash)
 {
     const CString song = Make("song.mp3");

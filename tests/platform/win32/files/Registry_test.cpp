@@ -138,7 +138,8 @@ TEST(Registry, PersistsAcrossProcesses)
     HKEY key = CreateKey(HKEY_CURRENT_USER, "Quorix\\Odd]Key");
     ASSERT_EQ(SetString(key, "name with \"quotes\"\nand a newline", "100% \"text\""), ERROR_SUCCESS);
     RegCloseKey(key);
-    EXPECT_FALSE(std::ifstream(RegistryStore::FileName() + ".tmp"));  // no temporary left
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(RegistryStore::FileName()).parent_path()))
+        EXPECT_EQ(entry.path().filename().string().find(".quorix-"), std::string::npos) << entry.path();  // no temporary left
     const std::string home = "PARENT_HOME=" + quorix::test::Home().string();
     EXPECT_EQ(quorix::test::RunChild("DISABLED_RegistryChild.ReadsWhatTheParentWrote", {home}), 0);
 }
@@ -196,7 +197,7 @@ TEST(Registry, DamagedStoreGivesAnErrorAndIsKeptAsItIs)
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Quorix", 0, KEY_READ, &key), ERROR_CANTREAD);
     EXPECT_EQ(std::filesystem::file_size(file), uintmax_t(1) << 41);
 
-    // A save writes a fresh temporary file: one left at its name, even a link, is replaced.
+    // A save writes a fresh temporary file of a name of its own: a link at "<file>.tmp" is nothing of its.
     std::remove(file.c_str());
     const std::string victim = quorix::test::Home().string() + "/victim";
     std::ofstream(victim) << "keep me";
@@ -206,5 +207,5 @@ TEST(Registry, DamagedStoreGivesAnErrorAndIsKeptAsItIs)
     RegCloseKey(fresh);
     EXPECT_EQ(quorix::test::ReadBytes(victim), "keep me");
     EXPECT_FALSE(std::filesystem::is_symlink(file));
-    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    EXPECT_TRUE(std::filesystem::is_symlink(file + ".tmp"));
 }

@@ -1,0 +1,63 @@
+#include "playlist/player/RecordingFile.h"
+
+#include "platform/win32/files/FileSave.h"
+#include "platform/win32/files/WholeFileRead.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A recording replaced while it vanished gets these permission bits.
+constexpr mode_t kReplacedFileMode = 0644;
+// A new recording's, before the umask.
+constexpr mode_t kNewFileMode = 0666;
+
+int StartReplacing(const std::string& path, const void* data, size_t size)
+{
+    // Only a regular file is replaced; a link, a FIFO or a device at the name stays.
+    struct stat old {};
+    const bool existed = ::lstat(path.c_str(), &old) == 0;
+    if (existed && !S_ISREG(old.st_mode))
+        return -1;
+    FileSave save(path);
+    if (!save.Open(existed ? old.st_mode : kReplacedFileMode) || !save.Write(data, size))
+        return -1;
+    return save.CommitAndRelease();
+}
+
+int StartAppending(const std::string& path, const void* data, size_t size)
+{
+    const int fd = OpenRegularFileFor(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, kNewFileMode);
+    if (fd >= 0 && !WriteAllTo(fd, data, size)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+std::unique_ptr<RecordingFile> RecordingFile::Start(const std::string& path, bool replace, const void* data, size_t size)
+{
+    const int fd = replace ? StartReplacing(path, data, size) : StartAppending(path, data, size);
+    return fd < 0 ? nullptr : std::unique_ptr<RecordingFile>(new RecordingFile(fd));
+}
+
+RecordingFile::~RecordingFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool RecordingFile::Write(const void* data, size_t size) { return m_fd >= 0 && WriteAllTo(m_fd, data, size); }
+
+bool RecordingFile::Close()
+{
+    if (m_fd < 0)
+        return true;
+    const int fd = m_fd;
+    m_fd = -1;
+    return ::close(fd) == 0;
+}
