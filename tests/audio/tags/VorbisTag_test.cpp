@@ -58,7 +58,7 @@ TEST(VorbisTag, LoadMapsNamesAndKeepsOthers)
     EXPECT_EQ(others[0], "REPLAYGAIN_TRACK_GAIN=-3.2 dB");
 }
 
-TEST(VorbisTag, SaveWritesTheSevenFirstThenTheOthers)
+TEST(VorbisTag, SaveChangesCommentsInPlaceAndAppendsNewOnes)
 {
     const auto ogg = TaggedOgg("TITLE=Old\nREPLAYGAIN_TRACK_GAIN=-3.2 dB\nCOMMENT=gone\n");
     const ogg_int64_t length = PcmLength(ogg);
@@ -67,8 +67,8 @@ TEST(VorbisTag, SaveWritesTheSevenFirstThenTheOthers)
     CString error;
     ASSERT_TRUE(VorbisTAG_Save(ogg.c_str(), texts, error)) << error.GetString();
     EXPECT_EQ(CommandOutput("vorbiscomment -l '" + ogg.string() + "'"),
-              "TITLE=T\xC3\xADtulo\nARTIST=Band\nGENRE=Rock\nDATE=2001\nTRACKNUMBER=3\n"
-              "REPLAYGAIN_TRACK_GAIN=-3.2 dB\n");
+              "TITLE=T\xC3\xADtulo\nREPLAYGAIN_TRACK_GAIN=-3.2 dB\nARTIST=Band\nGENRE=Rock\nDATE=2001\n"
+              "TRACKNUMBER=3\n");
     EXPECT_EQ(PcmLength(ogg), length);
     EXPECT_TRUE(NoTemporaryFilesLeft());
 }
