@@ -28,6 +28,8 @@ public:
     int Write(FILE* out);
     // The comments read by Open, to be edited before Write.
     vorbis_comment* Comments() { return m_pComment.get(); }
+    // Whether Write can rewrite the stream whole (after Open).
+    bool IsWhole() const { return m_bWhole; }
     // The constant text of the last failure, or null.
     const char* LastError() const { return m_pLastError; }
     void ClearInternals();

@@ -137,6 +137,11 @@ bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CS
             error = "Saving VorbisTAG of '" + fileName + "' failed: " + state.LastError();
             return false;
         }
+        if (!state.IsWhole()) {
+            error = "Saving VorbisTAG of '" + fileName + "' failed: its headers share their pages with other data, "
+                    "so the stream cannot be rewritten whole.";
+            return false;
+        }
         vorbis_comment* vc = state.Comments();
         const std::vector<std::string> comments = EditedComments(*vc, current, texts);
         vorbis_comment_clear(vc);

@@ -138,3 +138,17 @@ TEST(VorbisTag, TruncatedStreamFailsWithoutHarm)
     EXPECT_EQ(quorix::test::ReadBytes(ogg), bytes);
     EXPECT_TRUE(NoTemporaryFilesLeft());
 }
+
+TEST(VorbisTag, AStreamThatCannotBeRewrittenWholeIsRefusedUnchanged)
+{
+    // Bytes before the first page would be lost by a rewrite.
+    const auto ogg = TaggedOgg("TITLE=Old\n");
+    const std::string bytes = "not a page" + quorix::test::ReadBytes(ogg);
+    quorix::test::WriteBytes(ogg, bytes);
+    CString texts[TAG_TEXT_COUNT], error;
+    ASSERT_TRUE(VorbisTAG_Load(ogg.c_str(), texts, nullptr, error)) << error.GetString();
+    texts[TAG_TITLE] = "New";
+    EXPECT_FALSE(VorbisTAG_Save(ogg.c_str(), texts, error));
+    EXPECT_NE(error.Find("cannot be rewritten whole"), -1) << error.GetString();
+    EXPECT_EQ(quorix::test::ReadBytes(ogg), bytes);
+}
