@@ -37,13 +37,14 @@ bool ApplyRecord(FLAC__StreamMetadata* block, const TagRecord& record)
     return true;
 }
 
-// libFLAC's file access through stdio streams.
+// libFLAC's file access through stdio streams. libFLAC hands over a null
+// buffer for an empty comment, which stdio must not see.
 const FLAC__IOCallbacks kStreamCallbacks = {
     [](void* data, size_t size, size_t count, FLAC__IOHandle file) {
-        return std::fread(data, size, count, static_cast<FILE*>(file));
+        return size == 0 || count == 0 ? 0 : std::fread(data, size, count, static_cast<FILE*>(file));
     },
     [](const void* data, size_t size, size_t count, FLAC__IOHandle file) {
-        return std::fwrite(data, size, count, static_cast<FILE*>(file));
+        return size == 0 || count == 0 ? 0 : std::fwrite(data, size, count, static_cast<FILE*>(file));
     },
     [](FLAC__IOHandle file, FLAC__int64 offset, int whence) {
         return fseeko(static_cast<FILE*>(file), static_cast<off_t>(offset), whence);
