@@ -170,8 +170,9 @@ void BM_WriteOneFieldIntoThousandMp3s(benchmark::State& state)
             folders.emplace();
         Id3TagEdit edit;
         edit.title = CString(("Write " + std::to_string(++round)).c_str());
+        CString why;
         for (auto& song : program.songs)
-            benchmark::DoNotOptimize(WriteId3TagEdit(song->m_strPath, edit));
+            benchmark::DoNotOptimize(WriteId3TagEdit(song->m_strPath, edit, why));
     }
 }
 BENCHMARK(BM_WriteOneFieldIntoThousandMp3s)->Unit(benchmark::kMillisecond)->Iterations(3)->Arg(0)->Arg(1);

@@ -94,9 +94,14 @@ int CSongInfoDialog::WriteID3Tag(const CString& path, CString& message)
     // -2 ("no change") leaves the genres as they are.
     if (m_writeChanged[SONGINFO_GENRE] && m_writeGenre != kGenreNoChange)
         edit.genre = m_writeGenre;
-    if (!WriteId3TagEdit(path, edit)) {
-        message.Format("%s: the ID3 tag could not be written; the file is unchanged.",
-                       GetFileNameFromPath(path).GetString());
+    CString why;
+    if (!WriteId3TagEdit(path, edit, why)) {
+        if (why.IsEmpty())
+            message.Format("%s: the ID3 tag could not be written; the file is unchanged.",
+                           GetFileNameFromPath(path).GetString());
+        else
+            message.Format("%s: the ID3 tag was not written because %s; the file is unchanged.",
+                           GetFileNameFromPath(path).GetString(), why.GetString());
         return WRITE_FAILED;
     }
     return WRITE_OK;

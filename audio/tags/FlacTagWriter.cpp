@@ -1,9 +1,13 @@
 #include "audio/tags/FlacTagWriter.h"
 
 #include "audio/tags/FlacMetadata.h"
+#include "audio/tags/Id3v2Bytes.h"
 #include "audio/tags/TagFileSave.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/text/StringUtils.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -33,13 +37,14 @@ bool ApplyRecord(FLAC__StreamMetadata* block, const TagRecord& record)
     return true;
 }
 
-// libFLAC's file access through stdio streams.
+// libFLAC's file access through stdio streams. libFLAC hands over a null
+// buffer for an empty comment, which stdio must not see.
 const FLAC__IOCallbacks kStreamCallbacks = {
     [](void* data, size_t size, size_t count, FLAC__IOHandle file) {
-        return std::fread(data, size, count, static_cast<FILE*>(file));
+        return size == 0 || count == 0 ? 0 : std::fread(data, size, count, static_cast<FILE*>(file));
     },
     [](const void* data, size_t size, size_t count, FLAC__IOHandle file) {
-        return std::fwrite(data, size, count, static_cast<FILE*>(file));
+        return size == 0 || count == 0 ? 0 : std::fwrite(data, size, count, static_cast<FILE*>(file));
     },
     [](FLAC__IOHandle file, FLAC__int64 offset, int whence) {
         return fseeko(static_cast<FILE*>(file), static_cast<off_t>(offset), whence);
@@ -66,8 +71,40 @@ FLAC__StreamMetadata* CommentBlock(FLAC__Metadata_Chain* chain)
     return block.release();  // the chain owns it now
 }
 
+// Whether every metadata block (after an ID3v2 tag, if any) lies within the
+// file: libFLAC takes a block whose length runs past the end for a whole one.
+bool MetadataFits(int song)
+{
+    struct stat info {};
+    if (fstat(song, &info) != 0)
+        return false;
+    const auto size = static_cast<uint64_t>(info.st_size);
+    unsigned char header[10] = {};
+    uint64_t at = 0;
+    if (pread(song, header, sizeof header, 0) == sizeof header && header[0] == 'I' && header[1] == 'D' &&
+        header[2] == '3') {
+        const auto body = Id3SyncSafe(header + 6);
+        if (!body)
+            return false;
+        at = 10 + *body + (header[3] == 4 && (header[5] & 0x10) ? 10 : 0);
+    }
+    if (pread(song, header, 4, static_cast<off_t>(at)) != 4 || std::string(header, header + 4) != "fLaC")
+        return false;
+    for (at += 4;;) {
+        if (pread(song, header, 4, static_cast<off_t>(at)) != 4)
+            return false;
+        at += 4 + ((uint64_t{header[1]} << 16) | (uint64_t{header[2]} << 8) | header[3]);
+        if (at > size)
+            return false;
+        if (header[0] & 0x80)
+            return true;
+    }
+}
+
 bool WriteComments(int song, FileSave& temp, const TagRecord& record)
 {
+    if (!MetadataFits(song))
+        return false;
     const FilePtr in = StreamOf(song, "rb");
     const FlacChainPtr chain(FLAC__metadata_chain_new());
     if (!in || !chain || !FLAC__metadata_chain_read_with_callbacks(chain.get(), in.get(), kStreamCallbacks))

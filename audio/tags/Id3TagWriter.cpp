@@ -1,21 +1,18 @@
 #include "audio/tags/Id3TagWriter.h"
 
 #include "audio/tags/Id3Text.h"
+#include "audio/tags/Id3v2Frames.h"
 #include "audio/tags/Id3v2Head.h"
+#include "audio/tags/Id3v2Tag.h"
 #include "audio/tags/TagFileSave.h"
 #include "audio/tags/TagReading.h"
+#include "runtime/text/GenreTable.h"
 #include "runtime/text/StringUtils.h"
 
-#include <id3/misc_support.h>
-#include <id3/readers.h>
-
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,87 +20,156 @@ namespace {
 
 constexpr const char* kUnknown = "<?>";
 
-// The frames of song rendered as an ID3v2 and an ID3v1 tag (song is left
-// without frames). id3lib only renders into a file by name: it gets an
-// anonymous one in memory, so that it never writes beside the song.
-bool RenderTags(ID3_Tag& song, std::string& v2, std::string& v1)
-{
-    const int memory = memfd_create("id3", MFD_CLOEXEC);
-    if (memory < 0)
-        return false;
-    {
-        ID3_Tag rendered;
-        rendered.Link(("/proc/self/fd/" + std::to_string(memory)).c_str(), ID3TT_NONE);
-        // The frames move over (copying them is where id3lib goes wrong), grouped by kind.
-        for (int id = ID3FID_NOFRAME; id < ID3FID_LASTFRAMEID; ++id)
-            while (ID3_Frame* frame = song.Find(static_cast<ID3_FrameID>(id)))
-                rendered.AttachFrame(song.RemoveFrame(frame));
-        rendered.Update(ID3TT_ALL);
-        v2.resize(rendered.GetPrependedBytes());
-    }
-    struct stat info {};
-    bool ok = fstat(memory, &info) == 0 && static_cast<size_t>(info.st_size) >= v2.size();
-    if (ok) {
-        v1.resize(static_cast<size_t>(info.st_size) - v2.size());
-        ok = pread(memory, v2.data(), v2.size(), 0) == static_cast<ssize_t>(v2.size()) &&
-             pread(memory, v1.data(), v1.size(), static_cast<off_t>(v2.size())) == static_cast<ssize_t>(v1.size());
-    }
-    close(memory);
-    return ok && v1.size() == ID3_V1_LEN;
-}
-
-// What a save writes: the new ID3v2 tag, the song's bytes after its old one up to its old
-// ID3v1 tag (the audio, and a Lyrics3 tag when there is one), and the new ID3v1 tag.
-bool WriteTaggedSong(ID3_Tag& tag, bool hadV1, int song, FileSave& temp)
-{
-    struct stat info {};
-    if (fstat(song, &info) != 0)
-        return false;
-    const off_t begin = std::min<off_t>(static_cast<off_t>(tag.GetPrependedBytes()), info.st_size);
-    const off_t end = std::max<off_t>(begin, info.st_size - (hadV1 ? ID3_V1_LEN : 0));
-    std::string v2, v1;
-    return RenderTags(tag, v2, v1) && temp.Write(v2.data(), v2.size()) && CopyFileRange(song, begin, end, temp) &&
-           temp.Write(v1.data(), v1.size());
-}
-
-void SetTrack(ID3_Tag& tag, const CString& track)
+// The track number and total of "n/m" or "n" (a total of 0 for none).
+std::pair<int, int> TrackNumbers(const CString& track)
 {
     CStringArray pieces;
     SplitString(pieces, track, "/", true);
     const int number = std::atoi(pieces.GetSize() > 0 ? pieces[0] : track);
     const int total = pieces.GetSize() >= 2 ? std::atoi(pieces[1]) : 0;
-    ID3_AddTrack(&tag, static_cast<uchar>(number), static_cast<uchar>(total), true);
+    return {number, total};
 }
 
-// Rewrites the song with its tags as edit leaves them.
-bool SaveId3Tags(const CString& path, const std::function<void(ID3_Tag&)>& edit)
+// Whether a comment frame's description is empty (its data: encoding, language, description).
+bool HasNoDescription(const std::string& data)
 {
-    bool unsafe = false;
-    const std::vector<char> head = ReadId3v2Head(path, 0, &unsafe);
-    if (unsafe)
-        return false;  // id3lib would have to parse the damaged tag to rewrite it
-    Id3v1Block v1{};
-    const bool hadV1 = ReadId3v1Tag(path, v1);
-    // id3lib reads a file by name a byte at a time: it is given the tags' bytes
-    // instead, the ID3v2 tag and the ID3v1 block behind it.
-    std::string tags(head.begin(), head.end());
-    if (hadV1)
-        tags.append(reinterpret_cast<const char*>(v1.data()), v1.size());
+    if (data.size() < 5)
+        return false;
+    if (data[0] == 0 || data[0] == 3)
+        return data[4] == '\0';
+    const std::string rest = data.substr(4, 4);
+    return rest.starts_with(std::string(2, '\0')) || rest == std::string("\xFF\xFE\0\0", 4) ||
+           rest == std::string("\xFE\xFF\0\0", 4);
+}
+
+// Replaces the frames with these ids by one with this data (none for unset data), where the first one stood.
+void Replace(Id3v2Tag& tag, const std::vector<std::string>& ids, const std::string& id,
+             const std::optional<std::string>& data)
+{
+    const auto at =
+        tag.Remove([&](const Id3v2Tag::Frame& f) { return std::find(ids.begin(), ids.end(), f.id) != ids.end(); });
+    if (data)
+        tag.Insert(at, id, *data);
+}
+
+void SetText(Id3v2Tag& tag, const std::string& v23, const std::optional<CString>& text)
+{
+    if (!text)
+        return;
+    const std::string id = tag.IdOf(v23);
+    // Every frame that holds the year goes: a tag of any version may carry either.
+    std::vector<std::string> ids = {id};
+    if (v23 == "TYER" && tag.Version() > 2)
+        ids = {"TYER", "TDRC"};
+    Replace(tag, ids, id,
+            text->IsEmpty() ? std::nullopt : std::optional(Id3FrameData({text->GetString()}, tag.Version())));
+}
+
+void ApplyEdit(Id3v2Tag& tag, const Id3TagEdit& edit)
+{
+    SetText(tag, "TIT2", edit.title);
+    SetText(tag, "TPE1", edit.artist);
+    SetText(tag, "TALB", edit.album);
+    SetText(tag, "TYER", edit.year);
+    if (edit.track) {
+        const auto [number, total] = TrackNumbers(*edit.track);
+        CString text;
+        if (number > 0)
+            text = (total > 0 ? std::to_string(number) + "/" + std::to_string(total) : std::to_string(number)).c_str();
+        SetText(tag, "TRCK", text);
+    }
+    if (edit.genre) {
+        const int number = *edit.genre;
+        const std::string text = tag.Version() == 4 ? std::to_string(number) : "(" + std::to_string(number) + ")";
+        Replace(tag, {tag.IdOf("TCON")}, tag.IdOf("TCON"),
+                number >= 0 && number < kGenreCount ? std::optional(Id3FrameData({text}, tag.Version()))
+                                                     : std::nullopt);
+    }
+    if (edit.comment) {
+        const std::string id = tag.IdOf("COMM");
+        const bool remove = edit.comment->IsEmpty();
+        const auto at = tag.Remove([&](const Id3v2Tag::Frame& f) { return f.id == id && (remove || HasNoDescription(f.data)); });
+        if (!remove)
+            tag.Insert(at, id, Id3FrameData({"", edit.comment->GetString()}, tag.Version(), "eng"));
+    }
+}
+
+// The ID3v1 block after the edit: an edited field takes the edit, the others
+// stay as they were; a song without one gets one made from the new ID3v2 tag.
+Id3v1Block RenderId3v1(const std::string& v2, const std::optional<Id3v1Block>& old, const Id3TagEdit& edit)
+{
+    Id3v1Block block{};
+    if (old) {
+        block = *old;
+    } else {
+        std::copy_n("TAG", 3, block.begin());
+        block[127] = 255;
+    }
+    const Id3v2Frames frames(reinterpret_cast<const unsigned char*>(v2.data()), v2.size());
+    auto text = [&](const std::optional<CString>& edited, const char* id) -> std::optional<std::string> {
+        if (edited)
+            return std::string(edited->GetString());
+        return old ? std::nullopt : frames.Text(id);
+    };
+    auto put = [&](size_t offset, size_t length, const std::optional<std::string>& utf8) {
+        if (!utf8)
+            return;
+        const std::string bytes = Id3v1Text(*utf8);
+        std::fill_n(block.begin() + offset, length, 0);
+        std::copy_n(bytes.begin(), std::min(length, bytes.size()), block.begin() + offset);
+    };
+    put(3, 30, text(edit.title, "TIT2"));
+    put(33, 30, text(edit.artist, "TPE1"));
+    put(63, 30, text(edit.album, "TALB"));
+    put(93, 4, text(edit.year, "TYER"));
+    if (const auto track = text(edit.track, "TRCK")) {
+        // ID3v1.1: a track number takes the comment's last two bytes.
+        const int number = TrackNumbers(track->c_str()).first;
+        if (number > 0 && number < 256) {
+            block[125] = 0;
+            block[126] = static_cast<unsigned char>(number);
+        } else if (block[125] == 0) {
+            block[126] = 0;
+        }
+    }
+    put(97, block[125] == 0 ? 28 : 30, text(edit.comment, "COMM"));
+    if (edit.genre)
+        block[127] = static_cast<unsigned char>(*edit.genre >= 0 && *edit.genre < kGenreCount ? *edit.genre : 255);
+    else if (!old && frames.GenreNumber() < 255)
+        block[127] = static_cast<unsigned char>(frames.GenreNumber());
+    return block;
+}
+
+// Rewrites the song with its tags as edit leaves them: the new ID3v2 tag, the
+// song's bytes between its old ID3v2 tag and its ID3v1 block (the audio, and
+// a Lyrics3 or APE tag when there is one) unchanged, the new ID3v1 block.
+bool SaveId3Tags(const CString& path, const Id3TagEdit& edit, std::string& why)
+{
+    // The tag and the bytes after it, so that a damaged header shows.
+    const std::vector<char> head = ReadId3v2Head(path, 10);
+    std::optional<Id3v2Tag> tag =
+        Id3v2Tag::Parse(reinterpret_cast<const unsigned char*>(head.data()), head.size(), why);
+    if (!tag)
+        return false;
+    ApplyEdit(*tag, edit);
+    const std::optional<std::string> v2 = tag->Render();
+    if (!v2) {
+        why = "its ID3v2 tag would grow too large";
+        return false;
+    }
+    std::optional<Id3v1Block> old = Id3v1Block{};
+    if (!ReadId3v1Tag(path, *old))
+        old.reset();
+    const Id3v1Block v1 = RenderId3v1(*v2, old, edit);
+    const off_t begin = static_cast<off_t>(tag->OldSize());
     return SaveThroughTemporaryFile(path, [&](int song, FileSave& temp) {
-        // The tags are rendered by id3lib; the file is written here, so that every write is
-        // checked and nothing but the temporary file is written.
-        ID3_MemoryReader reader(tags.data(), tags.size());
-        ID3_Tag tag;
-        tag.Link(reader, hadV1 ? ID3TT_ID3V1 | ID3TT_ID3V2 : ID3TT_ID3V2);
-        edit(tag);
-        return WriteTaggedSong(tag, hadV1, song, temp);
+        struct stat info {};
+        if (fstat(song, &info) != 0)
+            return false;
+        const off_t end = std::max<off_t>(begin, info.st_size - (old ? static_cast<off_t>(kId3v1Size) : 0));
+        return temp.Write(v2->data(), v2->size()) && CopyFileRange(song, begin, end, temp) &&
+               temp.Write(v1.data(), v1.size());
     });
-}
-
-void RemoveFrames(ID3_Tag& tag, ID3_FrameID id)
-{
-    while (ID3_Frame* frame = tag.Find(id))
-        delete tag.RemoveFrame(frame);
 }
 
 }  // namespace
@@ -111,47 +177,17 @@ void RemoveFrames(ID3_Tag& tag, ID3_FrameID id)
 bool WriteId3Tags(const CString& path, const CString& title, const CString& artist, const CString& album,
                   const CString& year, const CString& track)
 {
-    return SaveId3Tags(path, [&](ID3_Tag& tag) {
-        const struct {
-            ID3_FrameID id;
-            const CString& text;
-        } fields[] = {{ID3FID_TITLE, title}, {ID3FID_LEADARTIST, artist}, {ID3FID_ALBUM, album}, {ID3FID_YEAR, year}};
-        for (const auto& f : fields)
-            if (f.text != kUnknown)
-                SetId3FrameText(tag, f.id, f.text.GetString());
-        if (track != kUnknown)
-            SetTrack(tag, track);
-    });
+    auto known = [](const CString& text) { return text == kUnknown ? std::nullopt : std::optional(text); };
+    const Id3TagEdit edit{known(title), known(artist), known(album), known(year), known(track), std::nullopt,
+                          std::nullopt};
+    std::string why;
+    return SaveId3Tags(path, edit, why);
 }
 
-bool WriteId3TagEdit(const CString& path, const Id3TagEdit& edit)
+bool WriteId3TagEdit(const CString& path, const Id3TagEdit& edit, CString& why)
 {
-    return SaveId3Tags(path, [&](ID3_Tag& tag) {
-        const struct {
-            ID3_FrameID id;
-            const std::optional<CString>& text;
-        } fields[] = {{ID3FID_TITLE, edit.title},
-                      {ID3FID_LEADARTIST, edit.artist},
-                      {ID3FID_ALBUM, edit.album},
-                      {ID3FID_YEAR, edit.year},
-                      {ID3FID_TRACKNUM, edit.track},
-                      {ID3FID_COMMENT, edit.comment}};
-        for (const auto& f : fields) {
-            if (!f.text)
-                continue;
-            if (f.text->IsEmpty())
-                RemoveFrames(tag, f.id);
-            else if (f.id == ID3FID_TRACKNUM)
-                SetTrack(tag, *f.text);
-            else if (f.id == ID3FID_COMMENT)
-                SetId3Comment(tag, f.text->GetString());
-            else
-                SetId3FrameText(tag, f.id, f.text->GetString());
-        }
-        if (edit.genre) {
-            RemoveFrames(tag, ID3FID_CONTENTTYPE);
-            if (*edit.genre >= 0 && *edit.genre < 148)
-                ID3_AddGenre(&tag, static_cast<size_t>(*edit.genre), true);
-        }
-    });
+    std::string reason;
+    const bool saved = SaveId3Tags(path, edit, reason);
+    why = reason.c_str();
+    return saved;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Writing the ID3 tags (ID3v2 and ID3v1) of mp3 files through id3lib. The
-// texts are UTF-8; "<?>" marks a field that is left as it is.
+// Writing the ID3 tags (ID3v2 and ID3v1) of mp3 files. The ID3v2 tag keeps
+// its version and every frame that is not edited, byte for byte; the ID3v1
+// block follows the edit. The texts are UTF-8; "<?>" marks a field that is
+// left as it is.
 
 #include "platform/mfc/Afx.h"
 
@@ -9,13 +11,15 @@
 
 // Title, artist, album and year replace their frames; a track "n/m" or "n"
 // replaces the track frame. True when the file was saved; on failure (also
-// for a damaged ID3v2 tag) it is byte for byte as it was.
+// for an ID3v2 tag that cannot be carried over whole) it is byte for byte as
+// it was.
 bool WriteId3Tags(const CString& path, const CString& title, const CString& artist, const CString& album,
                   const CString& year, const CString& track);
 
 // What the song information dialog changes: an unset field stays as it is,
 // an empty text removes the field's frames, a genre of 0 to 147 is written
-// and any other number removes the genres.
+// and any other number removes the genres. A comment replaces the comments
+// without description; an empty one removes every comment.
 struct Id3TagEdit {
     std::optional<CString> title;
     std::optional<CString> artist;
@@ -27,4 +31,6 @@ struct Id3TagEdit {
 };
 
 // Writes both tag types as WriteId3Tags does; true when the file was saved.
-bool WriteId3TagEdit(const CString& path, const Id3TagEdit& edit);
+// why receives the reason when the file's ID3v2 tag cannot be carried over
+// whole (and stays empty for other failures).
+bool WriteId3TagEdit(const CString& path, const Id3TagEdit& edit, CString& why);

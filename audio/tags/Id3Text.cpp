@@ -148,13 +148,45 @@ void SetId3FrameText(ID3_Tag& tag, ID3_FrameID id, std::string_view utf8)
     tag.AttachFrame(frame.release());
 }
 
-void SetId3Comment(ID3_Tag& tag, std::string_view utf8)
+std::string Id3FrameData(std::initializer_list<std::string_view> texts, int version, std::string_view language)
 {
-    while (ID3_Frame* old = tag.Find(ID3FID_COMMENT))
-        delete tag.RemoveFrame(old);
-    auto frame = std::make_unique<ID3_Frame>(ID3FID_COMMENT);
-    if (ID3_Field* language = frame->GetField(ID3FN_LANGUAGE))
-        language->Set("eng");
-    SetFrameTexts(*frame, {{ID3FN_DESCRIPTION, ""}, {ID3FN_TEXT, utf8}});
-    tag.AttachFrame(frame.release());
+    bool latin1 = true;
+    for (const std::string_view text : texts)
+        latin1 = latin1 && ToLatin1(text).has_value();
+    // ISO-8859-1 when every text fits; else UTF-8 from ID3v2.4 on, UTF-16 with a byte order mark before.
+    const char encoding = latin1 ? 0 : version >= 4 ? 3 : 1;
+    std::string data(1, encoding);
+    data += language;
+    bool first = true;
+    for (const std::string_view text : texts) {
+        if (!first)
+            data.append(encoding == 1 ? 2 : 1, '\0');
+        first = false;
+        if (encoding == 0) {
+            data += *ToLatin1(text);
+        } else if (encoding == 3) {
+            data += text;
+        } else {
+            data += "\xFF\xFE";
+            for (const char16_t unit : ToUtf16(text)) {
+                data.push_back(static_cast<char>(unit & 0xFF));
+                data.push_back(static_cast<char>(unit >> 8));
+            }
+        }
+    }
+    return data;
+}
+
+std::string Id3v1Text(std::string_view utf8)
+{
+    std::string out;
+    char32_t cp;
+    for (size_t i = 0; i < utf8.size();) {
+        if (!NextCodePoint(utf8, i, cp)) {
+            cp = '?';
+            ++i;
+        }
+        out.push_back(cp > 0xFF ? '?' : static_cast<char>(cp));
+    }
+    return out;
 }

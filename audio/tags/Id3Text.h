@@ -5,6 +5,7 @@
 
 #include <id3/tag.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,11 @@ std::string Id3TextToUtf8(std::string_view bytes);
 // text fits, else UTF-16.
 void SetId3FrameText(ID3_Tag& tag, ID3_FrameID id, std::string_view utf8);
 
-// Replaces every comment frame by one comment without description.
-void SetId3Comment(ID3_Tag& tag, std::string_view utf8);
+// The data of a frame that holds these texts (a text frame one, a comment
+// frame its description and text after the language): the encoding byte,
+// the language, the texts with terminators between them. ISO-8859-1 when
+// they fit, else UTF-8 in ID3v2.4 and UTF-16 in older versions.
+std::string Id3FrameData(std::initializer_list<std::string_view> texts, int version, std::string_view language = {});
+
+// The text as ISO-8859-1 for an ID3v1 field; characters beyond it become "?".
+std::string Id3v1Text(std::string_view utf8);

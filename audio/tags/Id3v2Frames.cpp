@@ -1,6 +1,7 @@
 #include "audio/tags/Id3v2Frames.h"
 
 #include "audio/tags/Id3Text.h"
+#include "audio/tags/Id3v2Bytes.h"
 #include "platform/mfc/values/Utf8.h"
 
 #include <cctype>
@@ -9,37 +10,6 @@
 namespace {
 
 constexpr size_t kHeaderSize = 10;
-
-size_t BigEndian(const unsigned char* p, int bytes)
-{
-    size_t value = 0;
-    for (int i = 0; i < bytes; ++i)
-        value = (value << 8) | p[i];
-    return value;
-}
-
-bool SyncSafe(const unsigned char* p, size_t& value)
-{
-    value = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] & 0x80)
-            return false;
-        value = (value << 7) | p[i];
-    }
-    return true;
-}
-
-std::string Deunsynchronise(const std::string& bytes)
-{
-    std::string plain;
-    plain.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        plain.push_back(bytes[i]);
-        if (static_cast<unsigned char>(bytes[i]) == 0xFF && i + 1 < bytes.size() && bytes[i + 1] == '\0')
-            ++i;
-    }
-    return plain;
-}
 
 // ID3v2.2 ids of the frames that are read, and their ID3v2.3 names.
 const std::map<std::string, std::string>& V22Names()
@@ -115,27 +85,24 @@ Id3v2Frames::Id3v2Frames(const unsigned char* bytes, size_t size)
     if (size < kHeaderSize || bytes[0] != 'I' || bytes[1] != 'D' || bytes[2] != '3')
         return;
     const int version = bytes[3];
-    size_t bodySize = 0;
-    if (version < 2 || version > 4 || bytes[4] == 0xFF || !SyncSafe(bytes + 6, bodySize))
+    const std::optional<size_t> syncSafeSize = Id3SyncSafe(bytes + 6);
+    if (version < 2 || version > 4 || bytes[4] == 0xFF || !syncSafeSize)
         return;
+    const size_t bodySize = *syncSafeSize;
     const unsigned char flags = bytes[5];
     m_nTagSize = kHeaderSize + bodySize + (version == 4 && (flags & 0x10) ? kHeaderSize : 0);
     std::string body(reinterpret_cast<const char*>(bytes) + kHeaderSize, std::min(bodySize, size - kHeaderSize));
     if ((flags & 0x80) && version < 4)
-        body = Deunsynchronise(body);
+        body = Id3Deunsynchronise(body);
     if (version >= 3 && (flags & 0x40)) {
         // The extended header is skipped.
         if (body.size() < 4)
             return;
         const auto* p = reinterpret_cast<const unsigned char*>(body.data());
-        size_t extended = 0;
-        if (version == 3)
-            extended = BigEndian(p, 4) + 4;
-        else if (!SyncSafe(p, extended))
+        const std::optional<size_t> extended = version == 3 ? Id3BigEndian(p, 4) + 4 : Id3SyncSafe(p);
+        if (!extended || *extended > body.size())
             return;
-        if (extended > body.size())
-            return;
-        body.erase(0, extended);
+        body.erase(0, *extended);
     }
     ParseFrames(body, version);
 }
@@ -150,15 +117,12 @@ void Id3v2Frames::ParseFrames(const std::string& body, int version)
         for (const char c : id)
             if (!std::isupper(static_cast<unsigned char>(c)) && !std::isdigit(static_cast<unsigned char>(c)))
                 return;  // padding or damage ends the frames
-        size_t frameSize = 0;
-        if (version == 2)
-            frameSize = BigEndian(header + 3, 3);
-        else if (version == 3)
-            frameSize = BigEndian(header + 4, 4);
-        else if (!SyncSafe(header + 4, frameSize))
+        const std::optional<size_t> size = version == 2   ? Id3BigEndian(header + 3, 3)
+                                           : version == 3 ? Id3BigEndian(header + 4, 4)
+                                                          : Id3SyncSafe(header + 4);
+        if (!size || *size > body.size() - at - headerSize)
             return;
-        if (frameSize > body.size() - at - headerSize)
-            return;
+        const size_t frameSize = *size;
         std::string data = body.substr(at + headerSize, frameSize);
         at += headerSize + frameSize;
 
@@ -174,7 +138,7 @@ void Id3v2Frames::ParseFrames(const std::string& body, int version)
             if (!skip && (f & 0x40) && !data.empty())
                 data.erase(0, 1);
             if (!skip && (f & 0x02))
-                data = Deunsynchronise(data);
+                data = Id3Deunsynchronise(data);
             if (!skip && (f & 0x01))
                 data.erase(0, std::min<size_t>(4, data.size()));  // data length indicator
         }

@@ -15,7 +15,7 @@ const char* const kInitialHeader = "Error reading initial header packet.";
 const char* const kNotVorbis = "OGG-Bitstream does not contain vorbis data.";
 const char* const kCorruptSecondary = "Corrupt secondary header.";
 const char* const kEofInHeaders = "EOF before end of vorbis headers.";
-const char* const kCorruptData = "Corrupt or missing data, continuing...";
+const char* const kNotWhole = "Its header pages hold other data; the stream cannot be rewritten whole.";
 const char* const kWriteFailed = "Error writing stream to output. Output stream may be corrupted or truncated.";
 
 void Put32(std::vector<unsigned char>& out, uint32_t value)
@@ -38,6 +38,17 @@ std::vector<unsigned char> BuildCommentHeader(const vorbis_comment& vc, const st
     }
     out.push_back(1);
     return out;
+}
+
+bool WriteBytes(FILE* out, const void* bytes, size_t size)
+{
+    return std::fwrite(bytes, 1, size, out) == size;
+}
+
+bool WritePage(FILE* out, const ogg_page& page)
+{
+    return WriteBytes(out, page.header, static_cast<size_t>(page.header_len)) &&
+           WriteBytes(out, page.body, static_cast<size_t>(page.body_len));
 }
 
 ogg_packet Packet(std::vector<unsigned char>& bytes, ogg_int64_t number)
@@ -88,9 +99,9 @@ void VcEdit_State::ClearInternals()
     m_pInfo.reset();
     m_pIn = nullptr;
     m_nSerial = 0;
-    m_nPrevBlockSize = 0;
-    m_bExtraPage = false;
-    m_bEndOfInput = false;
+    m_nHeaderEnd = 0;
+    m_nNextSequence = 0;
+    m_bWhole = true;
 }
 
 int VcEdit_State::Fail(const char* error)
@@ -110,6 +121,23 @@ long VcEdit_State::ReadChunk()
     return bytes;
 }
 
+int VcEdit_State::NextHeaderPage(ogg_page& page)
+{
+    for (;;) {
+        const long got = ogg_sync_pageseek(m_pSync.get(), &page);
+        if (got > 0) {
+            m_nHeaderEnd += got;
+            return 1;
+        }
+        if (got < 0) {
+            m_nHeaderEnd -= got;
+            m_bWhole = false;
+        } else if (ReadChunk() == 0) {
+            return 0;
+        }
+    }
+}
+
 int VcEdit_State::Open(FILE* in)
 {
     ClearInternals();
@@ -117,10 +145,17 @@ int VcEdit_State::Open(FILE* in)
     m_pSync.reset(new ogg_sync_state);
     ogg_sync_init(m_pSync.get());
 
+    // The first page must lie within the first chunk.
     const long first = ReadChunk();
     ogg_page page;
-    if (ogg_sync_pageout(m_pSync.get(), &page) != 1)
+    long got = 0;
+    while ((got = ogg_sync_pageseek(m_pSync.get(), &page)) < 0) {
+        m_nHeaderEnd -= got;
+        m_bWhole = false;
+    }
+    if (got == 0)
         return Fail(first < kChunk ? kTruncated : kNotOgg);
+    m_nHeaderEnd += got;
 
     m_nSerial = ogg_page_serialno(&page);
     m_pStream.reset(new ogg_stream_state);
@@ -141,72 +176,37 @@ int VcEdit_State::Open(FILE* in)
 
     int headers = 0;
     while (headers < 2) {
-        while (headers < 2) {
-            const int result = ogg_sync_pageout(m_pSync.get(), &page);
-            if (result == 0)
-                break;
-            if (result != 1)
-                continue;
-            ogg_stream_pagein(m_pStream.get(), &page);
-            while (headers < 2) {
-                const int got = ogg_stream_packetout(m_pStream.get(), &packet);
-                if (got == 0)
-                    break;
-                if (got < 0 || vorbis_synthesis_headerin(m_pInfo.get(), m_pComment.get(), &packet) < 0)
-                    return Fail(kCorruptSecondary);
-                if (headers == 1)
-                    m_BookHeader.assign(packet.packet, packet.packet + packet.bytes);
-                ++headers;
-            }
+        const int result = ogg_stream_packetout(m_pStream.get(), &packet);
+        if (result == 0) {
+            if (!NextHeaderPage(page))
+                return Fail(kEofInHeaders);
+            if (ogg_page_serialno(&page) == m_nSerial)
+                ogg_stream_pagein(m_pStream.get(), &page);
+            else
+                m_bWhole = false;  // another stream's page among the headers
+            continue;
         }
-        if (headers < 2 && ReadChunk() == 0)
-            return Fail(kEofInHeaders);
+        if (result < 0 || vorbis_synthesis_headerin(m_pInfo.get(), m_pComment.get(), &packet) < 0)
+            return Fail(kCorruptSecondary);
+        if (headers == 1)
+            m_BookHeader.assign(packet.packet, packet.packet + packet.bytes);
+        ++headers;
     }
+    // The setup header must end its page: the audio begins on a page of its own.
+    const bool continued = page.header_len > 27 && page.header[page.header_len - 1] == 255;
+    if (continued || ogg_stream_packetpeek(m_pStream.get(), nullptr) != 0)
+        m_bWhole = false;
+    m_nNextSequence = ogg_page_pageno(&page) + 1;
     m_strVendor = m_pComment->vendor ? m_pComment->vendor : "";
     return 0;
-}
-
-bool VcEdit_State::FetchNextPacket(ogg_packet& packet, ogg_page& page)
-{
-    for (;;) {
-        if (ogg_stream_packetout(m_pStream.get(), &packet) > 0)
-            return true;
-        if (m_bEndOfInput)
-            return false;
-        while (ogg_sync_pageout(m_pSync.get(), &page) <= 0)
-            if (ReadChunk() == 0)
-                return false;
-        if (ogg_page_eos(&page)) {
-            m_bEndOfInput = true;
-        } else if (ogg_page_serialno(&page) != m_nSerial) {
-            m_bEndOfInput = true;
-            m_bExtraPage = true;
-            return false;
-        }
-        ogg_stream_pagein(m_pStream.get(), &page);
-    }
-}
-
-long VcEdit_State::BlockSize(ogg_packet& packet)
-{
-    // A damaged packet has no block size; it then adds nothing to the position.
-    const long size = std::max(0L, vorbis_packet_blocksize(m_pInfo.get(), &packet));
-    const long share = m_nPrevBlockSize ? (size + m_nPrevBlockSize) / 4 : 0;
-    m_nPrevBlockSize = size;
-    return share;
-}
-
-bool VcEdit_State::WritePage(FILE* out, const ogg_page& page)
-{
-    return std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), out) ==
-               static_cast<size_t>(page.header_len) &&
-           std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), out) == static_cast<size_t>(page.body_len);
 }
 
 int VcEdit_State::Write(FILE* out)
 {
     if (!m_pStream || !m_pComment)
         return Fail(kWriteFailed);
+    if (!m_bWhole)
+        return Fail(kNotWhole);
     ogg_stream_state output;
     ogg_stream_init(&output, m_nSerial);
     const std::unique_ptr<ogg_stream_state, void (*)(ogg_stream_state*)> outputGuard(
@@ -222,67 +222,51 @@ int VcEdit_State::Write(FILE* out)
     ogg_stream_packetin(&output, &book);
 
     ogg_page page;
-    while (ogg_stream_flush(&output, &page))
+    long pages = 0;
+    while (ogg_stream_flush(&output, &page)) {
         if (!WritePage(out, page))
             return Fail(kWriteFailed);
-
-    ogg_int64_t position = 0;
-    bool flushNext = false;
-    bool pageOutNext = false;
-    ogg_packet packet;
-    ogg_page input;
-    while (FetchNextPacket(packet, input)) {
-        position += BlockSize(packet);
-        if (flushNext) {
-            if (ogg_stream_flush(&output, &page) && !WritePage(out, page))
-                return Fail(kWriteFailed);
-        } else if (pageOutNext) {
-            if (ogg_stream_pageout(&output, &page) && !WritePage(out, page))
-                return Fail(kWriteFailed);
-        }
-        flushNext = pageOutNext = false;
-        if (packet.granulepos == -1) {
-            packet.granulepos = position;
-            ogg_stream_packetin(&output, &packet);
-        } else if (position > packet.granulepos) {
-            position = packet.granulepos;
-            ogg_stream_packetin(&output, &packet);
-            flushNext = true;
-        } else {
-            ogg_stream_packetin(&output, &packet);
-            pageOutNext = true;
-        }
+        ++pages;
     }
-
-    output.e_o_s = 1;
-    while (ogg_stream_flush(&output, &page))
-        if (!WritePage(out, page))
-            return Fail(kWriteFailed);
-    if (m_bExtraPage) {
-        m_bExtraPage = false;
-        if (!WritePage(out, input))
-            return Fail(kWriteFailed);
-    }
-
-    // The rest of the input (later logical streams) is copied page by page.
-    m_bEndOfInput = false;
-    for (;;) {
-        const int result = ogg_sync_pageout(m_pSync.get(), &page);
-        if (result == 0) {
-            if (ReadChunk() == 0)
-                break;
-            continue;
-        }
-        if (result < 0) {
-            m_pLastError = kCorruptData;
-            continue;
-        }
-        if (!WritePage(out, page))
-            return Fail(kWriteFailed);
-    }
+    if (!CopyRest(out, pages - m_nNextSequence))
+        return Fail(kWriteFailed);
     m_MainHeader.clear();
     m_BookHeader.clear();
     return 0;
+}
+
+bool VcEdit_State::CopyRest(FILE* out, long delta)
+{
+    if (fseeko(m_pIn, static_cast<off_t>(m_nHeaderEnd), SEEK_SET) != 0)
+        return false;
+    ogg_sync_reset(m_pSync.get());
+    bool ours = true;  // until the stream's last page: a later stream may use its serial number again
+    for (;;) {
+        ogg_page page;
+        const long got = ogg_sync_pageseek(m_pSync.get(), &page);
+        const ogg_sync_state& sync = *m_pSync;
+        if (got < 0) {
+            // Bytes that are no page go over as they are.
+            if (!WriteBytes(out, sync.data + sync.returned + got, static_cast<size_t>(-got)))
+                return false;
+        } else if (got > 0) {
+            if (ours && ogg_page_serialno(&page) == m_nSerial) {
+                ours = !ogg_page_eos(&page);
+                if (delta != 0) {
+                    const auto number = static_cast<uint32_t>(ogg_page_pageno(&page) + delta);
+                    for (int i = 0; i < 4; ++i)
+                        page.header[18 + i] = static_cast<unsigned char>(number >> (8 * i));
+                    ogg_page_checksum_set(&page);
+                }
+            }
+            if (!WritePage(out, page))
+                return false;
+        } else if (ReadChunk() == 0) {
+            // A cut-off last page goes over as it is.
+            return std::ferror(m_pIn) == 0 &&
+                   WriteBytes(out, sync.data + sync.returned, static_cast<size_t>(sync.fill - sync.returned));
+        }
+    }
 }
 
 void VcEdit_AddRawComment(vorbis_comment* vc, const char* bytes, int length)

@@ -1,7 +1,11 @@
 #pragma once
 // The Ogg Vorbis comment editor: reads the three Vorbis header packets of
 // the first logical stream, and writes the stream again with a new comment
-// header, copying every audio packet and every later page.
+// header. Everything after the header pages is copied byte for byte: the
+// stream's own pages change only their sequence number (and checksum) when
+// the headers take another number of pages; other streams' pages, damaged
+// bytes and a cut-off last page stay as they are. A stream whose headers
+// share their pages with anything else cannot be rewritten whole, and is not.
 
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
@@ -24,6 +28,8 @@ public:
     int Write(FILE* out);
     // The comments read by Open, to be edited before Write.
     vorbis_comment* Comments() { return m_pComment.get(); }
+    // Whether Write can rewrite the stream whole (after Open).
+    bool IsWhole() const { return m_bWhole; }
     // The constant text of the last failure, or null.
     const char* LastError() const { return m_pLastError; }
     void ClearInternals();
@@ -45,9 +51,10 @@ private:
     int Fail(const char* error);
     // Reads one more chunk of input; the number of bytes read.
     long ReadChunk();
-    bool FetchNextPacket(ogg_packet& packet, ogg_page& page);
-    long BlockSize(ogg_packet& packet);
-    bool WritePage(FILE* out, const ogg_page& page);
+    // The next page of the input: 1, or 0 at its end; skipped bytes clear m_bWhole.
+    int NextHeaderPage(ogg_page& page);
+    // Copies the input after the header pages, renumbering the stream's pages by delta.
+    bool CopyRest(FILE* out, long delta);
 
     std::unique_ptr<ogg_sync_state, SyncDeleter> m_pSync;
     std::unique_ptr<ogg_stream_state, StreamDeleter> m_pStream;
@@ -59,9 +66,11 @@ private:
     std::vector<unsigned char> m_BookHeader;
     const char* m_pLastError = nullptr;
     std::string m_strVendor;
-    long m_nPrevBlockSize = 0;
-    bool m_bExtraPage = false;
-    bool m_bEndOfInput = false;
+    // Input bytes the header pages take, and the sequence number after them.
+    long long m_nHeaderEnd = 0;
+    long m_nNextSequence = 0;
+    // Whether the header pages hold the headers and nothing else.
+    bool m_bWhole = true;
 };
 
 // Appends one comment of exactly these bytes (NUL bytes included).

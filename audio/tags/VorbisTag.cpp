@@ -8,6 +8,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -23,11 +26,60 @@ constexpr CommentName kLoadNames[] = {
     {"COMMENT=", TAG_COMMENT}, {"DESCRIPTION=", TAG_COMMENT},
 };
 
-// Names written on saving, in this order.
+// Names written for a text the file had no comment for, in this order.
 constexpr CommentName kSaveNames[] = {
     {"TITLE", TAG_TITLE}, {"ARTIST", TAG_ARTIST},       {"GENRE", TAG_GENRE},     {"DATE", TAG_YEAR},
     {"ALBUM", TAG_ALBUM}, {"TRACKNUMBER", TAG_TRACK},   {"COMMENT", TAG_COMMENT},
 };
+
+// The load name a comment starts with, or null.
+const CommentName* LoadNameOf(const char* comment, size_t length)
+{
+    for (const auto& n : kLoadNames) {
+        const size_t prefix = std::strlen(n.prefix);
+        if (length >= prefix && strncasecmp(comment, n.prefix, prefix) == 0)
+            return &n;
+    }
+    return nullptr;
+}
+
+// The comments with the changed texts put in: the comment a text was loaded
+// from (the last of its names) takes the new text under its own name, or goes
+// when the text was emptied; a text the file had no comment for is appended.
+// Every other comment stays where it was, byte for byte.
+std::vector<std::string> EditedComments(const vorbis_comment& vc, const CString current[TAG_TEXT_COUNT],
+                                        const CString texts[TAG_TEXT_COUNT])
+{
+    std::vector<std::string> comments;
+    std::optional<size_t> loadedFrom[TAG_TEXT_COUNT];
+    for (int i = 0; i < vc.comments; ++i) {
+        if (!vc.user_comments[i])
+            continue;
+        comments.emplace_back(vc.user_comments[i], static_cast<size_t>(vc.comment_lengths[i]));
+        if (const CommentName* name = LoadNameOf(comments.back().data(), comments.back().size()))
+            loadedFrom[name->text] = comments.size() - 1;
+    }
+    std::vector<bool> removed(comments.size(), false);
+    std::vector<std::string> added;
+    for (const auto& n : kSaveNames) {
+        const CString& text = texts[n.text];
+        if (text == current[n.text])
+            continue;
+        if (const auto at = loadedFrom[n.text]) {
+            std::string& comment = comments[*at];
+            comment = comment.substr(0, comment.find('=') + 1) + text.GetString();
+            removed[*at] = text.IsEmpty();
+        } else if (!text.IsEmpty()) {
+            added.push_back(std::string(n.prefix) + "=" + text.GetString());
+        }
+    }
+    std::vector<std::string> kept;
+    for (size_t i = 0; i < comments.size(); ++i)
+        if (!removed[i])
+            kept.push_back(std::move(comments[i]));
+    kept.insert(kept.end(), added.begin(), added.end());
+    return kept;
+}
 
 }  // namespace
 
@@ -47,15 +99,7 @@ bool VorbisTAG_Load(const CString& path, CString texts[TAG_TEXT_COUNT], CStringA
         const size_t length = static_cast<size_t>(vc->comment_lengths[i]);
         if (!comment)
             continue;
-        const CommentName* name = nullptr;
-        for (const auto& n : kLoadNames) {
-            const size_t prefix = std::strlen(n.prefix);
-            if (length >= prefix && strncasecmp(comment, n.prefix, prefix) == 0) {
-                name = &n;
-                break;
-            }
-        }
-        if (name) {
+        if (const CommentName* name = LoadNameOf(comment, length)) {
             const size_t prefix = std::strlen(name->prefix);
             texts[name->text] = CString(comment + prefix, static_cast<int>(length - prefix));
         } else if (others) {
@@ -69,8 +113,7 @@ bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CS
 {
     const CString fileName = GetFileNameFromPath(path);
     CString current[TAG_TEXT_COUNT];
-    CStringArray others;
-    if (!VorbisTAG_Load(path, current, &others, error)) {
+    if (!VorbisTAG_Load(path, current, nullptr, error)) {
         if (error.IsEmpty())
             error = "Failed to open '" + fileName + "' to save VorbisTAG.";
         return false;
@@ -92,14 +135,17 @@ bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CS
             error = "Saving VorbisTAG of '" + fileName + "' failed: " + state.LastError();
             return false;
         }
+        if (!state.IsWhole()) {
+            error = "Saving VorbisTAG of '" + fileName + "' failed: its headers share their pages with other data, "
+                    "so the stream cannot be rewritten whole.";
+            return false;
+        }
         vorbis_comment* vc = state.Comments();
+        const std::vector<std::string> comments = EditedComments(*vc, current, texts);
         vorbis_comment_clear(vc);
         vorbis_comment_init(vc);
-        for (const auto& n : kSaveNames)
-            if (!texts[n.text].IsEmpty())
-                vorbis_comment_add_tag(vc, n.prefix, texts[n.text]);
-        for (INT_PTR i = 0; i < others.GetSize(); ++i)
-            VcEdit_AddRawComment(vc, others[i].GetString(), others[i].GetLength());
+        for (const std::string& comment : comments)
+            VcEdit_AddRawComment(vc, comment.data(), static_cast<int>(comment.size()));
         const bool ok = state.Write(out.get()) == 0 && std::fflush(out.get()) == 0 && !std::ferror(out.get());
         written = std::fclose(out.release()) == 0 && ok;
         if (!written)

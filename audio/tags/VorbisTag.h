@@ -10,7 +10,10 @@
 // comment that is none of the seven. A file that cannot be opened gives
 // false without an error text.
 bool VorbisTAG_Load(const CString& path, CString texts[TAG_TEXT_COUNT], CStringArray* others, CString& error);
-// Writes TITLE, ARTIST, GENRE, DATE, ALBUM, TRACKNUMBER and COMMENT for the
-// texts that are not empty, then the other comments as they were. The song is
+// Writes the texts that differ from what VorbisTAG_Load reads now: the
+// comment a text was read from takes the new text in its place (an emptied
+// text removes it); a text the file had no comment for is appended as TITLE,
+// ARTIST, GENRE, DATE, ALBUM, TRACKNUMBER or COMMENT. Every other comment,
+// repeated ones included, stays as it was and where it was. The song is
 // replaced only by a complete new file.
 bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CString& error);

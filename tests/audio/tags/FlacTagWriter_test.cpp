@@ -86,3 +86,21 @@ TEST(FlacTagWriter, NotAFlacFileIsLeftAlone)
     EXPECT_EQ(quorix::test::ReadBytes(path), "fLaC but not really");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Home()), {}), 1);
 }
+
+TEST(FlacTagWriter, AMetadataBlockRunningPastTheEndIsRefusedUnchanged)
+{
+    // libFLAC takes the cut block for a whole one and would write the file anew around it.
+    const auto flac = TaggedFlac("--set-tag=TITLE=Old --add-padding=64");
+    std::string bytes = quorix::test::ReadBytes(flac);
+    size_t at = 4;
+    while (!(static_cast<unsigned char>(bytes[at]) & 0x80))
+        at += 4 + ((static_cast<unsigned char>(bytes[at + 1]) << 16) | (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+                   static_cast<unsigned char>(bytes[at + 3]));
+    bytes.replace(at + 1, 3, "\x7F\xFF\xFF");
+    quorix::test::WriteBytes(flac, bytes);
+    CString texts[TAG_TEXT_COUNT];
+    FlacReadTag(flac.c_str(), texts);
+    texts[TAG_TITLE] = "New";
+    EXPECT_FALSE(FLAC_SaveTAG(flac.c_str(), texts));
+    EXPECT_EQ(quorix::test::ReadBytes(flac), bytes);
+}

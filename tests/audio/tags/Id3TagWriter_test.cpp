@@ -48,3 +48,29 @@ TEST(Id3TagWriter, UnknownFieldsStayAsTheyWere)
     EXPECT_EQ(v2.tracknumber, "07");
     EXPECT_FALSE(v2.tracktotal);
 }
+
+TEST(Id3TagWriter, ATagThatCannotBeCarriedOverWholeIsNotWrittenAndSaysWhy)
+{
+    const std::string audio = quorix::test::ReadBytes(quorix::test::MakeMedia(Media::Mp3, Home() / "tone.mp3"));
+    const std::string frame = std::string("TIT2\0\0\0\x04\0\0\0Old", 14);
+    const struct {
+        std::string tag;
+        const char* why;
+    } cases[] = {
+        {std::string("ID3\x02\x00\x40\0\0\0\x0A", 10) + std::string(10, 'x'), "compressed"},
+        {std::string("ID3\x05\x00\x00\0\0\0\x0E", 10) + frame, "version"},
+        {std::string("ID3\x03\x00\x00\0\0\0\x14", 10) + frame + "junk!!", "no frame"},
+        {std::string("ID3\x03\x00\x00\0\x7F\0\x0E", 10) + frame, "longer than the file"},
+        {std::string("ID3\x03\x00\x01\0\0\0\x0E", 10) + frame, "flags"},
+    };
+    for (const auto& c : cases) {
+        const auto mp3 = Home() / "song.mp3";
+        quorix::test::WriteBytes(mp3, c.tag + audio);
+        Id3TagEdit edit;
+        edit.title = CString("New");
+        CString why;
+        EXPECT_FALSE(WriteId3TagEdit(mp3.c_str(), edit, why)) << c.why;
+        EXPECT_NE(why.Find(c.why), -1) << why.GetString();
+        EXPECT_EQ(quorix::test::ReadBytes(mp3), c.tag + audio) << c.why;
+    }
+}

@@ -51,7 +51,7 @@ TEST(Mp3Tags, TagSizeBeyondTheFile)
     EXPECT_FALSE(tags.GetMp3HeaderInfo());
 }
 
-TEST(Mp3Tags, TagWithACompressedFrameIsNotParsed)
+TEST(Mp3Tags, TagWithACompressedFrameIsNotParsedButItsTitleCanBeReplaced)
 {
     // An ID3v2.3 tag whose TIT2 frame is flagged compressed and claims 2.8 GB once inflated.
     std::string frame = std::string("TIT2\x00\x00\x00\x0A\x00\x80", 10) + std::string("\xAA\xAA\xAA\xAA", 4) + "xxxxxx";
@@ -65,8 +65,12 @@ TEST(Mp3Tags, TagWithACompressedFrameIsNotParsed)
     EXPECT_FALSE(record.title);
     Mp3Tags tags(path.c_str());
     EXPECT_FALSE(tags.Title());
-    EXPECT_FALSE(WriteId3Tags(path.c_str(), "Title", "<?>", "<?>", "<?>", "<?>"));
-    EXPECT_EQ(quorix::test::ReadBytes(path), before);
+    // The writer never inflates a frame: the compressed title is replaced, the audio stays.
+    ASSERT_TRUE(WriteId3Tags(path.c_str(), "Title", "<?>", "<?>", "<?>", "<?>"));
+    EXPECT_EQ(Mp3Tags(path.c_str()).Title(), "Title");
+    const std::string after = quorix::test::ReadBytes(path);
+    const std::string audio = before.substr(tag.size());
+    EXPECT_NE(after.find(audio), std::string::npos);
 }
 
 TEST(Mp3Tags, Id3v24TagOfAnotherProgram)

@@ -58,7 +58,7 @@ TEST(VorbisTag, LoadMapsNamesAndKeepsOthers)
     EXPECT_EQ(others[0], "REPLAYGAIN_TRACK_GAIN=-3.2 dB");
 }
 
-TEST(VorbisTag, SaveWritesTheSevenFirstThenTheOthers)
+TEST(VorbisTag, SaveChangesCommentsInPlaceAndAppendsNewOnes)
 {
     const auto ogg = TaggedOgg("TITLE=Old\nREPLAYGAIN_TRACK_GAIN=-3.2 dB\nCOMMENT=gone\n");
     const ogg_int64_t length = PcmLength(ogg);
@@ -67,8 +67,8 @@ TEST(VorbisTag, SaveWritesTheSevenFirstThenTheOthers)
     CString error;
     ASSERT_TRUE(VorbisTAG_Save(ogg.c_str(), texts, error)) << error.GetString();
     EXPECT_EQ(CommandOutput("vorbiscomment -l '" + ogg.string() + "'"),
-              "TITLE=T\xC3\xADtulo\nARTIST=Band\nGENRE=Rock\nDATE=2001\nTRACKNUMBER=3\n"
-              "REPLAYGAIN_TRACK_GAIN=-3.2 dB\n");
+              "TITLE=T\xC3\xADtulo\nREPLAYGAIN_TRACK_GAIN=-3.2 dB\nARTIST=Band\nGENRE=Rock\nDATE=2001\n"
+              "TRACKNUMBER=3\n");
     EXPECT_EQ(PcmLength(ogg), length);
     EXPECT_TRUE(NoTemporaryFilesLeft());
 }
@@ -137,4 +137,18 @@ TEST(VorbisTag, TruncatedStreamFailsWithoutHarm)
     EXPECT_EQ(error, "Loading VorbisTAG of 'song.ogg' failed: EOF before end of vorbis headers.");
     EXPECT_EQ(quorix::test::ReadBytes(ogg), bytes);
     EXPECT_TRUE(NoTemporaryFilesLeft());
+}
+
+TEST(VorbisTag, AStreamThatCannotBeRewrittenWholeIsRefusedUnchanged)
+{
+    // Bytes before the first page would be lost by a rewrite.
+    const auto ogg = TaggedOgg("TITLE=Old\n");
+    const std::string bytes = "not a page" + quorix::test::ReadBytes(ogg);
+    quorix::test::WriteBytes(ogg, bytes);
+    CString texts[TAG_TEXT_COUNT], error;
+    ASSERT_TRUE(VorbisTAG_Load(ogg.c_str(), texts, nullptr, error)) << error.GetString();
+    texts[TAG_TITLE] = "New";
+    EXPECT_FALSE(VorbisTAG_Save(ogg.c_str(), texts, error));
+    EXPECT_NE(error.Find("cannot be rewritten whole"), -1) << error.GetString();
+    EXPECT_EQ(quorix::test::ReadBytes(ogg), bytes);
 }

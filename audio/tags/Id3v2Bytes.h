@@ -1,0 +1,21 @@
+#pragma once
+// The byte-level encodings of ID3v2 tags: sizes in big-endian and sync-safe
+// form (seven bits a byte) and the unsynchronisation scheme, which keeps a
+// tag from holding anything an mp3 decoder could take for a frame sync.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+size_t Id3BigEndian(const unsigned char* bytes, int count);
+// Unset when a byte has its top bit set.
+std::optional<size_t> Id3SyncSafe(const unsigned char* bytes, int count = 4);
+// count bytes of value in sync-safe form.
+std::string Id3SyncSafeBytes(size_t value, int count = 4);
+std::string Id3BigEndianBytes(size_t value, int count);
+
+// Drops the zero byte that follows every 0xFF.
+std::string Id3Deunsynchronise(const std::string& bytes);
+// Puts a zero byte after every 0xFF that is followed by a byte of 0xE0 or
+// more, by a zero, or by nothing.
+std::string Id3Unsynchronise(const std::string& bytes);
