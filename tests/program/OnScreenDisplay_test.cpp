@@ -23,7 +23,7 @@ protected:
         }
         WriteBytes(home.Path() / "quorix.cfg", "quorix_cfg {\n"
                                                " window { center_on_launch: false; position: 100 0; }\n"
-                                               " alpha_splash { width: 100; alignment: 0; timing { permanent: true; } }\n"
+                                               " alpha_splash { width: 100; alignment: 0; timing { hold: 5000; } }\n"
                                                "}\n");
         Start({Song("Harbour Lights", 60).string()});
         ASSERT_TRUE(WaitTitle("Tester - Harbour Lights")) << Title();
