@@ -7,6 +7,7 @@
 #include "app/StartWarmUp.h"
 #include "app/window/FirstFrameSignal.h"
 #include "platform/qt/DisplayLoss.h"
+#include "platform/qt/MprisPlayer.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtDisplay.h"
 #include "platform/qt/QtSession.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv)
     warmUp.Finish();
     startHeap.Use();
     quorix::qt::QtTray tray;
+    // Media keys that the desktop holds reach us through it.
+    quorix::qt::MprisPlayer mediaKeys;
     // Logging out ends the player as SIGTERM does.
     quorix::qt::QtSession session([] { SessionEnd::Request(); });
     quorix::qt::OnDisplayLoss(SessionEnd::KeepFilesAtDisplayLoss);

@@ -366,8 +366,12 @@ void PlaylistServicesImpl::Plugins_SongChanged(const CString& title)
 void PlaylistServicesImpl::Tray_UpdateIcon(int32_t icon)
 {
     RunOnMainThread([icon] {
-        if (GQuorixWnd)
-            GQuorixWnd->GetTrayIcons().TrayControl_UpdateIcon(static_cast<TrayIconId>(icon));
+        if (!GQuorixWnd)
+            return;
+        GQuorixWnd->GetTrayIcons().TrayControl_UpdateIcon(static_cast<TrayIconId>(icon));
+        // The play icon follows the playback, and so does the desktop.
+        if (icon == TrayIcon_Play)
+            GQuorixWnd->MediaPlaybackChanged();
     });
 }
 

@@ -55,7 +55,8 @@ BOOL CAddCDTracksDlg::OnInitDialog()
     ::EnableWindow(::GetDlgItem(m_hWnd, AddDialogTemplates::kDriveInfo), driveCount > 0);
     for (int32_t i = 0; i < driveCount; ++i)
         if (const std::optional<CDDriveRecord> drive = GLoadingMgr->GetCDDriveText(static_cast<DWORD>(i)))
-            m_drives.AddString(FormatString("%lu: %s", static_cast<unsigned long>(drive->number),
+            // No drive letters here: drives count from 1, as the playlist's "CDA[n]" titles do.
+            m_drives.AddString(FormatString("%lu: %s", static_cast<unsigned long>(drive->number) + 1,
                                             drive->description.GetString()));
     m_drives.SetCurSel(0);
     FillTrackList();

@@ -90,10 +90,14 @@ public:
     // The title as set last, before any scrolling. Safe from any thread.
     CString GetTitleText() override;
     void SaveWindowPlacement();
-    // The media keys, each under its atom; a key another program holds stays off.
+    // The media keys, each under its atom; a media key another program holds
+    // (the desktop's own key daemon) is offered to the desktop instead, which
+    // then hands its command over (MediaKeys.h).
     void RegisterHotKeys();
     void UnregisterHotKeys();
     bool IsHotKeyRegistered(int index) const { return m_bHotKeyRegistered[index]; }
+    // The player started, paused, resumed or stopped: the desktop is told.
+    void MediaPlaybackChanged();
     // A reading of the wall clock with the steady clock beside it: the
     // steady clock tells the time that passed from a wall clock that was set.
     struct ClockReading {
@@ -300,6 +304,7 @@ private:
     RECT m_Remembered{-1, -1, -1, -1};
     bool m_bTitleInTaskbar = false;
     bool m_bHotKeyRegistered[5] = {};
+    bool m_bMediaKeyOffered[5] = {};
     std::atomic<int32_t> m_nInputLock{0};
     std::unique_ptr<WindowTaskTimerHost> m_pTaskTimerHost;
     // The title and the scroller's position, shared with the caption task;

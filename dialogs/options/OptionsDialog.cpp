@@ -136,9 +136,10 @@ void COptionsDialog::CreatePages()
 
 void COptionsDialog::ApplyLoadedState()
 {
-    // The font sample shows the chosen face; the formatter buttons and the
-    // dependent controls follow the loaded values.
-    OnComboChange(5);
+    // The font sample shows the chosen face, style and case; the formatter
+    // buttons and the dependent controls follow the loaded values.
+    for (int box : {5, 6, 7})
+        OnComboChange(box);
     OnListActivate(0);
     for (int id : {4, 5, 6, 8, 9, 10, 11, 14, 25, 43})
         OnCheckboxNotify(id);

@@ -114,8 +114,12 @@ void DisplayWindow::Sync()
         flags |= Qt::WindowStaysOnTopHint;
     if (w->exStyle & WS_EX_NOACTIVATE)
         flags |= Qt::WindowDoesNotAcceptFocus;
+    // A click-through window gets an empty input shape. A window manager
+    // would frame it, and the frame keeps the shape of what it shows but not
+    // where input goes (openbox): the window stays out of its hands, so that
+    // clicks reach what lies below on every desktop.
     if ((w->exStyle & WS_EX_TRANSPARENT) && (w->exStyle & WS_EX_LAYERED))
-        flags |= Qt::WindowTransparentForInput;
+        flags |= Qt::WindowTransparentForInput | Qt::X11BypassWindowManagerHint;
     bool changed = false;
     if (flags != this->flags()) {
         setFlags(flags);

@@ -109,7 +109,7 @@ TEST_F(AddCDTracksDlgTest, ListsTheTracksOfTheChosenDriveAndQueuesTheChosenAudio
              ASSERT_EQ(d.GetDriveList().GetCount(), 3);
              CString drive;
              d.GetDriveList().GetLBText(1, drive);
-             EXPECT_EQ(drive.Find("1: "), 0) << drive.GetString();
+             EXPECT_EQ(drive.Find("2: "), 0) << "counted as the playlist counts: " << drive.GetString();
              EXPECT_GT(drive.Find("plain.cue"), 0) << drive.GetString();
              EXPECT_TRUE(Enabled(d, kDriveInfo));
 

@@ -44,6 +44,7 @@ struct MainWindowArea {
 };
 inline constexpr MainWindowArea kTimeText{290, 28, 100, 18};
 inline constexpr MainWindowArea kVolumeBar{255, 75, 140, 20};
+inline constexpr MainWindowArea kSeekBar{14, 52, 372, 8};
 inline constexpr MainWindowArea kVisualEffects{8, 112, 384, 66};
 inline constexpr MainWindowArea kPlaylistRows{8, 186, 360, 60};
 inline constexpr int kPlaylistRowHeight = 13;
@@ -234,6 +235,8 @@ protected:
     std::optional<Desktop> desktop;
     std::optional<Screen> screen;
     std::optional<Child> player;
+    // The session bus the player finds, none when empty.
+    std::string sessionBus;
 
 private:
     // The window manager's and the toolkit's own windows are not the program's.
@@ -254,7 +257,7 @@ private:
                 // No such driver: the engine keeps time on its no-sound device.
                 {"SDL_AUDIODRIVER", "quorix-test-none"},
                 {"QT_QPA_PLATFORM", "xcb"},
-                {"DBUS_SESSION_BUS_ADDRESS", ""},
+                {"DBUS_SESSION_BUS_ADDRESS", sessionBus},
                 {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"}};
     }
 

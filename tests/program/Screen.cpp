@@ -27,6 +27,29 @@ std::string Quoted(const std::string& text)
 
 }  // namespace
 
+bool Screen::HoldKey(uint32_t keysym)
+{
+    const xcb_setup_t* setup = xcb_get_setup(m_connection);
+    const uint8_t first = setup->min_keycode;
+    const auto map = Take(xcb_get_keyboard_mapping_reply(
+        m_connection, xcb_get_keyboard_mapping(m_connection, first, static_cast<uint8_t>(setup->max_keycode - first + 1)),
+        nullptr));
+    if (!map)
+        return false;
+    const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(map.get());
+    const int count = xcb_get_keyboard_mapping_keysyms_length(map.get());
+    for (int i = 0; i < count; ++i) {
+        if (symbols[i] != keysym)
+            continue;
+        const auto code = static_cast<xcb_keycode_t>(first + i / map->keysyms_per_keycode);
+        const auto error = Take(xcb_request_check(
+            m_connection, xcb_grab_key_checked(m_connection, 1, m_root, XCB_MOD_MASK_ANY, code, XCB_GRAB_MODE_ASYNC,
+                                               XCB_GRAB_MODE_ASYNC)));
+        return !error;
+    }
+    return false;
+}
+
 size_t Pixels::Colours() const { return std::set<uint32_t>(rgb.begin(), rgb.end()).size(); }
 
 size_t Pixels::Differences(const Pixels& other) const

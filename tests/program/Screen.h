@@ -60,6 +60,10 @@ public:
     Pixels Grab(int x, int y, int width, int height);
     Pixels Grab(const ScreenWindow& window) { return Grab(window.x, window.y, window.width, window.height); }
     bool SelectionOwned(const char* selection);
+    // Grabs the key of the key symbol on the root window with any modifiers,
+    // as a desktop's key daemon holds its keys, until the screen closes.
+    // False when the keyboard has no such key or another client holds it.
+    bool HoldKey(uint32_t keysym);
 
     // XTest input through xdotool, on this display.
     void Click(int x, int y, int button = 1);

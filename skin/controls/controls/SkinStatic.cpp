@@ -276,7 +276,8 @@ CString CSkinStatic::FitPath(const CString& path, int room) const
     ::DeleteDC(dc);
     if (fitted)
         return CString(text.c_str());
-    return "...\\" + GetFileTitleFromPath(path) + "." + GetFileExtension(path);
+    // The file's name after the system's own folder separator.
+    return ".../" + GetFileTitleFromPath(path) + "." + GetFileExtension(path);
 }
 
 void CSkinStatic::SetColor(int slot, COLORREF color)

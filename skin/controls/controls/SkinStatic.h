@@ -36,6 +36,7 @@ public:
 
     void SetText(const CString& text);
     const CString& GetText() const { return m_text; }
+    const CFontHandle& GetTextFont() const { return m_font; }
     // Replaces line index of the laid-out text; other indices change nothing.
     void SetLine(int index, const CString& text);
     // Slots 0 text, 1 tool background, 2 and 3 background; slot 1 also sets 2 and 3.

@@ -145,6 +145,24 @@ TEST_F(OptionsReactionsTest, ThePreviewFollowsTheControlsAndEndsWithTheDisplay)
     EXPECT_FALSE(unfinished);
 }
 
+TEST_F(OptionsReactionsTest, TheFontSampleOpensInTheStoredStyleAndCase)
+{
+    RunStages({
+        {[] { return GQuorixWnd && GQuorixWnd->m_hWnd; },
+         [] { g_ConfigSettings.GetValue("quorix_cfg/alpha_splash/font:case").SetFirstInt(2); }},
+        OpenOptions(),
+        WhenOpen([](COptionsDialog& d) {
+            LOGFONTA font{};
+            d.GetStatic(31).GetTextFont().GetLogFont(font);
+            EXPECT_EQ(font.lfWeight, 700) << "the registered style is bold";
+            EXPECT_FALSE(font.lfItalic);
+            EXPECT_STREQ(d.GetStatic(31).GetText(), "QUORIX");
+            Click(d.GetButton(3));
+        }),
+    });
+    EXPECT_FALSE(unfinished);
+}
+
 TEST_F(OptionsReactionsTest, ChoosingAnotherLanguageSavesLoadsItAndReopensTheDialog)
 {
     const std::filesystem::path folder = std::filesystem::path(GetProgramFolder()) / "languages";

@@ -157,6 +157,12 @@ TEST_F(SkinScrollbarTest, PaintsTrackAndPeakFromTheSixImages)
     EXPECT_EQ(Pixel(bar, 1, 19), FakeSkin::ScrollColor(5));
     EXPECT_EQ(Pixel(bar, 0, 10), FakeSkin::ScrollColor(1)) << "beside the peak";
     EXPECT_EQ(Pixel(bar, 1, 20), FakeSkin::ScrollColor(1)) << "below the peak";
+
+    // Everything in view: no peak shows, though the granularity leaves it a little room.
+    bar.SetPeakSize(1.0f);
+    bar.UpdateWindow();
+    for (const int y : {10, 19, 30})
+        EXPECT_EQ(Pixel(bar, 1, y), FakeSkin::ScrollColor(1)) << y;
 }
 
 }  // namespace

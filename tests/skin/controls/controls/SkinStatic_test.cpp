@@ -103,6 +103,12 @@ TEST_F(SkinStaticTest, PathsAreShortenedToTheRoomLeftWithTheFullPathAsTip)
     EXPECT_NE(line.toolTexts[0], longPath.c_str());
     EXPECT_LE(line.toolRects[0].right, 280 - 3);
     EXPECT_NE(line.toolTips[0].Find("song.mp3"), -1);
+
+    // A file name wider than the room still shows as a path of this system.
+    const std::string longName = "/music/" + std::string(200, 'y') + ".mp3";
+    label.SetText(CString("<path=\"") + longName.c_str() + "\">");
+    ASSERT_EQ(label.GetLine(0).toolTexts.GetSize(), 1);
+    EXPECT_EQ(label.GetLine(0).toolTexts[0], (".../" + std::string(200, 'y') + ".mp3").c_str());
 }
 
 TEST_F(SkinStaticTest, PaintsRulesToolsAndPlainText)
