@@ -1,5 +1,6 @@
 #include "components/xvf/PluginMgr.h"
 
+#include "components/xvf/PluginFolder.h"
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
 #include "tests/TestFiles.h"
@@ -267,6 +268,25 @@ TEST_F(PluginMgrTest, AFileSwappedWhileItLoadsNeverRunsTheOtherCode)
     EXPECT_EQ(quorix::test::ReadBytes(log).find("foreign:"), std::string::npos);
     EXPECT_GT(loaded, 0);
     EXPECT_GT(refused, 0);
+}
+
+TEST_F(PluginMgrTest, TheFileCheckedIsTheFileLoadedWhateverTakesItsNameMeanwhile)
+{
+    Install("good", "xvf_swap.so");
+    const fs::path foreign = Install("foreign", "foreign.next");
+    chmod(foreign.c_str(), 0777);
+    const PluginFolder plugins(quorix::test::Home().string());
+    const char* reason = nullptr;
+    const Descriptor file = plugins.OpenFile("xvf_swap.so", &reason);
+    ASSERT_TRUE(file.IsOpen()) << reason;
+    // Another file takes the name between the check and the load.
+    fs::rename(foreign, folder / "xvf_swap.so");
+    void* library = dlopen(file.ProcPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr);
+    XVF_Info info{};
+    reinterpret_cast<XVF_Info* (*)(XVF_Info*)>(dlsym(library, "XVF_GetInfo"))(&info);
+    EXPECT_STREQ(info.name, "good");
+    dlclose(library);
 }
 
 TEST_F(PluginMgrTest, APluginThatCrashedWhileStartingIsLeftOutAndTheUserToldOnce)
