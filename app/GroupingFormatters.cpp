@@ -12,7 +12,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -60,20 +59,6 @@ void SetItemValue(CConfigTree& store, int32_t item, const char* value, const cha
     store.GetOrAddValue(path.c_str(), ConfigKind_String, 1, 1).SetFirstString(text);
 }
 
-// Reports a file that cannot be parsed and keeps it out of the way of the
-// save that follows.
-void ReportUnreadable(CConfigTree& store, const CString& path, const char* format, const CString& report)
-{
-    CString text;
-    text.Format(format, report.GetString());
-    const CString kept = KeepUnreadableFile(path);
-    if (kept.IsEmpty())
-        store.SetFileName("");  // saving would overwrite the only copy
-    WriteProgramLog("Formatters: '%s' could not be read; kept as '%s'", path.GetString(),
-                    kept.IsEmpty() ? "(not moved)" : kept.GetString());
-    GetRuntimeServices().MessageBoxErrorTopmost(text);
-}
-
 void CreateDefaults(CConfigTree& store, const CString& path)
 {
     const int32_t count = static_cast<int32_t>(std::size(kDefaultFormatters));
@@ -84,6 +69,28 @@ void CreateDefaults(CConfigTree& store, const CString& path)
         SetItemValue(store, i, "song_title", kDefaultFormatters[i].songTitle);
     }
     store.SetFileName(path);
+}
+
+// A file that cannot be read whole is kept out of the way and reported
+// once; the store stands in with the defaults and writes nothing until the
+// user saves formats.
+void UseDefaultsInstead(CConfigTree& store, const CString& path, const char* format, const CString& report)
+{
+    const CString kept = KeepUnreadableFile(path);
+    CString text;
+    text.Format(format, report.GetString());
+    CString where;
+    if (kept.IsEmpty())
+        where.Format("The file could not be moved aside and is left as it is.");
+    else
+        where.Format("The file was kept as '%s'.", kept.GetString());
+    text += "\n\n" + where + " Quorix uses the default formatters and writes none until you save formatters.";
+    WriteProgramLog("Formatters: '%s' could not be read whole; kept as '%s'", path.GetString(),
+                    kept.IsEmpty() ? "(not moved)" : kept.GetString());
+    GetRuntimeServices().MessageBoxErrorTopmost(text);
+    store.Clear();
+    CreateDefaults(store, path);
+    store.HoldSaves(true);
 }
 
 // The items that a path of the check's lists names.
@@ -104,12 +111,22 @@ void LoadExisting(CConfigTree& store, const CString& path)
 {
     store.GetOrAddValue("quorix_grouping:count", ConfigKind_Int, 1, 1).SetFirstInt(0);
     if (!store.LoadFile(path, ConfigParse_Variants, true)) {
-        ReportUnreadable(store, path, "The following errors occured while loading 'QuorixFormater.cfg':\n\n%s",
-                         store.GetErrorReport());
-        store.GetValue("quorix_grouping:count").SetFirstInt(0);
+        UseDefaultsInstead(store, path, "The following errors occured while loading 'QuorixFormater.cfg':\n\n%s",
+                           store.GetErrorReport());
         return;
     }
-    const int32_t n = std::clamp(store.GetValue("quorix_grouping:count").GetVariant(0).GetInt(), 0, kMaxFormatters);
+    // Read as anything but a count the list can have, the count would lose every item the file holds.
+    const CConfigVariant& count = store.GetValue("quorix_grouping:count").GetVariant(0);
+    if (!count.IsLoaded() || count.GetKind() != ConfigKind_Int || count.GetInt() < 0 ||
+        count.GetInt() > kMaxFormatters) {
+        CString report;
+        report.Format("quorix_grouping:count: '%s' is not a number of formatters from 0 to %d",
+                      count.IsLoaded() ? count.GetText() : "(missing)", kMaxFormatters);
+        UseDefaultsInstead(store, path, "The following errors occured while loading 'quorix_formater.cfg':\n\n%s",
+                           report);
+        return;
+    }
+    const int32_t n = count.GetInt();
     CConfigTree scratch;
     for (int32_t i = 0; i < n; ++i) {
         CConfigBlockHandle item(scratch, ItemBlock(i).c_str());
@@ -117,9 +134,8 @@ void LoadExisting(CConfigTree& store, const CString& path)
             scratch.GetOrAddValue((std::string(":") + value).c_str(), ConfigKind_String, 1, 1);
     }
     if (!scratch.LoadFile(path, ConfigParse_Variants, true)) {
-        ReportUnreadable(store, path, "The following errors occured while loading 'quorix_formater.cfg':\n\n%s",
-                         scratch.GetErrorReport());
-        store.GetValue("quorix_grouping:count").SetFirstInt(0);
+        UseDefaultsInstead(store, path, "The following errors occured while loading 'quorix_formater.cfg':\n\n%s",
+                           scratch.GetErrorReport());
         return;
     }
     CStringList invalid, incomplete;
@@ -158,5 +174,5 @@ void LoadGroupingFormatters(CConfigTree& formatters, const CString& path)
     if (stat(path.GetString(), &file) == 0 && (file.st_mode & 0777) == 0600 && ReadWholeFile(path.GetString(), held) &&
         held == formatters.GetText().str())
         return;
-    formatters.Save();
+    formatters.Save();  // nothing while the store stands in for a file it could not read whole
 }

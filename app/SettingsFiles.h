@@ -15,6 +15,8 @@ bool LoadSettingsFile(CConfigTree& settings, const CConfigTree& defaults, const 
 
 // Loads, repairs or creates the grouping formatters, then saves them: the
 // nine defaults when the file is missing; items with a missing or invalid
-// value are dropped and the rest renumbered; a file that cannot be parsed
-// is kept, reported, and the list is emptied.
+// value are dropped and the rest renumbered. A file that cannot be read
+// whole (it does not parse, or its count is missing, not a number or out
+// of range) is kept aside and reported once, and the nine defaults stand in
+// for it without being saved until the user saves formatters.
 void LoadGroupingFormatters(CConfigTree& formatters, const CString& path);

@@ -3,9 +3,15 @@
 #include "config/ConfigTree.h"
 #include "platform/win32/files/ProgramFolder.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -166,46 +172,50 @@ struct Clamp {
     const char* path;  // below "quorix_cfg/"
     double min;
     double max;
-    bool isFloat;
+};
+
+struct Range {
+    double min;
+    double max;
 };
 
 constexpr Clamp kClamps[] = {
-    {"playback:volume_control_type", 0, 2, false},
-    {"playback:internal_volume", 0, 100, false},
-    {"playback/history:size", 1, 100, false},
-    {"playback/crossfade:duration", 0, 5000, false},
-    {"playback/prefer_favorites:prefer_ratio", 0, 100, false},
-    {"alpha_splash:width", 0, 100, false},
-    {"alpha_splash:height", 0.0, 20.0, true},
-    {"alpha_splash:vertical_offset", 0.0, 100.0, true},
-    {"alpha_splash:border_height", 0, 20, false},
-    {"alpha_splash:fade_width", 0, 100, false},
-    {"alpha_splash:maximum_alpha", 0, 100, false},
-    {"alpha_splash:alignment", 0, 2, false},
-    {"alpha_splash/font:style", 0, 3, false},
-    {"alpha_splash/font:size_offset", -100, 100, false},
-    {"alpha_splash/font:vertical_offset", -100, 100, false},
-    {"alpha_splash/font:outline_size", 0, 10, false},
-    {"alpha_splash/font:case", 0, 3, false},
-    {"alpha_splash/timing:fade_in", 0, 5000, false},
-    {"alpha_splash/timing:hold", 0, 5000, false},
-    {"alpha_splash/timing:fade_out", 0, 5000, false},
-    {"xvf:mode", 0, 4, false},
-    {"xvf:frame_rate", 10, 60, false},
-    {"xvf/spectrum_analyzer:halt_frames", 0, 100, false},
-    {"xvf/spectrum_analyzer:segment_width", 2, 10, false},
-    {"xvf/oscilloscope:resolution", 2, 10, false},
-    {"xvf/vu_meter:segment_width", 2, 10, false},
-    {"xvf/vu_meter:color_mode", 0, 5, false},
-    {"xvf/voice_print:scale", 1.0, 100.0, true},
-    {"toolpool/equalizer:preset", -1, 18, false},
-    {"playlist:frame_rate", 10, 60, false},
-    {"loading:load_timeout", 0, 100, false},
-    {"options:last_category", 4, 13, false},
-    {"skin_mgr/playlist:items", 0, 100, false},
-    {"stats_exporter:update_type", 0, 2, false},
-    {"stats_exporter:update_interval", 5, 3600, false},
-    {"association:default_action", 0, 2, false},
+    {"playback:volume_control_type", 0, 2},
+    {"playback:internal_volume", 0, 100},
+    {"playback/history:size", 1, 100},
+    {"playback/crossfade:duration", 0, 5000},
+    {"playback/prefer_favorites:prefer_ratio", 0, 100},
+    {"alpha_splash:width", 0, 100},
+    {"alpha_splash:height", 0.0, 20.0},
+    {"alpha_splash:vertical_offset", 0.0, 100.0},
+    {"alpha_splash:border_height", 0, 20},
+    {"alpha_splash:fade_width", 0, 100},
+    {"alpha_splash:maximum_alpha", 0, 100},
+    {"alpha_splash:alignment", 0, 2},
+    {"alpha_splash/font:style", 0, 3},
+    {"alpha_splash/font:size_offset", -100, 100},
+    {"alpha_splash/font:vertical_offset", -100, 100},
+    {"alpha_splash/font:outline_size", 0, 10},
+    {"alpha_splash/font:case", 0, 3},
+    {"alpha_splash/timing:fade_in", 0, 5000},
+    {"alpha_splash/timing:hold", 0, 5000},
+    {"alpha_splash/timing:fade_out", 0, 5000},
+    {"xvf:mode", 0, 4},
+    {"xvf:frame_rate", 10, 60},
+    {"xvf/spectrum_analyzer:halt_frames", 0, 100},
+    {"xvf/spectrum_analyzer:segment_width", 2, 10},
+    {"xvf/oscilloscope:resolution", 2, 10},
+    {"xvf/vu_meter:segment_width", 2, 10},
+    {"xvf/vu_meter:color_mode", 0, 5},
+    {"xvf/voice_print:scale", 1.0, 100.0},
+    {"toolpool/equalizer:preset", -1, 18},
+    {"playlist:frame_rate", 10, 60},
+    {"loading:load_timeout", 0, 100},
+    {"options:last_category", 4, 13},
+    {"skin_mgr/playlist:items", 0, 100},
+    {"stats_exporter:update_type", 0, 2},
+    {"stats_exporter:update_interval", 5, 3600},
+    {"association:default_action", 0, 2},
 };
 
 std::string FullPath(const char* path)
@@ -219,25 +229,75 @@ COLORREF ColorOf(const std::string& hex)
     return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
+// The default of each variant of a number setting.
+std::vector<double> DefaultNumbers(const Setting& setting)
+{
+    std::vector<double> numbers;
+    std::istringstream words(setting.defaults);
+    for (std::string word; words >> word;)
+        numbers.push_back(std::atof(word.c_str()));
+    return numbers;
+}
+
+// A variant's own clamp range, or else all that its kind can hold.
+Range RangeOf(const Setting& setting, int32_t index)
+{
+    if (index == 0) {
+        for (const Clamp& clamp : kClamps) {
+            if (std::strcmp(clamp.path, setting.path) == 0)
+                return {clamp.min, clamp.max};
+        }
+    }
+    if (setting.kind == ConfigKind_Float)
+        return {-std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    return {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()};
+}
+
+// What a variant holds as a number of the setting, whatever the file wrote:
+// a text counts only when it reads whole as a number; NaN, any other text
+// and the other kinds give the default; infinities and numbers beyond the
+// range are pulled to its nearest bound.
+double SettingNumber(const CConfigVariant& variant, double fallback, Range range)
+{
+    double number = fallback;
+    switch (variant.GetKind()) {
+    case ConfigKind_Int: number = variant.GetInt(); break;
+    case ConfigKind_Float: number = variant.GetFloat(); break;
+    case ConfigKind_Ident:
+    case ConfigKind_String: {
+        const char* text = variant.GetText();
+        char* end = nullptr;
+        const double read = std::strtod(text, &end);
+        while (end && end != text && std::isspace(static_cast<unsigned char>(*end)))
+            ++end;
+        if (end && end != text && *end == '\0')
+            number = read;
+        break;
+    }
+    default: break;
+    }
+    if (std::isnan(number))
+        number = fallback;
+    return std::clamp(number, range.min, range.max);
+}
+
 void SetDefaults(CConfigValue& value, const Setting& setting)
 {
-    if (setting.kind == ConfigKind_String) {
-        const std::string text =
-            setting.defaults ? setting.defaults : GetProgramFolder() + "/output";
-        value.SetFirstString(text.c_str());
+    switch (setting.kind) {
+    case ConfigKind_String:
+        value.SetFirstString(setting.defaults ? setting.defaults : (GetProgramFolder() + "/output").c_str());
         return;
+    case ConfigKind_Bool: value.SetFirstBool(std::strcmp(setting.defaults, "true") == 0); return;
+    case ConfigKind_Rgb: value.SetFirstColor(ColorOf(setting.defaults)); return;
+    default: break;
     }
-    std::istringstream words(setting.defaults);
-    std::string word;
-    for (int32_t i = 0; words >> word; ++i) {
-        switch (setting.kind) {
-        case ConfigKind_Bool: value.SetFirstBool(word == "true"); break;
-        case ConfigKind_Rgb: value.SetFirstColor(ColorOf(word)); break;
-        case ConfigKind_Float:
-            i == 0 ? value.SetFirstDouble(std::atof(word.c_str())) : value.SetNextDouble(std::atof(word.c_str()));
-            break;
-        default: i == 0 ? value.SetFirstInt(std::atoi(word.c_str())) : value.SetNextInt(std::atoi(word.c_str()));
-        }
+    const std::vector<double> numbers = DefaultNumbers(setting);
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        if (setting.kind == ConfigKind_Float)
+            i == 0 ? value.SetFirstDouble(numbers[i]) : value.SetNextDouble(numbers[i]);
+        else
+            i == 0 ? value.SetFirstInt(static_cast<int32_t>(numbers[i]))
+                   : value.SetNextInt(static_cast<int32_t>(numbers[i]));
     }
 }
 
@@ -252,16 +312,18 @@ void RegisterSettings(CConfigTree& settings)
 
 void ClampSettings(CConfigTree& settings)
 {
-    for (const Clamp& clamp : kClamps) {
-        CConfigVariant& variant = settings.GetValue(FullPath(clamp.path).c_str()).GetVariant(0);
-        if (clamp.isFloat) {
-            // A whole number written by hand (or by an older version) reads as
-            // the float it stands for, and is clamped as one.
-            if (variant.GetKind() == ConfigKind_Int)
-                variant = CConfigVariant(static_cast<float>(variant.GetInt()), true);
-            variant.ClampFloat(static_cast<float>(clamp.min), static_cast<float>(clamp.max));
+    for (const Setting& setting : kSettings) {
+        if (setting.kind != ConfigKind_Int && setting.kind != ConfigKind_Float)
+            continue;
+        CConfigValue& value = settings.GetValue(FullPath(setting.path).c_str());
+        const std::vector<double> defaults = DefaultNumbers(setting);
+        const int32_t count = std::min(value.GetVariantCount(), static_cast<int32_t>(defaults.size()));
+        for (int32_t i = 0; i < count; ++i) {
+            CConfigVariant& variant = value.GetVariant(i);
+            const double number = SettingNumber(variant, defaults[static_cast<size_t>(i)], RangeOf(setting, i));
+            variant = setting.kind == ConfigKind_Float
+                          ? CConfigVariant(static_cast<float>(number), variant.IsLoaded())
+                          : CConfigVariant(static_cast<int32_t>(number), variant.IsLoaded());
         }
-        else
-            variant.ClampInt(static_cast<int32_t>(clamp.min), static_cast<int32_t>(clamp.max));
     }
 }

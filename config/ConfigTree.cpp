@@ -147,6 +147,7 @@ void CConfigTree::Clear()
     m_Errors.clear();
     m_strSavePath.Empty();
     m_strSourceName.Empty();
+    m_bSavesHeld = false;
 }
 
 void CConfigTree::CopyFrom(const CConfigTree& other)
@@ -158,6 +159,7 @@ void CConfigTree::CopyFrom(const CConfigTree& other)
     m_Root.CopyFrom(other.m_Root);
     m_strSavePath = other.m_strSavePath;
     m_strSourceName = other.m_strSourceName;
+    m_bSavesHeld = other.m_bSavesHeld;
 }
 
 bool CConfigTree::FindIncompleteValues(CStringList& missing, CStringList& shortOnes) const

@@ -72,7 +72,12 @@ public:
     bool LoadFile(const char* path, int32_t mode, bool loaded);
     void SetFileName(const char* path);
     CString GetFileName() const { return m_strSourceName; }
+    // False, writing nothing, while saves are held or no file is set.
     bool Save();
+    // A store that stands in for a file it could not read whole holds its
+    // saves, so that no automatic save writes over what the user may still
+    // want; the save the user asks for releases it first.
+    void HoldSaves(bool held) { m_bSavesHeld = held; }
     bool WriteFile(const char* path);
     CString GetText() const;
 
@@ -99,5 +104,6 @@ private:
     std::vector<CConfigBlock*> m_BaseBlocks;
     CString m_strSavePath;
     CString m_strSourceName;
+    bool m_bSavesHeld = false;
     std::vector<Line> m_Lines;  // of the last parse
 };

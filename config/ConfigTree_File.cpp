@@ -69,7 +69,7 @@ void CConfigTree::SetFileName(const char* path)
 
 bool CConfigTree::Save()
 {
-    if (m_strSavePath.IsEmpty())
+    if (m_bSavesHeld || m_strSavePath.IsEmpty())
         return false;
     return WriteFile(m_strSavePath);
 }

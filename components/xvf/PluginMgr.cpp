@@ -52,7 +52,7 @@ void PluginMgr::Log(const CString& line, bool refusal)
         WriteProgramLog("%s", line.GetString());
 }
 
-void PluginMgr::ShowLimitWarning(const CString& text)
+void PluginMgr::ShowWarning(const CString& text)
 {
     MessageBox_Warning("%s", text.GetString());
 }
@@ -152,6 +152,5 @@ void PluginMgr::Unload(Plugin& plugin)
         return;
     plugin.exit();
     plugin.song.Assign(nullptr, 0);
-    dlclose(plugin.library.handle);
-    plugin.library.handle = nullptr;
+    plugin.library.Close();
 }

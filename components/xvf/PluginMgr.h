@@ -2,10 +2,13 @@
 // The visual-effect plug-ins: shared objects "plugins/xvf_*.so" in the
 // program folder that offer the interface of include/quorix/xvf_plugin.h.
 // Loaded once at start-up (only from a folder and files that the user or root
-// owns and nobody else may write), one of them current, the window's frames,
-// size and song handed to that one, and all unloaded at shut-down. Main
-// thread only.
+// owns and nobody else may write, see PluginFolder.h), one of them current,
+// the window's frames, size and song handed to that one, and all unloaded at
+// shut-down. A plug-in that brought the program down while it was starting
+// is left out from the next start on (see PluginStartMarker.h). Main thread
+// only.
 
+#include "components/xvf/PluginFolder.h"
 #include "include/quorix/xvf_plugin.h"
 #include "platform/mfc/Afx.h"
 
@@ -49,8 +52,9 @@ protected:
     // A line for the debug console; refusals for safety also go to the
     // program log.
     virtual void Log(const CString& line, bool refusal);
-    // The message about plug-ins left out by the limit.
-    virtual void ShowLimitWarning(const CString& text);
+    // A message for the user: plug-ins left out by the limit, or one left
+    // out after it crashed.
+    virtual void ShowWarning(const CString& text);
 
 private:
     struct Plugin;
@@ -63,11 +67,17 @@ private:
     };
 
     bool HasCurrent() const { return m_nCurrent >= 0 && m_nCurrent < GetPluginCount(); }
-    // The plug-ins folder, resolved; empty (with the reason logged) when it
-    // is missing or not safe to load code from.
-    std::string SafePluginFolder();
-    bool IsSafeFile(const std::string& folder, const std::string& name);
-    std::unique_ptr<Plugin> Load(const std::string& folder, const std::string& name);
+    // The plug-ins folder, open; not open when it is missing or (with the
+    // reason logged) not safe to load code from.
+    PluginFolder OpenPluginFolder(const std::string& program);
+    // Leaves out the plug-in named by the marker of a start that crashed
+    // inside it: moved aside, with the user told once. Its name, or empty.
+    std::string DisableCrashedPlugin(const std::string& program, const PluginFolder& folder);
+    // The file opened for loading; not open (with the reason logged) when
+    // it is not safe to load.
+    Descriptor OpenSafeFile(const PluginFolder& folder, const std::string& name);
+    // Loads the library through the checked file's descriptor.
+    std::unique_ptr<Plugin> Load(Descriptor file, const std::string& name);
     void LogFailure(const std::string& name, const char* reason);
     void Unload(Plugin& plugin);
 

@@ -1,59 +1,18 @@
 #include "components/xvf/PluginMgr.h"
 
 #include "components/xvf/PluginMgr_Plugin.h"
+#include "components/xvf/PluginStartMarker.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/files/ProgramFolder.h"
+#include "runtime/files/PathUtils.h"
+#include "runtime/files/UnreadableFile.h"
 
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fnmatch.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr const char* kCurrentSetting = "quorix_cfg/plugin_mgr/plugin:xvf";
 constexpr const char* kPattern = "xvf_*.so";
-
-std::string Resolve(const std::string& path)
-{
-    char resolved[PATH_MAX];
-    return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
-}
-
-// Code may be loaded only from what no one but the user (or root) can
-// change: owned by one of them and writable by neither group nor others.
-const char* UnsafeReason(const std::string& resolved, bool folder)
-{
-    struct stat status {};
-    if (lstat(resolved.c_str(), &status) != 0)
-        return "cannot be examined";
-    if (folder ? !S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode))
-        return folder ? "is not a folder" : "is not a regular file";
-    if (status.st_uid != getuid() && status.st_uid != 0)
-        return "belongs to another user";
-    if (status.st_mode & (S_IWGRP | S_IWOTH))
-        return "is writable by others";
-    return nullptr;
-}
-
-std::vector<std::string> MatchingNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return names;
-    while (const dirent* entry = readdir(dir)) {
-        if (fnmatch(kPattern, entry->d_name, 0) == 0)
-            names.emplace_back(entry->d_name);
-    }
-    closedir(dir);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 template <typename T>
 T Export(void* library, const char* name)
@@ -66,25 +25,37 @@ T Export(void* library, const char* name)
 bool PluginMgr::InitSystem()
 {
     Log("PluginMgr: Looking for Plugins... ", false);
-    const std::string folder = SafePluginFolder();
-    if (folder.empty())
+    const std::string program = GetProgramFolder();
+    const PluginFolder folder = OpenPluginFolder(program);
+    if (!folder.IsOpen())
         return true;
+    const std::string crashed = DisableCrashedPlugin(program, folder);
     const CString wanted = g_ConfigSettings.GetValue(kCurrentSetting).GetVariant(0).GetText();
     std::vector<std::string> skipped;
-    for (const std::string& name : MatchingNames(folder)) {
-        if (!IsSafeFile(folder, name))
+    for (const std::string& name : folder.Names(kPattern)) {
+        if (name == crashed)
+            continue;
+        Descriptor file = OpenSafeFile(folder, name);
+        if (!file.IsOpen())
             continue;
         if (GetPluginCount() >= kMaxPlugins) {
             skipped.push_back(name);
             continue;
         }
-        std::unique_ptr<Plugin> plugin = Load(folder, name);
+        std::unique_ptr<Plugin> plugin;
+        {
+            const PluginStartNote note(program, name);
+            plugin = Load(std::move(file), name);
+        }
         if (!plugin)
             continue;
         if (wanted == name.c_str())
             m_nCurrent = GetPluginCount();
         m_Plugins.push_back(std::move(plugin));
     }
+    // One that could not be moved aside stays named for the next start.
+    if (!crashed.empty() && FileExists((folder.Path() + "/" + crashed).c_str()))
+        WritePluginStartMarker(program, crashed);
     if (!m_Plugins.empty() && m_nCurrent < 0)
         m_nCurrent = 0;
     if (!skipped.empty()) {
@@ -92,45 +63,50 @@ bool PluginMgr::InitSystem()
         for (const std::string& name : skipped)
             text += CString("    ") + name.c_str() + "\n";
         text.TrimRight('\n');
-        ShowLimitWarning(text);
+        ShowWarning(text);
     }
     return true;
 }
 
-std::string PluginMgr::SafePluginFolder()
+PluginFolder PluginMgr::OpenPluginFolder(const std::string& program)
 {
-    const std::string program = GetProgramFolder();
-    if (program.empty())
-        return {};
-    const std::string path = program + "/plugins";
-    const std::string resolved = Resolve(path);
-    if (resolved.empty())
-        return {};
-    if (const char* reason = UnsafeReason(resolved, true)) {
+    PluginFolder folder(program);
+    if (folder.Reason()) {
         CString line;
-        line.Format("PluginMgr: Plugin folder %s refused - it %s", resolved.c_str(), reason);
+        line.Format("PluginMgr: Plugin folder %s refused - it %s", folder.Path().c_str(), folder.Reason());
         Log(line, true);
-        return {};
     }
-    return resolved;
+    return folder;
 }
 
-bool PluginMgr::IsSafeFile(const std::string& folder, const std::string& name)
+std::string PluginMgr::DisableCrashedPlugin(const std::string& program, const PluginFolder& folder)
 {
-    const std::string resolved = Resolve(folder + "/" + name);
-    const char* reason = resolved.empty() ? "cannot be examined" : UnsafeReason(resolved, false);
-    // A link leads the check to where the code really lies, and to that folder too.
-    if (!reason && resolved.compare(0, folder.size() + 1, folder + "/") != 0) {
-        const std::string home = resolved.substr(0, resolved.find_last_of('/'));
-        if (UnsafeReason(home, true))
-            reason = "lies in a folder others can change";
+    const std::string name = ReadPluginStartMarker(program);
+    if (name.empty())
+        return {};
+    const CString path = (folder.Path() + "/" + name).c_str();
+    // Moved out of the pattern's way, the plug-in stays out of every later
+    // start until the user puts it back; the marker is then done with.
+    const CString kept = FileExists(path) ? KeepUnreadableFile(path) : CString();
+    CString text;
+    if (!kept.IsEmpty()) {
+        RemovePluginStartMarker(program);
+        text.Format("The visual-effect plug-in '%s' crashed while it was starting and has been disabled. It was kept "
+                    "as '%s'; give it back its name to try it again.",
+                    name.c_str(), kept.GetString());
+    } else if (FileExists(path)) {
+        text.Format("The visual-effect plug-in '%s' crashed while it was starting and is left out. It could not be "
+                    "moved aside; remove it from '%s' to start without this message.",
+                    name.c_str(), folder.Path().c_str());
+    } else {
+        RemovePluginStartMarker(program);
+        return {};
     }
-    if (!reason)
-        return true;
     CString line;
-    line.Format("PluginMgr: Loading... %s refused - it %s", name.c_str(), reason);
+    line.Format("PluginMgr: Loading... %s refused - it crashed while it was starting", name.c_str());
     Log(line, true);
-    return false;
+    ShowWarning(text);
+    return name;
 }
 
 void PluginMgr::LogFailure(const std::string& name, const char* reason)
@@ -140,11 +116,24 @@ void PluginMgr::LogFailure(const std::string& name, const char* reason)
     Log(line, false);
 }
 
-std::unique_ptr<PluginMgr::Plugin> PluginMgr::Load(const std::string& folder, const std::string& name)
+Descriptor PluginMgr::OpenSafeFile(const PluginFolder& folder, const std::string& name)
+{
+    const char* reason = nullptr;
+    Descriptor file = folder.OpenFile(name, &reason);
+    if (!file.IsOpen()) {
+        CString line;
+        line.Format("PluginMgr: Loading... %s refused - it %s", name.c_str(), reason);
+        Log(line, true);
+    }
+    return file;
+}
+
+std::unique_ptr<PluginMgr::Plugin> PluginMgr::Load(Descriptor file, const std::string& name)
 {
     auto plugin = std::make_unique<Plugin>();
     plugin->fileName = name;
-    plugin->library.handle = dlopen((folder + "/" + name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    plugin->library.file = std::move(file);
+    plugin->library.handle = dlopen(plugin->library.file.ProcPath().c_str(), RTLD_NOW | RTLD_LOCAL);
     void* library = plugin->library.handle;
     if (!library) {
         LogFailure(name, "unable to load plugin");

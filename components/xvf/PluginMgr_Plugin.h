@@ -7,13 +7,25 @@
 #include <dlfcn.h>
 
 struct PluginMgr::Plugin {
-    // The library; closed when the record goes.
+    // The library, loaded through the descriptor of its checked file, and
+    // closed when the record goes. The loader knows the library by the
+    // descriptor's name, so the descriptor stays open for as long as the
+    // library stays loaded: that name is never given to another file
+    // meanwhile, even for a library that cannot be unloaded.
     struct Library {
+        Descriptor file;
         void* handle = nullptr;
-        ~Library()
+        ~Library() { Close(); }
+        void Close()
         {
-            if (handle)
-                dlclose(handle);
+            if (!handle)
+                return;
+            dlclose(handle);
+            handle = nullptr;
+            if (void* still = dlopen(file.ProcPath().c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+                dlclose(still);
+                file.Release();
+            }
         }
     };
 

@@ -250,6 +250,8 @@ void COptionsDialog::WriteFormatters()
 {
     const CSkinListbox& list = m_lists[0];
     const int rows = list.GetCount();
+    // The user saves these formats: a file that could not be read whole is written over only now.
+    g_ConfigFormater.HoldSaves(false);
     g_ConfigFormater.GetOrAddValue("quorix_grouping:count", ConfigKind_Int, 1, 0).GetVariant(0).SetInt(rows);
     if (g_ConfigFormater.BlockExists("quorix_grouping/formater"))
         g_ConfigFormater.RemoveBlock("quorix_grouping/formater");

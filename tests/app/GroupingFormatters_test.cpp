@@ -123,27 +123,56 @@ TEST(GroupingFormatters, AFileHoldingWhatWouldBeWrittenIsLeftAsItIs)
     EXPECT_EQ(ReadBytes(file), text);
 }
 
-TEST(GroupingFormatters, UnparsableFileIsKeptReportedAndEmptied)
+TEST(GroupingFormatters, AFileThatDoesNotReadWholeIsKeptAndTheDefaultsStandInUnsaved)
 {
-    FakeRuntimeServices services;
-    const std::string broken = "quorix_grouping { count: 2; formater { item_00 { name: ? } }";
-    WriteBytes(Home() / "quorix_formater.cfg", broken);
-    CConfigTree store;
-    LoadGroupingFormatters(store, FormatterFile());
-    EXPECT_EQ(Count(store), 0);
-    ASSERT_EQ(services.calls.size(), 1u);
-    EXPECT_EQ(services.calls[0].rfind(
-                  "error-topmost: The following errors occured while loading 'QuorixFormater.cfg':\n\n", 0),
-              0u)
-        << services.calls[0];
-    int kept = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(Home()))
-        if (entry.path().filename().string().rfind("quorix_formater.cfg.bad-", 0) == 0) {
-            EXPECT_EQ(ReadBytes(entry.path()), broken);
-            ++kept;
-        }
-    EXPECT_EQ(kept, 1);
-    EXPECT_NE(ReadBytes(Home() / "quorix_formater.cfg").find("count: 0;"), std::string::npos);
+    const std::string items = " formater { item_00 { name: \"Mine\"; group_head: \"%album\"; song_title: \"%title\"; } }";
+    struct Case {
+        std::string file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"quorix_grouping { count: 2; formater { item_00 { name: ? } }",
+         "The following errors occured while loading 'QuorixFormater.cfg':\n\n"},
+        {"quorix_grouping { count: -5;" + items + " }", "quorix_grouping:count: '-5' is not a number of formatters"},
+        {"quorix_grouping { count: 5000;" + items + " }", "'5000' is not a number of formatters"},
+        {"quorix_grouping { count: \"1\";" + items + " }", "'1' is not a number of formatters"},
+        {"quorix_grouping { count: 1.5;" + items + " }", "'1.5' is not a number of formatters"},
+        {"quorix_grouping {" + items + " }", "'(missing)' is not a number of formatters"},
+        {"", "'(missing)' is not a number of formatters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (const auto& entry : std::filesystem::directory_iterator(Home()))
+            std::filesystem::remove(entry.path());
+        FakeRuntimeServices services;
+        WriteBytes(Home() / "quorix_formater.cfg", c.file);
+        CConfigTree store;
+        LoadGroupingFormatters(store, FormatterFile());
+
+        // Told once, with where the file was kept.
+        ASSERT_EQ(services.calls.size(), 1u);
+        EXPECT_NE(services.calls[0].find(c.message), std::string::npos) << services.calls[0];
+        EXPECT_NE(services.calls[0].find("was kept as"), std::string::npos) << services.calls[0];
+        int kept = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(Home()))
+            if (entry.path().filename().string().rfind("quorix_formater.cfg.bad-", 0) == 0) {
+                EXPECT_EQ(ReadBytes(entry.path()), c.file);
+                ++kept;
+            }
+        EXPECT_EQ(kept, 1);
+
+        // The defaults stand in, and no automatic save writes them.
+        EXPECT_EQ(Count(store), 9);
+        EXPECT_EQ(Item(store, 0, "name"), "Artist - Album | Track - Title");
+        EXPECT_FALSE(std::filesystem::exists(Home() / "quorix_formater.cfg"));
+        EXPECT_FALSE(store.Save());
+        EXPECT_FALSE(std::filesystem::exists(Home() / "quorix_formater.cfg"));
+
+        // Until the user saves formatters.
+        store.HoldSaves(false);
+        EXPECT_TRUE(store.Save());
+        EXPECT_NE(ReadBytes(Home() / "quorix_formater.cfg").find("count: 9;"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -115,6 +118,72 @@ TEST(SettingsRegistry, DisplayOffsetIsAFloatClampedOnLoadEvenWhenWrittenAsAWhole
         ASSERT_TRUE(start.loaded) << c.written;
         EXPECT_FLOAT_EQ(start.Get("quorix_cfg/alpha_splash:vertical_offset").GetFloat(), c.loaded) << c.written;
     }
+}
+
+TEST(SettingsRegistry, HostileNumbersReadAsTheDefaultOrTheNearestBoundOfTheirKind)
+{
+    constexpr float kFloatMax = std::numeric_limits<float>::max();
+    constexpr double kIntMin = std::numeric_limits<int32_t>::min();
+    constexpr double kIntMax = std::numeric_limits<int32_t>::max();
+    // One setting of each kind: clamped int, clamped float, int and float without a range.
+    struct Kind {
+        const char* file;  // "@" stands for the value
+        const char* path;
+        bool isFloat;
+        double fallback, min, max;
+    };
+    const Kind kinds[] = {
+        {"alpha_splash { width: @; }", "quorix_cfg/alpha_splash:width", false, 70, 0, 100},
+        {"xvf { voice_print { scale: @; } }", "quorix_cfg/xvf/voice_print:scale", true, 25, 1, 100},
+        {"alpha_splash { height: @; }", "quorix_cfg/alpha_splash:height", true, 3.1f, 0, 20},
+        {"window { launch_mode: @; }", "quorix_cfg/window:launch_mode", false, 0, kIntMin, kIntMax},
+        {"options { scroll_position { general: @; } }", "quorix_cfg/options/scroll_position:general", true, 0,
+         -kFloatMax, kFloatMax},
+    };
+    // What the file says, and the number it stands for (none: not a number, which reads as the default).
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const std::string huge = "1" + std::string(300, '0') + ".0";
+    struct Written {
+        std::string text;
+        std::optional<double> number;
+    };
+    const Written written[] = {
+        {"nan", {}},          {"\"nan\"", {}},         {"inf", kInf},        {"text", {}},
+        {"\"-inf\"", -kInf},  {"\"text\"", {}},        {"#FF0000", {}},      {"true", {}},
+        {"2147483647", kIntMax}, {"-2147483648", kIntMin}, {"\"2147483647\"", kIntMax},
+        {"\"1e300\"", 1e300}, {"\"-1e300\"", -1e300},  {huge, 1e300},
+    };
+    for (const Kind& kind : kinds) {
+        for (const Written& w : written) {
+            std::string file = kind.file;
+            file.replace(file.find('@'), 1, w.text);
+            WriteBytes(Home() / "quorix.cfg", "quorix_cfg {\n " + file + "\n}\n");
+            Start start;
+            SCOPED_TRACE(std::string(kind.path) + " " + w.text.substr(0, 20));
+            const CConfigVariant& variant = start.Get(kind.path);
+            const double expected = w.number ? std::clamp(*w.number, kind.min, kind.max) : kind.fallback;
+            if (kind.isFloat) {
+                ASSERT_EQ(variant.GetKind(), ConfigKind_Float);
+                EXPECT_FLOAT_EQ(variant.GetFloat(), static_cast<float>(expected));
+            } else {
+                ASSERT_EQ(variant.GetKind(), ConfigKind_Int);
+                EXPECT_EQ(variant.GetInt(), static_cast<int32_t>(expected));
+            }
+        }
+    }
+}
+
+TEST(SettingsRegistry, EveryVariantOfAListOfNumbersIsRead)
+{
+    WriteBytes(Home() / "quorix.cfg",
+               "quorix_cfg {\n toolpool { equalizer { custom: nan 3 \"x\" inf 1 2 3 4 5 6; } }\n"
+               " window { position: \"12\" \"-inf\"; }\n}\n");
+    Start start;
+    const float bands[] = {0, 3, 0, std::numeric_limits<float>::max(), 1, 2, 3, 4, 5, 6};
+    for (int32_t i = 0; i < 10; ++i)
+        EXPECT_FLOAT_EQ(start.Get("quorix_cfg/toolpool/equalizer:custom", i).GetFloat(), bands[i]) << i;
+    EXPECT_EQ(start.Get("quorix_cfg/window:position", 0).GetInt(), 12);
+    EXPECT_EQ(start.Get("quorix_cfg/window:position", 1).GetInt(), std::numeric_limits<int32_t>::min());
 }
 
 TEST(SettingsRegistry, UnreadableSettingsFileIsKeptAndReported)

@@ -1,17 +1,23 @@
 #include "components/xvf/PluginMgr.h"
 
+#include "components/xvf/PluginFolder.h"
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
+#include "tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <dlfcn.h>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -36,7 +42,7 @@ protected:
         if (refusal)
             refusals.emplace_back(line.GetString());
     }
-    void ShowLimitWarning(const CString& text) override { warnings.emplace_back(text.GetString()); }
+    void ShowWarning(const CString& text) override { warnings.emplace_back(text.GetString()); }
 };
 
 class PluginMgrTest : public testing::Test {
@@ -183,6 +189,156 @@ TEST_F(PluginMgrTest, CodeOthersCanChangeIsRefused)
     ASSERT_EQ(open.refusals.size(), 1u);
     EXPECT_EQ(open.refusals[0], "PluginMgr: Plugin folder " + fs::canonical(folder).string() +
                                     " refused - it is writable by others");
+}
+
+TEST_F(PluginMgrTest, CodeBelowAFolderOthersCanChangeIsRefused)
+{
+    // A link to a file whose own folder is safe, in a folder that anyone may write.
+    const fs::path open = quorix::test::Home() / "open";
+    fs::create_directories(open / "safe");
+    chmod(open.c_str(), 0777);
+    chmod((open / "safe").c_str(), 0755);
+    fs::copy_file(fs::path(XVF_FIXTURE_FOLDER) / "xvf_fixture_good.so", open / "safe" / "real.so");
+    chmod((open / "safe" / "real.so").c_str(), 0755);
+    fs::create_symlink(open / "safe" / "real.so", folder / "xvf_deep.so");
+    Install("good", "xvf_ok.so");
+    TestPluginMgr manager;
+    manager.InitSystem();
+    ASSERT_EQ(manager.GetPluginCount(), 1);
+    EXPECT_EQ(manager.GetPluginFileName(0), "xvf_ok.so");
+    EXPECT_EQ(manager.refusals,
+              (std::vector<std::string>{"PluginMgr: Loading... xvf_deep.so refused - it lies in a folder others can change"}));
+
+    // The plug-ins folder itself a link into such a folder: nothing is loaded.
+    fs::rename(folder, open / "safe" / "plugins");
+    fs::create_symlink(open / "safe" / "plugins", folder);
+    TestPluginMgr linked;
+    linked.InitSystem();
+    EXPECT_EQ(linked.GetPluginCount(), 0);
+    EXPECT_EQ(linked.refusals, (std::vector<std::string>{"PluginMgr: Plugin folder " +
+                                                         fs::canonical(folder).string() +
+                                                         " refused - it lies in a folder others can change"}));
+
+    // Its parent made safe, the same link loads.
+    chmod(open.c_str(), 0755);
+    TestPluginMgr safe;
+    safe.InitSystem();
+    EXPECT_EQ(safe.GetPluginCount(), 2);
+    EXPECT_TRUE(safe.refusals.empty());
+}
+
+TEST_F(PluginMgrTest, AFileSwappedWhileItLoadsNeverRunsTheOtherCode)
+{
+    // Two files that take turns under one name: one safe, one that others may write.
+    const fs::path stage = quorix::test::Home() / "stage";
+    fs::create_directories(stage);
+    chmod(stage.c_str(), 0755);
+    fs::copy_file(fs::path(XVF_FIXTURE_FOLDER) / "xvf_fixture_good.so", stage / "good.so");
+    fs::copy_file(fs::path(XVF_FIXTURE_FOLDER) / "xvf_fixture_foreign.so", stage / "foreign.so");
+    chmod((stage / "good.so").c_str(), 0755);
+    chmod((stage / "foreign.so").c_str(), 0777);
+    const fs::path target = folder / "xvf_swap.so";
+    const fs::path next = folder / "swap.next";
+    std::atomic<bool> stop{false};
+    std::atomic<long> swaps{0};
+    std::thread swapper([&] {
+        for (bool good = true; !stop; good = !good) {
+            unlink(next.c_str());
+            if (link((stage / (good ? "good.so" : "foreign.so")).c_str(), next.c_str()) == 0 &&
+                rename(next.c_str(), target.c_str()) == 0)
+                ++swaps;
+        }
+    });
+    quorix::test::WaitFor([&] { return swaps > 0; });
+
+    int loaded = 0;
+    int refused = 0;
+    for (int i = 0; i < 2000 && (i < 100 || loaded < 5 || refused < 5); ++i) {
+        TestPluginMgr manager;
+        manager.InitSystem();
+        loaded += manager.GetPluginCount();
+        refused += static_cast<int>(manager.refusals.size());
+        if (manager.GetPluginCount() == 1) {
+            EXPECT_EQ(Name(manager, 0), "good");
+        }
+        manager.ExitSystem();
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ(quorix::test::ReadBytes(log).find("foreign:"), std::string::npos);
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+}
+
+TEST_F(PluginMgrTest, TheFileCheckedIsTheFileLoadedWhateverTakesItsNameMeanwhile)
+{
+    Install("good", "xvf_swap.so");
+    const fs::path foreign = Install("foreign", "foreign.next");
+    chmod(foreign.c_str(), 0777);
+    const PluginFolder plugins(quorix::test::Home().string());
+    const char* reason = nullptr;
+    const Descriptor file = plugins.OpenFile("xvf_swap.so", &reason);
+    ASSERT_TRUE(file.IsOpen()) << reason;
+    // Another file takes the name between the check and the load.
+    fs::rename(foreign, folder / "xvf_swap.so");
+    void* library = dlopen(file.ProcPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr);
+    XVF_Info info{};
+    reinterpret_cast<XVF_Info* (*)(XVF_Info*)>(dlsym(library, "XVF_GetInfo"))(&info);
+    EXPECT_STREQ(info.name, "good");
+    dlclose(library);
+}
+
+TEST_F(PluginMgrTest, APluginThatCrashedWhileStartingIsLeftOutAndTheUserToldOnce)
+{
+    Install("initcrashes", "xvf_crash.so");
+    Install("good", "xvf_ok.so");
+    const fs::path marker = quorix::test::Home() / "plugin_starting";
+    // The crash itself, in a child: the marker it leaves behind names the plug-in.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TestPluginMgr crashing;
+        crashing.InitSystem();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(quorix::test::ReadBytes(marker), "xvf_crash.so\n");
+
+    TestPluginMgr next;
+    next.InitSystem();
+    ASSERT_EQ(next.GetPluginCount(), 1);
+    EXPECT_EQ(next.GetPluginFileName(0), "xvf_ok.so");
+    ASSERT_EQ(next.warnings.size(), 1u);
+    EXPECT_NE(next.warnings[0].find("'xvf_crash.so' crashed while it was starting and has been disabled"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_FALSE(fs::exists(folder / "xvf_crash.so"));
+    next.ExitSystem();
+
+    // Told once: the next start neither loads it nor says anything.
+    TestPluginMgr later;
+    later.InitSystem();
+    EXPECT_EQ(later.GetPluginCount(), 1);
+    EXPECT_TRUE(later.warnings.empty());
+    EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST_F(PluginMgrTest, AMarkerThatNamesNoPluginHereIsForgottenQuietly)
+{
+    Install("good", "xvf_ok.so");
+    const fs::path marker = quorix::test::Home() / "plugin_starting";
+    for (const char* text : {"xvf_gone.so\n", "../quorix.cfg\n", ""}) {
+        SCOPED_TRACE(text);
+        quorix::test::WriteBytes(marker, text);
+        TestPluginMgr manager;
+        manager.InitSystem();
+        EXPECT_EQ(manager.GetPluginCount(), 1);
+        EXPECT_TRUE(manager.warnings.empty());
+        EXPECT_FALSE(fs::exists(marker));
+    }
 }
 
 TEST_F(PluginMgrTest, TwentyAreLoadedAndTheRestNamedInOneWarning)
