@@ -159,7 +159,9 @@ bool GAudioCore::OpenURL(const CString& url, int format, SYNCPROC* endSync, SYNC
     } else {
         BASS_ChannelSetSync(handle, BASS_SYNC_META, 0, AudioCore_Sync__URL_UpdateMeta, this);
     }
-    BASS_ChannelSetSync(handle, BASS_SYNC_STALL, 0, stallSync, nullptr);
+    // At mix time: reported later on the sync thread, a recovery would be
+    // dropped there whenever the stall's Stop freed the stream first.
+    BASS_ChannelSetSync(handle, BASS_SYNC_STALL | BASS_SYNC_MIXTIME, 0, stallSync, nullptr);
     return Start(std::move(channel), result);
 }
 

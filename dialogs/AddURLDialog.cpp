@@ -123,9 +123,9 @@ void CAddURLDialog::StartFetch(const CString& url)
     m_cancelFetch = false;
     EnableInput(false);
     const HWND window = m_hWnd;
-    m_fetch = std::async(std::launch::async, [this, url, window] {
+    m_fetch = std::async(std::launch::async, [this, url, window, limits = m_fetchLimits] {
         Fetched fetched;
-        fetched.result = FetchRemotePlaylist(url, m_cancelFetch, fetched.entries, {}, &fetched.refused);
+        fetched.result = FetchRemotePlaylist(url, m_cancelFetch, fetched.entries, limits, &fetched.refused);
         ::PostMessageA(window, WM_FETCH_DONE, 0, 0);
         return fetched;
     });

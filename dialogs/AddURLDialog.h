@@ -25,6 +25,8 @@ public:
     const CNamedStringList& GetHistory() const { return m_history; }
     CAutoCompleteComboBox& GetURLCombo() { return m_urlCombo; }
     bool IsFetching() const { return m_fetch.valid(); }
+    // The limits of the next fetch (a test shortens the time limit).
+    void SetFetchLimits(const RemotePlaylistLimits& limits) { m_fetchLimits = limits; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -55,6 +57,7 @@ private:
     CAutoCompleteComboBox m_urlCombo;
     CNamedStringList m_history;
     CString m_fetchURL;
+    RemotePlaylistLimits m_fetchLimits;
     std::atomic<bool> m_cancelFetch{false};
     std::future<Fetched> m_fetch;
 };

@@ -8,6 +8,8 @@
 #include "runtime/log/LogFiles.h"
 #include "runtime/text/InputKind.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <strings.h>
@@ -46,18 +48,51 @@ bool IsStreamEntry(const CString& path)
     return false;
 }
 
+bool IsControlCharacter(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+bool HasControlCharacters(const CString& text)
+{
+    return std::any_of(text.str().begin(), text.str().end(), IsControlCharacter);
+}
+
+// The text for the log, its control characters written as \xNN.
+std::string Printable(const CString& text)
+{
+    std::string printable;
+    for (const char c : text.str()) {
+        if (IsControlCharacter(c)) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+            printable += escaped;
+        } else {
+            printable += c;
+        }
+    }
+    return printable;
+}
+
 template <typename Entry>
 void TakeStreams(const CString& url, const std::vector<Entry>& read, std::vector<RemotePlaylistEntry>& entries,
                  size_t& refused)
 {
     for (const Entry& entry : read) {
-        if (IsStreamEntry(entry.strPath)) {
+        // A NUL hides what follows it from the display, and other control
+        // characters have no place in an address or a title.
+        if (HasControlCharacters(entry.strPath) || HasControlCharacters(entry.strTitle)) {
+            WriteProgramLog("Remote playlist %s: refused entry \"%s\" titled \"%s\" (control characters)",
+                            url.GetString(), Printable(entry.strPath).c_str(), Printable(entry.strTitle).c_str());
+        } else if (IsStreamEntry(entry.strPath)) {
             entries.push_back(RemotePlaylistEntry{entry.strPath, entry.strTitle});
             continue;
+        } else {
+            WriteProgramLog("Remote playlist %s: refused entry \"%s\" (only stream addresses are taken from a server)",
+                            url.GetString(), entry.strPath.GetString());
         }
         ++refused;
-        WriteProgramLog("Remote playlist %s: refused entry \"%s\" (only stream addresses are taken from a server)",
-                        url.GetString(), entry.strPath.GetString());
     }
 }
 
@@ -110,6 +145,7 @@ RemotePlaylistResult FetchRemotePlaylist(const CString& url, const std::atomic<b
     net->easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
     net->easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
     net->easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.readTimeoutSeconds);
+    net->easy_setopt(handle, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
     net->easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
     net->easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnData);
     net->easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
@@ -121,6 +157,8 @@ RemotePlaylistResult FetchRemotePlaylist(const CString& url, const std::atomic<b
         return RemotePlaylistResult::Cancelled;
     if (transfer.tooLarge)
         WriteProgramLog("Remote playlist %s: larger than %zu bytes, not read", url.GetString(), limits.maxBytes);
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        WriteProgramLog("Remote playlist %s: not received in time", url.GetString());
     if (code != CURLE_OK)
         return RemotePlaylistResult::FailedToReceive;
     return ReadRemotePlaylist(url, transfer.body, entries, refused);

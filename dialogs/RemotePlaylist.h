@@ -2,7 +2,8 @@
 // A PLS or M3U playlist on a web or FTP server, fetched and read for the
 // add-URL dialog. Whoever runs the server chooses its entries, so only
 // stream addresses (http, https, icy) are taken from it: local paths,
-// devices, other schemes and further playlists are refused and logged.
+// devices, other schemes, further playlists and entries holding control
+// characters are refused and logged.
 
 #include "platform/mfc/Afx.h"
 
@@ -23,11 +24,15 @@ enum class RemotePlaylistResult {
     Cancelled,
 };
 
+// A whole fetch ends after this, however steadily a slow server keeps sending.
+constexpr long kRemotePlaylistTimeLimitMs = 20000;
+
 struct RemotePlaylistLimits {
     size_t maxBytes = 1024 * 1024;
     long connectTimeoutMs = 10000;
     // A transfer that stalls this long (below one byte a second) ends.
     long readTimeoutSeconds = 15;
+    long totalTimeoutMs = kRemotePlaylistTimeLimitMs;
 };
 
 // Blocks until the playlist is fetched and read; run it off the window's

@@ -436,7 +436,7 @@ HSYNC BASS_ChannelSetSync(DWORD handle, DWORD type, QWORD, SYNCPROC* proc, void*
     Locked channel(handle);
     if (!channel)
         return 0;
-    switch (type & ~BASS_SYNC_ONETIME) {
+    switch (type & ~(BASS_SYNC_ONETIME | BASS_SYNC_MIXTIME)) {
     case BASS_SYNC_END:
     case BASS_SYNC_META:
     case BASS_SYNC_SLIDE:

@@ -80,10 +80,14 @@ typedef DWORD HSYNC;
 #define BASS_ACTIVE_PAUSED 3
 
 // Sync types (BASS_ChannelSetSync); a one-time sync is removed when it fires.
+// A mix-time sync is called at once by the mix that fired it, before anyone
+// can free its channel, instead of later on the sync thread (which drops the
+// syncs of a channel freed meanwhile); its procedure must return quickly.
 #define BASS_SYNC_END 2
 #define BASS_SYNC_META 4
 #define BASS_SYNC_SLIDE 5
 #define BASS_SYNC_STALL 6
+#define BASS_SYNC_MIXTIME 0x40000000u
 #define BASS_SYNC_ONETIME 0x80000000u
 
 // The data value of a slide sync names the attribute whose slide completed.

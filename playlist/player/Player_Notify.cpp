@@ -31,6 +31,8 @@ void CALLBACK CPlayer::PlaybackCore_Sync__URL_UpdateMeta(HSYNC, DWORD channel, D
     DumpContext::Log(GDumpContext, "PlaybackCore_Sync__URL_UpdateMeta");
 }
 
+// A mix-time sync: called inside the library's mix, in the order the stream
+// stalled and recovered, before the stream can be freed.
 void CALLBACK CPlayer::PlaybackCore_Sync__URL_Stall(HSYNC, DWORD channel, DWORD data, void*)
 {
     const bool resumed = data != 0;

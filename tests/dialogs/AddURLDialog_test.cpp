@@ -208,4 +208,38 @@ TEST_F(AddURLDialogTest, StaysResponsiveWhileFetchingAndCancelEndsTheTransfer)
               })});
 }
 
+TEST_F(AddURLDialogTest, AFetchFromASlowServerEndsAtTheTimeLimitWithTheErrorAndTheDialogAnswersMeanwhile)
+{
+    // A list trickling in at three bytes a second, above every stall limit.
+    media::IcyServer::Options slow = Serving("HTTP/1.0 200 OK", "[playlist]\n" + std::string(4096, '#'));
+    slow.bytesPerSecond = 3;
+    slow.piece = 1;
+    media::IcyServer server(slow);
+    const std::string url = server.Url("/lists/radio.pls");
+    BoxAnswers boxes(VK_RETURN);
+    Run({OpenDialog(), WhenOpen([&](CAddURLDialog& d) {
+             RemotePlaylistLimits limits;
+             limits.totalTimeoutMs = 2000;
+             d.SetFetchLimits(limits);
+             Type(d, url);
+             Press(d, kAdd);
+             EXPECT_TRUE(d.IsFetching());
+         }),
+         When([] { return OpenAddURL() != nullptr; },
+              [] {
+                  EXPECT_TRUE(OpenAddURL()->IsFetching());
+                  char caption[64] = {};
+                  EXPECT_GT(OpenAddURL()->SendMessage(WM_GETTEXT, sizeof caption, reinterpret_cast<LPARAM>(caption)), 0);
+                  EXPECT_STREQ(caption, "Add URL ...") << "the dialog answers while it fetches";
+              }),
+         When([&] { return OpenAddURL() && !OpenAddURL()->IsFetching() && !boxes.texts.empty(); },
+              [&] {
+                  EXPECT_EQ(boxes.texts, std::vector<std::string>{"Failed to receive: " + url});
+                  EXPECT_TRUE(Enabled(*OpenAddURL(), kAdd)) << "open for another try";
+                  EXPECT_TRUE(GPlaylist->IsEmpty());
+                  Press(*OpenAddURL(), IDCANCEL);
+              }),
+         When([] { return !OpenAddURL(); }, [] {})});
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
 #include "dialogs/RemotePlaylist.h"
 
+#include "tests/TestWait.h"
 #include "tests/platform/audiolib/IcyServer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <utility>
@@ -12,6 +14,9 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+using quorix::test::WaitFor;
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
 Entries Paths(const std::vector<RemotePlaylistEntry>& entries)
@@ -67,6 +72,32 @@ TEST(RemotePlaylist, TheUrlsExtensionSaysHowItIsRead)
     EXPECT_TRUE(entries.empty());
 }
 
+// Entries carrying NULs and other control bytes, beside good ones.
+const std::string kControlPls = "[playlist]\n"
+                                "File1=http://radio.example.com:8000/\nTitle1=Radio One\n"
+                                "File2=http://127.0.0.1:1/b\0/home/user/.ssh/id_rsa\n"
+                                "File3=http://radio.example.com:8010/\nTitle3=Bell\a\x1b[2J\n"
+                                "File4=http://radio.example.com:8020/\tgo\n"
+                                "File5=http://radio.example.com:8030/\x7F\n"
+                                "File6=https://secure.example/stream\n"
+                                "NumberOfEntries=6\n"s;
+const std::string kControlM3u = "#EXTM3U\n"
+                                "\0\0\0\0\0\0\n"
+                                "#EXTINF:-1,Two\x08\x08\x08\n"
+                                "http://two.example:8000\n"
+                                "http://three.example:8000\n"s;
+
+TEST(RemotePlaylist, EntriesWithControlCharactersAreRefused)
+{
+    std::vector<RemotePlaylistEntry> entries;
+    EXPECT_EQ(ReadRemotePlaylist("http://host/radio.pls", kControlPls, entries), RemotePlaylistResult::Read);
+    EXPECT_EQ(Paths(entries),
+              (Entries{{"http://radio.example.com:8000/", "Radio One"}, {"https://secure.example/stream", ""}}));
+    EXPECT_EQ(ReadRemotePlaylist("http://host/radio.m3u", kControlM3u, entries), RemotePlaylistResult::Read);
+    EXPECT_EQ(Paths(entries), (Entries{{"http://three.example:8000", "http://three.example:8000"}}))
+        << "neither the line of NULs nor the title with backspaces";
+}
+
 media::IcyServer::Options Answer(const std::string& status, const std::string& body)
 {
     media::IcyServer::Options options;
@@ -90,6 +121,37 @@ TEST(RemotePlaylist, FetchesPlsAndM3uFromAServer)
     media::IcyServer server(Answer("HTTP/1.0 200 OK", "#EXTM3U\n#EXTINF:-1,Radio\nhttp://radio.example:8000/\n"));
     EXPECT_EQ(FetchRemotePlaylist(server.Url("/radio.M3U").c_str(), cancel, entries), RemotePlaylistResult::Read);
     EXPECT_EQ(Paths(entries), (Entries{{"http://radio.example:8000/", "Radio"}}));
+}
+
+TEST(RemotePlaylist, AServedListKeepsOnlyItsEntriesWithoutControlCharacters)
+{
+    const std::atomic<bool> cancel{false};
+    std::vector<RemotePlaylistEntry> entries;
+    media::IcyServer server(Answer("HTTP/1.0 200 OK", kControlPls));
+    EXPECT_EQ(FetchRemotePlaylist(server.Url("/radio.pls").c_str(), cancel, entries), RemotePlaylistResult::Read);
+    EXPECT_EQ(Paths(entries),
+              (Entries{{"http://radio.example.com:8000/", "Radio One"}, {"https://secure.example/stream", ""}}));
+}
+
+TEST(RemotePlaylist, ASlowServerIsGivenUpAfterTheTimeLimit)
+{
+    // Three bytes a second keep a transfer above every stall limit.
+    media::IcyServer::Options slow = Answer("HTTP/1.0 200 OK", "[playlist]\n" + std::string(4096, '#'));
+    slow.bytesPerSecond = 3;
+    slow.piece = 1;
+    media::IcyServer server(slow);
+    RemotePlaylistLimits limits;
+    limits.totalTimeoutMs = 300;
+    std::atomic<bool> cancel{false};
+    std::vector<RemotePlaylistEntry> entries;
+    auto fetch = std::async(std::launch::async, [&] {
+        return FetchRemotePlaylist(server.Url("/radio.pls").c_str(), cancel, entries, limits);
+    });
+    const bool ended = WaitFor([&] { return fetch.wait_for(0s) == std::future_status::ready; }, 15s);
+    cancel = true;
+    EXPECT_TRUE(ended) << "the fetch went on past its time limit";
+    EXPECT_EQ(fetch.get(), ended ? RemotePlaylistResult::FailedToReceive : RemotePlaylistResult::Cancelled);
+    EXPECT_GT(server.AudioSent(), 0u) << "the server was sending";
 }
 
 TEST(RemotePlaylist, ErrorsOversizedFilesAndSilentServersFailToReceive)

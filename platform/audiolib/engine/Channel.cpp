@@ -168,7 +168,8 @@ bool Channel::SlideAttributes(int freq, int vol, int pan, DWORD ms, DWORD maxVol
 
 void Channel::AddSync(HSYNC sync, DWORD type, SYNCPROC* proc, void* user)
 {
-    m_syncs.push_back({sync, type & ~BASS_SYNC_ONETIME, (type & BASS_SYNC_ONETIME) != 0, proc, user});
+    m_syncs.push_back({sync, type & ~(BASS_SYNC_ONETIME | BASS_SYNC_MIXTIME), (type & BASS_SYNC_ONETIME) != 0,
+                       (type & BASS_SYNC_MIXTIME) != 0, proc, user});
 }
 
 bool Channel::RemoveSync(HSYNC sync)
@@ -187,7 +188,7 @@ void Channel::Fire(DWORD type, DWORD data, std::vector<SyncEvent>& fired)
             ++it;
             continue;
         }
-        fired.push_back({it->proc, it->handle, m_handle, data, it->user});
+        fired.push_back({it->proc, it->handle, m_handle, data, it->user, it->mixTime});
         it = it->oneTime ? m_syncs.erase(it) : it + 1;
     }
 }

@@ -21,6 +21,7 @@ struct SyncEvent {
     DWORD channel;
     DWORD data;
     void* user;
+    bool mixTime;
 };
 
 class ModuleSource;
@@ -88,6 +89,7 @@ private:
         HSYNC handle;
         DWORD type;
         bool oneTime;
+        bool mixTime;
         SYNCPROC* proc;
         void* user;
     };

@@ -1,5 +1,8 @@
 #include "platform/audiolib/engine/SyncThread.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace audiolib {
 
 SyncThread::SyncThread(std::function<bool(DWORD)> alive)
@@ -27,12 +30,18 @@ void SyncThread::Post(std::vector<SyncEvent>& events)
 {
     if (events.empty())
         return;
+    // A procedure called here may mix again on this thread, which posts anew.
+    const std::vector<SyncEvent> posted = std::move(events);
+    events.clear();
     {
         std::lock_guard<std::mutex> guard(m_queue->lock);
-        m_queue->events.insert(m_queue->events.end(), events.begin(), events.end());
+        std::copy_if(posted.begin(), posted.end(), std::back_inserter(m_queue->events),
+                     [](const SyncEvent& event) { return !event.mixTime; });
     }
-    events.clear();
     m_queue->wake.notify_one();
+    for (const SyncEvent& event : posted)
+        if (event.mixTime && m_queue->alive(event.channel))
+            event.proc(event.sync, event.channel, event.data, event.user);
 }
 
 void SyncThread::Run(std::shared_ptr<Queue> queue)

@@ -1,7 +1,8 @@
 #pragma once
 // The library's own thread on which sync procedures are called, in the order
 // they fired, with no lock held: a procedure may free its own channel (or the
-// whole library), and nothing ever waits for a procedure to return.
+// whole library), and nothing ever waits for a procedure to return. Mix-time
+// syncs are called at once by the thread that posts them.
 
 #include "platform/audiolib/engine/Channel.h"
 
@@ -21,6 +22,7 @@ public:
     explicit SyncThread(std::function<bool(DWORD channel)> alive);
     ~SyncThread();
 
+    // Called by the mix with the library's lock held, and empties events.
     void Post(std::vector<SyncEvent>& events);
 
 private:

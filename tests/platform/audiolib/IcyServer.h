@@ -29,6 +29,7 @@ public:
         std::vector<std::string> titles;   // one per block, the last one repeated
         std::string rawMeta;               // sent as every block instead, when set
         size_t bytesPerSecond = 0;         // 0: as fast as the client takes it
+        size_t piece = 4096;               // bytes sent at a time without metadata
         size_t burst = 0;                  // bytes sent at once before the pace sets in, as radio servers do
         size_t stallAfter = 0;             // stall after this many audio bytes until Stall(false)
         bool answer = true;                // false: accept and say nothing
@@ -129,7 +130,7 @@ private:
         if (!Send(client, head + "\r\n"))
             return;
         const std::string& body = m_options.body;
-        const size_t piece = m_options.metaInterval ? m_options.metaInterval : 4096;
+        const size_t piece = m_options.metaInterval ? m_options.metaInterval : m_options.piece;
         size_t block = 0;
         const auto start = std::chrono::steady_clock::now();
         for (size_t offset = 0; offset < body.size(); offset += piece) {

@@ -182,6 +182,42 @@ TEST_F(BassUrl, StallsWhenTheBufferRunsDryAndResumes)
     EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_PLAYING);
 }
 
+TEST_F(BassUrl, AMixTimeStallSyncHasReportedTheRecoveryOnceTheStreamPlaysAgain)
+{
+    audiolib::Clock::SetRate(4.0);
+    BASS_SetConfig(BASS_CONFIG_NET_BUFFER, 500);
+    media::IcyServer::Options options;
+    options.body = Mp3Body();
+    options.stallAfter = 16384;
+    media::IcyServer server(options);
+    const HSTREAM stream = BASS_StreamCreateURL(server.Url().c_str(), 0, BASS_STREAM_META, nullptr, nullptr);
+    ASSERT_NE(stream, 0u) << BASS_ErrorGetCode();
+    struct Stall {
+        std::atomic<int> count {0};
+        std::atomic<DWORD> last {99};
+    } stall;
+    ASSERT_NE(BASS_ChannelSetSync(stream, BASS_SYNC_STALL | BASS_SYNC_MIXTIME, 0,
+                                  [](HSYNC, DWORD, DWORD data, void* user) {
+                                      Stall* s = static_cast<Stall*>(user);
+                                      s->last = data;
+                                      ++s->count;
+                                  },
+                                  &stall),
+              0u);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    ASSERT_TRUE(WaitFor([&] { return BASS_ChannelIsActive(stream) == BASS_ACTIVE_STALLED; }));
+    EXPECT_EQ(stall.count, 1);
+    EXPECT_EQ(stall.last, 0u);
+
+    // Freed the moment it plays again, as a player stopping for the stall
+    // does: the recovery was reported all the same.
+    server.Resume();
+    ASSERT_TRUE(WaitFor([&] { return BASS_ChannelIsActive(stream) == BASS_ACTIVE_PLAYING; }));
+    ASSERT_TRUE(BASS_StreamFree(stream));
+    EXPECT_EQ(stall.count, 2);
+    EXPECT_EQ(stall.last, 1u);
+}
+
 size_t ThreadCount()
 {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
