@@ -224,8 +224,12 @@ TEST_F(Dialogs, OptionsFromTheVisualEffectsMenuOpenOnTheirPageAndLeaveTheLastPag
     const auto main = MainWindow();
     const int x = main->x + kVisualEffects.x + kVisualEffects.width / 2;
     const int y = main->y + kVisualEffects.y + kVisualEffects.height / 2;
+    // The entry is there once the menu has drawn over its spot.
+    const auto spot = [&] { return screen->Grab(x + kXVFOptionsEntry.x - 20, y + kXVFOptionsEntry.y - 5, 40, 10); };
+    const Pixels before = spot();
     screen->Click(x, y, 3);
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(WaitFor([&] { return spot() != before; }, 10s)) << "the panel's menu did not open";
+    std::this_thread::sleep_for(300ms);
     screen->Click(x + kXVFOptionsEntry.x, y + kXVFOptionsEntry.y);
     options = WaitShown("Options");
     ASSERT_TRUE(options) << "the panel's menu did not open the options";
