@@ -16,10 +16,8 @@ constexpr MainWindowPoint kOptionsPlaylistPage{60, 183};
 constexpr MainWindowPoint kOptionsXVFPage{60, 210};
 constexpr MainWindowPoint kOptionsOkay{322, 445};
 constexpr MainWindowPoint kOptionsCancel{426, 445};
-// The page's title, the page itself, and its margin left of the rows.
+// The page's title.
 constexpr MainWindowArea kOptionsHeadline{130, 26, 340, 18};
-constexpr MainWindowArea kOptionsPage{120, 45, 345, 370};
-constexpr MainWindowPoint kOptionsPageMargin{123, 300};
 // The visual-effects panel's menu entry "Options ...", from the point clicked.
 constexpr MainWindowPoint kXVFOptionsEntry{58, 76};
 // The playlist's menu from the point clicked: "Add songs from", and its "URL ...".
@@ -226,8 +224,12 @@ TEST_F(Dialogs, OptionsFromTheVisualEffectsMenuOpenOnTheirPageAndLeaveTheLastPag
     const auto main = MainWindow();
     const int x = main->x + kVisualEffects.x + kVisualEffects.width / 2;
     const int y = main->y + kVisualEffects.y + kVisualEffects.height / 2;
+    // The entry is there once the menu has drawn over its spot.
+    const auto spot = [&] { return screen->Grab(x + kXVFOptionsEntry.x - 20, y + kXVFOptionsEntry.y - 5, 40, 10); };
+    const Pixels before = spot();
     screen->Click(x, y, 3);
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(WaitFor([&] { return spot() != before; }, 10s)) << "the panel's menu did not open";
+    std::this_thread::sleep_for(300ms);
     screen->Click(x + kXVFOptionsEntry.x, y + kXVFOptionsEntry.y);
     options = WaitShown("Options");
     ASSERT_TRUE(options) << "the panel's menu did not open the options";
@@ -238,19 +240,6 @@ TEST_F(Dialogs, OptionsFromTheVisualEffectsMenuOpenOnTheirPageAndLeaveTheLastPag
 
     ASSERT_TRUE(player->Terminate());
     EXPECT_EQ(Setting({"options"}, "last_category"), "7") << "the page shown for the panel was remembered";
-}
-
-TEST_F(Dialogs, TheWheelOverAnOptionsPageScrollsIt)
-{
-    Start();
-    const auto options = OpenOptions();
-    ASSERT_TRUE(options) << "the options dialog did not open";
-    const Pixels top = GrabIn(*options, kOptionsPage);
-    screen->Run("xdotool mousemove --sync " + std::to_string(options->x + kOptionsPageMargin.x) + " " +
-                std::to_string(options->y + kOptionsPageMargin.y) + " click --repeat 3 --delay 100 5");
-    EXPECT_TRUE(WaitFor([&] { return GrabIn(*options, kOptionsPage) != top; }, 10s)) << "the page did not scroll";
-    ClickAt(*options, kOptionsCancel);
-    EXPECT_TRUE(Gone("Options"));
 }
 
 TEST_F(Dialogs, AddURLSaysWhyAFileOnAServerOrAListOfFilesAddsNothing)

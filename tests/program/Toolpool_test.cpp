@@ -51,6 +51,12 @@ TEST_F(Toolpool, AnEqualizerPresetChosenInTheToolpoolShowsAndIsKept)
 TEST_F(Toolpool, OpenedBesideTheMainWindowItMovesWithIt)
 {
     Start();
+    // Room at the main window's right first, where the toolpool comes.
+    const auto start = MainWindow();
+    ASSERT_TRUE(start);
+    screen->Drag(start->x + kTitleStrip.x, start->y + kTitleStrip.y, start->x + kTitleStrip.x - 300,
+                 start->y + kTitleStrip.y);
+    ASSERT_TRUE(WaitFor([&] { return MainWindow()->x < start->x - 200; }, 10s)) << "the main window was not dragged";
     Click(kToolpoolButton);
     const auto toolpool = WaitShown("Toolpool");
     ASSERT_TRUE(toolpool) << "the toolpool button did not show the toolpool";
@@ -59,7 +65,7 @@ TEST_F(Toolpool, OpenedBesideTheMainWindowItMovesWithIt)
     EXPECT_EQ(toolpool->x, main->x + main->width) << "not flush beside the main window";
 
     // Dragged by its title strip, the main window takes the toolpool along.
-    screen->Drag(main->x + kTitleStrip.x, main->y + kTitleStrip.y, main->x + kTitleStrip.x - 150,
+    screen->Drag(main->x + kTitleStrip.x, main->y + kTitleStrip.y, main->x + kTitleStrip.x + 100,
                  main->y + kTitleStrip.y + 80);
     std::optional<ScreenWindow> moved;
     ASSERT_TRUE(WaitFor([&] { return (moved = MainWindow()) && moved->y != main->y; }, 10s))
