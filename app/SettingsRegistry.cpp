@@ -168,54 +168,53 @@ constexpr Setting kSettings[] = {
     {"stats_exporter/execute:commandline", ConfigKind_String, 1, ""},
 };
 
-struct Clamp {
-    const char* path;  // below "quorix_cfg/"
-    double min;
-    double max;
-};
-
 struct Range {
     double min;
     double max;
 };
 
+struct Clamp {
+    const char* path;  // below "quorix_cfg/"
+    Range range;
+};
+
 constexpr Clamp kClamps[] = {
-    {"playback:volume_control_type", 0, 2},
-    {"playback:internal_volume", 0, 100},
-    {"playback/history:size", 1, 100},
-    {"playback/crossfade:duration", 0, 5000},
-    {"playback/prefer_favorites:prefer_ratio", 0, 100},
-    {"alpha_splash:width", 0, 100},
-    {"alpha_splash:height", 0.0, 20.0},
-    {"alpha_splash:vertical_offset", 0.0, 100.0},
-    {"alpha_splash:border_height", 0, 20},
-    {"alpha_splash:fade_width", 0, 100},
-    {"alpha_splash:maximum_alpha", 0, 100},
-    {"alpha_splash:alignment", 0, 2},
-    {"alpha_splash/font:style", 0, 3},
-    {"alpha_splash/font:size_offset", -100, 100},
-    {"alpha_splash/font:vertical_offset", -100, 100},
-    {"alpha_splash/font:outline_size", 0, 10},
-    {"alpha_splash/font:case", 0, 3},
-    {"alpha_splash/timing:fade_in", 0, 5000},
-    {"alpha_splash/timing:hold", 0, 5000},
-    {"alpha_splash/timing:fade_out", 0, 5000},
-    {"xvf:mode", 0, 4},
-    {"xvf:frame_rate", 10, 60},
-    {"xvf/spectrum_analyzer:halt_frames", 0, 100},
-    {"xvf/spectrum_analyzer:segment_width", 2, 10},
-    {"xvf/oscilloscope:resolution", 2, 10},
-    {"xvf/vu_meter:segment_width", 2, 10},
-    {"xvf/vu_meter:color_mode", 0, 5},
-    {"xvf/voice_print:scale", 1.0, 100.0},
-    {"toolpool/equalizer:preset", -1, 18},
-    {"playlist:frame_rate", 10, 60},
-    {"loading:load_timeout", 0, 100},
-    {"options:last_category", 4, 13},
-    {"skin_mgr/playlist:items", 0, 100},
-    {"stats_exporter:update_type", 0, 2},
-    {"stats_exporter:update_interval", 5, 3600},
-    {"association:default_action", 0, 2},
+    {"playback:volume_control_type", {0, 2}},
+    {"playback:internal_volume", {0, 100}},
+    {"playback/history:size", {1, 100}},
+    {"playback/crossfade:duration", {0, 5000}},
+    {"playback/prefer_favorites:prefer_ratio", {0, 100}},
+    {"alpha_splash:width", {0, 100}},
+    {"alpha_splash:height", {0.0, 20.0}},
+    {"alpha_splash:vertical_offset", {0.0, 100.0}},
+    {"alpha_splash:border_height", {0, 20}},
+    {"alpha_splash:fade_width", {0, 100}},
+    {"alpha_splash:maximum_alpha", {0, 100}},
+    {"alpha_splash:alignment", {0, 2}},
+    {"alpha_splash/font:style", {0, 3}},
+    {"alpha_splash/font:size_offset", {-100, 100}},
+    {"alpha_splash/font:vertical_offset", {-100, 100}},
+    {"alpha_splash/font:outline_size", {0, 10}},
+    {"alpha_splash/font:case", {0, 3}},
+    {"alpha_splash/timing:fade_in", {0, 5000}},
+    {"alpha_splash/timing:hold", {0, 5000}},
+    {"alpha_splash/timing:fade_out", {0, 5000}},
+    {"xvf:mode", {0, 4}},
+    {"xvf:frame_rate", {10, 60}},
+    {"xvf/spectrum_analyzer:halt_frames", {0, 100}},
+    {"xvf/spectrum_analyzer:segment_width", {2, 10}},
+    {"xvf/oscilloscope:resolution", {2, 10}},
+    {"xvf/vu_meter:segment_width", {2, 10}},
+    {"xvf/vu_meter:color_mode", {0, 5}},
+    {"xvf/voice_print:scale", {1.0, 100.0}},
+    {"toolpool/equalizer:preset", {-1, 18}},
+    {"playlist:frame_rate", {10, 60}},
+    {"loading:load_timeout", {0, 100}},
+    {"options:last_category", {4, 13}},
+    {"skin_mgr/playlist:items", {0, 100}},
+    {"stats_exporter:update_type", {0, 2}},
+    {"stats_exporter:update_interval", {5, 3600}},
+    {"association:default_action", {0, 2}},
 };
 
 std::string FullPath(const char* path)
@@ -245,7 +244,7 @@ Range RangeOf(const Setting& setting, int32_t index)
     if (index == 0) {
         for (const Clamp& clamp : kClamps) {
             if (std::strcmp(clamp.path, setting.path) == 0)
-                return {clamp.min, clamp.max};
+                return clamp.range;
         }
     }
     if (setting.kind == ConfigKind_Float)

@@ -81,12 +81,11 @@ bool MetadataFits(int song)
     const auto size = static_cast<uint64_t>(info.st_size);
     unsigned char header[10] = {};
     uint64_t at = 0;
-    if (pread(song, header, sizeof header, 0) == sizeof header && header[0] == 'I' && header[1] == 'D' &&
-        header[2] == '3') {
-        const auto body = Id3SyncSafe(header + 6);
-        if (!body)
+    if (pread(song, header, sizeof header, 0) == sizeof header) {
+        const auto tag = Id3v2TagLength(header);
+        if (!tag)
             return false;
-        at = 10 + *body + (header[3] == 4 && (header[5] & 0x10) ? 10 : 0);
+        at = *tag;
     }
     if (pread(song, header, 4, static_cast<off_t>(at)) != 4 || std::string(header, header + 4) != "fLaC")
         return false;

@@ -27,6 +27,17 @@ std::string Id3SyncSafeBytes(size_t value, int count)
     return bytes;
 }
 
+std::optional<size_t> Id3v2TagLength(const unsigned char header[10])
+{
+    if (header[0] != 'I' || header[1] != 'D' || header[2] != '3')
+        return 0;
+    const auto body = Id3SyncSafe(header + 6);
+    if (!body)
+        return std::nullopt;
+    // Only ID3v2.4 has a footer.
+    return 10 + *body + (header[3] == 4 && (header[5] & 0x10) ? 10 : 0);
+}
+
 std::string Id3BigEndianBytes(size_t value, int count)
 {
     std::string bytes(static_cast<size_t>(count), '\0');

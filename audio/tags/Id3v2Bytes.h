@@ -14,6 +14,11 @@ std::optional<size_t> Id3SyncSafe(const unsigned char* bytes, int count = 4);
 std::string Id3SyncSafeBytes(size_t value, int count = 4);
 std::string Id3BigEndianBytes(size_t value, int count);
 
+// The length of the ID3v2 tag that a file starts with, from its first ten
+// bytes, footer included: 0 when they start no tag, unset when the tag's size
+// is no sync-safe number.
+std::optional<size_t> Id3v2TagLength(const unsigned char header[10]);
+
 // Drops the zero byte that follows every 0xFF.
 std::string Id3Deunsynchronise(const std::string& bytes);
 // Puts a zero byte after every 0xFF that is followed by a byte of 0xE0 or

@@ -19,12 +19,8 @@ std::vector<char> ReadId3v2Head(const TagFile& file, size_t window)
         return {};
     unsigned char header[kHeaderSize] = {};
     size_t tagSize = 0;
-    if (file.ReadAt(0, header, kHeaderSize) == kHeaderSize && header[0] == 'I' && header[1] == 'D' &&
-        header[2] == '3') {
-        // Only ID3v2.4 has a footer.
-        if (const auto body = Id3SyncSafe(header + 6))
-            tagSize = kHeaderSize + *body + (header[3] == 4 && (header[5] & 0x10) ? kHeaderSize : 0);
-    }
+    if (file.ReadAt(0, header, kHeaderSize) == kHeaderSize)
+        tagSize = Id3v2TagLength(header).value_or(0);
     // Never more than the file holds, whatever the header claims.
     std::vector<char> head(static_cast<size_t>(std::min<uint64_t>(tagSize + window, file.Size())));
     head.resize(file.ReadAt(0, head.data(), head.size()));
