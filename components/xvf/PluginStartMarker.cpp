@@ -1,5 +1,6 @@
 #include "components/xvf/PluginStartMarker.h"
 
+#include "platform/win32/files/FileSave.h"
 #include "platform/win32/files/WholeFileRead.h"
 
 #include <fcntl.h>
@@ -53,11 +54,11 @@ bool WritePluginStartMarker(const std::string& programFolder, const std::string&
     // crash of this process, not of the machine, and costs each plug-in's
     // start no wait for the disk. A link at the name is never followed.
     const int fd =
-        open(MarkerPath(programFolder).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        OpenRegularFileFor(MarkerPath(programFolder).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
     const std::string line = name + "\n";
-    const bool written = write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    const bool written = WriteAllTo(fd, line.data(), line.size());
     close(fd);
     if (!written)
         RemovePluginStartMarker(programFolder);

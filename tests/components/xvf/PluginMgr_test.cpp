@@ -3,6 +3,7 @@
 #include "components/xvf/PluginFolder.h"
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
+#include "tests/TestFifo.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/TestWait.h"
@@ -339,6 +340,16 @@ TEST_F(PluginMgrTest, AMarkerThatNamesNoPluginHereIsForgottenQuietly)
         EXPECT_TRUE(manager.warnings.empty());
         EXPECT_FALSE(fs::exists(marker));
     }
+}
+
+TEST_F(PluginMgrTest, AFifoWhereTheMarkerGoesNeverHoldsTheStartUp)
+{
+    Install("good", "xvf_ok.so");
+    const fs::path marker = quorix::test::Home() / "plugin_starting";
+    ASSERT_EQ(mkfifo(marker.c_str(), 0600), 0);
+    TestPluginMgr manager;
+    EXPECT_TRUE(quorix::test::ReturnsWithoutWaitingOn(marker, [&] { manager.InitSystem(); }));
+    EXPECT_EQ(manager.GetPluginCount(), 1);
 }
 
 TEST_F(PluginMgrTest, TwentyAreLoadedAndTheRestNamedInOneWarning)
