@@ -1,9 +1,9 @@
 #include "platform/audiolib/cd/CueSheetAlias.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <strings.h>
 
 namespace fs = std::filesystem;
 
@@ -11,13 +11,7 @@ namespace audiolib {
 
 namespace {
 
-bool IsCueSheet(const fs::path& path)
-{
-    std::string extension = path.extension().string();
-    for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".cue";
-}
+bool IsCueSheet(const fs::path& path) { return strcasecmp(path.extension().c_str(), ".cue") == 0; }
 
 // The file the sheet's first FILE line names ("FILE "<name>" BINARY" or
 // "FILE <name> BINARY"), found from the sheet's folder.
@@ -27,9 +21,9 @@ std::optional<fs::path> NamedImage(const fs::path& sheet)
     std::string line;
     while (std::getline(in, line)) {
         size_t at = line.find_first_not_of(" \t");
-        if (at == std::string::npos || line.compare(at, 5, "FILE ") != 0)
+        if (at == std::string::npos || line.compare(at, 4, "FILE") != 0 || line.find_first_of(" \t", at) != at + 4)
             continue;
-        at = line.find_first_not_of(" \t", at + 5);
+        at = line.find_first_not_of(" \t", at + 4);
         if (at == std::string::npos)
             return std::nullopt;
         const bool quoted = line[at] == '"';
@@ -42,7 +36,8 @@ std::optional<fs::path> NamedImage(const fs::path& sheet)
     return std::nullopt;
 }
 
-// The image libcdio takes for the sheet: none unless the name ends in "cue".
+// Whether libcdio takes the image by itself: it reads the sheet's name with
+// "bin" for its last three letters, and only where these are "cue".
 bool LibcdioFinds(const fs::path& sheet, const fs::path& image)
 {
     std::string own = sheet.string();
@@ -65,7 +60,11 @@ std::unique_ptr<CueSheetAlias> CueSheetAlias::For(const std::string& path)
     if (!image || !fs::is_regular_file(*image, error) || LibcdioFinds(sheet, *image))
         return nullptr;
     const fs::path sheetTarget = fs::absolute(sheet, error);
-    const fs::path imageTarget = error ? fs::path() : fs::absolute(*image, error);
+    if (error)
+        return nullptr;
+    const fs::path imageTarget = fs::absolute(*image, error);
+    if (error)
+        return nullptr;
     std::string folder = (fs::temp_directory_path(error) / "quorix-cd-XXXXXX").string();
     if (error || !mkdtemp(folder.data()))
         return nullptr;
