@@ -3,6 +3,8 @@
 
 #include "tests/program/ProgramTest.h"
 
+#include <fstream>
+
 namespace {
 
 using namespace quorix::test;
@@ -126,6 +128,22 @@ TEST_F(Playback, AFolderIsAddedInTheOrderOfItsNamesWithItsSubFoldersInPlace)
         EXPECT_GT(at, previous) << name << " is out of order";
         previous = at;
     }
+}
+
+TEST_F(Playback, ATrackOfTheSecondOfTwoCueSheetsOverOneImagePlays)
+{
+    // A two-second tone as disc sectors, and two sheets over it, neither named as it is.
+    const std::filesystem::path image = music.Path() / "image.bin";
+    Output("sox -n -r 44100 -c 2 -b 16 -t raw '" + image.string() + "' synth 2 sine 440 >/dev/null 2>&1");
+    ASSERT_TRUE(std::filesystem::exists(image));
+    for (const char* sheet : {"first.cue", "second.cue"})
+        std::ofstream(music.Path() / sheet) << "FILE \"image.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    environment = {{"QUORIX_CD_DRIVES", (music.Path() / "first.cue").string() + ":" + (music.Path() / "second.cue").string()}};
+    Start({"CDA=1:0"});
+    ASSERT_TRUE(WaitTitle("CDA[2] Track 01")) << Title();
+    // The time moves on.
+    const Pixels before = Grab(kTimeText);
+    EXPECT_TRUE(WaitFor([&] { return Grab(kTimeText) != before; }, 10s)) << "the track does not play";
 }
 
 }  // namespace

@@ -237,6 +237,8 @@ protected:
     std::optional<Child> player;
     // The session bus the player finds, none when empty.
     std::string sessionBus;
+    // More of the player's environment.
+    Environment environment;
 
 private:
     // The window manager's and the toolkit's own windows are not the program's.
@@ -251,14 +253,16 @@ private:
     Environment PlayerEnvironment() const
     {
         const char* sanitizer = std::getenv("ASAN_OPTIONS");
-        return {{"DISPLAY", desktop->display},
+        Environment all = environment;
+        all.insert(all.end(), {{"DISPLAY", desktop->display},
                 {"QUORIX_HOME", home.Path().string()},
                 {"XDG_RUNTIME_DIR", runtime.Path().string()},
                 // No such driver: the engine keeps time on its no-sound device.
                 {"SDL_AUDIODRIVER", "quorix-test-none"},
                 {"QT_QPA_PLATFORM", "xcb"},
                 {"DBUS_SESSION_BUS_ADDRESS", sessionBus},
-                {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"}};
+                {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"}});
+        return all;
     }
 
     // A picture of the screen and the program's output for a failed test.

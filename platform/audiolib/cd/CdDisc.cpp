@@ -76,7 +76,9 @@ std::unique_ptr<CdDisc> CdDisc::Open(DWORD drive, int& error)
     const CdioLibrary* cd = GetCdioLibrary();
     std::unique_ptr<CdDisc> disc(new CdDisc);
     disc->m_path = drives[drive];
-    disc->m_cdio = cd ? cd->cdio_open(disc->m_path.c_str(), DRIVER_UNKNOWN) : nullptr;
+    disc->m_alias = CueSheetAlias::For(disc->m_path);
+    const std::string opened = disc->m_alias ? disc->m_alias->Sheet() : disc->m_path;
+    disc->m_cdio = cd ? cd->cdio_open(opened.c_str(), DRIVER_UNKNOWN) : nullptr;
     if (!disc->m_cdio) {
         error = BASS_ERROR_NOCD;
         return nullptr;

@@ -2,6 +2,7 @@
 // The disc in one numbered drive, opened through libcdio: its tracks, their
 // places and kinds, its CDDB identifier and CD-TEXT.
 
+#include "platform/audiolib/cd/CueSheetAlias.h"
 #include "platform/win32/Types.h"
 
 #include <memory>
@@ -37,12 +38,14 @@ public:
     // "TITLE<n>=..." and "PERFORMER<n>=..." (n 0 for the disc), each ended by a null, then one more.
     std::string CdText() const;
     const std::string& Path() const { return m_path; }
-    // Hands the device over (to the track reader); the disc is of no use after.
+    // Hands the device over (to the track reader); the disc is of no use after
+    // but to be kept as long as the device: the device may read through its alias.
     _CdIo* Release();
 
 private:
     CdDisc() = default;
 
+    std::unique_ptr<CueSheetAlias> m_alias;  // outlives m_cdio, which reads through it
     _CdIo* m_cdio = nullptr;
     std::string m_path;
     DWORD m_tracks = 0;

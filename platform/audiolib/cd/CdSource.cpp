@@ -40,6 +40,7 @@ std::unique_ptr<CdSource> CdSource::Open(std::unique_ptr<CdDisc> disc, DWORD tra
     source->m_first = disc->FirstSector(track);
     source->m_sectors = disc->Sectors(track);
     source->m_drive = cd->cdio_cddap_identify_cdio(disc->Release(), CDDA_MESSAGE_FORGETIT, nullptr);
+    source->m_disc = std::move(disc);
     if (!source->m_drive || source->m_sectors == 0) {
         error = BASS_ERROR_CDTRACK;
         return nullptr;

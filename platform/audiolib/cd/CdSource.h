@@ -29,6 +29,7 @@ public:
 private:
     CdSource() = default;
 
+    std::unique_ptr<CdDisc> m_disc;  // its device handed to m_drive, kept while m_drive reads
     cdrom_drive_s* m_drive = nullptr;
     cdrom_paranoia_s* m_paranoia = nullptr;
     int32_t m_first = 0;     // the track's first sector on the disc

@@ -1,6 +1,7 @@
 #include "platform/audiolib/cd/BassCd.h"
 #include "platform/audiolib/output/Clock.h"
 #include "tests/TestHome.h"
+#include "tests/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,48 @@ TEST_F(BassCd, TrackPlaysItsExactSamplesAndSeeks)
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(BASS_ChannelGetPosition(stream), 75u * 2352);
+}
+
+// Sheets over the one image of the fixture, none named as the image: the
+// first two tracks; the whole disc from a sub-folder beside an unrelated
+// file of the sheet's name; and the fixture's own sheet again.
+TEST_F(BassCd, SheetsSharingOneImageEachListTheirTracksAndPlay)
+{
+    const std::filesystem::path folder = quorix::test::Home();
+    std::ofstream(folder / "two songs.cue") << "FILE \"disc.bin\" BINARY\n"
+                                               "  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                                               "  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n";
+    std::filesystem::create_directory(folder / "sheets");
+    std::ofstream(folder / "sheets" / "whole.bin") << "not this";
+    std::ofstream(folder / "sheets" / "whole.cue") << "FILE ../disc.bin BINARY\r\n"
+                                                      "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                                                      "  TRACK 02 AUDIO\r\n    INDEX 01 00:02:00\r\n"
+                                                      "  TRACK 03 MODE1/2352\r\n    INDEX 01 00:03:00\r\n";
+    const std::string drives = (folder / "disc.cue").string() + ":" + (folder / "two songs.cue").string() + ":" +
+                               (folder / "sheets" / "whole.cue").string() + ":" + (folder / "disc.cue").string();
+    setenv("QUORIX_CD_DRIVES", drives.c_str(), 1);
+    const struct {
+        DWORD drive;
+        DWORD tracks;
+        DWORD secondLength;
+    } cases[] = {{0, 3, 75 * 2352}, {1, 2, 85 * 2352}, {2, 3, 75 * 2352}, {3, 3, 75 * 2352}, {1, 2, 85 * 2352}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(BASS_CD_GetTracks(c.drive), c.tracks) << "drive " << c.drive << ", error " << BASS_ErrorGetCode();
+        EXPECT_EQ(BASS_CD_GetTrackLength(c.drive, 1), c.secondLength) << "drive " << c.drive;
+    }
+
+    // The image is read through the alias while the track plays, long after it was opened.
+    const HSTREAM stream = BASS_CD_StreamCreate(1, 0, 0x10000);
+    ASSERT_NE(stream, 0u) << BASS_ErrorGetCode();
+    audiolib::Clock::SetRate(1.0);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, FALSE));
+    ASSERT_TRUE(quorix::test::WaitFor([&] { return BASS_ChannelGetPosition(stream) >= 4096 * 4; }));
+    ASSERT_TRUE(BASS_ChannelPause(stream));
+    const QWORD end = BASS_ChannelGetPosition(stream) / 4;
+    std::vector<int16_t> pcm(4096 * 2);
+    ASSERT_EQ(BASS_ChannelGetData(stream, pcm.data(), pcm.size() * 2), pcm.size() * 2);
+    for (size_t i = 0; i < 4096; ++i)
+        ASSERT_EQ(pcm[2 * i], Sample(1, end - 4096 + i, 0)) << "frame " << end - 4096 + i;
 }
 
 }  // namespace
