@@ -33,9 +33,10 @@ constexpr MainWindowPoint kURLAdd{169, 203};
 constexpr MainWindowPoint kSplashEnabled{133, 63};
 constexpr MainWindowPoint kShowTime{133, 79};
 constexpr MainWindowPoint kSeparateChannels{133, 139};
-// The words of the AlphaSplash page's first check box; the Playlist page's
-// check-box rows and its title-format field.
+// The words of the AlphaSplash page's first check box and its first slider;
+// the Playlist page's check-box rows and its title-format field.
 constexpr MainWindowPoint kSplashEnabledLabel{250, 63};
+constexpr MainWindowPoint kSplashWidthSlider{300, 150};
 constexpr MainWindowArea kPlaylistPageRows{140, 50, 300, 100};
 constexpr MainWindowPoint kTitleFormatField{245, 237};
 constexpr MainWindowPoint kSongInfoAdvanced{279, 40};
@@ -271,6 +272,11 @@ TEST_F(Dialogs, TheWheelOverAnOptionsPageScrollsItWhereverThePointerIsOnIt)
     wheel(kOptionsPageMargin, 20);
     EXPECT_TRUE(WaitFor([&] { return GrabIn(*options, kOptionsScrollbar) == top; }, 10s))
         << "the wheel turned back did not bring the page back to its top";
+    // With the splash off its sliders are greyed out, and over one the page scrolls.
+    ASSERT_TRUE(ClickIn(*options, kSplashEnabled));
+    wheel(kSplashWidthSlider, -1);
+    EXPECT_TRUE(WaitFor([&] { return GrabIn(*options, kOptionsScrollbar) != top; }, 10s))
+        << "over a greyed-out slide bar the page did not scroll";
 
     // The Playlist page scrolls a few pixels only, its rows seen to move; the
     // focus stays in its title-format field, as after typing a format there.
