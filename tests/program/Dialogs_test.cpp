@@ -16,8 +16,10 @@ constexpr MainWindowPoint kOptionsPlaylistPage{60, 183};
 constexpr MainWindowPoint kOptionsXVFPage{60, 210};
 constexpr MainWindowPoint kOptionsOkay{322, 445};
 constexpr MainWindowPoint kOptionsCancel{426, 445};
-// The page's title.
+// The page's title, its scroll bar, and its margin left of the rows.
 constexpr MainWindowArea kOptionsHeadline{130, 26, 340, 18};
+constexpr MainWindowArea kOptionsScrollbar{468, 40, 18, 390};
+constexpr MainWindowPoint kOptionsPageMargin{123, 300};
 // The visual-effects panel's menu entry "Options ...", from the point clicked.
 constexpr MainWindowPoint kXVFOptionsEntry{58, 76};
 // The playlist's menu from the point clicked: "Add songs from", and its "URL ...".
@@ -31,6 +33,12 @@ constexpr MainWindowPoint kURLAdd{169, 203};
 constexpr MainWindowPoint kSplashEnabled{133, 63};
 constexpr MainWindowPoint kShowTime{133, 79};
 constexpr MainWindowPoint kSeparateChannels{133, 139};
+// The words of the AlphaSplash page's first check box and its first slider;
+// the Playlist page's check-box rows and its title-format field.
+constexpr MainWindowPoint kSplashEnabledLabel{250, 63};
+constexpr MainWindowPoint kSplashWidthSlider{300, 150};
+constexpr MainWindowArea kPlaylistPageRows{140, 50, 300, 100};
+constexpr MainWindowPoint kTitleFormatField{245, 237};
 constexpr MainWindowPoint kSongInfoAdvanced{279, 40};
 constexpr MainWindowPoint kSongInfoTitle{300, 69};
 constexpr MainWindowPoint kSongInfoSave{211, 444};
@@ -240,6 +248,46 @@ TEST_F(Dialogs, OptionsFromTheVisualEffectsMenuOpenOnTheirPageAndLeaveTheLastPag
 
     ASSERT_TRUE(player->Terminate());
     EXPECT_EQ(Setting({"options"}, "last_category"), "7") << "the page shown for the panel was remembered";
+}
+
+TEST_F(Dialogs, TheWheelOverAnOptionsPageScrollsItWhereverThePointerIsOnIt)
+{
+    Start();
+    const auto options = OpenOptions();
+    ASSERT_TRUE(options) << "the options dialog did not open";
+    const auto wheel = [&](MainWindowPoint point, int notches) {
+        screen->Wheel(options->x + point.x, options->y + point.y, notches);
+    };
+    // The General page fits its view; the AlphaSplash page is far taller. Its
+    // scroll bar's thumb shows how far it is scrolled.
+    ASSERT_TRUE(ClickIn(*options, kOptionsAlphaSplashPage));
+    const Pixels top = GrabIn(*options, kOptionsScrollbar);
+    wheel(kSplashEnabledLabel, -1);
+    EXPECT_TRUE(WaitFor([&] { return GrabIn(*options, kOptionsScrollbar) != top; }, 10s))
+        << "over a check box the page did not scroll";
+    const Pixels once = GrabIn(*options, kOptionsScrollbar);
+    wheel(kOptionsPageMargin, -2);
+    EXPECT_TRUE(WaitFor([&] { return GrabIn(*options, kOptionsScrollbar) != once; }, 10s))
+        << "over the page's margin the page did not scroll";
+    wheel(kOptionsPageMargin, 20);
+    EXPECT_TRUE(WaitFor([&] { return GrabIn(*options, kOptionsScrollbar) == top; }, 10s))
+        << "the wheel turned back did not bring the page back to its top";
+    // With the splash off its sliders are greyed out, and over one the page scrolls.
+    ASSERT_TRUE(ClickIn(*options, kSplashEnabled));
+    wheel(kSplashWidthSlider, -1);
+    EXPECT_TRUE(WaitFor([&] { return GrabIn(*options, kOptionsScrollbar) != top; }, 10s))
+        << "over a greyed-out slide bar the page did not scroll";
+
+    // The Playlist page scrolls a few pixels only, its rows seen to move; the
+    // focus stays in its title-format field, as after typing a format there.
+    ASSERT_TRUE(ClickIn(*options, kOptionsPlaylistPage));
+    ClickAt(*options, kTitleFormatField);
+    const Pixels rows = GrabIn(*options, kPlaylistPageRows);
+    wheel(kOptionsPageMargin, -3);
+    EXPECT_TRUE(WaitFor([&] { return GrabIn(*options, kPlaylistPageRows) != rows; }, 10s))
+        << "with the focus in a text field the page did not scroll";
+    ClickAt(*options, kOptionsCancel);
+    EXPECT_TRUE(Gone("Options"));
 }
 
 TEST_F(Dialogs, AddURLSaysWhyAFileOnAServerOrAListOfFilesAddsNothing)

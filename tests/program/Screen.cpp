@@ -199,6 +199,13 @@ void Screen::Click(int x, int y, int button)
         std::to_string(button));
 }
 
+void Screen::Wheel(int x, int y, int notches)
+{
+    // The server tells the wheel as buttons 4 (up) and 5 (down).
+    Run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click --repeat " +
+        std::to_string(std::abs(notches)) + " --delay 100 " + (notches > 0 ? "4" : "5"));
+}
+
 void Screen::DoubleClick(int x, int y)
 {
     Run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click --repeat 2 --delay 80 1");

@@ -69,6 +69,8 @@ public:
     void Click(int x, int y, int button = 1);
     void DoubleClick(int x, int y);
     void Drag(int fromX, int fromY, int toX, int toY);
+    // Wheel notches at the point: away from the user (up) when positive, toward (down) when negative.
+    void Wheel(int x, int y, int notches);
     void Key(const std::string& keys);   // "y", "ctrl+o", "Right Right"
     // The key pressed while the modifier is held a good while, as a person
     // presses a shortcut: a player busy for a moment still reads them together.

@@ -2,12 +2,26 @@
 
 #include "platform/win32/Window.h"
 #include "runtime/windows/WindowUtils.h"
+#include "skin/controls/controls/SkinCtrl.h"
+
+namespace {
+
+// A greyed-out control does nothing with the wheel, so what holds it may.
+bool Enabled(HWND control)
+{
+    const auto* skinned = dynamic_cast<const CSkinCtrl*>(CWnd::FromHandlePermanent(control));
+    return !skinned || skinned->IsEnabled();
+}
+
+}  // namespace
 
 bool SkinControlTakesWheel(HWND window)
 {
     for (HWND at = window; at; at = ::GetParent(at))
         if (IsHwndOfClass(at, "Quorix_SkinCombobox_WndClass"))
-            return true;
-    return IsHwndOfClass(window, "Quorix_SkinScrollbar_WndClass") ||
-           IsHwndOfClass(window, "Quorix_SkinSlidebar_WndClass") || IsHwndOfClass(window, "Quorix_SkinListbox_WndClass");
+            return Enabled(at);
+    const bool taker = IsHwndOfClass(window, "Quorix_SkinScrollbar_WndClass") ||
+                       IsHwndOfClass(window, "Quorix_SkinSlidebar_WndClass") ||
+                       IsHwndOfClass(window, "Quorix_SkinListbox_WndClass");
+    return taker && Enabled(window);
 }

@@ -242,6 +242,28 @@ TEST_F(OptionsDialogTest, TheWheelMovesTheControlUnderThePointerOrThePageItLiesO
     EXPECT_FALSE(unfinished);
 }
 
+TEST_F(OptionsDialogTest, OverAGreyedOutSlideBarTheWheelScrollsThePage)
+{
+    RunStages({
+        OpenOptions(),
+        WhenOpen([](COptionsDialog& d) {
+            Click(d.GetButton(6));
+            Click(d.GetCheckbox(10));  // the splash off greys out its sliders
+            CSkinSlidebar& width = d.GetSlidebar(4);
+            ASSERT_FALSE(width.IsEnabled());
+            const double value = width.GetValue();
+            RECT r{};
+            ::GetWindowRect(width.m_hWnd, &r);
+            ::SendMessageA(d.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-120)),
+                           MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+            EXPECT_GT(d.GetScrollbar(2).GetPos(), 0.0f) << "the page did not scroll";
+            EXPECT_EQ(width.GetValue(), value);
+            Click(d.GetButton(3));
+        }),
+    });
+    EXPECT_FALSE(unfinished);
+}
+
 TEST_F(OptionsDialogTest, PaintsTheSeparatorsPagesAndListFrameInTheSkinsColours)
 {
     RunStages({
