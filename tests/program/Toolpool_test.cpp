@@ -22,7 +22,7 @@ TEST_F(Toolpool, AnEqualizerPresetChosenInTheToolpoolShowsAndIsKept)
     Start({Song("Tone", 30).string()});
     ASSERT_TRUE(WaitTitle("Tester - Tone"));
     Click(kToolpoolButton);
-    const auto toolpool = WaitWindow("Toolpool");
+    const auto toolpool = WaitShown("Toolpool");
     ASSERT_TRUE(toolpool) << "the toolpool button did not show the toolpool";
     std::this_thread::sleep_for(500ms);
     const Pixels flat = Curve(*toolpool);
@@ -42,7 +42,7 @@ TEST_F(Toolpool, AnEqualizerPresetChosenInTheToolpoolShowsAndIsKept)
 
     // Shown when the session ended, it comes back with the next.
     Start();
-    const auto again = WaitWindow("Toolpool");
+    const auto again = WaitShown("Toolpool");
     ASSERT_TRUE(again) << "the toolpool did not come back";
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(Curve(*again), club) << "the preset was not kept";
