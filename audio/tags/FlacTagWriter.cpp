@@ -71,8 +71,11 @@ FLAC__StreamMetadata* CommentBlock(FLAC__Metadata_Chain* chain)
     return block.release();  // the chain owns it now
 }
 
-// Whether every metadata block (after an ID3v2 tag, if any) lies within the
-// file: libFLAC takes a block whose length runs past the end for a whole one.
+// Whether the metadata (after an ID3v2 tag, if any) starts with a whole stream
+// information block and every block lies within the file: libFLAC takes a
+// block whose length runs past the end for a whole one, and reads the stream
+// information by its fixed size whatever its header says, so that the rest of
+// a longer one would be read as blocks and written back as something else.
 bool MetadataFits(int song)
 {
     struct stat info {};
@@ -89,10 +92,14 @@ bool MetadataFits(int song)
     }
     if (pread(song, header, 4, static_cast<off_t>(at)) != 4 || std::string(header, header + 4) != "fLaC")
         return false;
-    for (at += 4;;) {
+    for (const uint64_t first = at += 4;;) {
         if (pread(song, header, 4, static_cast<off_t>(at)) != 4)
             return false;
-        at += 4 + ((uint64_t{header[1]} << 16) | (uint64_t{header[2]} << 8) | header[3]);
+        const uint64_t length = (uint64_t{header[1]} << 16) | (uint64_t{header[2]} << 8) | header[3];
+        if (at == first && ((header[0] & 0x7F) != FLAC__METADATA_TYPE_STREAMINFO ||
+                            length != FLAC__STREAM_METADATA_STREAMINFO_LENGTH))
+            return false;
+        at += 4 + length;
         if (at > size)
             return false;
         if (header[0] & 0x80)

@@ -104,3 +104,19 @@ TEST(FlacTagWriter, AMetadataBlockRunningPastTheEndIsRefusedUnchanged)
     EXPECT_FALSE(FLAC_SaveTAG(flac.c_str(), texts));
     EXPECT_EQ(quorix::test::ReadBytes(flac), bytes);
 }
+
+TEST(FlacTagWriter, AStreamInformationBlockLongerThanItsFixedSizeIsRefusedUnchanged)
+{
+    // libFLAC reads the block's fixed 34 bytes and the rest as a last, empty
+    // padding block: the song's other blocks would be kept as audio.
+    const auto flac = TaggedFlac("--set-tag=TITLE=Old");
+    std::string bytes = quorix::test::ReadBytes(flac);
+    ASSERT_EQ(bytes.substr(4, 4), std::string("\x00\x00\x00\x22", 4));
+    bytes[7] = 0x26;
+    bytes.insert(8 + 34, std::string("\x81\x00\x00\x00", 4));
+    quorix::test::WriteBytes(flac, bytes);
+    CString texts[TAG_TEXT_COUNT];
+    texts[TAG_TITLE] = "New";
+    EXPECT_FALSE(FLAC_SaveTAG(flac.c_str(), texts));
+    EXPECT_EQ(quorix::test::ReadBytes(flac), bytes);
+}
