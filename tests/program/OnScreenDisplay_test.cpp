@@ -13,7 +13,8 @@ class OnScreenDisplay : public ProgramTest, public testing::WithParamInterface<b
 protected:
     // The main window at the top of the screen and a thin band across the
     // whole width over its seek bar (50 to 63 pixels down on this screen),
-    // clear of the time shown above it, up for some six seconds a song.
+    // clear of the time shown above it: up for some eight seconds a song,
+    // long enough to be met fading in, shown and fading out.
     void StartUnderTheBand()
     {
         if (GetParam()) {
@@ -26,7 +27,7 @@ protected:
                    "quorix_cfg {\n"
                    " window { center_on_launch: false; position: 100 0; }\n"
                    " alpha_splash { width: 100; height: 1.0; vertical_offset: 5; alignment: 0;\n"
-                   "  timing { fade_in: 500; hold: 5000; fade_out: 1000; } }\n"
+                   "  timing { fade_in: 1500; hold: 5000; fade_out: 2000; } }\n"
                    "}\n");
         Start({Song("Harbour Lights", 60).string(), Song("Second Song", 60).string(), Song("Third Song", 60).string()});
         ASSERT_TRUE(WaitTitle("Tester - Harbour Lights")) << Title();
@@ -73,7 +74,7 @@ protected:
         fallsThrough(*band);
         const Pixels before = Grab(kTimeText);
         screen->Click(x, y);
-        EXPECT_TRUE(Band().has_value()) << "the band was gone before the click was seen to land";
+        EXPECT_TRUE(Band().has_value()) << "the band was gone by the time of the click";
         EXPECT_TRUE(WaitFor([&] { return Grab(kTimeText) != before; }, 10s)) << "the click did not reach the seek bar";
         EXPECT_TRUE(WaitFor(
             [&] {
