@@ -2,6 +2,8 @@
 
 #include "tests/program/Desktop.h"
 
+#include <xcb/shape.h>
+
 #include <set>
 
 namespace quorix::test {
@@ -186,6 +188,34 @@ bool Screen::SelectionOwned(const char* selection)
     auto reply = Take(
         xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, Atom(selection)), nullptr));
     return reply && reply->owner != XCB_NONE;
+}
+
+uint32_t Screen::WindowAt(int x, int y)
+{
+    uint32_t window = m_root;
+    while (IsOpen()) {
+        auto found = Take(xcb_translate_coordinates_reply(
+            m_connection,
+            xcb_translate_coordinates(m_connection, m_root, window, static_cast<int16_t>(x), static_cast<int16_t>(y)),
+            nullptr));
+        if (!found || found->child == XCB_NONE)
+            break;
+        window = found->child;
+    }
+    return window;
+}
+
+uint32_t Screen::InputTaker(uint32_t window)
+{
+    while (IsOpen() && window != XCB_NONE && window != m_root) {
+        auto shape = Take(xcb_shape_get_rectangles_reply(
+            m_connection, xcb_shape_get_rectangles(m_connection, window, XCB_SHAPE_SK_INPUT), nullptr));
+        auto tree = Take(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
+        if (!shape || !tree || xcb_shape_get_rectangles_rectangles_length(shape.get()) > 0)
+            return window;
+        window = tree->parent;
+    }
+    return 0;
 }
 
 std::string Screen::Run(const std::string& command) const

@@ -60,6 +60,13 @@ public:
     Pixels Grab(int x, int y, int width, int height);
     Pixels Grab(const ScreenWindow& window) { return Grab(window.x, window.y, window.width, window.height); }
     bool SelectionOwned(const char* selection);
+    // The window that a click at the point reaches: the deepest window
+    // there whose input shape holds the point, as the server picks it.
+    uint32_t WindowAt(int x, int y);
+    // The first of the window and the windows holding it below the root (a
+    // window manager's frame) whose input shape is not empty, so that clicks
+    // stop there instead of falling through; 0 when none takes input.
+    uint32_t InputTaker(uint32_t window);
     // Grabs the key of the key symbol on the root window with any modifiers,
     // as a desktop's key daemon holds its keys, until the screen closes.
     // False when the keyboard has no such key or another client holds it.
