@@ -125,6 +125,10 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
 
 HWND CWnd::CreateBound(const std::function<HWND()>& create)
 {
+    // An object stands for one window at a time: a second would leave the
+    // first bound to the object, reaching it after it is gone.
+    if (m_hWnd && ::IsWindow(m_hWnd))
+        return nullptr;
     CWnd* const outer = t_creating;
     t_creating = this;
     const quorix::win::CreationHook previous = quorix::win::SetCreationHook(BindCreatedWindow);

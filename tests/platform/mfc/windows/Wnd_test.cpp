@@ -104,6 +104,20 @@ TEST(CWnd, MessageMapsRouteMessagesToTheMostDerivedHandler)
     EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
 }
 
+TEST(CWnd, AnObjectHoldingAWindowMakesNoSecond)
+{
+    HWND first = nullptr;
+    {
+        CDerivedWnd wnd;
+        ASSERT_TRUE(wnd.CreateEx(0, PlainClass(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+        first = wnd.m_hWnd;
+        EXPECT_FALSE(wnd.CreateEx(0, PlainClass(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+        EXPECT_EQ(wnd.m_hWnd, first);
+    }
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(CWnd::FromHandlePermanent(first), nullptr);
+}
+
 class CColouredControl : public CWnd {
 public:
     BOOL OnChildNotify(UINT message, WPARAM, LPARAM, LRESULT* result) override
