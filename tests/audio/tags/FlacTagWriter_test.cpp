@@ -105,6 +105,25 @@ TEST(FlacTagWriter, AMetadataBlockRunningPastTheEndIsRefusedUnchanged)
     EXPECT_EQ(quorix::test::ReadBytes(flac), bytes);
 }
 
+TEST(FlacTagWriter, ABlockReadByItsLayoutOtherThanItsLengthIsRefusedUnchanged)
+{
+    // A second stream information block where the padding was: libFLAC reads
+    // 34 of its 64 bytes, and the rest would be written back as audio.
+    const auto flac = TaggedFlac("--set-tag=TITLE=Old --add-padding=64");
+    std::string bytes = quorix::test::ReadBytes(flac);
+    size_t at = 4;
+    while (!(static_cast<unsigned char>(bytes[at]) & 0x80))
+        at += 4 + ((static_cast<unsigned char>(bytes[at + 1]) << 16) | (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+                   static_cast<unsigned char>(bytes[at + 3]));
+    ASSERT_EQ(bytes.substr(at, 4), std::string("\x81\x00\x00\x40", 4)) << "the padding comes last";
+    bytes[at] = '\x80';
+    quorix::test::WriteBytes(flac, bytes);
+    CString texts[TAG_TEXT_COUNT];
+    texts[TAG_TITLE] = "New";
+    EXPECT_FALSE(FLAC_SaveTAG(flac.c_str(), texts));
+    EXPECT_EQ(quorix::test::ReadBytes(flac), bytes);
+}
+
 TEST(FlacTagWriter, AStreamInformationBlockLongerThanItsFixedSizeIsRefusedUnchanged)
 {
     // libFLAC reads the block's fixed 34 bytes and the rest as a last, empty
