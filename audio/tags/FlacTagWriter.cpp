@@ -72,16 +72,19 @@ FLAC__StreamMetadata* CommentBlock(FLAC__Metadata_Chain* chain)
     return block.release();  // the chain owns it now
 }
 
+uint64_t FileSize(int file)
+{
+    struct stat info {};
+    return fstat(file, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
 // Where the audio starts by the block headers (after an ID3v2 tag, if any),
 // none where the metadata does not start with a whole stream information
 // block or a block runs past the end of the file: libFLAC takes a cut block
 // for a whole one.
 std::optional<uint64_t> MetadataEnd(int song)
 {
-    struct stat info {};
-    if (fstat(song, &info) != 0)
-        return std::nullopt;
-    const auto size = static_cast<uint64_t>(info.st_size);
+    const uint64_t size = FileSize(song);
     unsigned char header[10] = {};
     uint64_t at = 0;
     if (pread(song, header, sizeof header, 0) == sizeof header) {
@@ -105,6 +108,15 @@ std::optional<uint64_t> MetadataEnd(int song)
         if (header[0] & 0x80)
             return at;
     }
+}
+
+// Whether the written file's block headers lead to as many bytes of audio as
+// the song has: libFLAC serialises some damaged blocks at other lengths than
+// their headers then give, which would make the audio begin elsewhere.
+bool AudioKept(int song, uint64_t audio, int written)
+{
+    const std::optional<uint64_t> end = MetadataEnd(written);
+    return end && FileSize(written) - *end == FileSize(song) - audio;
 }
 
 bool WriteComments(int song, FileSave& temp, const TagRecord& record)
@@ -135,7 +147,8 @@ bool WriteComments(int song, FileSave& temp, const TagRecord& record)
         rewrite ? FLAC__metadata_chain_write_with_callbacks_and_tempfile(chain.get(), true, in.get(), kStreamCallbacks,
                                                                          out.get(), kStreamCallbacks)
                 : FLAC__metadata_chain_write_with_callbacks(chain.get(), true, out.get(), kStreamCallbacks);
-    return written && std::fflush(out.get()) == 0 && !std::ferror(out.get());
+    return written && std::fflush(out.get()) == 0 && !std::ferror(out.get()) &&
+           AudioKept(song, *audio, temp.Descriptor());
 }
 
 }  // namespace
