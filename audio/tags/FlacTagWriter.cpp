@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -71,49 +72,66 @@ FLAC__StreamMetadata* CommentBlock(FLAC__Metadata_Chain* chain)
     return block.release();  // the chain owns it now
 }
 
-// Whether the metadata (after an ID3v2 tag, if any) starts with a whole stream
-// information block and every block lies within the file: libFLAC takes a
-// block whose length runs past the end for a whole one, and reads the stream
-// information by its fixed size whatever its header says, so that the rest of
-// a longer one would be read as blocks and written back as something else.
-bool MetadataFits(int song)
+uint64_t FileSize(int file)
 {
     struct stat info {};
-    if (fstat(song, &info) != 0)
-        return false;
-    const auto size = static_cast<uint64_t>(info.st_size);
+    return fstat(file, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
+// Where the audio starts by the block headers (after an ID3v2 tag, if any),
+// none where the metadata does not start with a whole stream information
+// block or a block runs past the end of the file: libFLAC takes a cut block
+// for a whole one.
+std::optional<uint64_t> MetadataEnd(int song)
+{
+    const uint64_t size = FileSize(song);
     unsigned char header[10] = {};
     uint64_t at = 0;
     if (pread(song, header, sizeof header, 0) == sizeof header) {
         const auto tag = Id3v2TagLength(header);
         if (!tag)
-            return false;
+            return std::nullopt;
         at = *tag;
     }
     if (pread(song, header, 4, static_cast<off_t>(at)) != 4 || std::string(header, header + 4) != "fLaC")
-        return false;
+        return std::nullopt;
     for (const uint64_t first = at += 4;;) {
         if (pread(song, header, 4, static_cast<off_t>(at)) != 4)
-            return false;
+            return std::nullopt;
         const uint64_t length = (uint64_t{header[1]} << 16) | (uint64_t{header[2]} << 8) | header[3];
         if (at == first && ((header[0] & 0x7F) != FLAC__METADATA_TYPE_STREAMINFO ||
                             length != FLAC__STREAM_METADATA_STREAMINFO_LENGTH))
-            return false;
+            return std::nullopt;
         at += 4 + length;
         if (at > size)
-            return false;
+            return std::nullopt;
         if (header[0] & 0x80)
-            return true;
+            return at;
     }
+}
+
+// Whether the written file's block headers lead to as many bytes of audio as
+// the song has: libFLAC serialises some damaged blocks at other lengths than
+// their headers then give, which would make the audio begin elsewhere.
+bool AudioKept(int song, uint64_t audio, int written)
+{
+    const std::optional<uint64_t> end = MetadataEnd(written);
+    return end && FileSize(written) - *end == FileSize(song) - audio;
 }
 
 bool WriteComments(int song, FileSave& temp, const TagRecord& record)
 {
-    if (!MetadataFits(song))
+    const std::optional<uint64_t> audio = MetadataEnd(song);
+    if (!audio)
         return false;
     const FilePtr in = StreamOf(song, "rb");
     const FlacChainPtr chain(FLAC__metadata_chain_new());
     if (!in || !chain || !FLAC__metadata_chain_read_with_callbacks(chain.get(), in.get(), kStreamCallbacks))
+        return false;
+    // libFLAC reads some blocks by their own layout whatever their headers
+    // say: where it ends elsewhere than they do, it has taken bytes of a block
+    // for blocks or audio, and would write them back as such.
+    if (ftello(in.get()) != static_cast<off_t>(*audio))
         return false;
     FLAC__StreamMetadata* block = CommentBlock(chain.get());
     if (!block || !ApplyRecord(block, record))
@@ -129,7 +147,8 @@ bool WriteComments(int song, FileSave& temp, const TagRecord& record)
         rewrite ? FLAC__metadata_chain_write_with_callbacks_and_tempfile(chain.get(), true, in.get(), kStreamCallbacks,
                                                                          out.get(), kStreamCallbacks)
                 : FLAC__metadata_chain_write_with_callbacks(chain.get(), true, out.get(), kStreamCallbacks);
-    return written && std::fflush(out.get()) == 0 && !std::ferror(out.get());
+    return written && std::fflush(out.get()) == 0 && !std::ferror(out.get()) &&
+           AudioKept(song, *audio, temp.Descriptor());
 }
 
 }  // namespace

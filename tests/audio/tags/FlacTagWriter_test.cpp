@@ -105,6 +105,46 @@ TEST(FlacTagWriter, AMetadataBlockRunningPastTheEndIsRefusedUnchanged)
     EXPECT_EQ(quorix::test::ReadBytes(flac), bytes);
 }
 
+TEST(FlacTagWriter, ABlockReadByItsLayoutOtherThanItsLengthIsRefusedUnchanged)
+{
+    // A second stream information block where the padding was: libFLAC reads
+    // 34 of its 64 bytes, and the rest would be written back as audio.
+    const auto flac = TaggedFlac("--set-tag=TITLE=Old --add-padding=64");
+    std::string bytes = quorix::test::ReadBytes(flac);
+    size_t at = 4;
+    while (!(static_cast<unsigned char>(bytes[at]) & 0x80))
+        at += 4 + ((static_cast<unsigned char>(bytes[at + 1]) << 16) | (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+                   static_cast<unsigned char>(bytes[at + 3]));
+    ASSERT_EQ(bytes.substr(at, 4), std::string("\x81\x00\x00\x40", 4)) << "the padding comes last";
+    bytes[at] = '\x80';
+    quorix::test::WriteBytes(flac, bytes);
+    CString texts[TAG_TEXT_COUNT];
+    texts[TAG_TITLE] = "New";
+    EXPECT_FALSE(FLAC_SaveTAG(flac.c_str(), texts));
+    EXPECT_EQ(quorix::test::ReadBytes(flac), bytes);
+}
+
+TEST(FlacTagWriter, ABlockWrittenBackAtAnotherLengthIsRefusedUnchanged)
+{
+    // Found by fuzzing: a second comment block whose fields do not fit its
+    // length: libFLAC writes it back so that the audio would begin elsewhere.
+    const std::string bytes(
+        "\x66\x4c\x61\x43\x00\x00\x00\x22\x10\x00\x10\x00\x00\x07\x32\x00\x07\x36\x01\xf4\x00\xf0\x00\x00\x09\x60\x4a\xbd\x4b\x26\x7c\xc7"
+        "\x70\xa2\x72\xea\x5d\x0e\xe3\x53\x80\x55\x04\x00\x00\x3f\x20\x00\x00\x00\x72\x65\x66\x65\x72\x65\x6e\x63\x65\x20\x6c\x69\x62\x46"
+        "\x4c\x41\x43\x20\x30\x2e\x34\x2e\x32\x20\x32\x10\x00\x10\x00\x00\x07\x36\x00\x07\x36\x01\xf4\x00\xf0\x00\x00\x09\x60\x4a\xbd\x4b"
+        "\x26\x7c\xc7\x70\xa2\x72\xea\x5d\x0e\xe3\x53\x80\x55\x04\x00\x00\x3f\x20\x00\x00\x20\x72\x65\x66\x65\x72\x65\x6e\x63\x65\x20\x6c"
+        "\x69\x62\x46\x4c\x41\x43\x20\x30\x2e\x34\x2e\x32\x20\x32\x30\x32\x32\x31\x30\x32\x32\x02\x00\x00\x00\x07\x00\x00\x00\x54\x49\x54"
+        "\x4c\x47\x3d\x78\x08\x00\x00\x00\x41\x52\x54\x49\x53\x01\x00\x00\x03\x00\x00\x00\xc0\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+        "\x00\x00\x00\x00\x00\x00\x00\x00\x4f\x3c\x00\x00\x00\xe2\x00\x00\x00\x00\x32\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+        221);
+    const auto flac = Home() / "damaged.flac";
+    quorix::test::WriteBytes(flac, bytes);
+    CString texts[TAG_TEXT_COUNT];
+    texts[TAG_TITLE] = "New";
+    EXPECT_FALSE(FLAC_SaveTAG(flac.c_str(), texts));
+    EXPECT_EQ(quorix::test::ReadBytes(flac), bytes);
+}
+
 TEST(FlacTagWriter, AStreamInformationBlockLongerThanItsFixedSizeIsRefusedUnchanged)
 {
     // libFLAC reads the block's fixed 34 bytes and the rest as a last, empty
