@@ -6,6 +6,7 @@
 #include <vector>
 
 class Mp3Tags;
+class TagFile;
 
 #include "audio/SongRecordVersion.h"
 #include "platform/mfc/Afx.h"
@@ -146,8 +147,9 @@ private:
     CString FormatWithFallback(const CString& format) const;
     void SetAllTitles(const CString& title);
     bool StartFileLoad(const CString& path, signed char format);
-    // The mp3 loader hands in the tags it read for the frame header.
-    void ReadTags(bool parseFileName, const Mp3Tags* mp3Tags);
+    // The mp3 loader hands in the tags it read for the frame header, the
+    // FLAC loader the file it read the stream's metadata from (either may be null).
+    void ReadTags(bool parseFileName, const Mp3Tags* mp3Tags, const TagFile* flacFile);
     void ParseFileNameIntoTags();
     void WriteParsedTags();
     void ReadRecordFields(CArchiveStream& ar, SongRecordVersion version);

@@ -7,6 +7,7 @@
 #include "audio/AudioServices.h"
 #include "audio/FlacDecoder.h"
 #include "audio/Song.h"
+#include "audio/tags/FlacBlocks.h"
 #include "audio/tags/Id3TagWriter.h"
 #include "audio/tags/Mp3Tags.h"
 #include "audio/tags/TagReading.h"
@@ -104,17 +105,22 @@ bool CSong::LoadStream(const CString& path)
         return false;
 
     if (m_nFormat == SONGFORMAT_FLAC) {
-        FlacDecoder decoder;
-        if (!decoder.Create(path))
+        // The metadata blocks tell all a load needs: no decoder is made, and
+        // pictures, padding and seek tables are stepped over unread.
+        const TagFile file(path.GetString());
+        FLAC__StreamMetadata_StreamInfo info {};
+        if (!ReadFlacHead(file, &info, {}) || !FlacDecoder::Supports(info)) {
+            DumpContext::Log(GDumpContext, "Loader: '%s' has no stream that plays", path.GetString());
             return false;
-        m_nLengthBytes = static_cast<int64_t>(decoder.GetLengthBytes());
-        m_fLength = static_cast<float>(decoder.GetLengthMs()) * 0.001f;
-        const double samples = static_cast<double>(decoder.GetTotalSamples());
+        }
+        m_nLengthBytes = static_cast<int64_t>(FlacDecoder::LengthBytes(info));
+        m_fLength = static_cast<float>(FlacDecoder::LengthMs(info)) * 0.001f;
+        const double samples = static_cast<double>(info.total_samples);
         m_nBitrate = samples > 0 ? static_cast<int16_t>(std::min<double>(
-                                       static_cast<double>(m_nFileSize) * decoder.GetSampleRate() / (samples * 125),
+                                       static_cast<double>(m_nFileSize) * info.sample_rate / (samples * 125),
                                        std::numeric_limits<int16_t>::max()))
                                  : 0;
-        ReadTags(g_ConfigSettings.GetValue(PARSE_FILENAME_SETTING).GetVariant(0).GetBool());
+        ReadTags(g_ConfigSettings.GetValue(PARSE_FILENAME_SETTING).GetVariant(0).GetBool(), nullptr, &file);
     } else {
         const HSTREAM stream = m_nFormat == SONGFORMAT_WMA ? BASS_WMA_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0)
                                                            : BASS_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0);
@@ -144,7 +150,7 @@ bool CSong::LoadStream(const CString& path)
         }
         const bool parse = g_ConfigSettings.GetValue(PARSE_FILENAME_SETTING).GetVariant(0).GetBool();
         if (m_nFormat == SONGFORMAT_MP3)
-            ReadTags(parse, mp3Tags.get());
+            ReadTags(parse, mp3Tags.get(), nullptr);
         else if (m_nFormat == SONGFORMAT_OGG)
             ReadTags(parse);
         BASS_StreamFree(stream);
@@ -245,9 +251,9 @@ void CSong::GetFileInfo()
     m_tModified = static_cast<int32_t>(CTime(data.ftLastWriteTime).GetTime());
 }
 
-void CSong::ReadTags(bool parseFileName) { ReadTags(parseFileName, nullptr); }
+void CSong::ReadTags(bool parseFileName) { ReadTags(parseFileName, nullptr, nullptr); }
 
-void CSong::ReadTags(bool parseFileName, const Mp3Tags* mp3Tags)
+void CSong::ReadTags(bool parseFileName, const Mp3Tags* mp3Tags, const TagFile* flacFile)
 {
     switch (m_nFormat) {
     case SONGFORMAT_MP3: {
@@ -272,6 +278,7 @@ void CSong::ReadTags(bool parseFileName, const Mp3Tags* mp3Tags)
         CString texts[TAG_TEXT_COUNT];
         CString error;
         const bool read = m_nFormat == SONGFORMAT_OGG ? VorbisTAG_Load(m_strPath, texts, nullptr, error)
+                          : flacFile                  ? FlacReadTag(*flacFile, texts)
                                                       : FlacReadTag(m_strPath, texts);
         CString* fields[] = {&m_strTitle, &m_strArtist, &m_strAlbum, &m_strYear, &m_strTrack, &m_strGenre};
         const TagText order[] = {TAG_TITLE, TAG_ARTIST, TAG_ALBUM, TAG_YEAR, TAG_TRACK, TAG_GENRE};

@@ -1,7 +1,7 @@
 #include "audio/tags/FlacTagWriter.h"
 
 #include "audio/tags/FlacMetadata.h"
-#include "audio/tags/Id3v2Bytes.h"
+#include "audio/tags/FlacBlocks.h"
 #include "audio/tags/TagFileSave.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/text/StringUtils.h"
@@ -78,26 +78,11 @@ bool MetadataFits(int song)
     struct stat info {};
     if (fstat(song, &info) != 0)
         return false;
-    const auto size = static_cast<uint64_t>(info.st_size);
-    unsigned char header[10] = {};
-    uint64_t at = 0;
-    if (pread(song, header, sizeof header, 0) == sizeof header) {
-        const auto tag = Id3v2TagLength(header);
-        if (!tag)
-            return false;
-        at = *tag;
-    }
-    if (pread(song, header, 4, static_cast<off_t>(at)) != 4 || std::string(header, header + 4) != "fLaC")
-        return false;
-    for (at += 4;;) {
-        if (pread(song, header, 4, static_cast<off_t>(at)) != 4)
-            return false;
-        at += 4 + ((uint64_t{header[1]} << 16) | (uint64_t{header[2]} << 8) | header[3]);
-        if (at > size)
-            return false;
-        if (header[0] & 0x80)
-            return true;
-    }
+    const auto readAt = [song](uint64_t position, void* buffer, size_t bytes) {
+        const ssize_t got = pread(song, buffer, bytes, static_cast<off_t>(position));
+        return got > 0 ? static_cast<size_t>(got) : size_t{0};
+    };
+    return WalkFlacBlocks(static_cast<uint64_t>(info.st_size), readAt, [](const FlacBlockHeader&) { return true; });
 }
 
 bool WriteComments(int song, FileSave& temp, const TagRecord& record)
