@@ -65,6 +65,21 @@ int16_t BitrateFromSize(int64_t fileSize, float seconds)
     return static_cast<int16_t>(std::min<double>(kbps, std::numeric_limits<int16_t>::max()));
 }
 
+// A stream's length in bytes and seconds; a WMA file through a channel of its
+// own, any other without one.
+bool MeasureStream(const CString& path, bool wma, QWORD& bytes, float& seconds)
+{
+    if (!wma)
+        return BASS_StreamProbeFile(path.GetString(), &bytes, &seconds);
+    const HSTREAM stream = BASS_WMA_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0);
+    if (!stream)
+        return false;
+    bytes = BASS_StreamGetLength(stream);
+    seconds = BASS_ChannelBytes2Seconds(stream, bytes);
+    BASS_StreamFree(stream);
+    return true;
+}
+
 CString Trimmed(CString text)
 {
     text.Trim();
@@ -122,18 +137,15 @@ bool CSong::LoadStream(const CString& path)
                                  : 0;
         ReadTags(g_ConfigSettings.GetValue(PARSE_FILENAME_SETTING).GetVariant(0).GetBool(), nullptr, &file);
     } else {
-        const HSTREAM stream = m_nFormat == SONGFORMAT_WMA ? BASS_WMA_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0)
-                                                           : BASS_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0);
-        if (!stream) {
+        QWORD bytes = 0;
+        if (!MeasureStream(path, m_nFormat == SONGFORMAT_WMA, bytes, m_fLength)) {
             if (const int code = BASS_ErrorGetCode())
                 GetRuntimeServices().LogMessageText(
                     FormatString("The following error occurred while streaming:\n\nFile:\t%s\nError:\t%s",
                                  path.GetString(), GAudioCore::GetBassErrorText(code)));
             return false;
         }
-        const QWORD bytes = BASS_StreamGetLength(stream);
         m_nLengthBytes = static_cast<int64_t>(bytes);
-        m_fLength = BASS_ChannelBytes2Seconds(stream, bytes);
         std::unique_ptr<Mp3Tags> mp3Tags;
         if (m_nFormat == SONGFORMAT_MP3) {
             mp3Tags = std::make_unique<Mp3Tags>(path.GetString());
@@ -153,7 +165,6 @@ bool CSong::LoadStream(const CString& path)
             ReadTags(parse, mp3Tags.get(), nullptr);
         else if (m_nFormat == SONGFORMAT_OGG)
             ReadTags(parse);
-        BASS_StreamFree(stream);
     }
 
     const int seconds = static_cast<int>(m_fLength);

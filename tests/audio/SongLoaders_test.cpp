@@ -106,6 +106,23 @@ TEST_F(SongLoaders, AnMp3WithAnInfoFrameIsLoadedFromItsHeadWhateverItsLength)
     EXPECT_LT(read[1], 8u * 1024);
 }
 
+// A load measures a stream without making a channel of the engine: the
+// handles of channels made around it follow each other.
+TEST_F(SongLoaders, StreamLoadsMakeNoChannel)
+{
+    const auto wav = quorix::test::MakeMedia(Media::Wav, Home() / "channel.wav");
+    const HSTREAM first = BASS_StreamCreateFile(FALSE, wav.c_str(), 0, 0, 0);
+    ASSERT_NE(first, 0u);
+    for (const auto& [media, name] : {std::pair{Media::Mp3, "a.mp3"}, {Media::Ogg, "a.ogg"}, {Media::Wav, "a.wav"}}) {
+        CSong song;
+        EXPECT_TRUE(song.LoadStream(quorix::test::MakeMedia(media, Home() / name).c_str())) << name;
+    }
+    const HSTREAM next = BASS_StreamCreateFile(FALSE, wav.c_str(), 0, 0, 0);
+    EXPECT_EQ(next, first + 1);
+    BASS_StreamFree(first);
+    BASS_StreamFree(next);
+}
+
 // A load reads a FLAC file's STREAMINFO and comments; a large picture before
 // the comments and padding after them are stepped over, not read.
 TEST_F(SongLoaders, FlacReadsNoMoreWithLargePictureAndPadding)
