@@ -147,6 +147,10 @@ private:
     CString FormatWithFallback(const CString& format) const;
     void SetAllTitles(const CString& title);
     bool StartFileLoad(const CString& path, signed char format);
+    // The titles of RebuildListTitle, without telling the playlist: a song
+    // being loaded or read from a record is in no list yet, and its append
+    // repaints the list.
+    void BuildListTitles();
     // The mp3 loader hands in the tags it read for the frame header, the
     // FLAC loader the file it read the stream's metadata from (either may be null).
     void ReadTags(bool parseFileName, const Mp3Tags* mp3Tags, const TagFile* flacFile);

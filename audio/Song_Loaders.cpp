@@ -171,7 +171,7 @@ bool CSong::LoadStream(const CString& path)
     m_strLength = FormatMinSec(seconds / 60, seconds % 60);
     m_strBitrate = IntToString(m_nBitrate);
     m_nFlags |= SONGFLAG_LOADED;
-    RebuildListTitle();
+    BuildListTitles();
     return true;
 }
 
@@ -200,7 +200,7 @@ bool CSong::LoadMusic(const CString& path)
     m_strBitrate = IntToString(m_nBitrate);
     BASS_MusicFree(music);
     m_nFlags |= SONGFLAG_LOADED;
-    RebuildListTitle();
+    BuildListTitles();
     return true;
 }
 
@@ -230,7 +230,7 @@ bool CSong::LoadCDTrack(LONG reference)
     const char* id = BASS_CD_GetID(drive, 2);
     m_strDiscID = id ? id : "";
     DumpContext::Log(GDumpContext, "Load CDA... CDDB-ID = %s", m_strDiscID.GetString());
-    RebuildListTitle();
+    BuildListTitles();
     return true;
 }
 
@@ -247,7 +247,7 @@ bool CSong::LoadURL(const CString& url, const CString& title)
     m_fLength = 0.0f;
     m_strLength = FormatMinSec(0, 0);
     m_strTitle = title;
-    RebuildListTitle();
+    BuildListTitles();
     return true;
 }
 

@@ -106,9 +106,10 @@ TEST_F(SongLoaders, AnMp3WithAnInfoFrameIsLoadedFromItsHeadWhateverItsLength)
     EXPECT_LT(read[1], 8u * 1024);
 }
 
-// A load measures a stream without making a channel of the engine: the
-// handles of channels made around it follow each other.
-TEST_F(SongLoaders, StreamLoadsMakeNoChannel)
+// A load measures a stream without making a channel of the engine (the
+// handles of channels made around it follow each other), and tells no
+// playlist of its titles: the song is in none yet.
+TEST_F(SongLoaders, StreamLoadsTouchNoChannelAndNoPlaylist)
 {
     const auto wav = quorix::test::MakeMedia(Media::Wav, Home() / "channel.wav");
     const HSTREAM first = BASS_StreamCreateFile(FALSE, wav.c_str(), 0, 0, 0);
@@ -119,6 +120,7 @@ TEST_F(SongLoaders, StreamLoadsMakeNoChannel)
     }
     const HSTREAM next = BASS_StreamCreateFile(FALSE, wav.c_str(), 0, 0, 0);
     EXPECT_EQ(next, first + 1);
+    EXPECT_EQ(services.titlesChanged, 0);
     BASS_StreamFree(first);
     BASS_StreamFree(next);
 }
