@@ -85,7 +85,8 @@ public:
     bool LoadURL(const CString& url, const CString& title);
     bool LoadFails(const CString& path);
     void ReadTags(bool parseFileName);
-    void GetFileInfo();
+    // The file's size and modification time; false when it cannot be queried (it does not exist).
+    bool GetFileInfo();
 
     // Playlist-file records. A reader returns false for an entry that must
     // not be used; when the stream itself failed (end of data, damaged data)

@@ -100,11 +100,10 @@ bool CSong::StartFileLoad(const CString& path, signed char format)
         DumpContext::Log(GDumpContext, "Loader: '%s' is an unsupported Format", path.GetString());
         return false;
     }
-    if (!FileExists(path)) {
+    if (!GetFileInfo()) {
         DumpContext::Log(GDumpContext, "Loader: '%s' doesn't exist", path.GetString());
         return false;
     }
-    GetFileInfo();
     if (m_nFileSize == 0) {
         DumpContext::Log(GDumpContext, "Loader: '%s' is empty", path.GetString());
         return false;
@@ -253,13 +252,14 @@ bool CSong::LoadURL(const CString& url, const CString& title)
 
 bool CSong::LoadFails(const CString& /*path*/) { return false; }
 
-void CSong::GetFileInfo()
+bool CSong::GetFileInfo()
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExA(m_strPath, GetFileExInfoStandard, &data))
-        return;
+        return false;
     m_nFileSize = static_cast<int64_t>(data.nFileSizeLow) | (static_cast<int64_t>(data.nFileSizeHigh) << 32);
     m_tModified = static_cast<int32_t>(CTime(data.ftLastWriteTime).GetTime());
+    return true;
 }
 
 void CSong::ReadTags(bool parseFileName) { ReadTags(parseFileName, nullptr, nullptr); }
