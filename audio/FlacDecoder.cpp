@@ -122,15 +122,30 @@ void FlacDecoder::Flac_MetadataCallback(const FLAC__StreamDecoder*, const FLAC__
     self.m_nChannels = info.channels;
     self.m_nSampleRate = info.sample_rate;
     self.m_nMaxBlockSize = info.max_blocksize;
-    const bool depthOk = info.bits_per_sample == 8 || info.bits_per_sample == 16 || info.bits_per_sample == 24;
-    if (!depthOk || info.sample_rate == 0 || info.channels > PACKPCM_MAX_CHANNELS) {
+    if (!Supports(info)) {
         self.m_nError = FLACDECODER_ERROR_UNSUPPORTED;
         self.m_bAbort = true;
         return;
     }
+    self.m_nLengthMs = LengthMs(info);
+    self.m_nLengthBytes = LengthBytes(info);
+}
+
+bool FlacDecoder::Supports(const FLAC__StreamMetadata_StreamInfo& info)
+{
+    const bool depthOk = info.bits_per_sample == 8 || info.bits_per_sample == 16 || info.bits_per_sample == 24;
+    return depthOk && info.sample_rate != 0 && info.channels <= PACKPCM_MAX_CHANNELS;
+}
+
+QWORD FlacDecoder::LengthMs(const FLAC__StreamMetadata_StreamInfo& info)
+{
     // 64-bit milliseconds, and 0 for a stream that does not tell its length.
-    self.m_nLengthMs = self.m_nTotalSamples * 1000 / self.m_nSampleRate;
-    self.m_nLengthBytes = static_cast<QWORD>(kStreamBits / 8) * self.m_nChannels * self.m_nTotalSamples;
+    return info.sample_rate ? info.total_samples * 1000 / info.sample_rate : 0;
+}
+
+QWORD FlacDecoder::LengthBytes(const FLAC__StreamMetadata_StreamInfo& info)
+{
+    return static_cast<QWORD>(kStreamBits / 8) * info.channels * info.total_samples;
 }
 
 void FlacDecoder::Flac_ErrorCallback(const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus status,

@@ -31,6 +31,13 @@ public:
     FlacDecoder(const FlacDecoder&) = delete;
     FlacDecoder& operator=(const FlacDecoder&) = delete;
 
+    // Whether a stream of this STREAMINFO can be played: 8, 16 or 24 bits, a
+    // rate, and no more channels than the packing takes.
+    static bool Supports(const FLAC__StreamMetadata_StreamInfo& info);
+    // 0 when the stream does not say how many samples it holds.
+    static QWORD LengthMs(const FLAC__StreamMetadata_StreamInfo& info);
+    static QWORD LengthBytes(const FLAC__StreamMetadata_StreamInfo& info);
+
     // Opens the file and reads its STREAMINFO; false with GetError set.
     bool Create(const CString& path);
     // Allocates the reservoir and decodes the first frames.

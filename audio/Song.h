@@ -6,6 +6,7 @@
 #include <vector>
 
 class Mp3Tags;
+class TagFile;
 
 #include "audio/SongRecordVersion.h"
 #include "platform/mfc/Afx.h"
@@ -84,7 +85,8 @@ public:
     bool LoadURL(const CString& url, const CString& title);
     bool LoadFails(const CString& path);
     void ReadTags(bool parseFileName);
-    void GetFileInfo();
+    // The file's size and modification time; false when it cannot be queried (it does not exist).
+    bool GetFileInfo();
 
     // Playlist-file records. A reader returns false for an entry that must
     // not be used; when the stream itself failed (end of data, damaged data)
@@ -146,8 +148,13 @@ private:
     CString FormatWithFallback(const CString& format) const;
     void SetAllTitles(const CString& title);
     bool StartFileLoad(const CString& path, signed char format);
-    // The mp3 loader hands in the tags it read for the frame header.
-    void ReadTags(bool parseFileName, const Mp3Tags* mp3Tags);
+    // The titles of RebuildListTitle, without telling the playlist: a song
+    // being loaded or read from a record is in no list yet, and its append
+    // repaints the list.
+    void BuildListTitles();
+    // The mp3 loader hands in the tags it read for the frame header, the
+    // FLAC loader the file it read the stream's metadata from (either may be null).
+    void ReadTags(bool parseFileName, const Mp3Tags* mp3Tags, const TagFile* flacFile);
     void ParseFileNameIntoTags();
     void WriteParsedTags();
     void ReadRecordFields(CArchiveStream& ar, SongRecordVersion version);

@@ -198,7 +198,7 @@ bool CSong::ReadFromArchive(CArchiveStream& ar, SongRecordVersion version, CStri
         }
     }
     if (!StoresTitles(version))
-        RebuildListTitle();
+        BuildListTitles();
     return true;
 }
 

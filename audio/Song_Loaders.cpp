@@ -7,6 +7,7 @@
 #include "audio/AudioServices.h"
 #include "audio/FlacDecoder.h"
 #include "audio/Song.h"
+#include "audio/tags/FlacBlocks.h"
 #include "audio/tags/Id3TagWriter.h"
 #include "audio/tags/Mp3Tags.h"
 #include "audio/tags/TagReading.h"
@@ -64,6 +65,21 @@ int16_t BitrateFromSize(int64_t fileSize, float seconds)
     return static_cast<int16_t>(std::min<double>(kbps, std::numeric_limits<int16_t>::max()));
 }
 
+// A stream's length in bytes and seconds; a WMA file through a channel of its
+// own, any other without one.
+bool MeasureStream(const CString& path, bool wma, QWORD& bytes, float& seconds)
+{
+    if (!wma)
+        return BASS_StreamProbeFile(path.GetString(), &bytes, &seconds);
+    const HSTREAM stream = BASS_WMA_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0);
+    if (!stream)
+        return false;
+    bytes = BASS_StreamGetLength(stream);
+    seconds = BASS_ChannelBytes2Seconds(stream, bytes);
+    BASS_StreamFree(stream);
+    return true;
+}
+
 CString Trimmed(CString text)
 {
     text.Trim();
@@ -84,11 +100,10 @@ bool CSong::StartFileLoad(const CString& path, signed char format)
         DumpContext::Log(GDumpContext, "Loader: '%s' is an unsupported Format", path.GetString());
         return false;
     }
-    if (!FileExists(path)) {
+    if (!GetFileInfo()) {
         DumpContext::Log(GDumpContext, "Loader: '%s' doesn't exist", path.GetString());
         return false;
     }
-    GetFileInfo();
     if (m_nFileSize == 0) {
         DumpContext::Log(GDumpContext, "Loader: '%s' is empty", path.GetString());
         return false;
@@ -104,30 +119,32 @@ bool CSong::LoadStream(const CString& path)
         return false;
 
     if (m_nFormat == SONGFORMAT_FLAC) {
-        FlacDecoder decoder;
-        if (!decoder.Create(path))
+        // The metadata blocks tell all a load needs: no decoder is made, and
+        // pictures, padding and seek tables are stepped over unread.
+        const TagFile file(path.GetString());
+        FLAC__StreamMetadata_StreamInfo info {};
+        if (!ReadFlacHead(file, &info, {}) || !FlacDecoder::Supports(info)) {
+            DumpContext::Log(GDumpContext, "Loader: '%s' has no stream that plays", path.GetString());
             return false;
-        m_nLengthBytes = static_cast<int64_t>(decoder.GetLengthBytes());
-        m_fLength = static_cast<float>(decoder.GetLengthMs()) * 0.001f;
-        const double samples = static_cast<double>(decoder.GetTotalSamples());
+        }
+        m_nLengthBytes = static_cast<int64_t>(FlacDecoder::LengthBytes(info));
+        m_fLength = static_cast<float>(FlacDecoder::LengthMs(info)) * 0.001f;
+        const double samples = static_cast<double>(info.total_samples);
         m_nBitrate = samples > 0 ? static_cast<int16_t>(std::min<double>(
-                                       static_cast<double>(m_nFileSize) * decoder.GetSampleRate() / (samples * 125),
+                                       static_cast<double>(m_nFileSize) * info.sample_rate / (samples * 125),
                                        std::numeric_limits<int16_t>::max()))
                                  : 0;
-        ReadTags(g_ConfigSettings.GetValue(PARSE_FILENAME_SETTING).GetVariant(0).GetBool());
+        ReadTags(g_ConfigSettings.GetValue(PARSE_FILENAME_SETTING).GetVariant(0).GetBool(), nullptr, &file);
     } else {
-        const HSTREAM stream = m_nFormat == SONGFORMAT_WMA ? BASS_WMA_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0)
-                                                           : BASS_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0);
-        if (!stream) {
+        QWORD bytes = 0;
+        if (!MeasureStream(path, m_nFormat == SONGFORMAT_WMA, bytes, m_fLength)) {
             if (const int code = BASS_ErrorGetCode())
                 GetRuntimeServices().LogMessageText(
                     FormatString("The following error occurred while streaming:\n\nFile:\t%s\nError:\t%s",
                                  path.GetString(), GAudioCore::GetBassErrorText(code)));
             return false;
         }
-        const QWORD bytes = BASS_StreamGetLength(stream);
         m_nLengthBytes = static_cast<int64_t>(bytes);
-        m_fLength = BASS_ChannelBytes2Seconds(stream, bytes);
         std::unique_ptr<Mp3Tags> mp3Tags;
         if (m_nFormat == SONGFORMAT_MP3) {
             mp3Tags = std::make_unique<Mp3Tags>(path.GetString());
@@ -144,17 +161,16 @@ bool CSong::LoadStream(const CString& path)
         }
         const bool parse = g_ConfigSettings.GetValue(PARSE_FILENAME_SETTING).GetVariant(0).GetBool();
         if (m_nFormat == SONGFORMAT_MP3)
-            ReadTags(parse, mp3Tags.get());
+            ReadTags(parse, mp3Tags.get(), nullptr);
         else if (m_nFormat == SONGFORMAT_OGG)
             ReadTags(parse);
-        BASS_StreamFree(stream);
     }
 
     const int seconds = static_cast<int>(m_fLength);
     m_strLength = FormatMinSec(seconds / 60, seconds % 60);
     m_strBitrate = IntToString(m_nBitrate);
     m_nFlags |= SONGFLAG_LOADED;
-    RebuildListTitle();
+    BuildListTitles();
     return true;
 }
 
@@ -183,7 +199,7 @@ bool CSong::LoadMusic(const CString& path)
     m_strBitrate = IntToString(m_nBitrate);
     BASS_MusicFree(music);
     m_nFlags |= SONGFLAG_LOADED;
-    RebuildListTitle();
+    BuildListTitles();
     return true;
 }
 
@@ -213,7 +229,7 @@ bool CSong::LoadCDTrack(LONG reference)
     const char* id = BASS_CD_GetID(drive, 2);
     m_strDiscID = id ? id : "";
     DumpContext::Log(GDumpContext, "Load CDA... CDDB-ID = %s", m_strDiscID.GetString());
-    RebuildListTitle();
+    BuildListTitles();
     return true;
 }
 
@@ -230,24 +246,25 @@ bool CSong::LoadURL(const CString& url, const CString& title)
     m_fLength = 0.0f;
     m_strLength = FormatMinSec(0, 0);
     m_strTitle = title;
-    RebuildListTitle();
+    BuildListTitles();
     return true;
 }
 
 bool CSong::LoadFails(const CString& /*path*/) { return false; }
 
-void CSong::GetFileInfo()
+bool CSong::GetFileInfo()
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExA(m_strPath, GetFileExInfoStandard, &data))
-        return;
+        return false;
     m_nFileSize = static_cast<int64_t>(data.nFileSizeLow) | (static_cast<int64_t>(data.nFileSizeHigh) << 32);
     m_tModified = static_cast<int32_t>(CTime(data.ftLastWriteTime).GetTime());
+    return true;
 }
 
-void CSong::ReadTags(bool parseFileName) { ReadTags(parseFileName, nullptr); }
+void CSong::ReadTags(bool parseFileName) { ReadTags(parseFileName, nullptr, nullptr); }
 
-void CSong::ReadTags(bool parseFileName, const Mp3Tags* mp3Tags)
+void CSong::ReadTags(bool parseFileName, const Mp3Tags* mp3Tags, const TagFile* flacFile)
 {
     switch (m_nFormat) {
     case SONGFORMAT_MP3: {
@@ -272,6 +289,7 @@ void CSong::ReadTags(bool parseFileName, const Mp3Tags* mp3Tags)
         CString texts[TAG_TEXT_COUNT];
         CString error;
         const bool read = m_nFormat == SONGFORMAT_OGG ? VorbisTAG_Load(m_strPath, texts, nullptr, error)
+                          : flacFile                  ? FlacReadTag(*flacFile, texts)
                                                       : FlacReadTag(m_strPath, texts);
         CString* fields[] = {&m_strTitle, &m_strArtist, &m_strAlbum, &m_strYear, &m_strTrack, &m_strGenre};
         const TagText order[] = {TAG_TITLE, TAG_ARTIST, TAG_ALBUM, TAG_YEAR, TAG_TRACK, TAG_GENRE};

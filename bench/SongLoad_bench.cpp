@@ -1,12 +1,14 @@
 // Loading tagged mp3 files as the loading thread does (probe for length and
 // bitrate, ID3 tags, list titles), one song and a folder of 10,000, with the
-// files in the page cache. Also reading the same songs back from playlist
-// records.
+// files in the page cache; a tagged FLAC file with a 3 MB picture and 1 MB of
+// padding, with the bytes a load reads. Also reading the same songs back from
+// playlist records.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@ struct Collection {
     const quorix::test::TemporaryFolder temporary{"quorix-songload"};
     const std::filesystem::path& folder = temporary.Path();
     std::vector<std::string> paths;
+    std::string flac;
 
     Collection()
     {
@@ -40,6 +43,12 @@ struct Collection {
             std::filesystem::copy_file(mp3, path);
             paths.push_back(path.string());
         }
+        flac = (folder / "cover.flac").string();
+        const auto cover = folder / "cover.bin";
+        std::ofstream(cover) << std::string(3 << 20, 'p');
+        std::system(("flac -s -f -o '" + flac + "' '" + wav.string() + "' && metaflac --remove-all-tags"
+                     " --import-picture-from='3|image/jpeg||1x1x24|" + cover.string() + "' --set-tag=TITLE='Song title'"
+                     " --set-tag=ARTIST='Some Band' --add-padding=1048576 '" + flac + "'").c_str());
         BASS_Init(0, 44100, 0, 0, nullptr);
     }
     ~Collection()
@@ -63,6 +72,34 @@ void BM_LoadTaggedMp3(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LoadTaggedMp3)->Unit(benchmark::kMicrosecond);
+
+// Bytes the process has read through system calls so far.
+uint64_t BytesRead()
+{
+    std::ifstream in("/proc/self/io");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.starts_with("rchar:"))
+            return std::strtoull(line.c_str() + 6, nullptr, 10);
+    return 0;
+}
+
+void BM_LoadFlacWithPicture(benchmark::State& state)
+{
+    const std::string& path = Files().flac;
+    uint64_t read = 0;
+    for (auto _ : state) {
+        CSong song;
+        const uint64_t before = BytesRead();
+        if (!song.LoadStream(path.c_str()) || song.m_strTitle != "Song title") {
+            state.SkipWithError("the FLAC file did not load with its tags");
+            return;
+        }
+        read += BytesRead() - before;
+    }
+    state.counters["bytes_read_per_load"] = benchmark::Counter(static_cast<double>(read), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LoadFlacWithPicture)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadFolderOf10000(benchmark::State& state)
 {

@@ -1,7 +1,7 @@
 #include "audio/tags/FlacTagWriter.h"
 
+#include "audio/tags/FlacBlocks.h"
 #include "audio/tags/FlacMetadata.h"
-#include "audio/tags/Id3v2Bytes.h"
 #include "audio/tags/TagFileSave.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/text/StringUtils.h"
@@ -84,30 +84,21 @@ uint64_t FileSize(int file)
 // for a whole one.
 std::optional<uint64_t> MetadataEnd(int song)
 {
-    const uint64_t size = FileSize(song);
-    unsigned char header[10] = {};
-    uint64_t at = 0;
-    if (pread(song, header, sizeof header, 0) == sizeof header) {
-        const auto tag = Id3v2TagLength(header);
-        if (!tag)
-            return std::nullopt;
-        at = *tag;
-    }
-    if (pread(song, header, 4, static_cast<off_t>(at)) != 4 || std::string(header, header + 4) != "fLaC")
-        return std::nullopt;
-    for (const uint64_t first = at += 4;;) {
-        if (pread(song, header, 4, static_cast<off_t>(at)) != 4)
-            return std::nullopt;
-        const uint64_t length = (uint64_t{header[1]} << 16) | (uint64_t{header[2]} << 8) | header[3];
-        if (at == first && ((header[0] & 0x7F) != FLAC__METADATA_TYPE_STREAMINFO ||
-                            length != FLAC__STREAM_METADATA_STREAMINFO_LENGTH))
-            return std::nullopt;
-        at += 4 + length;
-        if (at > size)
-            return std::nullopt;
-        if (header[0] & 0x80)
-            return at;
-    }
+    const auto readAt = [song](uint64_t position, void* buffer, size_t bytes) {
+        const ssize_t got = pread(song, buffer, bytes, static_cast<off_t>(position));
+        return got > 0 ? static_cast<size_t>(got) : size_t{0};
+    };
+    bool first = true;
+    std::optional<uint64_t> end;
+    const bool walked = WalkFlacBlocks(FileSize(song), readAt, [&](const FlacBlockHeader& block) {
+        if (first && (block.type != FLAC__METADATA_TYPE_STREAMINFO ||
+                      block.length != FLAC__STREAM_METADATA_STREAMINFO_LENGTH))
+            return false;
+        first = false;
+        end = block.offset + block.length;
+        return true;
+    });
+    return walked && !first ? end : std::nullopt;
 }
 
 // Whether the written file's block headers lead to as many bytes of audio as

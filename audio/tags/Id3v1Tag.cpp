@@ -45,9 +45,11 @@ void ParseId3v1Tag(TagRecord& record, const Id3v1Block& block)
     record.genre = GetId3v1GenreName(block[127]);
 }
 
-void ReadId3v1Record(const char* path, TagRecord& record)
+void ReadId3v1Record(const char* path, TagRecord& record) { ReadId3v1Record(TagFile(path), record); }
+
+void ReadId3v1Record(const TagFile& file, TagRecord& record)
 {
     Id3v1Block block;
-    if (ReadId3v1Tag(path, block))
+    if (ReadId3v1Tag(file, block))
         ParseId3v1Tag(record, block);
 }

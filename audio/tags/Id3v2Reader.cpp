@@ -30,9 +30,11 @@ std::string ContentType(const std::string& text)
 
 }  // namespace
 
-void ReadId3v2Tag(const char* path, TagRecord& record)
+void ReadId3v2Tag(const char* path, TagRecord& record) { ReadId3v2Tag(TagFile(path), record); }
+
+void ReadId3v2Tag(const TagFile& file, TagRecord& record)
 {
-    const std::vector<char> head = ReadId3v2Head(path, 0);
+    const std::vector<char> head = ReadId3v2Head(file, 0);
     const Id3v2Frames tag(reinterpret_cast<const unsigned char*>(head.data()), head.size());
     const char* const frames[] = {"TIT2", "TCOM", "TPE1", "TALB", "TYER", "TRCK", "TCON", "COMM"};
     for (const std::string id : frames) {

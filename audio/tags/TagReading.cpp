@@ -4,12 +4,12 @@ namespace {
 
 CString Text(const std::optional<std::string>& field) { return field ? CString(field->c_str()) : CString(); }
 
-void MergeId3Tags(const char* path, TagRecord& record)
+void MergeId3Tags(const TagFile& file, TagRecord& record)
 {
     TagRecord id3v2;
-    ReadId3v2Tag(path, id3v2);
+    ReadId3v2Tag(file, id3v2);
     TagRecord id3v1;
-    ReadId3v1Record(path, id3v1);
+    ReadId3v1Record(file, id3v1);
     record.Merge(id3v2);
     record.Merge(id3v1);
 }
@@ -18,18 +18,21 @@ void MergeId3Tags(const char* path, TagRecord& record)
 
 void ReadCombinedTag(const char* path, TagRecord& record)
 {
-    ReadFlacVorbisComments(path, record);
-    MergeId3Tags(path, record);
+    const TagFile file(path);
+    ReadFlacVorbisComments(file, record);
+    MergeId3Tags(file, record);
 }
 
-bool FlacReadTag(const CString& path, CString texts[TAG_TEXT_COUNT])
+bool FlacReadTag(const CString& path, CString texts[TAG_TEXT_COUNT]) { return FlacReadTag(TagFile(path), texts); }
+
+bool FlacReadTag(const TagFile& file, CString texts[TAG_TEXT_COUNT])
 {
     TagRecord record;
-    ReadFlacVorbisComments(path, record);
+    ReadFlacVorbisComments(file, record);
     // An ARTIST comment of the file itself is its artist; only a file without
     // one falls back to a performer (an ID3 lead artist before a composer).
     const bool ownArtist = record.artist.has_value();
-    MergeId3Tags(path, record);
+    MergeId3Tags(file, record);
 
     texts[TAG_TITLE] = Text(record.title);
     texts[TAG_ARTIST] = Text(!ownArtist && record.performer ? record.performer : record.artist);

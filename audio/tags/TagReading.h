@@ -19,8 +19,11 @@ enum TagText { TAG_TITLE, TAG_ARTIST, TAG_ALBUM, TAG_YEAR, TAG_TRACK, TAG_GENRE,
 
 void ReadCombinedTag(const char* path, TagRecord& record);
 void ReadFlacVorbisComments(const char* path, TagRecord& record);
+void ReadFlacVorbisComments(const TagFile& file, TagRecord& record);
 void ReadId3v2Tag(const char* path, TagRecord& record);
+void ReadId3v2Tag(const TagFile& file, TagRecord& record);
 void ReadId3v1Record(const char* path, TagRecord& record);
+void ReadId3v1Record(const TagFile& file, TagRecord& record);
 // The last 128 bytes of the file; true when they start with "TAG".
 bool ReadId3v1Tag(const char* path, Id3v1Block& block);
 bool ReadId3v1Tag(const TagFile& file, Id3v1Block& block);
@@ -28,3 +31,4 @@ void ParseId3v1Tag(TagRecord& record, const Id3v1Block& block);
 
 // Fills title, artist, album, year, track, genre and comment; always true.
 bool FlacReadTag(const CString& path, CString texts[TAG_TEXT_COUNT]);
+bool FlacReadTag(const TagFile& file, CString texts[TAG_TEXT_COUNT]);

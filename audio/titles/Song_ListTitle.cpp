@@ -48,6 +48,12 @@ void CSong::SetAllTitles(const CString& title)
 
 void CSong::RebuildListTitle()
 {
+    BuildListTitles();
+    GetAudioServices().Playlist_SetTitlesChanged();
+}
+
+void CSong::BuildListTitles()
+{
     AudioServices& services = GetAudioServices();
     switch (m_nFormat) {
     case SONGFORMAT_GROUPHEAD:
@@ -83,7 +89,6 @@ void CSong::RebuildListTitle()
         SetAllTitles(GetFileTitle());
         break;
     }
-    services.Playlist_SetTitlesChanged();
 }
 
 void CSong::RebuildSplashTitle()

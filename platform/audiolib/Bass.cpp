@@ -246,6 +246,26 @@ QWORD BASS_StreamGetLength(HSTREAM handle)
     return length * channel->BytesPerFrame();
 }
 
+BOOL BASS_StreamProbeFile(const char* file, QWORD* lengthBytes, float* seconds)
+{
+    if (!Engine::Get().Initialized())
+        return Fail(BASS_ERROR_INIT, FALSE);
+    int error = BASS_ERROR_UNKNOWN;
+    auto reader = audiolib::Reader::Open(FALSE, file, 0, 0, error);
+    if (!reader)
+        return Fail(error, FALSE);
+    const auto source = OpenFileSource(std::move(reader), error);
+    if (!source)
+        return Fail(error, FALSE);
+    const audiolib::SourceFormat& format = source->Format();
+    const double frameBytes = static_cast<double>(format.channels) * format.bytesPerSample;
+    const QWORD length = source->Length();
+    *lengthBytes = length == 0 ? kFailed64 : length * format.channels * format.bytesPerSample;
+    *seconds = static_cast<float>(static_cast<double>(*lengthBytes) / (frameBytes * format.rate));
+    audiolib::SetError(BASS_OK);
+    return TRUE;
+}
+
 const char* BASS_StreamGetTags(HSTREAM handle, DWORD tags)
 {
     Locked channel(handle);

@@ -174,6 +174,10 @@ HSTREAM BASS_StreamCreate(DWORD freq, DWORD chans, DWORD flags, STREAMPROC* proc
 // block at the end.
 HSTREAM BASS_StreamCreateURL(const char* url, DWORD offset, DWORD flags, DOWNLOADPROC* proc, void* user);
 QWORD BASS_StreamGetLength(HSTREAM handle);
+// What BASS_StreamGetLength and BASS_ChannelBytes2Seconds would tell of the
+// stream BASS_StreamCreateFile makes of a file, without making it: a
+// playlist's probe takes no channel and no lock of the engine.
+BOOL BASS_StreamProbeFile(const char* file, QWORD* lengthBytes, float* seconds);
 const char* BASS_StreamGetTags(HSTREAM handle, DWORD tags);
 BOOL BASS_StreamFree(HSTREAM handle);
 

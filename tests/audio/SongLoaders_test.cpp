@@ -106,6 +106,56 @@ TEST_F(SongLoaders, AnMp3WithAnInfoFrameIsLoadedFromItsHeadWhateverItsLength)
     EXPECT_LT(read[1], 8u * 1024);
 }
 
+// A load measures a stream without making a channel of the engine (the
+// handles of channels made around it follow each other), and tells no
+// playlist of its titles: the song is in none yet.
+TEST_F(SongLoaders, StreamLoadsTouchNoChannelAndNoPlaylist)
+{
+    const auto wav = quorix::test::MakeMedia(Media::Wav, Home() / "channel.wav");
+    const HSTREAM first = BASS_StreamCreateFile(FALSE, wav.c_str(), 0, 0, 0);
+    ASSERT_NE(first, 0u);
+    for (const auto& [media, name] : {std::pair{Media::Mp3, "a.mp3"}, {Media::Ogg, "a.ogg"}, {Media::Wav, "a.wav"}}) {
+        CSong song;
+        EXPECT_TRUE(song.LoadStream(quorix::test::MakeMedia(media, Home() / name).c_str())) << name;
+    }
+    const HSTREAM next = BASS_StreamCreateFile(FALSE, wav.c_str(), 0, 0, 0);
+    EXPECT_EQ(next, first + 1);
+    EXPECT_EQ(services.titlesChanged, 0);
+    BASS_StreamFree(first);
+    BASS_StreamFree(next);
+}
+
+// A load reads a FLAC file's STREAMINFO and comments; a large picture before
+// the comments and padding after them are stepped over, not read.
+TEST_F(SongLoaders, FlacReadsNoMoreWithLargePictureAndPadding)
+{
+    const std::string picture = (Home() / "cover.bin").string();
+    quorix::test::WriteBytes(picture, std::string(3 << 20, 'p'));
+    const struct {
+        const char* name;
+        std::string metaflac;
+    } cases[] = {
+        {"plain.flac", "--set-tag=TITLE=Song"},
+        {"large.flac", "--import-picture-from='3|image/jpeg||1x1x24|" + picture +
+                           "' --set-tag=TITLE=Song --add-padding=4000000"},
+    };
+    uint64_t read[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const auto flac = quorix::test::MakeMedia(Media::Flac, Home() / cases[i].name);
+        ASSERT_TRUE(quorix::test::RunQuiet("metaflac --remove --block-type=VORBIS_COMMENT '" + flac.string() + "'"));
+        ASSERT_TRUE(quorix::test::RunQuiet("metaflac " + cases[i].metaflac + " '" + flac.string() + "'"));
+        CSong song;
+        const uint64_t before = BytesRead();
+        ASSERT_TRUE(song.LoadStream(flac.c_str())) << cases[i].name;
+        read[i] = BytesRead() - before;
+        EXPECT_EQ(song.m_strTitle, "Song") << cases[i].name;
+        EXPECT_GT(song.m_fLength, 0.5f) << cases[i].name;
+        EXPECT_GT(song.m_nBitrate, 0) << cases[i].name;
+    }
+    EXPECT_LE(read[1], read[0] + 256);
+    EXPECT_LT(read[1], 4u * 1024);
+}
+
 TEST_F(SongLoaders, Refusals)
 {
     const auto empty = Home() / "empty.mp3";

@@ -5,29 +5,39 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-int OpenRegularFile(const char* path, uint64_t* size)
-{
-    const int fd = OpenRegularFileFor(path, O_RDONLY);
-    struct stat status {};
-    if (fd >= 0 && ::fstat(fd, &status) == 0)
-        *size = static_cast<uint64_t>(status.st_size);
-    return fd;
-}
+namespace {
 
-int OpenRegularFileFor(const char* path, int flags, mode_t createMode)
+// The descriptor and its status, taken once: an open file is asked only once what it is.
+int OpenRegular(const char* path, int flags, mode_t createMode, struct stat& status)
 {
     // Not blocking: opening a FIFO waits for the other end.
     const int fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, createMode);
     if (fd < 0)
         return -1;
     // A folder or a device has no size to trust, and a FIFO no end.
-    struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         errno = EINVAL;
         return -1;
     }
     return fd;
+}
+
+}  // namespace
+
+int OpenRegularFile(const char* path, uint64_t* size)
+{
+    struct stat status {};
+    const int fd = OpenRegular(path, O_RDONLY, 0, status);
+    if (fd >= 0)
+        *size = static_cast<uint64_t>(status.st_size);
+    return fd;
+}
+
+int OpenRegularFileFor(const char* path, int flags, mode_t createMode)
+{
+    struct stat status {};
+    return OpenRegular(path, flags, createMode, status);
 }
 
 size_t ReadFileAt(int fd, uint64_t position, void* buffer, size_t bytes)

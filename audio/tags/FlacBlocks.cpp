@@ -1,0 +1,122 @@
+#include "audio/tags/FlacBlocks.h"
+
+#include "audio/tags/Id3v2Bytes.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kStreamInfoLength = 34;
+
+uint32_t LittleEndian32(const unsigned char* bytes)
+{
+    return uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[3]} << 24);
+}
+
+FLAC__StreamMetadata_StreamInfo ParseStreamInfo(const unsigned char* b)
+{
+    FLAC__StreamMetadata_StreamInfo info {};
+    info.min_blocksize = (b[0] << 8) | b[1];
+    info.max_blocksize = (b[2] << 8) | b[3];
+    info.min_framesize = (b[4] << 16) | (b[5] << 8) | b[6];
+    info.max_framesize = (b[7] << 16) | (b[8] << 8) | b[9];
+    info.sample_rate = (b[10] << 12) | (b[11] << 4) | (b[12] >> 4);
+    info.channels = ((b[12] >> 1) & 0x07) + 1;
+    info.bits_per_sample = (((b[12] & 0x01) << 4) | (b[13] >> 4)) + 1;
+    info.total_samples = (FLAC__uint64{b[13] & 0x0Fu} << 32) | (FLAC__uint64{b[14]} << 24) | (FLAC__uint64{b[15]} << 16) |
+                         (FLAC__uint64{b[16]} << 8) | b[17];
+    std::memcpy(info.md5sum, b + 18, sizeof info.md5sum);
+    return info;
+}
+
+// The entries of a comment block: a vendor string, then a count of
+// length-prefixed entries. Nothing at all when any length runs past the block.
+bool ParseComments(const std::vector<unsigned char>& block,
+                   const std::function<void(const char* entry, size_t length)>& comment)
+{
+    std::vector<std::pair<size_t, size_t>> entries;
+    size_t at = 0;
+    const auto field = [&](size_t& start, size_t& length) {
+        if (block.size() - at < 4)
+            return false;
+        length = LittleEndian32(block.data() + at);
+        at += 4;
+        if (block.size() - at < length)
+            return false;
+        start = at;
+        at += length;
+        return true;
+    };
+    size_t start = 0;
+    size_t length = 0;
+    if (!field(start, length) || block.size() - at < 4)
+        return false;
+    const uint32_t count = LittleEndian32(block.data() + at);
+    at += 4;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!field(start, length))
+            return false;
+        entries.emplace_back(start, length);
+    }
+    for (const auto& [entryStart, entryLength] : entries)
+        comment(reinterpret_cast<const char*>(block.data()) + entryStart, entryLength);
+    return true;
+}
+
+}  // namespace
+
+bool WalkFlacBlocks(uint64_t size, const FlacReadAt& readAt, const std::function<bool(const FlacBlockHeader&)>& visit)
+{
+    unsigned char header[10] = {};
+    uint64_t at = 0;
+    if (readAt(0, header, sizeof header) == sizeof header) {
+        const auto tag = Id3v2TagLength(header);
+        if (!tag)
+            return false;
+        at = *tag;
+    }
+    if (readAt(at, header, 4) != 4 || std::memcmp(header, "fLaC", 4) != 0)
+        return false;
+    for (at += 4;;) {
+        if (readAt(at, header, 4) != 4)
+            return false;
+        FlacBlockHeader block;
+        block.type = header[0] & 0x7F;
+        block.offset = at + 4;
+        block.length = (uint32_t{header[1]} << 16) | (uint32_t{header[2]} << 8) | header[3];
+        at = block.offset + block.length;
+        if (at > size)
+            return false;
+        if (!visit(block) || (header[0] & 0x80))
+            return true;
+    }
+}
+
+bool ReadFlacHead(const TagFile& file, FLAC__StreamMetadata_StreamInfo* info,
+                  const std::function<void(const char* entry, size_t length)>& comment)
+{
+    bool haveInfo = !info;
+    bool haveComments = !comment;
+    std::vector<unsigned char> body;
+    const auto read = [&](const FlacBlockHeader& block) {
+        body.resize(block.length);
+        return file.ReadAt(block.offset, body.data(), body.size()) == body.size();
+    };
+    const auto readAt = [&](uint64_t position, void* buffer, size_t bytes) { return file.ReadAt(position, buffer, bytes); };
+    WalkFlacBlocks(file.Size(), readAt, [&](const FlacBlockHeader& block) {
+        if (block.type == FLAC__METADATA_TYPE_STREAMINFO && !haveInfo) {
+            if (block.length < kStreamInfoLength || !read(block))
+                return false;
+            *info = ParseStreamInfo(body.data());
+            haveInfo = true;
+        } else if (block.type == FLAC__METADATA_TYPE_VORBIS_COMMENT && !haveComments) {
+            haveComments = true;
+            if (read(block))
+                ParseComments(body, comment);
+        }
+        return !(haveInfo && haveComments);
+    });
+    return haveInfo;
+}
