@@ -72,6 +72,7 @@ public:
     bool XVF_Exists() override;
     bool XVF_IsVisible() override;
     bool XVF_IsFrameTaskRunning() override;
+    bool XVF_IsEffectEnabled() override;
     int32_t XVF_GetMode() override;
     void XVF_Invalidate() override;
     void XVF_UpdateDoFrameTask() override;

@@ -131,6 +131,11 @@ bool AppComponentWindows::XVF_IsFrameTaskRunning()
     return m_pXVF && m_pXVF->IsRunning();
 }
 
+bool AppComponentWindows::XVF_IsEffectEnabled()
+{
+    return m_pXVF && m_pXVF->IsEffectEnabled();
+}
+
 int32_t AppComponentWindows::XVF_GetMode()
 {
     return m_pXVF ? m_pXVF->GetMode() : NullComponentWindows::XVF_GetMode();

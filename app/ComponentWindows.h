@@ -76,6 +76,8 @@ public:
     virtual bool XVF_Exists() = 0;
     virtual bool XVF_IsVisible() = 0;
     virtual bool XVF_IsFrameTaskRunning() = 0;
+    // The window's copy of quorix_cfg/xvf:enabled, as its settings were last read.
+    virtual bool XVF_IsEffectEnabled() = 0;
     // 0 spectrum analyzer, 1 oscilloscope, 2 VU meter, 3 voice print, 4 plug-in.
     virtual int32_t XVF_GetMode() = 0;
     virtual void XVF_Invalidate() = 0;

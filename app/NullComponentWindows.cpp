@@ -129,6 +129,11 @@ bool NullComponentWindows::XVF_IsFrameTaskRunning()
     return false;
 }
 
+bool NullComponentWindows::XVF_IsEffectEnabled()
+{
+    return false;
+}
+
 int32_t NullComponentWindows::XVF_GetMode()
 {
     return 0;

@@ -5,6 +5,7 @@
 #include "config/ConfigBlock.h"
 #include "platform/mfc/Afx.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -72,7 +73,9 @@ public:
     bool LoadFile(const char* path, int32_t mode, bool loaded);
     void SetFileName(const char* path);
     CString GetFileName() const { return m_strSourceName; }
-    // False, writing nothing, while saves are held or no file is set.
+    // False, writing nothing, while saves are held or no file is set. The
+    // text it wrote last is not written again while the file is as it left
+    // it: the minute's auto-save of an unchanged store touches no disk.
     bool Save();
     // A store that stands in for a file it could not read whole holds its
     // saves, so that no automatic save writes over what the user may still
@@ -106,4 +109,9 @@ private:
     CString m_strSourceName;
     bool m_bSavesHeld = false;
     std::vector<Line> m_Lines;  // of the last parse
+    // What Save wrote last, where, and that file's device, inode, size and
+    // modification time just after.
+    std::string m_savedText;
+    CString m_strSavedPath;
+    std::array<int64_t, 4> m_savedStamp{};
 };

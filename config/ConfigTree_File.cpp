@@ -5,8 +5,26 @@
 #include "platform/win32/files/WholeFileRead.h"
 
 #include <string>
+#include <sys/stat.h>
 
 namespace {
+
+// The file's device, inode, size and modification time; zeros when it is missing.
+std::array<int64_t, 4> StampOf(const char* path)
+{
+    struct stat info {};
+    if (stat(path, &info) != 0)
+        return {};
+    return {static_cast<int64_t>(info.st_dev), static_cast<int64_t>(info.st_ino), static_cast<int64_t>(info.st_size),
+            static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+bool WriteText(const char* path, const std::string& text)
+{
+    // Settings may hold passwords (the statistics command): only the user reads them.
+    FileSave save(path);
+    return save.Open(0600) && save.Write(text.data(), text.size()) && save.Commit();
+}
 
 CString FileNameOf(const char* path)
 {
@@ -71,17 +89,20 @@ bool CConfigTree::Save()
 {
     if (m_bSavesHeld || m_strSavePath.IsEmpty())
         return false;
-    return WriteFile(m_strSavePath);
+    std::string text = GetText().str();
+    if (m_strSavedPath == m_strSavePath && text == m_savedText && m_savedStamp == StampOf(m_strSavePath))
+        return true;
+    if (!WriteText(m_strSavePath, text))
+        return false;
+    m_savedText = std::move(text);
+    m_strSavedPath = m_strSavePath;
+    m_savedStamp = StampOf(m_strSavePath);
+    return true;
 }
 
 bool CConfigTree::WriteFile(const char* path)
 {
-    if (!path || !*path)
-        return false;
-    // Settings may hold passwords (the statistics command): only the user reads them.
-    const std::string text = GetText().str();
-    FileSave save(path);
-    return save.Open(0600) && save.Write(text.data(), text.size()) && save.Commit();
+    return path && *path && WriteText(path, GetText().str());
 }
 
 CString CConfigTree::GetText() const

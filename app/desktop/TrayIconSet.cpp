@@ -6,6 +6,7 @@
 #include "playlist/player/PlayerSettings.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/language/LanguageMgr.h"
+#include "runtime/tasks/TaskMgr.h"
 
 namespace {
 
@@ -90,12 +91,23 @@ void TrayIconSet::Create()
     alternative[TrayIcon_Shuffle] = GPlayer && GPlayer->IsShuffle();
     alternative[TrayIcon_FavoritesOnly] = GPlayer && GPlayer->IsFavoritesOnlyEffective();
     CreateControls(tooltips, alternative, false);
+    RestCheckWhileHidden();
 }
 
 void TrayIconSet::Destroy()
 {
     for (auto& control : m_controls)
         control.reset();
+    RestCheckWhileHidden();
+}
+
+void TrayIconSet::RestCheckWhileHidden() const
+{
+    bool shown = false;
+    for (const auto& control : m_controls)
+        shown = shown || (control && control->IsShown());
+    if (GTaskMgr)
+        GTaskMgr->SetTaskResting("TrayCheck", !shown);
 }
 
 void TrayIconSet::TrayControl_ShowIcon(TrayIconId id, bool show)
@@ -105,6 +117,7 @@ void TrayIconSet::TrayControl_ShowIcon(TrayIconId id, bool show)
     if (!m_controls[id])
         return Dropped("TrayControl_ShowIcon");
     m_controls[id]->ShowIcon(show);
+    RestCheckWhileHidden();
 }
 
 void TrayIconSet::TrayControl_SetTooltipText(TrayIconId id, const CString& text)
@@ -135,13 +148,14 @@ void TrayIconSet::TrayControl_UpdateLayout()
         control->ShowIcon(false);
     const bool inTray = GetTrayWindow().IsInTray();
     if (ShowOnlyIfInTray() && !inTray)
-        return;
+        return RestCheckWhileHidden();
     // Every icon is removed and added again in one order, so they always stand in that order.
     if (inTray)
         m_controls[TrayIcon_Main]->ShowIcon(true);
     for (TrayIconId id : kButtonOrder)
         if (ShowSetting(id))
             m_controls[id]->ShowIcon(true);
+    RestCheckWhileHidden();
 }
 
 void TrayIconSet::TrayControl_CheckExistance()

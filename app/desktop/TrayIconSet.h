@@ -28,6 +28,9 @@ public:
     void TrayControl_UpdateLayout();
     // The "TrayCheck" task: rebuilds all seven when the tray lost one.
     void TrayControl_CheckExistance();
+    // Only a shown icon can be lost: the task rests while none is shown, so
+    // that a program without tray icons does not wake for it.
+    void RestCheckWhileHidden() const;
 
     // Null before Create.
     CTrayControl* GetControl(TrayIconId id) const { return m_controls[static_cast<size_t>(id)].get(); }

@@ -158,6 +158,7 @@ void CQuorixWnd::RegisterTasks()
         GTaskMgr->SetTaskOnResume(name, SeekButtons_OnResume);
     }
     RestIdleDisplayTasks();
+    m_TrayIcons.RestCheckWhileHidden();
 }
 
 void CQuorixWnd::UpdateTitle(const CString& prefix)

@@ -95,8 +95,10 @@ void CALLBACK VirtualTask_TimeSync(HWND, UINT, UINT_PTR, DWORD)
 
 void CALLBACK VirtualTask_XVFDoFrame(HWND, UINT, UINT_PTR, DWORD)
 {
+    // The window's copy of the setting, which it reads again with its
+    // settings: no walk through the settings 40 times a second.
     ComponentWindows& windows = GetComponentWindows();
-    if (IsPlaying() && windows.XVF_IsVisible() && Setting("quorix_cfg/xvf:enabled"))
+    if (IsPlaying() && windows.XVF_IsVisible() && windows.XVF_IsEffectEnabled())
         windows.XVF_Invalidate();
 }
 
@@ -152,7 +154,10 @@ void RestIdleDisplayTasks()
     for (const char* task : {"SeekSync", "TimeSync", "CaptionScroll"})
         GTaskMgr->SetTaskResting(task, stopped);
     GTaskMgr->SetTaskResting("URLRecorder", stopped || !GPlayer || GPlayer->GetRecorderState() != RECORDER_RECORDING);
-    GTaskMgr->SetTaskResting("VolumeSync", true);
+    // What it looks after (the seek bar's task, the visual effect's frames) runs only while a song is on.
+    GTaskMgr->SetTaskResting("VisibilityCheck", stopped);
+    for (const char* task : {"VolumeSync", "UpdateRadiodata"})
+        GTaskMgr->SetTaskResting(task, true);
 }
 
 void CALLBACK VirtualTask_VisibilityCheck(HWND, UINT, UINT_PTR, DWORD)
@@ -179,7 +184,12 @@ void WindowsTimeSync_Wake()
 
 void CALLBACK VirtualTask_UpdateCrashdata(HWND, UINT, UINT_PTR, DWORD)
 {
-    CrashReportTexts::Update(std::time(nullptr));
+    // The handler writes the crash's own second from these notes: they need
+    // making again only when the local clock's offset changes.
+    const time_t now = std::time(nullptr);
+    CrashReportTexts::Update(now);
+    if (GTaskMgr)
+        GTaskMgr->SetTaskInterval("UpdateCrashdata", static_cast<DWORD>(CrashReportTexts::NextUpdateIn(now) * 1000));
 }
 
 void CALLBACK VirtualTask_ExportStatistic(HWND, UINT, UINT_PTR, DWORD)

@@ -51,10 +51,11 @@ void SeekButtons_OnResume();
 void SeekButtons_OnSuspend();
 
 // The display tasks that have nothing to show while nothing plays rest then
-// ("SeekSync", "TimeSync", "CaptionScroll"), "URLRecorder" while nothing is
-// recorded, and "VolumeSync", whose body is empty, always. Runs whenever the
-// play button shows a new playback state or the recorder's state changes,
-// and with the periodic visibility check.
+// ("SeekSync", "TimeSync", "CaptionScroll", and "VisibilityCheck", which
+// looks after the first and the visual effect's frames), "URLRecorder" while
+// nothing is recorded, and "VolumeSync" and "UpdateRadiodata", whose bodies
+// are empty, always. Runs whenever the play button shows a new playback
+// state or the recorder's state changes, and with the visibility check.
 void RestIdleDisplayTasks();
 
 // The counter of "XVF_FFTFlush" ticks; it restarts at 0 from 2^62 on.

@@ -27,6 +27,9 @@ public:
     // Paints the whole client area into the off-screen context, whose
     // background mode is transparent and background colour the skin's colour 32.
     virtual void Draw(HDC dc) = 0;
+    // Whether Draw begins by filling the whole client area: the window then
+    // leaves the buffer as the last frame left it.
+    virtual bool FillsArea() const { return false; }
     // One step of one of the effect's settings, by the delta's sign.
     virtual void Wheel(short delta) = 0;
     // A click with Space held.

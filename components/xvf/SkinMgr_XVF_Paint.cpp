@@ -44,10 +44,14 @@ void CSkinMgr_XVF::OnPaint()
         GetClientRect(&client);
         if (HDC buffer = m_FrameBuffer.Prepare(paint.GetSafeHdc(), client.right, client.bottom)) {
             const COLORREF background = SkinColor(kBackgroundColor);
-            FillSolidRect(buffer, client, background);
+            const bool draws = g_pAudioCore && !g_pAudioCore->IsStopped() && m_bEffectEnabled;
+            // An effect that fills its whole area first needs no background under it.
+            const CSkinMgr_XVF_Mode* mode = draws ? GetModeObject(m_nXVFMode) : nullptr;
+            if (!mode || !mode->FillsArea())
+                FillSolidRect(buffer, client, background);
             ::SetBkMode(buffer, TRANSPARENT);
             ::SetBkColor(buffer, background);
-            if (g_pAudioCore && !g_pAudioCore->IsStopped() && m_bEffectEnabled)
+            if (draws)
                 DrawFrame(buffer, client.right, client.bottom);
             m_FrameBuffer.Present(paint.GetSafeHdc());
         }
@@ -80,13 +84,7 @@ void CSkinMgr_XVF::DrawPlugin(HDC dc, int width, int height)
     const XVF_Surface surface{m_PluginPixels.data(), width, height, width * 4};
     // The first magnitude is the constant component, which no effect shows.
     m_pPlugins->Frame(surface, m_pPluginFFT->m_pValues.get() + 1, m_pPluginFFT->m_nReturned - 1);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = FramePictureInfo(width, height);
     ::SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
                         static_cast<UINT>(height), m_PluginPixels.data(), &info, DIB_RGB_COLORS);
 }

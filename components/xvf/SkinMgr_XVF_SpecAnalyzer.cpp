@@ -4,6 +4,7 @@
 #include "audio/AudioCore_FFTAccessor.h"
 #include "components/xvf/SkinMgr_XVF.h"
 #include "components/xvf/XVFModeDrawing.h"
+#include "components/xvf/XVFPixelRows.h"
 #include "components/xvf/XVFSettings.h"
 #include "runtime/drawing/GdiHelpers.h"
 #include "runtime/log/DumpContext.h"
@@ -267,9 +268,11 @@ void CSkinMgr_XVF_SpecAnalyzer::TakeValues(const float* values, int count)
     }
 }
 
-// Every bar of both rows and the middle line in one picture, blitted once
-// through a key colour: the history bars, then the current bars over them,
-// each a column of blocks whose one-pixel gaps let through what lies below.
+// Every bar of both rows and the middle line, written straight into the
+// context's pixels where it lets us (the window's frame), else into one
+// picture blitted once through a key colour: the history bars, then the
+// current bars over them, each a column of blocks whose one-pixel gaps let
+// through what lies below.
 void CSkinMgr_XVF_SpecAnalyzer::DrawBars(HDC dc)
 {
     const specanalyzer::Geometry& g = m_Geometry;
@@ -283,34 +286,35 @@ void CSkinMgr_XVF_SpecAnalyzer::DrawBars(HDC dc)
     const COLORREF history = xvf::SkinColor(kHistoryColor);
     const COLORREF middle = m_bDynamicLine ? history : xvf::SkinColor(kMiddleLineColor);
     COLORREF key = RGB(255, 0, 255);
-    for (COLORREF candidate : {RGB(255, 0, 255), RGB(0, 255, 254), RGB(1, 2, 3), RGB(254, 1, 2)}) {
-        key = candidate;
-        if (key != current && key != history && key != middle)
-            break;
-    }
-    if (!m_BarPicture.IsCreated() || m_BarPicture.GetWidth() != width || m_BarPicture.GetHeight() != rows) {
-        m_BarPicture.CreateBlank(width, rows, "XVF-SpecAnalyzer-Bars");
-        m_BarPicture.SetOriginTag("XVF-SpecAnalyzer-Bars");
-    }
-    if (!m_BarPicture.IsCreated())
-        return;
-    const auto put = [&](int x, int y, int run, COLORREF color) {
-        BYTE* pixel = m_BarPicture.GetPixelPtr(x, y);
-        for (int i = 0; pixel && i < run; ++i, pixel += 3) {
-            pixel[0] = GetBValue(color);
-            pixel[1] = GetGValue(color);
-            pixel[2] = GetRValue(color);
+    xvf::PixelRows pixels;
+    const bool direct = top >= 0 && xvf::PixelRows::OfContext(dc, width, top + rows, pixels);
+    if (direct) {
+        pixels = pixels.From(top);
+        m_BarPicture.Release();
+    } else {
+        for (COLORREF candidate : {RGB(255, 0, 255), RGB(0, 255, 254), RGB(1, 2, 3), RGB(254, 1, 2)}) {
+            key = candidate;
+            if (key != current && key != history && key != middle)
+                break;
         }
-    };
-    m_BarPicture.EditPixel_Fill(key);
+        if (!m_BarPicture.IsCreated() || m_BarPicture.GetWidth() != width || m_BarPicture.GetHeight() != rows) {
+            m_BarPicture.CreateBlank(width, rows, "XVF-SpecAnalyzer-Bars");
+            m_BarPicture.SetOriginTag("XVF-SpecAnalyzer-Bars");
+        }
+        if (!m_BarPicture.IsCreated())
+            return;
+        m_BarPicture.EditPixel_Fill(key);
+        pixels = xvf::PixelRows::OfPicture(m_BarPicture);
+    }
 
     const int block = g.blockHeight;
     const int bars = g.bars;
     // A column of blocks drawn-height high from the row first, gaps every block + 1 rows.
     const auto column = [&](int x, int first, int drawn, COLORREF color) {
+        const int run = std::min(m_nSegmentWidth, width - x);
         for (int offset = 0; offset < drawn; ++offset) {
             if (offset % (block + 1) != block)
-                put(x, first + offset, std::min(m_nSegmentWidth, width - x), color);
+                pixels.Fill(x, first + offset, run, color);
         }
     };
     for (int channel = 0; channel < m_nChannelsInUse; ++channel) {
@@ -320,7 +324,7 @@ void CSkinMgr_XVF_SpecAnalyzer::DrawBars(HDC dc)
             const int peak = specanalyzer::DrawnHeight(bar.peak, block, g.areaHeight);
             const int now = specanalyzer::DrawnHeight(static_cast<float>(bar.height), block, g.areaHeight);
             const int x = BarX(i);
-            // The first row counts from the image's top, as the block grid does.
+            // The first row counts from the rows' top, as the block grid does.
             const auto first = [&](int drawn) { return (channel == 0 ? area.bottom - drawn : area.top) - top; };
             if (peak > now)
                 column(x, first(peak), peak, history);
@@ -332,9 +336,12 @@ void CSkinMgr_XVF_SpecAnalyzer::DrawBars(HDC dc)
         for (int i = 0; i < bars; ++i) {
             const bool active =
                 m_Bars[static_cast<size_t>(i)].height > 1 || m_Bars[static_cast<size_t>(bars + i)].height > 1;
-            put(BarX(i), line, std::min(m_nSegmentWidth, width - BarX(i)), m_bDynamicLine && active ? current : middle);
+            pixels.Fill(BarX(i), line, std::min(m_nSegmentWidth, width - BarX(i)),
+                        m_bDynamicLine && active ? current : middle);
         }
     }
+    if (direct)
+        return;
     m_BarPicture.SetTransparentColor(key);
     m_BarPicture.Draw(dc, 0, top, nullptr);
 }

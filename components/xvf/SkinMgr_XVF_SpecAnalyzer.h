@@ -62,6 +62,7 @@ public:
     void LoadSkin() override;
     void LoadConfig() override;
     void Draw(HDC dc) override;
+    bool FillsArea() const override { return true; }
     void Wheel(short delta) override;
     void Click() override;
 
@@ -97,7 +98,8 @@ private:
     xvf::Foreground m_Foreground;
     CSkinBitmapBuffer m_Background;
     bool m_bLayeredBackground = false;
-    // Both rows of bars and the middle line, made again only for a new size.
+    // Both rows of bars and the middle line for a context whose pixels are
+    // out of reach, made again only for a new size.
     CSkinBitmapBuffer m_BarPicture;
     std::unique_ptr<GAudioCore_FFTAccessor> m_pFFT;
 };

@@ -3,6 +3,18 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/Bitmap.h"
 
+BITMAPINFO FramePictureInfo(int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 HDC CXVFFrameBuffer::Prepare(HDC target, int width, int height)
 {
     if (m_dc && width == m_width && height == m_height)
@@ -11,7 +23,11 @@ HDC CXVFFrameBuffer::Prepare(HDC target, int width, int height)
     if (width < 1 || height < 1)
         return nullptr;
     m_dc = ::CreateCompatibleDC(target);
-    m_bitmap = m_dc ? ::CreateCompatibleBitmap(target, width, height) : nullptr;
+    // A DIB section of the window's own 32 bits, whose pixels an effect may
+    // write straight into and which goes to the window as it is.
+    const BITMAPINFO info = FramePictureInfo(width, height);
+    void* bits = nullptr;
+    m_bitmap = m_dc ? ::CreateDIBSection(target, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
     if (!m_bitmap) {
         Release();
         return nullptr;

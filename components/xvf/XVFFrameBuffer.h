@@ -6,6 +6,11 @@
 // second. Main thread only.
 
 #include "platform/win32/Types.h"
+#include "platform/win32/gdi/GdiTypes.h"
+
+// A 32-bit picture of width x height, top row first: the frame's own layout,
+// and the plug-ins' surfaces'.
+BITMAPINFO FramePictureInfo(int width, int height);
 
 class CXVFFrameBuffer {
 public:
@@ -14,9 +19,9 @@ public:
     CXVFFrameBuffer(const CXVFFrameBuffer&) = delete;
     CXVFFrameBuffer& operator=(const CXVFFrameBuffer&) = delete;
 
-    // A memory DC over a width x height bitmap compatible with the target;
-    // the same one as before while the size stays. Null for an empty size or
-    // when no DC can be made.
+    // A memory DC over a width x height 32-bit DIB section; the same one as
+    // before while the size stays. Null for an empty size or when no DC can
+    // be made.
     HDC Prepare(HDC target, int width, int height);
     // Copies the picture to the target's origin.
     void Present(HDC target) const;

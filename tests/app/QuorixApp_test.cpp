@@ -304,19 +304,22 @@ TEST_F(QuorixAppTest, TheFilesOfAStartPlayTheFirstSongTheyYieldNotTheSavedPlayli
 TEST_F(QuorixAppTest, TheDisplayTasksRestWhileNothingPlays)
 {
     const std::string song = media::Wav("shell_rest.wav", "3.0 sine 440");
-    const auto resting = [] {
+    const std::vector<std::string> all = {"SeekSync",   "TimeSync",        "CaptionScroll",   "URLRecorder",
+                                          "VolumeSync", "UpdateRadiodata", "VisibilityCheck", "TrayCheck"};
+    const auto resting = [&] {
         std::vector<std::string> names;
-        for (const char* name : {"SeekSync", "TimeSync", "CaptionScroll", "URLRecorder", "VolumeSync"})
-            if (GTaskMgr->FindTask(name)->IsResting())
+        for (const std::string& name : all)
+            if (GTaskMgr->FindTask(name.c_str())->IsResting())
                 names.push_back(name);
         return names;
     };
-    const std::vector<std::string> all = {"SeekSync", "TimeSync", "CaptionScroll", "URLRecorder", "VolumeSync"};
     const auto playing = [] { return g_pAudioCore && g_pAudioCore->IsPlaying(); };
     RunStages({song}, {
         {playing, [&] {
-            // The empty-bodied "VolumeSync" rests whatever plays, the recorder's display while nothing is recorded.
-            EXPECT_EQ(resting(), (std::vector<std::string>{"URLRecorder", "VolumeSync"}));
+            // The empty-bodied tasks rest whatever plays, the recorder's display while nothing is recorded,
+            // the tray's check while no tray icon is shown.
+            const std::vector<std::string> idle = {"URLRecorder", "VolumeSync", "UpdateRadiodata", "TrayCheck"};
+            EXPECT_EQ(resting(), idle);
             EXPECT_TRUE(GTaskMgr->IsTaskExecuting("SeekSync"));
             GPlayer->Stop();
         }},

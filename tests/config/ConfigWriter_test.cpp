@@ -11,8 +11,11 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sstream>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -126,6 +129,37 @@ TEST(ConfigFiles, LoadAndSave)
     for (const auto& entry : std::filesystem::directory_iterator(home))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 1u);  // no temporary file is left behind
+}
+
+// The minute's auto-save of a store nobody changed leaves its file alone;
+// a change of the store or of the file is written.
+TEST(ConfigFiles, AnUnchangedStoreIsNotWrittenAgainOverItsUntouchedFile)
+{
+    const std::filesystem::path path = quorix::test::Home() / "unchanged.cfg";
+    CConfigTree tree;
+    tree.GetOrAddValue("a:x", ConfigKind_Int, 1, 1).SetFirstInt(3);
+    tree.SetFileName(path.string().c_str());
+    ASSERT_TRUE(tree.Save());
+    const auto inode = [&] {
+        struct stat info {};
+        return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const ino_t first = inode();
+
+    ASSERT_TRUE(tree.Save());
+    EXPECT_EQ(inode(), first) << "each save puts a new file in place: this one made none";
+
+    tree.GetValue("a:x").SetFirstInt(4);
+    ASSERT_TRUE(tree.Save());
+    EXPECT_EQ(ReadBytes(path), "a\r\n{\r\n\tx: 4;\r\n}\r\n");
+
+    for (const auto& [touch, what] : std::vector<std::pair<std::function<void()>, const char*>>{
+             {[&] { std::filesystem::remove(path); }, "removed"},
+             {[&] { WriteBytes(path, "a { x: 9; }"); }, "written by someone else"}}) {
+        touch();
+        ASSERT_TRUE(tree.Save());
+        EXPECT_EQ(ReadBytes(path), "a\r\n{\r\n\tx: 4;\r\n}\r\n") << what;
+    }
 }
 
 TEST(ConfigFiles, HugeFilesAreRefusedUnreadAndAKilledSaveLeavesNothingForGood)

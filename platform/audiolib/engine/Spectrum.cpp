@@ -31,8 +31,12 @@ void Spectrum::Compute(const float* samples, size_t inStride, float* magnitudes,
     for (size_t n = 0; n < m_size; ++n)
         m_input[n] = samples[n * inStride] * m_window[n];
     kiss_fftr(m_config, m_input.data(), m_output.data());
-    for (size_t k = 0; k < m_size / 2; ++k)
-        magnitudes[k * outStride] = std::hypot(m_output[k].r, m_output[k].i) * m_scale;
+    // The parts of an audio spectrum are far from overflowing a float when
+    // squared: no need of hypot's care, which costs several square roots.
+    for (size_t k = 0; k < m_size / 2; ++k) {
+        const float r = m_output[k].r, i = m_output[k].i;
+        magnitudes[k * outStride] = std::sqrt(r * r + i * i) * m_scale;
+    }
 }
 
 }  // namespace audiolib

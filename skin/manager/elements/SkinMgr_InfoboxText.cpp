@@ -318,12 +318,20 @@ void CSkinMgr::Infobox_Format(SkinInfobox& box, bool invalidate)
 {
     if (box.nId != Infobox_General)
         return;
+    CStringArray texts;
     box.lock.Lock();
-    box.texts.RemoveAll();
-    ComposeGeneral(box.nKind, box.texts, GetColor(kSampleRateColor));
-    box.bTextChanged = true;
+    ComposeGeneral(box.nKind, texts, GetColor(kSampleRateColor));
+    // The same text again (the idle box turning to itself) shows nothing new: no redraw for it.
+    bool same = texts.GetSize() == box.texts.GetSize();
+    for (INT_PTR i = 0; same && i < texts.GetSize(); ++i)
+        same = texts[i] == box.texts[i];
+    if (!same) {
+        box.texts.Copy(texts);
+        box.bTextChanged = true;
+    }
     box.lock.Unlock();
-    Infobox_RequestUpdate(box, invalidate);
+    if (!same)
+        Infobox_RequestUpdate(box, invalidate);
 }
 
 void CSkinMgr::Infobox_RequestUpdate(SkinInfobox& box, bool invalidate)

@@ -261,6 +261,8 @@ TEST_F(MainWindowCommands, TheTrayHidesTheWindowAndRestoresItWhereItWas)
         const TrayIconSet& icons = GQuorixWnd->GetTrayIcons();
         const auto shown = [&](TrayIconId id) { return tray.Find(icons.GetControl(id)->m_hWnd) != tray.shown.end(); };
         EXPECT_FALSE(shown(TrayIcon_Main));
+        const auto checked = [] { return !GTaskMgr->FindTask("TrayCheck")->IsResting(); };
+        EXPECT_FALSE(checked()) << "no icon to lose";
 
         Command(283);
         EXPECT_TRUE(GQuorixWnd->IsInTray());
@@ -271,6 +273,7 @@ TEST_F(MainWindowCommands, TheTrayHidesTheWindowAndRestoresItWhereItWas)
         EXPECT_TRUE(InOrder(windows.Names(), {"bar tasks Send2Tray()", "xvf-frame-task"}));
         EXPECT_TRUE(shown(TrayIcon_Main));
         EXPECT_TRUE(shown(TrayIcon_Play));
+        EXPECT_TRUE(checked());
         EXPECT_EQ(GSkinMgr->GetPendingSkin(), -1) << "a skin chosen in the tray waits";
 
         windows.Clear();
@@ -285,6 +288,7 @@ TEST_F(MainWindowCommands, TheTrayHidesTheWindowAndRestoresItWhereItWas)
         EXPECT_TRUE(InOrder(windows.Names(), {"quick-access-hide", "bar tasks OnRestore()", "xvf-frame-task"}));
         EXPECT_FALSE(shown(TrayIcon_Main));
         EXPECT_FALSE(shown(TrayIcon_Play));
+        EXPECT_FALSE(checked());
         EXPECT_EQ(GSkinMgr->GetPendingSkin(), CSkinMgr::kNoPendingSkin) << "loaded on the way back";
 
         RECT after{};

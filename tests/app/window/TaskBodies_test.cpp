@@ -3,12 +3,14 @@
 #include "app/PlaylistServicesImpl.h"
 #include "app/window/QuorixWnd.h"
 #include "playlist/player/Player.h"
+#include "runtime/crash/report/CrashReportTexts.h"
 #include "runtime/tasks/TaskMgr.h"
 #include "runtime/tasks/TaskTimerHost.h"
 #include "tests/app/RecordingComponentWindows.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -82,6 +84,26 @@ TEST_F(TaskBodiesTest, TheSeekTaskWakesWhenTheKnobMovesOnAndAtLeastOnceASecond)
         VirtualTask_SeekSync(nullptr, 0, 0, 0);
         EXPECT_EQ(tasks.FindTask("SeekSync")->GetInterval(), interval) << step;
     }
+    tasks.RemoveAllTasks();
+    GTaskMgr = nullptr;
+    SetTaskTimerHost(nullptr);
+}
+
+// The crash handler writes the crash's own second from the notes: they are
+// made again only when the local offset changes, a day later at the latest,
+// not every second.
+TEST_F(TaskBodiesTest, TheCrashDataTaskSleepsUntilTheNotesNeedMakingAgain)
+{
+    NotedTimers host;
+    SetTaskTimerHost(&host);
+    TaskMgr tasks;
+    GTaskMgr = &tasks;
+    tasks.AddTask("UpdateCrashdata", VirtualTask_UpdateCrashdata, 1000, false, TASK_KIND_TIMER);
+    VirtualTask_UpdateCrashdata(nullptr, 0, 0, 0);
+    const DWORD interval = tasks.FindTask("UpdateCrashdata")->GetInterval();
+    // The clock may have turned a second meanwhile.
+    EXPECT_NEAR(interval, CrashReportTexts::NextUpdateIn(time(nullptr)) * 1000.0, 1000.0);
+    EXPECT_GT(interval, 1000u);
     tasks.RemoveAllTasks();
     GTaskMgr = nullptr;
     SetTaskTimerHost(nullptr);

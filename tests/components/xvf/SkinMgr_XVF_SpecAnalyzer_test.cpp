@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -220,6 +221,65 @@ TEST_F(XVFModeTest, AStereoSourceGetsTwoMirroredRowsFromZeroAndTheOptionKeepsOne
     analyzer.DrawFrom(picture.dc, 2, 1, left.data(), 512);
     EXPECT_EQ(analyzer.GetChannelsInUse(), 1);
     EXPECT_EQ(analyzer.GetGeometry().areaHeight, 57);
+}
+
+// A memory context over a 32-bit bitmap: a DIB section, whose pixels the
+// analyzer writes straight into, or a plain compatible bitmap, which it
+// reaches only through its picture of the bars.
+struct Frame {
+    Frame(int width, int height, bool section)
+    {
+        dc = ::CreateCompatibleDC(nullptr);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        const HDC screen = ::GetDC(nullptr);
+        bitmap = section ? ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0)
+                         : ::CreateCompatibleBitmap(screen, width, height);
+        ::ReleaseDC(nullptr, screen);
+        previous = ::SelectObject(dc, bitmap);
+    }
+    ~Frame()
+    {
+        ::SelectObject(dc, previous);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(dc);
+    }
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;
+};
+
+TEST_F(XVFModeTest, BarsWrittenIntoTheFramesPixelsAreThoseBlittedThroughTheirPicture)
+{
+    constexpr int kWidth = 200, kHeight = 60;
+    Register("quorix_cfg/xvf:level_meter", ConfigKind_Bool, "true");
+    // Loud bars of every height, then quiet ones under their history bars.
+    std::vector<float> ramp(1024);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<float>(i % 97) / 96.0f;
+    const std::vector<float> silence = Spectrum(0.0f);
+    // The pixels of each of six frames drawn into a new context of the kind.
+    const auto frames = [&](bool section) {
+        auto& analyzer = MakeEffects<CSkinMgr_XVF_SpecAnalyzer>(0, kWidth, kHeight);
+        Frame frame(kWidth, kHeight, section);
+        std::vector<std::vector<COLORREF>> pictures;
+        for (int i = 0; i < 6; ++i) {
+            analyzer.DrawFrom(frame.dc, 2, 1, (i < 2 ? ramp : silence).data(), 1024);
+            std::vector<COLORREF>& pixels = pictures.emplace_back();
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    pixels.push_back(::GetPixel(frame.dc, x, y));
+        }
+        return pictures;
+    };
+    const auto direct = frames(true);
+    const auto blitted = frames(false);
+    for (size_t i = 0; i < direct.size(); ++i) {
+        EXPECT_TRUE(direct[i] == blitted[i]) << "frame " << i;
+        EXPECT_GT(std::count_if(direct[i].begin(), direct[i].end(), [](COLORREF c) { return c == kOrange; }), 0)
+            << "frame " << i << " shows bars";
+    }
 }
 
 TEST_F(XVFModeTest, TinyAreasDrawNothingOutsideThemselves)

@@ -94,7 +94,8 @@ int main(int argc, char** argv)
     } else if (scenario == "terminate") {
         std::terminate();
     } else if (scenario == "dated") {
-        CrashReportTexts::Update(1136908697);   // Tuesday, 10 January 2006, 15:58:17 UTC
+        // Notes made long before the crash: Tuesday, 10 January 2006, 15:58:17 UTC.
+        CrashReportTexts::Update(1136908697);
         CrashingFunction(16);
     } else if (scenario == "dialog" && argc >= 3) {
         // crash_child dialog -crash|worker <step>...

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -166,12 +167,26 @@ TEST(CrashHandler, OtherSignalsAndWhatTheyAreCalled)
     }
 }
 
-TEST(CrashHandler, TheReportIsNamedAndDatedByTheLastUpdate)
+TEST(CrashHandler, TheReportIsNamedAndDatedByTheSecondOfTheCrashNotOfTheLastUpdate)
 {
     InstallRuleFile();
+    const time_t before = time(nullptr);
     RunChild({"dated"});
-    const Report report = ReadReport("crashdump_20060110_155817.txt");
-    EXPECT_EQ(report.whole.rfind("Quorix v0.1.1.2 - Crashreport - Tuesday, 10. January 2006 - 15:58:17\n", 0), 0u);
+    const time_t after = time(nullptr);
+    // The child runs in UTC and the C locale.
+    const auto format = [](time_t when, const char* pattern) {
+        tm utc{};
+        gmtime_r(&when, &utc);
+        char text[64];
+        return std::string(text, strftime(text, sizeof text, pattern, &utc));
+    };
+    time_t crashed = before;
+    while (crashed < after && !fs::exists(quorix::test::Home() / format(crashed, "crashdump_%Y%m%d_%H%M%S.txt")))
+        ++crashed;
+    const Report report = ReadReport(format(crashed, "crashdump_%Y%m%d_%H%M%S.txt"));
+    const std::string title = "Quorix v0.1.1.2 - Crashreport - " + format(crashed, "%A, %d. %B %Y - %H:%M:%S");
+    EXPECT_EQ(report.whole.rfind(title + "\n", 0), 0u) << report.whole.substr(0, 80);
+    EXPECT_FALSE(fs::exists(quorix::test::Home() / "crashdump_20060110_155817.txt"));
 }
 
 TEST(CrashHandler, ExitProgramFromTheDialogsEndsWithAFailureStatus)

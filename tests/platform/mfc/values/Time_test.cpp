@@ -6,34 +6,11 @@
 #include <ctime>
 
 #include "platform/mfc/values/Rect.h"
+#include "tests/TestTimeZone.h"
 
 namespace {
 
-// A fixed time zone with summer time, given as a rule so that no zone database is needed.
-class TimeTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const char* old = std::getenv("TZ");
-        m_hadTz = old != nullptr;
-        if (old)
-            m_oldTz = old;
-        setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_hadTz)
-            setenv("TZ", m_oldTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_hadTz = false;
-    std::string m_oldTz;
-};
+class TimeTest : public quorix::test::CentralEuropeanTime {};
 
 FILETIME FileTimeOf(LONGLONG seconds, LONGLONG extraTicks = 0)
 {

@@ -123,6 +123,16 @@ protected:
         return pixels;
     }
 
+    // Whether the box asked for a redraw since the last look (the request is taken).
+    bool RedrawAsked()
+    {
+        MSG posted{};
+        bool asked = false;
+        while (PeekMessageA(&posted, window.GetSafeHwnd(), WM_USER + 0x1A, WM_USER + 0x1A, PM_REMOVE))
+            asked = true;
+        return asked;
+    }
+
     // A song of 70.5 s, playing and paused at 65.5 s.
     void PauseLateInLongSong()
     {
@@ -251,24 +261,30 @@ TEST_F(InfoboxText, TimeBoxShowsElapsedRemainingAndTotalInTheSkinsOrder)
 TEST_F(InfoboxText, TheTimeBoxAsksForARedrawOnlyWhenItsTextChanges)
 {
     PauseLateInLongSong();
-    const HWND handle = window.GetSafeHwnd();
-    const auto redrawAsked = [&] {
-        MSG posted{};
-        bool asked = false;
-        while (PeekMessageA(&posted, handle, WM_USER + 0x1A, WM_USER + 0x1A, PM_REMOVE))
-            asked = true;
-        return asked;
-    };
-    redrawAsked();
+    RedrawAsked();
     manager.Infobox_UpdateTime(nullptr);
-    EXPECT_TRUE(redrawAsked());
+    EXPECT_TRUE(RedrawAsked());
     manager.Infobox_UpdateTime(nullptr);
-    EXPECT_FALSE(redrawAsked()) << "the same second again shows nothing new";
+    EXPECT_FALSE(RedrawAsked()) << "the same second again shows nothing new";
     EXPECT_EQ(Text(*time), "01:05/01:10");
     ASSERT_NE(core->SetSeek(8, static_cast<QWORD>(66.5 * 44100 * 4)), SEEK_REFUSED);
     manager.Infobox_UpdateTime(nullptr);
-    EXPECT_TRUE(redrawAsked());
+    EXPECT_TRUE(RedrawAsked());
     EXPECT_EQ(Text(*time), "01:06/01:10");
+}
+
+TEST_F(InfoboxText, TheIdleGeneralBoxTurningToItsOwnTextAsksForNoRedraw)
+{
+    RedrawAsked();
+    Tick();
+    EXPECT_EQ(Text(*general), "Playlist: no songs loaded");
+    EXPECT_FALSE(RedrawAsked()) << "the timer keeps turning at rest, and nothing new is drawn";
+    Load(Songs(2));
+    player->Stop();
+    RedrawAsked();
+    Tick();
+    EXPECT_EQ(Text(*general), "Playlist: 2 songs | 4 <Second:Plural>");
+    EXPECT_TRUE(RedrawAsked());
 }
 
 TEST_F(InfoboxText, HeldBoxNeitherRotatesNorRevertsUntilTheLastRelease)
