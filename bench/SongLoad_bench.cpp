@@ -1,9 +1,8 @@
 // Loading tagged mp3 files as the loading thread does (probe for length and
-// bitrate, ID3 tags, list titles), one song (with the read calls and bytes a
-// load makes) and a folder of 10,000, with the
-// files in the page cache; a tagged FLAC file with a 3 MB picture and 1 MB of
-// padding, with the bytes a load reads. Also reading the same songs back from
-// playlist records.
+// bitrate, ID3 tags, list titles), one song, with the read calls and bytes
+// its load makes, and a folder of 10,000, with the files in the page cache;
+// a tagged FLAC file with a 3 MB picture and 1 MB of padding, with the bytes
+// a load reads. Also reading the same songs back from playlist records.
 
 #include <benchmark/benchmark.h>
 
