@@ -17,6 +17,7 @@
 #include "skin/manager/elements/SkinInfobox.h"
 #include "skin/manager/SkinMgr.h"
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -51,12 +52,18 @@ void OnSkin(std::function<void(CSkinMgr&)> effect)
 // A general update of the info box that keeps the box's kind, asked from
 // another thread while an earlier one still waits for the main thread,
 // joins that one: loading appends thousands of songs a second, and the box
-// shows the playlist as it is when the update runs.
+// shows the playlist as it is when the update runs. Such updates run at most
+// once a frame: each one shows the main window anew, and one per turn of the
+// main thread would take most of it while a list loads.
 struct PendingGeneralUpdate {
     std::mutex lock;
     bool pending = false;
     bool invalidate = false;
+    // Main thread only: when the next update may run.
+    std::chrono::steady_clock::time_point next;
 };
+
+constexpr auto kGeneralUpdateGap = std::chrono::milliseconds(40);
 
 PendingGeneralUpdate& PendingGeneral()
 {
@@ -74,6 +81,45 @@ struct PendingMark {
         PendingGeneral().pending = false;
     }
 };
+
+// The mark of the update that waits for its frame, kept so that the
+// requests meanwhile join it.
+std::shared_ptr<PendingMark>& WaitingGeneralMark()
+{
+    static std::shared_ptr<PendingMark> mark;
+    return mark;
+}
+
+void RunPendingGeneral(std::shared_ptr<PendingMark> mark);
+
+void CALLBACK PendingGeneralTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    RunPendingGeneral(std::move(WaitingGeneralMark()));
+}
+
+// On the main thread.
+void RunPendingGeneral(std::shared_ptr<PendingMark> mark)
+{
+    PendingGeneralUpdate& general = PendingGeneral();
+    const auto now = std::chrono::steady_clock::now();
+    if (now < general.next) {
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(general.next - now);
+        if (::SetTimer(nullptr, 0, static_cast<UINT>(wait.count()), PendingGeneralTimer)) {
+            WaitingGeneralMark() = std::move(mark);
+            return;
+        }
+    }
+    general.next = now + kGeneralUpdateGap;
+    bool invalidate = false;
+    {
+        std::lock_guard guard(general.lock);
+        general.pending = false;
+        invalidate = std::exchange(general.invalidate, false);
+    }
+    if (GSkinMgr)
+        GSkinMgr->Infobox_UpdateGeneral(nullptr, true, invalidate);
+}
 
 }  // namespace
 
@@ -176,17 +222,7 @@ void PlaylistServicesImpl::SkinMgr_Infobox_UpdateGeneral(int32_t, int32_t keepKi
     }
     // Whether it runs or is dropped with the dispatcher, the next request posts again.
     const auto mark = std::make_shared<PendingMark>();
-    MainThreadCalls::Post([mark] {
-        PendingGeneralUpdate& general = PendingGeneral();
-        bool invalidate = false;
-        {
-            std::lock_guard guard(general.lock);
-            general.pending = false;
-            invalidate = std::exchange(general.invalidate, false);
-        }
-        if (GSkinMgr)
-            GSkinMgr->Infobox_UpdateGeneral(nullptr, true, invalidate);
-    });
+    MainThreadCalls::Post([mark] { RunPendingGeneral(mark); });
 }
 
 void PlaylistServicesImpl::SkinMgr_Infobox_ShowMessage(int32_t kind, bool invalidate)

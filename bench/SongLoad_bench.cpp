@@ -1,8 +1,8 @@
 // Loading tagged mp3 files as the loading thread does (probe for length and
-// bitrate, ID3 tags, list titles), one song and a folder of 10,000, with the
-// files in the page cache; a tagged FLAC file with a 3 MB picture and 1 MB of
-// padding, with the bytes a load reads. Also reading the same songs back from
-// playlist records.
+// bitrate, ID3 tags, list titles), one song, with the read calls and bytes
+// its load makes, and a folder of 10,000, with the files in the page cache;
+// a tagged FLAC file with a 3 MB picture and 1 MB of padding, with the bytes
+// a load reads. Also reading the same songs back from playlist records.
 
 #include <benchmark/benchmark.h>
 
@@ -63,26 +63,43 @@ Collection& Files()
     return files;
 }
 
+// What the process has read through system calls so far: bytes and calls.
+struct ReadSoFar {
+    uint64_t bytes = 0;
+    uint64_t calls = 0;
+};
+
+ReadSoFar Reading()
+{
+    std::ifstream in("/proc/self/io");
+    ReadSoFar read;
+    std::string line;
+    while (std::getline(in, line))
+        if (line.starts_with("rchar:"))
+            read.bytes = std::strtoull(line.c_str() + 6, nullptr, 10);
+        else if (line.starts_with("syscr:"))
+            read.calls = std::strtoull(line.c_str() + 6, nullptr, 10);
+    return read;
+}
+
+uint64_t BytesRead() { return Reading().bytes; }
+
+// With the read calls and bytes a load makes, counted around the whole loop.
 void BM_LoadTaggedMp3(benchmark::State& state)
 {
     const std::string& path = Files().paths[0];
+    const ReadSoFar before = Reading();
     for (auto _ : state) {
         CSong song;
         benchmark::DoNotOptimize(song.LoadStream(path.c_str()));
     }
+    const ReadSoFar after = Reading();
+    state.counters["reads_per_load"] =
+        benchmark::Counter(static_cast<double>(after.calls - before.calls), benchmark::Counter::kAvgIterations);
+    state.counters["bytes_read_per_load"] =
+        benchmark::Counter(static_cast<double>(after.bytes - before.bytes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LoadTaggedMp3)->Unit(benchmark::kMicrosecond);
-
-// Bytes the process has read through system calls so far.
-uint64_t BytesRead()
-{
-    std::ifstream in("/proc/self/io");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.starts_with("rchar:"))
-            return std::strtoull(line.c_str() + 6, nullptr, 10);
-    return 0;
-}
 
 void BM_LoadFlacWithPicture(benchmark::State& state)
 {

@@ -34,16 +34,26 @@ protected:
     FakeAudioServices services;
 };
 
-// Bytes the process has read through system calls so far.
-uint64_t BytesRead()
+// What the process has read through system calls so far: bytes and calls.
+struct ReadSoFar {
+    uint64_t bytes = 0;
+    uint64_t calls = 0;
+};
+
+ReadSoFar Reading()
 {
     std::ifstream in("/proc/self/io");
+    ReadSoFar read;
     std::string line;
     while (std::getline(in, line))
         if (line.starts_with("rchar:"))
-            return std::strtoull(line.c_str() + 6, nullptr, 10);
-    return 0;
+            read.bytes = std::strtoull(line.c_str() + 6, nullptr, 10);
+        else if (line.starts_with("syscr:"))
+            read.calls = std::strtoull(line.c_str() + 6, nullptr, 10);
+    return read;
 }
+
+uint64_t BytesRead() { return Reading().bytes; }
 
 }  // namespace
 
@@ -82,10 +92,12 @@ TEST_F(SongLoaders, StreamFormatsLengthsAndBitrates)
 
 // An mp3 with an Info frame gives its length and tags from its head and its
 // end: what its load reads does not grow with the file (a 40 s song, beyond
-// any read-ahead, against a 2 s one), and stays near what the tags take.
+// any read-ahead, against a 2 s one), and stays near what the tags take, in
+// a few reads: the head and the end for the length, and again for the tags.
 TEST_F(SongLoaders, AnMp3WithAnInfoFrameIsLoadedFromItsHeadWhateverItsLength)
 {
     uint64_t read[2] = {};
+    uint64_t calls[2] = {};
     const char* const lengths[] = {"2", "40"};
     for (int i = 0; i < 2; ++i) {
         const std::string wav = (Home() / "noise.wav").string();
@@ -95,15 +107,19 @@ TEST_F(SongLoaders, AnMp3WithAnInfoFrameIsLoadedFromItsHeadWhateverItsLength)
         ASSERT_TRUE(quorix::test::RunQuiet("lame --quiet -b 192 '" + wav + "' '" + mp3 + "'"));
         ASSERT_TRUE(WriteId3Tags(mp3.c_str(), "Title", "Band", "Album", "1999", "3/12"));
         CSong song;
-        const uint64_t before = BytesRead();
+        const ReadSoFar before = Reading();
         ASSERT_TRUE(song.LoadStream(mp3.c_str()));
-        read[i] = BytesRead() - before;
+        const ReadSoFar after = Reading();
+        read[i] = after.bytes - before.bytes;
+        calls[i] = after.calls - before.calls;
         EXPECT_EQ(song.m_strAlbum, "Album");
         EXPECT_EQ(song.m_nBitrate, 192);
         EXPECT_NEAR(song.m_fLength, std::atof(lengths[i]), 0.1);
     }
     EXPECT_LE(read[1], read[0] + 256);
     EXPECT_LT(read[1], 8u * 1024);
+    // Six, with a second read for the rest of this tag, and two of the counters.
+    EXPECT_LE(calls[1], 8u);
 }
 
 // A load measures a stream without making a channel of the engine (the

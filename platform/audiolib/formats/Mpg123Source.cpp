@@ -4,6 +4,7 @@
 #include "platform/audiolib/formats/Mpg123Library.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace audiolib {
 
@@ -41,6 +42,57 @@ bool HasInfoFrame(mpg123_handle* mh)
     return GetMpg123Library()->mpg123_getstate(mh, MPG123_ENC_DELAY, &delay, &unused) == MPG123_OK && delay >= 0;
 }
 
+// A new handle costs more than the file it probes (its decoder tables and
+// buffers are set up and cleared): each thread keeps the last one it was
+// done with for its next file, with the parameters that every file shares.
+class SpareHandle {
+public:
+    ~SpareHandle()
+    {
+        if (m_handle)
+            GetMpg123Library()->mpg123_delete(m_handle);
+    }
+    mpg123_handle* Take() { return std::exchange(m_handle, nullptr); }
+    // False when one is already kept.
+    bool Keep(mpg123_handle* handle)
+    {
+        if (m_handle)
+            return false;
+        m_handle = handle;
+        return true;
+    }
+
+private:
+    mpg123_handle* m_handle = nullptr;
+};
+
+thread_local SpareHandle t_spare;
+
+mpg123_handle* TakeHandle(const Mpg123Library& mpg)
+{
+    if (mpg123_handle* spare = t_spare.Take())
+        return spare;
+    int result = MPG123_OK;
+    mpg123_handle* mh = mpg.mpg123_new(nullptr, &result);
+    if (!mh)
+        return nullptr;
+    // The tags are read by the song's own reader: the decoder steps over them
+    // (a seek) rather than reading them too.
+    mpg.mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0);
+    if (mpg.mpg123_replace_reader_handle(mh, ReadBytes, SeekBytes, nullptr) != MPG123_OK) {
+        mpg.mpg123_delete(mh);
+        return nullptr;
+    }
+    return mh;
+}
+
+void GiveBackHandle(const Mpg123Library& mpg, mpg123_handle* mh)
+{
+    mpg.mpg123_close(mh);
+    if (!t_spare.Keep(mh))
+        mpg.mpg123_delete(mh);
+}
+
 }  // namespace
 
 std::unique_ptr<Source> Mpg123Source::Open(std::unique_ptr<Reader> reader, int& error)
@@ -52,16 +104,12 @@ std::unique_ptr<Source> Mpg123Source::Open(std::unique_ptr<Reader> reader, int& 
     }
     std::unique_ptr<Mpg123Source> source(new Mpg123Source);
     source->m_reader = std::move(reader);
-    int result = MPG123_OK;
-    source->m_handle = mpg->mpg123_new(nullptr, &result);
+    source->m_handle = TakeHandle(*mpg);
     if (!source->m_handle) {
         error = BASS_ERROR_MEM;
         return nullptr;
     }
     mpg123_handle* mh = source->m_handle;
-    // The tags are read by the song's own reader: the decoder steps over them
-    // (a seek) rather than reading them too.
-    mpg->mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0);
     // Only float output, so that every rate and both channel layouts decode alike.
     mpg->mpg123_format_none(mh);
     const long* rates = nullptr;
@@ -73,8 +121,7 @@ std::unique_ptr<Source> Mpg123Source::Open(std::unique_ptr<Reader> reader, int& 
     long rate = 0;
     int channels = 0;
     int encoding = 0;
-    if (mpg->mpg123_replace_reader_handle(mh, ReadBytes, SeekBytes, nullptr) != MPG123_OK
-        || mpg->mpg123_open_handle(mh, source->m_reader.get()) != MPG123_OK
+    if (mpg->mpg123_open_handle(mh, source->m_reader.get()) != MPG123_OK
         || mpg->mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 || channels < 1
         || channels > 2) {
         error = BASS_ERROR_FILEFORM;
@@ -104,10 +151,8 @@ std::unique_ptr<Source> Mpg123Source::Open(std::unique_ptr<Reader> reader, int& 
 
 Mpg123Source::~Mpg123Source()
 {
-    if (m_handle) {
-        GetMpg123Library()->mpg123_close(m_handle);
-        GetMpg123Library()->mpg123_delete(m_handle);
-    }
+    if (m_handle)
+        GiveBackHandle(*GetMpg123Library(), m_handle);
 }
 
 size_t Mpg123Source::Read(float* out, size_t frames)

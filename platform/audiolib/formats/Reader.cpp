@@ -9,6 +9,13 @@
 
 namespace audiolib {
 
+namespace {
+
+constexpr size_t kFirstAhead = 2 * 1024;
+constexpr size_t kMostAhead = 64 * 1024;
+
+}  // namespace
+
 std::unique_ptr<Reader> Reader::Open(BOOL mem, const void* file, QWORD offset, QWORD length, int& error)
 {
     if (!file) {
@@ -41,6 +48,11 @@ std::unique_ptr<Reader> Reader::Open(BOOL mem, const void* file, QWORD offset, Q
     reader->m_size = total - reader->m_base;
     if (length != 0 && static_cast<int64_t>(length) < reader->m_size)
         reader->m_size = static_cast<int64_t>(length);
+    if (reader->m_fd >= 0) {
+        reader->m_aheadSize = kFirstAhead;
+        reader->m_ahead.resize(kFirstAhead);
+        reader->m_ahead.resize(reader->ReadSource(0, reader->m_ahead.data(), kFirstAhead));
+    }
     return reader;
 }
 
@@ -59,6 +71,16 @@ Reader::~Reader()
 }
 
 size_t Reader::ReadAt(int64_t position, void* buffer, size_t bytes) const
+{
+    if (!m_stream && !m_ahead.empty() && position >= m_aheadStart
+        && position + static_cast<int64_t>(bytes) <= m_aheadStart + static_cast<int64_t>(m_ahead.size())) {
+        std::memcpy(buffer, m_ahead.data() + (position - m_aheadStart), bytes);
+        return bytes;
+    }
+    return ReadSource(position, buffer, bytes);
+}
+
+size_t Reader::ReadSource(int64_t position, void* buffer, size_t bytes) const
 {
     if (m_stream || position < 0 || position >= m_size)
         return 0;
@@ -86,18 +108,18 @@ size_t Reader::Read(void* buffer, size_t bytes)
 
 size_t Reader::Buffered(void* buffer, size_t bytes)
 {
-    constexpr size_t kFirstAhead = 2 * 1024;
-    constexpr size_t kMostAhead = 64 * 1024;
     if (bytes >= kMostAhead)
-        return ReadAt(m_position, buffer, bytes);
+        return ReadSource(m_position, buffer, bytes);
     const int64_t aheadEnd = m_aheadStart + static_cast<int64_t>(m_ahead.size());
     const bool inside = m_position >= m_aheadStart && m_position + static_cast<int64_t>(bytes) <= aheadEnd;
     if (!inside) {
         const bool onward = !m_ahead.empty() && m_position >= m_aheadStart && m_position <= aheadEnd;
+        if (!onward && m_position + static_cast<int64_t>(bytes) >= m_size)
+            return ReadSource(m_position, buffer, bytes);
         m_aheadSize = onward ? std::min(2 * m_aheadSize, kMostAhead) : kFirstAhead;
         m_ahead.resize(std::max(m_aheadSize, bytes));
         m_aheadStart = m_position;
-        m_ahead.resize(ReadAt(m_position, m_ahead.data(), m_ahead.size()));
+        m_ahead.resize(ReadSource(m_position, m_ahead.data(), m_ahead.size()));
     }
     const size_t offset = static_cast<size_t>(m_position - m_aheadStart);
     const size_t got = std::min(bytes, m_ahead.size() - offset);

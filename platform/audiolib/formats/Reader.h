@@ -37,11 +37,18 @@ public:
 private:
     Reader() = default;
 
+    // From the file or memory itself, past the read-ahead.
+    size_t ReadSource(int64_t position, void* buffer, size_t bytes) const;
+
     // Decoders read a file in small pieces: sequential reads go through a
     // read-ahead buffer rather than one system call each. The read-ahead
     // starts small after each jump and doubles while reading goes on in
     // order, so that opening a file for its format and length reads little
-    // more than its headers, and playing it reads in large pieces.
+    // more than its headers, and playing it reads in large pieces. A file's
+    // head is read ahead at the open: the format is told from it and the
+    // decoders start there, so sniffing and opening share one read; a jump
+    // to the file's last bytes (a trailing tag) reads them alone and keeps
+    // the read-ahead for where decoding goes on.
     size_t Buffered(void* buffer, size_t bytes);
 
     std::function<size_t(void*, size_t)> m_stream;

@@ -149,6 +149,34 @@ TEST_F(Bass, LengthAndInfoPerFormat)
     }
 }
 
+// The MPEG decoder a thread is done with is kept for its next file: each
+// file still gets its own rate, layout and length, after a file of another
+// format and after one that failed to open.
+TEST_F(Bass, Mp3FilesOneAfterAnotherKeepTheirOwnFormats)
+{
+    const std::string stereo = media::SineMp3();
+    const std::string mono = media::Mp3Of(media::Wav("mono22k.wav", "1.0 sine 440 vol 0.5", 22050, 1), "mono22k.mp3");
+    const std::string broken = media::WriteFile("broken.mp3", "This is a text file, not an MPEG stream.\n");
+    const struct {
+        std::string path;
+        DWORD rate, channels;
+    } cases[] = {{stereo, 44100, 2}, {mono, 22050, 1}, {broken, 0, 0}, {stereo, 44100, 2}, {mono, 22050, 1}};
+    for (const auto& c : cases) {
+        const HSTREAM stream = Open(c.path);
+        if (c.rate == 0) {
+            EXPECT_EQ(stream, 0u);
+            continue;
+        }
+        ASSERT_NE(stream, 0u) << c.path << " error " << BASS_ErrorGetCode();
+        BASS_CHANNELINFO info {};
+        ASSERT_TRUE(BASS_ChannelGetInfo(stream, &info));
+        EXPECT_EQ(info.freq, c.rate) << c.path;
+        EXPECT_EQ(info.chans, c.channels) << c.path;
+        EXPECT_NEAR(BASS_ChannelBytes2Seconds(stream, BASS_StreamGetLength(stream)), 1.0, 0.001) << c.path;
+        EXPECT_TRUE(BASS_StreamFree(stream));
+    }
+}
+
 // The sine the media were made of: 440 Hz at half scale.
 float Expected(QWORD frame)
 {
