@@ -1,9 +1,11 @@
 // The audio library against the bare decoder libraries, in one run:
 // decoding to the "no sound" device as fast as it can go, for MP3, Ogg
 // Vorbis, FLAC (through a stream procedure) and a 32-channel module; the CPU
-// cost of playing an MP3 in real time; and the memory of an open stream.
+// cost of playing an MP3 in real time; the memory of an open stream; and the
+// spectrum of each channel that the analyzer asks for at every frame.
 
 #include "platform/audiolib/Bass.h"
+#include "platform/audiolib/engine/Spectrum.h"
 #include "platform/audiolib/output/Clock.h"
 #include "tests/platform/audiolib/Media.h"
 
@@ -311,5 +313,23 @@ void BM_Mp3_MemoryPerStream(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Mp3_MemoryPerStream)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The spectra of both channels of interleaved stereo samples, as the stereo
+// analyzer reads them: one frame's work.
+void BM_Spectrum_Stereo(benchmark::State& state)
+{
+    const size_t size = static_cast<size_t>(state.range(0));
+    std::vector<float> samples(size * 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>((i * 7919) % 2001) / 1000.0f - 1.0f;
+    std::vector<float> magnitudes(size);
+    audiolib::Spectrum spectrum(size);
+    for (auto _ : state) {
+        for (size_t c = 0; c < 2; ++c)
+            spectrum.Compute(samples.data() + c, 2, magnitudes.data() + c, 2);
+        benchmark::DoNotOptimize(magnitudes.data());
+    }
+}
+BENCHMARK(BM_Spectrum_Stereo)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096);
 
 }  // namespace

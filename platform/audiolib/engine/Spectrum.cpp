@@ -1,17 +1,50 @@
 #include "platform/audiolib/engine/Spectrum.h"
 
+#include <fftw3.h>
+
 #include <cmath>
-#include <cstdlib>
+#include <mutex>
 #include <numbers>
 
 namespace audiolib {
 
+namespace {
+
+// FFTW's planner is not thread-safe; executing a plan is.
+std::mutex g_planner;
+
+struct FftwFree {
+    void operator()(void* memory) const { fftwf_free(memory); }
+};
+
+}  // namespace
+
+// The plan and its aligned arrays, made once for the size and reused.
+struct Spectrum::Transform {
+    explicit Transform(size_t size)
+        : input(fftwf_alloc_real(size))
+        , output(fftwf_alloc_complex(size / 2 + 1))
+    {
+        std::lock_guard<std::mutex> guard(g_planner);
+        plan = fftwf_plan_dft_r2c_1d(static_cast<int>(size), input.get(), output.get(), FFTW_ESTIMATE);
+    }
+    ~Transform()
+    {
+        std::lock_guard<std::mutex> guard(g_planner);
+        fftwf_destroy_plan(plan);
+    }
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    std::unique_ptr<float, FftwFree> input;
+    std::unique_ptr<fftwf_complex, FftwFree> output;
+    fftwf_plan plan = nullptr;
+};
+
 Spectrum::Spectrum(size_t size)
     : m_size(size)
-    , m_config(kiss_fftr_alloc(static_cast<int>(size), 0, nullptr, nullptr))
     , m_window(size)
-    , m_input(size)
-    , m_output(size / 2 + 1)
+    , m_transform(std::make_unique<Transform>(size))
 {
     double sum = 0;
     for (size_t n = 0; n < size; ++n) {
@@ -21,20 +54,19 @@ Spectrum::Spectrum(size_t size)
     m_scale = static_cast<float>(2.0 / sum);
 }
 
-Spectrum::~Spectrum()
-{
-    free(m_config);
-}
+Spectrum::~Spectrum() = default;
 
 void Spectrum::Compute(const float* samples, size_t inStride, float* magnitudes, size_t outStride)
 {
+    float* input = m_transform->input.get();
     for (size_t n = 0; n < m_size; ++n)
-        m_input[n] = samples[n * inStride] * m_window[n];
-    kiss_fftr(m_config, m_input.data(), m_output.data());
+        input[n] = samples[n * inStride] * m_window[n];
+    fftwf_execute(m_transform->plan);
     // The parts of an audio spectrum are far from overflowing a float when
     // squared: no need of hypot's care, which costs several square roots.
+    const fftwf_complex* output = m_transform->output.get();
     for (size_t k = 0; k < m_size / 2; ++k) {
-        const float r = m_output[k].r, i = m_output[k].i;
+        const float r = output[k][0], i = output[k][1];
         magnitudes[k * outStride] = std::sqrt(r * r + i * i) * m_scale;
     }
 }

@@ -1,10 +1,11 @@
 #pragma once
-// Magnitude spectra through kissfft, Hann-windowed. Scaling: a bin holds
-// |X[k]| × 2 / Σw[n], so a full-scale sine centred on a bin reads 1.0 there
-// and a sine of amplitude a reads a; the visual effects' thresholds rest on it.
+// Magnitude spectra through FFTW's single-precision real transform, Hann-
+// windowed. Scaling: a bin holds |X[k]| × 2 / Σw[n], so a full-scale sine
+// centred on a bin reads 1.0 there and a sine of amplitude a reads a; the
+// visual effects' thresholds rest on it.
 
-#include <kiss_fftr.h>
-
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace audiolib {
@@ -22,11 +23,11 @@ public:
     void Compute(const float* samples, size_t inStride, float* magnitudes, size_t outStride);
 
 private:
+    struct Transform;
+
     size_t m_size;
-    kiss_fftr_cfg m_config;
     std::vector<float> m_window;
-    std::vector<float> m_input;
-    std::vector<kiss_fft_cpx> m_output;
+    std::unique_ptr<Transform> m_transform;
     float m_scale;
 };
 
