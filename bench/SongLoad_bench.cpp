@@ -18,9 +18,14 @@
 #include "audio/Song.h"
 #include "audio/tags/Id3TagWriter.h"
 #include "platform/mfc/files/MemFile.h"
+#include "tests/ProcessReading.h"
 #include "tests/TemporaryFolder.h"
 
 namespace {
+
+using quorix::test::BytesRead;
+using quorix::test::Reading;
+using quorix::test::ReadSoFar;
 
 constexpr int FOLDER_SIZE = 10000;
 
@@ -62,27 +67,6 @@ Collection& Files()
     static Collection files;
     return files;
 }
-
-// What the process has read through system calls so far: bytes and calls.
-struct ReadSoFar {
-    uint64_t bytes = 0;
-    uint64_t calls = 0;
-};
-
-ReadSoFar Reading()
-{
-    std::ifstream in("/proc/self/io");
-    ReadSoFar read;
-    std::string line;
-    while (std::getline(in, line))
-        if (line.starts_with("rchar:"))
-            read.bytes = std::strtoull(line.c_str() + 6, nullptr, 10);
-        else if (line.starts_with("syscr:"))
-            read.calls = std::strtoull(line.c_str() + 6, nullptr, 10);
-    return read;
-}
-
-uint64_t BytesRead() { return Reading().bytes; }
 
 // With the read calls and bytes a load makes, counted around the whole loop.
 void BM_LoadTaggedMp3(benchmark::State& state)

@@ -3,6 +3,7 @@
 #include "audio/tags/Id3TagWriter.h"
 #include "audio/tags/TagReading.h"
 #include "audio/tags/VorbisTag.h"
+#include "tests/ProcessReading.h"
 #include "tests/TestHome.h"
 #include "tests/audio/AudioTestServices.h"
 #include "tests/audio/TestMedia.h"
@@ -14,9 +15,12 @@
 #include <cstdlib>
 #include <fstream>
 
+using quorix::test::BytesRead;
 using quorix::test::FakeAudioServices;
 using quorix::test::Home;
 using quorix::test::Media;
+using quorix::test::Reading;
+using quorix::test::ReadSoFar;
 
 namespace {
 
@@ -33,27 +37,6 @@ protected:
 
     FakeAudioServices services;
 };
-
-// What the process has read through system calls so far: bytes and calls.
-struct ReadSoFar {
-    uint64_t bytes = 0;
-    uint64_t calls = 0;
-};
-
-ReadSoFar Reading()
-{
-    std::ifstream in("/proc/self/io");
-    ReadSoFar read;
-    std::string line;
-    while (std::getline(in, line))
-        if (line.starts_with("rchar:"))
-            read.bytes = std::strtoull(line.c_str() + 6, nullptr, 10);
-        else if (line.starts_with("syscr:"))
-            read.calls = std::strtoull(line.c_str() + 6, nullptr, 10);
-    return read;
-}
-
-uint64_t BytesRead() { return Reading().bytes; }
 
 }  // namespace
 

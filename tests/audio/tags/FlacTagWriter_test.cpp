@@ -31,6 +31,27 @@ std::string AudioMd5(const std::filesystem::path& flac)
                          "' | md5sum");
 }
 
+// Where the last metadata block's header starts in a FLAC file's bytes.
+size_t LastBlockAt(const std::string& bytes)
+{
+    size_t at = 4;
+    while (!(static_cast<unsigned char>(bytes[at]) & 0x80))
+        at += 4 + ((static_cast<unsigned char>(bytes[at + 1]) << 16) | (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+                   static_cast<unsigned char>(bytes[at + 3]));
+    return at;
+}
+
+// A new title saved into a damaged song is refused and leaves it as it was.
+void ExpectRefusedUnchanged(const std::filesystem::path& flac, const std::string& bytes)
+{
+    quorix::test::WriteBytes(flac, bytes);
+    CString texts[TAG_TEXT_COUNT];
+    FlacReadTag(flac.c_str(), texts);
+    texts[TAG_TITLE] = "New";
+    EXPECT_FALSE(FLAC_SaveTAG(flac.c_str(), texts));
+    EXPECT_EQ(quorix::test::ReadBytes(flac), bytes);
+}
+
 }  // namespace
 
 TEST(FlacTagWriter, OnlyChangedTextsAreWritten)
@@ -92,17 +113,8 @@ TEST(FlacTagWriter, AMetadataBlockRunningPastTheEndIsRefusedUnchanged)
     // libFLAC takes the cut block for a whole one and would write the file anew around it.
     const auto flac = TaggedFlac("--set-tag=TITLE=Old --add-padding=64");
     std::string bytes = quorix::test::ReadBytes(flac);
-    size_t at = 4;
-    while (!(static_cast<unsigned char>(bytes[at]) & 0x80))
-        at += 4 + ((static_cast<unsigned char>(bytes[at + 1]) << 16) | (static_cast<unsigned char>(bytes[at + 2]) << 8) |
-                   static_cast<unsigned char>(bytes[at + 3]));
-    bytes.replace(at + 1, 3, "\x7F\xFF\xFF");
-    quorix::test::WriteBytes(flac, bytes);
-    CString texts[TAG_TEXT_COUNT];
-    FlacReadTag(flac.c_str(), texts);
-    texts[TAG_TITLE] = "New";
-    EXPECT_FALSE(FLAC_SaveTAG(flac.c_str(), texts));
-    EXPECT_EQ(quorix::test::ReadBytes(flac), bytes);
+    bytes.replace(LastBlockAt(bytes) + 1, 3, "\x7F\xFF\xFF");
+    ExpectRefusedUnchanged(flac, bytes);
 }
 
 TEST(FlacTagWriter, ABlockReadByItsLayoutOtherThanItsLengthIsRefusedUnchanged)
@@ -111,17 +123,10 @@ TEST(FlacTagWriter, ABlockReadByItsLayoutOtherThanItsLengthIsRefusedUnchanged)
     // 34 of its 64 bytes, and the rest would be written back as audio.
     const auto flac = TaggedFlac("--set-tag=TITLE=Old --add-padding=64");
     std::string bytes = quorix::test::ReadBytes(flac);
-    size_t at = 4;
-    while (!(static_cast<unsigned char>(bytes[at]) & 0x80))
-        at += 4 + ((static_cast<unsigned char>(bytes[at + 1]) << 16) | (static_cast<unsigned char>(bytes[at + 2]) << 8) |
-                   static_cast<unsigned char>(bytes[at + 3]));
+    const size_t at = LastBlockAt(bytes);
     ASSERT_EQ(bytes.substr(at, 4), std::string("\x81\x00\x00\x40", 4)) << "the padding comes last";
     bytes[at] = '\x80';
-    quorix::test::WriteBytes(flac, bytes);
-    CString texts[TAG_TEXT_COUNT];
-    texts[TAG_TITLE] = "New";
-    EXPECT_FALSE(FLAC_SaveTAG(flac.c_str(), texts));
-    EXPECT_EQ(quorix::test::ReadBytes(flac), bytes);
+    ExpectRefusedUnchanged(flac, bytes);
 }
 
 TEST(FlacTagWriter, ABlockWrittenBackAtAnotherLengthIsRefusedUnchanged)
@@ -137,12 +142,7 @@ TEST(FlacTagWriter, ABlockWrittenBackAtAnotherLengthIsRefusedUnchanged)
         "\x4c\x47\x3d\x78\x08\x00\x00\x00\x41\x52\x54\x49\x53\x01\x00\x00\x03\x00\x00\x00\xc0\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
         "\x00\x00\x00\x00\x00\x00\x00\x00\x4f\x3c\x00\x00\x00\xe2\x00\x00\x00\x00\x32\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
         221);
-    const auto flac = Home() / "damaged.flac";
-    quorix::test::WriteBytes(flac, bytes);
-    CString texts[TAG_TEXT_COUNT];
-    texts[TAG_TITLE] = "New";
-    EXPECT_FALSE(FLAC_SaveTAG(flac.c_str(), texts));
-    EXPECT_EQ(quorix::test::ReadBytes(flac), bytes);
+    ExpectRefusedUnchanged(Home() / "damaged.flac", bytes);
 }
 
 TEST(FlacTagWriter, AStreamInformationBlockLongerThanItsFixedSizeIsRefusedUnchanged)
@@ -154,9 +154,5 @@ TEST(FlacTagWriter, AStreamInformationBlockLongerThanItsFixedSizeIsRefusedUnchan
     ASSERT_EQ(bytes.substr(4, 4), std::string("\x00\x00\x00\x22", 4));
     bytes[7] = 0x26;
     bytes.insert(8 + 34, std::string("\x81\x00\x00\x00", 4));
-    quorix::test::WriteBytes(flac, bytes);
-    CString texts[TAG_TEXT_COUNT];
-    texts[TAG_TITLE] = "New";
-    EXPECT_FALSE(FLAC_SaveTAG(flac.c_str(), texts));
-    EXPECT_EQ(quorix::test::ReadBytes(flac), bytes);
+    ExpectRefusedUnchanged(flac, bytes);
 }
