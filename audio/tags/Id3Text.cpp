@@ -49,6 +49,16 @@ bool NextCodePoint(std::string_view text, size_t& i, char32_t& cp)
     return true;
 }
 
+// The next code point, or `bad` for a byte that starts none, stepped over.
+char32_t NextCodePointOr(std::string_view text, size_t& i, char32_t bad)
+{
+    char32_t cp;
+    if (NextCodePoint(text, i, cp))
+        return cp;
+    ++i;
+    return bad;
+}
+
 bool IsValidUtf8(std::string_view text)
 {
     char32_t cp;
@@ -74,12 +84,8 @@ std::optional<std::string> ToLatin1(std::string_view utf8)
 std::u16string ToUtf16(std::string_view utf8)
 {
     std::u16string out;
-    char32_t cp;
     for (size_t i = 0; i < utf8.size();) {
-        if (!NextCodePoint(utf8, i, cp)) {
-            cp = 0xFFFD;
-            ++i;
-        }
+        char32_t cp = NextCodePointOr(utf8, i, 0xFFFD);
         if (cp >= 0x10000) {
             cp -= 0x10000;
             out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
@@ -180,12 +186,8 @@ std::string Id3FrameData(std::initializer_list<std::string_view> texts, int vers
 std::string Id3v1Text(std::string_view utf8)
 {
     std::string out;
-    char32_t cp;
     for (size_t i = 0; i < utf8.size();) {
-        if (!NextCodePoint(utf8, i, cp)) {
-            cp = '?';
-            ++i;
-        }
+        const char32_t cp = NextCodePointOr(utf8, i, '?');
         out.push_back(cp > 0xFF ? '?' : static_cast<char>(cp));
     }
     return out;

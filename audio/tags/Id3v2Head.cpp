@@ -28,11 +28,8 @@ std::vector<char> ReadId3v2Head(const TagFile& file, size_t window)
     // Never more than the file holds, whatever the header claims.
     const size_t wanted = static_cast<size_t>(std::min<uint64_t>(tagSize + window, file.Size()));
     const size_t got = head.size();
-    if (wanted <= got) {
-        head.resize(wanted);
-        return head;
-    }
     head.resize(wanted);
-    head.resize(got + file.ReadAt(got, head.data() + got, wanted - got));
+    if (wanted > got)
+        head.resize(got + file.ReadAt(got, head.data() + got, wanted - got));
     return head;
 }

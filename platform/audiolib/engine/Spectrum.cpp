@@ -62,8 +62,8 @@ void Spectrum::Compute(const float* samples, size_t inStride, float* magnitudes,
     for (size_t n = 0; n < m_size; ++n)
         input[n] = samples[n * inStride] * m_window[n];
     fftwf_execute(m_transform->plan);
-    // The parts of an audio spectrum are far from overflowing a float when
-    // squared: no need of hypot's care, which costs several square roots.
+    // A bin's real and imaginary values are far from overflowing a float
+    // when squared: no need of hypot's care, which costs several square roots.
     const fftwf_complex* output = m_transform->output.get();
     for (size_t k = 0; k < m_size / 2; ++k) {
         const float r = output[k][0], i = output[k][1];
