@@ -15,7 +15,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +32,9 @@ QtDisplay::QtDisplay(int& argc, char** argv)
     }
     gdi::EnsureApplication();
     m_dispatcher = QAbstractEventDispatcher::instance();
+    m_waitLimit.setSingleShot(true);
+    // A coarse timer may fire a little early, and the caller would only wait again.
+    m_waitLimit.setTimerType(Qt::PreciseTimer);
     win::InstallDisplay(this);
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         connect(screen, &QScreen::geometryChanged, this, [this] { ScreenChanged(); });
@@ -122,12 +124,12 @@ void QtDisplay::Wait(DWORD timeoutMs)
     // The loop sleeps only when no paint is due: what waited for one goes out.
     for (auto& [hwnd, window] : m_windows)
         window->RenderPending();
-    QTimer timer;
-    timer.setSingleShot(true);
-    // A coarse timer may fire a little early, and the caller would only wait again.
-    timer.setTimerType(Qt::PreciseTimer);
+    // A wait nested in this one (a modal loop) may set the limit anew: this
+    // wait has then dispatched something and returns without sleeping again.
     if (timeoutMs != INFINITE)
-        timer.start(static_cast<int>(std::min<DWORD>(timeoutMs, 0x7FFFFFFF)));
+        m_waitLimit.start(static_cast<int>(std::min<DWORD>(timeoutMs, 0x7FFFFFFF)));
+    else
+        m_waitLimit.stop();
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/win32/window/WindowDisplay.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <map>
 #include <memory>
@@ -51,6 +52,9 @@ private:
     void Restack();
 
     QAbstractEventDispatcher* m_dispatcher = nullptr;
+    // Ends a wait with a time limit; one timer for every wait, rather than one
+    // made and registered with the dispatcher for each.
+    QTimer m_waitLimit;
     std::map<HWND, std::unique_ptr<DisplayWindow>> m_windows;
     std::vector<HWND> m_order;  // as last stacked, top first
     // The desktop's global keys, on X11 only.

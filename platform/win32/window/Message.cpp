@@ -93,18 +93,27 @@ MSG Make(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 bool NextPaint(MSG& out, HWND filter, UINT min, UINT max)
 {
+    // The count, plus one, when this thread last found no window to paint.
+    thread_local uint64_t nonePaintedAt = 0;
+    const uint64_t epoch = PaintEpoch();
+    if (nonePaintedAt == epoch + 1)
+        return false;
     std::lock_guard lock(TreeLock());
     const std::thread::id self = std::this_thread::get_id();
+    bool due = false;
     for (Window* top : TopLevels()) {
         Window* w = FindPaint(top, self);
         if (!w)
             continue;
+        due = true;
         const MSG m = Make(w->Handle(), WM_PAINT, 0, 0);
         if (Matches(m, filter, min, max)) {
             out = m;
             return true;
         }
     }
+    if (!due)
+        nonePaintedAt = epoch + 1;
     return false;
 }
 

@@ -410,6 +410,7 @@ LONG_PTR SetWindowLongPtrA(HWND hWnd, int nIndex, LONG_PTR value)
     case GWL_STYLE:
         previous = static_cast<LONG_PTR>(w->style);
         w->style = static_cast<DWORD>(value);
+        PaintMayBeDue();
         break;
     case GWL_EXSTYLE:
         previous = static_cast<LONG_PTR>(w->exStyle);

@@ -143,6 +143,12 @@ QRegion VisibleInTop(const Window* w, bool clipChildren);
 // The first window of the tree, from w down, that is shown, belongs to the
 // thread and waits for WM_PAINT; null when none does.
 Window* FindPaint(Window* w, std::thread::id thread);
+// Counts what can give a thread a window to paint (an invalidation; a window
+// made, shown, restored, restyled or given another parent), each counted after
+// it happened. A thread that found no paint due need not look through every
+// window again while the count stays as it was then.
+void PaintMayBeDue();
+uint64_t PaintEpoch();
 
 // Marks part of a top-level surface as changed and tells the display.
 void Present(Window* top, const QRegion& surfaceRegion);

@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 
 namespace quorix::win {
 namespace {
@@ -67,6 +68,16 @@ Window* FindPaint(Window* w, std::thread::id thread)
 
 namespace {
 
+std::atomic<uint64_t> g_paintEpoch{0};
+
+}  // namespace
+
+void PaintMayBeDue() { g_paintEpoch.fetch_add(1); }
+
+uint64_t PaintEpoch() { return g_paintEpoch.load(); }
+
+namespace {
+
 HWND NextDuePaint(HWND top)
 {
     std::lock_guard lock(TreeLock());
@@ -112,6 +123,7 @@ void InvalidateWindow(Window* w, const QRegion& clientRegion, bool erase, ChildI
                 continue;
             InvalidateWindow(child, region.translated(-child->rect.left, -child->rect.top), erase, children);
         }
+    PaintMayBeDue();
     WakeThread(w->thread);
 }
 

@@ -91,10 +91,12 @@ void SetVisible(Window* w, bool visible)
 {
     if (visible == ((w->style & WS_VISIBLE) != 0))
         return;
-    if (visible)
+    if (visible) {
         w->style |= WS_VISIBLE;
-    else
+        PaintMayBeDue();
+    } else {
         w->style &= ~WS_VISIBLE;
+    }
     if (w->parent) {
         // The parent shows through where the child was, or is covered where it comes.
         InvalidateWindow(w->parent, ParentArea(w), true, ChildInvalidation::Unclipped);
@@ -291,6 +293,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
         if (!wasVisible)
             SendMessageA(hWnd, WM_SHOWWINDOW, TRUE, 0);
         w->minimized = false;
+        PaintMayBeDue();
         if (!w->maximized)
             w->restoreRect = w->rect;
         w->maximized = true;
@@ -310,6 +313,7 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
             w->rect = w->restoreRect;
         }
         w->minimized = false;
+        PaintMayBeDue();
         SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0,
                      SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | (activate ? 0 : SWP_NOACTIVATE) |
                          (w->parent ? SWP_NOZORDER : 0));
@@ -607,6 +611,7 @@ HWND SetParent(HWND hWndChild, HWND hWndNewParent)
             InsertTopLevel(w, HWND_TOP);
         }
     }
+    PaintMayBeDue();
     if (parent) {
         w->backing.reset();
         if (!previous)

@@ -13,8 +13,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -519,6 +521,46 @@ TEST_F(WindowTest, PostQuitMessageEndsTheLoopAfterThePostedMessages)
 }  // namespace
 
 namespace {
+
+// The loop looks through the windows for a paint only after something could
+// have made one due; each way a waiting window comes into sight counts.
+TEST_F(WindowTest, AWindowInvalidatedOutOfSightIsPaintedWhenItComesIntoSight)
+{
+    const std::vector<std::pair<const char*, std::function<void(HWND top, HWND hidden, HWND child)>>> ways{
+        {"its parent shown", [](HWND, HWND hidden, HWND) { ShowWindow(hidden, SW_SHOWNA); }},
+        {"its top-level window restored",
+         [](HWND, HWND hidden, HWND) {
+             ShowWindow(hidden, SW_SHOWMINNOACTIVE);
+             Pump();
+             ShowWindow(hidden, SW_SHOWNOACTIVATE);
+         }},
+        {"its style made visible",
+         [](HWND, HWND, HWND child) { SetWindowLongPtr(child, GWL_STYLE, WS_CHILD | WS_VISIBLE); }},
+        {"moved into a shown window", [](HWND top, HWND, HWND child) { SetParent(child, top); }},
+    };
+    for (const auto& [way, bringIntoSight] : ways) {
+        SCOPED_TRACE(way);
+        HWND top = Make(WS_POPUP, 0, 0, 40, 20);
+        SetWindowLongPtr(top, GWLP_USERDATA, RGB(255, 0, 0));
+        ShowWindow(top, SW_SHOWNA);
+        HWND hidden = Make(WS_POPUP, 50, 0, 40, 20);
+        const bool hiddenByStyle = std::string(way) == "its style made visible";
+        if (hiddenByStyle)
+            ShowWindow(hidden, SW_SHOWNA);
+        HWND child = Make(WS_CHILD | (hiddenByStyle ? 0 : WS_VISIBLE), 0, 0, 10, 10, hidden);
+        SetWindowLongPtr(child, GWLP_USERDATA, RGB(0, 0, 255));
+        Pump();
+        InvalidateRect(child, nullptr, FALSE);
+        Pump();
+        MSG m;
+        ASSERT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE)) << "nothing in sight waits";
+        bringIntoSight(top, hidden, child);
+        Pump();
+        HDC dc = GetDC(child);
+        EXPECT_EQ(GetPixel(dc, 5, 5), RGB(0, 0, 255));
+        ReleaseDC(child, dc);
+    }
+}
 
 TEST_F(WindowTest, HiddenAndMinimisedWindowsHaveNothingToDrawOn)
 {
