@@ -2,7 +2,8 @@
 // decoding to the "no sound" device as fast as it can go, for MP3, Ogg
 // Vorbis, FLAC (through a stream procedure) and a 32-channel module; the CPU
 // cost of playing an MP3 in real time; the memory of an open stream; and the
-// spectrum of each channel that the analyzer asks for at every frame.
+// reads the analyzer makes at every frame: the spectrum of each channel, and
+// the levels.
 
 #include "platform/audiolib/Bass.h"
 #include "platform/audiolib/engine/Spectrum.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -325,11 +327,86 @@ void BM_Spectrum_Stereo(benchmark::State& state)
     std::vector<float> magnitudes(size);
     audiolib::Spectrum spectrum(size);
     for (auto _ : state) {
-        for (size_t c = 0; c < 2; ++c)
-            spectrum.Compute(samples.data() + c, 2, magnitudes.data() + c, 2);
+        for (size_t c = 0; c < 2; ++c) {
+            float* input = spectrum.Input();
+            for (size_t i = 0; i < size; ++i)
+                input[i] = samples[i * 2 + c];
+            spectrum.Compute(magnitudes.data() + c, 2);
+        }
         benchmark::DoNotOptimize(magnitudes.data());
     }
 }
 BENCHMARK(BM_Spectrum_Stereo)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096);
+
+// Endless float noise, the same at every run.
+DWORD CALLBACK Noise(HSTREAM, void* buffer, DWORD length, void* user)
+{
+    auto* seed = static_cast<uint32_t*>(user);
+    float* samples = static_cast<float*>(buffer);
+    for (DWORD i = 0; i < length / sizeof(float); ++i) {
+        *seed = *seed * 1664525u + 1013904223u;
+        samples[i] = static_cast<float>(static_cast<int32_t>(*seed)) / 2147483648.0f;
+    }
+    return length;
+}
+
+// A stream of noise paused after a second, so that what was heard stays put
+// while the reads are measured.
+class PausedNoise {
+public:
+    explicit PausedNoise(DWORD channels)
+    {
+        InitEngine();
+        m_stream = BASS_StreamCreate(44100, channels, BASS_SAMPLE_FLOAT, Noise, &m_seed);
+        BASS_ChannelPlay(m_stream, FALSE);
+        while (BASS_ChannelGetPosition(m_stream) < QWORD {44100} * channels * sizeof(float))
+            std::this_thread::yield();
+        BASS_ChannelPause(m_stream);
+    }
+    ~PausedNoise() { BASS_StreamFree(m_stream); }
+    PausedNoise(const PausedNoise&) = delete;
+    PausedNoise& operator=(const PausedNoise&) = delete;
+
+    HSTREAM Stream() const { return m_stream; }
+
+private:
+    uint32_t m_seed = 1;
+    HSTREAM m_stream = 0;
+};
+
+// The level meter's read, by the number of channels.
+void BM_ChannelGetLevel(benchmark::State& state)
+{
+    const PausedNoise noise(static_cast<DWORD>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BASS_ChannelGetLevel(noise.Stream()));
+}
+BENCHMARK(BM_ChannelGetLevel)->Arg(1)->Arg(2)->Arg(3);
+
+// The stereo analyzer's read of both channels' spectra, by size (512 << kind).
+void BM_ChannelGetData_Individual(benchmark::State& state)
+{
+    const PausedNoise noise(2);
+    const DWORD kind = static_cast<DWORD>(state.range(0));
+    std::vector<float> bins((size_t {512} << kind) / 2 * 2);
+    for (auto _ : state) {
+        BASS_ChannelGetData(noise.Stream(), bins.data(), (BASS_DATA_FFT512 + kind) | BASS_DATA_FFT_INDIVIDUAL);
+        benchmark::DoNotOptimize(bins.data());
+    }
+}
+BENCHMARK(BM_ChannelGetData_Individual)->DenseRange(0, 3);
+
+// The same spectra of the two channels mixed to one.
+void BM_ChannelGetData_Mixed(benchmark::State& state)
+{
+    const PausedNoise noise(2);
+    const DWORD kind = static_cast<DWORD>(state.range(0));
+    std::vector<float> bins((size_t {512} << kind) / 2);
+    for (auto _ : state) {
+        BASS_ChannelGetData(noise.Stream(), bins.data(), BASS_DATA_FFT512 + kind);
+        benchmark::DoNotOptimize(bins.data());
+    }
+}
+BENCHMARK(BM_ChannelGetData_Mixed)->DenseRange(0, 3);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/audiolib/formats/WavSource.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -498,23 +499,17 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length)
         if (kind > 3)
             return Fail(BASS_ERROR_ILLPARAM, kFailed);
         const size_t size = size_t {512} << kind;
-        std::vector<float> samples(size * channels);
-        heard.Latest(samples.data(), size);
         audiolib::Spectrum& spectrum = Engine::Get().SpectrumOf(size);
         float* out = static_cast<float*>(buffer);
         if (length & BASS_DATA_FFT_INDIVIDUAL) {
-            for (DWORD c = 0; c < channels; ++c)
-                spectrum.Compute(samples.data() + c, channels, out + c, channels);
+            for (DWORD c = 0; c < channels; ++c) {
+                heard.LatestOf(c, spectrum.Input(), size);
+                spectrum.Compute(out + c, channels);
+            }
             return static_cast<DWORD>(size / 2 * channels * sizeof(float));
         }
-        std::vector<float> mono(size);
-        for (size_t i = 0; i < size; ++i) {
-            float sum = 0;
-            for (DWORD c = 0; c < channels; ++c)
-                sum += samples[i * channels + c];
-            mono[i] = sum / channels;
-        }
-        spectrum.Compute(mono.data(), 1, out, 1);
+        heard.LatestMean(spectrum.Input(), size);
+        spectrum.Compute(out, 1);
         return static_cast<DWORD>(size / 2 * sizeof(float));
     }
     const DWORD bytesPerSample = channel->Format().bytesPerSample;
@@ -542,17 +537,8 @@ DWORD BASS_ChannelGetLevel(DWORD handle)
         return kFailed;
     if (channel->State() == BASS_ACTIVE_STOPPED)
         return Fail(BASS_ERROR_NOPLAY, kFailed);
-    const audiolib::History& heard = channel->Heard();
-    const DWORD channels = heard.Channels();
     const size_t frames = std::min<size_t>(channel->Format().rate / 50, audiolib::History::kFrames);
-    std::vector<float> samples(frames * channels);
-    heard.Latest(samples.data(), frames);
-    float peak[2] = {0, 0};
-    for (size_t i = 0; i < frames; ++i)
-        for (DWORD c = 0; c < std::min<DWORD>(channels, 2); ++c)
-            peak[c] = std::max(peak[c], std::fabs(samples[i * channels + c]));
-    if (channels == 1)
-        peak[1] = peak[0];
+    const std::array<float, 2> peak = channel->Heard().LatestPeaks(frames);
     const auto level = [](float p) { return static_cast<DWORD>(std::min(32768.0f, std::round(p * 32768.0f))); };
     return static_cast<DWORD>(MAKELONG(level(peak[0]), level(peak[1])));
 }

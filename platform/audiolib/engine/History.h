@@ -1,9 +1,12 @@
 #pragma once
 // The last frames a channel handed to the output, kept for the visual data:
 // spectrum, sample data and levels always describe what is being heard now.
+// The reads run at every frame of the visual effects: they read the ring in
+// place and allocate nothing.
 
 #include "platform/win32/Types.h"
 
+#include <array>
 #include <vector>
 
 namespace audiolib {
@@ -22,9 +25,21 @@ public:
     // The latest count frames (count ≤ kFrames), oldest first; zeros stand
     // in for what was never heard.
     void Latest(float* out, size_t count) const;
+    // The same frames' samples of one channel.
+    void LatestOf(DWORD channel, float* out, size_t count) const;
+    // The same frames' mean over the channels.
+    void LatestMean(float* out, size_t count) const;
+    // The peak magnitudes of the first two channels over the latest count
+    // frames; a mono history's one peak twice.
+    std::array<float, 2> LatestPeaks(size_t count) const;
     DWORD Channels() const { return m_channels; }
 
 private:
+    // Calls f(frames, count) for the latest count frames where they lie in
+    // the ring: the older run up to its end, then the rest from its start.
+    template <class F>
+    void EachLatestRun(size_t count, F f) const;
+
     std::vector<float> m_ring;
     DWORD m_channels = 0;
     size_t m_next = 0;  // frame index the next push writes

@@ -56,11 +56,19 @@ Spectrum::Spectrum(size_t size)
 
 Spectrum::~Spectrum() = default;
 
-void Spectrum::Compute(const float* samples, size_t inStride, float* magnitudes, size_t outStride)
+float* Spectrum::Input()
+{
+    return m_transform->input.get();
+}
+
+// Both loops run on vectors: the square roots can only where the maths
+// sets no errno, so this file is built without (CMakeLists.txt); they are
+// exact either way.
+void Spectrum::Compute(float* magnitudes, size_t outStride)
 {
     float* input = m_transform->input.get();
     for (size_t n = 0; n < m_size; ++n)
-        input[n] = samples[n * inStride] * m_window[n];
+        input[n] *= m_window[n];
     fftwf_execute(m_transform->plan);
     // A bin's real and imaginary values are far from overflowing a float
     // when squared: no need of hypot's care, which costs several square roots.

@@ -18,9 +18,11 @@ public:
     Spectrum& operator=(const Spectrum&) = delete;
 
     size_t Size() const { return m_size; }
-    // size samples in (read with the given stride), size / 2 magnitudes out
-    // (written with the given stride).
-    void Compute(const float* samples, size_t inStride, float* magnitudes, size_t outStride);
+    // Where the samples go: fill its Size() samples, then Compute.
+    float* Input();
+    // Windows the input, transforms it and writes Size() / 2 magnitudes
+    // (with the given stride).
+    void Compute(float* magnitudes, size_t outStride);
 
 private:
     struct Transform;
