@@ -7,8 +7,8 @@
 
 #include "audio/AudioCore.h"
 #include "components/xvf/SkinMgr_XVF.h"
-#include "components/xvf/SkinMgr_XVF_SpecAnalyzer.h"
 #include "components/xvf/SkinMgr_XVF_Modes.h"
+#include "components/xvf/SkinMgr_XVF_SpecAnalyzer.h"
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
 #include "platform/audiolib/output/Clock.h"

@@ -56,22 +56,61 @@ PixelRows PixelRows::From(int top) const
     return rows;
 }
 
-void PixelRows::Fill(int x, int y, int count, COLORREF color) const
+void PixelRows::FillRow(BYTE* pixel, int count, uint32_t value) const
 {
-    if (!m_first || count <= 0)
-        return;
-    BYTE* pixel = m_first + y * m_stride + static_cast<ptrdiff_t>(x) * m_bytes;
     if (m_bytes == 4) {
-        const uint32_t value = (static_cast<uint32_t>(GetRValue(color)) << 16) |
-                               (static_cast<uint32_t>(GetGValue(color)) << 8) | GetBValue(color);
         for (int i = 0; i < count; ++i, pixel += 4)
             std::memcpy(pixel, &value, 4);
         return;
     }
     for (int i = 0; i < count; ++i, pixel += 3) {
-        pixel[0] = GetBValue(color);
-        pixel[1] = GetGValue(color);
-        pixel[2] = GetRValue(color);
+        pixel[0] = static_cast<BYTE>(value);
+        pixel[1] = static_cast<BYTE>(value >> 8);
+        pixel[2] = static_cast<BYTE>(value >> 16);
+    }
+}
+
+void PixelRows::Fill(int x, int y, int count, COLORREF color) const
+{
+    if (m_first && count > 0)
+        FillRow(Pixel(x, y), count, PixelOf(color));
+}
+
+void PixelRows::FillRect(int x, int y, int width, int height, COLORREF color) const
+{
+    FillBlocks(x, y, width, height, height, color);
+}
+
+void PixelRows::FillBlocks(int x, int y, int width, int height, int block, COLORREF color) const
+{
+    if (!m_first || width <= 0 || height <= 0 || block <= 0)
+        return;
+    const uint32_t value = PixelOf(color);
+    BYTE* row = Pixel(x, y);
+    // Row offsets count within the block; the one after its last row is the gap.
+    for (int offset = 0, within = 0; offset < height; ++offset, row += m_stride) {
+        if (within == block) {
+            within = 0;
+            continue;
+        }
+        FillRow(row, width, value);
+        ++within;
+    }
+}
+
+void PixelRows::Copy(int x, int y, const uint32_t* source, int count) const
+{
+    if (!m_first || count <= 0)
+        return;
+    BYTE* pixel = Pixel(x, y);
+    if (m_bytes == 4) {
+        std::memcpy(pixel, source, static_cast<size_t>(count) * 4);
+        return;
+    }
+    for (int i = 0; i < count; ++i, pixel += 3) {
+        pixel[0] = static_cast<BYTE>(source[i]);
+        pixel[1] = static_cast<BYTE>(source[i] >> 8);
+        pixel[2] = static_cast<BYTE>(source[i] >> 16);
     }
 }
 

@@ -1,4 +1,6 @@
 #include "components/xvf/SkinMgr_XVF_SpecAnalyzer.h"
+#include "components/xvf/XVFPixelRows.h"
+#include "runtime/drawing/GdiHelpers.h"
 #include "tests/components/xvf/XVFModeFixture.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +282,51 @@ TEST_F(XVFModeTest, BarsWrittenIntoTheFramesPixelsAreThoseBlittedThroughTheirPic
         EXPECT_GT(std::count_if(direct[i].begin(), direct[i].end(), [](COLORREF c) { return c == kOrange; }), 0)
             << "frame " << i << " shows bars";
     }
+}
+
+TEST_F(XVFModeTest, TheLevelMeterWrittenIntoTheFramesPixelsIsThatDrawnThroughItsContext)
+{
+    constexpr int kWidth = 200, kHeight = 60;
+    constexpr COLORREF kUnder = RGB(1, 2, 3);
+    Register("quorix_cfg/xvf:level_meter", ConfigKind_Bool, "true");
+    MakeEffects<CSkinMgr_XVF_SpecAnalyzer>(0, kWidth, kHeight);
+    // A paint makes the gradient.
+    window->Invalidate(FALSE);
+    window->UpdateWindow();
+    struct Case {
+        DWORD left, right;
+        int segmentWidth, leftOffset;
+    };
+    const Case cases[] = {{0, 32768, 3, 2},    {1, 16384, 3, 2},     {9000, 100, 3, 2},
+                          {32768, 32767, 5, 1}, {20000, 20000, 2, 3}, {32768, 32768, 10, 0}};
+    // The pixels after each case drawn over the colour under it, into a context of the kind.
+    const auto frames = [&](bool section) {
+        Frame frame(kWidth, kHeight, section);
+        xvf::PixelRows pixels;
+        EXPECT_EQ(xvf::PixelRows::OfContext(frame.dc, kWidth, kHeight, pixels), section);
+        std::vector<std::vector<COLORREF>> pictures;
+        for (const Case& c : cases) {
+            FillSolidRectXYWH(frame.dc, 0, 0, kWidth, kHeight, kUnder);
+            window->DrawLevelMeterOf(c.left, c.right, frame.dc, c.segmentWidth, c.leftOffset, kPaper,
+                                     section ? &pixels : nullptr);
+            std::vector<COLORREF>& picture = pictures.emplace_back();
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    picture.push_back(::GetPixel(frame.dc, x, y));
+        }
+        return pictures;
+    };
+    const auto direct = frames(true);
+    const auto drawn = frames(false);
+    for (size_t i = 0; i < direct.size(); ++i) {
+        EXPECT_TRUE(direct[i] == drawn[i]) << "case " << i;
+        const auto at = [&](int x, int y) { return direct[i][static_cast<size_t>(y * kWidth + x)]; };
+        EXPECT_EQ(at(0, 0), kPaper) << "case " << i;
+        EXPECT_EQ(at(kWidth / 2, kHeight / 2), kUnder) << "case " << i << ": the middle is not the meter's";
+    }
+    // Both bars show their gradient where their channels are loud.
+    EXPECT_EQ(direct[0][static_cast<size_t>((kHeight - 4) * kWidth + 3)], RGB(0xD6, 0xD2, 0xC7));
+    EXPECT_EQ(direct[3][static_cast<size_t>(4 * kWidth + 2)], RGB(0xD6, 0xD2, 0xC7));
 }
 
 TEST_F(XVFModeTest, TinyAreasDrawNothingOutsideThemselves)
