@@ -343,8 +343,16 @@ void CSkinMgr_XVF_SpecAnalyzer::DrawBars(HDC dc, const xvf::PixelRows* frame)
             const int x = BarX(i);
             // The first row counts from the rows' top, as the block grid does.
             const auto first = [&](int drawn) { return (channel == 0 ? area.bottom - drawn : area.top) - top; };
-            if (peak > now)
+            // Where both heights end on the block grid, the current bar's
+            // blocks and gaps are the history bar's: that is drawn only
+            // beyond them, each pixel once.
+            const bool onGrid = now % (block + 1) == block && peak % (block + 1) == block;
+            if (peak > now && (now == 0 || !onGrid))
                 column(x, first(peak), peak, history);
+            else if (peak > now && channel == 0)
+                column(x, first(peak), peak - now, history);
+            else if (peak > now)
+                column(x, first(peak) + now + 1, peak - now - 1, history);
             column(x, first(now), now, current);
         }
     }

@@ -45,7 +45,6 @@ public:
 
 private:
     BYTE* Pixel(int x, int y) const { return m_first + y * m_stride + static_cast<ptrdiff_t>(x) * m_bytes; }
-    void FillRow(BYTE* pixel, int count, uint32_t value) const;
 
     BYTE* m_first = nullptr;  // row 0
     ptrdiff_t m_stride = 0;   // from a row to the one below it

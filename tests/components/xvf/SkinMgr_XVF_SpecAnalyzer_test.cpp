@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 namespace {
@@ -281,6 +282,52 @@ TEST_F(XVFModeTest, BarsWrittenIntoTheFramesPixelsAreThoseBlittedThroughTheirPic
         EXPECT_TRUE(direct[i] == blitted[i]) << "frame " << i;
         EXPECT_GT(std::count_if(direct[i].begin(), direct[i].end(), [](COLORREF c) { return c == kOrange; }), 0)
             << "frame " << i << " shows bars";
+    }
+}
+
+TEST_F(XVFModeTest, HistoryBarsShowOnTheBlockGridWhereTheCurrentBarsLeaveThem)
+{
+    constexpr int kWidth = 120, kHeight = 90;
+    std::vector<float> ramp(1024);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<float>(i % 37) / 36.0f;
+    const std::vector<float> silence = Spectrum(0.0f);
+    for (int segmentWidth : {2, 3, 5, 8, 10}) {
+        Register("quorix_cfg/xvf/spectrum_analyzer:segment_width", ConfigKind_Int, std::to_string(segmentWidth).c_str());
+        auto& analyzer = MakeEffects<CSkinMgr_XVF_SpecAnalyzer>(0, kWidth, kHeight);
+        Frame frame(kWidth, kHeight, true);
+        int historyRows = 0;
+        for (int i = 0; i < 8; ++i) {
+            analyzer.DrawFrom(frame.dc, 2, 1, (i < 2 ? ramp : silence).data(), 1024);
+            // Paused: the bars drawn as they stand now.
+            analyzer.DrawFrom(frame.dc, 2, 3, nullptr, 0);
+            const Geometry& g = analyzer.GetGeometry();
+            for (int channel : {0, 1}) {
+                const RECT& area = channel == 0 ? g.channel0 : g.channel1;
+                for (int bar = 0; bar < g.bars; ++bar) {
+                    const SpecAnalyzerBar& state = analyzer.GetBars()[static_cast<size_t>(channel * g.bars + bar)];
+                    const int peak = DrawnHeight(state.peak, g.blockHeight, g.areaHeight);
+                    const int now = DrawnHeight(static_cast<float>(state.height), g.blockHeight, g.areaHeight);
+                    // A column's blocks count from its first row: channel 0 grows up, channel 1 down.
+                    const auto lit = [&](int y, int drawn) {
+                        const int offset = channel == 0 ? y - (area.bottom - drawn) : y - area.top;
+                        return offset >= 0 && offset < drawn && offset % (g.blockHeight + 1) != g.blockHeight;
+                    };
+                    const int x = g.margin + bar * (segmentWidth + 1);
+                    for (int y = area.top; y < area.bottom; ++y) {
+                        const COLORREF expected = lit(y, now)                  ? kOrange
+                                                  : peak > now && lit(y, peak) ? kSand
+                                                                               : kPaper;
+                        historyRows += expected == kSand ? 1 : 0;
+                        for (int column : {x, x + segmentWidth - 1})
+                            ASSERT_EQ(::GetPixel(frame.dc, column, y), expected)
+                                << "width " << segmentWidth << ", frame " << i << ", channel " << channel << ", bar "
+                                << bar << ", row " << y << ": now " << now << ", peak " << peak;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(historyRows, 0) << "width " << segmentWidth;
     }
 }
 
