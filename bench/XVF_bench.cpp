@@ -8,6 +8,7 @@
 #include "audio/AudioCore.h"
 #include "components/xvf/SkinMgr_XVF.h"
 #include "components/xvf/SkinMgr_XVF_Modes.h"
+#include "components/xvf/SkinMgr_XVF_SpecAnalyzer.h"
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
 #include "platform/audiolib/output/Clock.h"
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -150,6 +152,45 @@ void BM_XVF_FullScreenFrame(benchmark::State& state)
     state.counters["full_screen"] = stage.window.IsFullscreen() ? 1 : 0;
 }
 BENCHMARK(BM_XVF_FullScreenFrame)->Unit(benchmark::kMicrosecond);
+
+// The analyzer's paint alone, from scripted stereo spectra into a frame of
+// the window's size: the bars rising, falling under their history bars and
+// the level meter of the song. Arg: 0 the main window's area, 1 full screen.
+void BM_XVF_SpecAnalyzerPaint(benchmark::State& state)
+{
+    Stage stage;
+    if (!stage.ready) {
+        state.SkipWithError("no stage");
+        return;
+    }
+    if (state.range(0) != 0) {
+        stage.window.SetFullscreen(true);
+        quorix::test::PumpWaiting();
+    }
+    auto* analyzer = dynamic_cast<CSkinMgr_XVF_SpecAnalyzer*>(stage.window.GetModeObject(0));
+    const RECT area = stage.window.m_Rect;
+    CXVFFrameBuffer frame;
+    const HDC dc = frame.Prepare(nullptr, area.right - area.left, area.bottom - area.top);
+    if (!analyzer || !dc) {
+        state.SkipWithError("no analyzer");
+        return;
+    }
+    // A ramp of every height, and its mirror a few frames later.
+    std::vector<float> up(1024), down(1024);
+    for (size_t i = 0; i < up.size(); ++i) {
+        up[i] = static_cast<float>(i % 97) / 96.0f;
+        down[i] = 1.0f - up[i];
+    }
+    int frames = 0;
+    for (auto _ : state) {
+        const std::vector<float>& values = (frames++ / 8) % 2 == 0 ? up : down;
+        analyzer->DrawFrom(dc, 2, 1, values.data(), static_cast<int>(values.size()));
+    }
+    state.counters["bars"] = analyzer->GetGeometry().bars;
+    state.counters["width"] = area.right - area.left;
+    state.counters["height"] = area.bottom - area.top;
+}
+BENCHMARK(BM_XVF_SpecAnalyzerPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Task runs over two seconds of the message loop: hidden while playing, then
 // shown while stopped.

@@ -25,6 +25,9 @@ class GAudioCore_FFTAccessor;
 class GAudioCore_LVLAccessor;
 class PluginMgr;
 struct SkinComponentPlacement;
+namespace xvf {
+class PixelRows;
+}
 
 inline constexpr const char* kXVFWndClass = "Quorix_SkinXVF_WndClass";
 
@@ -67,8 +70,14 @@ public:
     CSkinMgr_XVF_Mode* GetModeObject(int mode) const;
     void ShowHide(bool show);
     // The level meter over a mode's picture: segments of that width from
-    // the left offset, gaps and the rest in the background colour.
-    void DrawLevelMeter(HDC dc, int segmentWidth, int leftOffset, COLORREF background);
+    // the left offset, gaps and the rest in the background colour. Written
+    // straight into the context's own pixels when given (as
+    // xvf::PixelRows::OfContext found them over the window's area).
+    void DrawLevelMeter(HDC dc, int segmentWidth, int leftOffset, COLORREF background,
+                        const xvf::PixelRows* pixels = nullptr);
+    // The same for levels already read: 0 to 32768 a channel.
+    void DrawLevelMeterOf(DWORD leftLevel, DWORD rightLevel, HDC dc, int segmentWidth, int leftOffset,
+                          COLORREF background, const xvf::PixelRows* pixels);
 
     // The feeds of the task "XVF_FFTFlush", under the window's lock: the
     // VU meter's levels and the voice print's columns.
@@ -144,6 +153,8 @@ private:
     bool m_bGradientDirty = true;
     CSkinBitmapBuffer m_Gradient;
     CSkinBitmapBuffer m_CutGradient;
+    // The same in the frame's own 32-bit pixels, row after row.
+    std::vector<uint32_t> m_CutPixels;
     int m_nCutSegmentWidth = 0;
     int m_nCutLeftOffset = 0;
     COLORREF m_CutBackground = 0;

@@ -4,6 +4,7 @@
 #include "audio/AudioCore_FFTAccessor.h"
 #include "audio/AudioCore_LVLAccessor.h"
 #include "components/xvf/PluginMgr.h"
+#include "components/xvf/XVFPixelRows.h"
 #include "platform/mfc/gdi/PaintDC.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/drawing/GdiHelpers.h"
@@ -118,11 +119,20 @@ void CSkinMgr_XVF::RebuildGradient()
     m_Gradient.ReleaseDC(dc);
 }
 
-void CSkinMgr_XVF::DrawLevelMeter(HDC dc, int segmentWidth, int leftOffset, COLORREF background)
+void CSkinMgr_XVF::DrawLevelMeter(HDC dc, int segmentWidth, int leftOffset, COLORREF background,
+                                  const xvf::PixelRows* pixels)
 {
     if (!m_bLevelMeter)
         return;
     m_pLevels->Update();
+    DrawLevelMeterOf(m_pLevels->m_nLeft, m_pLevels->m_nRight, dc, segmentWidth, leftOffset, background, pixels);
+}
+
+void CSkinMgr_XVF::DrawLevelMeterOf(DWORD leftLevel, DWORD rightLevel, HDC dc, int segmentWidth, int leftOffset,
+                                    COLORREF background, const xvf::PixelRows* pixels)
+{
+    if (!m_bLevelMeter)
+        return;
     const int width = m_Rect.right - m_Rect.left;
     const int height = m_Rect.bottom - m_Rect.top;
     const int meter = m_nMeterHeight;
@@ -131,15 +141,31 @@ void CSkinMgr_XVF::DrawLevelMeter(HDC dc, int segmentWidth, int leftOffset, COLO
         const int x = static_cast<int>(static_cast<long long>(level) * width / 32768);
         return x - x % pitch;
     };
-    const int left = reach(m_pLevels->m_nLeft);
-    const int right = reach(m_pLevels->m_nRight);
+    const int left = reach(leftLevel);
+    const int right = reach(rightLevel);
     const int bottom = height - meter - 1;
-
-    FillSolidRectXYWH(dc, 0, 0, width, meter + 2, background);
-    FillSolidRectXYWH(dc, 0, height - meter - 2, width, meter + 2, background);
     // Each bar is the segmented gradient up to its level; beyond, the margin
     // and the gaps lies the background.
-    if (const CSkinBitmapBuffer* cut = CutGradient(segmentWidth, leftOffset, background)) {
+    const CSkinBitmapBuffer* cut = CutGradient(segmentWidth, leftOffset, background);
+    // Both strips within the area: straight into its pixels, the cut
+    // gradient already in their layout.
+    if (pixels && height >= meter + 2) {
+        pixels->FillRect(0, 0, width, meter + 2, background);
+        pixels->FillRect(0, height - meter - 2, width, meter + 2, background);
+        if (!cut)
+            return;
+        const int columns = std::min(width, cut->GetWidth());
+        const int rows = std::min(meter, cut->GetHeight());
+        for (int y = 0; y < rows; ++y) {
+            const uint32_t* row = m_CutPixels.data() + static_cast<size_t>(y) * static_cast<size_t>(cut->GetWidth());
+            pixels->Copy(0, 1 + y, row, std::min(left + leftOffset, columns));
+            pixels->Copy(0, bottom + y, row, std::min(right + leftOffset, columns));
+        }
+        return;
+    }
+    FillSolidRectXYWH(dc, 0, 0, width, meter + 2, background);
+    FillSolidRectXYWH(dc, 0, height - meter - 2, width, meter + 2, background);
+    if (cut) {
         const RECT top{0, 0, std::min(left + leftOffset, width), meter};
         const RECT low{0, 0, std::min(right + leftOffset, width), meter};
         if (top.right > 0)
@@ -157,9 +183,12 @@ const CSkinBitmapBuffer* CSkinMgr_XVF::CutGradient(int segmentWidth, int leftOff
     }
     const int width = m_Gradient.GetWidth();
     const int height = m_Gradient.GetHeight();
-    if (m_CutGradient.IsCreated() && m_CutGradient.GetWidth() == width && m_CutGradient.GetHeight() == height &&
-        m_nCutSegmentWidth == segmentWidth && m_nCutLeftOffset == leftOffset && m_CutBackground == background)
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    // The pixels are made last: a cut whose drawing failed is not kept.
+    if (m_CutGradient.IsCreated() && m_CutPixels.size() == pixels && m_nCutSegmentWidth == segmentWidth &&
+        m_nCutLeftOffset == leftOffset && m_CutBackground == background)
         return &m_CutGradient;
+    m_CutPixels.clear();
     m_CutGradient.CreateBlank(width, height, "LevelMeter-Segments");
     HDC dc = m_CutGradient.GetDC("CSkinMgr_XVF::CutGradient()");
     if (!dc)
@@ -169,6 +198,13 @@ const CSkinBitmapBuffer* CSkinMgr_XVF::CutGradient(int segmentWidth, int leftOff
     for (int x = leftOffset - 1; x < width; x += segmentWidth + 1)
         FillSolidRectXYWH(dc, x, 0, 1, height, background);
     m_CutGradient.ReleaseDC(dc);
+    m_CutPixels.resize(pixels);
+    for (int y = 0; y < height; ++y) {
+        const BYTE* bgr = m_CutGradient.GetPixelPtr(0, y);
+        uint32_t* row = m_CutPixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        for (int x = 0; x < width; ++x, bgr += 3)
+            row[x] = xvf::PixelOf(RGB(bgr[2], bgr[1], bgr[0]));
+    }
     m_nCutSegmentWidth = segmentWidth;
     m_nCutLeftOffset = leftOffset;
     m_CutBackground = background;

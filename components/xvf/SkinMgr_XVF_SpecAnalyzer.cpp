@@ -87,9 +87,18 @@ int SampleIndex(int bar, int bars, int channels, int channel)
     return start + 2 * step * bar + channel;
 }
 
+double Tilt(int bar, int bars)
+{
+    return 1.0 + 0.25 * bar / std::max(bars, 1);
+}
+
 int TargetHeight(float value, int bar, int bars, int areaHeight)
 {
-    const double tilt = 1.0 + 0.25 * bar / std::max(bars, 1);
+    return TargetHeight(value, Tilt(bar, bars), areaHeight);
+}
+
+int TargetHeight(float value, double tilt, int areaHeight)
+{
     const int t = static_cast<int>(std::sqrt(static_cast<double>(value)) * tilt * areaHeight * -3.0);
     return std::clamp(-3 - t, 0, std::max(areaHeight, 0));
 }
@@ -196,7 +205,16 @@ void CSkinMgr_XVF_SpecAnalyzer::DrawFrom(HDC dc, int sourceChannels, int state, 
     const int height = xvf::Height(m_Window.m_Rect);
     SyncChannels(sourceChannels);
     const COLORREF background = xvf::SkinColor(kBackgroundColor);
-    FillSolidRectXYWH(dc, 0, 0, width, height, background);
+    xvf::PixelRows frame;
+    const bool direct = xvf::PixelRows::OfContext(dc, width, height, frame);
+    // The level meter clears its strips itself, after the bars: every pixel once.
+    const int strip = m_Window.IsLevelMeterShown() ? m_Window.GetMeterHeight() + 2 : 0;
+    if (height - 2 * strip > 0) {
+        if (direct)
+            frame.FillRect(0, strip, width, height - 2 * strip, background);
+        else
+            FillSolidRectXYWH(dc, 0, strip, width, height - 2 * strip, background);
+    }
     if (!m_Background.IsCreated() || m_Background.GetWidth() != width || m_Background.GetHeight() != height)
         m_bLayeredBackground = xvf::HasLayers(xvf::kSpecAnalyzerUnderlay, width, height);
     // Without underlay layers the picture is the colour just filled in: not drawn again.
@@ -211,22 +229,20 @@ void CSkinMgr_XVF_SpecAnalyzer::DrawFrom(HDC dc, int sourceChannels, int state, 
             TakeValues(values, count);
         if (state != 0) {
             if (state == 1) {
-                const int bars = m_Geometry.bars;
-                for (int i = 0; i < bars * m_nChannelsInUse; ++i) {
-                    const size_t at = static_cast<size_t>(i);
+                const size_t bars = m_Tilt.size();
+                for (size_t at = 0; at < m_Bars.size(); ++at)
                     specanalyzer::Rise(
-                        m_Bars[at], specanalyzer::TargetHeight(m_Values[at], i % bars, bars, m_Geometry.areaHeight),
+                        m_Bars[at], specanalyzer::TargetHeight(m_Values[at], m_Tilt[at % bars], m_Geometry.areaHeight),
                         m_nFallSpeed);
-                }
             }
-            DrawBars(dc);
+            DrawBars(dc, direct ? &frame : nullptr);
             if (state == 1) {
                 for (SpecAnalyzerBar& bar : m_Bars)
                     specanalyzer::Settle(bar, m_nHaltFrames, m_Geometry.areaHeight);
             }
         }
     }
-    m_Window.DrawLevelMeter(dc, m_nSegmentWidth, m_Geometry.margin, background);
+    m_Window.DrawLevelMeter(dc, m_nSegmentWidth, m_Geometry.margin, background, direct ? &frame : nullptr);
     xvf::DrawForeground(m_Foreground, dc, xvf::kSpecAnalyzerOverlay, width, height, true,
                         "Rebuilding XVF-SpecAnalyzer-Foreground...");
 }
@@ -253,18 +269,23 @@ void CSkinMgr_XVF_SpecAnalyzer::Rebuild(int width, int height)
     const size_t entries = static_cast<size_t>(m_Geometry.bars * m_nChannelsInUse);
     m_Bars.assign(entries, SpecAnalyzerBar{});
     m_Values.assign(entries, 0.0f);
+    m_SampleIndex.resize(entries);
+    m_Tilt.resize(static_cast<size_t>(m_Geometry.bars));
+    for (int i = 0; i < m_Geometry.bars; ++i) {
+        m_Tilt[static_cast<size_t>(i)] = specanalyzer::Tilt(i, m_Geometry.bars);
+        for (int channel = 0; channel < m_nChannelsInUse; ++channel)
+            m_SampleIndex[static_cast<size_t>(channel * m_Geometry.bars + i)] =
+                specanalyzer::SampleIndex(i, m_Geometry.bars, m_nChannelsInUse, channel);
+    }
     m_bRebuild = false;
 }
 
 void CSkinMgr_XVF_SpecAnalyzer::TakeValues(const float* values, int count)
 {
-    const int bars = m_Geometry.bars;
-    for (int channel = 0; channel < m_nChannelsInUse; ++channel) {
-        for (int i = 0; i < bars; ++i) {
-            const int at = specanalyzer::SampleIndex(i, bars, m_nChannelsInUse, channel);
-            const float value = at >= 0 && at < count ? values[at] : 0.0f;
-            m_Values[static_cast<size_t>(channel * bars + i)] = std::clamp(value, 0.0f, 1.0f);
-        }
+    for (size_t i = 0; i < m_Values.size(); ++i) {
+        const int at = m_SampleIndex[i];
+        const float value = at >= 0 && at < count ? values[at] : 0.0f;
+        m_Values[i] = std::clamp(value, 0.0f, 1.0f);
     }
 }
 
@@ -273,7 +294,7 @@ void CSkinMgr_XVF_SpecAnalyzer::TakeValues(const float* values, int count)
 // picture blitted once through a key colour: the history bars, then the
 // current bars over them, each a column of blocks whose one-pixel gaps let
 // through what lies below.
-void CSkinMgr_XVF_SpecAnalyzer::DrawBars(HDC dc)
+void CSkinMgr_XVF_SpecAnalyzer::DrawBars(HDC dc, const xvf::PixelRows* frame)
 {
     const specanalyzer::Geometry& g = m_Geometry;
     const bool stereo = m_nChannelsInUse == 2;
@@ -287,9 +308,9 @@ void CSkinMgr_XVF_SpecAnalyzer::DrawBars(HDC dc)
     const COLORREF middle = m_bDynamicLine ? history : xvf::SkinColor(kMiddleLineColor);
     COLORREF key = RGB(255, 0, 255);
     xvf::PixelRows pixels;
-    const bool direct = top >= 0 && xvf::PixelRows::OfContext(dc, width, top + rows, pixels);
+    const bool direct = frame && top >= 0 && top + rows <= xvf::Height(m_Window.m_Rect);
     if (direct) {
-        pixels = pixels.From(top);
+        pixels = frame->From(top);
         m_BarPicture.Release();
     } else {
         for (COLORREF candidate : {RGB(255, 0, 255), RGB(0, 255, 254), RGB(1, 2, 3), RGB(254, 1, 2)}) {
@@ -311,11 +332,7 @@ void CSkinMgr_XVF_SpecAnalyzer::DrawBars(HDC dc)
     const int bars = g.bars;
     // A column of blocks drawn-height high from the row first, gaps every block + 1 rows.
     const auto column = [&](int x, int first, int drawn, COLORREF color) {
-        const int run = std::min(m_nSegmentWidth, width - x);
-        for (int offset = 0; offset < drawn; ++offset) {
-            if (offset % (block + 1) != block)
-                pixels.Fill(x, first + offset, run, color);
-        }
+        pixels.FillBlocks(x, first, std::min(m_nSegmentWidth, width - x), drawn, block, color);
     };
     for (int channel = 0; channel < m_nChannelsInUse; ++channel) {
         const RECT& area = channel == 0 ? g.channel0 : g.channel1;
@@ -326,8 +343,16 @@ void CSkinMgr_XVF_SpecAnalyzer::DrawBars(HDC dc)
             const int x = BarX(i);
             // The first row counts from the rows' top, as the block grid does.
             const auto first = [&](int drawn) { return (channel == 0 ? area.bottom - drawn : area.top) - top; };
-            if (peak > now)
+            // Where both heights end on the block grid, the current bar's
+            // blocks and gaps are the history bar's: that is drawn only
+            // beyond them, each pixel once.
+            const bool onGrid = now % (block + 1) == block && peak % (block + 1) == block;
+            if (peak > now && (now == 0 || !onGrid))
                 column(x, first(peak), peak, history);
+            else if (peak > now && channel == 0)
+                column(x, first(peak), peak - now, history);
+            else if (peak > now)
+                column(x, first(peak) + now + 1, peak - now - 1, history);
             column(x, first(now), now, current);
         }
     }

@@ -8,6 +8,7 @@
 
 #include "components/xvf/SkinMgr_XVF_Mode.h"
 #include "components/xvf/XVFModeDrawing.h"
+#include "components/xvf/XVFPixelRows.h"
 #include "skin/controls/images/SkinBitmapBuffer.h"
 
 #include <memory>
@@ -41,8 +42,12 @@ Geometry Layout(int width, int height, int segmentWidth, int channels, int meter
 int Step(int bars);
 // Where bar i of a channel takes its value in the accessor's floats.
 int SampleIndex(int bar, int bars, int channels, int channel);
+// How much more bar i of n rises than the first for the same value.
+double Tilt(int bar, int bars);
 // The height a value asks of bar i of n, within [0, areaHeight].
 int TargetHeight(float value, int bar, int bars, int areaHeight);
+// The same for a bar of that tilt.
+int TargetHeight(float value, double tilt, int areaHeight);
 // A height on the block grid as drawn: rounded to whole blocks, at most areaHeight.
 int DrawnHeight(float height, int blockHeight, int areaHeight);
 // One frame of a playing bar: the current height rises to the target or falls.
@@ -81,13 +86,18 @@ private:
     void SyncChannels(int sourceChannels);
     void Rebuild(int width, int height);
     void TakeValues(const float* values, int count);
-    void DrawBars(HDC dc);
+    // pixels: the context's own, null when they are out of reach.
+    void DrawBars(HDC dc, const xvf::PixelRows* pixels);
     int BarX(int bar) const { return m_Geometry.margin + bar * (m_nSegmentWidth + 1); }
 
     CSkinMgr_XVF& m_Window;
     specanalyzer::Geometry m_Geometry;
     std::vector<SpecAnalyzerBar> m_Bars;
     std::vector<float> m_Values;
+    // Per bar of each channel, made with the layout: where its value lies
+    // in the spectrum, and its tilt.
+    std::vector<int> m_SampleIndex;
+    std::vector<double> m_Tilt;
     int m_nSegmentWidth = 2;
     int m_nFallSpeed = 5;
     int m_nHaltFrames = 10;

@@ -3,11 +3,45 @@
 #include "platform/win32/Gdi.h"
 #include "skin/controls/images/Bitmap_24bit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace xvf {
+
+namespace {
+
+// Rows and pixels of a DIB lie on four-byte boundaries: a 32-bit pixel is one word.
+template <int Bytes>
+void FillRow(BYTE* pixel, int count, uint32_t value)
+{
+    if constexpr (Bytes == 4) {
+        std::fill_n(reinterpret_cast<uint32_t*>(pixel), count, value);
+    } else {
+        for (int i = 0; i < count; ++i, pixel += 3) {
+            pixel[0] = static_cast<BYTE>(value);
+            pixel[1] = static_cast<BYTE>(value >> 8);
+            pixel[2] = static_cast<BYTE>(value >> 16);
+        }
+    }
+}
+
+template <int Bytes>
+void FillBlocksOf(BYTE* row, ptrdiff_t stride, int width, int height, int block, uint32_t value)
+{
+    // Row offsets count within the block; the one after its last row is the gap.
+    for (int offset = 0, within = 0; offset < height; ++offset, row += stride) {
+        if (within == block) {
+            within = 0;
+            continue;
+        }
+        FillRow<Bytes>(row, width, value);
+        ++within;
+    }
+}
+
+}  // namespace
 
 bool PixelRows::OfContext(HDC dc, int width, int height, PixelRows& rows)
 {
@@ -58,20 +92,47 @@ PixelRows PixelRows::From(int top) const
 
 void PixelRows::Fill(int x, int y, int count, COLORREF color) const
 {
+    FillRect(x, y, count, 1, color);
+}
+
+void PixelRows::FillRect(int x, int y, int width, int height, COLORREF color) const
+{
+    if (!m_first || width <= 0 || height <= 0)
+        return;
+    BYTE* const first = Pixel(x, y);
+    if (m_bytes == 4)
+        FillRow<4>(first, width, PixelOf(color));
+    else
+        FillRow<3>(first, width, PixelOf(color));
+    const size_t span = static_cast<size_t>(width) * static_cast<size_t>(m_bytes);
+    BYTE* row = first;
+    for (int i = 1; i < height; ++i)
+        std::memcpy(row += m_stride, first, span);
+}
+
+void PixelRows::FillBlocks(int x, int y, int width, int height, int block, COLORREF color) const
+{
+    if (!m_first || width <= 0 || height <= 0 || block <= 0)
+        return;
+    if (m_bytes == 4)
+        FillBlocksOf<4>(Pixel(x, y), m_stride, width, height, block, PixelOf(color));
+    else
+        FillBlocksOf<3>(Pixel(x, y), m_stride, width, height, block, PixelOf(color));
+}
+
+void PixelRows::Copy(int x, int y, const uint32_t* source, int count) const
+{
     if (!m_first || count <= 0)
         return;
-    BYTE* pixel = m_first + y * m_stride + static_cast<ptrdiff_t>(x) * m_bytes;
+    BYTE* pixel = Pixel(x, y);
     if (m_bytes == 4) {
-        const uint32_t value = (static_cast<uint32_t>(GetRValue(color)) << 16) |
-                               (static_cast<uint32_t>(GetGValue(color)) << 8) | GetBValue(color);
-        for (int i = 0; i < count; ++i, pixel += 4)
-            std::memcpy(pixel, &value, 4);
+        std::memcpy(pixel, source, static_cast<size_t>(count) * 4);
         return;
     }
     for (int i = 0; i < count; ++i, pixel += 3) {
-        pixel[0] = GetBValue(color);
-        pixel[1] = GetGValue(color);
-        pixel[2] = GetRValue(color);
+        pixel[0] = static_cast<BYTE>(source[i]);
+        pixel[1] = static_cast<BYTE>(source[i] >> 8);
+        pixel[2] = static_cast<BYTE>(source[i] >> 16);
     }
 }
 

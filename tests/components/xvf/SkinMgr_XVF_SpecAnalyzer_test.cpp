@@ -1,10 +1,13 @@
 #include "components/xvf/SkinMgr_XVF_SpecAnalyzer.h"
+#include "components/xvf/XVFPixelRows.h"
+#include "runtime/drawing/GdiHelpers.h"
 #include "tests/components/xvf/XVFModeFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 namespace {
@@ -280,6 +283,97 @@ TEST_F(XVFModeTest, BarsWrittenIntoTheFramesPixelsAreThoseBlittedThroughTheirPic
         EXPECT_GT(std::count_if(direct[i].begin(), direct[i].end(), [](COLORREF c) { return c == kOrange; }), 0)
             << "frame " << i << " shows bars";
     }
+}
+
+TEST_F(XVFModeTest, HistoryBarsShowOnTheBlockGridWhereTheCurrentBarsLeaveThem)
+{
+    constexpr int kWidth = 120, kHeight = 90;
+    std::vector<float> ramp(1024);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<float>(i % 37) / 36.0f;
+    const std::vector<float> silence = Spectrum(0.0f);
+    for (int segmentWidth : {2, 3, 5, 8, 10}) {
+        Register("quorix_cfg/xvf/spectrum_analyzer:segment_width", ConfigKind_Int, std::to_string(segmentWidth).c_str());
+        auto& analyzer = MakeEffects<CSkinMgr_XVF_SpecAnalyzer>(0, kWidth, kHeight);
+        Frame frame(kWidth, kHeight, true);
+        int historyRows = 0;
+        for (int i = 0; i < 8; ++i) {
+            analyzer.DrawFrom(frame.dc, 2, 1, (i < 2 ? ramp : silence).data(), 1024);
+            // Paused: the bars drawn as they stand now.
+            analyzer.DrawFrom(frame.dc, 2, 3, nullptr, 0);
+            const Geometry& g = analyzer.GetGeometry();
+            for (int channel : {0, 1}) {
+                const RECT& area = channel == 0 ? g.channel0 : g.channel1;
+                for (int bar = 0; bar < g.bars; ++bar) {
+                    const SpecAnalyzerBar& state = analyzer.GetBars()[static_cast<size_t>(channel * g.bars + bar)];
+                    const int peak = DrawnHeight(state.peak, g.blockHeight, g.areaHeight);
+                    const int now = DrawnHeight(static_cast<float>(state.height), g.blockHeight, g.areaHeight);
+                    // A column's blocks count from its first row: channel 0 grows up, channel 1 down.
+                    const auto lit = [&](int y, int drawn) {
+                        const int offset = channel == 0 ? y - (area.bottom - drawn) : y - area.top;
+                        return offset >= 0 && offset < drawn && offset % (g.blockHeight + 1) != g.blockHeight;
+                    };
+                    const int x = g.margin + bar * (segmentWidth + 1);
+                    for (int y = area.top; y < area.bottom; ++y) {
+                        const COLORREF expected = lit(y, now)                  ? kOrange
+                                                  : peak > now && lit(y, peak) ? kSand
+                                                                               : kPaper;
+                        historyRows += expected == kSand ? 1 : 0;
+                        for (int column : {x, x + segmentWidth - 1})
+                            ASSERT_EQ(::GetPixel(frame.dc, column, y), expected)
+                                << "width " << segmentWidth << ", frame " << i << ", channel " << channel << ", bar "
+                                << bar << ", row " << y << ": now " << now << ", peak " << peak;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(historyRows, 0) << "width " << segmentWidth;
+    }
+}
+
+TEST_F(XVFModeTest, TheLevelMeterWrittenIntoTheFramesPixelsIsThatDrawnThroughItsContext)
+{
+    constexpr int kWidth = 200, kHeight = 60;
+    constexpr COLORREF kUnder = RGB(1, 2, 3);
+    Register("quorix_cfg/xvf:level_meter", ConfigKind_Bool, "true");
+    MakeEffects<CSkinMgr_XVF_SpecAnalyzer>(0, kWidth, kHeight);
+    // A paint makes the gradient.
+    window->Invalidate(FALSE);
+    window->UpdateWindow();
+    struct Case {
+        DWORD left, right;
+        int segmentWidth, leftOffset;
+    };
+    const Case cases[] = {{0, 32768, 3, 2},    {1, 16384, 3, 2},     {9000, 100, 3, 2},
+                          {32768, 32767, 5, 1}, {20000, 20000, 2, 3}, {32768, 32768, 10, 0}};
+    // The pixels after each case drawn over the colour under it, into a context of the kind.
+    const auto frames = [&](bool section) {
+        Frame frame(kWidth, kHeight, section);
+        xvf::PixelRows pixels;
+        EXPECT_EQ(xvf::PixelRows::OfContext(frame.dc, kWidth, kHeight, pixels), section);
+        std::vector<std::vector<COLORREF>> pictures;
+        for (const Case& c : cases) {
+            FillSolidRectXYWH(frame.dc, 0, 0, kWidth, kHeight, kUnder);
+            window->DrawLevelMeterOf(c.left, c.right, frame.dc, c.segmentWidth, c.leftOffset, kPaper,
+                                     section ? &pixels : nullptr);
+            std::vector<COLORREF>& picture = pictures.emplace_back();
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    picture.push_back(::GetPixel(frame.dc, x, y));
+        }
+        return pictures;
+    };
+    const auto direct = frames(true);
+    const auto drawn = frames(false);
+    for (size_t i = 0; i < direct.size(); ++i) {
+        EXPECT_TRUE(direct[i] == drawn[i]) << "case " << i;
+        const auto at = [&](int x, int y) { return direct[i][static_cast<size_t>(y * kWidth + x)]; };
+        EXPECT_EQ(at(0, 0), kPaper) << "case " << i;
+        EXPECT_EQ(at(kWidth / 2, kHeight / 2), kUnder) << "case " << i << ": the middle is not the meter's";
+    }
+    // Both bars show their gradient where their channels are loud.
+    EXPECT_EQ(direct[0][static_cast<size_t>((kHeight - 4) * kWidth + 3)], RGB(0xD6, 0xD2, 0xC7));
+    EXPECT_EQ(direct[3][static_cast<size_t>(4 * kWidth + 2)], RGB(0xD6, 0xD2, 0xC7));
 }
 
 TEST_F(XVFModeTest, TinyAreasDrawNothingOutsideThemselves)
