@@ -7,58 +7,53 @@
 
 namespace {
 
-const uint32_t* Row(const CBitmap_Alpha& bitmap, int y)
+uint32_t* Pixels(const CBitmap_Alpha& bitmap, int y)
 {
-    return reinterpret_cast<const uint32_t*>(bitmap.GetBits()) + static_cast<size_t>(bitmap.GetWidth()) * y;
+    return reinterpret_cast<uint32_t*>(bitmap.GetBits()) + static_cast<size_t>(bitmap.GetWidth()) * y;
+}
+
+template <class Columns>
+Columns LitColumns(const uint32_t* row, int width)
+{
+    int begin = 0, end = width;
+    while (begin < end && row[begin] == 0)
+        ++begin;
+    while (end > begin && row[end - 1] == 0)
+        --end;
+    return Columns{begin, end};
 }
 
 }  // namespace
 
-std::vector<AlphaSplashComposer::Columns> AlphaSplashComposer::LitColumns(const CBitmap_Alpha& bitmap)
-{
-    std::vector<Columns> rows(static_cast<size_t>(bitmap.GetHeight()));
-    const int width = bitmap.GetWidth();
-    for (int y = 0; y < bitmap.GetHeight(); ++y) {
-        const uint32_t* row = Row(bitmap, y);
-        int begin = 0, end = width;
-        while (begin < end && row[begin] == 0)
-            ++begin;
-        while (end > begin && row[end - 1] == 0)
-            --end;
-        rows[static_cast<size_t>(y)] = Columns{begin, end};
-    }
-    return rows;
-}
-
 void AlphaSplashComposer::Survey(const CBitmap_Alpha& background, const CBitmap_Alpha& foreground)
 {
     m_width = 0;
-    if (!background.IsCreated() || !foreground.IsCreated())
+    m_rows.clear();
+    const int width = background.GetWidth(), height = background.GetHeight();
+    if (!background.IsCreated() || !foreground.IsCreated() || foreground.GetWidth() != width ||
+        foreground.GetHeight() != height)
         return;
-    m_background = LitColumns(background);
-    m_foreground = LitColumns(foreground);
-    m_width = background.GetWidth() == foreground.GetWidth() ? background.GetWidth() : 0;
+    m_rows.resize(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        Row& row = m_rows[static_cast<size_t>(y)];
+        row.background = LitColumns<Columns>(Pixels(background, y), width);
+        row.foreground = LitColumns<Columns>(Pixels(foreground, y), width);
+        row.backgroundRepeats =
+            y > 0 && std::memcmp(Pixels(background, y), Pixels(background, y - 1), static_cast<size_t>(width) * 4) == 0;
+    }
+    m_width = width;
 }
 
-AlphaSplashComposer::Columns AlphaSplashComposer::Union(Columns a, Columns b)
-{
-    if (a.begin == a.end)
-        return b;
-    if (b.begin == b.end)
-        return a;
-    return Columns{std::min(a.begin, b.begin), std::max(a.end, b.end)};
-}
-
-AlphaSplashComposer::Columns AlphaSplashComposer::RowOf(const std::vector<Columns>& rows, int y, int width) const
+AlphaSplashComposer::Row AlphaSplashComposer::RowAt(int y, int width) const
 {
     // Unsurveyed (or another size since): the whole row.
-    if (width != m_width || static_cast<size_t>(y) >= rows.size())
-        return Columns{0, width};
-    return rows[static_cast<size_t>(y)];
+    if (width != m_width || static_cast<size_t>(y) >= m_rows.size())
+        return Row{{0, width}, {0, width}, false};
+    return m_rows[static_cast<size_t>(y)];
 }
 
 void AlphaSplashComposer::Compose(const CBitmap_Alpha& background, const CBitmap_Alpha& foreground, int level,
-                                  CBitmap_Alpha& combined) const
+                                  CBitmap_Alpha& combined)
 {
     const int width = combined.GetWidth(), height = combined.GetHeight();
     if (!combined.IsCreated())
@@ -69,17 +64,21 @@ void AlphaSplashComposer::Compose(const CBitmap_Alpha& background, const CBitmap
         return;
     }
     const auto constant = static_cast<uint32_t>(std::clamp(level, 0, 255));
+    m_scaled.resize(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
-        uint32_t* out = reinterpret_cast<uint32_t*>(combined.GetBits()) + static_cast<size_t>(width) * y;
-        const Columns back = RowOf(m_background, y, width), front = RowOf(m_foreground, y, width);
-        const Columns both = Union(back, front);
+        const Row row = RowAt(y, width);
+        const Columns back = row.background, front = row.foreground;
+        const size_t lit = static_cast<size_t>(back.end - back.begin);
         // The background at the level over clear is the background scaled;
         // a clear foreground pixel leaves what lies beneath.
-        std::memset(out, 0, static_cast<size_t>(both.begin) * sizeof(uint32_t));
-        std::memset(out + both.end, 0, static_cast<size_t>(width - both.end) * sizeof(uint32_t));
-        quorix::gdi::ScalePremultipliedRow(Row(background, y) + both.begin, out + both.begin, both.end - both.begin,
-                                           constant);
-        quorix::gdi::BlendPremultipliedRow(Row(foreground, y) + front.begin, out + front.begin,
+        if (!row.backgroundRepeats)
+            quorix::gdi::ScalePremultipliedRow(Pixels(background, y) + back.begin, m_scaled.data() + back.begin,
+                                               back.end - back.begin, constant);
+        uint32_t* out = Pixels(combined, y);
+        std::memset(out, 0, static_cast<size_t>(back.begin) * 4);
+        std::memcpy(out + back.begin, m_scaled.data() + back.begin, lit * 4);
+        std::memset(out + back.end, 0, static_cast<size_t>(width - back.end) * 4);
+        quorix::gdi::BlendPremultipliedRow(Pixels(foreground, y) + front.begin, out + front.begin,
                                            front.end - front.begin, constant);
     }
 }
