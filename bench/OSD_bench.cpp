@@ -1,6 +1,8 @@
 // Speed goals of the on-screen display on a 1920 x 1080 screen: building the
-// display (background, the text's grown outline, the border fades) and one
-// fade step (recombining the two ready bitmaps at a new level and showing them).
+// display (background, the text's grown outline, the border fades), one fade
+// step (recombining the two ready bitmaps at a new level and showing them) and,
+// without a compositor, the whole tick: the step and the paint over the copy
+// of the screen beneath.
 #include "app/SettingsRegistry.h"
 #include "components/osd/AlphaSplashMgr.h"
 #include "components/osd/AlphaSplashWnd_Pro7.h"
@@ -87,5 +89,32 @@ void BM_OSD_FadeStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OSD_FadeStep)->Unit(benchmark::kMillisecond);
+
+void BM_OSD_PaintedFadeTick(benchmark::State& state)
+{
+    Display display;
+    if (!OnFullHd(state))
+        return;
+    if (display.window->IsLayered()) {
+        state.SkipWithError("a compositor blends the display");
+        return;
+    }
+    display.window->Show();
+    UpdateWindow(display.window->m_hWnd);
+    int paints = 0;
+    for (auto _ : state) {
+        display.window->SendMessage(WM_TIMER, 2);
+        paints += GetUpdateRect(display.window->m_hWnd, nullptr, FALSE) ? 1 : 0;
+        UpdateWindow(display.window->m_hWnd);
+        if (display.window->IsIdle()) {
+            state.PauseTiming();
+            display.window->Show();
+            UpdateWindow(display.window->m_hWnd);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["paints"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_OSD_PaintedFadeTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

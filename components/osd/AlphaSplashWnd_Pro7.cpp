@@ -10,7 +10,6 @@
 #include "runtime/drawing/GdiHelpers.h"
 #include "runtime/drawing/OptionalEntryPoints.h"
 #include "runtime/windows/WindowUtils.h"
-#include "skin/controls/images/AFMemoryDC.h"
 
 const char* const CAlphaSplashWnd_Pro7::kDefaultText = "Quorix Audio Player v0.1.1.2";
 
@@ -35,7 +34,6 @@ END_MESSAGE_MAP()
 CAlphaSplashWnd_Pro7::CAlphaSplashWnd_Pro7(AlphaSplashMgr& manager)
     : CAlphaSplashWnd(manager), CCriticalSectionLock(true), m_strText(kDefaultText)
 {
-    m_backBuffer.SetOriginTag("42");
 }
 
 CAlphaSplashWnd_Pro7::~CAlphaSplashWnd_Pro7()
@@ -91,11 +89,9 @@ void CAlphaSplashWnd_Pro7::StopFadeTimer()
 
 void CAlphaSplashWnd_Pro7::CopyScreenBeneath()
 {
-    m_backBuffer.CreateBlank(Width(), Height(), "AlphaSplash.Pro7-Win9xBackBuffer");
-    if (HDC dc = m_backBuffer.GetDC("CAlphaSplashWnd_Pro7::CopyScreenBeneath()")) {
-        quorix::win::CopyScreenArea(m_rcWindow, dc);
-        m_backBuffer.ReleaseDC(dc);
-    }
+    m_screenBeneath.Take(m_rcWindow);
+    // The picture changed beneath an unchanged level.
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void CAlphaSplashWnd_Pro7::Show()
@@ -174,11 +170,11 @@ void CAlphaSplashWnd_Pro7::OnPaint()
     CPaintDC dc(this);
     if (m_bLayered)
         return;
-    AFMemoryDC memory(&dc);
-    FillSolidRectXYWH(memory, 0, 0, 1660, 1200, kPaintBackground);
-    if (m_backBuffer.IsCreated())
-        m_backBuffer.Draw(memory, 0, 0, nullptr);
+    // Straight into the window: its picture is shown when the paint ends.
+    if (!m_screenBeneath.Covers(Width(), Height()))
+        FillSolidRectXYWH(dc, 0, 0, 1660, 1200, kPaintBackground);
+    m_screenBeneath.Draw(dc);
     Lock();
-    m_bmpCombined.Draw(memory, 0, 0, nullptr, 255);
+    m_bmpCombined.Draw(dc, 0, 0, nullptr, 255);
     Unlock();
 }

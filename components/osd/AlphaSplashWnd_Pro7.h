@@ -5,15 +5,17 @@
 // (background, foreground and their combination at the current fade level),
 // shown through a layered window where translucent windows are blended with
 // the screen, and otherwise painted over a copy of the screen beneath taken
-// when it starts to show.
+// when it starts to show. A tick that leaves the level as it was (the hold)
+// shows nothing anew.
 
+#include "components/osd/AlphaSplashCompose.h"
 #include "components/osd/AlphaSplashFade.h"
 #include "components/osd/AlphaSplashLayout.h"
+#include "components/osd/AlphaSplashScreenCopy.h"
 #include "components/osd/AlphaSplashWnd.h"
 #include "runtime/locks/CriticalSectionLock.h"
 #include "skin/controls/images/Bitmap_Alpha.h"
 #include "skin/controls/images/FontHandle.h"
-#include "skin/controls/images/SkinBitmapBuffer.h"
 
 class CAlphaSplashWnd_Pro7 : public CAlphaSplashWnd, public CCriticalSectionLock {
 public:
@@ -38,6 +40,8 @@ public:
     const RECT& GetTextRect() const { return m_rcText; }
     const AlphaSplashFade& GetFade() const { return m_fade; }
     const CBitmap_Alpha& GetCombined() const { return m_bmpCombined; }
+    const CBitmap_Alpha& GetBackground() const { return m_bmpBackground; }
+    const CBitmap_Alpha& GetForeground() const { return m_bmpForeground; }
     bool IsLayered() const { return m_bLayered; }
     bool IsDirty() const { return m_bDirty; }
 
@@ -72,5 +76,8 @@ private:
     CBitmap_Alpha m_bmpCombined;
     CBitmap_Alpha m_bmpForeground;
     CBitmap_Alpha m_bmpBackground;
-    CSkinBitmapBuffer m_backBuffer;
+    AlphaSplashComposer m_composer;
+    // The level m_bmpCombined shows, -1 when it is to be made anew.
+    int m_combinedLevel = -1;
+    AlphaSplashScreenCopy m_screenBeneath;
 };

@@ -36,6 +36,7 @@ void CAlphaSplashWnd_Pro7::UpdateConfig()
         m_bmpCombined.Create(Width(), Height(), "AlphaSplash.Pro7 - Combined");
         m_bmpForeground.Create(Width(), Height(), "AlphaSplash.Pro7 - Foreground");
         m_bmpBackground.Create(Width(), Height(), "AlphaSplash.Pro7 - Background");
+        m_combinedLevel = -1;
     }
     Unlock();
     MarkDirty();

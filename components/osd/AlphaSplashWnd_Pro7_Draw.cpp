@@ -4,9 +4,9 @@
 #include "platform/win32/Window.h"
 #include "runtime/drawing/GdiHelpers.h"
 #include "runtime/windows/WindowUtils.h"
+#include "skin/controls/images/SkinBitmapBuffer.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -150,6 +150,10 @@ void CAlphaSplashWnd_Pro7::UpdateBuffer()
         return;
     DrawBackground();
     DrawForeground(w * m_config.look.fadeWidth / 100);
+    Lock();
+    m_composer.Survey(m_bmpBackground, m_bmpForeground);
+    m_combinedLevel = -1;
+    Unlock();
     UpdateAlpha(m_fade.GetLevel());
     m_bDirty = false;
 }
@@ -158,16 +162,13 @@ void CAlphaSplashWnd_Pro7::UpdateAlpha(int level)
 {
     if (!m_bmpCombined.IsCreated())
         return;
-    std::memset(m_bmpCombined.GetBits(), 0,
-                static_cast<size_t>(m_bmpCombined.GetWidth()) * static_cast<size_t>(m_bmpCombined.GetHeight()) * 4);
     Lock();
-    if (HDC dc = m_bmpCombined.GetDC("CAlphaSplashWnd_Pro7::UpdateAlpha()")) {
-        m_bmpBackground.Draw(dc, 0, 0, nullptr, level);
-        m_bmpForeground.Draw(dc, 0, 0, nullptr, level);
-        m_bmpCombined.ReleaseDC(dc);
-    }
+    const bool unchanged = level == m_combinedLevel;
+    if (!unchanged)
+        m_composer.Compose(m_bmpBackground, m_bmpForeground, level, m_bmpCombined);
+    m_combinedLevel = level;
     Unlock();
-    if (!WindowExists())
+    if (unchanged || !WindowExists())
         return;
     if (m_bLayered)
         UpdateLayeredWindowFromBitmap(m_hWnd, m_bmpCombined.GetHBITMAP(), 255);

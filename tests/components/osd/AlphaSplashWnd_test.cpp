@@ -1,10 +1,14 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/window/WindowObject.h"
 #include "platform/win32/window/WindowPaint.h"
+#include "runtime/drawing/GdiHelpers.h"
 #include "runtime/windows/WindowUtils.h"
+#include "skin/controls/images/SkinBitmapBuffer.h"
 #include "tests/components/osd/SplashFixture.h"
 
 #include <array>
+#include <cstring>
+#include <vector>
 
 namespace quorix::test {
 namespace {
@@ -50,7 +54,125 @@ LRESULT CALLBACK RedWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// Every pixel a colour of its own, so that every channel of the screen copy
+// takes part in the blend.
+LRESULT CALLBACK NoiseWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(hwnd, &paint);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        const int w = client.right, h = client.bottom;
+        std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+        uint32_t seed = 12345;
+        for (uint32_t& p : pixels)
+            p = (seed = seed * 1664525 + 1013904223) >> 8;
+        BITMAPINFO info{};
+        info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        SetDIBitsToDevice(dc, 0, 0, w, h, 0, 0, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
+        EndPaint(hwnd, &paint);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A top-level window of the given procedure over the display's place.
+HWND WindowBeneath(const RECT& place, WNDPROC procedure, const char* className)
+{
+    WNDCLASSA type{};
+    type.lpfnWndProc = procedure;
+    type.lpszClassName = className;
+    RegisterClassA(&type);
+    HWND beneath = CreateWindowExA(0, className, "", WS_POPUP | WS_VISIBLE, place.left, place.top,
+                                   place.right - place.left, place.bottom - place.top, nullptr, nullptr, nullptr,
+                                   nullptr);
+    UpdateWindow(beneath);
+    return beneath;
+}
+
+// The display at a level composed step by step, as blending its layers over
+// a clear picture and that over the screen copy gives: its combined picture
+// and, in the other, what a paint shows.
+struct Composition {
+    CBitmap_Alpha combined, painted;
+
+    Composition(const CAlphaSplashWnd_Pro7& window, const CSkinBitmapBuffer& screen, int level)
+    {
+        const int w = window.GetCombined().GetWidth(), h = window.GetCombined().GetHeight();
+        combined.Create(w, h, "straightforward");
+        HDC dc = combined.GetDC("Composition");
+        window.GetBackground().Draw(dc, 0, 0, nullptr, level);
+        window.GetForeground().Draw(dc, 0, 0, nullptr, level);
+        combined.ReleaseDC(dc);
+        painted.Create(w, h, "painted");
+        dc = painted.GetDC("Composition");
+        FillSolidRectXYWH(dc, 0, 0, w, h, 0x32A0FF);
+        screen.Draw(dc, 0, 0, nullptr);
+        combined.Draw(dc, 0, 0, nullptr, 255);
+        painted.ReleaseDC(dc);
+    }
+
+    // Rows of the window's picture that differ from the painted one.
+    int RowsOtherThan(HWND shown) const
+    {
+        const gdi::BitmapObject& backing = *win::Lookup(shown)->backing;
+        int differing = 0;
+        for (int y = 0; y < painted.GetHeight(); ++y) {
+            const BYTE* expected = painted.GetBits() + static_cast<size_t>(painted.GetWidth()) * 4 *
+                                                           static_cast<size_t>(painted.GetHeight() - 1 - y);
+            differing += std::memcmp(backing.Row(y), expected, static_cast<size_t>(painted.GetWidth()) * 4) != 0;
+        }
+        return differing;
+    }
+};
+
 using AlphaSplashWnd = SplashFixture;
+
+TEST_F(AlphaSplashWnd, EveryTickShowsTheStepByStepCompositionOverTheScreenBeneath)
+{
+    for (const int alignment : {0, 1, 2}) {
+        Set("quorix_cfg/alpha_splash:alignment", alignment);
+        StartWithDisplay();
+        CAlphaSplashWnd_Pro7& window = Window();
+        const RECT place = window.GetWindowRectangle();
+        HWND beneath = WindowBeneath(place, NoiseWindow, "Quorix_SplashNoise_WndClass");
+        CSkinBitmapBuffer screen;
+        screen.CreateBlank(place.right - place.left, place.bottom - place.top, "screen");
+        HDC dc = screen.GetDC("test");
+        win::CopyScreenArea(place, dc);
+        screen.ReleaseDC(dc);
+
+        window.Show();
+        int ticks = 0;
+        for (; ticks < 200 && !window.IsIdle(); ++ticks) {
+            WindowTick(2);
+            UpdateWindow(window.m_hWnd);
+            const int level = window.GetFade().GetLevel();
+            const Composition expected(window, screen, level);
+            ASSERT_TRUE(window.GetCombined().IsEqual(expected.combined))
+                << "alignment " << alignment << ", level " << level;
+            ASSERT_EQ(expected.RowsOtherThan(window.m_hWnd), 0) << "alignment " << alignment << ", level " << level;
+        }
+        EXPECT_GT(ticks, 100) << "in, hold and out";
+        DestroyWindow(beneath);
+        manager.reset();
+    }
+}
+
+TEST_F(AlphaSplashWnd, AHeldLevelIsNotPaintedAgainButANewLineIs)
+{
+    StartWithDisplay();
+    CAlphaSplashWnd_Pro7& window = Window();
+    window.Show();
+    FadeIn();
+    ASSERT_EQ(window.GetFade().GetState(), AlphaSplashFade::kHolding);
+    UpdateWindow(window.m_hWnd);
+    WindowTick(2);
+    EXPECT_FALSE(GetUpdateRect(window.m_hWnd, nullptr, FALSE));
+    window.SetSong(AddSong(1, "Another line"), "");
+    EXPECT_TRUE(GetUpdateRect(window.m_hWnd, nullptr, FALSE));
+}
 
 TEST_F(AlphaSplashWnd, IsACreatedClickThroughToolWindowWhereTheSettingsPutIt)
 {
@@ -136,13 +258,7 @@ TEST_F(AlphaSplashWnd, WithoutCompositingItPaintsOverACopyOfTheScreenBeneath)
     StartWithDisplay();
     CAlphaSplashWnd_Pro7& window = Window();
     const RECT& place = window.GetWindowRectangle();
-    WNDCLASSA type{};
-    type.lpfnWndProc = RedWindow;
-    type.lpszClassName = "Quorix_SplashBeneath_WndClass";
-    RegisterClassA(&type);
-    HWND beneath = CreateWindowExA(0, type.lpszClassName, "", WS_POPUP | WS_VISIBLE, place.left, place.top,
-                                   place.right - place.left, place.bottom - place.top, nullptr, nullptr, nullptr, nullptr);
-    UpdateWindow(beneath);
+    HWND beneath = WindowBeneath(place, RedWindow, "Quorix_SplashBeneath_WndClass");
 
     window.Show();
     EXPECT_TRUE(window.IsWindowVisible());
