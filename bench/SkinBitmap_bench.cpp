@@ -86,8 +86,9 @@ BENCHMARK(SkinMapRegionOfOneColour)->Unit(benchmark::kMicrosecond);
 
 // The built-in seek bar (a strip of 101 frames and a clear overlay with an alpha
 // channel) at its place in the main window's 24-bit buffer: a frame and the overlay,
-// each clipped to the bar, the knob one step on at each redraw.
-void SeekBarRedraw(benchmark::State& state)
+// each clipped to the bar, the knob one step on at each redraw. Shaded, the overlay
+// is a white gloss fading from the top, as skins of their own draw it.
+void SeekBarRedraw(benchmark::State& state, bool shaded)
 {
     constexpr RECT kBar{14, 52, 14 + 372, 52 + 8};
     constexpr int kFrames = 101;
@@ -96,9 +97,18 @@ void SeekBarRedraw(benchmark::State& state)
     overlay.LoadResource(719, "main_seek_overlay", 0);
     CBitmap_Skin_Anim frames;
     if (!frames.LoadFramesFromVerticalStrip(strip, kBar.right - kBar.left, kBar.bottom - kBar.top) ||
-        !overlay.IsValid()) {
+        !overlay.IsValid() || !overlay.GetImage().AlphaIsValid()) {
         state.SkipWithError("the built-in seek bar's images did not load");
         return;
+    }
+    if (shaded) {
+        CxImage gloss(overlay.GetImage());
+        for (long y = 0; y < static_cast<long>(gloss.GetHeight()); ++y)
+            for (long x = 0; x < static_cast<long>(gloss.GetWidth()); ++x) {
+                gloss.SetPixelColor(x, y, RGBQUAD{255, 255, 255, 0});
+                *gloss.AlphaGetPointer(x, y) = static_cast<BYTE>(y * 16);
+            }
+        overlay.CreateFromCxImage(gloss, "main_seek_overlay");
     }
     CSkinBitmapBuffer target;
     target.CreateBlank(400, 371, "main");
@@ -116,6 +126,7 @@ void SeekBarRedraw(benchmark::State& state)
     DeleteObject(bar);
     target.ReleaseDC(dc);
 }
-BENCHMARK(SeekBarRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SeekBarRedraw, built_in, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SeekBarRedraw, shaded_overlay, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
