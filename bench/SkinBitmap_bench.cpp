@@ -1,8 +1,12 @@
 // Speed goals of the skin bitmaps: a 400 x 300 frame drawn opaque (1 GB/s and more)
-// and colour-keyed (300 Mpx/s and more), and the region of one colour of a 400 x 300
-// colour map (1 ms at most).
+// and colour-keyed (300 Mpx/s and more), the region of one colour of a 400 x 300
+// colour map (1 ms at most), and the built-in seek bar redrawn as the skin manager
+// draws it while a song plays.
+#include "skin/controls/images/Bitmap_Skin_Anim.h"
 #include "skin/controls/images/Bitmap_Skin_Map.h"
+#include "skin/controls/images/Bitmap_Skin_Plain.h"
 #include "skin/controls/images/SkinBitmapBuffer.h"
+#include "skin/controls/SkinControlsServices.h"
 
 #include "platform/win32/Gdi.h"
 
@@ -79,5 +83,50 @@ void SkinMapRegionOfOneColour(benchmark::State& state)
     DeleteObject(region);
 }
 BENCHMARK(SkinMapRegionOfOneColour)->Unit(benchmark::kMicrosecond);
+
+// The built-in seek bar (a strip of 101 frames and a clear overlay with an alpha
+// channel) at its place in the main window's 24-bit buffer: a frame and the overlay,
+// each clipped to the bar, the knob one step on at each redraw. Shaded, the overlay
+// is a white gloss fading from the top, as skins of their own draw it.
+void SeekBarRedraw(benchmark::State& state, bool shaded)
+{
+    constexpr RECT kBar{14, 52, 14 + 372, 52 + 8};
+    constexpr int kFrames = 101;
+    CBitmap_Skin_Plain strip, overlay;
+    strip.LoadResource(717, "main_seek", 0);
+    overlay.LoadResource(719, "main_seek_overlay", 0);
+    CBitmap_Skin_Anim frames;
+    if (!frames.LoadFramesFromVerticalStrip(strip, kBar.right - kBar.left, kBar.bottom - kBar.top) ||
+        !overlay.IsValid() || !overlay.GetImage().AlphaIsValid()) {
+        state.SkipWithError("the built-in seek bar's images did not load");
+        return;
+    }
+    if (shaded) {
+        CxImage gloss(overlay.GetImage());
+        for (long y = 0; y < static_cast<long>(gloss.GetHeight()); ++y)
+            for (long x = 0; x < static_cast<long>(gloss.GetWidth()); ++x) {
+                gloss.SetPixelColor(x, y, RGBQUAD{255, 255, 255, 0});
+                *gloss.AlphaGetPointer(x, y) = static_cast<BYTE>(y * 16);
+            }
+        overlay.CreateFromCxImage(gloss, "main_seek_overlay");
+    }
+    CSkinBitmapBuffer target;
+    target.CreateBlank(400, 371, "main");
+    HDC dc = target.GetDC("bench");
+    SkinControlsServices& services = GetSkinControlsServices();
+    const HRGN bar = CreateRectRgn(kBar.left, kBar.top, kBar.right, kBar.bottom);
+    int position = 0;
+    for (auto _ : state) {
+        services.PushClipRgn(dc, bar);
+        position = (position + 1) % kFrames;
+        frames.GetFrame(position)->DrawRect(dc, kBar.left, kBar.top, kBar.right, kBar.bottom, true, false);
+        overlay.DrawRect(dc, kBar.left, kBar.top, kBar.right, kBar.bottom, true, true);
+        services.PopClipRgn(dc);
+    }
+    DeleteObject(bar);
+    target.ReleaseDC(dc);
+}
+BENCHMARK_CAPTURE(SeekBarRedraw, built_in, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(SeekBarRedraw, shaded_overlay, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -71,6 +71,8 @@ public:
     void GetOffset(long* x, long* y) const;
     void SetOffset(long x, long y);
     long GetTransIndex() const { return m_transIndex; }
+    // The colours of the indexed depths; empty for 24 bits.
+    const std::vector<RGBQUAD>& GetPalette() const { return m_palette; }
 
     // Pixels.
     bool IsInside(long x, long y) const;

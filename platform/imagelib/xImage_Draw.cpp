@@ -1,9 +1,11 @@
 // Drawing into device contexts and turning the selection into a region.
 #include "platform/imagelib/xImage.h"
+#include "platform/imagelib/PremultipliedImage.h"
 #include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/Region.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -43,6 +45,64 @@ private:
     BYTE* m_bits = nullptr;
 };
 
+// The part of a w x h picture drawn at (x, y) in the size cx x cy that the DC's
+// clip lets show, counted from the picture's top left: all of it when stretched or
+// when the DC's logical units are not its pixels.
+RECT VisiblePart(HDC hdc, long x, long y, long cx, long cy, LONG w, LONG h)
+{
+    const RECT whole{0, 0, w, h};
+    if (cx != w || cy != h || GetMapMode(hdc) != MM_TEXT)
+        return whole;
+    RECT box{};
+    switch (GetClipBox(hdc, &box)) {
+    case ERROR: return whole;
+    case NULLREGION: return RECT{};
+    default: break;
+    }
+    const RECT part{static_cast<LONG>(std::max<long>(box.left - x, 0)), static_cast<LONG>(std::max<long>(box.top - y, 0)),
+                    static_cast<LONG>(std::min<long>(box.right - x, w)),
+                    static_cast<LONG>(std::min<long>(box.bottom - y, h))};
+    return part.left < part.right && part.top < part.bottom ? part : RECT{};
+}
+
+// Every alpha value of the stored rows top..bottom, columns left..right, is 0.
+bool FullyClear(const CxImage& image, const RECT& stored)
+{
+    for (LONG row = stored.top; row < stored.bottom; ++row) {
+        const BYTE* alpha = image.AlphaGetPointer(stored.left, row);
+        // Or-ed without stopping early, which the compiler does many bytes at a time.
+        BYTE any = 0;
+        for (LONG col = stored.left; col < stored.right; ++col)
+            any |= *alpha++;
+        if (any)
+            return false;
+    }
+    return true;
+}
+
+// The picture blended by its alpha channel or transparent index: only the part that
+// can show is premultiplied, and a part that is clear everywhere leaves the DC as it is.
+long DrawBlended(const CxImage& image, HDC hdc, long x, long y, long cx, long cy)
+{
+    const LONG w = static_cast<LONG>(image.GetWidth()), h = static_cast<LONG>(image.GetHeight());
+    const RECT part = VisiblePart(hdc, x, y, cx, cy, w, h);
+    const LONG partWidth = part.right - part.left, partHeight = part.bottom - part.top;
+    // The same part in the stored (bottom-up) rows.
+    const RECT stored{part.left, h - part.bottom, part.right, h - part.top};
+    if (!partWidth || (image.AlphaIsValid() && FullyClear(image, stored)))
+        return 1;
+    AlphaSource source(partWidth, partHeight);
+    if (!source.Valid())
+        return 0;
+    // Both are bottom-up with the same row order.
+    if (!quorix::imagelib::PremultiplyRows(image, stored, source.Bits()))
+        quorix::imagelib::PremultiplyPixels(image, stored, source.Bits());
+    // A part smaller than the picture is only taken unstretched.
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    return AlphaBlend(hdc, x + part.left, y + part.top, cx - (w - partWidth), cy - (h - partHeight), source.Dc(), 0,
+                      0, partWidth, partHeight, blend) != 0;
+}
+
 }  // namespace
 
 long CxImage::Draw(HDC hdc, long x, long y, long cx, long cy, RECT* pClipRect, bool bSmooth) const
@@ -62,35 +122,18 @@ long CxImage::Draw(HDC hdc, long x, long y, long cx, long cy, RECT* pClipRect, b
     const bool keyed = m_bpp <= 8 && m_transIndex >= 0 && m_transIndex < static_cast<long>(m_palette.size());
     long result = 0;
     if (!AlphaIsValid() && !keyed) {
-        std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
-        const BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), w, h, 1, m_bpp, BI_RGB, 0, 0, 0,
-                                      static_cast<DWORD>(m_palette.size()), 0};
-        std::memcpy(info.data(), &header, sizeof(header));
-        if (!m_palette.empty())
-            std::memcpy(info.data() + sizeof(header), m_palette.data(), m_palette.size() * sizeof(RGBQUAD));
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD colours[256];
+        } info{{sizeof(BITMAPINFOHEADER), w, h, 1, m_bpp, BI_RGB, 0, 0, 0, static_cast<DWORD>(m_palette.size()), 0},
+               {}};
+        std::copy_n(m_palette.begin(), std::min<size_t>(m_palette.size(), 256), info.colours);
         const int mode = SetStretchBltMode(hdc, bSmooth ? HALFTONE : COLORONCOLOR);
-        result = StretchDIBits(hdc, x, y, cx, cy, 0, 0, w, h, m_bits.data(),
-                               reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, SRCCOPY) != 0;
+        result = StretchDIBits(hdc, x, y, cx, cy, 0, 0, w, h, m_bits.data(), reinterpret_cast<const BITMAPINFO*>(&info),
+                               DIB_RGB_COLORS, SRCCOPY) != 0;
         SetStretchBltMode(hdc, mode);
     } else {
-        AlphaSource source(w, h);
-        if (source.Valid()) {
-            // Both sources are bottom-up with the same row order.
-            for (LONG row = 0; row < h; ++row) {
-                BYTE* out = source.Bits() + static_cast<size_t>(row) * static_cast<size_t>(w) * 4;
-                for (LONG col = 0; col < w; ++col, out += 4) {
-                    const RGBQUAD c = GetPixelColor(col, row, true);
-                    const unsigned a = AlphaIsValid() ? c.rgbReserved
-                                                      : (GetPixelIndex(col, row) == m_transIndex ? 0u : 255u);
-                    out[0] = static_cast<BYTE>(c.rgbBlue * a / 255);
-                    out[1] = static_cast<BYTE>(c.rgbGreen * a / 255);
-                    out[2] = static_cast<BYTE>(c.rgbRed * a / 255);
-                    out[3] = static_cast<BYTE>(a);
-                }
-            }
-            const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-            result = AlphaBlend(hdc, x, y, cx, cy, source.Dc(), 0, 0, w, h, blend) != 0;
-        }
+        result = DrawBlended(*this, hdc, x, y, cx, cy);
     }
     if (pClipRect)
         RestoreDC(hdc, saved);

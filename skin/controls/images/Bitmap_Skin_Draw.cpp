@@ -12,10 +12,11 @@
 namespace {
 
 // What to draw of a picture: itself (colours blended by its alpha), its colours
-// alone, or its alpha channel as grey levels. The last two are made in scratch.
+// alone, or its alpha channel as grey levels. The last two are made in scratch,
+// unless the picture has no alpha channel to leave out.
 const CxImage& ChooseContent(const CxImage& picture, bool drawColor, bool useAlpha, CxImage& scratch)
 {
-    if (drawColor && useAlpha)
+    if (drawColor && (useAlpha || !picture.AlphaIsValid()))
         return picture;
     if (drawColor)
         scratch.Copy(picture, true, true, false);

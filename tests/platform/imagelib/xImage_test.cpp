@@ -1,6 +1,8 @@
 #include "platform/imagelib/xImage.h"
+#include "platform/imagelib/PremultipliedImage.h"
 #include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/gdi/GdiResource.h"
 #include "platform/win32/gdi/Region.h"
 #include "tests/TestHome.h"
@@ -14,6 +16,7 @@
 
 #include <link.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -334,6 +337,94 @@ TEST(CxImage, DrawCopiesBlendsKeysStretchesAndClips)
     keyed.Draw(canvas.dc(), 0, 0);
     EXPECT_EQ(canvas.Color(0, 0), RGB(10, 10, 10));
     EXPECT_EQ(canvas.Color(1, 0), RGB(0, 255, 0));
+}
+
+// What blending the whole picture converted pixel by pixel gives, as drawing it
+// did before only the part that can show was converted, a row at a time.
+void DrawWholePicture(const CxImage& image, HDC dc, long x, long y, long cx, long cy)
+{
+    const int w = static_cast<int>(image.GetWidth()), h = static_cast<int>(image.GetHeight());
+    DibCanvas source(w, h, 32);
+    quorix::imagelib::PremultiplyPixels(image, RECT{0, 0, w, h}, source.bits());
+    AlphaBlend(dc, static_cast<int>(x), static_cast<int>(y), static_cast<int>(cx), static_cast<int>(cy), source.dc(), 0,
+               0, w, h, BLENDFUNCTION{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA});
+}
+
+TEST(CxImage, BlendedDrawsShowWhatTheWholePictureBlendedShows)
+{
+    // 9 x 5 pictures of every kind that blends.
+    CxImage alpha;
+    alpha.Create(9, 5, 24);
+    alpha.AlphaCreate();
+    for (long y = 0; y < 5; ++y)
+        for (long x = 0; x < 9; ++x) {
+            alpha.SetPixelColor(x, y, RGBQUAD{BYTE(x * 28), BYTE(200 - y * 30), BYTE(x * y * 6), 0});
+            *alpha.AlphaGetPointer(x, y) = static_cast<BYTE>(x == 0 ? 0 : x == 8 ? 255 : x * 31 + y * 7);
+        }
+    std::vector<uint8_t> indices(45);
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<uint8_t>(i % 3);
+    CxImage keyed;
+    ASSERT_TRUE(Decode(keyed, MakeGif(9, 5, {0x102030, 0xFF00FF, 0xC08040}, {{0, 0, 9, 5, 1, indices}})));
+    CxImage keyedAlpha(keyed);
+    keyedAlpha.AlphaCreate();
+    for (long y = 0; y < 5; ++y)
+        for (long x = 0; x < 9; ++x)
+            *keyedAlpha.AlphaGetPointer(x, y) = static_cast<BYTE>(x * 30 + y);
+    CxImage clear(alpha);
+    clear.AlphaSet(0);
+    CxImage packed;
+    packed.Create(9, 5, 4);
+    packed.AlphaSet(170);
+    for (long x = 0; x < 9; ++x)
+        packed.SetPixelIndex(x, x % 5, static_cast<BYTE>(x + 3));
+    const std::pair<const char*, const CxImage*> pictures[] = {
+        {"alpha", &alpha}, {"keyed", &keyed}, {"keyed with alpha", &keyedAlpha}, {"clear", &clear}, {"4-bit", &packed}};
+
+    struct Placement {
+        const char* name;
+        long x, y, cx, cy;
+        RECT clip;  // empty: none
+        POINT viewport;
+        bool clipRectArgument;
+    };
+    const Placement placements[] = {
+        {"inside", 2, 3, -1, -1, {}, {}, false},
+        {"over the top left edges", -3, -2, -1, -1, {}, {}, false},
+        {"over the bottom right edges", 12, 9, -1, -1, {}, {}, false},
+        {"a source part, as a skin image's part is drawn", 1, 3, -1, -1, {4, 4, 8, 6}, {}, false},
+        {"a part over the left edge", -4, 1, -1, -1, {0, 0, 3, 12}, {}, false},
+        {"the clip rectangle argument", 2, 2, -1, -1, {5, 3, 9, 12}, {}, true},
+        {"a moved origin", 1, 1, -1, -1, {7, 4, 11, 7}, {5, 2}, false},
+        {"stretched and clipped", 1, 1, 18, 10, {0, 0, 8, 8}, {}, false},
+        {"nowhere to be seen", 20, 20, -1, -1, {}, {}, false},
+        {"outside the clip", 2, 2, -1, -1, {12, 0, 16, 2}, {}, false},
+    };
+    for (const int bpp : {24, 32})
+        for (const auto& [pictureName, picture] : pictures)
+            for (const Placement& p : placements) {
+                SCOPED_TRACE(std::string(pictureName) + ", " + p.name + ", " + std::to_string(bpp) + "-bit");
+                DibCanvas drawn(16, 12, bpp), expected(16, 12, bpp);
+                for (DibCanvas* canvas : {&drawn, &expected}) {
+                    for (int y = 0; y < 12; ++y)
+                        for (int x = 0; x < 16; ++x)
+                            canvas->Put(x, y, RGB(x * 16, y * 20, (x * y) & 0xFF));
+                    SetViewportOrgEx(canvas->dc(), p.viewport.x, p.viewport.y, nullptr);
+                }
+                RECT clip = p.clip;
+                const bool clipped = !IsRectEmpty(&p.clip);
+                if (clipped) {
+                    const HRGN region = CreateRectRgn(clip.left, clip.top, clip.right, clip.bottom);
+                    SelectClipRgn(expected.dc(), region);
+                    if (!p.clipRectArgument)
+                        SelectClipRgn(drawn.dc(), region);
+                    DeleteObject(region);
+                }
+                const long cx = p.cx < 0 ? 9 : p.cx, cy = p.cy < 0 ? 5 : p.cy;
+                picture->Draw(drawn.dc(), p.x, p.y, p.cx, p.cy, p.clipRectArgument ? &clip : nullptr);
+                DrawWholePicture(*picture, expected.dc(), p.x, p.y, cx, cy);
+                EXPECT_EQ(std::memcmp(drawn.bits(), expected.bits(), static_cast<size_t>(drawn.stride()) * 12), 0);
+            }
 }
 
 TEST(CxImage, AlphaSplitGreyScaleAndDepthChanges)
