@@ -12,6 +12,14 @@ namespace xvf {
 
 namespace {
 
+// A 32-bit frame's pixel (see PixelOf) as a 24-bit picture's three bytes.
+void StoreThreeBytes(BYTE* pixel, uint32_t value)
+{
+    pixel[0] = static_cast<BYTE>(value);
+    pixel[1] = static_cast<BYTE>(value >> 8);
+    pixel[2] = static_cast<BYTE>(value >> 16);
+}
+
 // Rows and pixels of a DIB lie on four-byte boundaries: a 32-bit pixel is one word.
 template <int Bytes>
 void FillRow(BYTE* pixel, int count, uint32_t value)
@@ -19,11 +27,8 @@ void FillRow(BYTE* pixel, int count, uint32_t value)
     if constexpr (Bytes == 4) {
         std::fill_n(reinterpret_cast<uint32_t*>(pixel), count, value);
     } else {
-        for (int i = 0; i < count; ++i, pixel += 3) {
-            pixel[0] = static_cast<BYTE>(value);
-            pixel[1] = static_cast<BYTE>(value >> 8);
-            pixel[2] = static_cast<BYTE>(value >> 16);
-        }
+        for (int i = 0; i < count; ++i, pixel += 3)
+            StoreThreeBytes(pixel, value);
     }
 }
 
@@ -129,11 +134,8 @@ void PixelRows::Copy(int x, int y, const uint32_t* source, int count) const
         std::memcpy(pixel, source, static_cast<size_t>(count) * 4);
         return;
     }
-    for (int i = 0; i < count; ++i, pixel += 3) {
-        pixel[0] = static_cast<BYTE>(source[i]);
-        pixel[1] = static_cast<BYTE>(source[i] >> 8);
-        pixel[2] = static_cast<BYTE>(source[i] >> 16);
-    }
+    for (int i = 0; i < count; ++i, pixel += 3)
+        StoreThreeBytes(pixel, source[i]);
 }
 
 }  // namespace xvf

@@ -61,9 +61,8 @@ float* Spectrum::Input()
     return m_transform->input.get();
 }
 
-// Both loops run on vectors: the square roots can only where the maths
-// sets no errno, so this file is built without (CMakeLists.txt); they are
-// exact either way.
+// Both loops run on vectors; the square roots can only because this file
+// is built with -fno-math-errno, and they are exact either way.
 void Spectrum::Compute(float* magnitudes, size_t outStride)
 {
     float* input = m_transform->input.get();
