@@ -3,6 +3,7 @@
 // a frameless Qt window painted from its backing bitmap, turns Qt input into our
 // messages, and lets the message loop wait in Qt's event dispatcher.
 
+#include "platform/qt/FrameWake.h"
 #include "platform/win32/window/WindowDisplay.h"
 
 #include <QObject>
@@ -51,7 +52,13 @@ private:
     // Stacks the shown windows as our Z order has them, when that order changed.
     void Restack();
 
+    // A wait this short ends at a frame of an effect (40 a second, and the
+    // quarter of a period a timer may wait to go with another): it sleeps
+    // through the display's own wake-ups, which wait for it at most that long.
+    static constexpr DWORD kFrameWaitMs = 32;
+
     QAbstractEventDispatcher* m_dispatcher = nullptr;
+    FrameWake m_frameWake;
     // Ends a wait with a time limit; one timer for every wait, rather than one
     // made and registered with the dispatcher for each.
     QTimer m_waitLimit;
