@@ -3,7 +3,7 @@
 // a frameless Qt window painted from its backing bitmap, turns Qt input into our
 // messages, and lets the message loop wait in Qt's event dispatcher.
 
-#include "platform/qt/FrameWake.h"
+#include "platform/win32/kernel/WakeableWait.h"
 #include "platform/win32/window/WindowDisplay.h"
 
 #include <QObject>
@@ -53,12 +53,17 @@ private:
     void Restack();
 
     // A wait this short ends at a frame of an effect (40 a second, and the
-    // quarter of a period a timer may wait to go with another): it sleeps
-    // through the display's own wake-ups, which wait for it at most that long.
+    // quarter of a period a timer may wait to go with another). While an
+    // effect animates, whatever the display's connection brings between
+    // frames would wake the loop once more each time (a scrolling title alone
+    // brings back four property events, from the server and from the window
+    // manager, in two or three batches): such a wait sleeps on an event that
+    // only a post from another thread sets, and takes what the display
+    // brought when it ends, at most that much later.
     static constexpr DWORD kFrameWaitMs = 32;
 
     QAbstractEventDispatcher* m_dispatcher = nullptr;
-    FrameWake m_frameWake;
+    WakeableWait m_frameWake;
     // Ends a wait with a time limit; one timer for every wait, rather than one
     // made and registered with the dispatcher for each.
     QTimer m_waitLimit;
