@@ -1,7 +1,8 @@
 #pragma once
 // The display driver: shows every visible top-level window of our window manager as
 // a frameless Qt window painted from its backing bitmap, turns Qt input into our
-// messages, and lets the message loop wait in Qt's event dispatcher.
+// messages, and lets the message loop wait in Qt's event dispatcher (or, until a
+// frame that is due soon, on an event of its own).
 
 #include "platform/win32/kernel/WakeableWait.h"
 #include "platform/win32/window/WindowDisplay.h"

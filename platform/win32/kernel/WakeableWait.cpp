@@ -17,7 +17,7 @@ WakeableWait::~WakeableWait()
 bool WakeableWait::Wake()
 {
     const uint64_t one = 1;
-    // The counter cannot overflow from a handful of wakes.
+    // The counter holds 2^64 - 2 wakes before a wait takes them.
     return m_event >= 0 && write(m_event, &one, sizeof one) == static_cast<ssize_t>(sizeof one);
 }
 
