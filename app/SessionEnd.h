@@ -6,7 +6,7 @@
 // to take it, the signal ends the process as it would by default. Made in
 // main before any other thread starts, so that all inherit the mask.
 
-#include "app/WakeableWait.h"
+#include "platform/win32/kernel/WakeableWait.h"
 
 #include <atomic>
 #include <thread>

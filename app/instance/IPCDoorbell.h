@@ -5,7 +5,7 @@
 // private runtime folder; a ring carries nothing, so the worst a ring can do
 // is make the instance look at channels it reads anyway.
 
-#include "app/WakeableWait.h"
+#include "platform/win32/kernel/WakeableWait.h"
 
 #include <functional>
 #include <string>

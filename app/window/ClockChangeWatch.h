@@ -5,7 +5,7 @@
 // clock is set. Where the kernel offers no such timer, Wait returns at once
 // and the task samples at its interval instead.
 
-#include "app/WakeableWait.h"
+#include "platform/win32/kernel/WakeableWait.h"
 
 class ClockChangeWatch {
 public:

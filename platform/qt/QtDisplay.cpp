@@ -124,6 +124,11 @@ void QtDisplay::Wait(DWORD timeoutMs)
     // The loop sleeps only when no paint is due: what waited for one goes out.
     for (auto& [hwnd, window] : m_windows)
         window->RenderPending();
+    if (timeoutMs <= kFrameWaitMs && m_frameWake.IsReady()) {
+        m_frameWake.Sleep(static_cast<int>(timeoutMs));
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
     // A wait nested in this one (a modal loop) may set the limit anew: this
     // wait has then dispatched something and returns without sleeping again.
     if (timeoutMs != INFINITE)
@@ -135,6 +140,7 @@ void QtDisplay::Wait(DWORD timeoutMs)
 
 void QtDisplay::Wake()
 {
+    m_frameWake.Wake();
     if (m_dispatcher)
         m_dispatcher->wakeUp();
 }

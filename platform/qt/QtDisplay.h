@@ -1,8 +1,10 @@
 #pragma once
 // The display driver: shows every visible top-level window of our window manager as
 // a frameless Qt window painted from its backing bitmap, turns Qt input into our
-// messages, and lets the message loop wait in Qt's event dispatcher.
+// messages, and lets the message loop wait in Qt's event dispatcher (or, until a
+// frame that is due soon, on an event of its own).
 
+#include "platform/win32/kernel/WakeableWait.h"
 #include "platform/win32/window/WindowDisplay.h"
 
 #include <QObject>
@@ -51,7 +53,18 @@ private:
     // Stacks the shown windows as our Z order has them, when that order changed.
     void Restack();
 
+    // A wait this short ends at a frame of an effect (40 a second, and the
+    // quarter of a period a timer may wait to go with another). While an
+    // effect animates, whatever the display's connection brings between
+    // frames would wake the loop once more each time (a scrolling title alone
+    // brings back four property events, from the server and from the window
+    // manager, in two or three batches): such a wait sleeps on an event that
+    // only a post from another thread sets, and takes what the display
+    // brought when it ends, at most that much later.
+    static constexpr DWORD kFrameWaitMs = 32;
+
     QAbstractEventDispatcher* m_dispatcher = nullptr;
+    WakeableWait m_frameWake;
     // Ends a wait with a time limit; one timer for every wait, rather than one
     // made and registered with the dispatcher for each.
     QTimer m_waitLimit;

@@ -20,7 +20,8 @@ public:
     // Pixels of the window's backing bitmap changed inside region (window coordinates).
     virtual void Present(HWND top, const QRegion& region) = 0;
     // Called on the display's thread: returns after timeoutMs (INFINITE: never), or
-    // earlier when input arrived or Wake was called.
+    // earlier when input arrived or Wake was called. A wait that ends within a
+    // frame of an effect may take input only when it ends.
     virtual void Wait(DWORD timeoutMs) = 0;
     // Any thread.
     virtual void Wake() = 0;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
@@ -62,12 +63,12 @@ LRESULT CALLBACK Red(HWND hwnd, UINT m, WPARAM w, LPARAM l)
 void PumpFor(int ms)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    // One timer keeps each wait short, as an effect's frames do; it goes with the pump.
+    const UINT_PTR turn = SetTimer(nullptr, 0, 20, nullptr);
     MSG m;
-    while (std::chrono::steady_clock::now() < deadline) {
-        SetTimer(nullptr, 0, 20, nullptr);
-        if (GetMessage(&m, nullptr, 0, 0))
-            DispatchMessage(&m);
-    }
+    while (std::chrono::steady_clock::now() < deadline && GetMessage(&m, nullptr, 0, 0))
+        DispatchMessage(&m);
+    KillTimer(nullptr, turn);
 }
 
 // An X server of this program's own, so that tests running beside it on a
@@ -315,6 +316,12 @@ public:
     {
         xcb_ungrab_key(m_connection, key, m_screen->root, modifiers);
         Sync();
+    }
+    // Sent at once, without waiting for the server.
+    void SetNumber(xcb_window_t window, xcb_atom_t property, uint32_t value)
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, property, XCB_ATOM_INTEGER, 32, 1, &value);
+        xcb_flush(m_connection);
     }
     // A round trip: the server has carried out everything sent before, so
     // that the display's own connection sees it.
@@ -647,6 +654,76 @@ TEST(QtDisplayScreen, ANewTitleLeavesThePictureOnTheScreenAlone)
     SetWindowPos(hwnd, nullptr, 0, 0, 70, 70, SWP_NOMOVE | SWP_NOZORDER);
     PumpFor(200);
     EXPECT_EQ(pixel(420, 70), QColor(255, 0, 0)) << "a new size shows the picture again";
+    DestroyWindow(hwnd);
+}
+
+// What the server sends a window between the frames of an effect (here
+// another client changes one of its properties 500 times in a second, as a
+// scrolling title and the window manager's answers to it do) reaches the
+// program at the frames, rather than waking its loop once more each time; a
+// post from another thread still ends a frame's wait at once.
+TEST(QtDisplayScreen, TheDisplaysEventsBetweenFramesWaitForTheNextFrame)
+{
+    quorix::qt::QtDisplay* display = ScreenDisplay();
+    if (!display)
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Red;
+    wc.lpszClassName = "Quorix_ScreenFrameWait_WndClass";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "Quorix_ScreenFrameWait_WndClass", "", WS_POPUP, 600, 50, 40, 40,
+                               nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    PumpFor(300);
+    ASSERT_TRUE(display->Find(hwnd));
+    const auto window = static_cast<xcb_window_t>(display->Find(hwnd)->winId());
+
+    OtherClient other;
+    const xcb_atom_t mark = other.Atom("_QUORIX_TEST_MARK");
+    struct Count : QAbstractNativeEventFilter {
+        xcb_atom_t atom = XCB_ATOM_NONE;
+        int seen = 0;
+        bool nativeEventFilter(const QByteArray&, void* message, qintptr*) override
+        {
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == atom)
+                ++seen;
+            return false;
+        }
+    } count;
+    count.atom = mark;
+    QCoreApplication::instance()->installNativeEventFilter(&count);
+    const auto switches = [] {
+        std::ifstream status("/proc/thread-self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                return std::stol(line.substr(line.find(':') + 1));
+        return 0L;
+    };
+
+    constexpr int kChanges = 500;
+    const long before = switches();
+    std::thread changer([&] {
+        for (int i = 0; i < kChanges; ++i) {
+            other.SetNumber(window, mark, static_cast<uint32_t>(i));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        other.Sync();
+    });
+    PumpFor(1300);
+    changer.join();
+    const long woken = switches() - before;
+    QCoreApplication::instance()->removeNativeEventFilter(&count);
+    EXPECT_EQ(count.seen, kChanges) << "every event reaches the program";
+    // About 65 timer turns of 20 ms, and a few more.
+    EXPECT_LT(woken, 200) << "the loop woke for the events between its frames";
+
+    std::thread([display] { display->Wake(); }).join();
+    const auto start = std::chrono::steady_clock::now();
+    display->Wait(30);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20))
+        << "a wake from another thread ends the wait";
     DestroyWindow(hwnd);
 }
 

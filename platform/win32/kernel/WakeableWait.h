@@ -1,7 +1,7 @@
 #pragma once
 // A thread that sleeps on a descriptor of its own (a signal, a socket, a
-// timer) and must also be woken at will, to end or to look again: an event
-// beside the descriptor, and one wait for either.
+// timer), or for a while, and must also be woken at will, to end or to look
+// again: an event beside the descriptor, and one wait for either.
 
 class WakeableWait {
 public:
@@ -22,7 +22,12 @@ public:
     // its poll events go to revents) or Wake is called; a wake is taken, so
     // that the next Wait sleeps again.
     Result Wait(int fd, short* revents = nullptr);
+    // Sleeps until Wake is called or the time is up (a signal may end it
+    // sooner); a wake is taken.
+    void Sleep(int milliseconds);
 
 private:
+    void TakeWake();
+
     int m_event;
 };

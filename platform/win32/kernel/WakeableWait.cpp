@@ -1,4 +1,4 @@
-#include "app/WakeableWait.h"
+#include "platform/win32/kernel/WakeableWait.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -17,7 +17,7 @@ WakeableWait::~WakeableWait()
 bool WakeableWait::Wake()
 {
     const uint64_t one = 1;
-    // The counter cannot overflow from a handful of wakes.
+    // The counter holds 2^64 - 2 wakes before a wait takes them.
     return m_event >= 0 && write(m_event, &one, sizeof one) == static_cast<ssize_t>(sizeof one);
 }
 
@@ -30,11 +30,23 @@ WakeableWait::Result WakeableWait::Wait(int fd, short* revents)
         if (errno != EINTR)
             return Result::Failed;
     if (watched[1].revents) {
-        uint64_t count = 0;
-        [[maybe_unused]] const ssize_t taken = read(m_event, &count, sizeof count);
+        TakeWake();
         return Result::Woken;
     }
     if (revents)
         *revents = watched[0].revents;
     return Result::Ready;
+}
+
+void WakeableWait::Sleep(int milliseconds)
+{
+    pollfd watched{m_event, POLLIN, 0};
+    if (m_event >= 0 && poll(&watched, 1, milliseconds) > 0)
+        TakeWake();
+}
+
+void WakeableWait::TakeWake()
+{
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t taken = read(m_event, &count, sizeof count);
 }

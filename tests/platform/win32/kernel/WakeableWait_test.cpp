@@ -1,7 +1,8 @@
-#include "app/WakeableWait.h"
+#include "platform/win32/kernel/WakeableWait.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -31,6 +32,24 @@ TEST(WakeableWait, ADescriptorReadyOrAWakeEndsTheWaitAndAWakeIsTakenOnce)
     EXPECT_TRUE(revents & POLLHUP);
     close(ends[0]);
     EXPECT_EQ(wait.Wait(-1), WakeableWait::Result::Failed);
+}
+
+TEST(WakeableWait, ASleepLastsItsTimeUnlessAWakeEndsIt)
+{
+    using Clock = std::chrono::steady_clock;
+    WakeableWait wait;
+    ASSERT_TRUE(wait.IsReady());
+    auto start = Clock::now();
+    wait.Sleep(50);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(50));
+
+    std::thread([&] { wait.Wake(); }).join();
+    start = Clock::now();
+    wait.Sleep(10000);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << "a wake from another thread ends it";
+    start = Clock::now();
+    wait.Sleep(50);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(50)) << "the wake was taken";
 }
 
 }  // namespace
