@@ -124,7 +124,7 @@ void QtDisplay::Wait(DWORD timeoutMs)
     // The loop sleeps only when no paint is due: what waited for one goes out.
     for (auto& [hwnd, window] : m_windows)
         window->RenderPending();
-    if (timeoutMs <= kFrameWaitMs && m_frameWake.IsReady()) {
+    if (timeoutMs <= kFrameWaitMs && m_frameWake.IsReady() && AllPicturesShown()) {
         m_frameWake.Sleep(static_cast<int>(timeoutMs));
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         return;
@@ -136,6 +136,14 @@ void QtDisplay::Wait(DWORD timeoutMs)
     else
         m_waitLimit.stop();
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+bool QtDisplay::AllPicturesShown() const
+{
+    for (const auto& [hwnd, window] : m_windows)
+        if (window->isVisible() && !window->PictureShown())
+            return false;
+    return true;
 }
 
 void QtDisplay::Wake()

@@ -62,6 +62,9 @@ private:
     // only a post from another thread sets, and takes what the display
     // brought when it ends, at most that much later.
     static constexpr DWORD kFrameWaitMs = 32;
+    // A window shown but not yet on the screen waits for its first exposure,
+    // which a wait within a frame would take only at its end.
+    bool AllPicturesShown() const;
 
     QAbstractEventDispatcher* m_dispatcher = nullptr;
     WakeableWait m_frameWake;
