@@ -31,6 +31,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -704,25 +705,31 @@ TEST(QtDisplayScreen, TheDisplaysEventsBetweenFramesWaitForTheNextFrame)
 
     constexpr int kChanges = 500;
     const long before = switches();
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<bool> sent = false;
     std::thread changer([&] {
         for (int i = 0; i < kChanges; ++i) {
             other.SetNumber(window, mark, static_cast<uint32_t>(i));
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         other.Sync();
+        sent = true;
     });
-    PumpFor(1300);
+    while (!sent)
+        PumpFor(50);
     changer.join();
+    PumpFor(100);
     const long woken = switches() - before;
+    const auto turns = (std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(20);
     QCoreApplication::instance()->removeNativeEventFilter(&count);
     EXPECT_EQ(count.seen, kChanges) << "every event reaches the program";
-    // About 65 timer turns of 20 ms, and a few more.
-    EXPECT_LT(woken, 200) << "the loop woke for the events between its frames";
+    // One wake-up for each turn of the 20 ms timer, and a few more.
+    EXPECT_LT(woken, turns + 100) << "the loop woke for the events between its frames";
 
     std::thread([display] { display->Wake(); }).join();
-    const auto start = std::chrono::steady_clock::now();
+    const auto waited = std::chrono::steady_clock::now();
     display->Wait(30);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20))
+    EXPECT_LT(std::chrono::steady_clock::now() - waited, std::chrono::milliseconds(20))
         << "a wake from another thread ends the wait";
     DestroyWindow(hwnd);
 }
