@@ -95,7 +95,7 @@ IPCChannels::Outcome IPCChannels::Settle(const IPCMessage& message, const char**
         return FirstInstance;
     if (*fatal)
         return Failed;
-    IPCDoorbell::Ring();
+    IPCDoorbell::Ring(message.body.empty() ? IPCDoorbell::Kind::Front : IPCDoorbell::Kind::Message);
     return HandedOver;
 }
 
