@@ -295,6 +295,49 @@ int ReleaseDC(HWND hWnd, HDC hDC)
     return 1;
 }
 
+namespace {
+
+// Our shown top-level windows below the window (all of them for null), bottom
+// first, over what the painter holds; the painter's origin is the screen's.
+// Returns where they lie on the screen.
+QRegion PaintWindowsBelow(const Window* above, QPainter& painter)
+{
+    std::lock_guard lock(TreeLock());
+    const std::vector<Window*>& tops = TopLevels();
+    // Top first: the ones below the window come after it.
+    size_t first = 0;
+    if (above) {
+        const auto at = std::find(tops.begin(), tops.end(), above);
+        if (at == tops.end())
+            return {};
+        first = static_cast<size_t>(at - tops.begin()) + 1;
+    }
+    QRegion painted;
+    for (size_t i = tops.size(); i-- > first;) {
+        const Window* top = tops[i];
+        if (!IsVisible(top) || top->minimized || !top->backing)
+            continue;
+        const gdi::BitmapObject& b = *top->backing;
+        const QRegion shape = top->shape ? top->shape->translated(top->rect.left, top->rect.top)
+                                         : QRegion(top->rect.left, top->rect.top, b.width, b.height);
+        painter.setClipRegion(shape);
+        painter.drawImage(QPoint(top->rect.left, top->rect.top),
+                          QImage(b.bits, b.width, b.height, b.stride, QImage::Format_RGB32));
+        painted |= shape;
+    }
+    return painted;
+}
+
+BITMAPINFO PictureInfo(const QImage& picture)
+{
+    BITMAPINFO info{};
+    info.bmiHeader =
+        BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), picture.width(), -picture.height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    return info;
+}
+
+}  // namespace
+
 bool quorix::win::CopyScreenArea(const RECT& area, HDC target)
 {
     const int width = area.right - area.left, height = area.bottom - area.top;
@@ -309,20 +352,30 @@ bool quorix::win::CopyScreenArea(const RECT& area, HDC target)
         picture = QImage(std::max<int>(1, size.cx), std::max<int>(1, size.cy), QImage::Format_RGB32);
         picture.fill(Qt::black);
         QPainter painter(&picture);
-        std::lock_guard lock(TreeLock());
-        const std::vector<Window*>& tops = TopLevels();
-        for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-            const Window* top = *it;
-            if (!IsVisible(top) || top->minimized || !top->backing)
-                continue;
-            const gdi::BitmapObject& b = *top->backing;
-            painter.drawImage(QPoint(top->rect.left, top->rect.top),
-                              QImage(b.bits, b.width, b.height, b.stride, QImage::Format_RGB32));
-        }
+        PaintWindowsBelow(nullptr, painter);
     }
     const QImage part = picture.copy(area.left, area.top, width, height).convertToFormat(QImage::Format_RGB32);
-    BITMAPINFO info{};
-    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    const BITMAPINFO info = PictureInfo(part);
     return SetDIBitsToDevice(target, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
                              static_cast<UINT>(height), part.constBits(), &info, DIB_RGB_COLORS) != 0;
+}
+
+void quorix::win::DrawWindowsBelow(HWND window, const RECT& area, HDC target)
+{
+    const Window* above = Lookup(window);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    if (!above || width <= 0 || height <= 0)
+        return;
+    QImage picture(width, height, QImage::Format_RGB32);
+    QRegion painted;
+    {
+        QPainter painter(&picture);
+        painter.translate(-area.left, -area.top);
+        painted = PaintWindowsBelow(above, painter);
+    }
+    // Only where they lie: the target keeps what it holds elsewhere.
+    const BITMAPINFO info = PictureInfo(picture);
+    for (const QRect& r : painted.translated(-area.left, -area.top) & QRect(0, 0, width, height))
+        SetDIBitsToDevice(target, r.left(), r.top(), static_cast<DWORD>(r.width()), static_cast<DWORD>(r.height()),
+                          r.left(), r.top(), 0, static_cast<UINT>(height), picture.constBits(), &info, DIB_RGB_COLORS);
 }
