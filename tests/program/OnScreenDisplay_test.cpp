@@ -126,10 +126,18 @@ TEST_P(OnScreenDisplay, TheTimeAndTheSeekKnobUnderTheBandRunWhileItShows)
     ASSERT_TRUE(band->Contains(main->x + kTimeText.x, main->y + kTimeText.y) &&
                 band->Contains(main->x + kSeekBar.x, main->y + kSeekBar.y + kSeekBar.height - 1))
         << "the band lies at " << band->x << "," << band->y << " " << band->width << "x" << band->height;
-    // Three turns of the time and the knob while the band stays up.
+    // Faded in, the band itself stands still: a spot of it over the desktop
+    // looks the same twice.
+    const auto spot = [&] { return screen->Grab(band->x + 4, band->y + band->height / 2, 16, 4); };
+    ASSERT_TRUE(WaitFor([&] {
+        const Pixels before = spot();
+        std::this_thread::sleep_for(300ms);
+        return spot() == before;
+    }, 10s)) << "the band did not come to rest";
+    // Three turns of the time and the knob while it holds.
     for (int turn = 0; turn < 3; ++turn) {
         const Pixels time = Grab(kTimeText), seek = Grab(kSeekBar);
-        EXPECT_TRUE(WaitFor([&] { return Grab(kTimeText) != time && Grab(kSeekBar) != seek; }, 3s))
+        EXPECT_TRUE(WaitFor([&] { return Grab(kTimeText) != time && Grab(kSeekBar) != seek; }, 1500ms))
             << "the time or the knob stood still under the band";
         EXPECT_TRUE(Band().has_value()) << "the band went before the time was seen to run";
     }
