@@ -98,7 +98,7 @@ protected:
     fs::path log;
 };
 
-TEST_F(PluginMgrTest, LoadsInNameOrderWithTheCallsInTheirOrderAndUnloadsAtExit)
+TEST_F(PluginMgrTest, LoadsInNameOrderWithTheCallsInTheirOrderAndExitsThemAtTheEnd)
 {
     const fs::path b = Install("good", "xvf_b.so");
     Install("nodialogs", "xvf_a.so");
@@ -165,7 +165,7 @@ TEST_F(PluginMgrTest, TextsWithoutTheirEndAreCutAt63Characters)
     EXPECT_TRUE(manager.Logged("PluginMgr: Loading... " + std::string(63, 'N') + " v2.5 - by " + std::string(63, 'A')));
 }
 
-TEST_F(PluginMgrTest, CodeOthersCanChangeIsRefused)
+TEST_F(PluginMgrTest, CodeOthersCanChangeAndNamesTheMarkerCannotCarryAreRefused)
 {
     const fs::path outside = quorix::test::Home() / "shared";
     fs::create_directories(outside);
@@ -175,6 +175,8 @@ TEST_F(PluginMgrTest, CodeOthersCanChangeIsRefused)
     fs::create_symlink(outside / "real.so", folder / "xvf_link.so");
     const fs::path groupWritable = Install("good", "xvf_group.so");
     chmod(groupWritable.c_str(), 0775);
+    // A name the crash marker cannot carry could never be left out after a crash.
+    Install("good", "xvf_a\nb.so");
     Install("good", "xvf_ok.so");
 
     TestPluginMgr manager;
@@ -182,7 +184,9 @@ TEST_F(PluginMgrTest, CodeOthersCanChangeIsRefused)
     ASSERT_EQ(manager.GetPluginCount(), 1);
     EXPECT_EQ(manager.GetPluginFileName(0), "xvf_ok.so");
     EXPECT_EQ(manager.refusals,
-              (std::vector<std::string>{"PluginMgr: Loading... xvf_group.so refused - it is writable by others",
+              (std::vector<std::string>{"PluginMgr: Loading... xvf_a\nb.so refused - it has a name that cannot be "
+                                        "noted for a crash",
+                                        "PluginMgr: Loading... xvf_group.so refused - it is writable by others",
                                         "PluginMgr: Loading... xvf_link.so refused - it lies in a folder others can change"}));
 
     // A folder anyone may write loads nothing at all.
@@ -361,20 +365,6 @@ TEST_F(PluginMgrTest, APluginThatCrashesInAFrameIsReportedAndLeftOutFromTheNextS
     ASSERT_EQ(next.warnings.size(), 1u);
     EXPECT_NE(next.warnings[0].find("'xvf_frame.so' crashed the program"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder / "xvf_frame.so"));
-}
-
-// A name the marker cannot carry could never be left out after a crash.
-TEST_F(PluginMgrTest, ANameWithALineBreakIsRefused)
-{
-    Install("good", "xvf_a\nb.so");
-    Install("good", "xvf_ok.so");
-    TestPluginMgr manager;
-    manager.InitSystem();
-    ASSERT_EQ(manager.GetPluginCount(), 1);
-    EXPECT_EQ(manager.GetPluginFileName(0), "xvf_ok.so");
-    EXPECT_EQ(manager.refusals,
-              (std::vector<std::string>{"PluginMgr: Loading... xvf_a\nb.so refused - it has a name that cannot be "
-                                        "noted for a crash"}));
 }
 
 TEST_F(PluginMgrTest, AMarkerThatNamesNoPluginHereIsForgottenQuietly)
