@@ -1,6 +1,8 @@
 #include "app/instance/IPCChannels.h"
 
+#include "platform/win32/files/NamedLock.h"
 #include "platform/win32/kernel/Thread.h"
+#include "runtime/log/LogFiles.h"
 #include "runtime/text/InputKind.h"
 #include "skin/controls/windows/MessageBoxes.h"
 
@@ -77,6 +79,11 @@ IPCChannels::~IPCChannels()
 IPCChannels::Outcome IPCChannels::Settle(const IPCMessage& message, const char** fatal)
 {
     *fatal = nullptr;
+    // Where another user took the usual folder, the log says which serves.
+    std::string note;
+    GetRuntimeFolder(&note);
+    if (!note.empty())
+        WriteErrorLog("%s", note.c_str());
     if (!slots.Open(kIPCSlotChannelName, "_Mutex", true)) {
         *fatal = kMapFailed;
         return Failed;

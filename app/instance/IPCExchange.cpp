@@ -32,7 +32,10 @@ std::vector<IPCMessage> Drain(CIPCSharedMemory<T>& channel, const char* logForma
         return messages;
     T* data = channel.Lock(kReadTimeout);
     if (!data) {
-        read = false;
+        if (channel.IsOpened())
+            read = false;
+        else
+            DumpContext::Log(GDumpContext, "IPC: a channel was cut short by another process; it is closed");
         return messages;
     }
     for (const std::string& bytes : take(*data)) {

@@ -28,10 +28,16 @@ public:
 
 protected:
     explicit CIPCSharedMemoryBase(size_t payloadSize) : m_payloadSize(payloadSize) {}
-    // The payload while the mutex is held, or null when it was not got in time.
+    // The payload while the mutex is held, or null when it was not got in
+    // time. A block that another process cut short is closed here, before
+    // anything touches it: its payload would fault.
     void* LockPayload(DWORD timeout);
 
 private:
+    bool OpenOrJoin(const char* name, const char* mutexSuffix, bool hasHeader, bool mayCreate);
+    // The view still holds the header and the whole payload.
+    bool IsWhole() const;
+
     bool m_opened = false;
     bool m_created = false;
     bool m_locked = false;

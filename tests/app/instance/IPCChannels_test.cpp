@@ -3,6 +3,7 @@
 
 #include "tests/app/IPCFixture.h"
 #include "tests/platform/win32/ChildProcess.h"
+#include "tests/TestFiles.h"
 #include "tests/TestWait.h"
 
 #include "platform/win32/files/FileMapping.h"
@@ -14,7 +15,9 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +125,69 @@ TEST_F(IPCChannelsTest, ASixthStartWhileTheFirstDoesNotReadGivesUpAfterItsRetrie
     ExchangeIPCChannels(first);
     EXPECT_EQ(window.queued,
               (std::vector<std::string>{"args:-play=0", "args:-play=1", "args:-play=2", "args:-play=3", "args:-play=4"}));
+}
+
+// The file behind this process's view of a named mapping.
+std::string BackingFile(const void* view)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (std::stoull(line.substr(0, line.find('-')), nullptr, 16) != reinterpret_cast<uintptr_t>(view))
+            continue;
+        const size_t path = line.find('/');
+        return path == std::string::npos ? std::string() : line.substr(path);
+    }
+    return {};
+}
+
+TEST_F(IPCChannelsTest, AChannelCutShortByAnotherProcessIsNeverTouched)
+{
+    StartFirst();
+    EXPECT_EQ(StartLater("-stop"), IPCChannels::HandedOver);
+    auto cut = [](const char* name, off_t size) {
+        HANDLE mapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, name);
+        void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0);
+        const std::string file = BackingFile(view);
+        UnmapViewOfFile(view);
+        EXPECT_EQ(truncate(file.c_str(), size), 0) << file;
+        return mapping;
+    };
+    // A later start would write past the end of a command channel cut to its first page.
+    HANDLE commands = cut(kIPCCommandChannelName, 4096);
+    IPCChannels later;
+    EXPECT_FALSE(later.commands.Open(kIPCCommandChannelName, "_MUTEX", false));
+    // The reader closes it and an emptied slot channel rather than read them.
+    HANDLE slots = cut(kIPCSlotChannelName, 0);
+    EXPECT_TRUE(ExchangeIPCChannels(first));
+    EXPECT_FALSE(first.slots.IsOpened());
+    EXPECT_FALSE(first.commands.IsOpened());
+    EXPECT_TRUE(first.exchange.IsOpened());
+    EXPECT_TRUE(window.queued.empty());
+    CloseHandle(slots);
+    CloseHandle(commands);
+}
+
+TEST_F(IPCChannelsTest, ARuntimeFolderOfAnotherUserGivesWayToOneOfOurOwnAndTheLogSaysSo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    const std::string taken = PrivateRuntimeFolder() + "/quorix";
+    ASSERT_EQ(mkdir(taken.c_str(), 0700), 0);
+    ASSERT_EQ(chown(taken.c_str(), 65534, 65534), 0);
+    setenv("XDG_CACHE_HOME", (Home() / "cache").c_str(), 1);
+    StartFirst();
+    EXPECT_EQ(StartLater("-next"), IPCChannels::HandedOver);
+    ExchangeIPCChannels(first);
+    unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(window.queued, std::vector<std::string>{"args:-next"});
+    EXPECT_TRUE(std::filesystem::is_empty(taken));
+    EXPECT_FALSE(std::filesystem::is_empty(Home() / "cache" / "quorix" / "run"));
+    const std::string log = ReadBytes(Home() / "Error.log");
+    EXPECT_NE(log.find("'" + taken + "' is not private to this user; named objects live in '" +
+                       (Home() / "cache" / "quorix" / "run").string() + "' instead"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(IPCChannelsTest, ASlotChannelOfAnotherSizeCannotBeMapped)
