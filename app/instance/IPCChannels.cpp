@@ -184,11 +184,9 @@ IPCMessage MakeHandOverMessage(const std::vector<CString>& arguments, const std:
 {
     static const char* const kFileSwitches[] = {"-append=", "-replace=", "-execute="};
     std::vector<CString> kept;
-    for (CString argument : arguments) {
-        argument.Replace("-console", "");
-        if (!argument.IsEmpty())
+    for (const CString& argument : arguments)
+        if (argument.CompareNoCase("-console") != 0 && !argument.IsEmpty())
             kept.push_back(argument);
-    }
     for (size_t i = 0; i < kept.size(); ++i) {
         CString& argument = kept[i];
         if (argument[0] != '-') {

@@ -43,8 +43,8 @@ extern const char kIPCSlotChannelName[];
 extern const char kIPCCommandChannelName[];
 extern const char kIPCExchangeChannelName[];
 
-// A second instance's command line as handed over: every "-console" taken
-// out (also inside a longer word), arguments left empty by that dropped, and
+// A second instance's command line as handed over: every argument that is
+// "-console" (in any case) taken out, empty arguments dropped, and
 // file arguments made absolute against the folder it was started in, since
 // the running instance works in a folder of its own.
 IPCMessage MakeHandOverMessage(const std::vector<CString>& arguments, const std::string& workingFolder);

@@ -228,7 +228,7 @@ TEST_F(IPCChannelsTest, AChannelHeldByAWriterIsReadOnALaterRun)
     EXPECT_EQ(window.queued, std::vector<std::string>{"args:-stop"});
 }
 
-TEST(IPCHandOver, TheCommandLineLosesEveryConsoleSwitchAndItsFilesBecomeAbsolute)
+TEST(IPCHandOver, OnlyAConsoleSwitchIsTakenOutOfTheCommandLineAndItsFilesBecomeAbsolute)
 {
     struct Case {
         std::vector<CString> arguments;
@@ -237,7 +237,7 @@ TEST(IPCHandOver, TheCommandLineLosesEveryConsoleSwitchAndItsFilesBecomeAbsolute
     const Case cases[] = {
         {{"-console"}, ""},
         {{"-console", "-next"}, "-next"},
-        {{"-pla-consoley", "x-console-console"}, "-play|/music/x"},
+        {{"-CONSOLE", "-pla-consoley", "live-console-session.mp3"}, "-pla-consoley|/music/live-console-session.mp3"},
         {{"song.mp3"}, "/music/song.mp3"},
         {{"/abs/song.mp3", "CDA=D:1", "http://radio/x.mp3"}, "/abs/song.mp3|CDA=D:1|http://radio/x.mp3"},
         {{"-append=a.ogg", "-REPLACE=", "list.xpl", "-execute=s.xrc", "-play=first"},
