@@ -14,6 +14,11 @@ bool CIPCSharedMemoryBase::Open(const char* name, const char* mutexSuffix, bool 
     return OpenOrJoin(name, mutexSuffix, hasHeader, true);
 }
 
+bool CIPCSharedMemoryBase::Join(const char* name, const char* mutexSuffix, bool hasHeader)
+{
+    return OpenOrJoin(name, mutexSuffix, hasHeader, false);
+}
+
 bool CIPCSharedMemoryBase::OpenOrJoin(const char* name, const char* mutexSuffix, bool hasHeader, bool mayCreate)
 {
     Close();

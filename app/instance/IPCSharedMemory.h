@@ -19,6 +19,8 @@ public:
     // payload's size in a 32-bit word before the payload, which a later
     // process must find equal to its own.
     bool Open(const char* name, const char* mutexSuffix, bool hasHeader);
+    // The same for a block that a running instance made: false when there is none.
+    bool Join(const char* name, const char* mutexSuffix, bool hasHeader);
     void Unlock();
     void Close();
 
