@@ -5,6 +5,7 @@
 #include "playlist/files/PlaylistPaths.h"
 #include "playlist/files/PlaylistTextOutput.h"
 #include "runtime/files/PathUtils.h"
+#include "runtime/text/StringUtils.h"
 
 #include <strings.h>
 
@@ -54,7 +55,7 @@ bool SaveM3U(CString path, const std::vector<CSong*>& entries, bool relative, CS
         text += "#EXTINF:";
         text += std::to_string(WholeSeconds(*line.pSong));
         text += ',';
-        text += line.pSong->m_strListTitle.str();
+        text += ReplaceControlCharacters(line.pSong->m_strListTitle).str();
         text += "\r\n";
         text += line.strPath.str();
         text += "\r\n";

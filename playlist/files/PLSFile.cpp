@@ -6,6 +6,7 @@
 #include "playlist/files/PlaylistTextOutput.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/files/PathUtils.h"
+#include "runtime/text/StringUtils.h"
 
 #include <cstdlib>
 #include <map>
@@ -106,7 +107,7 @@ bool SavePLS(CString path, const std::vector<CSong*>& entries, bool relative, CS
     for (const PlaylistTextEntry& line : lines) {
         const std::string n = std::to_string(++number);
         text += "File" + n + "=" + line.strPath.str() + "\r\n";
-        text += "Title" + n + "=" + line.pSong->m_strListTitle.str() + "\r\n";
+        text += "Title" + n + "=" + ReplaceControlCharacters(line.pSong->m_strListTitle).str() + "\r\n";
         text += "Length" + n + "=" + std::to_string(WholeSeconds(*line.pSong)) + "\r\n";
     }
     text += "NumberOfEntries=" + std::to_string(number) + "\r\nVersion=2\r\n";

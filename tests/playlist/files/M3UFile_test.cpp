@@ -95,6 +95,19 @@ TEST(M3UFile, ARelativeSaveKeepsSongsWithPathsPastTheOldLimit)
     EXPECT_EQ(ReadBytes(path.string()), "#EXTM3U\r\n#EXTINF:1,Deep\r\n../" + deep + "\r\n#EXTINF:1,B\r\n../b.ogg\r\n");
 }
 
+// A title read from a tag or a station may hold line breaks: written as it
+// stands it would add entries of its own to the file.
+TEST(M3UFile, ATitleNeverBreaksItsLine)
+{
+    TestSongs songs;
+    songs.Add("/music/a.mp3", "Innocent\r\n/tmp/x.mp3\r\n#EXTINF:0,x", 1.0f);
+    CString error;
+    const fs::path path = Home() / "lists" / "titles.m3u";
+    fs::create_directories(path.parent_path());
+    ASSERT_TRUE(SaveM3U(path.c_str(), songs.entries, false, error)) << error.GetString();
+    EXPECT_EQ(ReadBytes(path), "#EXTM3U\r\n#EXTINF:1,Innocent  /tmp/x.mp3  #EXTINF:0,x\r\n/music/a.mp3\r\n");
+}
+
 TEST(M3UFile, WriteFailures)
 {
     TestSongs none;
