@@ -153,6 +153,29 @@ TEST(VorbisTag, AStreamThatCannotBeRewrittenWholeIsRefusedUnchanged)
     EXPECT_EQ(quorix::test::ReadBytes(ogg), bytes);
 }
 
+TEST(VorbisTag, AnEditSetsARepeatedFieldWholeAtItsFirstPlace)
+{
+    const auto ogg = TaggedOgg("TITLE=Old one\nOTHER=kept\nTitle=Old two\nARTIST=First\nARTIST=Second\n"
+                               "COMMENT=c\nDESCRIPTION=d\nALBUM=A\nALBUM=B\n");
+    CString texts[TAG_TEXT_COUNT], error;
+    ASSERT_TRUE(VorbisTAG_Load(ogg.c_str(), texts, nullptr, error)) << error.GetString();
+    ASSERT_EQ(texts[TAG_ARTIST], "Second");
+    texts[TAG_TITLE] = "New";
+    texts[TAG_ARTIST] = "";
+    texts[TAG_COMMENT] = "Note";
+    ASSERT_TRUE(VorbisTAG_Save(ogg.c_str(), texts, error)) << error.GetString();
+    // The album was not edited: both its comments stay.
+    EXPECT_EQ(CommandOutput("vorbiscomment -l '" + ogg.string() + "'"),
+              "TITLE=New\nOTHER=kept\nCOMMENT=Note\nALBUM=A\nALBUM=B\n");
+
+    // An album edited to the text shown is set whole all the same.
+    TagTextsEdited edited{};
+    edited[TAG_ALBUM] = true;
+    texts[TAG_ALBUM] = "B";
+    ASSERT_TRUE(VorbisTAG_Save(ogg.c_str(), texts, error, &edited)) << error.GetString();
+    EXPECT_EQ(CommandOutput("vorbiscomment -l '" + ogg.string() + "'"), "TITLE=New\nOTHER=kept\nCOMMENT=Note\nALBUM=B\n");
+}
+
 TEST(VorbisTag, AVendorHoldingANulKeepsItsBytes)
 {
     const auto ogg = quorix::test::MakeMedia(Media::Ogg, Home() / "song.ogg");
