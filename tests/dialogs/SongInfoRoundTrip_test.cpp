@@ -155,8 +155,8 @@ TEST_F(SongInfoRoundTripTest, EveryFieldSetAndClearedInVorbisCommentsReadsBackAs
         EXPECT_EQ(Run(dialog, stages, chosen), 1);
         EXPECT_FALSE(unfinished);
 
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0], "damaged.flac: the FLAC comments were not written because its Vorbis comment block is "
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.empty() ? CString() : messages.front(), "damaged.flac: the FLAC comments were not written because its Vorbis comment block is "
                                "damaged (an entry runs past the block); the file is unchanged.");
         EXPECT_EQ(quorix::test::ReadBytes(damaged), damagedBytes);
         std::string expected;
