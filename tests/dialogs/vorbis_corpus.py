@@ -17,7 +17,7 @@ import mutagen.flac
 import mutagen.oggvorbis
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from tag_corpus import id3_tag, id3v1, ogg_pages, run  # noqa: E402
+from tag_corpus import dump_ogg, id3_tag, id3v1, run  # noqa: E402
 
 REPEATED = ["TITLE=Old one", "ARTIST=First", "Title=Old two", "ARTIST=Second", "ALBUM=A", "ALBUM=B",
             "DATE=1999", "DATE=2000", "GENRE=Pop", "GENRE=Jazz", "TRACKNUMBER=1", "TRACKNUMBER=2",
@@ -110,16 +110,7 @@ def rest(path):
     lines = ["vendor %r" % song.tags.vendor]
     lines += ["%s=%s" % (k, v) for k, v in tags if k not in edited]
     if path.endswith(".ogg"):
-        # The pages after the headers, their sequence numbers and checksums left out.
-        pages, tail = ogg_pages(data)
-        packets, used = 0, 0
-        for page in pages:
-            used += 1
-            packets += sum(1 for v in page[27:27 + page[26]] if v < 255)
-            if packets >= 3:
-                break
-        digest = hashlib.md5(b"".join(bytes(p[:18]) + bytes(p[26:]) for p in pages[used:]) + tail)
-        lines.append("audio pages %d %s" % (len(pages) - used, digest.hexdigest()))
+        lines += [line for line in dump_ogg(path, data) if line.startswith("audio pages")]
     else:
         for picture in song.pictures:
             lines.append("picture %d %s %s" % (picture.type, picture.mime, hashlib.md5(picture.data).hexdigest()))
