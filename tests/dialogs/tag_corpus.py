@@ -368,8 +368,14 @@ def kept(path):
         tags = mutagen.id3.ID3(path, load_v1=False)
     except mutagen.id3.ID3NoHeaderError:
         tags = mutagen.id3.ID3()
-    lines = [f.HashKey + " " + repr(f) for f in sorted(tags.values(), key=lambda f: f.HashKey)
-             if f.FrameID not in DIALOG_FRAMES and not (f.FrameID == "COMM" and f.desc == "")]
+    lines = []
+    for frame in sorted(tags.values(), key=lambda f: f.HashKey):
+        if frame.FrameID in DIALOG_FRAMES or (frame.FrameID == "COMM" and frame.desc == ""):
+            continue
+        shown = repr(frame)
+        if len(shown) > 200:  # a picture
+            shown = "md5 " + hashlib.md5(shown.encode()).hexdigest()
+        lines.append(frame.HashKey + " " + shown)
     begin, end = id3_extent(data)
     lines.append("audio " + hashlib.md5(data[begin:end]).hexdigest())
     print("\n".join(lines))
