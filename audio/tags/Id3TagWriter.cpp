@@ -92,9 +92,9 @@ void ApplyEdit(Id3v2Tag& tag, const Id3TagEdit& edit)
     }
     if (edit.genre) {
         const int number = *edit.genre;
+        const bool known = number >= 0 && number < kGenreCount;
         Replace(tag, {tag.IdOf("TCON")}, tag.IdOf("TCON"),
-                number >= 0 && number < kGenreCount ? std::optional(Id3FrameData({GenreText(tag, number)}, tag.Version()))
-                                                     : std::nullopt);
+                known ? std::optional(Id3FrameData({GenreText(tag, number)}, tag.Version())) : std::nullopt);
     }
     if (edit.comment)
         SetComment(tag, *edit.comment);

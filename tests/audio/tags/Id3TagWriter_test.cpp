@@ -171,7 +171,9 @@ std::string ApeTag()
     };
     const std::string item = le32(4) + le32(0) + "Artist" + '\0' + "Ape!";
     const uint32_t size = static_cast<uint32_t>(item.size() + 32);
-    auto part = [&](uint32_t flags) { return "APETAGEX" + le32(2000) + le32(size) + le32(1) + le32(flags) + std::string(8, '\0'); };
+    auto part = [&](uint32_t flags) {
+        return "APETAGEX" + le32(2000) + le32(size) + le32(1) + le32(flags) + std::string(8, '\0');
+    };
     return part(0xA0000000) + item + part(0x80000000);
 }
 
