@@ -172,3 +172,106 @@ TEST_F(SongInfoRoundTripTest, EveryFieldSetAndClearedInVorbisCommentsReadsBackAs
 }
 
 }  // namespace
+
+// MP3 songs whose tags the dialog's fields meet in the shapes other programs
+// leave: comments with a description before the plain one, an ID3v1 block
+// alone, and an APEv2 tag before the ID3v1 block. Every field is set, then
+// cleared; the program and mutagen read back the same, and the rest of the
+// tags and the audio stay as they were.
+namespace {
+
+struct FieldEdit {
+    int field;
+    const char* text;     // as typed
+    const char* mutagen;  // as mutagen reads it
+};
+
+const FieldEdit kMp3Edits[] = {
+    {SONGINFO_TITLE, "T\xC3\xADtulo \xE2\x9C\x93", "title"},
+    {SONGINFO_ARTIST, "Set Artist", "artist"},
+    {SONGINFO_ALBUM, "Set Album", "album"},
+    {SONGINFO_YEAR, "2024", "year"},
+    {SONGINFO_TRACK, "5/9", "track"},
+    {SONGINFO_COMMENT, "Set comment \xC3\xA9", "comment"},
+};
+constexpr DWORD kMp3Genre = 8;  // Jazz
+
+// The seven fields as mutagen prints them, with the given values (empty for cleared ones).
+std::string Mp3Fields(bool set)
+{
+    std::map<std::string, std::string> values;
+    for (const FieldEdit& edit : kMp3Edits)
+        values[edit.mutagen] = set ? edit.text : "";
+    values["genre"] = set ? "Jazz" : "";
+    std::string out;
+    for (const char* name : {"title", "artist", "album", "year", "track", "genre", "comment"})
+        out += std::string(name) + "=" + values[name] + "\n";
+    return out;
+}
+
+void ExpectDialogShows(CSongInfoDialog& dialog, bool set)
+{
+    for (const FieldEdit& edit : kMp3Edits)
+        EXPECT_EQ(dialog.GetFieldEdit(edit.field).GetText(), set ? edit.text : "") << edit.mutagen;
+    EXPECT_EQ(dialog.GetValues().GenreNumber(), set ? static_cast<int>(kMp3Genre) : kGenreNone);
+}
+
+}  // namespace
+
+TEST_F(SongInfoRoundTripTest, EveryFieldSetAndClearedOnMp3TagsReadsBackTheSameInTheProgramAndInMutagen)
+{
+    if (!quorix::test::RunQuiet("/usr/bin/python3 -c 'import mutagen'"))
+        GTEST_SKIP() << "mutagen is missing for the tag round trip";
+    const std::string mp3 = quorix::test::MakeMedia(Media::Mp3, Path("tone.mp3")).string();
+    std::istringstream listing(
+        quorix::test::CommandOutput(kCorpus + " make-mp3 '" + mp3 + "' '" + folder.Path().string() + "'"));
+    std::vector<std::string> files;
+    std::map<std::string, std::string> kept;
+    for (std::string file; std::getline(listing, file);) {
+        files.push_back(file);
+        kept[file] = quorix::test::CommandOutput(kCorpus + " kept '" + file + "'");
+        ASSERT_NE(kept[file].find("audio"), std::string::npos) << file << ": " << kept[file];
+        AddSong(file, SONGFORMAT_MP3);
+    }
+    ASSERT_EQ(files.size(), 3u);
+    auto expectReadBack = [&](bool set) {
+        for (const std::string& file : files) {
+            SCOPED_TRACE(file);
+            EXPECT_EQ(quorix::test::CommandOutput(kCorpus + " fields '" + file + "'"), Mp3Fields(set));
+            EXPECT_EQ(quorix::test::CommandOutput(kCorpus + " kept '" + file + "'"), kept[file]);
+        }
+    };
+
+    CSongInfoDialog setting;
+    EXPECT_EQ(Run(setting, {{[&] { return Loaded(setting); },
+                             [&] {
+                                 for (const FieldEdit& edit : kMp3Edits)
+                                     Type(setting, edit.field, edit.text);
+                                 ChooseGenre(setting, kMp3Genre);
+                                 setting.OnControl(CSongInfoDialog::kSave);
+                             }}}),
+              1);
+    EXPECT_FALSE(unfinished);
+    expectReadBack(true);
+
+    CSongInfoDialog clearing;
+    EXPECT_EQ(Run(clearing, {{[&] { return Loaded(clearing); },
+                              [&] {
+                                  ExpectDialogShows(clearing, true);
+                                  for (const FieldEdit& edit : kMp3Edits)
+                                      Type(clearing, edit.field, "");
+                                  ChooseGenre(clearing, kGenreNone);
+                                  clearing.OnControl(CSongInfoDialog::kSave);
+                              }}}),
+              1);
+    EXPECT_FALSE(unfinished);
+    expectReadBack(false);
+
+    CSongInfoDialog reading;
+    Run(reading, {{[&] { return Loaded(reading); },
+                   [&] {
+                       ExpectDialogShows(reading, false);
+                       reading.OnControl(CSongInfoDialog::kCancel);
+                   }}});
+    EXPECT_FALSE(unfinished);
+}
