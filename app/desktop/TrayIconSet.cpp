@@ -123,8 +123,8 @@ void TrayIconSet::TrayControl_ShowIcon(TrayIconId id, bool show)
 bool TrayIconSet::TrayControl_IsInTray(TrayIconId id)
 {
     // A shown icon that the tray does not know was never taken, or was lost.
-    const CTrayControl* control = m_controls[id].get();
-    return control && control->IsShown() && m_controls[id]->Refresh();
+    CTrayControl* control = m_controls[id].get();
+    return control && control->IsShown() && control->Refresh();
 }
 
 void TrayIconSet::TrayControl_SetTooltipText(TrayIconId id, const CString& text)

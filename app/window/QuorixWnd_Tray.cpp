@@ -74,8 +74,10 @@ void CQuorixWnd::OnRestore()
 
 void CQuorixWnd::ComeToFront()
 {
-    if (m_bInTray)
-        return OnRestore();
+    if (m_bInTray) {
+        OnRestore();
+        return;
+    }
     if (IsIconic())
         SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
     ::SetForegroundWindow(m_hWnd);
