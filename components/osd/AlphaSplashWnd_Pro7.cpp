@@ -165,7 +165,8 @@ void CAlphaSplashWnd_Pro7::OnTimer(UINT_PTR id)
     UpdateAlpha(m_fade.GetLevel());
     // Painted over what lies beneath, the band shows each tick how our own
     // windows there change: their time and bars run on under it.
-    if (!m_bLayered && result != AlphaSplashFade::kHide && WindowExists())
+    if (!m_bLayered && result != AlphaSplashFade::kHide && WindowExists() &&
+        quorix::win::AnyWindowBelow(m_hWnd, m_rcWindow))
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 

@@ -297,10 +297,10 @@ int ReleaseDC(HWND hWnd, HDC hDC)
 
 namespace {
 
-// Our shown top-level windows below the window (all of them for null), bottom
-// first, over what the painter holds; the painter's origin is the screen's.
-// Returns where they lie on the screen.
-QRegion PaintWindowsBelow(const Window* above, QPainter& painter)
+// Calls each of our shown top-level windows below the window (all of them
+// for null) that has a picture, bottom first, with where it lies on the screen.
+template <typename Each>
+void ForWindowsBelow(const Window* above, Each each)
 {
     std::lock_guard lock(TreeLock());
     const std::vector<Window*>& tops = TopLevels();
@@ -309,22 +309,30 @@ QRegion PaintWindowsBelow(const Window* above, QPainter& painter)
     if (above) {
         const auto at = std::find(tops.begin(), tops.end(), above);
         if (at == tops.end())
-            return {};
+            return;
         first = static_cast<size_t>(at - tops.begin()) + 1;
     }
-    QRegion painted;
     for (size_t i = tops.size(); i-- > first;) {
         const Window* top = tops[i];
         if (!IsVisible(top) || top->minimized || !top->backing)
             continue;
-        const gdi::BitmapObject& b = *top->backing;
-        const QRegion shape = top->shape ? top->shape->translated(top->rect.left, top->rect.top)
-                                         : QRegion(top->rect.left, top->rect.top, b.width, b.height);
+        each(*top, top->shape ? top->shape->translated(top->rect.left, top->rect.top)
+                              : QRegion(top->rect.left, top->rect.top, top->backing->width, top->backing->height));
+    }
+}
+
+// Paints those windows over what the painter holds, whose origin is the
+// screen's; returns where they lie.
+QRegion PaintWindowsBelow(const Window* above, QPainter& painter)
+{
+    QRegion painted;
+    ForWindowsBelow(above, [&](const Window& top, const QRegion& shape) {
+        const gdi::BitmapObject& b = *top.backing;
         painter.setClipRegion(shape);
-        painter.drawImage(QPoint(top->rect.left, top->rect.top),
+        painter.drawImage(QPoint(top.rect.left, top.rect.top),
                           QImage(b.bits, b.width, b.height, b.stride, QImage::Format_RGB32));
         painted |= shape;
-    }
+    });
     return painted;
 }
 
@@ -378,4 +386,15 @@ void quorix::win::DrawWindowsBelow(HWND window, const RECT& area, HDC target)
     for (const QRect& r : painted.translated(-area.left, -area.top) & QRect(0, 0, width, height))
         SetDIBitsToDevice(target, r.left(), r.top(), static_cast<DWORD>(r.width()), static_cast<DWORD>(r.height()),
                           r.left(), r.top(), 0, static_cast<UINT>(height), picture.constBits(), &info, DIB_RGB_COLORS);
+}
+
+bool quorix::win::AnyWindowBelow(HWND window, const RECT& area)
+{
+    const Window* above = Lookup(window);
+    bool found = false;
+    if (above)
+        ForWindowsBelow(above, [&](const Window&, const QRegion& shape) {
+            found |= shape.intersects(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
+        });
+    return found;
 }
