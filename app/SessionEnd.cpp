@@ -71,7 +71,7 @@ void SessionEnd::KeepFilesAtDisplayLoss()
     // Before the window is ready nothing changed yet; once it closes, the program's end saves.
     const CQuorixApp* app = CQuorixApp::Get();
     if (app && app->m_bWindowReady)
-        GlobalAutoSave();
+        GlobalAutoSave(true);
 }
 
 void SessionEnd::Watch()

@@ -130,6 +130,81 @@ TEST_F(Playback, AFolderIsAddedInTheOrderOfItsNamesWithItsSubFoldersInPlace)
     }
 }
 
+// A folder and streams, given at the start and handed over by a second
+// start, are listed in the order given: the folder's first song plays.
+TEST_F(Playback, FoldersAndStreamsGivenAtStartOrHandedOverAreListedInTheirOrder)
+{
+    const auto folder = [&](const std::string& name, std::initializer_list<const char*> titles) {
+        const std::filesystem::path path = music.Path() / name;
+        std::filesystem::create_directories(path);
+        for (const char* title : titles) {
+            const std::filesystem::path song = Song(title, 30);
+            std::filesystem::rename(song, path / song.filename());
+        }
+        return path.string();
+    };
+    Start({folder("First", {"A", "B"}), "http://127.0.0.1:9/first"});
+    EXPECT_TRUE(WaitTitle("Tester - A")) << Title();
+    Child second = StartAgain({"-append=" + folder("Second", {"C", "D"}), "-append=http://127.0.0.1:9/second"});
+    EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return Grab({kPlaylistRows.x, kPlaylistRows.y + 5 * kPlaylistRowHeight, kPlaylistRows.width,
+                         kPlaylistRowHeight})
+                       .Colours() > 1;
+        },
+        20s))
+        << "the sixth entry was not listed";
+    ASSERT_TRUE(player->Terminate());
+
+    const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+    size_t previous = 0;
+    for (const char* name : {"First/A.flac", "First/B.flac", "127.0.0.1:9/first", "Second/C.flac", "Second/D.flac",
+                             "127.0.0.1:9/second"}) {
+        const size_t at = kept.find(name);
+        ASSERT_NE(at, std::string::npos) << name << " is not in the playlist";
+        EXPECT_GT(at, previous) << name << " is out of order";
+        previous = at;
+    }
+}
+
+// A stream that cannot be reached fails when the list's order comes to it
+// and stays among the songs not yet drawn; with shuffle on, the songs that
+// can play keep coming, round after round, and no error box shows.
+TEST_F(Playback, ShuffleGoesOnWithThePlayableSongsWhenOnlyAFailedStreamIsLeftInItsRound)
+{
+    std::vector<std::string> arguments;
+    for (const char* title : {"One", "Two", "Three", "Four", "Five"})
+        arguments.push_back(Song(title, 30).string());
+    arguments.push_back("http://127.0.0.1:9/live");
+    Start(arguments);
+    ASSERT_TRUE(WaitTitle("Tester - One"));
+    for (const char* title : {"Two", "Three", "Four", "Five"}) {
+        Click(kNextButton);
+        ASSERT_TRUE(WaitTitle(std::string("Tester - ") + title));
+    }
+    Click(kNextButton);
+    ASSERT_TRUE(WaitTitle(kIdleTitle)) << "the stream did not fail: " << Title();
+
+    screen->Chord("shift", "s");
+    std::this_thread::sleep_for(1s);
+    // Every song played in the list's order: a round of five, and the next begins.
+    std::string last;
+    for (int next = 1; next <= 7; ++next) {
+        Click(kNextButton);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::string title = Title();
+                return title.rfind("Tester - ", 0) == 0 && title != last;
+            },
+            20s))
+            << "Next " << next << " played no song: " << Title();
+        last = Title();
+    }
+    for (const ScreenWindow& window : OtherWindows())
+        EXPECT_EQ(window.name.find("Error"), std::string::npos) << "a box: " << window.name;
+}
+
 TEST_F(Playback, ATrackOfTheSecondOfTwoCueSheetsOverOneImagePlays)
 {
     // A two-second tone as disc sectors, and two sheets over it, neither named as it is.
