@@ -147,6 +147,9 @@ public:
 private:
     void ReadOrderSettings(bool withModes);
     bool OpenCurrentSong();
+    // Runs the thread's messages until the stream connected; whether it is
+    // still wanted (no stream was freed meanwhile).
+    bool WaitConnecting(HANDLE connected, uint32_t generation);
     void ShowPlayingSong();
     // "(Paused) " while the engine is paused, else empty: what the title and the displays begin with.
     static const char* StatePrefix();
@@ -205,6 +208,9 @@ private:
     // reaches the main thread late is matched against them.
     DWORD m_hStreamChannel = 0;
     DWORD m_nStreamSongID = 0;
+    // Counts the freed streams: a stream that connected after a command freed
+    // the song's stream (stopped it, or started another) is not started.
+    uint32_t m_nStreamGeneration = 0;
     PlayerNotifyFunction m_pNotifyFunction = nullptr;
 
     mutable std::mutex m_recorderLock;
