@@ -44,6 +44,7 @@ inline constexpr const char* PLAYLIST_ACTION_TASK = "PlaylistAction";
 inline constexpr const char* MISC_GROUP = "misc";
 
 struct ExportTemplate;
+struct XPLHeader;
 
 class CPlaylist {
 public:
@@ -176,6 +177,10 @@ public:
     // Quietly, into the program folder; a failure is logged. Refused once
     // the autosave file was found damaged and could not be moved aside.
     bool SavePlaylist2XPL_Autosave();
+    // Whether the end of the program has something new for the autosave: the
+    // list changed, or the song that plays or its place did since the last
+    // autosave (none in this run: since the player stood stopped).
+    bool IsAutosaveDue();
     void HoldAutosave() { m_bAutosaveHeld = true; }
     bool SavePlaylist2XPL_ExportSelection(CString path);
     bool SavePlaylist2M3U(const CString& path, bool relative);
@@ -244,6 +249,16 @@ private:
 
     std::atomic<bool> m_bModified{false};
     std::atomic<bool> m_bAutosaveHeld{false};
+    // The playing song's row, its place in bytes and whether it was paused, as
+    // the last autosave wrote them; under the access lock.
+    struct PlaybackPlace {
+        int32_t row = -1;
+        int64_t position = 0;
+        bool paused = false;
+        bool operator==(const PlaybackPlace&) const = default;
+    };
+    static PlaybackPlace PlaybackPlaceOf(const XPLHeader& state);
+    PlaybackPlace m_savedPlace;
     std::atomic<int32_t> m_nUpdateProgress{0};
     CString m_strNotice;
     float m_fTotalLength = 0.0f;

@@ -233,6 +233,26 @@ TEST_F(PlayerOrder, ShuffleDrawsEachSongOncePerRound)
     EXPECT_TRUE(played.count(PlayingIndex()));
 }
 
+TEST_F(PlayerOrder, ShuffleStartsANewRoundWhenOnlySongsWithErrorsAreLeftInIt)
+{
+    Load(Songs(3));
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 0; }));
+    // Failed after it joined the round, as a stream that could not be reached.
+    playlist->GetSongAt(2)->m_nError = 1;
+    player->SetShuffle(true);
+    player->Next();
+    EXPECT_EQ(PlayingIndex(), 1);
+    player->Next();
+    EXPECT_EQ(PlayingIndex(), 0) << "the new round did not start from the songs that can play";
+    EXPECT_FALSE(services.Has(std::string("error: ") + NO_SONG_AVAILABLE_TEXT));
+
+    for (int i = 0; i < 2; ++i)
+        playlist->GetSongAt(i)->m_nError = 1;
+    player->Next();
+    EXPECT_EQ(services.Count(std::string("error: ") + NO_SONG_AVAILABLE_TEXT), 1);
+    EXPECT_TRUE(core->IsStopped());
+}
+
 TEST_F(PlayerOrder, OneSongInShufflePlaysIt)
 {
     Load(Songs(1));
