@@ -81,7 +81,7 @@ TEST_F(PlaylistTest, RemovingASongTellsThePlayerAndRenumbers)
     services.ClearCalls();
 
     EXPECT_EQ(playlist.RemoveSongAt(1, true, true, ACCESS_ID_NONE, false, false), 1);
-    EXPECT_EQ(services.Calls("stop").size(), 1u);
+    EXPECT_EQ(services.Calls("stop 2").size(), 1u);
     EXPECT_EQ(services.Calls("history-remove 2").size(), 1u);
     EXPECT_EQ(services.Calls("favorites-only").size(), 1u);
     EXPECT_EQ(services.playAsNextSongID, -1);
@@ -203,6 +203,31 @@ TEST_F(PlaylistTest, AnotherThreadWaitsForTheAccessLock)
     playlist.ReleaseAccess("Test", id);
     loader.join();
     EXPECT_EQ(RowIDs(playlist), (std::vector<DWORD>{2, 3}));
+    EXPECT_TRUE(HoldsInvariants(playlist));
+}
+
+// The player asks whether the list is empty and how many songs it holds
+// without taking the lock, while the loading thread appends; the answers are
+// the counts kept beside the list, never its containers in mid-change.
+TEST_F(PlaylistTest, TheCountsAreReadWithoutTheLockWhileAnotherThreadAppends)
+{
+    AppendNumbered(playlist, 1);
+    // Relaxed: the pause orders nothing between the two threads, so that a
+    // race detector judges the reads as they stand.
+    std::atomic<bool> appended{false};
+    std::atomic<bool> goOn{false};
+    services.onDirty = [&] {
+        appended.store(true, std::memory_order_relaxed);
+        while (!goOn.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+    };
+    std::thread loader([&] { playlist.AppendSong(MakeSong({.id = 2}), true, false, false, ACCESS_ID_NONE); });
+    ASSERT_TRUE(quorix::test::WaitFor([&] { return appended.load(std::memory_order_relaxed); }));
+    EXPECT_FALSE(playlist.IsEmpty());
+    EXPECT_EQ(playlist.GetSongIDCount(), 2);
+    goOn.store(true, std::memory_order_relaxed);
+    loader.join();
+    services.onDirty = nullptr;
     EXPECT_TRUE(HoldsInvariants(playlist));
 }
 
