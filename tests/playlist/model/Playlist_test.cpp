@@ -212,21 +212,17 @@ TEST_F(PlaylistTest, AnotherThreadWaitsForTheAccessLock)
 TEST_F(PlaylistTest, TheCountsAreReadWithoutTheLockWhileAnotherThreadAppends)
 {
     AppendNumbered(playlist, 1);
-    // Relaxed: the pause orders nothing between the two threads, so that a
-    // race detector judges the reads as they stand.
-    std::atomic<bool> appended{false};
-    std::atomic<bool> goOn{false};
-    services.onDirty = [&] {
-        appended.store(true, std::memory_order_relaxed);
-        while (!goOn.load(std::memory_order_relaxed))
-            std::this_thread::yield();
-    };
+    quorix::test::UnorderedPause appended;
+    services.onDirty = [&] { appended.Hold(); };
     std::thread loader([&] { playlist.AppendSong(MakeSong({.id = 2}), true, false, false, ACCESS_ID_NONE); });
-    ASSERT_TRUE(quorix::test::WaitFor([&] { return appended.load(std::memory_order_relaxed); }));
-    EXPECT_FALSE(playlist.IsEmpty());
-    EXPECT_EQ(playlist.GetSongIDCount(), 2);
-    goOn.store(true, std::memory_order_relaxed);
+    const bool reached = appended.WaitReached();
+    const bool empty = playlist.IsEmpty();
+    const int32_t songs = playlist.GetSongIDCount();
+    appended.Release();
     loader.join();
+    ASSERT_TRUE(reached);
+    EXPECT_FALSE(empty);
+    EXPECT_EQ(songs, 2);
     services.onDirty = nullptr;
     EXPECT_TRUE(HoldsInvariants(playlist));
 }

@@ -6,7 +6,6 @@
 #include "tests/playlist/PlaylistTestServices.h"
 #include "tests/platform/audiolib/IcyServer.h"
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -184,19 +183,13 @@ TEST_F(PlayerPlayback, TitlesShownWhileAnUpdateRewritesThemDoNotWaitForIt)
     Load(Songs(1, "5"));
     player->PlayIndex(0);
     const std::string title = playlist->GetSongAt(0)->m_strListTitle.GetString();
-    // Relaxed: the pause orders nothing between the two threads, so that a
-    // race detector judges their accesses to the song as they stand.
-    std::atomic<bool> probing{false};
-    std::atomic<bool> goOn{false};
-    services.onProbe = [&] {
-        probing.store(true, std::memory_order_relaxed);
-        while (!goOn.load(std::memory_order_relaxed))
-            std::this_thread::yield();
-    };
+    UnorderedPause probing;
+    services.onProbe = [&] { probing.Hold(); };
     playlist->UpdateSongs(1);
-    ASSERT_TRUE(WaitFor([&] { return probing.load(std::memory_order_relaxed); }));
+    const bool reached = probing.WaitReached();
     player->Pause();
-    goOn.store(true, std::memory_order_relaxed);
+    probing.Release();
+    ASSERT_TRUE(reached);
     EXPECT_TRUE(services.Has("tray (Paused) " + title));
     ASSERT_TRUE(task.WaitIdle(*playlist));
     services.onProbe = nullptr;
