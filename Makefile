@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 ARGS ?=
 
-.PHONY: deps run test bench fuzz clean
+.PHONY: deps run test tsan bench fuzz clean
 
 deps:
 	@tools/install-deps
@@ -20,6 +20,16 @@ test: deps
 	cmake --build --preset check -j $(JOBS)
 	cd build/check && xvfb-run -a --server-args="-screen 0 1280x1024x24" \
 		ctest --output-on-failure --timeout 600 -j $(JOBS)
+
+# The tests of what threads share most (the player, the playlist and its
+# loading thread, the audio core and the audio library) under ThreadSanitizer.
+TSAN_TESTS = test_playlist test_audio test_platform_audiolib
+
+tsan: deps
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TESTS)
+	cd build/tsan && xvfb-run -a --server-args="-screen 0 1280x1024x24" \
+		ctest --output-on-failure --timeout 900 -j $(JOBS) -L '^($(shell echo $(TSAN_TESTS) | tr ' ' '|'))$$'
 
 bench: deps
 	cmake --preset release >/dev/null

@@ -54,8 +54,8 @@ function(quorix_test target)
     target_compile_options(${target} PRIVATE ${QUORIX_WARNINGS})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} quorix_test_main)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES TIMEOUT 300 RUN_SERIAL ${serial}
-        ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+        PROPERTIES TIMEOUT 300 RUN_SERIAL ${serial} LABELS ${target}
+        ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp:second_deadlock_stack=1")
 endfunction()
 
 # Every library registers itself so that benchmarks and fuzz targets can link the lot.

@@ -1,13 +1,15 @@
-// What another process left in the instance channels, and DDE command
-// texts: any bytes decode within their bounds and parse without effect
-// beyond the queue.
+// What another process left in the instance channels (messages in parts
+// too), and DDE command texts: any bytes decode within their bounds and
+// parse without effect beyond the queue.
 #include "app/commands/DDECommand.h"
 #include "app/instance/IPCMessages.h"
+#include "app/instance/IPCParts.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -23,10 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     IPCExchangeText text{};
     std::memcpy(&text, data, size < sizeof text ? size : sizeof text);
     size_t total = 0;
+    IPCPartAssembler parts;
     for (const std::string& entry : SplitEntries(ReadText(text))) {
         total += entry.size() + 4;
+        const std::optional<std::string> whole = parts.Take(entry);
+        if (whole && whole->size() > kIPCMessageMax)
+            std::abort();
         IPCMessage message;
-        if (IPCMessage::Decode(entry, message)) {
+        if (whole && IPCMessage::Decode(*whole, message)) {
             message.Arguments();
             message.Describe();
         }

@@ -1,12 +1,17 @@
 #include "app/instance/IPCChannels.h"
 
+#include "app/instance/IPCParts.h"
+
+#include "platform/win32/files/NamedLock.h"
 #include "platform/win32/kernel/Thread.h"
+#include "runtime/log/LogFiles.h"
 #include "runtime/text/InputKind.h"
 #include "skin/controls/windows/MessageBoxes.h"
 
 #include <cstring>
 #include <functional>
 #include <strings.h>
+#include <unistd.h>
 
 IPCChannels* GIPCChannels = nullptr;
 
@@ -24,14 +29,18 @@ const char kWriteFailed[] = "FATAL: Failed to write to IPC-ShareMemory!";
 constexpr DWORD kLockTimeout = 5000;
 constexpr DWORD kRetryPause = 500;
 constexpr DWORD kRetryLimit = 5000;
+// A message in parts waits for the reader after every few parts: it looks
+// for room more often than a whole message does.
+constexpr DWORD kPartRetryPause = 10;
+constexpr size_t kPartSize = 16384;
 
 enum class Attempt { Written, NoRoom, Fatal };
 
-// Tries until the attempt finds room: every 500 ms while up to 5 s have
-// been waited, so twelve attempts at most.
-const char* WriteWithRetries(const std::function<Attempt(const char**)>& attempt)
+// Tries until the attempt finds room: every pause (500 ms: twelve attempts
+// at most) while up to 5 s have been waited.
+const char* WriteWithRetries(const std::function<Attempt(const char**)>& attempt, DWORD pause = kRetryPause)
 {
-    for (DWORD waited = 0;; waited += kRetryPause) {
+    for (DWORD waited = 0;; waited += pause) {
         const char* fatal = nullptr;
         switch (attempt(&fatal)) {
         case Attempt::Written: return nullptr;
@@ -40,7 +49,7 @@ const char* WriteWithRetries(const std::function<Attempt(const char**)>& attempt
         }
         if (waited > kRetryLimit)
             return kWriteFailed;
-        Sleep(kRetryPause);
+        Sleep(pause);
     }
 }
 
@@ -77,12 +86,17 @@ IPCChannels::~IPCChannels()
 IPCChannels::Outcome IPCChannels::Settle(const IPCMessage& message, const char** fatal)
 {
     *fatal = nullptr;
+    // Where another user took the usual folder, the log says which serves.
+    std::string note;
+    GetRuntimeFolder(&note);
+    if (!note.empty())
+        WriteErrorLog("%s", note.c_str());
     if (!slots.Open(kIPCSlotChannelName, "_Mutex", true)) {
         *fatal = kMapFailed;
         return Failed;
     }
     if (!slots.IsCreated())
-        *fatal = WriteSlotChannel(message);
+        *fatal = HandOver(message);
     else if (!commands.Open(kIPCCommandChannelName, "_MUTEX", false))
         *fatal = kMapFailed;
     else if (!commands.IsCreated())
@@ -122,21 +136,43 @@ const char* IPCChannels::WriteSlotChannel(const IPCMessage& message)
     });
 }
 
+const char* IPCChannels::HandOver(const IPCMessage& message)
+{
+    if (message.body.size() < kIPCSlotTextMax)
+        return WriteSlotChannel(message);
+    // Too long for a slot: the running instance's command channel.
+    if (!commands.Join(kIPCCommandChannelName, "_MUTEX", false))
+        return kMapFailed;
+    return WriteCommandChannel(message);
+}
+
 const char* IPCChannels::WriteCommandChannel(const IPCMessage& message)
 {
     if (message.body.empty())
         return nullptr;
-    constexpr size_t capacity = sizeof(IPCCommandText::bytes);
-    if (message.body.size() >= capacity)
+    const std::string bytes = message.Encode();
+    if (bytes.size() > kIPCMessageMax)
         return kTooSmall;
-    const std::string entry = MakeEntry(message.Encode());
+    // The entry's length word and kind byte fit into the margin of 10.
+    if (message.body.size() + 10 <= sizeof(IPCCommandText::bytes))
+        return WriteCommandEntry(MakeEntry(bytes), kRetryPause);
+    for (const std::string& part : SplitIntoParts(bytes, static_cast<uint32_t>(getpid()), kPartSize)) {
+        if (const char* fatal = WriteCommandEntry(MakeEntry(part), kPartRetryPause))
+            return fatal;
+        IPCDoorbell::Ring();
+    }
+    return nullptr;
+}
+
+const char* IPCChannels::WriteCommandEntry(const std::string& entry, DWORD retryPause)
+{
+    constexpr size_t capacity = sizeof(IPCCommandText::bytes);
     return WriteWithRetries([&](const char** fatal) {
         IPCCommandText* data = LockForWriting(commands, fatal);
         if (!data)
             return Attempt::Fatal;
         const size_t used = ReadText(*data).size();
-        // The entry's length word and kind byte fit into the margin of 10.
-        if (used + message.body.size() + 10 > capacity) {
+        if (used + entry.size() + 5 > capacity) {
             commands.Unlock();
             return Attempt::NoRoom;
         }
@@ -144,7 +180,7 @@ const char* IPCChannels::WriteCommandChannel(const IPCMessage& message)
         data->length = static_cast<uint32_t>(used + entry.size());
         commands.Unlock();
         return Attempt::Written;
-    });
+    }, retryPause);
 }
 
 const char* IPCChannels::WriteExchangeChannel(const IPCMessage& message)
@@ -177,11 +213,9 @@ IPCMessage MakeHandOverMessage(const std::vector<CString>& arguments, const std:
 {
     static const char* const kFileSwitches[] = {"-append=", "-replace=", "-execute="};
     std::vector<CString> kept;
-    for (CString argument : arguments) {
-        argument.Replace("-console", "");
-        if (!argument.IsEmpty())
+    for (const CString& argument : arguments)
+        if (argument.CompareNoCase("-console") != 0 && !argument.IsEmpty())
             kept.push_back(argument);
-    }
     for (size_t i = 0; i < kept.size(); ++i) {
         CString& argument = kept[i];
         if (argument[0] != '-') {

@@ -6,6 +6,7 @@
 
 #include "app/instance/IPCDoorbell.h"
 #include "app/instance/IPCMessages.h"
+#include "app/instance/IPCParts.h"
 #include "app/instance/IPCSharedMemory.h"
 
 class IPCChannels {
@@ -25,7 +26,12 @@ public:
 
     // Each returns null when written (or when there was nothing to write),
     // else the fatal text. A failed write leaves the channel as it was.
+    // A later start hands its message over through a slot, or through the
+    // command channel when it is too long for one.
+    const char* HandOver(const IPCMessage& message);
     const char* WriteSlotChannel(const IPCMessage& message);
+    // A message too long for one entry goes in parts, the bell rung after
+    // each; one that gives up midway leaves parts the reader drops.
     const char* WriteCommandChannel(const IPCMessage& message);
     const char* WriteExchangeChannel(const IPCMessage& message);
 
@@ -34,6 +40,11 @@ public:
     CIPCSharedMemory<IPCExchangeText> exchange;
     // Listened to by the first instance.
     IPCDoorbell bell;
+    // The first instance's messages in parts, on the main thread.
+    IPCPartAssembler parts;
+
+private:
+    const char* WriteCommandEntry(const std::string& entry, DWORD retryPause);
 };
 
 // The running instance's channels, for the exchange task; null before start-up.
@@ -43,8 +54,8 @@ extern const char kIPCSlotChannelName[];
 extern const char kIPCCommandChannelName[];
 extern const char kIPCExchangeChannelName[];
 
-// A second instance's command line as handed over: every "-console" taken
-// out (also inside a longer word), arguments left empty by that dropped, and
+// A second instance's command line as handed over: every argument that is
+// "-console" (in any case) taken out, empty arguments dropped, and
 // file arguments made absolute against the folder it was started in, since
 // the running instance works in a folder of its own.
 IPCMessage MakeHandOverMessage(const std::vector<CString>& arguments, const std::string& workingFolder);

@@ -7,6 +7,7 @@
 #include "runtime/tasks/TaskMgr.h"
 #include "runtime/log/DumpContext.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,10 @@ std::vector<IPCMessage> Drain(CIPCSharedMemory<T>& channel, const char* logForma
         return messages;
     T* data = channel.Lock(kReadTimeout);
     if (!data) {
-        read = false;
+        if (channel.IsOpened())
+            read = false;
+        else
+            DumpContext::Log(GDumpContext, "IPC: a channel was cut short by another process; it is closed");
         return messages;
     }
     for (const std::string& bytes : take(*data)) {
@@ -63,8 +67,11 @@ bool ExchangeIPCChannels(IPCChannels& channels)
     for (const IPCMessage& message : exchange)
         Hand(message);
 
-    const auto commands = Drain(channels.commands, "IPC_2: %s", [](IPCCommandText& text) {
-        std::vector<std::string> taken = SplitEntries(ReadText(text));
+    const auto commands = Drain(channels.commands, "IPC_2: %s", [&channels](IPCCommandText& text) {
+        std::vector<std::string> taken;
+        for (const std::string& entry : SplitEntries(ReadText(text)))
+            if (std::optional<std::string> whole = channels.parts.Take(entry))
+                taken.push_back(std::move(*whole));
         text.length = 0;
         return taken;
     }, read);

@@ -11,6 +11,16 @@
 
 bool CIPCSharedMemoryBase::Open(const char* name, const char* mutexSuffix, bool hasHeader)
 {
+    return OpenOrJoin(name, mutexSuffix, hasHeader, true);
+}
+
+bool CIPCSharedMemoryBase::Join(const char* name, const char* mutexSuffix, bool hasHeader)
+{
+    return OpenOrJoin(name, mutexSuffix, hasHeader, false);
+}
+
+bool CIPCSharedMemoryBase::OpenOrJoin(const char* name, const char* mutexSuffix, bool hasHeader, bool mayCreate)
+{
     Close();
     m_hasHeader = hasHeader;
     std::string mappingName(name);
@@ -20,7 +30,7 @@ bool CIPCSharedMemoryBase::Open(const char* name, const char* mutexSuffix, bool 
     const DWORD size = static_cast<DWORD>(m_payloadSize + 4);
 
     m_mapping = OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, mappingName.c_str());
-    if (!m_mapping) {
+    if (!m_mapping && mayCreate) {
         m_mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, size, mappingName.c_str());
         // Two first starts at once: the later one joins the earlier one's block.
         m_created = m_mapping && GetLastError() != ERROR_ALREADY_EXISTS;
@@ -28,7 +38,7 @@ bool CIPCSharedMemoryBase::Open(const char* name, const char* mutexSuffix, bool 
     bool ok = m_mapping != nullptr;
     if (ok) {
         m_view = MapViewOfFile(m_mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0);
-        ok = m_view != nullptr;
+        ok = m_view != nullptr && IsWhole();
     }
     if (ok) {
         m_mutex = CreateMutexA(nullptr, TRUE, (mappingName + mutexSuffix).c_str());
@@ -69,7 +79,16 @@ void* CIPCSharedMemoryBase::LockPayload(DWORD timeout)
     if (WaitForSingleObject(m_mutex, timeout) != WAIT_OBJECT_0)
         return nullptr;
     m_locked = true;
+    if (!IsWhole()) {
+        Close();
+        return nullptr;
+    }
     return m_data;
+}
+
+bool CIPCSharedMemoryBase::IsWhole() const
+{
+    return GetViewBackedSize(m_view) >= m_payloadSize + 4;
 }
 
 void CIPCSharedMemoryBase::Unlock()

@@ -19,6 +19,8 @@ public:
     // payload's size in a 32-bit word before the payload, which a later
     // process must find equal to its own.
     bool Open(const char* name, const char* mutexSuffix, bool hasHeader);
+    // The same for a block that a running instance made: false when there is none.
+    bool Join(const char* name, const char* mutexSuffix, bool hasHeader);
     void Unlock();
     void Close();
 
@@ -28,10 +30,16 @@ public:
 
 protected:
     explicit CIPCSharedMemoryBase(size_t payloadSize) : m_payloadSize(payloadSize) {}
-    // The payload while the mutex is held, or null when it was not got in time.
+    // The payload while the mutex is held, or null when it was not got in
+    // time. A block that another process cut short is closed here, before
+    // anything touches it: its payload would fault.
     void* LockPayload(DWORD timeout);
 
 private:
+    bool OpenOrJoin(const char* name, const char* mutexSuffix, bool hasHeader, bool mayCreate);
+    // The view still holds the header and the whole payload.
+    bool IsWhole() const;
+
     bool m_opened = false;
     bool m_created = false;
     bool m_locked = false;

@@ -91,6 +91,61 @@ TEST_F(Session, ASecondStartHandsItsFileToTheRunningPlayerWhichPlaysItInPlaceOfI
     EXPECT_FALSE(inked(1));
 }
 
+TEST_F(Session, ASecondStartWithALongCommandLineHandsEverySongOverInOrder)
+{
+    Start({Song("Resident", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Resident"));
+    // A file manager opens a selection of one album: a line far beyond 260 bytes.
+    const std::filesystem::path album = music.Path() / "A Rather Long Album Name (Deluxe Edition, Remastered)";
+    std::filesystem::create_directories(album);
+    std::vector<std::string> songs;
+    size_t line = 0;
+    for (int i = 1; i <= 6; ++i) {
+        const std::filesystem::path song = Song("0" + std::to_string(i) + " A Song Whose Title Goes On And On");
+        std::filesystem::rename(song, album / song.filename());
+        songs.push_back((album / song.filename()).string());
+        line += songs.back().size() + 1;
+    }
+    ASSERT_GT(line, 260u);
+    Child second = StartAgain(songs);
+    EXPECT_TRUE(second.WaitExit()) << "the second start did not end cleanly";
+
+    // Appended behind the song that plays, which fills the rows in sight;
+    // once the list stands still it is kept.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const Pixels rows = Grab(kPlaylistRows);
+            const uint32_t paper = rows.At(rows.width - 1, rows.height - 1);
+            for (int y = 3 * kPlaylistRowHeight; y < 4 * kPlaylistRowHeight; ++y)
+                for (int x = 0; x < rows.width; ++x)
+                    if (rows.At(x, y) != paper)
+                        return true;
+            return false;
+        },
+        30s))
+        << "the songs were not listed";
+    Pixels before = Grab(kPlaylistRows);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::this_thread::sleep_for(3s);
+            const Pixels now = Grab(kPlaylistRows);
+            const bool still = now == before;
+            before = now;
+            return still;
+        },
+        60s));
+    ASSERT_TRUE(player->Terminate());
+    const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+    size_t previous = kept.find("Resident.flac");
+    ASSERT_NE(previous, std::string::npos);
+    for (const std::string& song : songs) {
+        const size_t at = kept.find(std::filesystem::path(song).filename().string());
+        ASSERT_NE(at, std::string::npos) << song << " is not in the playlist";
+        EXPECT_GT(at, previous) << song << " is out of order";
+        previous = at;
+    }
+}
+
 TEST_F(Session, TheSessionEndingWithTheOptionsDialogOpenEndsTheProgramAndKeepsItsFiles)
 {
     Start({Song("Quiet", 30).string()});

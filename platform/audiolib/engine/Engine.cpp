@@ -40,23 +40,35 @@ Engine::~Engine()
 
 bool Engine::Init(int device, DWORD freq, bool later)
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (m_initialized)
-        return Fail(BASS_ERROR_ALREADY, false);
-    if (device < -1 || device > 1)
-        return Fail(BASS_ERROR_DEVICE, false);
-    if (freq == 0)
-        freq = 44100;
-    if (freq < 8000 || freq > 192000)
-        return Fail(BASS_ERROR_FREQ, false);
-    m_mixRate = freq;
-    m_windowStart = -1;
-    m_busySeconds = 0;
-    m_mixed = 0;
-    m_noSound = device == 0;
-    m_outputWaits = !m_noSound && later;
-    if (!m_noSound && !m_outputWaits && !OpenCard())
+    std::lock_guard<std::mutex> opening(m_opening);
+    bool openCard = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_initialized)
+            return Fail(BASS_ERROR_ALREADY, false);
+        if (device < -1 || device > 1)
+            return Fail(BASS_ERROR_DEVICE, false);
+        if (freq == 0)
+            freq = 44100;
+        if (freq < 8000 || freq > 192000)
+            return Fail(BASS_ERROR_FREQ, false);
+        m_mixRate = freq;
+        m_windowStart = -1;
+        m_busySeconds = 0;
+        m_mixed = 0;
+        m_noSound = device == 0;
+        m_outputWaits = !m_noSound && later;
+        openCard = !m_noSound && !m_outputWaits;
+    }
+    std::shared_ptr<Output> card;
+    bool noDevice = false;
+    if (openCard && !OpenCard(card, noDevice))
         return false;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (openCard) {
+        m_output = std::move(card);
+        m_noSound = noDevice;
+    }
     m_syncThread = std::make_unique<SyncThread>([this](DWORD handle) { return Alive(handle); });
     m_initialized = true;
     if (m_noSound && !m_output)
@@ -66,33 +78,42 @@ bool Engine::Init(int device, DWORD freq, bool later)
 
 bool Engine::OpenOutput()
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (!m_initialized)
-        return Fail(BASS_ERROR_INIT, false);
-    if (!m_outputWaits)
-        return true;
+    std::lock_guard<std::mutex> opening(m_opening);
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (!m_initialized)
+            return Fail(BASS_ERROR_INIT, false);
+        if (!m_outputWaits)
+            return true;
+    }
     // A busy card keeps the output waiting, so that the caller can try again.
-    if (!OpenCard())
+    std::shared_ptr<Output> card;
+    bool noDevice = false;
+    if (!OpenCard(card, noDevice))
         return false;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_output = std::move(card);
+    m_noSound = noDevice;
     m_outputWaits = false;
     return true;
 }
 
-bool Engine::OpenCard()
+bool Engine::OpenCard(std::shared_ptr<Output>& output, bool& noDevice)
 {
     SdlOutput::Result result;
-    m_output = SdlOutput::Open(m_mixRate, Mixer(), result);
+    output = SdlOutput::Open(m_mixRate, Mixer(), result);
     if (result == SdlOutput::Result::Busy)
         return Fail(BASS_ERROR_INIT, false);
     // Without any sound device the player still runs, silently.
-    m_noSound = result == SdlOutput::Result::NoDevice;
-    if (m_noSound)
-        m_output = std::make_unique<NoSoundOutput>(m_mixRate, Mixer());
+    noDevice = result == SdlOutput::Result::NoDevice;
+    if (noDevice)
+        output = std::make_unique<NoSoundOutput>(m_mixRate, Mixer());
     return true;
 }
 
 bool Engine::Free()
 {
+    std::lock_guard<std::mutex> opening(m_opening);
     std::shared_ptr<Output> output;
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);

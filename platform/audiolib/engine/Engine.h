@@ -27,8 +27,9 @@ public:
 
     std::recursive_mutex& Lock() { return m_lock; }
 
-    // Init, OpenOutput and Free take the lock themselves: the output must be
-    // closed without it, since its thread needs the lock to finish a mix.
+    // Init, OpenOutput and Free take the lock themselves, and make no call
+    // into the sound card's library under it: that library's thread holds
+    // its own device lock while the output's mix takes the engine's lock.
     // With `later` the sound card's output waits for OpenOutput.
     bool Init(int device, DWORD freq, bool later = false);
     // Opens the output put off at Init; true at once when none waits. A busy
@@ -78,10 +79,13 @@ private:
     Output::Mixed Mix(float* out, size_t frames);
     Output::MixFunction Mixer();
     bool Alive(DWORD handle);
-    // Under the lock: the sound card's output, or the no-sound device when
-    // there is none; false when the card is busy.
-    bool OpenCard();
+    // Without the lock: the sound card's output, or the no-sound device with
+    // `noDevice` set when there is none; false when the card is busy.
+    bool OpenCard(std::shared_ptr<Output>& output, bool& noDevice);
 
+    // Taken before m_lock by Init, OpenOutput and Free alone, so that one of
+    // them at a time opens or closes the output while m_lock is let go.
+    std::mutex m_opening;
     std::recursive_mutex m_lock;
     std::atomic<bool> m_initialized {false};
     bool m_noSound = false;

@@ -2,6 +2,7 @@
 
 #include "platform/audiolib/LazyLibrary.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace audiolib {
@@ -13,6 +14,26 @@ int g_holders = 0;
 void* g_handle = nullptr;
 decltype(&::SDL_Quit) g_quit = nullptr;
 SdlFunctions g_functions {};
+std::atomic<SdlLibrary::CallWatch> g_watch {nullptr};
+
+void CallWatch()
+{
+    if (const SdlLibrary::CallWatch watch = g_watch.load())
+        watch();
+}
+
+// Each function of the table behind the watch.
+const SdlFunctions g_watched {
+    [](Uint32 flags) { CallWatch(); return g_functions.InitSubSystem(flags); },
+    [](Uint32 flags) { CallWatch(); g_functions.QuitSubSystem(flags); },
+    [](int capture) { CallWatch(); return g_functions.GetNumAudioDevices(capture); },
+    [](const char* device, int capture, const SDL_AudioSpec* want, SDL_AudioSpec* have, int changes) {
+        CallWatch();
+        return g_functions.OpenAudioDevice(device, capture, want, have, changes);
+    },
+    [](SDL_AudioDeviceID device, int pause) { CallWatch(); g_functions.PauseAudioDevice(device, pause); },
+    [](SDL_AudioDeviceID device) { CallWatch(); g_functions.CloseAudioDevice(device); },
+};
 
 bool Load()
 {
@@ -41,7 +62,7 @@ SdlLibrary::SdlLibrary()
     if (g_holders == 0 && !Load())
         return;
     ++g_holders;
-    m_functions = &g_functions;
+    m_functions = g_watch.load() ? &g_watched : &g_functions;
 }
 
 SdlLibrary::~SdlLibrary()
@@ -56,6 +77,11 @@ SdlLibrary::~SdlLibrary()
     g_quit();
     dlclose(g_handle);
     g_handle = nullptr;
+}
+
+void SdlLibrary::Watch(CallWatch watch)
+{
+    g_watch = watch;
 }
 
 }  // namespace audiolib

@@ -30,6 +30,11 @@ public:
     const SdlFunctions* operator->() const { return m_functions; }
     explicit operator bool() const { return m_functions != nullptr; }
 
+    // Tests: a function called on the calling thread before each of the
+    // functions above, in libraries held from then on; null for none.
+    using CallWatch = void (*)();
+    static void Watch(CallWatch watch);
+
 private:
     const SdlFunctions* m_functions = nullptr;
 };

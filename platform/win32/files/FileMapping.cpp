@@ -5,6 +5,7 @@
 #include "platform/win32/files/NamedLock.h"
 #include "platform/win32/kernel/SystemError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -31,6 +32,7 @@ private:
 
 struct View {
     size_t length;
+    uint64_t offset;
     std::shared_ptr<MappingObject> mapping;
 };
 
@@ -220,7 +222,7 @@ LPVOID MapViewOfFile(HANDLE handle, DWORD desiredAccess, DWORD fileOffsetHigh, D
         return NULL;
     }
     std::lock_guard guard(g_lock);
-    g_views[view] = View{length, std::move(mapping)};
+    g_views[view] = View{length, offset, std::move(mapping)};
     return view;
 }
 
@@ -239,4 +241,19 @@ BOOL UnmapViewOfFile(LPCVOID baseAddress)
     }
     munmap(const_cast<void*>(baseAddress), view.length);
     return TRUE;
+}
+
+SIZE_T GetViewBackedSize(LPCVOID baseAddress)
+{
+    std::lock_guard guard(g_lock);
+    const auto it = g_views.find(baseAddress);
+    if (it == g_views.end())
+        return 0;
+    struct stat info {};
+    if (fstat(it->second.mapping->fd, &info) != 0)
+        return 0;
+    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    if (size <= it->second.offset)
+        return 0;
+    return static_cast<SIZE_T>(std::min<uint64_t>(size - it->second.offset, it->second.length));
 }

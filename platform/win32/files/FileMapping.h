@@ -36,3 +36,8 @@ inline HANDLE OpenFileMapping(DWORD desiredAccess, BOOL inheritHandle, LPCSTR na
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD fileOffsetHigh, DWORD fileOffsetLow,
                      SIZE_T numberOfBytesToMap);
 BOOL UnmapViewOfFile(LPCVOID baseAddress);
+
+// The bytes of the view that its memory still holds, from its start: another
+// process of the user may cut a named mapping short, and a touch past its end
+// faults. 0 for an address that is no view.
+SIZE_T GetViewBackedSize(LPCVOID baseAddress);

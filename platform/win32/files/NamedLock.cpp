@@ -37,6 +37,12 @@ bool IsPrivateFolder(const std::string& folder)
            (info.st_mode & 077) == 0;
 }
 
+bool IsOtherUsers(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && info.st_uid != geteuid();
+}
+
 // The user's cache folder: $XDG_CACHE_HOME, else ~/.cache; empty without a home.
 std::string CacheFolder()
 {
@@ -50,23 +56,38 @@ std::string CacheFolder()
     return home && *home == '/' ? std::string(home) + "/.cache" : std::string();
 }
 
-}  // namespace
-
-std::string GetRuntimeFolder()
+// quorix/run in the user's cache folder, made private; empty when it cannot be.
+std::string OwnRuntimeFolder()
 {
-    std::string folder;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
-        folder = std::string(runtime) + "/quorix";
-    } else {
-        const std::string cache = CacheFolder();
-        if (cache.empty())
-            return {};
-        mkdir(cache.c_str(), 0700);
-        mkdir((cache + "/quorix").c_str(), 0700);
-        folder = cache + "/quorix/run";
-    }
+    const std::string cache = CacheFolder();
+    if (cache.empty())
+        return {};
+    mkdir(cache.c_str(), 0700);
+    mkdir((cache + "/quorix").c_str(), 0700);
+    const std::string folder = cache + "/quorix/run";
     mkdir(folder.c_str(), 0700);
     return IsPrivateFolder(folder) ? folder : std::string();
+}
+
+}  // namespace
+
+std::string GetRuntimeFolder(std::string* note)
+{
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
+        const std::string folder = std::string(runtime) + "/quorix";
+        mkdir(folder.c_str(), 0700);
+        if (IsPrivateFolder(folder))
+            return folder;
+        // Another user may have made it first where the runtime folder is
+        // shared: named objects then live in a folder of our own.
+        if (!IsOtherUsers(folder))
+            return {};
+        const std::string own = OwnRuntimeFolder();
+        if (note && !own.empty())
+            *note = "'" + folder + "' is not private to this user; named objects live in '" + own + "' instead";
+        return own;
+    }
+    return OwnRuntimeFolder();
 }
 
 bool NamedLock::WriteNote(const std::string& note)

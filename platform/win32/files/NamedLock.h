@@ -59,5 +59,6 @@ private:
 // The per-user folder for named objects: $XDG_RUNTIME_DIR/quorix, else
 // quorix/run in the user's cache folder (never a folder others can write
 // to, where another user could take the name first); mode 0700, owned by
-// the user. Empty when it cannot be made private.
-std::string GetRuntimeFolder();
+// the user. The cache folder's serves too where another user made the
+// first: the note then says so. Empty when no folder can be made private.
+std::string GetRuntimeFolder(std::string* note = nullptr);

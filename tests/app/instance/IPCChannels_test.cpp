@@ -3,6 +3,7 @@
 
 #include "tests/app/IPCFixture.h"
 #include "tests/platform/win32/ChildProcess.h"
+#include "tests/TestFiles.h"
 #include "tests/TestWait.h"
 
 #include "platform/win32/files/FileMapping.h"
@@ -10,11 +11,15 @@
 #include "tests/runtime/FakeConsole.h"
 #include "platform/win32/kernel/Handle.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -98,7 +103,7 @@ TEST_F(IPCChannelsTest, CommandLinesTooLongForTheirChannelAreRefusedAndLeaveItAs
     ASSERT_TRUE(later.exchange.Open(kIPCExchangeChannelName, "_MUTEX", false));
     EXPECT_STREQ(later.WriteSlotChannel(CommandLineMessage(std::string(260, 's'))), kTooSmall);
     EXPECT_STREQ(later.WriteExchangeChannel(CommandLineMessage(std::string(1024, 'e'))), kTooSmall);
-    EXPECT_STREQ(later.WriteCommandChannel(CommandLineMessage(std::string(65536, 'c'))), kTooSmall);
+    EXPECT_STREQ(later.WriteCommandChannel(CommandLineMessage(std::string(kIPCMessageMax, 'c'))), kTooSmall);
     ExchangeIPCChannels(first);
     EXPECT_TRUE(window.queued.empty());
 
@@ -122,6 +127,143 @@ TEST_F(IPCChannelsTest, ASixthStartWhileTheFirstDoesNotReadGivesUpAfterItsRetrie
     ExchangeIPCChannels(first);
     EXPECT_EQ(window.queued,
               (std::vector<std::string>{"args:-play=0", "args:-play=1", "args:-play=2", "args:-play=3", "args:-play=4"}));
+}
+
+TEST_F(IPCChannelsTest, ALaterStartTooLongForASlotReachesTheFirstWholeAndInOrder)
+{
+    StartFirst();
+    std::string album;
+    for (int i = 1; i <= 6; ++i)
+        album += (i > 1 ? std::string(1, '\0') : "") + "/music/A Rather Long Album Name (Deluxe Edition)/0" +
+                 std::to_string(i) + " A Song Whose Title Goes On And On.flac";
+    // Just over a slot, an album, just over one entry of the command
+    // channel, and far beyond the whole channel.
+    const std::string bodies[] = {std::string(260, 'a'), album, std::string(65527, 'b'),
+                                  std::string(1 << 20, 'c') + "end"};
+    std::vector<std::string> expected;
+    for (const std::string& body : bodies) {
+        std::atomic<bool> done{false};
+        IPCChannels::Outcome outcome = IPCChannels::Failed;
+        std::thread later([&] {
+            outcome = StartLater(body);
+            done = true;
+        });
+        // The first instance reads as its bell would make it.
+        while (!done) {
+            ExchangeIPCChannels(first);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        later.join();
+        ExchangeIPCChannels(first);
+        EXPECT_EQ(outcome, IPCChannels::HandedOver) << body.size();
+        EXPECT_EQ(fatal, nullptr) << fatal;
+        std::string line = "args:" + body;
+        std::replace(line.begin(), line.end(), '\0', '|');
+        expected.push_back(line);
+    }
+    ASSERT_EQ(window.queued.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_TRUE(window.queued[i] == expected[i]) << i << ": " << window.queued[i].substr(0, 300);
+}
+
+TEST(IPCParts, PartsOfTwoSendersComeOutWholeAndBrokenOnesAreDropped)
+{
+    const uint32_t a = static_cast<uint32_t>(getpid()), b = static_cast<uint32_t>(getppid());
+    const std::string one(100, '1'), two = "L2222222222";
+    const std::vector<std::string> ofA = SplitIntoParts(one, a, 30), ofB = SplitIntoParts(two, b, 4);
+    ASSERT_EQ(ofA.size(), 4u);
+    ASSERT_EQ(ofB.size(), 3u);
+    IPCPartAssembler assembler;
+    std::vector<std::string> out;
+    auto feed = [&](const std::string& entry) {
+        if (std::optional<std::string> whole = assembler.Take(entry))
+            out.push_back(*whole);
+    };
+    for (const std::string& entry : {ofA[0], ofB[0], ofA[1], ofB[1], ofB[2], ofA[2], ofA[3]})
+        feed(entry);
+    EXPECT_EQ(out, (std::vector<std::string>{two, one}));
+
+    out.clear();
+    // Parts whose first never came; an entry that is no part.
+    feed(ofA[1]);
+    feed(ofA[3]);
+    feed("Lwhole");
+    // More than a message may hold.
+    for (const std::string& entry : SplitIntoParts(std::string(kIPCMessageMax + 1, 'x'), a, kIPCMessageMax / 2))
+        feed(entry);
+    // A sender gone midway: what it left is not kept for a later part.
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::vector<std::string> ofGone = SplitIntoParts(one, static_cast<uint32_t>(gone), 60);
+    feed(ofGone[0]);
+    feed(ofB[0]);
+    feed(ofGone[1]);
+    EXPECT_EQ(out, std::vector<std::string>{"Lwhole"});
+}
+
+// The file behind this process's view of a named mapping.
+std::string BackingFile(const void* view)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        if (std::stoull(line.substr(0, line.find('-')), nullptr, 16) != reinterpret_cast<uintptr_t>(view))
+            continue;
+        const size_t path = line.find('/');
+        return path == std::string::npos ? std::string() : line.substr(path);
+    }
+    return {};
+}
+
+TEST_F(IPCChannelsTest, AChannelCutShortByAnotherProcessIsNeverTouched)
+{
+    StartFirst();
+    EXPECT_EQ(StartLater("-stop"), IPCChannels::HandedOver);
+    auto cut = [](const char* name, off_t size) {
+        HANDLE mapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, name);
+        void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0);
+        const std::string file = BackingFile(view);
+        UnmapViewOfFile(view);
+        EXPECT_EQ(truncate(file.c_str(), size), 0) << file;
+        return mapping;
+    };
+    // A later start would write past the end of a command channel cut to its first page.
+    HANDLE commands = cut(kIPCCommandChannelName, 4096);
+    IPCChannels later;
+    EXPECT_FALSE(later.commands.Open(kIPCCommandChannelName, "_MUTEX", false));
+    // The reader closes it and an emptied slot channel rather than read them.
+    HANDLE slots = cut(kIPCSlotChannelName, 0);
+    EXPECT_TRUE(ExchangeIPCChannels(first));
+    EXPECT_FALSE(first.slots.IsOpened());
+    EXPECT_FALSE(first.commands.IsOpened());
+    EXPECT_TRUE(first.exchange.IsOpened());
+    EXPECT_TRUE(window.queued.empty());
+    CloseHandle(slots);
+    CloseHandle(commands);
+}
+
+TEST_F(IPCChannelsTest, ARuntimeFolderOfAnotherUserGivesWayToOneOfOurOwnAndTheLogSaysSo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    const std::string taken = PrivateRuntimeFolder() + "/quorix";
+    ASSERT_EQ(mkdir(taken.c_str(), 0700), 0);
+    ASSERT_EQ(chown(taken.c_str(), 65534, 65534), 0);
+    setenv("XDG_CACHE_HOME", (Home() / "cache").c_str(), 1);
+    StartFirst();
+    EXPECT_EQ(StartLater("-next"), IPCChannels::HandedOver);
+    ExchangeIPCChannels(first);
+    unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(window.queued, std::vector<std::string>{"args:-next"});
+    EXPECT_TRUE(std::filesystem::is_empty(taken));
+    EXPECT_FALSE(std::filesystem::is_empty(Home() / "cache" / "quorix" / "run"));
+    const std::string log = ReadBytes(Home() / "Error.log");
+    EXPECT_NE(log.find("'" + taken + "' is not private to this user; named objects live in '" +
+                       (Home() / "cache" / "quorix" / "run").string() + "' instead"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(IPCChannelsTest, ASlotChannelOfAnotherSizeCannotBeMapped)
@@ -162,7 +304,7 @@ TEST_F(IPCChannelsTest, AChannelHeldByAWriterIsReadOnALaterRun)
     EXPECT_EQ(window.queued, std::vector<std::string>{"args:-stop"});
 }
 
-TEST(IPCHandOver, TheCommandLineLosesEveryConsoleSwitchAndItsFilesBecomeAbsolute)
+TEST(IPCHandOver, OnlyAConsoleSwitchIsTakenOutOfTheCommandLineAndItsFilesBecomeAbsolute)
 {
     struct Case {
         std::vector<CString> arguments;
@@ -171,7 +313,7 @@ TEST(IPCHandOver, TheCommandLineLosesEveryConsoleSwitchAndItsFilesBecomeAbsolute
     const Case cases[] = {
         {{"-console"}, ""},
         {{"-console", "-next"}, "-next"},
-        {{"-pla-consoley", "x-console-console"}, "-play|/music/x"},
+        {{"-CONSOLE", "-pla-consoley", "live-console-session.mp3"}, "-pla-consoley|/music/live-console-session.mp3"},
         {{"song.mp3"}, "/music/song.mp3"},
         {{"/abs/song.mp3", "CDA=D:1", "http://radio/x.mp3"}, "/abs/song.mp3|CDA=D:1|http://radio/x.mp3"},
         {{"-append=a.ogg", "-REPLACE=", "list.xpl", "-execute=s.xrc", "-play=first"},

@@ -1,10 +1,13 @@
 #include "platform/audiolib/Bass.h"
+#include "platform/audiolib/engine/Engine.h"
 #include "platform/audiolib/output/Clock.h"
+#include "platform/audiolib/output/SdlLibrary.h"
 #include "tests/platform/audiolib/Media.h"
 #include "tests/platform/win32/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +50,48 @@ TEST(Engine, ProcessEndsCleanlyWhileTheLibraryStillPlays)
                   0)
             << "run " << run << " leaving by " << leave;
     }
+}
+
+// Set when a call into the sound card's library was made while its caller
+// held the engine's lock. Another thread tries the lock for a while: the
+// output's mix holds it only briefly, the caller of the call for good.
+std::atomic<bool> g_calledUnderEngineLock {false};
+
+void ExpectEngineLockFree()
+{
+    bool taken = false;
+    std::thread([&] {
+        auto& lock = audiolib::Engine::Get().Lock();
+        for (int attempt = 0; attempt < 200 && !taken; ++attempt) {
+            taken = lock.try_lock();
+            if (!taken)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (taken)
+            lock.unlock();
+    }).join();
+    if (!taken)
+        g_calledUnderEngineLock = true;
+}
+
+// The card's thread holds its device lock while the mix takes the engine's:
+// a card call under the engine's lock is the other half of a deadlock.
+TEST(Engine, MakesNoSoundCardCallUnderItsLock)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    audiolib::SdlLibrary::Watch(ExpectEngineLockFree);
+    const HSTREAM noStream = 0;
+    ASSERT_TRUE(BASS_Init(1, 44100, 0, 0, nullptr)) << BASS_ErrorGetCode();
+    const HSTREAM endless = BASS_StreamCreate(22050, 1, 0, Endless, nullptr);
+    EXPECT_NE(endless, noStream);
+    EXPECT_TRUE(BASS_ChannelPlay(endless, FALSE));
+    EXPECT_TRUE(BASS_Free());
+    ASSERT_TRUE(BASS_Init(1, 44100, BASS_DEVICE_LATER, 0, nullptr)) << BASS_ErrorGetCode();
+    EXPECT_TRUE(BASS_Start());
+    EXPECT_TRUE(BASS_Free());
+    audiolib::SdlLibrary::Watch(nullptr);
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_FALSE(g_calledUnderEngineLock);
 }
 
 }  // namespace

@@ -188,10 +188,14 @@ TEST(SdlOutput, ASongPlayedWhileTheDeviceSleepsReachesItWhole)
     const std::string bytes = quorix::test::ReadBytes(file);
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-    ASSERT_GE(samples.size(), 2 * Song::kSongFrames);
+    // The device may write silence between its opening and its first mix.
+    size_t start = 0;
+    while (2 * start < samples.size() && samples[2 * start] == 0.0f)
+        ++start;
+    ASSERT_GE(samples.size(), 2 * (start + Song::kSongFrames));
     size_t wrong = 0;
     for (size_t i = 0; i < Song::kSongFrames; ++i)
-        wrong += samples[2 * i] != Song::Frame(i) || samples[2 * i + 1] != Song::Frame(i);
+        wrong += samples[2 * (start + i)] != Song::Frame(i) || samples[2 * (start + i) + 1] != Song::Frame(i);
     EXPECT_EQ(wrong, 0u);
 }
 

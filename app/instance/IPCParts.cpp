@@ -1,0 +1,69 @@
+#include "app/instance/IPCParts.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace {
+
+constexpr char kPartKind = 'P';
+constexpr uint8_t kFirstPart = 1;
+constexpr uint8_t kLastPart = 2;
+// The kind byte, the sender and the flags.
+constexpr size_t kPartHeader = 1 + 4 + 1;
+
+bool IsGone(uint32_t sender)
+{
+    return kill(static_cast<pid_t>(sender), 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitIntoParts(const std::string& message, uint32_t sender, size_t partSize)
+{
+    std::vector<std::string> parts;
+    for (size_t at = 0; at < message.size(); at += partSize) {
+        const size_t length = std::min(partSize, message.size() - at);
+        uint8_t flags = 0;
+        if (at == 0)
+            flags |= kFirstPart;
+        if (at + length == message.size())
+            flags |= kLastPart;
+        std::string part(1, kPartKind);
+        part.append(reinterpret_cast<const char*>(&sender), sizeof sender);
+        part += static_cast<char>(flags);
+        part.append(message, at, length);
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+std::optional<std::string> IPCPartAssembler::Take(const std::string& entry)
+{
+    if (entry.empty() || entry[0] != kPartKind)
+        return entry;
+    if (entry.size() < kPartHeader)
+        return std::nullopt;
+    uint32_t sender = 0;
+    std::memcpy(&sender, entry.data() + 1, sizeof sender);
+    const uint8_t flags = static_cast<uint8_t>(entry[5]);
+    std::erase_if(m_pending, [](const auto& pending) { return IsGone(pending.first); });
+
+    if (flags & kFirstPart)
+        m_pending[sender].clear();
+    // A part without its first one (or after one that was too much) is dropped.
+    const auto it = m_pending.find(sender);
+    if (it == m_pending.end())
+        return std::nullopt;
+    if (it->second.size() + (entry.size() - kPartHeader) > kIPCMessageMax) {
+        m_pending.erase(it);
+        return std::nullopt;
+    }
+    it->second.append(entry, kPartHeader);
+    if (!(flags & kLastPart))
+        return std::nullopt;
+    std::string whole = std::move(it->second);
+    m_pending.erase(it);
+    return whole;
+}
