@@ -274,7 +274,7 @@ void CPlaylist::RemoveAllSongs()
 
 void CPlaylist::Recount()
 {
-    m_nEntryCount = GetSongCount();
+    m_nEntryCount = static_cast<int32_t>(m_arSongs.size());
     m_nSongIDCount = static_cast<int32_t>(m_mapSongIDs.size());
 }
 

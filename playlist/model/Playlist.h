@@ -100,8 +100,8 @@ public:
     CSong* FindGroupHead(const CString& text) const;
     CSong* GetActiveSong() const;
     int32_t GetActiveSongIndex() const;
-    int32_t GetSongCount() const { return static_cast<int32_t>(m_arSongs.size()); }
     // Any thread, without the lock: counts kept beside the list.
+    int32_t GetSongCount() const { return m_nEntryCount; }
     bool IsEmpty() const { return m_nEntryCount == 0; }
     int32_t GetSongIDCount() const { return m_nSongIDCount; }
     int32_t IsGrouped() const { return m_nGrouped; }
