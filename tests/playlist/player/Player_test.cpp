@@ -650,7 +650,6 @@ TEST_F(PlayerRadio, StallReportsReachTheirOwnSongAcrossANewStart)
     loading->HandleFileInput_AppendAndPlay(server.Url().c_str());
     ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 1; }, 5s));
     CSong* stream = player->GetCurrentSong();
-    PumpWaiting();
     ASSERT_TRUE(WaitFor([&] { return core->GetState() == BASS_ACTIVE_STALLED; }));
     MainThreadCalls::Post([&] { player->PlayIndex(0); });
     server.Resume();
