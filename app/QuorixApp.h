@@ -6,6 +6,7 @@
 
 #include "platform/mfc/WinApp.h"
 
+#include <atomic>
 #include <memory>
 
 class GAudioCore;
@@ -66,8 +67,9 @@ public:
     DWORD GetMainThreadId() const { return m_nMainThreadId; }
 
     CQuorixWnd* m_pMainWindow = nullptr;
-    // Set by the main window once it is ready, cleared when it closes.
-    bool m_bWindowReady = false;
+    // Set by the main window once it is ready, cleared when it closes. Read
+    // by the session's watcher too.
+    std::atomic<bool> m_bWindowReady{false};
     // The session ends: the shut-down that follows the loop skips the fade-out.
     bool m_bImmediateExit = false;
 
@@ -112,7 +114,7 @@ private:
     std::unique_ptr<AppComponentWindows> m_pComponentWindows;
 
     int m_nStartedManagers = 0;
-    bool m_bShutDown = false;
+    std::atomic<bool> m_bShutDown{false};
     DWORD m_nMainThreadId = 0;
     // PLAY, STOP, PREV, NEXT, FAVORITES; 0 = none.
     ATOM m_HotKeyAtoms[kHotKeyCount] = {};

@@ -6,7 +6,9 @@
 #include "platform/win32/window/SessionModal.h"
 #include "playlist/MainThreadCalls.h"
 #include "runtime/crash/CrashContext.h"
+#include "runtime/SignalEnd.h"
 
+#include <chrono>
 #include <csignal>
 #include <poll.h>
 #include <pthread.h>
@@ -15,11 +17,21 @@
 
 namespace {
 
+// How long the main thread has to take up the end of the session before the
+// watcher ends the program without it.
+constexpr int kMainThreadAnswerMs = 3000;
+// A shut-down that has begun saves at its own pace, but not for ever.
+constexpr int kLongestShutDownMs = 30000;
+// A save that waits for ever on a lock the stuck main thread holds must not
+// keep the process alive.
+constexpr unsigned kLongestSaveSeconds = 10;
+
 sigset_t TerminationSignals()
 {
     sigset_t signals;
     sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&signals, signal);
     return signals;
 }
 
@@ -27,6 +39,7 @@ sigset_t TerminationSignals()
 // the request stays for the window to take once it is ready.
 void EndSessionOnMainThread()
 {
+    SessionEnd::Answer();
     // Also the boxes of the start-up, before the main window exists, and
     // those of the platform, which the main window's handler cannot reach.
     quorix::win::EndModalLoopsForSession();
@@ -46,6 +59,7 @@ SessionEnd::SessionEnd()
 
 SessionEnd::~SessionEnd()
 {
+    m_ending = true;
     // Without its event the watcher cannot be told to end; it holds nothing of this object.
     if (m_wait.Wake())
         m_watcher.join();
@@ -54,6 +68,7 @@ SessionEnd::~SessionEnd()
 }
 
 std::atomic<bool> SessionEnd::s_requested{false};
+std::atomic<bool> SessionEnd::s_answered{false};
 
 bool SessionEnd::Request()
 {
@@ -64,6 +79,32 @@ bool SessionEnd::Request()
 bool SessionEnd::TakeRequest()
 {
     return s_requested.exchange(false);
+}
+
+void SessionEnd::Answer()
+{
+    s_answered = true;
+}
+
+bool SessionEnd::WaitForEnd(int milliseconds)
+{
+    // A signal may end a sleep early: the time is measured, not counted.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (auto now = std::chrono::steady_clock::now(); !m_ending && now < end; now = std::chrono::steady_clock::now())
+        m_wait.Sleep(static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(end - now).count()));
+    return m_ending;
+}
+
+void SessionEnd::EndWithoutMainThread(int signal)
+{
+    // The main thread never came back to its loop, so none of the shut-down
+    // ran: the settings and the playlist are as the autosave would find them.
+    const CQuorixApp* app = CQuorixApp::Get();
+    if (app && app->m_bWindowReady && !app->IsShuttingDown()) {
+        alarm(kLongestSaveSeconds);
+        GlobalAutoSave();
+    }
+    EndBySignal(signal);
 }
 
 void SessionEnd::KeepFilesAtDisplayLoss()
@@ -87,11 +128,16 @@ void SessionEnd::Watch()
                            read(terminations, &info, sizeof info) == static_cast<ssize_t>(sizeof info);
         if (!taken)
             continue;
-        if (Request())
-            continue;
-        std::signal(SIGTERM, SIG_DFL);
-        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
-        std::raise(SIGTERM);
+        const int signal = static_cast<int>(info.ssi_signo);
+        if (!Request())
+            EndBySignal(signal);
+        if (WaitForEnd(kMainThreadAnswerMs))
+            break;
+        if (!s_answered)
+            EndWithoutMainThread(signal);
+        if (WaitForEnd(kLongestShutDownMs - kMainThreadAnswerMs))
+            break;
+        EndBySignal(signal);
     }
     if (terminations >= 0)
         close(terminations);

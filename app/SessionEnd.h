@@ -1,10 +1,15 @@
 #pragma once
-// The end of the session reaches the program as SIGTERM or as the session
-// manager's request (logging out). The signal is blocked in every thread and
-// taken by a watcher thread; either way the request is handed to the main
-// window as WM_ENDSESSION through the main-thread dispatcher. With no window
-// to take it, the signal ends the process as it would by default. Made in
-// main before any other thread starts, so that all inherit the mask.
+// The end of the session reaches the program as SIGTERM, SIGINT (Ctrl+C in
+// the terminal it was started from) or SIGHUP (that terminal closed), or as
+// the session manager's request (logging out). The signals are blocked in
+// every thread and taken by a watcher thread; either way the request is
+// handed to the main window as WM_ENDSESSION through the main-thread
+// dispatcher. With no window to take it, the signal ends the process as it
+// would by default. A main thread that does not come to take it within a few
+// seconds (stuck in a plug-in that never returns) does not keep the process:
+// the watcher writes what the autosave writes and the signal ends the
+// process. Made in main before any other thread starts, so that all inherit
+// the mask.
 
 #include "platform/win32/kernel/WakeableWait.h"
 
@@ -25,14 +30,24 @@ public:
     static bool Request();
     // Whether a request waits for the main window; taking it clears it.
     static bool TakeRequest();
+    // The main thread has come to a request: the shut-down is its own now.
+    static void Answer();
     // The X server went away under the running program, which ends at once:
     // what the autosave keeps is written first.
     static void KeepFilesAtDisplayLoss();
 
 private:
     void Watch();
+    // Waits up to the time for the program to end; false when it did not.
+    bool WaitForEnd(int milliseconds);
+    // Ends the process by the signal, the main thread having never taken
+    // up the request: what the autosave writes is written first.
+    [[noreturn]] static void EndWithoutMainThread(int signal);
 
     static std::atomic<bool> s_requested;
+    // The main thread has taken up a request: its shut-down saves.
+    static std::atomic<bool> s_answered;
+    std::atomic<bool> m_ending{false};
 
     WakeableWait m_wait;  // woken once to end the watcher
     std::thread m_watcher;

@@ -10,6 +10,7 @@
 #include "runtime/locks/ReadWriteLock.h"
 #include "runtime/tasks/Task.h"
 
+#include <functional>
 #include <memory>
 
 // Volume control types.
@@ -58,8 +59,18 @@ public:
     bool OpenMusic(const CString& path, int format, SYNCPROC* endSync, int32_t* result);
     bool OpenCDTrack(DWORD drive, DWORD track, const CString& cdIdentity, DWORD expectedLength, SYNCPROC* endSync,
                      SYNCPROC* cdErrorSync, int32_t* result);
+    // A URL connects on a thread of its own, which may take the network's
+    // whole time-out. The wait, when given, returns once the event is set
+    // (the thread posts a message to the waiting thread then, so that a wait
+    // that runs the windows' messages wakes) and tells whether the stream is
+    // still wanted: when not, it is freed and false returned with neither the
+    // result nor the headers touched (their owner may be gone) and the
+    // current channel left to whoever replaced or closed it. Without a wait
+    // the caller blocks.
+    using ConnectWait = std::function<bool(HANDLE connected)>;
     bool OpenURL(const CString& url, int format, SYNCPROC* endSync, SYNCPROC* metaCallback, SYNCPROC* stallSync,
-                 DOWNLOADPROC* downloadProc, CStringArray* icyHeaders, int32_t* result);
+                 DOWNLOADPROC* downloadProc, CStringArray* icyHeaders, int32_t* result,
+                 const ConnectWait& wait = {});
 
     void Close();
     void Pause(bool pause);
@@ -122,6 +133,9 @@ private:
     // Creates the library's stream of a file channel (codes 0..4); 0 with
     // result set on failure.
     DWORD CreateFileStream(GAudioChannel& channel, const CString& path, int32_t* result);
+    // The URL stream's handle, 0 with the library's error in error.
+    DWORD ConnectURL(const CString& url, DOWNLOADPROC* downloadProc, const ConnectWait& wait, bool& wanted,
+                     int& error);
     bool Fail(std::unique_ptr<GAudioChannel> channel, int32_t* result, int32_t code);
     bool Start(std::unique_ptr<GAudioChannel> channel, int32_t* result);
     void InstallEqualizer(DWORD handle);

@@ -162,8 +162,11 @@ CString CSong::GetFileTitle() const
 
 void CSong::SetStreamTitle(const CString& metadata)
 {
+    // A station's title is shown and saved in playlists: a CR or LF in it
+    // would break the line it is written on.
+    const CString printable = ReplaceControlCharacters(metadata);
     m_lockStreamTitle.Lock();
-    m_strStreamTitle = metadata;
+    m_strStreamTitle = printable;
     m_lockStreamTitle.Unlock();
 }
 

@@ -74,7 +74,8 @@ public:
     bool UpdateICY_Meta();
     // The last metadata block of the playing stream. The audio library's thread
     // writes it while the main and task threads read it, so it is reached only
-    // through these two calls, which take the song's stream-title lock.
+    // through these two calls, which take the song's stream-title lock. Its
+    // control characters are stored as spaces.
     void SetStreamTitle(const CString& metadata);
     CString GetStreamTitle() const;
 

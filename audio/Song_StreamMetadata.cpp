@@ -7,6 +7,7 @@
 #include "audio/AudioServices.h"
 #include "audio/Song.h"
 #include "runtime/text/Conversions.h"
+#include "runtime/text/StringUtils.h"
 #include "runtime/log/DumpContext.h"
 
 namespace {
@@ -45,7 +46,8 @@ void CSong::ParseICYHeaders()
                 continue;
             const CString value = header.Mid(length);
             if (prefix.field) {
-                *prefix.field = value;
+                // The station's name joins the shown title: no control character of its own.
+                *prefix.field = ReplaceControlCharacters(value);
             } else {
                 // The bitrate keeps the low 16 bits of what the server sent.
                 m_nBitrate = static_cast<int16_t>(static_cast<uint16_t>(std::atoi(value)));

@@ -7,6 +7,7 @@
 #include "runtime/files/PathUtils.h"
 #include "runtime/log/LogFiles.h"
 #include "runtime/text/InputKind.h"
+#include "runtime/text/StringUtils.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -46,12 +47,6 @@ bool IsStreamEntry(const CString& path)
         if (strncasecmp(path.GetString(), scheme, std::strlen(scheme)) == 0)
             return !IsPlaylistFile(path);
     return false;
-}
-
-bool IsControlCharacter(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
 }
 
 bool HasControlCharacters(const CString& text)

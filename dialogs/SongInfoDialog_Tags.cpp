@@ -109,15 +109,19 @@ int CSongInfoDialog::WriteID3Tag(const CString& path, CString& message)
 
 namespace {
 
-// The seven slots as loaded, with the changed fields put in.
-void PutChanged(CString texts[TAG_TEXT_COUNT], const std::array<CString, kSongInfoWrittenFields>& written,
-                const std::array<bool, kSongInfoWrittenFields>& changed, int genre)
+// The seven slots as loaded, with the changed fields put in; which they are.
+TagTextsEdited PutChanged(CString texts[TAG_TEXT_COUNT], const std::array<CString, kSongInfoWrittenFields>& written,
+                          const std::array<bool, kSongInfoWrittenFields>& changed, int genre)
 {
+    static_assert(kSongInfoWrittenFields == TAG_TEXT_COUNT, "the written fields are the seven slots, in order");
+    TagTextsEdited edited{};
     for (int field = 0; field < kSongInfoWrittenFields; ++field) {
         if (!changed[static_cast<size_t>(field)])
             continue;
         texts[field] = field == SONGINFO_GENRE ? GetGenreTagName(genre) : written[static_cast<size_t>(field)];
+        edited[static_cast<size_t>(field)] = true;
     }
+    return edited;
 }
 
 }  // namespace
@@ -132,8 +136,8 @@ int CSongInfoDialog::WriteVorbisTag(const CString& path, CString& message)
             message.Format("%s: the Vorbis comments could not be read.", GetFileNameFromPath(path).GetString());
         return WRITE_FAILED;
     }
-    PutChanged(texts, m_writeTexts, m_writeChanged, m_writeGenre);
-    if (!VorbisTAG_Save(path, texts, message)) {
+    const TagTextsEdited edited = PutChanged(texts, m_writeTexts, m_writeChanged, m_writeGenre);
+    if (!VorbisTAG_Save(path, texts, message, &edited)) {
         if (message.IsEmpty())
             message.Format("%s: the Vorbis comments could not be written.", GetFileNameFromPath(path).GetString());
         return WRITE_FAILED;
@@ -150,9 +154,14 @@ int CSongInfoDialog::WriteFlacTag(const CString& path, CString& message)
         message.Format("%s: the FLAC comments could not be read.", GetFileNameFromPath(path).GetString());
         return WRITE_FAILED;
     }
-    PutChanged(texts, m_writeTexts, m_writeChanged, m_writeGenre);
-    if (!FLAC_SaveTAG(path, texts)) {
-        message.Format("%s: the FLAC comments could not be written.", GetFileNameFromPath(path).GetString());
+    const TagTextsEdited edited = PutChanged(texts, m_writeTexts, m_writeChanged, m_writeGenre);
+    CString why;
+    if (!FLAC_SaveTAG(path, texts, why, &edited)) {
+        if (why.IsEmpty())
+            message.Format("%s: the FLAC comments could not be written.", GetFileNameFromPath(path).GetString());
+        else
+            message.Format("%s: the FLAC comments were not written because %s; the file is unchanged.",
+                           GetFileNameFromPath(path).GetString(), why.GetString());
         return WRITE_FAILED;
     }
     return WRITE_OK;

@@ -127,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CString flacTexts[TAG_TEXT_COUNT];
     FlacReadTag(flac.c_str(), flacTexts);
     flacTexts[TAG_TITLE] = "New title";
-    if (FLAC_SaveTAG(flac.c_str(), flacTexts))
+    if (FLAC_SaveTAG(flac.c_str(), flacTexts, why))
         Check(FlacAudio(Read(flac)) == FlacAudio(before));
     else
         Check(Read(flac) == before);

@@ -1,19 +1,14 @@
 #include "audio/tags/FlacBlocks.h"
 
 #include "audio/tags/Id3v2Bytes.h"
+#include "audio/tags/VorbisCommentBody.h"
 
 #include <cstring>
-#include <string>
 #include <vector>
 
 namespace {
 
 constexpr size_t kStreamInfoLength = 34;
-
-uint32_t LittleEndian32(const unsigned char* bytes)
-{
-    return uint32_t{bytes[0]} | (uint32_t{bytes[1]} << 8) | (uint32_t{bytes[2]} << 16) | (uint32_t{bytes[3]} << 24);
-}
 
 FLAC__StreamMetadata_StreamInfo ParseStreamInfo(const unsigned char* b)
 {
@@ -29,40 +24,6 @@ FLAC__StreamMetadata_StreamInfo ParseStreamInfo(const unsigned char* b)
                          (FLAC__uint64{b[16]} << 8) | b[17];
     std::memcpy(info.md5sum, b + 18, sizeof info.md5sum);
     return info;
-}
-
-// The entries of a comment block: a vendor string, then a count of
-// length-prefixed entries. Nothing at all when any length runs past the block.
-bool ParseComments(const std::vector<unsigned char>& block,
-                   const std::function<void(const char* entry, size_t length)>& comment)
-{
-    std::vector<std::pair<size_t, size_t>> entries;
-    size_t at = 0;
-    const auto field = [&](size_t& start, size_t& length) {
-        if (block.size() - at < 4)
-            return false;
-        length = LittleEndian32(block.data() + at);
-        at += 4;
-        if (block.size() - at < length)
-            return false;
-        start = at;
-        at += length;
-        return true;
-    };
-    size_t start = 0;
-    size_t length = 0;
-    if (!field(start, length) || block.size() - at < 4)
-        return false;
-    const uint32_t count = LittleEndian32(block.data() + at);
-    at += 4;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!field(start, length))
-            return false;
-        entries.emplace_back(start, length);
-    }
-    for (const auto& [entryStart, entryLength] : entries)
-        comment(reinterpret_cast<const char*>(block.data()) + entryStart, entryLength);
-    return true;
 }
 
 }  // namespace
@@ -114,7 +75,9 @@ bool ReadFlacHead(const TagFile& file, FLAC__StreamMetadata_StreamInfo* info,
         } else if (block.type == FLAC__METADATA_TYPE_VORBIS_COMMENT && !haveComments) {
             haveComments = true;
             if (read(block))
-                ParseComments(body, comment);
+                if (const auto comments = ParseVorbisCommentBody(body.data(), body.size()))
+                    for (const std::string_view entry : comments->entries)
+                        comment(entry.data(), entry.size());
         }
         return !(haveInfo && haveComments);
     });

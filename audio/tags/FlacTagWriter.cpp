@@ -3,6 +3,7 @@
 #include "audio/tags/FlacBlocks.h"
 #include "audio/tags/FlacMetadata.h"
 #include "audio/tags/TagFileSave.h"
+#include "audio/tags/VorbisCommentBody.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/text/StringUtils.h"
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,19 +23,31 @@ std::optional<std::string> Trimmed(const CString& text)
     return field ? field : std::string();
 }
 
+bool Shown(const std::optional<std::string>& text) { return text && !text->empty(); }
+
 // The record's fields that go into the block, in the order they are written.
-bool ApplyRecord(FLAC__StreamMetadata* block, const TagRecord& record)
+// shown is what the file shows where the block has no comment of a name (its
+// ID3 tags, and for the artist a PERFORMER comment): an emptied field it would
+// fill keeps one empty comment, which reading takes for the field, so that
+// what the user cleared stays cleared.
+bool ApplyRecord(FLAC__StreamMetadata* block, const TagRecord& record, const TagRecord& shown)
 {
     const struct {
         const char* name;
         const std::optional<std::string>& value;
+        bool filledElse;
     } fields[] = {
-        {"ARTIST", record.artist}, {"PERFORMER", record.performer}, {"ALBUM", record.album},
-        {"TITLE", record.title},   {"TRACKNUMBER", record.tracknumber}, {"GENRE", record.genre},
-        {"DESCRIPTION", record.comment}, {"DATE", record.date},
+        {"ARTIST", record.artist, Shown(shown.performer) || Shown(shown.artist)},
+        {"PERFORMER", record.performer, false},
+        {"ALBUM", record.album, Shown(shown.album)},
+        {"TITLE", record.title, Shown(shown.title)},
+        {"TRACKNUMBER", record.tracknumber, Shown(shown.tracknumber)},
+        {"GENRE", record.genre, Shown(shown.genre)},
+        {"DESCRIPTION", record.comment, Shown(shown.comment)},
+        {"DATE", record.date, Shown(shown.date) || Shown(shown.year)},
     };
     for (const auto& f : fields)
-        if (f.value && !SetVorbisComment(block, f.name, f.value->c_str()))
+        if (f.value && !SetVorbisComment(block, f.name, f.value->c_str(), f.filledElse))
             return false;
     return true;
 }
@@ -78,19 +92,23 @@ uint64_t FileSize(int file)
     return fstat(file, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
 }
 
+FlacReadAt ReadAtOf(int file)
+{
+    return [file](uint64_t position, void* buffer, size_t bytes) {
+        const ssize_t got = pread(file, buffer, bytes, static_cast<off_t>(position));
+        return got > 0 ? static_cast<size_t>(got) : size_t{0};
+    };
+}
+
 // Where the audio starts by the block headers (after an ID3v2 tag, if any),
 // none where the metadata does not start with a whole stream information
 // block or a block runs past the end of the file: libFLAC takes a cut block
 // for a whole one.
 std::optional<uint64_t> MetadataEnd(int song)
 {
-    const auto readAt = [song](uint64_t position, void* buffer, size_t bytes) {
-        const ssize_t got = pread(song, buffer, bytes, static_cast<off_t>(position));
-        return got > 0 ? static_cast<size_t>(got) : size_t{0};
-    };
     bool first = true;
     std::optional<uint64_t> end;
-    const bool walked = WalkFlacBlocks(FileSize(song), readAt, [&](const FlacBlockHeader& block) {
+    const bool walked = WalkFlacBlocks(FileSize(song), ReadAtOf(song), [&](const FlacBlockHeader& block) {
         if (first && (block.type != FLAC__METADATA_TYPE_STREAMINFO ||
                       block.length != FLAC__STREAM_METADATA_STREAMINFO_LENGTH))
             return false;
@@ -99,6 +117,25 @@ std::optional<uint64_t> MetadataEnd(int song)
         return true;
     });
     return walked && !first ? end : std::nullopt;
+}
+
+// Whether every comment block's entries lie within it: libFLAC keeps the
+// entries before one that runs past its block, drops the rest without a
+// word, and would write the block back so.
+bool CommentBlocksWhole(int song)
+{
+    const FlacReadAt readAt = ReadAtOf(song);
+    bool whole = true;
+    std::vector<unsigned char> body;
+    WalkFlacBlocks(FileSize(song), readAt, [&](const FlacBlockHeader& block) {
+        if (block.type != FLAC__METADATA_TYPE_VORBIS_COMMENT)
+            return true;
+        body.resize(block.length);
+        whole = readAt(block.offset, body.data(), body.size()) == body.size() &&
+                ParseVorbisCommentBody(body.data(), body.size()).has_value();
+        return whole;
+    });
+    return whole;
 }
 
 // Whether the written file's block headers lead to as many bytes of audio as
@@ -110,11 +147,15 @@ bool AudioKept(int song, uint64_t audio, int written)
     return end && FileSize(written) - *end == FileSize(song) - audio;
 }
 
-bool WriteComments(int song, FileSave& temp, const TagRecord& record)
+bool WriteComments(int song, FileSave& temp, const TagRecord& record, const TagRecord& shown, CString& why)
 {
     const std::optional<uint64_t> audio = MetadataEnd(song);
     if (!audio)
         return false;
+    if (!CommentBlocksWhole(song)) {
+        why = "its Vorbis comment block is damaged (an entry runs past the block)";
+        return false;
+    }
     const FilePtr in = StreamOf(song, "rb");
     const FlacChainPtr chain(FLAC__metadata_chain_new());
     if (!in || !chain || !FLAC__metadata_chain_read_with_callbacks(chain.get(), in.get(), kStreamCallbacks))
@@ -125,7 +166,7 @@ bool WriteComments(int song, FileSave& temp, const TagRecord& record)
     if (ftello(in.get()) != static_cast<off_t>(*audio))
         return false;
     FLAC__StreamMetadata* block = CommentBlock(chain.get());
-    if (!block || !ApplyRecord(block, record))
+    if (!block || !ApplyRecord(block, record, shown))
         return false;
     const bool rewrite = FLAC__metadata_chain_check_if_tempfile_needed(chain.get(), true);
     // Metadata that still fits before the audio is written over a copy of the song.
@@ -144,39 +185,49 @@ bool WriteComments(int song, FileSave& temp, const TagRecord& record)
 
 }  // namespace
 
-bool SetVorbisComment(FLAC__StreamMetadata* block, const char* name, const char* value)
+bool SetVorbisComment(FLAC__StreamMetadata* block, const char* name, const char* value, bool keepEmpty)
 {
-    int found = -1;
-    for (int at = FLAC__metadata_object_vorbiscomment_find_entry_from(block, 0, name); at >= 0;
-         at = FLAC__metadata_object_vorbiscomment_find_entry_from(block, static_cast<unsigned>(at) + 1, name))
-        found = at;
-    if (!value || !*value)
-        return found < 0 || FLAC__metadata_object_vorbiscomment_delete_comment(block, static_cast<unsigned>(found));
+    if ((!value || !*value) && !keepEmpty)
+        return FLAC__metadata_object_vorbiscomment_remove_entries_matching(block, name) >= 0;
     FLAC__StreamMetadata_VorbisComment_Entry entry;
-    if (!FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&entry, name, value))
+    if (!FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&entry, name, value ? value : ""))
         return false;
-    const bool ok = found >= 0 ? FLAC__metadata_object_vorbiscomment_set_comment(block, static_cast<unsigned>(found), entry, false)
-                               : FLAC__metadata_object_vorbiscomment_append_comment(block, entry, false);
-    if (!ok)
-        free(entry.entry);
+    const bool ok = FLAC__metadata_object_vorbiscomment_replace_comment(block, entry, true, true);
+    free(entry.entry);
     return ok;
 }
 
-int WriteFlacVorbisComments(const CString& path, const TagRecord& record)
+int WriteFlacVorbisComments(const CString& path, const TagRecord& record, CString* why)
 {
     // The song itself is tested first, so that a file that is no FLAC stream is never copied.
     if (!FlacReadFirstBlock(path, FLAC__METADATA_TYPE_STREAMINFO))
         return 0;
-    return SaveThroughTemporaryFile(path, [&](int song, FileSave& temp) { return WriteComments(song, temp, record); })
-               ? 1
-               : 0;
+    TagRecord shown;
+    {
+        const TagFile file(path);
+        // A PERFORMER comment the record leaves alone stands in for the artist.
+        if (!record.performer) {
+            TagRecord comments;
+            ReadFlacVorbisComments(file, comments);
+            shown.performer = std::move(comments.performer);
+        }
+        MergeId3Tags(file, shown);
+    }
+    CString reason;
+    const bool saved = SaveThroughTemporaryFile(
+        path, [&](int song, FileSave& temp) { return WriteComments(song, temp, record, shown, reason); });
+    if (why)
+        *why = reason;
+    return saved ? 1 : 0;
 }
 
-bool FLAC_SaveTAG(const CString& path, const CString texts[TAG_TEXT_COUNT])
+bool FLAC_SaveTAG(const CString& path, const CString texts[TAG_TEXT_COUNT], CString& why,
+                  const TagTextsEdited* edited)
 {
     CString current[TAG_TEXT_COUNT];
-    FlacReadTag(path, current);
-    auto changed = [&](TagText t) { return texts[t] != current[t]; };
+    if (!edited)
+        FlacReadTag(path, current);
+    auto changed = [&](TagText t) { return edited ? (*edited)[t] : texts[t] != current[t]; };
 
     TagRecord record;
     if (changed(TAG_TITLE))
@@ -199,7 +250,7 @@ bool FLAC_SaveTAG(const CString& path, const CString texts[TAG_TEXT_COUNT])
 
     const bool unchanged = !record.title && !record.artist && !record.album && !record.date && !record.tracknumber &&
                            !record.genre && !record.comment;
-    const bool ok = unchanged || WriteFlacVorbisComments(path, record) == 1;
+    const bool ok = unchanged || WriteFlacVorbisComments(path, record, &why) == 1;
     DumpContext::Log(GDumpContext, "FLAC_SaveTAG");
     return ok;
 }

@@ -8,15 +8,22 @@
 
 #include <FLAC/metadata.h>
 
-// Saves the seven texts: each text that differs from what FlacReadTag reads
-// now is written (an emptied one deletes its comment); the track total is not
-// written. True when the file was saved (or nothing had changed).
-bool FLAC_SaveTAG(const CString& path, const CString texts[TAG_TEXT_COUNT]);
+// Saves the edited texts (without edited, each text that differs from what
+// FlacReadTag reads now; an emptied one deletes its comments); the track
+// total is not written. True when the file was saved (or nothing had
+// changed); else false, the file unchanged, with the reason in why where one
+// is known.
+bool FLAC_SaveTAG(const CString& path, const CString texts[TAG_TEXT_COUNT], CString& why,
+                  const TagTextsEdited* edited = nullptr);
 // Writes the set fields of the record as ARTIST, PERFORMER, ALBUM, TITLE,
-// TRACKNUMBER, GENRE, DESCRIPTION and DATE: a set text replaces the last
-// comment of that name (or is appended), an empty one deletes it, an unset
-// field leaves it alone. A file without comments gets a new block after its
-// last one. 1 on success, 0 on failure; the file is unchanged on failure.
-int WriteFlacVorbisComments(const CString& path, const TagRecord& record);
-// Sets, replaces or (for a null or empty value) deletes the last comment of this name.
-bool SetVorbisComment(FLAC__StreamMetadata* block, const char* name, const char* value);
+// TRACKNUMBER, GENRE, DESCRIPTION and DATE: a set text takes the place of
+// every comment of that name, at the first one's place (or is appended); an
+// empty one deletes them all, or leaves one empty comment where the file's
+// ID3 tags would fill the field again; an unset field leaves them alone. A
+// file without comments gets a new block after its last one. A file whose
+// comment block is damaged is refused. 1 on success, 0 on failure, the file
+// unchanged and the reason in *why (unless null) where one is known.
+int WriteFlacVorbisComments(const CString& path, const TagRecord& record, CString* why = nullptr);
+// Puts one comment NAME=value in the place of every comment of this name (or
+// appends it); a null or empty value deletes them all, unless keepEmpty.
+bool SetVorbisComment(FLAC__StreamMetadata* block, const char* name, const char* value, bool keepEmpty = false);

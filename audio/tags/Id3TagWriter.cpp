@@ -9,8 +9,6 @@
 #include "runtime/text/GenreTable.h"
 #include "runtime/text/StringUtils.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -28,18 +26,6 @@ std::pair<int, int> TrackNumbers(const CString& track)
     const int number = std::atoi(pieces.GetSize() > 0 ? pieces[0] : track);
     const int total = pieces.GetSize() >= 2 ? std::atoi(pieces[1]) : 0;
     return {number, total};
-}
-
-// Whether a comment frame's description is empty (its data: encoding, language, description).
-bool HasNoDescription(const std::string& data)
-{
-    if (data.size() < 5)
-        return false;
-    if (data[0] == 0 || data[0] == 3)
-        return data[4] == '\0';
-    const std::string rest = data.substr(4, 4);
-    return rest.starts_with(std::string(2, '\0')) || rest == std::string("\xFF\xFE\0\0", 4) ||
-           rest == std::string("\xFE\xFF\0\0", 4);
 }
 
 // Replaces the frames with these ids by one with this data (none for unset data), where the first one stood.
@@ -65,6 +51,32 @@ void SetText(Id3v2Tag& tag, const std::string& v23, const std::optional<CString>
             text->IsEmpty() ? std::nullopt : std::optional(Id3FrameData({text->GetString()}, tag.Version())));
 }
 
+// The content type of a genre number, as this version writes it.
+std::string GenreText(const Id3v2Tag& tag, int number)
+{
+    return tag.Version() == 4 ? std::to_string(number) : "(" + std::to_string(number) + ")";
+}
+
+// The comment the dialog shows and edits is the first one without a
+// description; every other comment frame is left as it is.
+void SetComment(Id3v2Tag& tag, const CString& comment)
+{
+    const std::string id = tag.IdOf("COMM");
+    std::optional<std::string> content;
+    const std::optional<size_t> at = tag.Find([&](const Id3v2Tag::Frame& f) {
+        if (f.id != id)
+            return false;
+        content = Id3FrameContent(tag.Version(), f.flags[1], f.data);
+        return content && Id3CommentIsPlain(*content);
+    });
+    // An edited comment keeps its language.
+    const std::string language = at ? content->substr(1, 3) : "eng";
+    if (at)
+        tag.Erase(*at);
+    if (!comment.IsEmpty())
+        tag.Insert(at, id, Id3FrameData({"", comment.GetString()}, tag.Version(), language));
+}
+
 void ApplyEdit(Id3v2Tag& tag, const Id3TagEdit& edit)
 {
     SetText(tag, "TIT2", edit.title);
@@ -80,18 +92,33 @@ void ApplyEdit(Id3v2Tag& tag, const Id3TagEdit& edit)
     }
     if (edit.genre) {
         const int number = *edit.genre;
-        const std::string text = tag.Version() == 4 ? std::to_string(number) : "(" + std::to_string(number) + ")";
+        const bool known = number >= 0 && number < kGenreCount;
         Replace(tag, {tag.IdOf("TCON")}, tag.IdOf("TCON"),
-                number >= 0 && number < kGenreCount ? std::optional(Id3FrameData({text}, tag.Version()))
-                                                     : std::nullopt);
+                known ? std::optional(Id3FrameData({GenreText(tag, number)}, tag.Version())) : std::nullopt);
     }
-    if (edit.comment) {
-        const std::string id = tag.IdOf("COMM");
-        const bool remove = edit.comment->IsEmpty();
-        const auto at = tag.Remove([&](const Id3v2Tag::Frame& f) { return f.id == id && (remove || HasNoDescription(f.data)); });
-        if (!remove)
-            tag.Insert(at, id, Id3FrameData({"", edit.comment->GetString()}, tag.Version(), "eng"));
-    }
+    if (edit.comment)
+        SetComment(tag, *edit.comment);
+}
+
+// A new ID3v2 tag starts with the fields of the song's ID3v1 block, which
+// readers that prefer ID3v2 would otherwise no longer see.
+void TakeId3v1Fields(Id3v2Tag& tag, const Id3v1Block& block)
+{
+    TagRecord v1;
+    ParseId3v1Tag(v1, block);
+    auto put = [&](const char* v23, const std::optional<std::string>& text) {
+        if (text && !text->empty())
+            tag.Insert(std::nullopt, tag.IdOf(v23), Id3FrameData({*text}, tag.Version()));
+    };
+    put("TIT2", v1.title);
+    put("TPE1", v1.artist);
+    put("TALB", v1.album);
+    put("TYER", v1.year);
+    put("TRCK", v1.tracknumber == "0" ? std::nullopt : v1.tracknumber);
+    if (block[127] < kGenreCount)
+        put("TCON", GenreText(tag, block[127]));
+    if (v1.comment && !v1.comment->empty())
+        tag.Insert(std::nullopt, tag.IdOf("COMM"), Id3FrameData({"", *v1.comment}, tag.Version(), "eng"));
 }
 
 // The ID3v1 block after the edit: an edited field takes the edit, the others
@@ -143,33 +170,39 @@ Id3v1Block RenderId3v1(const std::string& v2, const std::optional<Id3v1Block>& o
 // Rewrites the song with its tags as edit leaves them: the new ID3v2 tag, the
 // song's bytes between its old ID3v2 tag and its ID3v1 block (the audio, and
 // a Lyrics3 or APE tag when there is one) unchanged, the new ID3v1 block.
+// The tags and the audio are read through the one descriptor that the save
+// holds locked, so they are of one and the same file.
 bool SaveId3Tags(const CString& path, const Id3TagEdit& edit, std::string& why)
 {
-    // The tag and the bytes after it, so that a damaged header shows.
-    const std::vector<char> head = ReadId3v2Head(path, 10);
-    std::optional<Id3v2Tag> tag =
-        Id3v2Tag::Parse(reinterpret_cast<const unsigned char*>(head.data()), head.size(), why);
-    if (!tag)
-        return false;
-    ApplyEdit(*tag, edit);
-    const std::optional<std::string> v2 = tag->Render();
-    if (!v2) {
-        why = "its ID3v2 tag would grow too large";
-        return false;
-    }
-    std::optional<Id3v1Block> old = Id3v1Block{};
-    if (!ReadId3v1Tag(path, *old))
-        old.reset();
-    const Id3v1Block v1 = RenderId3v1(*v2, old, edit);
-    const off_t begin = static_cast<off_t>(tag->OldSize());
-    return SaveThroughTemporaryFile(path, [&](int song, FileSave& temp) {
-        struct stat info {};
-        if (fstat(song, &info) != 0)
-            return false;
-        const off_t end = std::max<off_t>(begin, info.st_size - (old ? static_cast<off_t>(kId3v1Size) : 0));
-        return temp.Write(v2->data(), v2->size()) && CopyFileRange(song, begin, end, temp) &&
-               temp.Write(v1.data(), v1.size());
-    });
+    return SaveThroughTemporaryFile(
+        path,
+        [&](int song, FileSave& temp) {
+            const TagFile file(song);
+            // The tag and the bytes after it, so that a damaged header shows.
+            const std::vector<char> head = ReadId3v2Head(file, 10);
+            std::optional<Id3v2Tag> tag =
+                Id3v2Tag::Parse(reinterpret_cast<const unsigned char*>(head.data()), head.size(), why);
+            if (!tag)
+                return false;
+            std::optional<Id3v1Block> old = Id3v1Block{};
+            if (!ReadId3v1Tag(file, *old))
+                old.reset();
+            if (old && tag->OldSize() == 0)
+                TakeId3v1Fields(*tag, *old);
+            ApplyEdit(*tag, edit);
+            const std::optional<std::string> v2 = tag->Render();
+            if (!v2) {
+                why = "its ID3v2 tag would grow too large";
+                return false;
+            }
+            const Id3v1Block v1 = RenderId3v1(*v2, old, edit);
+            const off_t begin = static_cast<off_t>(tag->OldSize());
+            const off_t end =
+                std::max<off_t>(begin, static_cast<off_t>(file.Size()) - (old ? static_cast<off_t>(kId3v1Size) : 0));
+            return temp.Write(v2->data(), v2->size()) && CopyFileRange(song, begin, end, temp) &&
+                   temp.Write(v1.data(), v1.size());
+        },
+        &why);
 }
 
 }  // namespace

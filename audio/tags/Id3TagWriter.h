@@ -10,16 +10,19 @@
 #include <optional>
 
 // Title, artist, album and year replace their frames; a track "n/m" or "n"
-// replaces the track frame. True when the file was saved; on failure (also
-// for an ID3v2 tag that cannot be carried over whole) it is byte for byte as
-// it was.
+// replaces the track frame. A song without an ID3v2 tag gets one that starts
+// with the fields of its ID3v1 block. True when the file was saved; on
+// failure (also for an ID3v2 tag that cannot be carried over whole, another
+// save of the song at the same time, or a song that another program changed
+// meanwhile) it is byte for byte as it was.
 bool WriteId3Tags(const CString& path, const CString& title, const CString& artist, const CString& album,
                   const CString& year, const CString& track);
 
 // What the song information dialog changes: an unset field stays as it is,
 // an empty text removes the field's frames, a genre of 0 to 147 is written
-// and any other number removes the genres. A comment replaces the comments
-// without description; an empty one removes every comment.
+// and any other number removes the genres. The comment is the first comment
+// frame without a description: a text replaces it, an empty one removes it,
+// and comments with a description stay as they are.
 struct Id3TagEdit {
     std::optional<CString> title;
     std::optional<CString> artist;
@@ -32,5 +35,6 @@ struct Id3TagEdit {
 
 // Writes both tag types as WriteId3Tags does; true when the file was saved.
 // why receives the reason when the file's ID3v2 tag cannot be carried over
-// whole (and stays empty for other failures).
+// whole, another save holds the song, or the song changed meanwhile (and
+// stays empty for other failures).
 bool WriteId3TagEdit(const CString& path, const Id3TagEdit& edit, CString& why);

@@ -126,23 +126,8 @@ void Id3v2Frames::ParseFrames(const std::string& body, int version)
         std::string data = body.substr(at + headerSize, frameSize);
         at += headerSize + frameSize;
 
-        bool skip = false;
-        if (version == 3) {
-            const unsigned char f = header[9];
-            skip = (f & 0xC0) != 0;  // compressed or encrypted
-            if (!skip && (f & 0x20) && !data.empty())
-                data.erase(0, 1);  // group id
-        } else if (version == 4) {
-            const unsigned char f = header[9];
-            skip = (f & 0x0C) != 0;
-            if (!skip && (f & 0x40) && !data.empty())
-                data.erase(0, 1);
-            if (!skip && (f & 0x02))
-                data = Id3Deunsynchronise(data);
-            if (!skip && (f & 0x01))
-                data.erase(0, std::min<size_t>(4, data.size()));  // data length indicator
-        }
-        if (skip)
+        std::optional<std::string> content = Id3FrameContent(version, version == 2 ? 0 : header[9], std::move(data));
+        if (!content)
             continue;
         if (version == 2) {
             const auto it = V22Names().find(id);
@@ -154,8 +139,10 @@ void Id3v2Frames::ParseFrames(const std::string& body, int version)
         }
         if (id != "COMM" && id != "WXXX" && id[0] != 'T')
             continue;
+        if (id == "COMM" && !Id3CommentIsPlain(*content))
+            continue;
         if (m_texts.count(id) == 0)
-            m_texts[id] = DecodeText(id, data);
+            m_texts[id] = DecodeText(id, *content);
     }
 }
 
@@ -177,4 +164,36 @@ int Id3v2Frames::GenreNumber() const
         return 255;
     const long number = std::strtol(digits, nullptr, 10);
     return number >= 0 && number < 255 ? static_cast<int>(number) : 255;
+}
+
+std::optional<std::string> Id3FrameContent(int version, unsigned char format, std::string data)
+{
+    if (version == 3) {
+        if (format & 0xC0)
+            return std::nullopt;
+        if ((format & 0x20) && !data.empty())
+            data.erase(0, 1);  // group id
+    } else if (version == 4) {
+        if (format & 0x0C)
+            return std::nullopt;
+        if ((format & 0x40) && !data.empty())
+            data.erase(0, 1);
+        if (format & 0x02)
+            data = Id3Deunsynchronise(data);
+        if (format & 0x01)
+            data.erase(0, std::min<size_t>(4, data.size()));  // data length indicator
+    }
+    return data;
+}
+
+bool Id3CommentIsPlain(const std::string& content)
+{
+    // The encoding, the language, then the description's terminator at once.
+    if (content.size() < 5)
+        return false;
+    if (content[0] == 0 || content[0] == 3)
+        return content[4] == '\0';
+    const std::string rest = content.substr(4, 4);
+    return rest.starts_with(std::string(2, '\0')) || rest == std::string("\xFF\xFE\0\0", 4) ||
+           rest == std::string("\xFE\xFF\0\0", 4);
 }

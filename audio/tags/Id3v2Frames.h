@@ -17,7 +17,9 @@ public:
     // Bytes of the whole tag (header, frames, padding, footer); 0 without a tag.
     size_t TagSize() const { return m_nTagSize; }
     // The text of the first frame with this (ID3v2.3) id, in UTF-8; unset when
-    // there is none or it is empty. COMM gives the comment text, WXXX the URL.
+    // there is none or it is empty. COMM gives the text of the first comment
+    // without a description (those with one hold other programs' data, such
+    // as loudness or gapless figures), WXXX the URL.
     std::optional<std::string> Text(const std::string& id) const;
     // The content type's genre number ("(17)" or "17"); 255 for none.
     int GenreNumber() const;
@@ -28,3 +30,12 @@ private:
     size_t m_nTagSize = 0;
     std::map<std::string, std::string> m_texts;
 };
+
+// A frame's content from its data as stored in a tag of this version with
+// these format flags (the second flag byte): without its group id,
+// unsynchronisation and data length indicator. Unset for a compressed or
+// encrypted frame.
+std::optional<std::string> Id3FrameContent(int version, unsigned char format, std::string data);
+
+// Whether a comment frame's content has an empty description.
+bool Id3CommentIsPlain(const std::string& content);

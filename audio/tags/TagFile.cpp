@@ -2,9 +2,22 @@
 
 #include "platform/win32/files/WholeFileRead.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 TagFile::TagFile(const char* path) : m_fd(OpenRegularFile(path, &m_size)) {}
+
+TagFile::TagFile(int fd) : m_fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0))
+{
+    struct stat info {};
+    if (m_fd >= 0 && ::fstat(m_fd, &info) == 0) {
+        m_size = static_cast<uint64_t>(info.st_size);
+    } else if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
 
 TagFile::~TagFile()
 {

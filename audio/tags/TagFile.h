@@ -11,11 +11,14 @@
 class TagFile {
 public:
     explicit TagFile(const char* path);
+    // The file open as fd, through a duplicate of it (fd stays the caller's).
+    explicit TagFile(int fd);
     ~TagFile();
     TagFile(const TagFile&) = delete;
     TagFile& operator=(const TagFile&) = delete;
 
     bool IsOpen() const { return m_fd >= 0; }
+    int Descriptor() const { return m_fd; }
     uint64_t Size() const { return m_size; }
     // Up to bytes from position on; fewer at the end of the file or on a failure.
     size_t ReadAt(uint64_t position, void* buffer, size_t bytes) const;

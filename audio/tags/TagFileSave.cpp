@@ -1,31 +1,65 @@
 #include "audio/tags/TagFileSave.h"
 
+#include "audio/tags/TagFile.h"
 #include "platform/win32/files/WholeFileRead.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <vector>
 
-bool SaveThroughTemporaryFile(const CString& path, const std::function<bool(int song, FileSave& temp)>& edit)
+namespace {
+
+// Rounds of opening and locking the song before a save gives up on a name
+// that other saves keep putting new files under.
+constexpr int kLockAttempts = 3;
+
+void Tell(std::string* why, const char* reason)
+{
+    if (why)
+        *why = reason;
+}
+
+}  // namespace
+
+bool SaveThroughTemporaryFile(const CString& path, const std::function<bool(int song, FileSave& temp)>& edit,
+                              std::string* why)
 {
     char target[PATH_MAX];
     if (!realpath(path, target))
         return false;
-    // Whatever the name holds by now, opening it never blocks, and only a regular file is saved.
-    uint64_t size = 0;
-    const int song = OpenRegularFile(target, &size);
-    if (song < 0)
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        // Whatever the name holds by now, opening it never blocks, and only a regular file is saved.
+        const TagFile song(target);
+        if (!song.IsOpen())
+            return false;
+        // A file system without flock (some network ones) saves unlocked; the check before the replace still holds.
+        if (::flock(song.Descriptor(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            Tell(why, "another save is writing it");
+            return false;
+        }
+        struct stat read {}, named {};
+        if (::fstat(song.Descriptor(), &read) != 0 || ::lstat(target, &named) != 0)
+            return false;
+        // The save that held the lock has put a new file in the song's place: that one is saved.
+        if (read.st_dev != named.st_dev || read.st_ino != named.st_ino)
+            continue;
+        FileSave save(target);
+        save.ExpectTarget(read);
+        if (save.Open(read.st_mode) && edit(song.Descriptor(), save) && save.Commit())
+            return true;
+        if (save.TargetChanged())
+            Tell(why, "another program changed it while it was being saved");
         return false;
-    struct stat info {};
-    FileSave save(target);
-    const bool saved = fstat(song, &info) == 0 && save.Open(info.st_mode) && edit(song, save) && save.Commit();
-    close(song);
-    return saved;
+    }
+    Tell(why, "another program changed it while it was being saved");
+    return false;
 }
 
 bool CopyFileRange(int from, off_t begin, off_t end, FileSave& to)

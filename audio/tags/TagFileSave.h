@@ -5,8 +5,11 @@
 // its owner, group, mode and every hard link. A song reached through a
 // symbolic link is saved where the link points, and the link stays. Only a
 // regular file is saved, and opening the song never blocks (a FIFO put in its
-// place). On every failure the temporary file is removed and the song stays
-// byte for byte as it was.
+// place). The song is held locked (an exclusive flock) for the whole save,
+// and is read through the locked descriptor alone: a second save of it (by
+// any of its names) meanwhile is refused, and a song that another program
+// changed or replaced while it was read is not saved over. On every failure
+// the temporary file is removed and the song stays byte for byte as it was.
 
 #include "platform/mfc/Afx.h"
 #include "platform/win32/files/FileSave.h"
@@ -14,13 +17,17 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
 // edit receives the song open for reading and the empty temporary file, and
 // returns true when the temporary file is complete; it works through their
 // descriptors only, never by the temporary file's name. The song's permission
 // bits carry over. False when the song is no regular file, the song or the
-// temporary file cannot be opened, edit fails, or the replace fails.
-bool SaveThroughTemporaryFile(const CString& path, const std::function<bool(int song, FileSave& temp)>& edit);
+// temporary file cannot be opened, another save holds the song, edit fails,
+// the song changed meanwhile, or the replace fails; why (when given) then
+// receives the reason for the second and the fourth of these.
+bool SaveThroughTemporaryFile(const CString& path, const std::function<bool(int song, FileSave& temp)>& edit,
+                              std::string* why = nullptr);
 
 // Copies the bytes of from between begin and end (or its end) to to's offset.
 bool CopyFileRange(int from, off_t begin, off_t end, FileSave& to);

@@ -4,6 +4,8 @@ namespace {
 
 CString Text(const std::optional<std::string>& field) { return field ? CString(field->c_str()) : CString(); }
 
+}  // namespace
+
 void MergeId3Tags(const TagFile& file, TagRecord& record)
 {
     TagRecord id3v2;
@@ -13,8 +15,6 @@ void MergeId3Tags(const TagFile& file, TagRecord& record)
     record.Merge(id3v2);
     record.Merge(id3v1);
 }
-
-}  // namespace
 
 void ReadCombinedTag(const char* path, TagRecord& record)
 {
@@ -32,7 +32,11 @@ bool FlacReadTag(const TagFile& file, CString texts[TAG_TEXT_COUNT])
     // An ARTIST comment of the file itself is its artist; only a file without
     // one falls back to a performer (an ID3 lead artist before a composer).
     const bool ownArtist = record.artist.has_value();
+    const bool ownTrack = record.tracknumber.has_value();
     MergeId3Tags(file, record);
+    // An ID3 track total belongs to the ID3 track number, not to a comment's.
+    if (ownTrack)
+        record.tracktotal.reset();
 
     texts[TAG_TITLE] = Text(record.title);
     texts[TAG_ARTIST] = Text(!ownArtist && record.performer ? record.performer : record.artist);

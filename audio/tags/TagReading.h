@@ -16,8 +16,12 @@ using Id3v1Block = std::array<unsigned char, kId3v1Size>;
 
 // The seven texts that the loaders and the song information dialog work with.
 enum TagText { TAG_TITLE, TAG_ARTIST, TAG_ALBUM, TAG_YEAR, TAG_TRACK, TAG_GENRE, TAG_COMMENT, TAG_TEXT_COUNT };
+// Which of the seven texts the user edited: a save writes those whatever the file holds now.
+using TagTextsEdited = std::array<bool, TAG_TEXT_COUNT>;
 
 void ReadCombinedTag(const char* path, TagRecord& record);
+// Fills the record's unset fields from the file's ID3v2 tag, then from its ID3v1 block.
+void MergeId3Tags(const TagFile& file, TagRecord& record);
 void ReadFlacVorbisComments(const char* path, TagRecord& record);
 void ReadFlacVorbisComments(const TagFile& file, TagRecord& record);
 void ReadId3v2Tag(const char* path, TagRecord& record);

@@ -1,5 +1,7 @@
 #include "audio/tags/VcEdit.h"
 
+#include "audio/tags/VorbisCommentBody.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +51,17 @@ bool WritePage(FILE* out, const ogg_page& page)
 {
     return WriteBytes(out, page.header, static_cast<size_t>(page.header_len)) &&
            WriteBytes(out, page.body, static_cast<size_t>(page.body_len));
+}
+
+// The vendor bytes of a comment header that libvorbis accepted: libvorbis
+// keeps them as a C string, which would cut a vendor holding a NUL.
+std::string VendorOf(const ogg_packet& header)
+{
+    constexpr long kBodyAt = 7;  // the packet type and "vorbis"
+    if (header.bytes < kBodyAt)
+        return {};
+    const auto body = ParseVorbisCommentBody(header.packet + kBodyAt, static_cast<size_t>(header.bytes - kBodyAt));
+    return body ? std::string(body->vendor) : std::string();
 }
 
 ogg_packet Packet(std::vector<unsigned char>& bytes, ogg_int64_t number)
@@ -188,6 +201,8 @@ int VcEdit_State::Open(FILE* in)
         }
         if (result < 0 || vorbis_synthesis_headerin(m_pInfo.get(), m_pComment.get(), &packet) < 0)
             return Fail(kCorruptSecondary);
+        if (headers == 0)
+            m_strVendor = VendorOf(packet);
         if (headers == 1)
             m_BookHeader.assign(packet.packet, packet.packet + packet.bytes);
         ++headers;
@@ -197,7 +212,6 @@ int VcEdit_State::Open(FILE* in)
     if (continued || ogg_stream_packetpeek(m_pStream.get(), nullptr) != 0)
         m_bWhole = false;
     m_nNextSequence = ogg_page_pageno(&page) + 1;
-    m_strVendor = m_pComment->vendor ? m_pComment->vendor : "";
     return 0;
 }
 

@@ -43,35 +43,42 @@ const CommentName* LoadNameOf(const char* comment, size_t length)
     return nullptr;
 }
 
-// The comments with the changed texts put in: the comment a text was loaded
-// from (the last of its names) takes the new text under its own name, or goes
-// when the text was emptied; a text the file had no comment for is appended.
-// Every other comment stays where it was, byte for byte.
-std::vector<std::string> EditedComments(const vorbis_comment& vc, const CString current[TAG_TEXT_COUNT],
-                                        const CString texts[TAG_TEXT_COUNT])
+// The comments with the edited texts put in: an edited text takes the place
+// of every comment it is loaded from (COMMENT and DESCRIPTION both for the
+// comment), as one comment at the first one's place and under its name, or
+// removes them all when it was emptied; a text the file had no comment for is
+// appended. Every other comment stays where it was, byte for byte.
+std::vector<std::string> EditedComments(const vorbis_comment& vc, const CString texts[TAG_TEXT_COUNT],
+                                        const TagTextsEdited& edited)
 {
     std::vector<std::string> comments;
-    std::optional<size_t> loadedFrom[TAG_TEXT_COUNT];
+    std::vector<std::optional<TagText>> loadedInto;
     for (int i = 0; i < vc.comments; ++i) {
         if (!vc.user_comments[i])
             continue;
         comments.emplace_back(vc.user_comments[i], static_cast<size_t>(vc.comment_lengths[i]));
-        if (const CommentName* name = LoadNameOf(comments.back().data(), comments.back().size()))
-            loadedFrom[name->text] = comments.size() - 1;
+        const CommentName* name = LoadNameOf(comments.back().data(), comments.back().size());
+        loadedInto.push_back(name ? std::optional<TagText>(name->text) : std::nullopt);
     }
     std::vector<bool> removed(comments.size(), false);
     std::vector<std::string> added;
     for (const auto& n : kSaveNames) {
-        const CString& text = texts[n.text];
-        if (text == current[n.text])
+        if (!edited[n.text])
             continue;
-        if (const auto at = loadedFrom[n.text]) {
-            std::string& comment = comments[*at];
-            comment = comment.substr(0, comment.find('=') + 1) + text.GetString();
-            removed[*at] = text.IsEmpty();
-        } else if (!text.IsEmpty()) {
-            added.push_back(std::string(n.prefix) + "=" + text.GetString());
+        const CString& text = texts[n.text];
+        bool placed = text.IsEmpty();
+        for (size_t i = 0; i < comments.size(); ++i) {
+            if (loadedInto[i] != n.text)
+                continue;
+            if (placed) {
+                removed[i] = true;
+                continue;
+            }
+            comments[i] = comments[i].substr(0, comments[i].find('=') + 1) + text.GetString();
+            placed = true;
         }
+        if (!placed)
+            added.push_back(std::string(n.prefix) + "=" + text.GetString());
     }
     std::vector<std::string> kept;
     for (size_t i = 0; i < comments.size(); ++i)
@@ -109,7 +116,8 @@ bool VorbisTAG_Load(const CString& path, CString texts[TAG_TEXT_COUNT], CStringA
     return true;
 }
 
-bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CString& error)
+bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CString& error,
+                    const TagTextsEdited* edited)
 {
     const CString fileName = GetFileNameFromPath(path);
     CString current[TAG_TEXT_COUNT];
@@ -118,6 +126,9 @@ bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CS
             error = "Failed to open '" + fileName + "' to save VorbisTAG.";
         return false;
     }
+    TagTextsEdited changed{};
+    for (int t = 0; t < TAG_TEXT_COUNT; ++t)
+        changed[static_cast<size_t>(t)] = edited ? (*edited)[static_cast<size_t>(t)] : texts[t] != current[t];
     bool written = false;
     const bool saved = SaveThroughTemporaryFile(path, [&](int song, FileSave& temp) {
         const FilePtr in = StreamOf(song, "rb");
@@ -141,7 +152,7 @@ bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CS
             return false;
         }
         vorbis_comment* vc = state.Comments();
-        const std::vector<std::string> comments = EditedComments(*vc, current, texts);
+        const std::vector<std::string> comments = EditedComments(*vc, texts, changed);
         vorbis_comment_clear(vc);
         vorbis_comment_init(vc);
         for (const std::string& comment : comments)

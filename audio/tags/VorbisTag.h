@@ -10,10 +10,12 @@
 // comment that is none of the seven. A file that cannot be opened gives
 // false without an error text.
 bool VorbisTAG_Load(const CString& path, CString texts[TAG_TEXT_COUNT], CStringArray* others, CString& error);
-// Writes the texts that differ from what VorbisTAG_Load reads now: the
-// comment a text was read from takes the new text in its place (an emptied
-// text removes it); a text the file had no comment for is appended as TITLE,
-// ARTIST, GENRE, DATE, ALBUM, TRACKNUMBER or COMMENT. Every other comment,
-// repeated ones included, stays as it was and where it was. The song is
-// replaced only by a complete new file.
-bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CString& error);
+// Writes the edited texts (without edited, those that differ from what
+// VorbisTAG_Load reads now): every comment of an edited text's names gives
+// way to one comment with the new text, at the first one's place (an emptied
+// text removes them all); a text the file had no comment for is appended as
+// TITLE, ARTIST, GENRE, DATE, ALBUM, TRACKNUMBER or COMMENT. Every other
+// comment, repeated ones included, stays as it was and where it was. The song
+// is replaced only by a complete new file.
+bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CString& error,
+                    const TagTextsEdited* edited = nullptr);

@@ -88,8 +88,11 @@ bool PluginMgr::SelectPlugin(int index)
 
 void PluginMgr::Frame(const XVF_Surface& surface, const float* values, int count)
 {
-    if (HasCurrent())
-        m_Plugins[static_cast<size_t>(m_nCurrent)]->updateVis(&surface, values, count);
+    if (!HasCurrent())
+        return;
+    const Plugin& plugin = *m_Plugins[static_cast<size_t>(m_nCurrent)];
+    const PluginCall call(plugin.crashNote);
+    plugin.updateVis(&surface, values, count);
 }
 
 void PluginMgr::SizeChanged(int width, int height, bool fullScreen)
@@ -103,6 +106,7 @@ void PluginMgr::SizeChanged(int width, int height, bool fullScreen)
     plugin.width = width;
     plugin.height = height;
     plugin.fullScreen = fullScreen;
+    const PluginCall call(plugin.crashNote);
     plugin.sizeChanged(width, height, fullScreen ? 1 : 0);
 }
 
@@ -113,6 +117,7 @@ void PluginMgr::SongChanged(const char* text, int bufferSize)
         return;
     Plugin& plugin = *m_Plugins[static_cast<size_t>(m_nCurrent)];
     plugin.song.Assign(m_Song.text.get(), m_Song.size);
+    const PluginCall call(plugin.crashNote);
     plugin.songChanged(plugin.song.text.get(), plugin.song.size);
 }
 
@@ -121,8 +126,10 @@ void PluginMgr::DisplayConfig(int index)
     if (index < 0 || index >= GetPluginCount())
         return;
     const Plugin& plugin = *m_Plugins[static_cast<size_t>(index)];
-    if (plugin.info.hasConfig && plugin.displayConfig)
+    if (plugin.info.hasConfig && plugin.displayConfig) {
+        const PluginCall call(plugin.crashNote);
         plugin.displayConfig();
+    }
 }
 
 void PluginMgr::DisplayAbout(int index)
@@ -130,8 +137,10 @@ void PluginMgr::DisplayAbout(int index)
     if (index < 0 || index >= GetPluginCount())
         return;
     const Plugin& plugin = *m_Plugins[static_cast<size_t>(index)];
-    if (plugin.info.hasAbout && plugin.displayAbout)
+    if (plugin.info.hasAbout && plugin.displayAbout) {
+        const PluginCall call(plugin.crashNote);
         plugin.displayAbout();
+    }
 }
 
 void PluginMgr::ExitSystem()
@@ -150,7 +159,10 @@ void PluginMgr::Unload(Plugin& plugin)
 {
     if (!plugin.library.handle)
         return;
-    plugin.exit();
+    {
+        const PluginCall call(plugin.crashNote);
+        plugin.exit();
+    }
     plugin.song.Assign(nullptr, 0);
     plugin.library.Close();
 }

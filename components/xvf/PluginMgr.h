@@ -4,9 +4,10 @@
 // Loaded once at start-up (only from a folder and files that the user or root
 // owns and nobody else may write, see PluginFolder.h), one of them current,
 // the window's frames, size and song handed to that one, and all unloaded at
-// shut-down. A plug-in that brought the program down while it was starting
-// is left out from the next start on (see PluginStartMarker.h). Main thread
-// only.
+// shut-down (their code stays mapped). A plug-in that brought the program
+// down in any of its calls is left out from the next start on (see
+// PluginStartMarker.h), and one whose name the marker cannot carry is never
+// loaded. Main thread only.
 
 #include "components/xvf/PluginFolder.h"
 #include "include/quorix/xvf_plugin.h"
@@ -70,15 +71,17 @@ private:
     // The plug-ins folder, open; not open when it is missing or (with the
     // reason logged) not safe to load code from.
     PluginFolder OpenPluginFolder(const std::string& program);
-    // Leaves out the plug-in named by the marker of a start that crashed
+    // Leaves out the plug-in named by the marker of a run that crashed
     // inside it: moved aside, with the user told once. Its name, or empty.
     std::string DisableCrashedPlugin(const std::string& program, const PluginFolder& folder);
     // The file opened for loading; not open (with the reason logged) when
     // it is not safe to load.
     Descriptor OpenSafeFile(const PluginFolder& folder, const std::string& name);
     // Loads the library through the checked file's descriptor.
-    std::unique_ptr<Plugin> Load(Descriptor file, const std::string& name);
+    std::unique_ptr<Plugin> Load(Descriptor file, const std::string& name, const std::string& program);
     void LogFailure(const std::string& name, const char* reason);
+    // A file refused for safety: logged, and kept in the program log.
+    void LogRefusal(const std::string& name, const char* reason);
     void Unload(Plugin& plugin);
 
     std::vector<std::unique_ptr<Plugin>> m_Plugins;

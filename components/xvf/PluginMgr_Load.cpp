@@ -35,6 +35,10 @@ bool PluginMgr::InitSystem()
     for (const std::string& name : folder.Names(kPattern)) {
         if (name == crashed)
             continue;
+        if (!MarkerCanNamePlugin(name)) {
+            LogRefusal(name, "has a name that cannot be noted for a crash");
+            continue;
+        }
         Descriptor file = OpenSafeFile(folder, name);
         if (!file.IsOpen())
             continue;
@@ -45,7 +49,7 @@ bool PluginMgr::InitSystem()
         std::unique_ptr<Plugin> plugin;
         {
             const PluginStartNote note(program, name);
-            plugin = Load(std::move(file), name);
+            plugin = Load(std::move(file), name, program);
         }
         if (!plugin)
             continue;
@@ -91,22 +95,27 @@ std::string PluginMgr::DisableCrashedPlugin(const std::string& program, const Pl
     CString text;
     if (!kept.IsEmpty()) {
         RemovePluginStartMarker(program);
-        text.Format("The visual-effect plug-in '%s' crashed while it was starting and has been disabled. It was kept "
-                    "as '%s'; give it back its name to try it again.",
+        text.Format("The visual-effect plug-in '%s' crashed the program and has been disabled. It was kept as '%s'; "
+                    "give it back its name to try it again.",
                     name.c_str(), kept.GetString());
     } else if (FileExists(path)) {
-        text.Format("The visual-effect plug-in '%s' crashed while it was starting and is left out. It could not be "
-                    "moved aside; remove it from '%s' to start without this message.",
+        text.Format("The visual-effect plug-in '%s' crashed the program and is left out. It could not be moved "
+                    "aside; remove it from '%s' to start without this message.",
                     name.c_str(), folder.Path().c_str());
     } else {
         RemovePluginStartMarker(program);
         return {};
     }
-    CString line;
-    line.Format("PluginMgr: Loading... %s refused - it crashed while it was starting", name.c_str());
-    Log(line, true);
+    LogRefusal(name, "crashed the program");
     ShowWarning(text);
     return name;
+}
+
+void PluginMgr::LogRefusal(const std::string& name, const char* reason)
+{
+    CString line;
+    line.Format("PluginMgr: Loading... %s refused - it %s", name.c_str(), reason);
+    Log(line, true);
 }
 
 void PluginMgr::LogFailure(const std::string& name, const char* reason)
@@ -120,20 +129,21 @@ Descriptor PluginMgr::OpenSafeFile(const PluginFolder& folder, const std::string
 {
     const char* reason = nullptr;
     Descriptor file = folder.OpenFile(name, &reason);
-    if (!file.IsOpen()) {
-        CString line;
-        line.Format("PluginMgr: Loading... %s refused - it %s", name.c_str(), reason);
-        Log(line, true);
-    }
+    if (!file.IsOpen())
+        LogRefusal(name, reason);
     return file;
 }
 
-std::unique_ptr<PluginMgr::Plugin> PluginMgr::Load(Descriptor file, const std::string& name)
+std::unique_ptr<PluginMgr::Plugin> PluginMgr::Load(Descriptor file, const std::string& name,
+                                                   const std::string& program)
 {
     auto plugin = std::make_unique<Plugin>();
     plugin->fileName = name;
+    plugin->crashNote = PluginCrashNote(program, name);
     plugin->library.file = std::move(file);
-    plugin->library.handle = dlopen(plugin->library.file.ProcPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Never unmapped: a thread the plug-in started may outlive its exit.
+    plugin->library.handle =
+        dlopen(plugin->library.file.ProcPath().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     void* library = plugin->library.handle;
     if (!library) {
         LogFailure(name, "unable to load plugin");
@@ -144,6 +154,7 @@ std::unique_ptr<PluginMgr::Plugin> PluginMgr::Load(Descriptor file, const std::s
         LogFailure(name, "unable to determine interface version");
         return nullptr;
     }
+    const PluginCall call(plugin->crashNote);
     if (version() != QUORIX_XVF_INTERFACE_VERSION) {
         LogFailure(name, "unsupported interface");
         return nullptr;

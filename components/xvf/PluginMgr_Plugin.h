@@ -3,12 +3,14 @@
 // points and what it was last told. Private to the plug-in manager.
 
 #include "components/xvf/PluginMgr.h"
+#include "components/xvf/PluginStartMarker.h"
 
 #include <dlfcn.h>
 
 struct PluginMgr::Plugin {
     // The library, loaded through the descriptor of its checked file, and
-    // closed when the record goes. The loader knows the library by the
+    // closed when the record goes. Its code stays mapped even so: a thread
+    // of its own may still run it after its exit. The loader knows the library by the
     // descriptor's name, so the descriptor stays open for as long as the
     // library stays loaded: that name is never given to another file
     // meanwhile, even for a library that cannot be unloaded.
@@ -38,6 +40,8 @@ struct PluginMgr::Plugin {
     using DisplayFn = void (*)();
 
     std::string fileName;
+    // Every call into the plug-in's code runs inside a PluginCall over it.
+    PluginCrashNote crashNote;
     Library library;
     XVF_Info info{};
     InitFn init = nullptr;

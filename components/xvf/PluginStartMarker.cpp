@@ -17,9 +17,25 @@ std::string MarkerPath(const std::string& programFolder)
     return programFolder + "/" + kMarkerName;
 }
 
-bool IsPluginFileName(const std::string& name)
+// Written in place and not flushed to disk: the marker has to outlive a
+// crash of this process, not of the machine, and costs each plug-in's start
+// no wait for the disk. A link at the name is never followed. System calls
+// only: the crash handler writes it too.
+bool WriteMarker(const char* path, const char* line, size_t size)
 {
-    if (name.empty() || name == "." || name == "..")
+    const int fd = OpenRegularFileFor(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = WriteAllTo(fd, line, size);
+    close(fd);
+    return written;
+}
+
+}  // namespace
+
+bool MarkerCanNamePlugin(const std::string& name)
+{
+    if (name.empty() || name == "." || name == ".." || name.size() >= kMarkerLimit)
         return false;
     for (const char c : name) {
         if (c == '/' || static_cast<unsigned char>(c) < 0x20)
@@ -28,8 +44,6 @@ bool IsPluginFileName(const std::string& name)
     return true;
 }
 
-}  // namespace
-
 std::string ReadPluginStartMarker(const std::string& programFolder)
 {
     std::string name;
@@ -37,7 +51,7 @@ std::string ReadPluginStartMarker(const std::string& programFolder)
         return {};
     if (!name.empty() && name.back() == '\n')
         name.pop_back();
-    return IsPluginFileName(name) ? name : std::string();
+    return MarkerCanNamePlugin(name) ? name : std::string();
 }
 
 void RemovePluginStartMarker(const std::string& programFolder)
@@ -50,19 +64,11 @@ bool WritePluginStartMarker(const std::string& programFolder, const std::string&
 {
     if (programFolder.empty())
         return false;
-    // Written in place and not flushed to disk: the marker has to outlive a
-    // crash of this process, not of the machine, and costs each plug-in's
-    // start no wait for the disk. A link at the name is never followed.
-    const int fd =
-        OpenRegularFileFor(MarkerPath(programFolder).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
     const std::string line = name + "\n";
-    const bool written = WriteAllTo(fd, line.data(), line.size());
-    close(fd);
-    if (!written)
-        RemovePluginStartMarker(programFolder);
-    return written;
+    if (WriteMarker(MarkerPath(programFolder).c_str(), line.data(), line.size()))
+        return true;
+    RemovePluginStartMarker(programFolder);
+    return false;
 }
 
 PluginStartNote::PluginStartNote(const std::string& programFolder, const std::string& name) : m_folder(programFolder)
@@ -73,4 +79,22 @@ PluginStartNote::PluginStartNote(const std::string& programFolder, const std::st
 PluginStartNote::~PluginStartNote()
 {
     RemovePluginStartMarker(m_folder);
+}
+
+PluginCrashNote::PluginCrashNote(const std::string& programFolder, const std::string& name)
+    : m_path(programFolder.empty() ? std::string() : MarkerPath(programFolder)),
+      m_line(name + "\n"),
+      m_doing("calling the visual-effect plug-in '" + name + "'")
+{
+}
+
+void PluginCrashNote::Write() const
+{
+    if (!m_path.empty())
+        WriteMarker(m_path.c_str(), m_line.data(), m_line.size());
+}
+
+PluginCall::PluginCall(const PluginCrashNote& note, const char* file, int line)
+    : CrashScopeRecord(note.Doing(), file, line), m_note(note)
+{
 }

@@ -1,11 +1,17 @@
 #pragma once
-// Which plug-in is being started: a small file in the program folder,
-// written before the plug-in's code first runs and removed when its start is
-// over. Found at the next start, it names the plug-in that brought the
-// program down while it was starting. Main thread only.
+// Which plug-in brought the program down: a small file in the program
+// folder that names it. Written before a plug-in's code first runs and
+// removed when its start is over, and written by the crash handler when any
+// later call into a plug-in crashes. Found at the next start, it names the
+// plug-in to leave out. Main thread only.
+
+#include "runtime/crash/CrashScopeRecord.h"
 
 #include <string>
 
+// Whether the marker can carry the name (one line, no control characters):
+// a plug-in it cannot name could never be left out after a crash.
+bool MarkerCanNamePlugin(const std::string& name);
 // The plug-in a start that never finished left behind; empty when none.
 std::string ReadPluginStartMarker(const std::string& programFolder);
 // Names the plug-in in the marker; false when it could not be written.
@@ -23,4 +29,34 @@ public:
 
 private:
     std::string m_folder;
+};
+
+// The marker for one plug-in, made while the plug-in loads: a crash writes
+// it from the crash handler, where nothing may be allocated.
+class PluginCrashNote {
+public:
+    PluginCrashNote() = default;
+    PluginCrashNote(const std::string& programFolder, const std::string& name);
+
+    // Names the plug-in in the marker with system calls only; nothing
+    // without a program folder.
+    void Write() const;
+    // What the crash report says the thread was doing.
+    const char* Doing() const { return m_doing.c_str(); }
+
+private:
+    std::string m_path;
+    std::string m_line;
+    std::string m_doing;
+};
+
+// Around every call into a plug-in's code: a crash inside it names the
+// plug-in in the report and in the marker.
+class PluginCall : public CrashScopeRecord {
+public:
+    explicit PluginCall(const PluginCrashNote& note, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+    void AtCrash() const override { m_note.Write(); }
+
+private:
+    const PluginCrashNote& m_note;
 };

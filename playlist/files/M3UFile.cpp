@@ -1,27 +1,19 @@
 #include "playlist/files/M3UFile.h"
 
 #include "audio/Song.h"
-#include "platform/win32/files/WholeFileRead.h"
 #include "playlist/files/PlaylistPaths.h"
 #include "playlist/files/PlaylistTextOutput.h"
 #include "runtime/files/PathUtils.h"
+#include "runtime/text/StringUtils.h"
 
 #include <strings.h>
 
-bool LoadM3U(const CString& path, std::vector<M3UEntry>& pairs)
-{
-    pairs.clear();
-    std::string text;
-    if (!ReadWholeFile(path.str(), text))
-        return false;
-    return ReadM3U(text, path, pairs);
-}
+namespace {
 
-bool ReadM3U(const std::string& text, const CString& playlistPath, std::vector<M3UEntry>& pairs)
+bool ReadM3ULines(const std::vector<CString>& lines, const CString& playlistPath, std::vector<M3UEntry>& pairs)
 {
     const size_t before = pairs.size();
     const CString folder = GetPathFolder(playlistPath);
-    const std::vector<CString> lines = SplitPlaylistLines(text);
     pairs.reserve(before + lines.size() / 2);
     for (size_t i = 0; i < lines.size(); ++i) {
         const CString& line = lines[i];
@@ -37,11 +29,29 @@ bool ReadM3U(const std::string& text, const CString& playlistPath, std::vector<M
             entry.strTitle = info->Mid(comma + 1);
         }
         entry.strPath = ResolvePlaylistEntry(line, folder);
+        if (entry.strPath.IsEmpty())
+            continue;
         if (!extended)
             entry.strTitle = IsInternetAddress(line) ? line : GetFileTitleFromPath(GetFileNameFromPath(entry.strPath));
         pairs.push_back(std::move(entry));
     }
     return pairs.size() > before;
+}
+
+}  // namespace
+
+bool LoadM3U(const CString& path, std::vector<M3UEntry>& pairs, const std::function<bool()>& stopped)
+{
+    pairs.clear();
+    std::vector<CString> lines;
+    if (!ReadPlaylistLines(path, lines, stopped))
+        return false;
+    return ReadM3ULines(lines, path, pairs);
+}
+
+bool ReadM3U(const std::string& text, const CString& playlistPath, std::vector<M3UEntry>& pairs)
+{
+    return ReadM3ULines(SplitPlaylistLines(text), playlistPath, pairs);
 }
 
 bool SaveM3U(CString path, const std::vector<CSong*>& entries, bool relative, CString& error)
@@ -54,7 +64,7 @@ bool SaveM3U(CString path, const std::vector<CSong*>& entries, bool relative, CS
         text += "#EXTINF:";
         text += std::to_string(WholeSeconds(*line.pSong));
         text += ',';
-        text += line.pSong->m_strListTitle.str();
+        text += ReplaceControlCharacters(line.pSong->m_strListTitle).str();
         text += "\r\n";
         text += line.strPath.str();
         text += "\r\n";

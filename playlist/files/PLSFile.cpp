@@ -1,11 +1,11 @@
 #include "playlist/files/PLSFile.h"
 
 #include "audio/Song.h"
-#include "platform/win32/files/WholeFileRead.h"
 #include "playlist/files/PlaylistPaths.h"
 #include "playlist/files/PlaylistTextOutput.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/files/PathUtils.h"
+#include "runtime/text/StringUtils.h"
 
 #include <cstdlib>
 #include <map>
@@ -42,21 +42,10 @@ int32_t ParseDecimal(const char* text)
     return static_cast<int32_t>(value);
 }
 
-}  // namespace
-
-bool LoadPLS(const CString& path, std::vector<PLSEntry>& entries)
-{
-    entries.clear();
-    std::string text;
-    if (!ReadWholeFile(path.str(), text))
-        return false;
-    return PLS_LoadFile(text, path, entries);
-}
-
-bool PLS_LoadFile(const std::string& text, const CString& playlistPath, std::vector<PLSEntry>& entries)
+bool ReadPLSLines(const std::vector<CString>& lines, const CString& playlistPath, std::vector<PLSEntry>& entries)
 {
     NumberedValues values[std::size(kKeys)];
-    for (const CString& line : SplitPlaylistLines(text)) {
+    for (const CString& line : lines) {
         DumpContext::Log(GDumpContext, "PLS_LoadFile: |%s|", line.GetString());
         for (size_t kind = 0; kind < std::size(kKeys); ++kind) {
             const int nameLength = static_cast<int>(std::strlen(kKeys[kind].name));
@@ -85,6 +74,8 @@ bool PLS_LoadFile(const std::string& text, const CString& playlistPath, std::vec
         DumpContext::Log(GDumpContext, "plsEntry.strPath = %s", file.GetString());
         PLSEntry entry;
         entry.strPath = ResolvePlaylistEntry(file, folder);
+        if (entry.strPath.IsEmpty())
+            continue;
         const auto title = values[1].find(number);
         if (title != values[1].end())
             entry.strTitle = title->second;
@@ -94,6 +85,22 @@ bool PLS_LoadFile(const std::string& text, const CString& playlistPath, std::vec
         entries.push_back(std::move(entry));
     }
     return entries.size() > before;
+}
+
+}  // namespace
+
+bool LoadPLS(const CString& path, std::vector<PLSEntry>& entries, const std::function<bool()>& stopped)
+{
+    entries.clear();
+    std::vector<CString> lines;
+    if (!ReadPlaylistLines(path, lines, stopped))
+        return false;
+    return ReadPLSLines(lines, path, entries);
+}
+
+bool PLS_LoadFile(const std::string& text, const CString& playlistPath, std::vector<PLSEntry>& entries)
+{
+    return ReadPLSLines(SplitPlaylistLines(text), playlistPath, entries);
 }
 
 bool SavePLS(CString path, const std::vector<CSong*>& entries, bool relative, CString& error)
@@ -106,7 +113,7 @@ bool SavePLS(CString path, const std::vector<CSong*>& entries, bool relative, CS
     for (const PlaylistTextEntry& line : lines) {
         const std::string n = std::to_string(++number);
         text += "File" + n + "=" + line.strPath.str() + "\r\n";
-        text += "Title" + n + "=" + line.pSong->m_strListTitle.str() + "\r\n";
+        text += "Title" + n + "=" + ReplaceControlCharacters(line.pSong->m_strListTitle).str() + "\r\n";
         text += "Length" + n + "=" + std::to_string(WholeSeconds(*line.pSong)) + "\r\n";
     }
     text += "NumberOfEntries=" + std::to_string(number) + "\r\nVersion=2\r\n";

@@ -4,6 +4,7 @@
 
 #include "platform/mfc/Afx.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ struct PLSEntry {
 };
 
 // Empties the entries; false when the file cannot be read or yields no entry.
-bool LoadPLS(const CString& path, std::vector<PLSEntry>& entries);
+// The file is read in pieces, and no further once stopped returns true.
+bool LoadPLS(const CString& path, std::vector<PLSEntry>& entries, const std::function<bool()>& stopped = {});
 // The file's bytes; relative entries are resolved against the folder of playlistPath.
 bool PLS_LoadFile(const std::string& text, const CString& playlistPath, std::vector<PLSEntry>& entries);
 // Group heads are never written; the numbers count the entries written.

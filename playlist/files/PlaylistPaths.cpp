@@ -2,7 +2,9 @@
 
 #include "platform/win32/files/File.h"
 #include "platform/win32/files/Path.h"
+#include "platform/win32/files/WholeFileRead.h"
 #include "runtime/files/PathUtils.h"
+#include "runtime/log/DumpContext.h"
 
 #include <algorithm>
 #include <cctype>
@@ -71,6 +73,65 @@ CString ResolveAgainstUrl(const CString& line, const CString& folderUrl)
     return CString(joined);
 }
 
+// Pieces of a playlist file read at a time.
+constexpr size_t kPlaylistPiece = 64 * 1024;
+
+// Lines from text that comes in pieces: a line longer than kMaxPlaylistLine
+// is dropped as it comes, never kept whole.
+class PlaylistLineSplitter {
+public:
+    void Add(std::string_view text)
+    {
+        const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+        while (!text.empty()) {
+            // One pass over the text: find_first_of looks each character up in
+            // the set of breaks with a call of its own.
+            const size_t end = static_cast<size_t>(std::find_if(text.begin(), text.end(), isBreak) - text.begin());
+            Take(text.substr(0, end));
+            if (end == text.size())
+                return;
+            EndLine();
+            text.remove_prefix(end + 1);
+        }
+    }
+
+    std::vector<CString> Finish()
+    {
+        EndLine();
+        return std::move(m_lines);
+    }
+
+private:
+    void Take(std::string_view part)
+    {
+        if (m_refused)
+            return;
+        if (m_line.size() + part.size() > kMaxPlaylistLine) {
+            m_refused = true;
+            m_line.clear();
+            return;
+        }
+        m_line += part;
+    }
+
+    void EndLine()
+    {
+        if (m_refused)
+            DumpContext::Log(GDumpContext, "Playlist: refused a line longer than %zu bytes", kMaxPlaylistLine);
+        CString line(std::move(m_line));
+        m_line.clear();
+        m_refused = false;
+        line.Trim();
+        // A line of white space alone says nothing; it is not an entry.
+        if (!line.IsEmpty())
+            m_lines.push_back(std::move(line));
+    }
+
+    std::vector<CString> m_lines;
+    std::string m_line;
+    bool m_refused = false;
+};
+
 }  // namespace
 
 bool IsInternetAddress(const CString& path)
@@ -80,24 +141,20 @@ bool IsInternetAddress(const CString& path)
 
 std::vector<CString> SplitPlaylistLines(const std::string& text)
 {
-    std::vector<CString> lines;
-    size_t start = 0;
-    const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
-    while (start < text.size()) {
-        // One pass over the text: find_first_of looks each character up in
-        // the set of breaks with a call of its own.
-        const size_t end = static_cast<size_t>(
-            std::find_if(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), isBreak) - text.begin());
-        if (end > start) {
-            CString line(text.substr(start, end - start));
-            line.Trim();
-            // A line of white space alone says nothing; it is not an entry.
-            if (!line.IsEmpty())
-                lines.push_back(std::move(line));
-        }
-        start = end + 1;
-    }
-    return lines;
+    PlaylistLineSplitter splitter;
+    splitter.Add(text);
+    return splitter.Finish();
+}
+
+bool ReadPlaylistLines(const CString& path, std::vector<CString>& lines, const std::function<bool()>& stopped)
+{
+    PlaylistLineSplitter splitter;
+    const bool read = ReadFileInPieces(path.str(), kPlaylistPiece, [&](std::string_view piece) {
+        splitter.Add(piece);
+        return !stopped || !stopped();
+    });
+    lines = splitter.Finish();
+    return read;
 }
 
 bool HasUrlScheme(const CString& text)
@@ -122,6 +179,10 @@ CString ResolvePlaylistEntry(const CString& line, const CString& folder)
     std::replace(path.begin(), path.end(), '\\', '/');
     if (path[0] != '/')
         path.insert(0, folder.str() + "/");
+    // Canonicalising costs a look at every component: a path no file can
+    // have is refused before.
+    if (path.size() > kMaxPlaylistLine)
+        return CString();
     return CString(CanonicalPath(path));
 }
 

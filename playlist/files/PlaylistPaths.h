@@ -6,20 +6,32 @@
 
 #include "platform/mfc/Afx.h"
 
+#include <climits>
+#include <functional>
 #include <string>
 #include <vector>
 
 // "http://", "ftp://" or "icy://" at the start, in any case.
 bool IsInternetAddress(const CString& path);
 
-// Every CR and LF ends a line; empty lines are dropped; each line trimmed.
+// The longest line and entry path taken: the system's path limit. A longer
+// line is refused before it is kept, and a longer path before it is resolved.
+inline constexpr size_t kMaxPlaylistLine = PATH_MAX - 1;
+
+// Every CR and LF ends a line; empty lines and lines longer than
+// kMaxPlaylistLine are dropped; each line trimmed.
 std::vector<CString> SplitPlaylistLines(const std::string& text);
+// The same for a file, read in pieces: it is never held whole. Reading ends
+// early when stopped returns true (checked between pieces). False when the
+// file is no regular file or cannot be read.
+bool ReadPlaylistLines(const CString& path, std::vector<CString>& lines, const std::function<bool()>& stopped = {});
 
 // Whether the text begins with a URL scheme ("name://").
 bool HasUrlScheme(const CString& text);
 
 // An Internet address as it stands; anything else resolved against the
-// folder (a folder path) and canonicalised (absolute paths stay, "\" separates).
+// folder (a folder path) and canonicalised (absolute paths stay, "\" separates);
+// empty when the joined path is longer than kMaxPlaylistLine.
 // The folder of a playlist read from a server is a URL: a relative entry is
 // resolved against it, and an entry with a scheme of its own or an absolute
 // path stays as written, for the reader's caller to judge.

@@ -201,15 +201,17 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
     std::vector<std::pair<CString, CString>> entries;
     // A file that lists nothing, read without fault, is a valid empty playlist.
     bool validEmpty = false;
+    // A huge file is left at the stop: what it lists would not be loaded anyway.
+    const auto stopping = [this] { return m_nThreadState == LOADING_STATE_STOPPING; };
     if (HasFileExtension(path, "m3u")) {
         std::vector<M3UEntry> pairs;
-        LoadM3U(path, pairs);
+        LoadM3U(path, pairs, stopping);
         validEmpty = pairs.empty() && FileExists(path);
         for (M3UEntry& pair : pairs)
             entries.emplace_back(std::move(pair.strPath), std::move(pair.strTitle));
     } else if (HasFileExtension(path, "pls")) {
         std::vector<PLSEntry> pls;
-        validEmpty = LoadPLS(path, pls) && pls.empty();
+        validEmpty = LoadPLS(path, pls, stopping) && pls.empty();
         for (PLSEntry& entry : pls)
             entries.emplace_back(std::move(entry.strPath), std::move(entry.strTitle));
     } else {
@@ -217,6 +219,8 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
             request.callback(nullptr, 0);
         return;
     }
+    if (stopping())
+        return;
     if (validEmpty)
         TakeEffectOfReplace();
     const PlaylistChain chain = file ? Extended(request.chain, *file) : request.chain;

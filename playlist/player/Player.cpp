@@ -2,6 +2,11 @@
 
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/win32/kernel/Error.h"
+#include "platform/win32/kernel/Sync.h"
+#include "platform/win32/kernel/Thread.h"
+#include "platform/win32/window/Message.h"
 #include "platform/win32/window/WindowSystem.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/player/PlayerSettings.h"
@@ -104,8 +109,13 @@ bool CPlayer::PlayCurrentSong(ULONGLONG accessId)
         CBusyCounterGuard busy(m_Busy);
         if (m_nRepeatSongID != static_cast<int32_t>(song.m_nSongID))
             m_nRepeatSongID = -1;
+        const uint32_t generation = m_nStreamGeneration;
         if (!OpenCurrentSong()) {
             busy.Release();
+            // A command that ran while a stream connected stopped this song
+            // or started another: it has had its way, and the song may be gone.
+            if (generation != m_nStreamGeneration)
+                return false;
             MessageBeep(MB_ICONHAND);
             Stop();
             return false;
@@ -155,9 +165,11 @@ bool CPlayer::OpenCurrentSong()
     case SONGFORMAT_STREAM: {
         const bool radio = song.m_nFormat == SONGFORMAT_STREAM;
         song.m_arIcyHeaders.RemoveAll();
+        const uint32_t generation = m_nStreamGeneration;
         if (!core.OpenURL(song.m_strPath, radio ? AUDIOFORMAT_RADIO : AUDIOFORMAT_URL, PlaybackCore_Sync__End,
                           PlaybackCore_Sync__URL_UpdateMeta, PlaybackCore_Sync__URL_Stall,
-                          radio ? PlaybackCore_Download : nullptr, &song.m_arIcyHeaders, result))
+                          radio ? PlaybackCore_Download : nullptr, &song.m_arIcyHeaders, result,
+                          [this, generation](HANDLE connected) { return WaitConnecting(connected, generation); }))
             return false;
         song.ParseICYHeaders();
         if (radio) {
@@ -169,6 +181,30 @@ bool CPlayer::OpenCurrentSong()
     }
     default: return false;
     }
+}
+
+bool CPlayer::WaitConnecting(HANDLE connected, uint32_t generation)
+{
+    // A server may take the network's whole time-out to answer: the windows
+    // go on answering meanwhile, as in a modal loop.
+    MSG message{};
+    while (WaitForSingleObject(connected, 0) != WAIT_OBJECT_0) {
+        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            WaitMessage();
+            continue;
+        }
+        if (message.message == WM_QUIT) {
+            // The program ends: its own loop still has to see it.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            WaitForSingleObject(connected, INFINITE);
+            break;
+        }
+        if (!AfxPreTranslateMessage(&message)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    return generation == m_nStreamGeneration;
 }
 
 void CPlayer::ShowPlayingSong()
@@ -205,6 +241,11 @@ const char* CPlayer::StatePrefix()
 void CPlayer::FreeCurrentStream()
 {
     DumpContext::Log(GDumpContext, "CPlayer::FreeCurrentStream()");
+    ++m_nStreamGeneration;
+    // The song's stream is over for the player, though the library may play
+    // it on until the next one replaces it: its late reports (an end handled
+    // while the next stream connects) move nothing.
+    m_hStreamChannel = 0;
     bool closed = true;
     if (m_pCurrentSong) {
         CBusyCounterGuard busy(m_Busy);
@@ -264,7 +305,6 @@ void CPlayer::Stop()
         g_pAudioCore->Close();
     m_pCurrentSong = nullptr;
     m_nPlayingSongID = 0;
-    m_hStreamChannel = 0;
     m_strCurrentListTitle.Empty();
     ForgetFreedStreams();
     m_nPlayAsNextSongID = -1;

@@ -162,6 +162,9 @@ private:
     // With a new meta text of the current stream, stores it first.
     void UpdateStreamTitle(const CString* meta);
     bool OpenCurrentSong();
+    // Runs the thread's messages until the stream connected; whether it is
+    // still wanted (no stream was freed meanwhile).
+    bool WaitConnecting(HANDLE connected, uint32_t generation);
     void ShowPlayingSong();
     // "(Paused) " while the engine is paused, else empty: what the title and the displays begin with.
     static const char* StatePrefix();
@@ -222,12 +225,16 @@ private:
     int32_t m_nRepeatSongID = -1;
     std::atomic<int32_t> m_nPlayAsNextSongID{-1};
     int32_t m_nLastStartedSongID = -1;
-    // The library's channel of the current song, 0 once stopped: a
-    // notification that reaches the main thread late is matched against it.
+    // The library's channel of the current song, 0 once the player freed its
+    // stream: a notification that reaches the main thread late is matched
+    // against it.
     DWORD m_hStreamChannel = 0;
     // The URL streams opened (channel to song id) whose stall reports may
     // still wait for the main thread.
     std::map<DWORD, DWORD> m_streamSongs;
+    // Counts the freed streams: a stream that connected after a command freed
+    // the song's stream (stopped it, or started another) is not started.
+    uint32_t m_nStreamGeneration = 0;
     PlayerNotifyFunction m_pNotifyFunction = nullptr;
 
     mutable std::mutex m_recorderLock;

@@ -4,6 +4,7 @@
 #include "runtime/crash/CrashScopeRecord.h"
 #include "runtime/crash/symbols/MemoryMap.h"
 
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -105,12 +106,21 @@ void DescribeException(const CrashException& exception, const ModuleList& module
     case kExceptionAbort:
         sink.Write("The program aborted itself");
         break;
+    case kExceptionSignalSent: {
+        const char* name = sigabbrev_np(exception.signal);
+        sink.Printf("The signal SIG%s was sent by process %d", name ? name : "?", static_cast<int>(exception.sender));
+        break;
+    }
     default:
         sink.Write("An exception occurred");
         break;
     }
 
-    if (const ModuleList::Module* module = modules.Find(exception.address))
+    // Where the thread happened to be when a signal came from outside says
+    // nothing of the cause.
+    if (exception.code == kExceptionSignalSent)
+        sink.Write(".");
+    else if (const ModuleList::Module* module = modules.Find(exception.address))
         sink.Printf(" in module '%.64s'.", module->name);
     else
         sink.Printf(" at %08lx.", static_cast<unsigned long>(exception.address));
@@ -141,6 +151,7 @@ const char* ExceptionName(DWORD code)
     case kExceptionInvalidHandle: return "Invalid handle";
     case kExceptionCpp: return "Unhandled Microsoft C++ Exception";
     case kExceptionAbort: return "Abort";
+    case kExceptionSignalSent: return "Signal from another process";
     default: return nullptr;
     }
 }

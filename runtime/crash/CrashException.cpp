@@ -1,5 +1,7 @@
 #include "runtime/crash/CrashException.h"
 
+#include <unistd.h>
+
 namespace {
 
 DWORD CodeOf(int signal, int reason)
@@ -34,6 +36,12 @@ DWORD CodeOf(int signal, int reason)
 CrashException CrashException::FromSignal(int signal, const siginfo_t* info, const ucontext_t* context)
 {
     CrashException exception{CodeOf(signal, info ? info->si_code : 0), signal, 0, context};
+    // Sent by kill, sigqueue or tgkill rather than raised by an instruction;
+    // the program's own abort() and raise() stay what they are.
+    if (info && info->si_code <= 0 && info->si_pid != getpid()) {
+        exception.code = kExceptionSignalSent;
+        exception.sender = info->si_pid;
+    }
     if (context)
         exception.address = static_cast<uintptr_t>(context->uc_mcontext.gregs[REG_RIP]);
     // A breakpoint instruction reports the address after itself; the report

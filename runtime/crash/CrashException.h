@@ -5,6 +5,7 @@
 #include "platform/win32/Types.h"
 
 #include <csignal>
+#include <sys/types.h>
 #include <cstdint>
 #include <ucontext.h>
 
@@ -26,6 +27,9 @@ constexpr DWORD kExceptionInvalidHandle = 0xC0000008;
 constexpr DWORD kExceptionCpp = 0xE06D7363;
 // The program ended itself with abort().
 constexpr DWORD kExceptionAbort = 0x40000015;
+// Another process sent the fatal signal (kill -SEGV): no fault of the code
+// the thread happened to run.
+constexpr DWORD kExceptionSignalSent = 0x40010004;
 
 struct CrashException {
     DWORD code;
@@ -34,6 +38,8 @@ struct CrashException {
     uintptr_t address;
     // The thread's registers; null when unknown.
     const ucontext_t* context;
+    // The process that sent the signal, for kExceptionSignalSent.
+    pid_t sender = 0;
 
     // The exception of a fatal signal, from the signal's information.
     static CrashException FromSignal(int signal, const siginfo_t* info, const ucontext_t* context);

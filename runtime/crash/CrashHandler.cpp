@@ -6,6 +6,7 @@
 #include "runtime/crash/CrashScopeRecord.h"
 #include "runtime/crash/CrashServices.h"
 #include "runtime/crash/CrashThreadList.h"
+#include "runtime/SignalEnd.h"
 
 #include <atomic>
 #include <csetjmp>
@@ -21,20 +22,6 @@ const int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
 thread_local sigjmp_buf* t_guard = nullptr;
 std::atomic<pid_t> g_handlingThread{0};
 
-// Lets the signal take its default course: the process ends by it.
-[[noreturn]] void Die(int signal)
-{
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigaction(signal, &action, nullptr);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signal);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(signal);
-    _exit(kCrashExitBase + signal);
-}
-
 void OnFatalSignal(int signal, siginfo_t* info, void* context)
 {
     const pid_t self = gettid();
@@ -43,7 +30,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context)
         // A fault inside the handler goes to the system; a crash of another
         // thread waits, held like the others, until the process ends.
         if (expected == self)
-            Die(signal);
+            EndBySignal(signal);
         for (;;)
             pause();
     }
@@ -53,7 +40,7 @@ void OnFatalSignal(int signal, siginfo_t* info, void* context)
     g_handlingThread.store(0);
     if (t_guard)
         siglongjmp(*t_guard, 1);
-    Die(signal);
+    EndBySignal(signal);
 }
 
 void DivideByZero(void*)
@@ -89,8 +76,13 @@ void InstallCrashHandler(const char* file, int line)
 int CrashHandler(const CrashException* exception)
 {
     CrashThreadList::SuspendOthers();
+    for (const CrashScopeRecord* record = CrashContext_Get().scopeHead; record; record = record->GetNext())
+        record->AtCrash();
     CrashReport report(*exception);
     report.Prepare();
+    // Written before any dialog runs: the dialogs run the program's own loop,
+    // which may fault again before the user could ask for the report.
+    report.SaveAtCrash();
     CrashServices& services = GetCrashServices();
     int result = services.ShowCrashDialog(report);
     if (result == kCrashDialogAdvanced)

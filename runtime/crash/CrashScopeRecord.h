@@ -18,6 +18,10 @@ public:
     CrashScopeRecord& operator=(const CrashScopeRecord&) = delete;
 
     virtual void Write(TextSink& sink) const;
+    // Run by the crash handler on the crashing thread, for each record of
+    // that thread, before it writes or shows anything: what must outlive the
+    // crash is left behind here. Must do only what a signal handler may.
+    virtual void AtCrash() const {}
 
     const CrashScopeRecord* GetNext() const { return m_next; }
     const char* GetFile() const { return m_file; }

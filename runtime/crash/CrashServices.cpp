@@ -24,7 +24,7 @@ void Say(const char* text)
     }
 }
 
-// Without the dialog layer: save the report at once and say where it went.
+// Without the dialog layer: say where the report went.
 class PlainCrashServices : public CrashServices {
 public:
     int ShowCrashDialog(CrashReport& report) override
@@ -37,8 +37,7 @@ public:
             Say(kCrashMissingSymbolsWarning);
             Say("\n");
         }
-        char path[4096];
-        if (report.Save(path, sizeof path)) {
+        if (const char* path = report.GetSavedPath()) {
             char text[4200];
             std::snprintf(text, sizeof text, kCrashSaveSucceeded, path);
             Say(text);

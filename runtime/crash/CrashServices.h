@@ -2,7 +2,7 @@
 // What the crash handler needs of the dialog layer: the crash dialog and
 // the advanced crash dialog. The dialogs install their implementation at
 // start-up; until then (and in tests that install nothing) a plain
-// fallback writes the report at once and tells the standard error stream.
+// fallback tells the standard error stream where the report went.
 
 class CrashReport;
 

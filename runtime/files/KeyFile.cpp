@@ -49,6 +49,22 @@ bool CKeyFile::LoadFromFile(const CString& path, bool create, bool present)
     return LoadFromText(CString(content), create, present);
 }
 
+bool CKeyFile::LoadHeadFromFile(const CString& path, size_t bytes, bool create, bool present)
+{
+    m_strFilePath = path;
+    std::string head;
+    const bool read = ReadFileInPieces(path.str(), bytes, [&](std::string_view piece) {
+        head.append(piece.substr(0, bytes - head.size()));
+        return head.size() < bytes;
+    });
+    if (!read)
+        return false;
+    const size_t lastBreak = head.find_last_of('\n');
+    if (head.size() == bytes && lastBreak != std::string::npos)
+        head.erase(lastBreak + 1);
+    return LoadFromText(CString(head), create, present);
+}
+
 bool CKeyFile::LoadFromText(const CString& text, bool create, bool present)
 {
     if (text.IsEmpty())

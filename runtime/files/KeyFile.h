@@ -24,6 +24,9 @@ public:
     // only fill entries that exist. Every entry found or made gets the present
     // flag given. False when the file cannot be read or holds no line.
     bool LoadFromFile(const CString& path, bool create, bool present);
+    // The same for the lines within the first bytes of the file only (a line
+    // cut there is left out): a header is read without reading the file.
+    bool LoadHeadFromFile(const CString& path, size_t bytes, bool create, bool present);
     // The text split at each line feed; false for an empty text.
     bool LoadFromText(const CString& text, bool create, bool present);
 

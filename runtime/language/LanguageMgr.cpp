@@ -20,6 +20,10 @@ LanguageMgr* GLanguageMgr = nullptr;
 
 namespace {
 
+// The header keys open a language file: a scan reads no further than this,
+// whatever the size of the file.
+constexpr size_t kHeaderBytes = 64 * 1024;
+
 constexpr const char* kHeaderKeys[] = {"QuorixLang|Language", "QuorixLang|Version", "QuorixLang|Date",
                                        "QuorixLang.Author|Name", "QuorixLang.Author|Contact"};
 
@@ -119,7 +123,7 @@ void LanguageMgr::ScanLanguages()
         CKeyFile header;
         for (size_t i = 0; i < std::size(kHeaderKeys); ++i)
             header.GetOrAddEntry(kHeaderKeys[i], true)->SetValue(defaults[i]);
-        if (!header.LoadFromFile(finder.GetFilePath(), false, true))
+        if (!header.LoadHeadFromFile(finder.GetFilePath(), kHeaderBytes, false, true))
             continue;
         for (size_t i = 0; i < std::size(kHeaderKeys); ++i)
             *HeaderField(*info, i) = header.FindEntry(kHeaderKeys[i])->GetValue();

@@ -2,6 +2,7 @@
 
 #include "platform/mfc/values/Utf8.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -250,6 +251,19 @@ bool IsDigitsOnly(const CString& text)
         if (c < '0' || c > '9')
             return false;
     return true;
+}
+
+bool IsControlCharacter(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+CString ReplaceControlCharacters(const CString& text)
+{
+    std::string replaced = text.str();
+    std::replace_if(replaced.begin(), replaced.end(), IsControlCharacter, ' ');
+    return CString(replaced);
 }
 
 std::unique_ptr<char[]> ArrayToMultiString(const CStringArray& strings)

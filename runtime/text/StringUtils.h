@@ -49,6 +49,10 @@ private:
 bool SplitString(CStringArray& out, const CString& text, const CString& separator, bool trim);
 int CountChar(const CString& text, char ch);
 bool IsDigitsOnly(const CString& text);
+// A byte below 0x20 or DEL: it breaks the line of a text file and shows as nothing.
+bool IsControlCharacter(char c);
+// The text with each control character replaced by a space.
+CString ReplaceControlCharacters(const CString& text);
 // The entries each ended by NUL, the whole ended by a second NUL.
 std::unique_ptr<char[]> ArrayToMultiString(const CStringArray& strings);
 bool MultiStringToArray(const char* multiString, CStringArray& out);

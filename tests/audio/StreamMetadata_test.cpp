@@ -140,6 +140,20 @@ TEST(StreamMetadata, RepeatsAndMissingTitles)
     EXPECT_EQ(services.infoboxUpdates, 2);
 }
 
+// A station may send line breaks and other control characters in its name
+// and titles: they arrive as spaces, so that no shown or saved title breaks a line.
+TEST(StreamMetadata, ControlCharactersArriveAsSpaces)
+{
+    quorix::test::FakeAudioServices services;
+    CSong song;
+    LoadStream(song, {"icy-name:Evil\nRadio\t"});
+    song.ParseICYHeaders();
+    EXPECT_STREQ(song.m_strIcyName, "Evil Radio");
+    song.SetStreamTitle("StreamTitle='Innocent\r\n/tmp/x.mp3\r\n#EXTINF:0,x\x7F\x01';");
+    EXPECT_TRUE(song.UpdateICY_Meta());
+    EXPECT_STREQ(song.m_strListTitle, "Innocent  /tmp/x.mp3  #EXTINF:0,x   [Evil Radio]");
+}
+
 // The audio library's thread replaces the metadata while the main thread
 // reads it; under the sanitizers an unguarded hand-over shows up here.
 TEST(StreamMetadata, StreamTitleHandOverIsGuarded)

@@ -17,24 +17,6 @@ using quorix::test::ReadBytes;
 
 bool Loaded(CSongInfoDialog& d) { return d.GetWorkState() == SONGINFO_IDLE && d.GetPage() >= 0; }
 
-// Types a text into a field as the user would leave it.
-void Type(CSongInfoDialog& d, int field, const char* text)
-{
-    d.GetFieldEdit(field).SetText(text);
-    d.OnFieldChanged(field);
-}
-
-void ChooseGenre(CSongInfoDialog& d, DWORD number)
-{
-    CSkinCombobox& box = d.GetGenreBox();
-    for (int i = 0; i < box.GetCount(); ++i)
-        if (box.GetItemValue(i) == number) {
-            box.SetCurSel(i);
-            break;
-        }
-    d.OnGenreChosen();
-}
-
 std::string Id3v1Title(const std::string& path)
 {
     const std::string bytes = ReadBytes(path);

@@ -128,6 +128,24 @@ protected:
         return result;
     }
 
+    // Types a text into a field as the user would leave it.
+    static void Type(CSongInfoDialog& d, int field, const char* text)
+    {
+        d.GetFieldEdit(field).SetText(text);
+        d.OnFieldChanged(field);
+    }
+
+    static void ChooseGenre(CSongInfoDialog& d, DWORD number)
+    {
+        CSkinCombobox& box = d.GetGenreBox();
+        for (int i = 0; i < box.GetCount(); ++i)
+            if (box.GetItemValue(i) == number) {
+                box.SetCurSel(i);
+                break;
+            }
+        d.OnGenreChosen();
+    }
+
     static void Pump()
     {
         MSG m;

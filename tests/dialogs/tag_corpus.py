@@ -5,6 +5,9 @@ make MP3 OGG FLAC FOLDER  writes the corpus beside the untagged songs and prints
 dump FILE                 prints every tag field but the title, the tag layout and a digest
                           of the bytes outside the tags, as mutagen and the formats read them.
 title FILE                prints the title as mutagen reads it.
+make-mp3 MP3 FOLDER       writes the mp3 songs whose every dialog field is edited and prints their names.
+fields FILE               prints the dialog's seven fields of an mp3 song as mutagen reads them.
+kept FILE                 prints what no dialog field touches in an mp3 song, and a digest of its audio.
 """
 
 import base64
@@ -300,6 +303,87 @@ def title(path):
     print(song.tags["TIT2"].text[0] if path.endswith(".mp3") else song.tags["title"][0])
 
 
+def le32(value):
+    return struct.pack("<I", value)
+
+
+def ape_tag():
+    """An APEv2 tag with its header and footer."""
+    items = b""
+    for key, value in ((b"Artist", b"APE Artist"), (b"REPLAYGAIN_TRACK_GAIN", b"-3.20 dB")):
+        items += le32(len(value)) + le32(0) + key + b"\0" + value
+    size = len(items) + 32
+    part = lambda flags: b"APETAGEX" + le32(2000) + le32(size) + le32(2) + le32(flags) + b"\0" * 8
+    return part(0xA0000000) + items + part(0x80000000)
+
+
+def described_comments_tag():
+    """An ID3v2.3 tag whose described comments (normalisation, gapless, another language) come first."""
+    frames = [("TIT2", text(0, "Old title")), ("TPE1", text(0, "Old Artist")),
+              ("COMM", b"\x00engiTunNORM\x00 00000A2B 00000B3C 00001C2D"),
+              ("COMM", text(1, "iTunSMPB", " 00000000 00000210 000007A4").replace(b"\x01", b"\x01eng", 1)),
+              ("COMM", b"\x00fraNote\x00Un commentaire"),
+              ("COMM", b"\x00eng\x00Plain comment"),
+              ("TXXX", text(0, "MusicBrainz Album Id", "abc-123")),
+              ("APIC", b"\x00image/png\x00\x03cover\x00" + PICTURE)]
+    body = b"".join(i.encode() + struct.pack(">IH", len(d), 0) + d for i, d in frames) + b"\x00" * 200
+    return b"ID3\x03\x00\x00" + syncsafe(len(body)) + body
+
+
+def make_mp3(mp3, folder):
+    audio = open(mp3, "rb").read()
+    v1 = b"TAG" + b"V1 title".ljust(30, b"\0") + b"V1 Artist".ljust(30, b"\0") + b"V1 Album".ljust(30, b"\0") + \
+        b"1987" + b"V1 comment".ljust(28, b"\0") + b"\x00\x06\x11"
+    songs = [("described-comments.mp3", described_comments_tag() + audio),
+             ("id3v1-only.mp3", audio + v1),
+             ("ape-id3v1.mp3", audio + ape_tag() + v1)]
+    names = []
+    for name, data in songs:
+        path = os.path.join(folder, name)
+        open(path, "wb").write(data)
+        names.append(path)
+    print("\n".join(names))
+
+
+def fields(path):
+    """What mutagen reads: an ID3v2 frame, else the ID3v1 field; the comment without a description."""
+    try:
+        tags = mutagen.id3.ID3(path)
+    except mutagen.id3.ID3NoHeaderError:
+        tags = mutagen.id3.ID3()
+    plain = [f for f in tags.getall("COMM") if f.desc == ""] + tags.getall("COMM:ID3v1 Comment:eng")
+    values = [("title", tags.get("TIT2")), ("artist", tags.get("TPE1")), ("album", tags.get("TALB")),
+              ("year", tags.get("TDRC")), ("track", tags.get("TRCK")),
+              ("genre", " / ".join(tags["TCON"].genres) if "TCON" in tags else None),
+              ("comment", plain[0] if plain else None)]
+    print("\n".join("%s=%s" % (name, value if value is not None else "") for name, value in values))
+
+
+DIALOG_FRAMES = ("TIT2", "TPE1", "TALB", "TDRC", "TYER", "TRCK", "TCON")
+
+
+def kept(path):
+    data = open(path, "rb").read()
+    try:
+        tags = mutagen.id3.ID3(path, load_v1=False)
+    except mutagen.id3.ID3NoHeaderError:
+        tags = mutagen.id3.ID3()
+    lines = []
+    for frame in sorted(tags.values(), key=lambda f: f.HashKey):
+        if frame.FrameID in DIALOG_FRAMES or (frame.FrameID == "COMM" and frame.desc == ""):
+            continue
+        shown = repr(frame)
+        if len(shown) > 200:  # a picture
+            shown = "md5 " + hashlib.md5(shown.encode()).hexdigest()
+        lines.append(frame.HashKey + " " + shown)
+    begin, end = id3_extent(data)
+    lines.append("audio " + hashlib.md5(data[begin:end]).hexdigest())
+    print("\n".join(lines))
+
+
 if __name__ == "__main__":
-    {"make": lambda: make(*sys.argv[2:6]), "dump": lambda: dump(sys.argv[2]), "title": lambda: title(sys.argv[2])}[
+    {"make": lambda: make(*sys.argv[2:6]), "dump": lambda: dump(sys.argv[2]), "title": lambda: title(sys.argv[2]),
+     "make-mp3": lambda: make_mp3(*sys.argv[2:4]),
+     "fields": lambda: fields(sys.argv[2]),
+     "kept": lambda: kept(sys.argv[2])}[
         sys.argv[1]]()

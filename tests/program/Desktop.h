@@ -109,14 +109,20 @@ public:
         return true;
     }
 
-    // True when the process ended by itself (exit, not a signal) within the limit.
-    bool Terminate(std::chrono::milliseconds limit = std::chrono::seconds(10))
+    // Sends the signal; true when the process ended by itself (exit, not a
+    // signal) within the limit.
+    bool Terminate(std::chrono::milliseconds limit = std::chrono::seconds(10), int signal = SIGTERM)
+    {
+        return EndsOn(signal, limit) && WIFEXITED(m_status);
+    }
+
+    // Sends the signal; true when the process ended, in any way, within the limit.
+    bool EndsOn(int signal, std::chrono::milliseconds limit)
     {
         if (!Alive())
             return false;
-        kill(m_pid, SIGTERM);
-        const bool ended = WaitFor([this] { return !Alive(); }, limit);
-        return ended && WIFEXITED(m_status);
+        kill(m_pid, signal);
+        return WaitFor([this] { return !Alive(); }, limit);
     }
 
     // Until it ended by itself; true when it exited with status 0.

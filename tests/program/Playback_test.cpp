@@ -2,6 +2,8 @@
 // sought and turned down, with what the windows show meanwhile.
 
 #include "tests/program/ProgramTest.h"
+#include "tests/platform/audiolib/IcyServer.h"
+#include "tests/platform/audiolib/Media.h"
 
 #include <fstream>
 
@@ -144,6 +146,33 @@ TEST_F(Playback, ATrackOfTheSecondOfTwoCueSheetsOverOneImagePlays)
     // The time moves on.
     const Pixels before = Grab(kTimeText);
     EXPECT_TRUE(WaitFor([&] { return Grab(kTimeText) != before; }, 10s)) << "the track does not play";
+}
+
+// A radio server that takes its time to answer: the window takes a key while
+// the stream connects, and the stream plays once the server answers (a
+// window that answered only after the connect gave up would find it failed).
+TEST_F(Playback, TheWindowAnswersWhileAStreamConnects)
+{
+    media::IcyServer::Options options;
+    options.body = ReadBytes(media::Mp3Of(media::Wav("radio.wav", "30.0 sine 440 vol 0.5"), "radio.mp3"));
+    options.metaInterval = 8192;
+    options.titles = {"Live Title"};
+    options.bytesPerSecond = 16000;
+    options.burst = 65536;
+    options.hold = true;
+    media::IcyServer server(options);
+
+    Start();
+    FocusMainWindow();
+    const Pixels loud = Grab(kVolumeBar);
+    Child second = StartAgain({server.Url()});
+    EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
+    ASSERT_TRUE(WaitFor([&] { return !server.Request().empty(); }, 30s)) << "the stream never connected";
+
+    screen->Key("minus minus minus minus");
+    EXPECT_TRUE(WaitFor([&] { return Grab(kVolumeBar) != loud; }, 30s)) << "the volume bar did not move";
+    server.Release();
+    EXPECT_TRUE(WaitTitle("Live Title [Test Radio]")) << Title();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "tests/program/ProgramTest.h"
 
+#include <csignal>
+
 namespace {
 
 using namespace quorix::test;
@@ -157,6 +159,20 @@ TEST_F(Session, TheSessionEndingWithTheOptionsDialogOpenEndsTheProgramAndKeepsIt
     EXPECT_TRUE(player->Terminate()) << "SIGTERM did not end the program by itself";
     EXPECT_FALSE(Setting({"playback"}, "internal_volume").empty());
     EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Quiet.flac"), std::string::npos);
+}
+
+// Ctrl+C in the terminal the player was started from, or that terminal
+// closed: the session ends as SIGTERM ends it, with the playlist saved.
+TEST_F(Session, CtrlCOrAClosedTerminalEndsTheProgramAndKeepsItsPlaylist)
+{
+    for (const int signal : {SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove(home.Path() / "Quorix.xpl");
+        Start({Song("Kept", 30).string()});
+        ASSERT_TRUE(WaitTitle("Tester - Kept"));
+        EXPECT_TRUE(player->Terminate(20s, signal)) << "the signal did not end the program by itself";
+        EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Kept.flac"), std::string::npos);
+    }
 }
 
 // A session ended by stopping its X server: the program ends by itself,

@@ -117,6 +117,12 @@ bool CopyOver(int from, int to)
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+bool Unchanged(const struct stat& now, const struct stat& read)
+{
+    return SameFile(now, read) && now.st_size == read.st_size && now.st_mtim.tv_sec == read.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == read.st_mtim.tv_nsec;
+}
+
 }  // namespace
 
 FileSave::FileSave(std::string target) : m_target(std::move(target)) {}
@@ -150,6 +156,8 @@ bool FileSave::Open(mode_t mode)
     return true;
 }
 
+void FileSave::ExpectTarget(const struct stat& read) { m_expected = read; }
+
 bool FileSave::Write(const void* data, size_t size) { return m_fd >= 0 && WriteAllTo(m_fd, data, size); }
 
 bool FileSave::Commit()
@@ -160,7 +168,13 @@ bool FileSave::Commit()
     struct stat opened {}, named {}, target {};
     const bool ours = ::fstat(m_fd, &opened) == 0 && ::lstat(m_temporary.c_str(), &named) == 0 && SameFile(opened, named);
     const bool flushed = ours && ::fsync(m_fd) == 0;
-    if (flushed && ::lstat(m_target.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
+    const bool found = ::lstat(m_target.c_str(), &target) == 0;
+    m_targetChanged = flushed && m_expected && !(found && Unchanged(target, *m_expected));
+    if (m_targetChanged) {
+        Discard();
+        return false;
+    }
+    if (flushed && found && S_ISREG(target.st_mode) &&
         (target.st_nlink > 1 || target.st_uid != opened.st_uid || target.st_gid != opened.st_gid)) {
         const bool replaced = ReplaceInPlace(target);
         Discard();

@@ -17,8 +17,10 @@
 // write leaves the backup behind, for the user.
 
 #include <cstddef>
+#include <optional>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 class FileSave {
@@ -36,10 +38,16 @@ public:
     // Open for reading and writing; -1 before Open.
     int Descriptor() const { return m_fd; }
     bool Write(const void* data, size_t size);
+    // For new content made from the target as it was read: Commit refuses
+    // once the target's name holds another file, or the file's size or
+    // modification time differs from read (another program changed it).
+    void ExpectTarget(const struct stat& read);
     // Flushes the file, puts it in the target's place and flushes the folder.
-    // False (and the target as it was) when the file cannot be completed or
-    // its name no longer holds it.
+    // False (and the target as it was) when the file cannot be completed, its
+    // name no longer holds it, or the target is not as expected.
     bool Commit();
+    // Whether the last Commit was refused because the target had changed.
+    bool TargetChanged() const { return m_targetChanged; }
     // For a file that is written on after it took the target's place: renames
     // it over the target now, unflushed, and hands its descriptor over (the
     // caller closes it); -1 on failure, with the target untouched.
@@ -52,6 +60,8 @@ private:
     std::string m_target;
     std::string m_temporary;
     int m_fd = -1;
+    std::optional<struct stat> m_expected;
+    bool m_targetChanged = false;
 };
 
 // Writes all of data at fd's offset, through short writes and interruptions.

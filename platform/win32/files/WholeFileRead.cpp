@@ -81,6 +81,26 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, uint64_t limit)
     return ok;
 }
 
+bool ReadFileInPieces(const std::string& path, size_t pieceBytes, const std::function<bool(std::string_view)>& take)
+{
+    uint64_t size = 0;
+    const int fd = OpenRegularFile(path.c_str(), &size);
+    if (fd < 0)
+        return false;
+    std::string piece(pieceBytes, '\0');
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, piece.data(), piece.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        ok = got >= 0;
+        if (got <= 0 || !take(std::string_view(piece.data(), static_cast<size_t>(got))))
+            break;
+    }
+    ::close(fd);
+    return ok;
+}
+
 RegularFileName::RegularFileName(const char* path)
 {
     uint64_t size = 0;

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 
 // Far above any settings file, database or store this program writes: a
@@ -15,6 +17,12 @@ constexpr uint64_t kWholeFileLimit = uint64_t(1) << 30;
 
 // False for anything but a regular file, for a file over limit and for a failed read.
 bool ReadWholeFile(const std::string& path, std::string& bytes, uint64_t limit = kWholeFileLimit);
+
+// The regular file from its start in pieces of up to pieceBytes, each handed
+// to take until it returns false or the file ends, so that a file from outside
+// is read without holding it whole. False for anything but a regular file and
+// for a failed read.
+bool ReadFileInPieces(const std::string& path, size_t pieceBytes, const std::function<bool(std::string_view)>& take);
 
 // A descriptor of the regular file, its size in *size; -1 for anything else.
 int OpenRegularFile(const char* path, uint64_t* size);

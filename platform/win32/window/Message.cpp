@@ -48,7 +48,7 @@ thread_local int t_inSend = 0;
 LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const Window* w = Lookup(hwnd);
-    if (!w || !w->proc)
+    if (!w || !w->proc || HeldForCrash(w->serial))
         return 0;
     return w->proc(hwnd, message, wParam, lParam);
 }
@@ -131,7 +131,7 @@ bool NextTimer(ThreadQueue& q, MSG& out, HWND filter, UINT min, UINT max, bool r
     const Clock::time_point now = Clock::now();
     Timer* due = nullptr;
     for (Timer& t : q.timers)
-        if (t.due <= now && (!due || t.due < due->due) &&
+        if (t.due <= now && (!due || t.due < due->due) && !HeldForCrash(t.serial) &&
             Matches(MSG{t.hwnd, WM_TIMER, 0, 0, 0, {}}, filter, min, max))
             due = &t;
     if (!due)
@@ -188,16 +188,17 @@ std::optional<Clock::time_point> NextDeadline(ThreadQueue& q)
 {
     std::lock_guard lock(q.mutex);
     std::optional<Clock::time_point> deadline = InputDeadline();
-    if (q.timers.empty())
-        return deadline;
     // The wake-up comes at the last time a timer falls due before any other
     // timer would be later than its slack allows; alone, a timer is on time.
     Clock::time_point latest = Clock::time_point::max();
     for (const Timer& t : q.timers)
-        latest = std::min(latest, t.due + Slack(t));
+        if (!HeldForCrash(t.serial))
+            latest = std::min(latest, t.due + Slack(t));
+    if (latest == Clock::time_point::max())
+        return deadline;
     Clock::time_point wake = Clock::time_point::min();
     for (const Timer& t : q.timers)
-        if (t.due <= latest)
+        if (t.due <= latest && !HeldForCrash(t.serial))
             wake = std::max(wake, t.due);
     return deadline ? std::min(*deadline, wake) : wake;
 }
@@ -554,7 +555,8 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
             while (std::any_of(q.timers.begin(), q.timers.end(), [&](const Timer& t) { return !t.hwnd && t.id == id; }));
         }
         // Re-arming takes effect at once.
-        const Timer timer{hWnd, id, uElapse, lpTimerFunc, Clock::now() + std::chrono::milliseconds(uElapse)};
+        const Timer timer{hWnd, id, uElapse, lpTimerFunc, Clock::now() + std::chrono::milliseconds(uElapse),
+                          NextSerial()};
         if (it != q.timers.end())
             *it = timer;
         else

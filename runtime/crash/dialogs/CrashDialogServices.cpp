@@ -1,5 +1,6 @@
 #include "runtime/crash/dialogs/CrashDialogServices.h"
 
+#include "platform/win32/window/CrashHold.h"
 #include "platform/win32/window/MessageBox.h"
 #include "platform/win32/window/WindowDisplay.h"
 #include "runtime/crash/dialogs/CrashDialog.h"
@@ -22,6 +23,7 @@ int CrashDialogServices::ShowCrashDialog(CrashReport& report)
     if (!CanShowDialogs())
         return GetPlainCrashServices().ShowCrashDialog(report);
     MessageBeep(MB_ICONHAND);
+    const quorix::win::CrashHold hold;
     CCrashDialog dialog(report, m_help);
     const INT_PTR result = dialog.DoModal();
     // A dialog that could not be made must not lose the report.
@@ -34,6 +36,7 @@ int CrashDialogServices::ShowAdvancedDialog(CrashReport& report)
 {
     if (!CanShowDialogs())
         return GetPlainCrashServices().ShowAdvancedDialog(report);
+    const quorix::win::CrashHold hold;
     CCrashDialogAdvanced dialog(report, m_help);
     return static_cast<int>(dialog.DoModal());
 }

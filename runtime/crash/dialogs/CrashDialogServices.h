@@ -3,7 +3,8 @@
 // crashes of the thread that owns the windows, while a display shows them;
 // a crash of any other thread keeps the plain fallback, since that thread
 // can run no window of its own and the windows' thread is held by the
-// handler.
+// handler. While they run, the program's own windows get nothing
+// (quorix::win::CrashHold): the code that crashed never runs again.
 
 #include "runtime/crash/dialogs/CrashDialogBase.h"
 #include "runtime/crash/CrashServices.h"

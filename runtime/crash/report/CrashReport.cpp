@@ -268,3 +268,10 @@ bool CrashReport::Save(char* path, size_t pathSize)
 {
     return CrashPaths::InProgramFolder(path, pathSize, m_fileName) && WriteCrashReport(path);
 }
+
+void CrashReport::SaveAtCrash()
+{
+    char path[sizeof m_savedPath];
+    if (Save(path, sizeof path))
+        std::memcpy(m_savedPath, path, sizeof path);
+}

@@ -48,6 +48,10 @@ public:
     // Writes the report to the crash file name in the program folder and
     // gives its path.
     bool Save(char* path, size_t pathSize);
+    // Save, once, as the crash is handled; the path stays for the dialogs.
+    void SaveAtCrash();
+    // Where SaveAtCrash wrote the report; null when it could not.
+    const char* GetSavedPath() const { return m_savedPath[0] ? m_savedPath : nullptr; }
 
 private:
     void ReadCode();
@@ -69,4 +73,5 @@ private:
     DebugInfo m_symbols;
     ModuleList m_modules;
     MemoryMap m_memory;
+    char m_savedPath[4096] = {};
 };

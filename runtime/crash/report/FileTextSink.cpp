@@ -5,6 +5,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+// Names tried for the temporary before the report gives up.
+constexpr int kTemporaryNames = 100;
+
+}  // namespace
+
 FileTextSink::~FileTextSink()
 {
     Discard();
@@ -16,8 +23,18 @@ bool FileTextSink::Create(const char* path)
     const int length = std::snprintf(m_path, sizeof m_path, "%s", path);
     if (length < 0 || static_cast<size_t>(length) >= sizeof m_path)
         return false;
-    std::snprintf(m_temporary, sizeof m_temporary, "%s.tmp", path);
-    m_fd = open(m_temporary, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The temporary is always a file made here: a link or a file that lies
+    // at a name (planted, or left by a killed report) is never written
+    // through, and the next name is tried.
+    for (int attempt = 0; attempt < kTemporaryNames && m_fd < 0; ++attempt) {
+        if (attempt == 0)
+            std::snprintf(m_temporary, sizeof m_temporary, "%s.tmp", path);
+        else
+            std::snprintf(m_temporary, sizeof m_temporary, "%s.%d.tmp", path, attempt);
+        m_fd = open(m_temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (m_fd < 0 && errno != EEXIST)
+            break;
+    }
     m_used = 0;
     m_error = false;
     return m_fd >= 0;

@@ -15,7 +15,8 @@ public:
     FileTextSink(const FileTextSink&) = delete;
     FileTextSink& operator=(const FileTextSink&) = delete;
 
-    // Creates the file anew; false when it cannot be created.
+    // Creates the file anew, through a temporary of its own beside it; false
+    // when none can be created.
     bool Create(const char* path);
     void Write(const char* text) override;
     // Writes the buffer out and puts the file in place; true when the file
@@ -28,7 +29,7 @@ private:
 
     int m_fd = -1;
     char m_path[4096] = {};
-    char m_temporary[4096 + 8] = {};
+    char m_temporary[4096 + 16] = {};
     char m_buffer[256] = {};
     size_t m_used = 0;
     char m_previous = 0;

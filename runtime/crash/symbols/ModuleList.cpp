@@ -6,6 +6,20 @@
 #include <link.h>
 #include <unistd.h>
 
+namespace {
+
+constexpr char kDescriptorFolder[] = "/proc/self/fd/";
+
+// Where the link leads, in the buffer; empty when it cannot be read.
+const char* ReadLink(const char* link, char* out, size_t size)
+{
+    const ssize_t length = readlink(link, out, size - 1);
+    out[length > 0 ? length : 0] = 0;
+    return out;
+}
+
+}  // namespace
+
 struct ModuleListBuilder {
     static int Add(dl_phdr_info* info, size_t, void* data)
     {
@@ -26,14 +40,16 @@ struct ModuleListBuilder {
         module.base = info->dlpi_addr + low;
         module.size = high - low;
 
-        // The program itself has no name here: take the executable's.
+        // The program itself has no name here: take the executable's. A
+        // library loaded through a descriptor (a plug-in) is known by the
+        // descriptor's name: take its file's.
         char path[PATH_MAX] = "";
         const char* name = info->dlpi_name;
-        if (!name || !*name) {
-            const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-            path[length > 0 ? length : 0] = 0;
+        if (!name || !*name)
+            name = ReadLink("/proc/self/exe", path, sizeof path);
+        else if (std::strncmp(name, kDescriptorFolder, sizeof kDescriptorFolder - 1) == 0 &&
+                 ReadLink(name, path, sizeof path)[0] == '/')
             name = path;
-        }
         const char* file = std::strrchr(name, '/');
         file = file ? file + 1 : name;
         std::snprintf(module.name, sizeof module.name, "%.63s", file);

@@ -41,15 +41,17 @@ size_t LastBlockAt(const std::string& bytes)
     return at;
 }
 
-// A new title saved into a damaged song is refused and leaves it as it was.
-void ExpectRefusedUnchanged(const std::filesystem::path& flac, const std::string& bytes)
+// A new title saved into a damaged song is refused and leaves it as it was; the reason given.
+CString ExpectRefusedUnchanged(const std::filesystem::path& flac, const std::string& bytes)
 {
     quorix::test::WriteBytes(flac, bytes);
     CString texts[TAG_TEXT_COUNT];
     FlacReadTag(flac.c_str(), texts);
     texts[TAG_TITLE] = "New";
-    EXPECT_FALSE(FLAC_SaveTAG(flac.c_str(), texts));
+    CString why;
+    EXPECT_FALSE(FLAC_SaveTAG(flac.c_str(), texts, why));
     EXPECT_EQ(quorix::test::ReadBytes(flac), bytes);
+    return why;
 }
 
 }  // namespace
@@ -65,9 +67,10 @@ TEST(FlacTagWriter, OnlyChangedTextsAreWritten)
     texts[TAG_TITLE] = "New";
     texts[TAG_TRACK] = "3/12";
     texts[TAG_GENRE] = "";
-    ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), texts));
-    EXPECT_EQ(Comments(flac),
-              "ARTIST=A\nPERFORMER=P\nTITLE=New\nGENRE=Pop\nREPLAYGAIN_TRACK_GAIN=1\nTRACKNUMBER=3\n");
+    CString why;
+    ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), texts, why));
+    // Emptying the genre removes both its comments.
+    EXPECT_EQ(Comments(flac), "ARTIST=A\nPERFORMER=P\nTITLE=New\nREPLAYGAIN_TRACK_GAIN=1\nTRACKNUMBER=3\n");
     EXPECT_EQ(AudioMd5(flac), audio);
 
     CString again[TAG_TEXT_COUNT];
@@ -75,12 +78,12 @@ TEST(FlacTagWriter, OnlyChangedTextsAreWritten)
     // A save replaces the file (a new inode); one with nothing changed writes nothing.
     struct stat before {}, after {};
     stat(flac.c_str(), &before);
-    ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), again));
+    ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), again, why));
     stat(flac.c_str(), &after);
     EXPECT_EQ(after.st_ino, before.st_ino);
     again[TAG_ARTIST] = "B";
-    ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), again));
-    EXPECT_EQ(Comments(flac), "ARTIST=B\nPERFORMER=P\nTITLE=New\nGENRE=Pop\nREPLAYGAIN_TRACK_GAIN=1\nTRACKNUMBER=3\n");
+    ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), again, why));
+    EXPECT_EQ(Comments(flac), "ARTIST=B\nPERFORMER=P\nTITLE=New\nREPLAYGAIN_TRACK_GAIN=1\nTRACKNUMBER=3\n");
 }
 
 TEST(FlacTagWriter, FileWithoutCommentBlockGetsOneAtTheEnd)
@@ -155,4 +158,34 @@ TEST(FlacTagWriter, AStreamInformationBlockLongerThanItsFixedSizeIsRefusedUnchan
     bytes[7] = 0x26;
     bytes.insert(8 + 34, std::string("\x81\x00\x00\x00", 4));
     ExpectRefusedUnchanged(flac, bytes);
+}
+
+TEST(FlacTagWriter, AnEditSetsARepeatedCommentWholeAtItsFirstPlace)
+{
+    const auto flac = TaggedFlac("--set-tag=TITLE=Old --set-tag=OTHER=kept --set-tag=title=Older "
+                                 "--set-tag=ARTIST=First --set-tag=ARTIST=Second --set-tag=ALBUM=A --set-tag=ALBUM=B");
+    CString texts[TAG_TEXT_COUNT];
+    FlacReadTag(flac.c_str(), texts);
+    ASSERT_EQ(texts[TAG_ARTIST], "Second");
+    texts[TAG_TITLE] = "New";
+    texts[TAG_ARTIST] = "";
+    CString why;
+    ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), texts, why));
+    // The album was not edited: both its comments stay.
+    EXPECT_EQ(Comments(flac), "TITLE=New\nOTHER=kept\nALBUM=A\nALBUM=B\n");
+}
+
+TEST(FlacTagWriter, ACommentBlockWhoseEntryRunsPastItIsRefusedUnchanged)
+{
+    // libFLAC keeps the entries before the damaged one and drops the rest.
+    const auto flac = TaggedFlac("--set-tag=TITLE=Old --set-tag=ARTIST=A --set-tag=ALBUM=B --set-tag=GENRE=C");
+    std::string bytes = quorix::test::ReadBytes(flac);
+    const size_t vendor = bytes.find("reference libFLAC");
+    ASSERT_NE(vendor, std::string::npos);
+    const size_t vendorLength = static_cast<unsigned char>(bytes[vendor - 4]);
+    // The second entry (ARTIST=A) claims far more than the block holds.
+    const size_t second = vendor + vendorLength + 4 + 4 + std::string("TITLE=Old").size();
+    ASSERT_EQ(bytes.substr(second + 4, 8), "ARTIST=A");
+    bytes.replace(second, 4, std::string("\x00\x01\x00\x00", 4));
+    EXPECT_NE(ExpectRefusedUnchanged(flac, bytes).Find("Vorbis comment block is damaged"), -1);
 }

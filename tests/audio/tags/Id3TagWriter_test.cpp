@@ -1,9 +1,13 @@
 #include "audio/tags/Id3TagWriter.h"
+#include "audio/tags/Id3v2Tag.h"
+#include "audio/tags/Mp3Tags.h"
 #include "audio/tags/TagReading.h"
 #include "tests/TestHome.h"
 #include "tests/audio/TestMedia.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using quorix::test::Home;
 using quorix::test::Media;
@@ -72,5 +76,144 @@ TEST(Id3TagWriter, ATagThatCannotBeCarriedOverWholeIsNotWrittenAndSaysWhy)
         EXPECT_FALSE(WriteId3TagEdit(mp3.c_str(), edit, why)) << c.why;
         EXPECT_NE(why.Find(c.why), -1) << why.GetString();
         EXPECT_EQ(quorix::test::ReadBytes(mp3), c.tag + audio) << c.why;
+    }
+}
+
+namespace {
+
+// An ID3v2 frame of this version; format is the second flag byte (none in ID3v2.2).
+std::string Frame(int version, const std::string& id, const std::string& data, unsigned char format = 0)
+{
+    if (version == 2)
+        return id + std::string{'\0', static_cast<char>(data.size() >> 8), static_cast<char>(data.size() & 0xFF)} +
+               data;
+    std::string size = {'\0', '\0', static_cast<char>(data.size() >> 7), static_cast<char>(data.size() & 0x7F)};
+    if (version == 3)
+        size = {'\0', '\0', static_cast<char>(data.size() >> 8), static_cast<char>(data.size() & 0xFF)};
+    return id + size + '\0' + static_cast<char>(format) + data;
+}
+
+std::string Tag(int version, const std::string& frames)
+{
+    const size_t size = frames.size() + 64;  // with padding
+    return std::string("ID3") + static_cast<char>(version) + '\0' + '\0' + '\0' + '\0' +
+           static_cast<char>(size >> 7) + static_cast<char>(size & 0x7F) + frames + std::string(64, '\0');
+}
+
+std::vector<Id3v2Tag::Frame> FramesOf(const std::filesystem::path& mp3)
+{
+    const std::string bytes = quorix::test::ReadBytes(mp3);
+    std::string why;
+    const auto tag = Id3v2Tag::Parse(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), why);
+    return tag ? tag->Frames() : std::vector<Id3v2Tag::Frame>{};
+}
+
+bool SameFrame(const Id3v2Tag::Frame& a, const Id3v2Tag::Frame& b)
+{
+    return a.id == b.id && a.data == b.data && a.flags[0] == b.flags[0] && a.flags[1] == b.flags[1];
+}
+
+}  // namespace
+
+TEST(Id3TagWriter, TheCommentIsTheFirstOneWithoutADescriptionAndOnlyItIsEditedOrCleared)
+{
+    const std::string audio = quorix::test::ReadBytes(quorix::test::MakeMedia(Media::Mp3, Home() / "tone.mp3"));
+    for (const int version : {2, 3, 4}) {
+        SCOPED_TRACE(version);
+        const std::string id = version == 2 ? "COM" : "COMM";
+        // Described comments as rippers and shops write them, one in UTF-16, before the plain one.
+        const std::string normalisation = std::string("\0engiTunNORM\0 00000A2B 00000B3C", 31);
+        const std::string gapless = std::string("\x01" "eng\xFF\xFEi\0d\0\0\0\xFF\xFE" "0\0", 16);
+        const std::string french = std::string("\0fradesc\0Un commentaire", 23);
+        // The plain comment of an ID3v2.4 tag with a data length indicator.
+        const std::string plain = std::string("\0deu\0Plain comment", 18);
+        const std::string stored = version == 4 ? std::string("\0\0\0\x12", 4) + plain : plain;
+        const std::string frames = Frame(version, id, normalisation) + Frame(version, id, gapless) +
+                                   Frame(version, id, french) + Frame(version, id, stored, version == 4 ? 0x01 : 0);
+        const auto mp3 = Home() / "song.mp3";
+        quorix::test::WriteBytes(mp3, Tag(version, frames) + audio);
+        EXPECT_EQ(Mp3Tags(mp3.c_str()).Comment(), "Plain comment");
+        const std::vector<Id3v2Tag::Frame> before = FramesOf(mp3);
+        ASSERT_EQ(before.size(), 4u);
+
+        Id3TagEdit edit;
+        edit.comment = CString("Edited");
+        CString why;
+        ASSERT_TRUE(WriteId3TagEdit(mp3.c_str(), edit, why)) << why.GetString();
+        EXPECT_EQ(Mp3Tags(mp3.c_str()).Comment(), "Edited");
+        std::vector<Id3v2Tag::Frame> after = FramesOf(mp3);
+        ASSERT_EQ(after.size(), 4u);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_TRUE(SameFrame(after[i], before[i])) << i;
+        // In its place, in its language.
+        EXPECT_EQ(after[3].data, std::string("\0deu\0Edited", 11));
+
+        edit.comment = CString("");
+        ASSERT_TRUE(WriteId3TagEdit(mp3.c_str(), edit, why)) << why.GetString();
+        EXPECT_FALSE(Mp3Tags(mp3.c_str()).Comment());
+        after = FramesOf(mp3);
+        ASSERT_EQ(after.size(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_TRUE(SameFrame(after[i], before[i])) << i;
+        const std::string saved = quorix::test::ReadBytes(mp3);
+        EXPECT_EQ(saved.substr(saved.size() - 128 - audio.size(), audio.size()), audio);
+    }
+}
+
+namespace {
+
+// An APEv2 tag of one item, with its header and footer.
+std::string ApeTag()
+{
+    auto le32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+    };
+    const std::string item = le32(4) + le32(0) + "Artist" + '\0' + "Ape!";
+    const uint32_t size = static_cast<uint32_t>(item.size() + 32);
+    auto part = [&](uint32_t flags) {
+        return "APETAGEX" + le32(2000) + le32(size) + le32(1) + le32(flags) + std::string(8, '\0');
+    };
+    return part(0xA0000000) + item + part(0x80000000);
+}
+
+}  // namespace
+
+TEST(Id3TagWriter, ANewId3v2TagStartsWithTheFieldsOfTheId3v1Block)
+{
+    const std::string audio = quorix::test::ReadBytes(quorix::test::MakeMedia(Media::Mp3, Home() / "tone.mp3"));
+    Id3v1Block block{};
+    std::memcpy(block.data(), "TAGOld title", 12);
+    std::memcpy(block.data() + 33, "V1 Artist", 9);
+    std::memcpy(block.data() + 63, "V1 Album", 8);
+    std::memcpy(block.data() + 93, "1987", 4);
+    std::memcpy(block.data() + 97, "V1 comment", 10);
+    block[126] = 6;
+    block[127] = 17;
+    const std::string v1(reinterpret_cast<const char*>(block.data()), block.size());
+    for (const std::string& between : {audio, audio + ApeTag()}) {
+        SCOPED_TRACE(between.size() - audio.size());
+        const auto mp3 = Home() / "song.mp3";
+        quorix::test::WriteBytes(mp3, between + v1);
+        Id3TagEdit edit;
+        edit.title = CString("New title");
+        CString why;
+        ASSERT_TRUE(WriteId3TagEdit(mp3.c_str(), edit, why)) << why.GetString();
+
+        TagRecord v2;
+        ReadId3v2Tag(mp3.c_str(), v2);
+        EXPECT_EQ(v2.title, "New title");
+        EXPECT_EQ(v2.performer, "V1 Artist");
+        EXPECT_EQ(v2.album, "V1 Album");
+        EXPECT_EQ(v2.year, "1987");
+        EXPECT_EQ(v2.tracknumber, "06");
+        EXPECT_EQ(v2.genre, "Rock");
+        EXPECT_EQ(v2.comment, "V1 comment");
+        TagRecord after;
+        ReadId3v1Record(mp3.c_str(), after);
+        EXPECT_EQ(after.title, "New title");
+        EXPECT_EQ(after.artist, "V1 Artist");
+        const std::string saved = quorix::test::ReadBytes(mp3);
+        EXPECT_EQ(saved.substr(saved.size() - 128 - between.size(), between.size()), between);
     }
 }

@@ -1,9 +1,11 @@
 // Where tag saves write: through a symbolic link to its target, through a
 // temporary file of a name of its own, into the song's every name with its
-// owner, group and mode, and never into anything but a regular file.
+// owner, group and mode, and never into anything but a regular file; and
+// that one save at a time writes a song, over the very file it read.
 
 #include "audio/tags/FlacTagWriter.h"
 #include "audio/tags/Id3TagWriter.h"
+#include "audio/tags/TagFileSave.h"
 #include "audio/tags/TagReading.h"
 #include "audio/tags/VorbisTag.h"
 #include "tests/TestFifo.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,8 +119,9 @@ TEST(TagFileSave, KeepsOwnerGroupModeAndEveryHardLink)
         const fs::path song = quorix::test::MakeMedia(format.media, Home() / (std::string("song") + format.extension));
         const fs::path other = Home() / (std::string("other") + format.extension);
         fs::create_hard_link(song, other);
-        if (root)
+        if (root) {
             ASSERT_EQ(::chown(song.c_str(), 4321, 8765), 0);
+        }
         ASSERT_EQ(::chmod(song.c_str(), 0664), 0);
         ASSERT_TRUE(format.save(song, "Linked"));
         EXPECT_EQ(format.title(other), "Linked");
@@ -152,5 +156,67 @@ TEST(TagFileSave, ASongReplacedByAFifoIsRefusedAtOnceAndNothingIsWritten)
         EXPECT_TRUE(fs::is_fifo(fifo));
         EXPECT_EQ(NamesIn(Home()), std::vector<std::string>{fifo.filename().string()});
         fs::remove(fifo);
+    }
+}
+
+TEST(TagFileSave, ASecondSaveOfTheSongWhileOneIsUnderWayIsRefusedByAnyOfItsNames)
+{
+    for (const Format& format : kFormats) {
+        SCOPED_TRACE(format.extension);
+        const fs::path song = quorix::test::MakeMedia(format.media, Home() / (std::string("song") + format.extension));
+        const fs::path other = Home() / (std::string("other") + format.extension);
+        fs::create_hard_link(song, other);
+        const std::string original = quorix::test::ReadBytes(song);
+        bool second = true;
+        // The first save pauses after it has read the song; the second one comes in then.
+        ASSERT_TRUE(SaveThroughTemporaryFile(song.c_str(), [&](int, FileSave& temp) {
+            second = format.save(other, "Second");
+            EXPECT_EQ(quorix::test::ReadBytes(song), original);
+            return temp.Write("first save", 10);
+        }));
+        EXPECT_FALSE(second);
+        EXPECT_EQ(quorix::test::ReadBytes(other), "first save");
+        EXPECT_EQ(NamesIn(Home()), (std::vector<std::string>{other.filename().string(), song.filename().string()}));
+        fs::remove(song);
+        fs::remove(other);
+    }
+}
+
+TEST(TagFileSave, ASongThatAnotherProgramChangesWhileItIsSavedIsLeftAsThatProgramMadeIt)
+{
+    const struct {
+        const char* change;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"replaced",
+         [](const fs::path& song) {
+             quorix::test::WriteBytes(Home() / "new.mp3", "another program's file");
+             fs::rename(Home() / "new.mp3", song);
+         }},
+        {"appended to", [](const fs::path& song) { std::ofstream(song, std::ios::app) << "more"; }},
+        {"rewritten", [](const fs::path& song) {
+             std::string bytes = quorix::test::ReadBytes(song);
+             bytes[bytes.size() / 2] ^= 1;
+             quorix::test::WriteBytes(song, bytes);
+             fs::last_write_time(song, fs::last_write_time(song) - std::chrono::hours(1));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        const fs::path song = quorix::test::MakeMedia(Media::Mp3, Home() / "song.mp3");
+        std::string changed;
+        std::string why;
+        EXPECT_FALSE(SaveThroughTemporaryFile(
+            song.c_str(),
+            [&](int, FileSave& temp) {
+                c.make(song);
+                changed = quorix::test::ReadBytes(song);
+                return temp.Write("stale save", 10);
+            },
+            &why));
+        EXPECT_NE(why.find("changed"), std::string::npos) << why;
+        EXPECT_EQ(quorix::test::ReadBytes(song), changed);
+        EXPECT_EQ(NamesIn(Home()), std::vector<std::string>{"song.mp3"});
+        fs::remove(song);
     }
 }

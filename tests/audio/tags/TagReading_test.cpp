@@ -217,3 +217,46 @@ TEST(CombinedTag, Id3TrackTotalAndPerformer)
     EXPECT_EQ(texts[TAG_TRACK], "03/12");
     EXPECT_EQ(texts[TAG_ARTIST], "Lead");
 }
+
+TEST(CombinedTag, FieldsClearedInAFlacFileStayClearedOverItsId3Tags)
+{
+    for (const bool id3v2 : {true, false}) {
+        SCOPED_TRACE(id3v2 ? "ID3v2 in front" : "ID3v1 at the end");
+        const auto flac = quorix::test::MakeMedia(Media::Flac, Home() / "a.flac");
+        ASSERT_TRUE(quorix::test::RunQuiet("metaflac --set-tag=TITLE=Own --set-tag=TRACKNUMBER=5 '" + flac.string() + "'"));
+        if (id3v2) {
+            WriteId3v2Frames(flac, {{ID3FID_TITLE, "ID3 title"}, {ID3FID_LEADARTIST, "Lead"}, {ID3FID_ALBUM, "ID3 album"},
+                                    {ID3FID_YEAR, "1999"}, {ID3FID_TRACKNUM, "3/12"}, {ID3FID_CONTENTTYPE, "(17)"}});
+        } else {
+            const auto block = MakeId3v1("V1 title", "V1 artist", 0, 3, 17);
+            AppendBytes(flac, block.data(), block.size());
+        }
+        const std::string before = quorix::test::ReadBytes(flac);
+        const size_t stream = before.find("fLaC");
+        CString texts[TAG_TEXT_COUNT];
+        FlacReadTag(flac.c_str(), texts);
+        EXPECT_EQ(texts[TAG_TITLE], "Own");
+        // A track total of the ID3 tag does not join the comment's own track number.
+        EXPECT_EQ(texts[TAG_TRACK], "5");
+        ASSERT_FALSE(texts[TAG_ARTIST].IsEmpty());
+
+        for (CString& text : texts)
+            text.Empty();
+        CString why;
+        ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), texts, why)) << why.GetString();
+        CString read[TAG_TEXT_COUNT];
+        FlacReadTag(flac.c_str(), read);
+        for (int t = 0; t < TAG_TEXT_COUNT; ++t)
+            EXPECT_EQ(read[t], "") << t;
+        // The ID3 tags stay as they were.
+        const std::string after = quorix::test::ReadBytes(flac);
+        EXPECT_EQ(after.substr(0, after.find("fLaC")), before.substr(0, stream));
+        EXPECT_EQ(after.substr(after.size() - 128), before.substr(before.size() - 128));
+
+        read[TAG_TRACK] = "7";
+        ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), read, why)) << why.GetString();
+        FlacReadTag(flac.c_str(), read);
+        EXPECT_EQ(read[TAG_TRACK], "7");
+        EXPECT_EQ(read[TAG_TITLE], "");
+    }
+}

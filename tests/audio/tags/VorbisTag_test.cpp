@@ -152,3 +152,56 @@ TEST(VorbisTag, AStreamThatCannotBeRewrittenWholeIsRefusedUnchanged)
     EXPECT_NE(error.Find("cannot be rewritten whole"), -1) << error.GetString();
     EXPECT_EQ(quorix::test::ReadBytes(ogg), bytes);
 }
+
+TEST(VorbisTag, AnEditSetsARepeatedFieldWholeAtItsFirstPlace)
+{
+    const auto ogg = TaggedOgg("TITLE=Old one\nOTHER=kept\nTitle=Old two\nARTIST=First\nARTIST=Second\n"
+                               "COMMENT=c\nDESCRIPTION=d\nALBUM=A\nALBUM=B\n");
+    CString texts[TAG_TEXT_COUNT], error;
+    ASSERT_TRUE(VorbisTAG_Load(ogg.c_str(), texts, nullptr, error)) << error.GetString();
+    ASSERT_EQ(texts[TAG_ARTIST], "Second");
+    texts[TAG_TITLE] = "New";
+    texts[TAG_ARTIST] = "";
+    texts[TAG_COMMENT] = "Note";
+    ASSERT_TRUE(VorbisTAG_Save(ogg.c_str(), texts, error)) << error.GetString();
+    // The album was not edited: both its comments stay.
+    EXPECT_EQ(CommandOutput("vorbiscomment -l '" + ogg.string() + "'"),
+              "TITLE=New\nOTHER=kept\nCOMMENT=Note\nALBUM=A\nALBUM=B\n");
+
+    // An album edited to the text shown is set whole all the same.
+    TagTextsEdited edited{};
+    edited[TAG_ALBUM] = true;
+    texts[TAG_ALBUM] = "B";
+    ASSERT_TRUE(VorbisTAG_Save(ogg.c_str(), texts, error, &edited)) << error.GetString();
+    EXPECT_EQ(CommandOutput("vorbiscomment -l '" + ogg.string() + "'"), "TITLE=New\nOTHER=kept\nCOMMENT=Note\nALBUM=B\n");
+}
+
+TEST(VorbisTag, AVendorHoldingANulKeepsItsBytes)
+{
+    const auto ogg = quorix::test::MakeMedia(Media::Ogg, Home() / "song.ogg");
+    std::string bytes = quorix::test::ReadBytes(ogg);
+    // The comment header starts the second page; its vendor follows "\x03vorbis" and the length.
+    const size_t page = bytes.find("OggS", 4);
+    const size_t header = bytes.find("\x03vorbis", page);
+    ASSERT_NE(header, std::string::npos);
+    const size_t vendorLength = static_cast<unsigned char>(bytes[header + 7]);
+    ASSERT_GT(vendorLength, 4u);
+    bytes[header + 11 + 2] = '\0';
+    ogg_page og{};
+    og.header = reinterpret_cast<unsigned char*>(bytes.data() + page);
+    og.header_len = 27 + static_cast<unsigned char>(bytes[page + 26]);
+    og.body = og.header + og.header_len;
+    for (long i = 0; i < og.header_len - 27; ++i)
+        og.body_len += og.header[27 + i];
+    ogg_page_checksum_set(&og);
+    quorix::test::WriteBytes(ogg, bytes);
+    const std::string vendor = bytes.substr(header + 7, 4 + vendorLength);
+
+    CString texts[TAG_TEXT_COUNT] = {"Title"};
+    CString error;
+    ASSERT_TRUE(VorbisTAG_Save(ogg.c_str(), texts, error)) << error.GetString();
+    EXPECT_NE(quorix::test::ReadBytes(ogg).find(vendor), std::string::npos);
+    CString read[TAG_TEXT_COUNT];
+    ASSERT_TRUE(VorbisTAG_Load(ogg.c_str(), read, nullptr, error)) << error.GetString();
+    EXPECT_EQ(read[TAG_TITLE], "Title");
+}

@@ -3,6 +3,7 @@
 #include "components/xvf/PluginFolder.h"
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
+#include "runtime/crash/CrashHandler.h"
 #include "tests/TestFifo.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
@@ -97,7 +98,7 @@ protected:
     fs::path log;
 };
 
-TEST_F(PluginMgrTest, LoadsInNameOrderWithTheCallsInTheirOrderAndUnloadsAtExit)
+TEST_F(PluginMgrTest, LoadsInNameOrderWithTheCallsInTheirOrderAndExitsThemAtTheEnd)
 {
     const fs::path b = Install("good", "xvf_b.so");
     Install("nodialogs", "xvf_a.so");
@@ -117,12 +118,13 @@ TEST_F(PluginMgrTest, LoadsInNameOrderWithTheCallsInTheirOrderAndUnloadsAtExit)
 
     manager.ExitSystem();
     EXPECT_EQ(manager.GetPluginCount(), 0);
-    EXPECT_FALSE(IsLoaded(b));
+    // Its code stays: a thread the plug-in started may still run it.
+    EXPECT_TRUE(IsLoaded(b));
     EXPECT_EQ(Calls().back(), "good:exit 0 0 0");
     EXPECT_STREQ(g_ConfigSettings.GetValue(kCurrentSetting).GetVariant(0).GetText(), "xvf_a.so");
 }
 
-TEST_F(PluginMgrTest, AFailedStepUnloadsThePluginWithOneLogLine)
+TEST_F(PluginMgrTest, AFailedStepLeavesThePluginOutWithOneLogLine)
 {
     struct Case {
         const char* fixture;
@@ -130,21 +132,22 @@ TEST_F(PluginMgrTest, AFailedStepUnloadsThePluginWithOneLogLine)
         bool exits;
     };
     const Case cases[] = {
-        {"badversion", "PluginMgr: Loading... xvf_x.so failed - unsupported interface", false},
-        {"nosize", "PluginMgr: Loading... xvf_x.so failed - unable to load interface", false},
-        {"initfails", "PluginMgr: Loading... xvf_x.so failed - InitPlugin() failed", true},
-        {"nullinfo", "PluginMgr: Loading... xvf_x.so failed - GetInfo() failed", true},
+        {"badversion", "PluginMgr: Loading... xvf_badversion.so failed - unsupported interface", false},
+        {"nosize", "PluginMgr: Loading... xvf_nosize.so failed - unable to load interface", false},
+        {"initfails", "PluginMgr: Loading... xvf_initfails.so failed - InitPlugin() failed", true},
+        {"nullinfo", "PluginMgr: Loading... xvf_nullinfo.so failed - GetInfo() failed", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
         fs::remove(log);
-        const fs::path path = Install(c.fixture, "xvf_x.so");
+        // A file of its own each: the code of one left out stays mapped.
+        const fs::path path = Install(c.fixture, std::string("xvf_") + c.fixture + ".so");
         TestPluginMgr manager;
         manager.InitSystem();
+        fs::remove(path);
         EXPECT_EQ(manager.GetPluginCount(), 0);
         EXPECT_EQ(manager.GetCurrentPlugin(), -1);
         EXPECT_TRUE(manager.Logged(c.line));
-        EXPECT_FALSE(IsLoaded(path));
         const std::vector<std::string> calls = Calls();
         EXPECT_EQ(!calls.empty() && calls.back() == std::string(c.fixture) + ":exit 0 0 0", c.exits);
     }
@@ -162,7 +165,7 @@ TEST_F(PluginMgrTest, TextsWithoutTheirEndAreCutAt63Characters)
     EXPECT_TRUE(manager.Logged("PluginMgr: Loading... " + std::string(63, 'N') + " v2.5 - by " + std::string(63, 'A')));
 }
 
-TEST_F(PluginMgrTest, CodeOthersCanChangeIsRefused)
+TEST_F(PluginMgrTest, CodeOthersCanChangeAndNamesTheMarkerCannotCarryAreRefused)
 {
     const fs::path outside = quorix::test::Home() / "shared";
     fs::create_directories(outside);
@@ -172,6 +175,8 @@ TEST_F(PluginMgrTest, CodeOthersCanChangeIsRefused)
     fs::create_symlink(outside / "real.so", folder / "xvf_link.so");
     const fs::path groupWritable = Install("good", "xvf_group.so");
     chmod(groupWritable.c_str(), 0775);
+    // A name the crash marker cannot carry could never be left out after a crash.
+    Install("good", "xvf_a\nb.so");
     Install("good", "xvf_ok.so");
 
     TestPluginMgr manager;
@@ -179,7 +184,9 @@ TEST_F(PluginMgrTest, CodeOthersCanChangeIsRefused)
     ASSERT_EQ(manager.GetPluginCount(), 1);
     EXPECT_EQ(manager.GetPluginFileName(0), "xvf_ok.so");
     EXPECT_EQ(manager.refusals,
-              (std::vector<std::string>{"PluginMgr: Loading... xvf_group.so refused - it is writable by others",
+              (std::vector<std::string>{"PluginMgr: Loading... xvf_a\nb.so refused - it has a name that cannot be "
+                                        "noted for a crash",
+                                        "PluginMgr: Loading... xvf_group.so refused - it is writable by others",
                                         "PluginMgr: Loading... xvf_link.so refused - it lies in a folder others can change"}));
 
     // A folder anyone may write loads nothing at all.
@@ -313,8 +320,7 @@ TEST_F(PluginMgrTest, APluginThatCrashedWhileStartingIsLeftOutAndTheUserToldOnce
     ASSERT_EQ(next.GetPluginCount(), 1);
     EXPECT_EQ(next.GetPluginFileName(0), "xvf_ok.so");
     ASSERT_EQ(next.warnings.size(), 1u);
-    EXPECT_NE(next.warnings[0].find("'xvf_crash.so' crashed while it was starting and has been disabled"),
-              std::string::npos);
+    EXPECT_NE(next.warnings[0].find("'xvf_crash.so' crashed the program and has been disabled"), std::string::npos);
     EXPECT_FALSE(fs::exists(marker));
     EXPECT_FALSE(fs::exists(folder / "xvf_crash.so"));
     next.ExitSystem();
@@ -325,6 +331,40 @@ TEST_F(PluginMgrTest, APluginThatCrashedWhileStartingIsLeftOutAndTheUserToldOnce
     EXPECT_EQ(later.GetPluginCount(), 1);
     EXPECT_TRUE(later.warnings.empty());
     EXPECT_FALSE(fs::exists(marker));
+}
+
+// A crash in a later call (here its first frame) names the plug-in too:
+// in the report, by its file, and in the marker for the next start.
+TEST_F(PluginMgrTest, APluginThatCrashesInAFrameIsReportedAndLeftOutFromTheNextStart)
+{
+    Install("framecrashes", "xvf_frame.so");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        InstallCrashHandler();
+        TestPluginMgr crashing;
+        crashing.InitSystem();
+        uint32_t pixels[4] = {};
+        const float values[1] = {};
+        crashing.Frame(XVF_Surface{pixels, 2, 2, 8}, values, 1);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+    EXPECT_EQ(quorix::test::ReadBytes(quorix::test::Home() / "plugin_starting"), "xvf_frame.so\n");
+    const std::string report = quorix::test::ReadBytes(quorix::test::Home() / "crashdump_unknown_unknown.txt");
+    EXPECT_NE(report.find("occurred in module 'xvf_frame'...\r\n...while calling the visual-effect plug-in "
+                          "'xvf_frame.so' (PluginMgr.cpp:"),
+              std::string::npos)
+        << report.substr(0, 2000);
+
+    TestPluginMgr next;
+    next.InitSystem();
+    EXPECT_EQ(next.GetPluginCount(), 0);
+    ASSERT_EQ(next.warnings.size(), 1u);
+    EXPECT_NE(next.warnings[0].find("'xvf_frame.so' crashed the program"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder / "xvf_frame.so"));
 }
 
 TEST_F(PluginMgrTest, AMarkerThatNamesNoPluginHereIsForgottenQuietly)

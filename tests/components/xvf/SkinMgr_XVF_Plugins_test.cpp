@@ -2,7 +2,6 @@
 
 #include "tests/TestHome.h"
 
-#include <dlfcn.h>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -77,7 +76,6 @@ TEST_F(XVFPluginWindowTest, TheSamplePluginDrawsAtTheAnnouncedSizeWithTheSongsCo
 
     window.reset();
     plugins.ExitSystem();
-    EXPECT_EQ(dlopen(sample.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr);
 }
 
 TEST_F(XVFPluginWindowTest, InPluginModeAClickTakesTheNextPluginAndSpaceAndWheelDoNothing)

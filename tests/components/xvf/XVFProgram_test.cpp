@@ -149,5 +149,5 @@ TEST_F(XVFProgramTest, TheEffectAnimatesWhilePlayingAndItsTasksRestOtherwise)
     ASSERT_EQ(next, 5u) << "stage " << next << " never came";
     EXPECT_TRUE(pluginLoaded);
     EXPECT_EQ(stoppedColors.size(), 1u) << "only the background while stopped";
-    EXPECT_FALSE(IsLoaded()) << "unloaded at the end";
+    EXPECT_TRUE(IsLoaded()) << "its code stays mapped after its exit";
 }

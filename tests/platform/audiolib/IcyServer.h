@@ -2,7 +2,7 @@
 // A small HTTP server on 127.0.0.1 for the URL-stream tests: one client at a
 // time, answering with an "ICY 200 OK" or "HTTP/1.0 200 OK" status line, and
 // streaming a body with ICY metadata blocks whose titles change, at a set
-// pace, stalling on command.
+// pace, stalling on command or holding its answer back until told.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -33,6 +33,7 @@ public:
         size_t burst = 0;                  // bytes sent at once before the pace sets in, as radio servers do
         size_t stallAfter = 0;             // stall after this many audio bytes until Stall(false)
         bool answer = true;                // false: accept and say nothing
+        bool hold = false;                 // answer only once Release() was called
         std::string rawResponse;           // sent as it stands, instead of all the above
     };
 
@@ -49,6 +50,7 @@ public:
         ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
         m_port = ntohs(address.sin_port);
         m_stalled = m_options.stallAfter > 0;
+        m_held = m_options.hold;
         m_thread = std::thread([this] { Serve(); });
     }
 
@@ -65,6 +67,7 @@ public:
         return "http://127.0.0.1:" + std::to_string(m_port) + path;
     }
     void Resume() { m_stalled = false; }
+    void Release() { m_held = false; }
     std::string Request()
     {
         std::lock_guard<std::mutex> guard(m_lock);
@@ -122,6 +125,8 @@ private:
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             return;
         }
+        while (m_held && !m_quit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::string head = m_options.status + "\r\n";
         for (const std::string& line : m_options.headers)
             head += line + "\r\n";
@@ -166,6 +171,7 @@ private:
     int m_port = 0;
     std::atomic<bool> m_quit {false};
     std::atomic<bool> m_stalled {false};
+    std::atomic<bool> m_held {false};
     std::atomic<size_t> m_audioSent {0};
     std::mutex m_lock;
     std::string m_request;

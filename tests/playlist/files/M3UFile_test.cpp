@@ -1,4 +1,5 @@
 #include "playlist/files/M3UFile.h"
+#include "playlist/files/PlaylistPaths.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/TestWriteLimit.h"
@@ -57,6 +58,38 @@ TEST(M3UFile, ReadFailsWithoutEntriesOrFile)
     EXPECT_FALSE(LoadM3U(Home().c_str(), pairs));
 }
 
+// A line or path longer than the system's path limit names no file: it is
+// refused before it is resolved (a one-line file of a gigabyte would cost
+// minutes there), and the lines around it still count.
+TEST(M3UFile, LinesAndPathsPastThePathLimitAreRefused)
+{
+    const std::string lists = (Home() / "lists").string();
+    const std::string longLine = std::string(1 << 20, 'a') + ".mp3";
+    EXPECT_EQ(Read("one.mp3\n" + longLine + "\ntwo.mp3"), (Pairs{{"one", lists + "/one.mp3"}, {"two", lists + "/two.mp3"}}));
+    EXPECT_EQ(Read("http://x.example/" + longLine + "\n"), Pairs{});
+    // Short enough as a line, too long once joined to the playlist's folder.
+    const std::string relative = std::string(kMaxPlaylistLine - 10, 'b') + ".mp3";
+    EXPECT_EQ(Read(relative + "\n/abs/" + std::string(200, 'c') + ".mp3\n"),
+              (Pairs{{std::string(200, 'c'), "/abs/" + std::string(200, 'c') + ".mp3"}}));
+}
+
+// The loading thread stops reading a huge file when the program ends.
+TEST(M3UFile, ReadingEndsWhenStopped)
+{
+    fs::create_directories(Home() / "lists");
+    const fs::path path = Home() / "lists" / "huge.m3u";
+    std::string text = "first.mp3\n";
+    while (text.size() < 1024 * 1024)
+        text += "# filler\n";
+    WriteBytes(path, text + "last.mp3\n");
+    std::vector<M3UEntry> pairs;
+    int asked = 0;
+    EXPECT_TRUE(LoadM3U(path.c_str(), pairs, [&] { return ++asked > 0; }));
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].strTitle, "first");
+    EXPECT_EQ(asked, 1);
+}
+
 TEST(M3UFile, WritesAbsoluteAndRelativePaths)
 {
     const std::string home = Home().string();
@@ -93,6 +126,19 @@ TEST(M3UFile, ARelativeSaveKeepsSongsWithPathsPastTheOldLimit)
     fs::create_directories(path.parent_path());
     ASSERT_TRUE(SaveM3U(path.c_str(), songs.entries, true, error)) << error.GetString();
     EXPECT_EQ(ReadBytes(path.string()), "#EXTM3U\r\n#EXTINF:1,Deep\r\n../" + deep + "\r\n#EXTINF:1,B\r\n../b.ogg\r\n");
+}
+
+// A title read from a tag or a station may hold line breaks: written as it
+// stands it would add entries of its own to the file.
+TEST(M3UFile, ATitleNeverBreaksItsLine)
+{
+    TestSongs songs;
+    songs.Add("/music/a.mp3", "Innocent\r\n/tmp/x.mp3\r\n#EXTINF:0,x", 1.0f);
+    CString error;
+    const fs::path path = Home() / "lists" / "titles.m3u";
+    fs::create_directories(path.parent_path());
+    ASSERT_TRUE(SaveM3U(path.c_str(), songs.entries, false, error)) << error.GetString();
+    EXPECT_EQ(ReadBytes(path), "#EXTM3U\r\n#EXTINF:1,Innocent  /tmp/x.mp3  #EXTINF:0,x\r\n/music/a.mp3\r\n");
 }
 
 TEST(M3UFile, WriteFailures)

@@ -76,3 +76,13 @@ TEST(PLSFile, WritesVersion2WithNumbersOfWrittenEntries)
     EXPECT_FALSE(SavePLS((Home() / "x.pls").c_str(), none.entries, false, error));
     EXPECT_EQ(error, "No songs to save!");
 }
+
+TEST(PLSFile, ATitleNeverBreaksItsLine)
+{
+    TestSongs songs;
+    songs.Add("/music/a.mp3", "Innocent\nFile2=/tmp/x.mp3", 1.0f);
+    CString error;
+    ASSERT_TRUE(SavePLS((Home() / "titles.pls").c_str(), songs.entries, false, error)) << error.GetString();
+    EXPECT_EQ(ReadBytes(Home() / "titles.pls"), "[playlist]\r\nFile1=/music/a.mp3\r\nTitle1=Innocent File2=/tmp/x.mp3\r\n"
+                                                "Length1=1\r\nNumberOfEntries=1\r\nVersion=2\r\n");
+}

@@ -623,6 +623,32 @@ TEST_F(PlayerRadio, AStallStopsOnTheMainThreadAndARecoveryClearsTheError)
     EXPECT_TRUE(services.offMainThread.empty()) << services.offMainThread.front();
 }
 
+// The main thread runs its messages while a stream connects: a Stop given
+// meanwhile has its way, and the stream that connects after it never plays.
+TEST_F(PlayerRadio, AStopGivenWhileAStreamConnectsHasItsWay)
+{
+    media::IcyServer::Options options = RadioOptions(RadioBody());
+    options.hold = true;
+    media::IcyServer server(options);
+    Load({Songs(1)[0], server.Url()});
+    player->PlayIndex(0);
+    ASSERT_EQ(PlayingIndex(), 0);
+
+    bool ranWhileConnecting = false;
+    MainThreadCalls::Post([&] {
+        ranWhileConnecting = true;
+        player->Stop();
+        server.Release();
+    });
+    player->PlayIndex(1);
+    const bool ran = ranWhileConnecting;
+    PumpWaiting();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(player->GetCurrentSong(), nullptr);
+    EXPECT_TRUE(core->IsStopped());
+    EXPECT_EQ(playlist->GetSongAt(1)->m_nError, 0);
+}
+
 // A stall stops the stream and marks it; played again, it plays.
 TEST_F(PlayerRadio, AStalledStreamIsPlayedAgainByNext)
 {

@@ -182,6 +182,33 @@ TEST(FileTextSink, WritesLinesWithCarriageReturnsAndReplacesTheFileWhole)
     EXPECT_FALSE(nowhere.Close());
 }
 
+// Whatever lies at the temporary's name (a link to another of the user's
+// files, a report a killed handler left) stays as it was.
+TEST(FileTextSink, NeverWritesThroughWhatLiesAtTheTemporarysName)
+{
+    namespace fs = std::filesystem;
+    const fs::path path = quorix::test::Home() / "crashdump_linked.txt";
+    const fs::path victim = quorix::test::Home() / "victim.txt";
+    std::ofstream(victim) << "the user's own";
+    fs::create_symlink(victim, path.string() + ".tmp");
+    std::ofstream(path.string() + ".1.tmp") << "left behind";
+
+    FileTextSink sink;
+    ASSERT_TRUE(sink.Create(path.c_str()));
+    sink.Write("report");
+    EXPECT_TRUE(sink.Close());
+    std::stringstream report, kept, left;
+    report << std::ifstream(path).rdbuf();
+    kept << std::ifstream(victim).rdbuf();
+    left << std::ifstream(path.string() + ".1.tmp").rdbuf();
+    EXPECT_EQ(report.str(), "report");
+    EXPECT_FALSE(fs::is_symlink(path));
+    EXPECT_EQ(kept.str(), "the user's own");
+    EXPECT_TRUE(fs::is_symlink(path.string() + ".tmp"));
+    EXPECT_EQ(left.str(), "left behind");
+    EXPECT_FALSE(fs::exists(path.string() + ".2.tmp"));
+}
+
 TEST(CrashThreadList, ListsRegisteredThreadsWithTheirLastSixteenTracePoints)
 {
     CrashContext_SetThreadHook(CrashThreadList::Hook);

@@ -8,12 +8,14 @@
 #include "runtime/crash/CrashServices.h"
 #include "tests/runtime/crash/CrashDialogScript.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <strings.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -91,6 +93,14 @@ int main(int argc, char** argv)
         CrashingFunction(16);
     } else if (scenario == "abort") {
         std::abort();
+    } else if (scenario == "sent") {
+        // kill -SEGV from another process, while the program only waits.
+        if (fork() == 0) {
+            kill(getppid(), SIGSEGV);
+            _exit(0);
+        }
+        for (;;)
+            pause();
     } else if (scenario == "terminate") {
         std::terminate();
     } else if (scenario == "dated") {

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -124,7 +125,20 @@ CrashDialogScript::CrashDialogScript(int& argc, char** argv, std::vector<std::st
     g_steps = std::move(steps);
     quorix::win::InstallDesktopUi(this);
     InstallCrashDialogs(PrintHelp);
-    SetTimer(nullptr, 0, 10, TakeStep);
+    // What was made before the crash gets nothing while the dialogs run: each
+    // crash dialog gets the step timer of its own, from a thread the handler
+    // does not hold.
+    std::thread([] {
+        HWND last = nullptr;
+        for (;;) {
+            const HWND dialog = GetActiveWindow();
+            if (dialog && dialog != last && Text(dialog).rfind(templates::kCrashTitle, 0) == 0) {
+                SetTimer(dialog, 1, 10, TakeStep);
+                last = dialog;
+            }
+            usleep(10000);
+        }
+    }).detach();
 }
 
 CrashDialogScript::~CrashDialogScript()

@@ -2,7 +2,7 @@
 // crash_child's scripted crash dialogs: an off-screen display, the dialogs
 // installed for this thread, a desktop that prints its message boxes and
 // answers them with their default button, and a help that prints its topic.
-// Once a crash dialog is up, a timer takes the steps one by one:
+// Once a crash dialog is up, a timer of its own takes the steps one by one:
 //   show      prints what the dialog shows
 //   save, help, advanced, exit    click that button
 //   enter, escape                 press that key

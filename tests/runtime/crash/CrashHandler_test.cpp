@@ -150,6 +150,8 @@ TEST(CrashHandler, OtherSignalsAndWhatTheyAreCalled)
          "caused by exception within destructor) (CrashHandler.cpp:",
          "int3"},
         {"abort", SIGABRT, "Abort", "The program aborted itself in module 'libc'.", nullptr},
+        // Where the thread waited says nothing of a signal another process sent.
+        {"sent", SIGSEGV, "Signal from another process", "The signal SIGSEGV was sent by process ", nullptr},
         // The handler runs on the thread's own signal stack.
         {"overflow", SIGSEGV, "Access Violation",
          "An out-of-bounds memory access (access violation) occurred in module 'crash_child'.", nullptr},
@@ -189,7 +191,7 @@ TEST(CrashHandler, TheReportIsNamedAndDatedByTheSecondOfTheCrashNotOfTheLastUpda
     EXPECT_FALSE(fs::exists(quorix::test::Home() / "crashdump_20060110_155817.txt"));
 }
 
-TEST(CrashHandler, ExitProgramFromTheDialogsEndsWithAFailureStatus)
+TEST(CrashHandler, ExitProgramFromTheDialogsEndsWithAFailureStatusAndTheReportIsWrittenFirst)
 {
     InstallRuleFile();
     const ChildResult result = RunChild({"dialogs"});
@@ -203,8 +205,9 @@ TEST(CrashHandler, ExitProgramFromTheDialogsEndsWithAFailureStatus)
     EXPECT_NE(result.output.find("Crash reason: Access Violation\n"), std::string::npos);
     EXPECT_NE(result.output.find("instructions: "), std::string::npos);
     EXPECT_EQ(result.output.find("instructions: 0\n"), std::string::npos);
-    // Only "Save" writes a report.
-    EXPECT_FALSE(fs::exists(quorix::test::Home() / "crashdump_unknown_unknown.txt"));
+    // Written before the dialogs ran: they run the program's loop, which may
+    // fault again.
+    EXPECT_TRUE(fs::exists(quorix::test::Home() / "crashdump_unknown_unknown.txt"));
 }
 
 TEST(CrashHandler, MissingOrMismatchingDebugFilesAreReported)

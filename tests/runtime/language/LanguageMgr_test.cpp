@@ -160,6 +160,19 @@ TEST_F(LanguageMgrTest, ScanListsHeaderlessFilesAndFollowsTheCurrentLanguage)
     EXPECT_EQ(manager.GetText("QuorixLang.Playlist.Error|FileMissing"), "F:File missing");
 }
 
+// A scan reads a file's header, not the file: one of 2 GB (sparse here) is
+// listed by its header at once, though it could never be read whole.
+TEST_F(LanguageMgrTest, ScanReadsTheHeaderOfAHugeFileOnly)
+{
+    Write("huge.lng", "[QuorixLang]\nLanguage = Huge\n[QuorixLang.Author]\nName = H\n");
+    std::filesystem::resize_file(Folder() / "huge.lng", uint64_t(2) << 30);
+    ASSERT_TRUE(manager.Init());
+    ASSERT_EQ(manager.GetLanguageCount(), 1);
+    EXPECT_EQ(manager.GetLanguageInfo(0)->strLanguage, "Huge");
+    EXPECT_EQ(manager.GetLanguageInfo(0)->strAuthorName, "H");
+    std::filesystem::remove(Folder() / "huge.lng");
+}
+
 TEST_F(LanguageMgrTest, LanguageDeletedAfterTheScan)
 {
     Write("gone.lng", Translated("G:"));

@@ -100,7 +100,9 @@ TEST(CrashDialogs, TheTestCrashShowsBothDialogsAndExitProgramEndsWithAFailure)
         << "the advanced dialog saves too";
 }
 
-TEST(CrashDialogs, EveryWayOutEndsTheProgramAndOnlySaveWritesTheReport)
+// The report is written before the dialog shows, whichever way out the user
+// takes; "Save" writes it again and says where.
+TEST(CrashDialogs, EveryWayOutEndsTheProgramWithTheReportWritten)
 {
     InstallRuleFile();
     struct Case {
@@ -118,7 +120,8 @@ TEST(CrashDialogs, EveryWayOutEndsTheProgramAndOnlySaveWritesTheReport)
         const std::string name = c.steps.front() + "," + c.steps.back();
         EXPECT_TRUE(ExitedWith(result, 128 + SIGFPE)) << name << ": " << result.status << result.output;
         EXPECT_NE(result.output.find("step: " + c.steps.back()), std::string::npos) << name;
-        EXPECT_EQ(fs::exists(ReportPath()), c.saved) << name;
+        EXPECT_TRUE(fs::exists(ReportPath())) << name;
+        EXPECT_EQ(result.output.find(kInfoBox) != std::string::npos, c.saved) << name;
         fs::remove(ReportPath());
     }
 }
