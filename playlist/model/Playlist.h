@@ -101,9 +101,10 @@ public:
     CSong* FindGroupHead(const CString& text) const;
     CSong* GetActiveSong() const;
     int32_t GetActiveSongIndex() const;
-    int32_t GetSongCount() const { return static_cast<int32_t>(m_arSongs.size()); }
-    bool IsEmpty() const { return m_arSongs.empty(); }
-    int32_t GetSongIDCount() const { return static_cast<int32_t>(m_mapSongIDs.size()); }
+    // Any thread, without the lock: counts kept beside the list.
+    int32_t GetSongCount() const { return m_nEntryCount; }
+    bool IsEmpty() const { return m_nEntryCount == 0; }
+    int32_t GetSongIDCount() const { return m_nSongIDCount; }
     int32_t IsGrouped() const { return m_nGrouped; }
     int32_t GetArrangeState() const { return m_nArrangeState; }
     // An arrangement (sorting or grouping) is pending or running.
@@ -227,6 +228,8 @@ private:
     friend class CPlaylistAction;
 
     void Renumber(int32_t from, int32_t to);
+    // After every change of the entries or the id map, under the lock.
+    void Recount();
     void MoveRow(int32_t from, int32_t to);
     void RemoveFromFavorites(DWORD songID);
     void SortFavorites();
@@ -273,6 +276,9 @@ private:
     mutable std::mutex m_textLock;
     std::unordered_map<DWORD, CSong*> m_mapSongIDs;
     std::vector<CSong*> m_arSongs;
+    // The sizes of the two, for readers that do not hold the lock.
+    std::atomic<int32_t> m_nEntryCount{0};
+    std::atomic<int32_t> m_nSongIDCount{0};
     std::vector<CSong*> m_arFavorites;
     std::vector<CSong*> m_arGroupHeads;
     // Favourites first (m_nFavoritesInPool of them), then the other songs.

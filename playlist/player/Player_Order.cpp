@@ -130,7 +130,8 @@ bool CPlayer::StartFirstPlayable(const char* section, int32_t attempts, bool pus
                 Stop();
                 return false;
             }
-            if (song->m_nError != 0)
+            // A stream that stalled is tried again.
+            if (song->m_nError != 0 && song->m_nError != kSongErrorStalled)
                 continue;
             m_pCurrentSong = song;
             take(song, access.Id());
