@@ -125,13 +125,17 @@ void RunPendingGeneral(std::shared_ptr<PendingMark> mark)
 
 bool PlaylistServicesImpl::Player_IsPlayingSong(DWORD songID)
 {
-    const CSong* song = GPlayer ? GPlayer->GetCurrentSong() : nullptr;
-    return song && g_pAudioCore && !g_pAudioCore->IsStopped() && song->m_nSongID == songID;
+    return GPlayer && GPlayer->IsPlayingSong(songID);
 }
 
 void PlaylistServicesImpl::Player_Stop()
 {
     OnPlayer([](CPlayer& player) { player.Stop(); });
+}
+
+void PlaylistServicesImpl::Player_StopSong(DWORD songID)
+{
+    OnPlayer([songID](CPlayer& player) { player.StopSong(songID); });
 }
 
 void PlaylistServicesImpl::Player_RemoveFromHistory(DWORD songID)

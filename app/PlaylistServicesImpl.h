@@ -11,6 +11,7 @@ class PlaylistServicesImpl final : public PlaylistServices {
 public:
     bool Player_IsPlayingSong(DWORD songID) override;
     void Player_Stop() override;
+    void Player_StopSong(DWORD songID) override;
     void Player_RemoveFromHistory(DWORD songID) override;
     void Player_ResetHistories() override;
     int32_t Player_GetPlayAsNextSongID() override;

@@ -250,7 +250,7 @@ void CQuorixApp::ExitSystem(bool immediate)
     GetComponentWindows().Plugins_ExitSystem();
     m_pLoadingMgr->ExitSystem();
     // The loading manager leaves the playlist's autosave to its owner.
-    if (m_pPlaylist->IsModified())
+    if (m_pPlaylist->IsAutosaveDue())
         m_pPlaylist->SavePlaylist2XPL_Autosave();
     m_pPlayer->ExitSystem(immediate);
     m_pPlaylist->RemoveAllSongs();

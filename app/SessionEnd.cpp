@@ -99,10 +99,11 @@ void SessionEnd::EndWithoutMainThread(int signal)
 {
     // The main thread never came back to its loop, so none of the shut-down
     // ran: the settings and the playlist are as the autosave would find them.
+    // The player may be stuck with the main thread: its place is left alone.
     const CQuorixApp* app = CQuorixApp::Get();
     if (app && app->m_bWindowReady && !app->IsShuttingDown()) {
         alarm(kLongestSaveSeconds);
-        GlobalAutoSave();
+        GlobalAutoSave(false);
     }
     EndBySignal(signal);
 }
@@ -112,7 +113,7 @@ void SessionEnd::KeepFilesAtDisplayLoss()
     // Before the window is ready nothing changed yet; once it closes, the program's end saves.
     const CQuorixApp* app = CQuorixApp::Get();
     if (app && app->m_bWindowReady)
-        GlobalAutoSave();
+        GlobalAutoSave(true);
 }
 
 void SessionEnd::Watch()

@@ -12,6 +12,7 @@ class FallbackPlaylistServices final : public PlaylistServices {
 public:
     bool Player_IsPlayingSong(DWORD) override { return false; }
     void Player_Stop() override {}
+    void Player_StopSong(DWORD) override {}
     void Player_RemoveFromHistory(DWORD) override {}
     void Player_ResetHistories() override {}
     int32_t Player_GetPlayAsNextSongID() override { return -1; }

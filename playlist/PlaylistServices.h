@@ -23,6 +23,8 @@ public:
     // True when the audio engine is not stopped and the player's current song has this identifier.
     virtual bool Player_IsPlayingSong(DWORD songID) = 0;
     virtual void Player_Stop() = 0;
+    // Stops the player only when this song is still its current one once the stop runs.
+    virtual void Player_StopSong(DWORD songID) = 0;
     virtual void Player_RemoveFromHistory(DWORD songID) = 0;
     virtual void Player_ResetHistories() = 0;
     virtual int32_t Player_GetPlayAsNextSongID() = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -18,5 +19,28 @@ bool WaitFor(Condition condition, std::chrono::milliseconds limit = std::chrono:
     }
     return true;
 }
+
+// A pause point between two threads that orders nothing between them (its
+// flags are relaxed), so that a race detector judges their accesses as they
+// stand: one side calls Hold, the other waits until it is reached, looks,
+// and releases it.
+class UnorderedPause {
+public:
+    void Hold()
+    {
+        m_reached.store(true, std::memory_order_relaxed);
+        while (!m_released.load(std::memory_order_relaxed))
+            std::this_thread::yield();
+    }
+    bool WaitReached()
+    {
+        return WaitFor([this] { return m_reached.load(std::memory_order_relaxed); });
+    }
+    void Release() { m_released.store(true, std::memory_order_relaxed); }
+
+private:
+    std::atomic<bool> m_reached{false};
+    std::atomic<bool> m_released{false};
+};
 
 }  // namespace quorix::test

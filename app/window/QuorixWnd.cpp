@@ -167,7 +167,7 @@ void CQuorixWnd::UpdateTitle(const CString& prefix)
         return;
     CString title = kQuorixAudioPlayerTitle;
     if (m_bTitleInTaskbar && g_pAudioCore && !g_pAudioCore->IsStopped() && GPlayer && GPlayer->GetCurrentSong())
-        title = prefix + GPlayer->GetCurrentSong()->m_strListTitle;
+        title = prefix + GPlayer->GetCurrentListTitle();
     m_CaptionLock.Lock();
     m_strCaptionText = title;
     m_nCaptionScrollPos = 0;

@@ -129,12 +129,12 @@ void CALLBACK VirtualTask_GlobalAutoSave(HWND, UINT, UINT_PTR, DWORD)
 {
     FreeSongExtras();
     // No temporary handle maps exist here: nothing to free between these steps.
-    GlobalAutoSave();
+    GlobalAutoSave(false);
 }
 
-void GlobalAutoSave()
+void GlobalAutoSave(bool ending)
 {
-    if (GPlaylist && GPlaylist->IsModified())
+    if (GPlaylist && (ending ? GPlaylist->IsAutosaveDue() : GPlaylist->IsModified()))
         GPlaylist->SavePlaylist2XPL_Autosave();
     g_ConfigSettings.Save();
     g_ConfigFormater.Save();

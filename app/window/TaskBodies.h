@@ -28,8 +28,9 @@ void CALLBACK VirtualTask_XVFFFTFlush(HWND, UINT, UINT_PTR, DWORD);
 void CALLBACK VirtualTask_URLRecorder(HWND, UINT, UINT_PTR, DWORD);
 void CALLBACK VirtualTask_GlobalAutoSave(HWND, UINT, UINT_PTR, DWORD);
 // What "GlobalAutoSave" writes: the playlist, the settings, the uptime and
-// the statistic; also written when the display goes away under the program.
-void GlobalAutoSave();
+// the statistic; also written when the display goes away under the program,
+// which ends it, and then with the playing song's place when that changed.
+void GlobalAutoSave(bool ending);
 void CALLBACK VirtualTask_VisibilityCheck(HWND, UINT, UINT_PTR, DWORD);
 // Samples the clock, then sleeps until the clock is set or the task's waker
 // (WindowsTimeSync_Wake) ends the wait for a suspension or the stop.

@@ -264,7 +264,8 @@ void CSkinMgr_Toolpool::OnPaint()
 BOOL CSkinMgr_Toolpool::OnMouseWheel(UINT flags, short delta, CPoint point)
 {
     const HWND under = ::WindowFromPoint(POINT{point.x, point.y});
-    if (under && under != m_hWnd && SkinControlTakesWheel(under))
+    // Its pages do not scroll by the wheel: the control under the cursor takes it.
+    if (under && under != m_hWnd && SkinControlTakesWheel(under, false))
         ::SendMessageA(under, WM_MOUSEWHEEL, MAKEWPARAM(flags, delta), MAKELPARAM(point.x, point.y));
     return TRUE;
 }

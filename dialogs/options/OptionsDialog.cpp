@@ -177,13 +177,15 @@ BOOL COptionsDialog::OnMouseWheel(UINT flags, short delta, CPoint point)
     // guard keeps that from coming round again.
     if (m_inWheel)
         return FALSE;
+    const int page = m_currentCategory - kFirstCategory;
+    const bool scrollPage = page >= 0 && page < kOptionScrollPages;
+    const bool scrolls = scrollPage && m_scrollbars[static_cast<size_t>(page)].IsEnabled();
     HWND under = ::WindowFromPoint(point);
-    if (!under || under == m_hWnd || !SkinControlTakesWheel(under)) {
+    if (!under || under == m_hWnd || !SkinControlTakesWheel(under, scrolls)) {
         // Anywhere else on a scrolling page the wheel scrolls the page, as its scroll bar would.
         POINT inDialog = point;
         ::ScreenToClient(m_hWnd, &inDialog);
-        const int page = m_currentCategory - kFirstCategory;
-        if (page < 0 || page >= kOptionScrollPages || !::PtInRect(&m_pageRect, inDialog))
+        if (!scrollPage || !::PtInRect(&m_pageRect, inDialog))
             return FALSE;
         under = m_scrollbars[static_cast<size_t>(page)].GetSafeHwnd();
         if (!under)

@@ -124,8 +124,9 @@ void LoadingMgr::ExitSystem()
     if (GPlaylist) {
         GPlaylist->CancelPlaylistAction();
         // An unchanged list is already in the file, or the file was not
-        // read whole: saving it would replace what could not be read.
-        if (GPlaylist->IsModified() && !GPlaylist->SavePlaylist2XPL_Autosave())
+        // read whole: saving it would replace what could not be read. The
+        // song that plays and its place are kept whenever they changed.
+        if (GPlaylist->IsAutosaveDue() && !GPlaylist->SavePlaylist2XPL_Autosave())
             GetPlaylistServices().MessageBox_Error(
                 FormatString("The playlist could not be saved to '%s'.\nThe changes of this session are lost.",
                              XPL_AutosavePath().GetString()));
@@ -209,7 +210,23 @@ void LoadingMgr::Enqueue(const CString& path, const CString& secondText, Loading
         return;
     }
     m_Queue.Push(LoadingRequest{path, secondText, callback, std::move(chain), replace});
-    // One waiting update shows every request queued before it runs.
+    ShowQueued();
+}
+
+void LoadingMgr::EnqueueExpansion(std::vector<LoadingRequest> requests)
+{
+    if (m_nThreadState >= LOADING_STATE_STOPPING) {
+        for (const LoadingRequest& request : requests)
+            if (request.callback)
+                request.callback(nullptr, 0);
+        return;
+    }
+    m_Queue.PushFront(std::move(requests));
+    ShowQueued();
+}
+
+void LoadingMgr::ShowQueued()
+{
     if (m_pInfoboxUpdateWaiting->exchange(true))
         return;
     auto waiting = std::make_shared<UpdateWaiting>(m_pInfoboxUpdateWaiting);

@@ -119,8 +119,16 @@ private:
     void TakeEffectOfReplace();
     // A replace that ended without a song: the playlist stays, the user is told.
     void EndFruitlessReplace(const CString& path);
-    void Search(CString folder, int32_t& count, LoadingCallback callback, ReplaceRole role,
+    // The songs of the folder and its sub-folders, in the order of their names, as requests.
+    void Search(CString folder, std::vector<LoadingRequest>& found, LoadingCallback callback, ReplaceRole role,
                 std::set<FileIdentity>& visited);
+    // What the request in hand expands to (a folder's songs, a playlist
+    // file's entries, with the marker behind them) takes its place in the
+    // queue, ahead of what was queued after it: a playlist keeps the order in
+    // which its inputs were given.
+    void EnqueueExpansion(std::vector<LoadingRequest> requests);
+    // One waiting info-box update shows every request queued before it runs.
+    void ShowQueued();
     // The pause after each song: load_timeout from the end of the previous
     // pause, so that the time a song took to load counts toward it.
     void Pace();

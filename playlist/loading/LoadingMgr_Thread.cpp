@@ -224,11 +224,14 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
     if (validEmpty)
         TakeEffectOfReplace();
     const PlaylistChain chain = file ? Extended(request.chain, *file) : request.chain;
-    for (const auto& [entryPath, title] : entries)
-        Enqueue(entryPath, title, nullptr, chain, EntryRole(request));
+    std::vector<LoadingRequest> expansion;
+    expansion.reserve(entries.size() + 1);
+    for (auto& [entryPath, title] : entries)
+        expansion.push_back(LoadingRequest{std::move(entryPath), std::move(title), nullptr, chain, EntryRole(request)});
     // Behind the entries, so that the request's callback runs once they are handled.
-    Enqueue(PAST_EXEC_CALL_MARKER, "", request.callback, nullptr, EndRole(request));
+    expansion.push_back(LoadingRequest{PAST_EXEC_CALL_MARKER, "", request.callback, nullptr, EndRole(request)});
     m_bReplaceHandedOn = !entries.empty();
+    EnqueueExpansion(std::move(expansion));
     Pace();
 }
 
@@ -266,21 +269,24 @@ void LoadingMgr::LoadSong(CSong* song, bool loaded, LoadingCallback callback)
 void LoadingMgr::SearchForSongsAndAdd(const LoadingRequest& request)
 {
     m_bSearchingFolder = true;
-    int32_t count = 0;
+    std::vector<LoadingRequest> found;
     std::set<FileIdentity> visited;
-    Search(request.path, count, request.callback, EntryRole(request), visited);
-    DumpContext::Log(GDumpContext, "SearchForSongsAndAdd() Found %d Songs", count);
-    if (count == 0 && request.callback)
+    Search(request.path, found, request.callback, EntryRole(request), visited);
+    const bool any = !found.empty();
+    DumpContext::Log(GDumpContext, "SearchForSongsAndAdd() Found %d Songs", static_cast<int32_t>(found.size()));
+    if (!any && request.callback)
         request.callback(nullptr, 0);
-    else if (count > 0)
-        Enqueue(PAST_EXEC_CALL_MARKER, "", request.callback, nullptr, EndRole(request));
-    m_bReplaceHandedOn = count > 0;
+    else if (any) {
+        found.push_back(LoadingRequest{PAST_EXEC_CALL_MARKER, "", request.callback, nullptr, EndRole(request)});
+        EnqueueExpansion(std::move(found));
+    }
+    m_bReplaceHandedOn = any;
     m_bSearchingFolder = false;
     Pace();
 }
 
-void LoadingMgr::Search(CString folder, int32_t& count, LoadingCallback callback, ReplaceRole role,
-                        std::set<FileIdentity>& visited)
+void LoadingMgr::Search(CString folder, std::vector<LoadingRequest>& found, LoadingCallback callback,
+                        ReplaceRole role, std::set<FileIdentity>& visited)
 {
     while (folder.GetLength() > 1 && (folder.Right(1) == "/" || folder.Right(1) == "\\"))
         folder = folder.Left(folder.GetLength() - 1);
@@ -300,10 +306,9 @@ void LoadingMgr::Search(CString folder, int32_t& count, LoadingCallback callback
         const CString path = find.GetFilePath();
         if (find.IsDirectory()) {
             if (ReadSettingBool("quorix_cfg/loading:recursive_search", true))
-                Search(path, count, callback, role, visited);
+                Search(path, found, callback, role, visited);
         } else if (IsStreamFile(path) || IsModuleFile(path) || IsCDTrack(path)) {
-            Enqueue(path, "", callback, nullptr, role);
-            ++count;
+            found.push_back(LoadingRequest{path, "", callback, nullptr, role});
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "platform/win32/kernel/Sync.h"
 
+#include <iterator>
+
 LoadingQueue::LoadingQueue()
     : m_wakeEvent(CreateEventA(nullptr, FALSE, FALSE, nullptr))
 {
@@ -11,6 +13,16 @@ void LoadingQueue::Push(LoadingRequest request)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_requests.push_back(std::move(request));
+    SetEvent(m_wakeEvent.Get());
+}
+
+void LoadingQueue::PushFront(std::vector<LoadingRequest> requests)
+{
+    if (requests.empty())
+        return;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_requests.insert(m_requests.begin(), std::make_move_iterator(requests.begin()),
+                      std::make_move_iterator(requests.end()));
     SetEvent(m_wakeEvent.Get());
 }
 

@@ -56,6 +56,8 @@ public:
     LoadingQueue& operator=(const LoadingQueue&) = delete;
 
     void Push(LoadingRequest request);
+    // Puts the requests, in their order, ahead of every waiting one.
+    void PushFront(std::vector<LoadingRequest> requests);
     // Takes the head request if there is one; false on an empty queue.
     bool Pop(LoadingRequest& request);
     // Drops every waiting request without calling its callback.

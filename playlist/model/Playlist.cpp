@@ -119,6 +119,7 @@ void CPlaylist::AppendSong(CSong* song, bool repaint, bool updateFavoritesOnly, 
             }
             m_fTotalLength += song->m_fLength;
         }
+        Recount();
         services.SkinMgr_Infobox_UpdateGeneral(0, 1, 0);
     }
     if (repaint) {
@@ -148,7 +149,7 @@ CSong* CPlaylist::DetachSong(CSong& entry, bool updateFavoritesOnly, bool delete
     PlaylistServices& services = GetPlaylistServices();
     const DWORD songID = entry.m_nSongID;
     if (services.Player_IsPlayingSong(songID))
-        services.Player_Stop();
+        services.Player_StopSong(songID);
     services.Player_RemoveFromHistory(songID);
     if (services.Player_GetPlayAsNextSongID() == static_cast<int32_t>(songID))
         services.Player_SetPlayAsNextSongID(-1);
@@ -166,6 +167,7 @@ CSong* CPlaylist::DetachSong(CSong& entry, bool updateFavoritesOnly, bool delete
     const auto mapped = m_mapSongIDs.find(songID);
     if (mapped != m_mapSongIDs.end() && mapped->second == &entry)
         m_mapSongIDs.erase(mapped);
+    Recount();
     return emptiedHead;
 }
 
@@ -226,6 +228,7 @@ int32_t CPlaylist::RemoveSongAt(int32_t index, bool repaint, bool updateFavorite
             m_fSelectedLength = m_fSelectedLength - entry->m_fLength;
         m_selection.RemoveRow(index);
         m_arSongs.erase(m_arSongs.begin() + index);
+        Recount();
         Renumber(index, GetSongCount() - 1);
         FreeSongs({entry});
         if (emptiedHead)
@@ -252,6 +255,7 @@ void CPlaylist::RemoveAllSongs()
         Access access(*this, "CPlaylist::RemoveAllSongs()", ACCESS_ID_NONE);
         FreeSongs(std::exchange(m_arSongs, {}));
         m_mapSongIDs.clear();
+        Recount();
         m_shufflePool.clear();
         m_arFavorites.clear();
         m_arGroupHeads.clear();
@@ -266,6 +270,12 @@ void CPlaylist::RemoveAllSongs()
     services.PlaylistWnd_Refresh(true);
     services.PlaylistWnd_UpdateScrollbarRange();
     m_bModified = true;
+}
+
+void CPlaylist::Recount()
+{
+    m_nEntryCount = static_cast<int32_t>(m_arSongs.size());
+    m_nSongIDCount = static_cast<int32_t>(m_mapSongIDs.size());
 }
 
 void CPlaylist::Renumber(int32_t from, int32_t to)

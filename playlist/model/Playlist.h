@@ -44,6 +44,7 @@ inline constexpr const char* PLAYLIST_ACTION_TASK = "PlaylistAction";
 inline constexpr const char* MISC_GROUP = "misc";
 
 struct ExportTemplate;
+struct XPLHeader;
 
 class CPlaylist {
 public:
@@ -100,9 +101,10 @@ public:
     CSong* FindGroupHead(const CString& text) const;
     CSong* GetActiveSong() const;
     int32_t GetActiveSongIndex() const;
-    int32_t GetSongCount() const { return static_cast<int32_t>(m_arSongs.size()); }
-    bool IsEmpty() const { return m_arSongs.empty(); }
-    int32_t GetSongIDCount() const { return static_cast<int32_t>(m_mapSongIDs.size()); }
+    // Any thread, without the lock: counts kept beside the list.
+    int32_t GetSongCount() const { return m_nEntryCount; }
+    bool IsEmpty() const { return m_nEntryCount == 0; }
+    int32_t GetSongIDCount() const { return m_nSongIDCount; }
     int32_t IsGrouped() const { return m_nGrouped; }
     int32_t GetArrangeState() const { return m_nArrangeState; }
     // An arrangement (sorting or grouping) is pending or running.
@@ -176,6 +178,10 @@ public:
     // Quietly, into the program folder; a failure is logged. Refused once
     // the autosave file was found damaged and could not be moved aside.
     bool SavePlaylist2XPL_Autosave();
+    // Whether the end of the program has something new for the autosave: the
+    // list changed, or the song that plays or its place did since the last
+    // autosave (none in this run: since the player stood stopped).
+    bool IsAutosaveDue();
     void HoldAutosave() { m_bAutosaveHeld = true; }
     bool SavePlaylist2XPL_ExportSelection(CString path);
     bool SavePlaylist2M3U(const CString& path, bool relative);
@@ -222,6 +228,8 @@ private:
     friend class CPlaylistAction;
 
     void Renumber(int32_t from, int32_t to);
+    // After every change of the entries or the id map, under the lock.
+    void Recount();
     void MoveRow(int32_t from, int32_t to);
     void RemoveFromFavorites(DWORD songID);
     void SortFavorites();
@@ -244,6 +252,16 @@ private:
 
     std::atomic<bool> m_bModified{false};
     std::atomic<bool> m_bAutosaveHeld{false};
+    // The playing song's row, its place in bytes and whether it was paused, as
+    // the last autosave wrote them; under the access lock.
+    struct PlaybackPlace {
+        int32_t row = -1;
+        int64_t position = 0;
+        bool paused = false;
+        bool operator==(const PlaybackPlace&) const = default;
+    };
+    static PlaybackPlace PlaybackPlaceOf(const XPLHeader& state);
+    PlaybackPlace m_savedPlace;
     std::atomic<int32_t> m_nUpdateProgress{0};
     CString m_strNotice;
     float m_fTotalLength = 0.0f;
@@ -258,6 +276,9 @@ private:
     mutable std::mutex m_textLock;
     std::unordered_map<DWORD, CSong*> m_mapSongIDs;
     std::vector<CSong*> m_arSongs;
+    // The sizes of the two, for readers that do not hold the lock.
+    std::atomic<int32_t> m_nEntryCount{0};
+    std::atomic<int32_t> m_nSongIDCount{0};
     std::vector<CSong*> m_arFavorites;
     std::vector<CSong*> m_arGroupHeads;
     // Favourites first (m_nFavoritesInPool of them), then the other songs.

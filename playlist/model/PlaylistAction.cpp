@@ -200,6 +200,7 @@ void CPlaylistAction::PutInPlace(CPlaylist& playlist, bool grouping, int32_t rec
     playlist.m_arSongs.reserve(items.size());
     playlist.m_mapSongIDs.clear();
     playlist.m_mapSongIDs.reserve(items.size());
+    playlist.Recount();
     playlist.m_arFavorites.clear();
     playlist.m_arGroupHeads.clear();
     playlist.m_shufflePool.clear();

@@ -86,11 +86,26 @@ bool CPlaylist::SavePlaylist2XPL_Autosave()
                         path.GetString());
         return false;
     }
+    const XPLHeader state = XPL_PlaylistState();
     // A failed save leaves the list marked, so that the next one tries again.
-    if (!XPL_SavePlaylist(path, AllEntries(*this), XPL_PlaylistState(), true))
+    if (!XPL_SavePlaylist(path, AllEntries(*this), state, true))
         return false;
     m_bModified = false;
+    m_savedPlace = PlaybackPlaceOf(state);
     return true;
+}
+
+CPlaylist::PlaybackPlace CPlaylist::PlaybackPlaceOf(const XPLHeader& state)
+{
+    return state.nPlayedIndex < 0 ? PlaybackPlace{} : PlaybackPlace{state.nPlayedIndex, state.nPosition, state.bPaused};
+}
+
+bool CPlaylist::IsAutosaveDue()
+{
+    if (m_bModified)
+        return true;
+    Access access(*this, "CPlaylist::IsAutosaveDue()", ACCESS_ID_NONE);
+    return PlaybackPlaceOf(XPL_PlaylistState()) != m_savedPlace;
 }
 
 bool CPlaylist::SavePlaylist2XPL_ExportSelection(CString path)

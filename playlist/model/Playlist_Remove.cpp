@@ -70,6 +70,7 @@ int32_t CPlaylist::RemoveSongsAt(const std::vector<int32_t>& rows, ULONGLONG acc
                                                 [&](const CSong* entry) { return !isDropped(entry); });
         gone.assign(kept, m_arSongs.end());
         m_arSongs.erase(kept, m_arSongs.end());
+        Recount();
         Renumber(0, GetSongCount() - 1);
         FreeSongs(std::move(gone));
         services.SkinMgr_Infobox_UpdateGeneral(0, 0, 0);

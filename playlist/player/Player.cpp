@@ -126,7 +126,10 @@ bool CPlayer::PlayCurrentSong(ULONGLONG accessId)
         m_nPlayAsNextSongID = -1;
         m_nLastStartedSongID = static_cast<int32_t>(song.m_nSongID);
         m_hStreamChannel = g_pAudioCore->GetChannelHandle();
-        m_nStreamSongID = song.m_nSongID;
+        m_nPlayingSongID = song.m_nSongID;
+        if (song.m_nFormat == SONGFORMAT_INTERNET || song.m_nFormat == SONGFORMAT_STREAM)
+            m_streamSongs[m_hStreamChannel] = song.m_nSongID;
+        ForgetFreedStreams();
     }
     ShowPlayingSong();
     if (!(song.m_nFlags & SONGFLAG_SHUFFLED))
@@ -221,10 +224,11 @@ void CPlayer::ShowPlayingSong()
     services.XVF_Invalidate();
     // A song started paused (a restored session) says so from its first display.
     const char* prefix = StatePrefix();
+    const CString title = GetCurrentListTitle();
     services.Tray_UpdateIcon(1);
-    services.Tray_SetTooltipText(CString(prefix) + song.m_strListTitle);
+    services.Tray_SetTooltipText(prefix + title);
     services.Splash_ShowSong(&song, prefix);
-    services.Plugins_SongChanged(song.m_strListTitle);
+    services.Plugins_SongChanged(title);
     services.MainWnd_ExportStatisticOnEvent();
     services.MainWnd_UpdateTitle(prefix);
 }
@@ -238,6 +242,10 @@ void CPlayer::FreeCurrentStream()
 {
     DumpContext::Log(GDumpContext, "CPlayer::FreeCurrentStream()");
     ++m_nStreamGeneration;
+    // The song's stream is over for the player, though the library may play
+    // it on until the next one replaces it: its late reports (an end handled
+    // while the next stream connects) move nothing.
+    m_hStreamChannel = 0;
     bool closed = true;
     if (m_pCurrentSong) {
         CBusyCounterGuard busy(m_Busy);
@@ -268,8 +276,7 @@ void CPlayer::ShowPausedOrPlaying(const char* prefix)
     services.SkinMgr_Infobox_UpdateGeneral(0, 0, 0);
     services.XVF_Invalidate();
     services.Tray_UpdateIcon(1);
-    const CString title = m_pCurrentSong ? m_pCurrentSong->m_strListTitle : CString();
-    services.Tray_SetTooltipText(CString(prefix) + title);
+    services.Tray_SetTooltipText(prefix + GetCurrentListTitle());
     services.MainWnd_UpdateTitle(prefix);
     services.Splash_UpdateSong(m_pCurrentSong, prefix);
 }
@@ -297,6 +304,9 @@ void CPlayer::Stop()
     if (g_pAudioCore)
         g_pAudioCore->Close();
     m_pCurrentSong = nullptr;
+    m_nPlayingSongID = 0;
+    m_strCurrentListTitle.Empty();
+    ForgetFreedStreams();
     m_nPlayAsNextSongID = -1;
     SuspendTaskIfAny("FForward");
     SuspendTaskIfAny("FRewind");
@@ -323,6 +333,31 @@ void CPlayer::LetGo(const CSong& song)
 {
     if (m_pCurrentSong == &song)
         Stop();
+}
+
+void CPlayer::StopSong(DWORD songID)
+{
+    if (m_pCurrentSong && m_pCurrentSong->m_nSongID == songID)
+        Stop();
+}
+
+bool CPlayer::IsPlayingSong(DWORD songID) const
+{
+    return songID != 0 && m_nPlayingSongID == songID && g_pAudioCore && !g_pAudioCore->IsStopped();
+}
+
+CString CPlayer::GetCurrentListTitle()
+{
+    if (!m_pCurrentSong)
+        return {};
+    // "Update all songs" rewrites titles on its own thread under the lock.
+    const char* section = "CPlayer::GetCurrentListTitle()";
+    const ULONGLONG accessId = GPlaylist ? GPlaylist->TryAcquireAccess(section) : ACCESS_ID_NONE;
+    if (accessId != ACCESS_ID_NONE) {
+        m_strCurrentListTitle = m_pCurrentSong->m_strListTitle;
+        GPlaylist->ReleaseAccess(section, accessId);
+    }
+    return m_strCurrentListTitle;
 }
 
 void CPlayer::SaveStateAndStop()
@@ -362,7 +397,23 @@ void CPlayer::RestoreState()
 
 void CPlayer::UpdateStreamTitle()
 {
-    if (!m_pCurrentSong || !m_pCurrentSong->UpdateICY_Meta())
+    UpdateStreamTitle(nullptr);
+}
+
+void CPlayer::UpdateStreamTitle(const CString* meta)
+{
+    if (!m_pCurrentSong || !GPlaylist)
+        return;
+    bool changed = false;
+    // The update of all songs rebuilds a stream's titles under the lock as well.
+    GPlaylist->WithSongByID(m_pCurrentSong->m_nSongID, "CPlayer::UpdateStreamTitle()", [&](CSong& song, ULONGLONG) {
+        if (&song != m_pCurrentSong)
+            return;
+        if (meta)
+            song.SetStreamTitle(*meta);
+        changed = song.UpdateICY_Meta();
+    });
+    if (!changed)
         return;
     PlaylistServices& services = GetPlaylistServices();
     services.Splash_ShowSong(m_pCurrentSong, StatePrefix());

@@ -15,8 +15,10 @@
 #include "runtime/locks/BusyCounter.h"
 #include "runtime/locks/ReadWriteLock.h"
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -76,7 +78,17 @@ public:
     // A song that left the playlist is about to be freed: held as the current
     // song (playing, paused or between songs), it is stopped and let go of.
     void LetGo(const CSong& song);
+    // Stops the player when this song is the current one, and only then: a
+    // stop asked for a song that left the playlist reaches the main thread
+    // after the song that plays may have changed.
+    void StopSong(DWORD songID);
     CSong* GetCurrentSong() const { return m_pCurrentSong; }
+    // Any thread: whether the engine plays (or pauses) this song.
+    bool IsPlayingSong(DWORD songID) const;
+    // The current song's list title, copied under the playlist's lock; while
+    // another thread holds the lock (an update rewriting titles), the copy
+    // made last. Empty without a current song.
+    CString GetCurrentListTitle();
     void SetStartPaused(bool paused) { m_bStartPaused = paused; }
 
     // The recorder of radio streams (the toolpool window).
@@ -117,6 +129,7 @@ public:
     int32_t GetLastStartedSongID() const { return m_nLastStartedSongID; }
     int32_t GetRepeatSongID() const { return m_nRepeatSongID; }
     void SetRepeatSongID(int32_t id) { m_nRepeatSongID = id; }
+    // Any thread.
     int32_t GetPlayAsNextSongID() const { return m_nPlayAsNextSongID; }
     void SetPlayAsNextSongID(int32_t id) { m_nPlayAsNextSongID = id; }
 
@@ -146,6 +159,8 @@ public:
 
 private:
     void ReadOrderSettings(bool withModes);
+    // With a new meta text of the current stream, stores it first.
+    void UpdateStreamTitle(const CString* meta);
     bool OpenCurrentSong();
     // Runs the thread's messages until the stream connected; whether it is
     // still wanted (no stream was freed meanwhile).
@@ -183,7 +198,9 @@ private:
     static void CALLBACK PlaybackCore_Sync__CD_Error(HSYNC sync, DWORD channel, DWORD data, void* user);
     static void CALLBACK PlaybackCore_Download(const void* buffer, DWORD length, void* user);
     static void AudioNotify(DWORD value);
+    void OnEnd(DWORD channel);
     void OnStall(DWORD channel, bool resumed);
+    void ForgetFreedStreams();
     void OnNoCD(DWORD channel);
 
     // The recorder; every field below m_recorderLock is guarded by it.
@@ -194,6 +211,10 @@ private:
     void Recorder_Fail();
 
     CSong* m_pCurrentSong = nullptr;
+    // The id of the song the engine was started with, 0 once stopped: what
+    // other threads learn of the current song.
+    std::atomic<DWORD> m_nPlayingSongID{0};
+    CString m_strCurrentListTitle;
     bool m_bStartPaused = false;
     bool m_bPlaylistHasFavorites = false;
     bool m_bFavoritesOnly = false;
@@ -202,12 +223,15 @@ private:
     bool m_bPreferFavorites = true;
     int32_t m_nPreferRatio = 25;
     int32_t m_nRepeatSongID = -1;
-    int32_t m_nPlayAsNextSongID = -1;
+    std::atomic<int32_t> m_nPlayAsNextSongID{-1};
     int32_t m_nLastStartedSongID = -1;
-    // The library's channel opened last and its song: a notification that
-    // reaches the main thread late is matched against them.
+    // The library's channel of the current song, 0 once the player freed its
+    // stream: a notification that reaches the main thread late is matched
+    // against it.
     DWORD m_hStreamChannel = 0;
-    DWORD m_nStreamSongID = 0;
+    // The URL streams opened (channel to song id) whose stall reports may
+    // still wait for the main thread.
+    std::map<DWORD, DWORD> m_streamSongs;
     // Counts the freed streams: a stream that connected after a command freed
     // the song's stream (stopped it, or started another) is not started.
     uint32_t m_nStreamGeneration = 0;

@@ -130,7 +130,8 @@ bool CPlayer::StartFirstPlayable(const char* section, int32_t attempts, bool pus
                 Stop();
                 return false;
             }
-            if (song->m_nError != 0)
+            // A stream that stalled is tried again.
+            if (song->m_nError != 0 && song->m_nError != kSongErrorStalled)
                 continue;
             m_pCurrentSong = song;
             take(song, access.Id());
@@ -277,16 +278,29 @@ void CPlayer::PlayID(int32_t id, bool pushHistory)
 
 bool CPlayer::DrawShuffled(bool next)
 {
-    return StartFirstPlayable(
+    bool metError = false;
+    bool emptied = false;
+    const bool started = StartFirstPlayable(
         next ? "CPlayer::Next_Shuffle()" : "CPlayer::Prev_Shuffle()", 2 * GPlaylist->GetSongIDCount(), next,
         [&](ULONGLONG accessId) {
             CSong* song = GPlaylist->ShufflePool_AccessRandomSong(accessId);
-            if (!song)
+            if (!song) {
                 DumpContext::Log(GDumpContext, "Player: %s() - Favorites only = %s | End of History -> pos == NULL",
                                  next ? "Next_Shuffle" : "Prev_Shuffle", m_bFavoritesOnlyEffective ? "true" : "false");
+                emptied = metError;
+            } else if (song->m_nError != 0) {
+                // Out of this round, so that once only such songs are left a
+                // new round starts from the songs that can play.
+                GPlaylist->ShufflePool_Remove(song, accessId);
+                metError = true;
+            }
             return song;
         },
         [](CSong* song, ULONGLONG accessId) { GPlaylist->ShufflePool_Remove(song, accessId); });
+    // The new round found nothing either: no song at all can play.
+    if (emptied)
+        GetPlaylistServices().MessageBox_Error(NO_SONG_AVAILABLE_TEXT);
+    return started;
 }
 
 void CPlayer::Prev_Shuffle()

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,11 +37,9 @@ namespace quorix::test {
 class RecordingPlaylistServices final : public PlaylistServices {
 public:
     // The player's side; off the main thread a command is posted, as the shell's services do.
-    bool Player_IsPlayingSong(DWORD id) override
-    {
-        return GPlayer && GPlayer->GetCurrentSong() && GPlayer->GetCurrentSong()->m_nSongID == id;
-    }
+    bool Player_IsPlayingSong(DWORD id) override { return GPlayer && GPlayer->IsPlayingSong(id); }
     void Player_Stop() override { Command([] { GPlayer->Stop(); }); }
+    void Player_StopSong(DWORD id) override { Command([id] { GPlayer->StopSong(id); }); }
     void Player_RemoveFromHistory(DWORD id) override
     {
         Command([id] { GPlayer->RemoveFromHistory(static_cast<int32_t>(id)); });
@@ -51,7 +50,12 @@ public:
     void Player_UpdateFavoritesOnly() override { Command([] { GPlayer->UpdateFavoritesOnly(); }); }
     void Player_SaveStateAndStop() override { Command([] { GPlayer->SaveStateAndStop(); }); }
     void Player_RestoreState() override { Command([] { GPlayer->RestoreState(); }); }
-    bool Player_ProbeSong(CSong& song) override { return CPlayer::ProbeSong(song, true); }
+    bool Player_ProbeSong(CSong& song) override
+    {
+        if (onProbe)
+            onProbe();
+        return CPlayer::ProbeSong(song, true);
+    }
     bool Player_IsFavoritesOnlyEffective() override { return GPlayer && GPlayer->IsFavoritesOnlyEffective(); }
     bool Player_IsPreferFavoritesEnabled() override { return GPlayer && GPlayer->IsPreferFavorites(); }
     int32_t Player_GetPreferRatio() override { return GPlayer ? GPlayer->GetPreferRatio() : 1; }
@@ -107,14 +111,9 @@ public:
     void XVF_ClearVUMeterHistory() override { Note("vu"); }
     void Toolpool_UpdateRecorderState() override { Note("recorder"); }
     float Toolpool_GetEqualizerBand(int32_t band) override { return band >= 0 && band < 10 ? bands[band] : 50.0f; }
-    void Splash_ShowSong(const CSong* song, const CString& prefix) override
-    {
-        Note(std::string("splash ") + prefix.GetString() + (song ? song->m_strListTitle.GetString() : ""));
-    }
-    void Splash_UpdateSong(const CSong* song, const CString& prefix) override
-    {
-        Note(std::string("splash ") + prefix.GetString() + (song ? song->m_strListTitle.GetString() : ""));
-    }
+    // The song by its id, as the shell hands it on: its texts are the playlist's.
+    void Splash_ShowSong(const CSong* song, const CString& prefix) override { Splash(song, prefix); }
+    void Splash_UpdateSong(const CSong* song, const CString& prefix) override { Splash(song, prefix); }
     void Tray_UpdateIcon(int32_t icon) override { Note("tray icon " + std::to_string(icon)); }
     void Tray_SetTooltipText(const CString& text) override { Note(std::string("tray ") + text.GetString()); }
     void MainWnd_UpdateTitle(const CString& prefix) override { Note(std::string("title ") + prefix.GetString()); }
@@ -148,8 +147,14 @@ public:
     bool fastSeekLocked = false;
     bool volumeLocked = false;
     bool shuttingDown = false;
+    // Runs as the update of all songs probes a song, on its thread and under the playlist's lock.
+    std::function<void()> onProbe;
 
 private:
+    void Splash(const CSong* song, const CString& prefix)
+    {
+        Note(std::string("splash ") + prefix.GetString() + (song ? "#" + std::to_string(song->m_nSongID) : ""));
+    }
     template <typename Call>
     void Command(Call call)
     {

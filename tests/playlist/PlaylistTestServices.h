@@ -39,6 +39,7 @@ public:
 
     bool Player_IsPlayingSong(DWORD songID) override { return songID == playingSongID; }
     void Player_Stop() override { Record("stop"); }
+    void Player_StopSong(DWORD songID) override { Record("stop " + std::to_string(songID)); }
     void Player_RemoveFromHistory(DWORD songID) override { Record("history-remove " + std::to_string(songID)); }
     void Player_ResetHistories() override { Record("histories-reset"); }
     int32_t Player_GetPlayAsNextSongID() override { return playAsNextSongID; }

@@ -11,6 +11,7 @@ using namespace std::chrono_literals;
 
 // Points of the dialogs, from their windows' top-left corners.
 constexpr MainWindowArea kJumpListRow{8, 43, 280, 13};
+constexpr MainWindowArea kJumpListScrollbar{299, 43, 10, 391};
 constexpr MainWindowPoint kOptionsAlphaSplashPage{60, 156};
 constexpr MainWindowPoint kOptionsPlaylistPage{60, 183};
 constexpr MainWindowPoint kOptionsXVFPage{60, 210};
@@ -147,6 +148,17 @@ protected:
         return check();
     }
 
+    // A scroll bar's track repeats its middle picture down the bar; a thumb breaks the repeat.
+    static bool ShowsThumb(const Pixels& bar)
+    {
+        constexpr int kEnds = 8, kTile = 4;
+        for (int y = kEnds; y + kTile < bar.height - kEnds; ++y)
+            for (int x = 0; x < bar.width; ++x)
+                if (bar.At(x, y) != bar.At(x, y + kTile))
+                    return true;
+        return false;
+    }
+
     // Until none of the program's other windows bears the name.
     bool Gone(const std::string& name)
     {
@@ -180,6 +192,32 @@ TEST_F(Dialogs, JKeyTypedWordsAndEnterPlayTheOneSongWhoseTitleHoldsThemAll)
     EXPECT_TRUE(Gone("Jump 2 Song")) << "Enter left the dialog open";
     EXPECT_TRUE(WaitTitle("Tester - Red Moon")) << Title();
     EXPECT_TRUE(WaitFor([&] { return PlayingRow(4) == 3; }, 10s)) << "the playing row is " << PlayingRow(4);
+}
+
+// Two songs fit the jump list: its scroll bar shows no thumb; fifty do not.
+TEST_F(Dialogs, TheJumpListShowsAThumbOnlyWhenItHasMoreSongsThanFit)
+{
+    const std::filesystem::path one = Song("One", 30), two = Song("Two", 30, 550);
+    const std::filesystem::path many = music.Path() / "many.m3u";
+    std::string list;
+    for (int i = 0; i < 25; ++i)
+        list += one.string() + "\n" + two.string() + "\n";
+    WriteBytes(many, list);
+    for (const auto& [arguments, thumb] : std::vector<std::pair<std::vector<std::string>, bool>>{
+             {{one.string(), two.string()}, false}, {{many.string()}, true}}) {
+        Start(arguments);
+        ASSERT_TRUE(WaitTitle("Tester - One"));
+        FocusMainWindow();
+        screen->Key("j");
+        const auto dialog = WaitShown("Jump 2 Song");
+        ASSERT_TRUE(dialog) << "J did not open the jump dialog";
+        ASSERT_TRUE(WaitFor([&] { return RowsListed(*dialog) >= 2; }, 10s));
+        std::this_thread::sleep_for(1s);
+        EXPECT_EQ(ShowsThumb(GrabIn(*dialog, kJumpListScrollbar)), thumb) << arguments.size() << " arguments";
+        screen->Key("Escape");
+        EXPECT_TRUE(Gone("Jump 2 Song"));
+        ASSERT_TRUE(player->Terminate());
+    }
 }
 
 TEST_F(Dialogs, OptionsChangedOnThreePagesTakeEffectAndAreKept)
@@ -316,6 +354,50 @@ TEST_F(Dialogs, TheWheelOverAnOptionsPageScrollsItWhereverThePointerIsOnIt)
         << "with the focus in a text field the page did not scroll";
     ClickAt(*options, kOptionsCancel);
     EXPECT_TRUE(Gone("Options"));
+}
+
+// Notches over an enabled slide bar scroll the page, down and back up to
+// its top, and no slide bar or combo box passing under the pointer changes
+// its setting.
+TEST_F(Dialogs, TheWheelScrollsAnOptionsPageOverItsSlideBarsAndLeavesThemAsTheyWere)
+{
+    Start();
+    auto options = OpenOptions();
+    ASSERT_TRUE(options) << "the options dialog did not open";
+    ASSERT_TRUE(ClickIn(*options, kOptionsAlphaSplashPage));
+    ClickAt(*options, kOptionsOkay);
+    ASSERT_TRUE(Gone("Options"));
+    ASSERT_TRUE(player->Terminate());
+    const std::vector<std::string> sliders = {"width",      "height",        "vertical_offset", "border_height",
+                                              "fade_width", "maximum_alpha", "alignment"};
+    std::vector<std::string> before;
+    for (const std::string& name : sliders)
+        before.push_back(Setting({"alpha_splash"}, name));
+    ASSERT_FALSE(before[0].empty()) << "the page's settings were not written";
+
+    // The dialog opens again on the page it was left at.
+    Start();
+    options = OpenOptions();
+    ASSERT_TRUE(options) << "the options dialog did not open again";
+    const Pixels top = GrabIn(*options, kOptionsScrollbar);
+    // Notch by notch, as a hand turns it, each seen to move the page.
+    const auto notches = [&](int count, int notch) {
+        for (int i = 0; i < count; ++i) {
+            const Pixels before = GrabIn(*options, kOptionsScrollbar);
+            screen->Wheel(options->x + kSplashWidthSlider.x, options->y + kSplashWidthSlider.y, notch);
+            if (!WaitFor([&] { return GrabIn(*options, kOptionsScrollbar) != before; }, 5s))
+                return i;
+        }
+        return count;
+    };
+    EXPECT_EQ(notches(5, -1), 5) << "over a slide bar the page did not scroll";
+    notches(10, 1);
+    EXPECT_EQ(GrabIn(*options, kOptionsScrollbar), top) << "the wheel turned back did not bring the page to its top";
+    ClickAt(*options, kOptionsOkay);
+    ASSERT_TRUE(Gone("Options"));
+    ASSERT_TRUE(player->Terminate());
+    for (size_t i = 0; i < sliders.size(); ++i)
+        EXPECT_EQ(Setting({"alpha_splash"}, sliders[i]), before[i]) << sliders[i] << " changed under the wheel";
 }
 
 TEST_F(Dialogs, AddURLSaysWhyAFileOnAServerOrAListOfFilesAddsNothing)

@@ -12,7 +12,33 @@ namespace {
 using namespace quorix::test;
 using namespace std::chrono_literals;
 
-class Playback : public ProgramTest {};
+class Playback : public ProgramTest {
+protected:
+    // Until the playlist's row (from 0) shows an entry.
+    bool Listed(int row)
+    {
+        return WaitFor(
+            [&] {
+                return Grab({kPlaylistRows.x, kPlaylistRows.y + row * kPlaylistRowHeight, kPlaylistRows.width,
+                             kPlaylistRowHeight})
+                           .Colours() > 1;
+            },
+            20s);
+    }
+
+    // The names stand in the kept playlist in this order.
+    void ExpectKeptInOrder(std::initializer_list<const char*> names)
+    {
+        const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+        size_t previous = 0;
+        for (const char* name : names) {
+            const size_t at = kept.find(name);
+            ASSERT_NE(at, std::string::npos) << name << " is not in the playlist";
+            EXPECT_GT(at, previous) << name << " is out of order";
+            previous = at;
+        }
+    }
+};
 
 TEST_F(Playback, ThreeFilesFromTheCommandLinePlayThroughInOrderWithTheDisplayOnEachChange)
 {
@@ -111,25 +137,71 @@ TEST_F(Playback, AFolderIsAddedInTheOrderOfItsNamesWithItsSubFoldersInPlace)
     Start({folder.string()});
     EXPECT_TRUE(WaitTitle("Tester - 02 Two")) << Title();
     // All five listed before the list is kept.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            return Grab({kPlaylistRows.x, kPlaylistRows.y + 4 * kPlaylistRowHeight, kPlaylistRows.width,
-                         kPlaylistRowHeight})
-                       .Colours() > 1;
-        },
-        20s))
-        << "the fifth song was not listed";
+    ASSERT_TRUE(Listed(4)) << "the fifth song was not listed";
     ASSERT_TRUE(player->Terminate());
 
     // Letters in either case sort as one, and the sub-folder's songs stand where its name does.
-    const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
-    size_t previous = 0;
-    for (const char* name : {"02 Two.flac", "08 Eight.flac", "alpha.flac", "Disc B/01 Inner.flac", "zulu.flac"}) {
-        const size_t at = kept.find(name);
-        ASSERT_NE(at, std::string::npos) << name << " is not in the playlist";
-        EXPECT_GT(at, previous) << name << " is out of order";
-        previous = at;
+    ExpectKeptInOrder({"02 Two.flac", "08 Eight.flac", "alpha.flac", "Disc B/01 Inner.flac", "zulu.flac"});
+}
+
+// A folder and streams, given at the start and handed over by a second
+// start, are listed in the order given: the folder's first song plays.
+TEST_F(Playback, FoldersAndStreamsGivenAtStartOrHandedOverAreListedInTheirOrder)
+{
+    const auto folder = [&](const std::string& name, std::initializer_list<const char*> titles) {
+        const std::filesystem::path path = music.Path() / name;
+        std::filesystem::create_directories(path);
+        for (const char* title : titles) {
+            const std::filesystem::path song = Song(title, 30);
+            std::filesystem::rename(song, path / song.filename());
+        }
+        return path.string();
+    };
+    Start({folder("First", {"A", "B"}), "http://127.0.0.1:9/first"});
+    EXPECT_TRUE(WaitTitle("Tester - A")) << Title();
+    Child second = StartAgain({"-append=" + folder("Second", {"C", "D"}), "-append=http://127.0.0.1:9/second"});
+    EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
+    ASSERT_TRUE(Listed(5)) << "the sixth entry was not listed";
+    ASSERT_TRUE(player->Terminate());
+    ExpectKeptInOrder({"First/A.flac", "First/B.flac", "127.0.0.1:9/first", "Second/C.flac", "Second/D.flac",
+                       "127.0.0.1:9/second"});
+}
+
+// A stream that cannot be reached fails when the list's order comes to it
+// and stays among the songs not yet drawn; with shuffle on, the songs that
+// can play keep coming, round after round, and no error box shows.
+TEST_F(Playback, ShuffleGoesOnWithThePlayableSongsWhenOnlyAFailedStreamIsLeftInItsRound)
+{
+    std::vector<std::string> arguments;
+    for (const char* title : {"One", "Two", "Three", "Four", "Five"})
+        arguments.push_back(Song(title, 30).string());
+    arguments.push_back("http://127.0.0.1:9/live");
+    Start(arguments);
+    ASSERT_TRUE(WaitTitle("Tester - One"));
+    for (const char* title : {"Two", "Three", "Four", "Five"}) {
+        Click(kNextButton);
+        ASSERT_TRUE(WaitTitle(std::string("Tester - ") + title));
     }
+    Click(kNextButton);
+    ASSERT_TRUE(WaitTitle(kIdleTitle)) << "the stream did not fail: " << Title();
+
+    screen->Chord("shift", "s");
+    std::this_thread::sleep_for(1s);
+    // Every song played in the list's order: a round of five, and the next begins.
+    std::string last;
+    for (int next = 1; next <= 7; ++next) {
+        Click(kNextButton);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const std::string title = Title();
+                return title.rfind("Tester - ", 0) == 0 && title != last;
+            },
+            20s))
+            << "Next " << next << " played no song: " << Title();
+        last = Title();
+    }
+    for (const ScreenWindow& window : OtherWindows())
+        EXPECT_EQ(window.name.find("Error"), std::string::npos) << "a box: " << window.name;
 }
 
 TEST_F(Playback, ATrackOfTheSecondOfTwoCueSheetsOverOneImagePlays)

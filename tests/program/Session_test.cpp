@@ -70,6 +70,31 @@ TEST_F(Restart, APausedSongComesBackPausedAtItsPosition)
     EXPECT_EQ(Grab(kTimeText), time) << "the position was not kept";
 }
 
+// The list is saved a minute into the session, while the first song plays;
+// the song paused at the end, and its place, still come back.
+TEST_F(Restart, TheSongOfTheEndComesBackAlsoAfterTheListWasSavedDuringTheSession)
+{
+    Start({Song("One", 150).string(), Song("Two", 150, 550).string(), Song("Three", 150, 660).string()});
+    ASSERT_TRUE(WaitTitle("Tester - One"));
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(home.Path() / "Quorix.xpl"); }, 120s))
+        << "the list was not saved during the session";
+    Click(kNextButton);
+    ASSERT_TRUE(WaitTitle("Tester - Two"));
+    Click(kNextButton);
+    ASSERT_TRUE(WaitTitle("Tester - Three"));
+    screen->Key("Right Right Right Right Right Right");
+    Click(kPlayPauseButton);
+    ASSERT_TRUE(WaitTitle("(Paused) Tester - Three"));
+    std::this_thread::sleep_for(1s);
+    const Pixels time = Grab(kTimeText);
+    ASSERT_TRUE(player->Terminate()) << "SIGTERM did not end the program by itself";
+
+    Start();
+    EXPECT_TRUE(WaitTitle("(Paused) Tester - Three")) << Title();
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(Grab(kTimeText), time) << "the place was not kept";
+}
+
 TEST_F(Session, ASecondStartHandsItsFileToTheRunningPlayerWhichPlaysItInPlaceOfItsList)
 {
     Start({Song("Resident", 30).string(), Song("Neighbour", 30, 550).string()});

@@ -15,6 +15,13 @@ inline void PumpWaiting()
         DispatchMessageA(&message);
 }
 
+// Whether a message (a call posted by another thread) waits for the loop; runs nothing.
+inline bool MessageWaiting()
+{
+    MSG message{};
+    return PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+}
+
 // Runs the message loop until the condition holds or the limit passes; the
 // condition's last answer.
 template <typename Condition>

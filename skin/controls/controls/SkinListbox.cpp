@@ -327,6 +327,8 @@ void CSkinListbox::UpdateScrollbar()
     if (count <= m_visibleRows) {
         m_top = 0;
         m_scrollbar.SetEnabled(false);
+        // Every row is in view: a peak of the whole track, which the bar leaves out.
+        m_scrollbar.SetPeakSize(1.0f);
         return;
     }
     m_scrollbar.SetEnabled(true);

@@ -15,13 +15,16 @@ bool Enabled(HWND control)
 
 }  // namespace
 
-bool SkinControlTakesWheel(HWND window)
+bool SkinControlTakesWheel(HWND window, bool scrollsPage)
 {
+    const bool setsValue = !scrollsPage || ::GetFocus() == window;
     for (HWND at = window; at; at = ::GetParent(at))
         if (IsHwndOfClass(at, "Quorix_SkinCombobox_WndClass"))
-            return Enabled(at);
+            // Its open drop-down list scrolls, whatever has the focus.
+            return Enabled(at) && (at != window || setsValue);
+    if (IsHwndOfClass(window, "Quorix_SkinSlidebar_WndClass"))
+        return setsValue && Enabled(window);
     const bool taker = IsHwndOfClass(window, "Quorix_SkinScrollbar_WndClass") ||
-                       IsHwndOfClass(window, "Quorix_SkinSlidebar_WndClass") ||
                        IsHwndOfClass(window, "Quorix_SkinListbox_WndClass");
     return taker && Enabled(window);
 }

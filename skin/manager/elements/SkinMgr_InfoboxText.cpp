@@ -137,10 +137,8 @@ void ComposeGeneral(int32_t kind, CStringArray& segments, COLORREF highlight)
 {
     switch (kind) {
     case InfoKind_Title:
-        if (!IsStopped()) {
-            if (const CSong* song = CurrentSong())
-                segments.Add(song->m_strListTitle);
-        }
+        if (!IsStopped() && CurrentSong())
+            segments.Add(GPlayer->GetCurrentListTitle());
         break;
     case InfoKind_AudioFormat:
         if (!IsStopped())

@@ -119,8 +119,9 @@ TEST(TagFileSave, KeepsOwnerGroupModeAndEveryHardLink)
         const fs::path song = quorix::test::MakeMedia(format.media, Home() / (std::string("song") + format.extension));
         const fs::path other = Home() / (std::string("other") + format.extension);
         fs::create_hard_link(song, other);
-        if (root)
+        if (root) {
             ASSERT_EQ(::chown(song.c_str(), 4321, 8765), 0);
+        }
         ASSERT_EQ(::chmod(song.c_str(), 0664), 0);
         ASSERT_TRUE(format.save(song, "Linked"));
         EXPECT_EQ(format.title(other), "Linked");

@@ -264,6 +264,42 @@ TEST_F(OptionsDialogTest, OverAGreyedOutSlideBarTheWheelScrollsThePage)
     EXPECT_FALSE(unfinished);
 }
 
+// The splash's width slider and its alignment combo box, on a page that scrolls.
+TEST_F(OptionsDialogTest, ASlideBarOrComboBoxTakesTheWheelOnlyWithTheFocusAndOtherwiseThePageScrolls)
+{
+    RunStages({
+        OpenOptions(),
+        WhenOpen([](COptionsDialog& d) {
+            Click(d.GetButton(6));
+            for (const bool slider : {true, false}) {
+                SCOPED_TRACE(slider ? "slide bar" : "combo box");
+                CSkinCtrl& control = slider ? static_cast<CSkinCtrl&>(d.GetSlidebar(4)) : d.GetCombobox(4);
+                const auto value = [&] {
+                    return slider ? d.GetSlidebar(4).GetValue() : d.GetCombobox(4).GetList().GetCursor();
+                };
+                const auto before = value();
+                const auto wheel = [&](short delta) {
+                    RECT r{};
+                    ::GetWindowRect(control.m_hWnd, &r);
+                    ::SendMessageA(d.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)),
+                                   MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+                };
+                const float top = d.GetScrollbar(2).GetPos();
+                wheel(-120);
+                const float scrolled = d.GetScrollbar(2).GetPos();
+                EXPECT_GT(scrolled, top) << "the page did not scroll";
+                EXPECT_EQ(value(), before) << "taken without the focus";
+                control.SetFocus();
+                wheel(120);
+                EXPECT_NE(value(), before) << "not taken with the focus";
+                EXPECT_FLOAT_EQ(d.GetScrollbar(2).GetPos(), scrolled);
+            }
+            Click(d.GetButton(3));
+        }),
+    });
+    EXPECT_FALSE(unfinished);
+}
+
 TEST_F(OptionsDialogTest, PaintsTheSeparatorsPagesAndListFrameInTheSkinsColours)
 {
     RunStages({

@@ -94,6 +94,37 @@ TEST_F(LoadingMgrTest, FilesAndFoldersLoadInOrderWithTheirCallbacks)
     EXPECT_FALSE(loading->IsSearchingFolder());
 }
 
+// Holds the loading thread in its first request's callback until the test
+// has queued the requests behind it.
+std::atomic<bool> g_restQueued{false};
+
+void HoldUntilTheRestIsQueued(CSong*, int32_t)
+{
+    WaitFor([] { return g_restQueued.load(); }, 10s);
+}
+
+TEST_F(LoadingMgrTest, WhatAFolderOrPlaylistFileHoldsStandsWhereItWasGiven)
+{
+    const auto songs = Songs(4);
+    const std::filesystem::path folder = FreshFolder("inplace");
+    std::filesystem::copy_file(songs[1], folder / "a.wav");
+    std::filesystem::create_directories(folder / "sub");
+    std::filesystem::copy_file(songs[2], folder / "sub" / "b.wav");
+    const std::filesystem::path list = media::Folder() / "inplace.m3u";
+    WriteBytes(list, songs[3] + "\n");
+
+    g_restQueued = false;
+    loading->HandleFileInput_Append(songs[0].c_str(), "", HoldUntilTheRestIsQueued);
+    loading->HandleFileInput_Append(folder.c_str(), "", nullptr);
+    loading->HandleFileInput_Append(list.c_str(), "", nullptr);
+    loading->HandleFileInput_Append(songs[0].c_str(), "", nullptr);
+    g_restQueued = true;
+    ASSERT_TRUE(PumpUntil([&] { return playlist->GetSongCount() == 5; }));
+    const std::filesystem::path expected[] = {songs[0], folder / "a.wav", folder / "sub" / "b.wav", songs[3], songs[0]};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(playlist->GetSongAt(i)->m_strPath, expected[i].c_str()) << i;
+}
+
 TEST_F(LoadingMgrTest, PlaylistFilesQueueTheirEntriesOrFillTheList)
 {
     ResetCallbacks();
@@ -143,7 +174,8 @@ TEST_F(LoadingMgrTest, PlaylistsListingThemselvesAreExpandedOnce)
     } cases[] = {
         {"self.m3u", {"a.wav"}},
         {"one.m3u", {"a.wav", "b.wav"}},
-        {"two.pls", {"b.wav", "a.wav"}},
+        // one.m3u's a.wav stands where one.m3u does, before b.wav.
+        {"two.pls", {"a.wav", "b.wav"}},
         {"link.m3u", {"a.wav"}},
         {"twice.m3u", {"b.wav", "a.wav", "a.wav"}},
     };
@@ -343,6 +375,25 @@ TEST_F(LoadingMgrTest, ShutDownSavesOnlyAChangedListAndTellsWhenItCannot)
     EXPECT_NE(ReadBytes(std::filesystem::path(GetProgramFolder()) / "Quorix.log")
                   .find("Unable to open XPL-Playlist '" + autosave.string() + "' for saving."),
               std::string::npos);
+    std::filesystem::remove(autosave);
+}
+
+TEST_F(LoadingMgrTest, ShutDownSavesAnUnchangedListWhenTheSongThatPlaysOrItsPlaceChanged)
+{
+    const std::filesystem::path autosave = XPL_AutosavePath().str();
+    Load(Songs(3));
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 0; }));
+    player->Pause();
+    ASSERT_TRUE(playlist->SavePlaylist2XPL_Autosave());
+    EXPECT_FALSE(playlist->IsAutosaveDue());
+    player->PlayIndex(2);
+    player->Pause();
+    ASSERT_FALSE(playlist->IsModified());
+    EXPECT_TRUE(playlist->IsAutosaveDue()) << "another song";
+    loading->ExitSystem();
+    EXPECT_FALSE(playlist->IsAutosaveDue()) << "not saved at the end";
+    player->Seek(8, 44100 * 4);
+    EXPECT_TRUE(playlist->IsAutosaveDue()) << "another place";
     std::filesystem::remove(autosave);
 }
 

@@ -81,7 +81,7 @@ TEST_F(PlaylistTest, RemovingASongTellsThePlayerAndRenumbers)
     services.ClearCalls();
 
     EXPECT_EQ(playlist.RemoveSongAt(1, true, true, ACCESS_ID_NONE, false, false), 1);
-    EXPECT_EQ(services.Calls("stop").size(), 1u);
+    EXPECT_EQ(services.Calls("stop 2").size(), 1u);
     EXPECT_EQ(services.Calls("history-remove 2").size(), 1u);
     EXPECT_EQ(services.Calls("favorites-only").size(), 1u);
     EXPECT_EQ(services.playAsNextSongID, -1);
@@ -203,6 +203,27 @@ TEST_F(PlaylistTest, AnotherThreadWaitsForTheAccessLock)
     playlist.ReleaseAccess("Test", id);
     loader.join();
     EXPECT_EQ(RowIDs(playlist), (std::vector<DWORD>{2, 3}));
+    EXPECT_TRUE(HoldsInvariants(playlist));
+}
+
+// The player asks whether the list is empty and how many songs it holds
+// without taking the lock, while the loading thread appends; the answers are
+// the counts kept beside the list, never its containers in mid-change.
+TEST_F(PlaylistTest, TheCountsAreReadWithoutTheLockWhileAnotherThreadAppends)
+{
+    AppendNumbered(playlist, 1);
+    quorix::test::UnorderedPause appended;
+    services.onDirty = [&] { appended.Hold(); };
+    std::thread loader([&] { playlist.AppendSong(MakeSong({.id = 2}), true, false, false, ACCESS_ID_NONE); });
+    const bool reached = appended.WaitReached();
+    const bool empty = playlist.IsEmpty();
+    const int32_t songs = playlist.GetSongIDCount();
+    appended.Release();
+    loader.join();
+    ASSERT_TRUE(reached);
+    EXPECT_FALSE(empty);
+    EXPECT_EQ(songs, 2);
+    services.onDirty = nullptr;
     EXPECT_TRUE(HoldsInvariants(playlist));
 }
 

@@ -7,6 +7,7 @@
 #include "tests/platform/audiolib/IcyServer.h"
 
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <set>
 #include <thread>
@@ -109,7 +110,7 @@ TEST_F(PlayerPlayback, ASongStartedPausedIsShownPausedAndTheNextStartPlays)
     EXPECT_TRUE(core->IsPaused());
     EXPECT_EQ(last("title "), "title (Paused) ");
     EXPECT_EQ(last("tray "), "tray (Paused) " + std::string(playlist->GetSongAt(1)->m_strListTitle.GetString()));
-    EXPECT_EQ(last("splash "), "splash (Paused) " + std::string(playlist->GetSongAt(1)->m_strListTitle.GetString()));
+    EXPECT_EQ(last("splash "), "splash (Paused) #" + std::to_string(playlist->GetSongAt(1)->m_nSongID));
     // New settings while paused keep the title's prefix.
     player->ApplySettings();
     EXPECT_EQ(last("title "), "title (Paused) ");
@@ -150,6 +151,51 @@ TEST_F(PlayerPlayback, AnUpdateThatDropsThePlayingSongStopsThePlayerFirst)
     EXPECT_TRUE(core->IsStopped());
     EXPECT_EQ(player->GetCurrentSong(), nullptr);
     EXPECT_EQ(playlist->GetSongCount(), 1);
+}
+
+// The song removed on another thread asks the main thread to stop it; a song
+// the user starts before that call runs plays on.
+TEST_F(PlayerPlayback, AStopForARemovedSongSparesTheSongStartedMeanwhile)
+{
+    Load(Songs(2, "5"));
+    player->PlayIndex(0);
+    const DWORD removed = playlist->GetSongAt(0)->m_nSongID;
+    const DWORD other = playlist->GetSongAt(1)->m_nSongID;
+    std::thread([&] {
+        EXPECT_TRUE(player->IsPlayingSong(removed));
+        playlist->RemoveSongAt(0, false, false, ACCESS_ID_NONE, false, true);
+    }).join();
+    player->PlayIndex(0);
+    ASSERT_EQ(player->GetCurrentSong()->m_nSongID, other);
+    PumpWaiting();
+    EXPECT_EQ(PlayingIndex(), 0);
+    EXPECT_TRUE(player->IsPlayingSong(other));
+}
+
+// The update of all songs holds the playlist's lock while it re-reads the
+// playing song; the main thread shows the song's title meanwhile without
+// waiting for the lock, and the rebuilt title once the update is done.
+TEST_F(PlayerPlayback, TitlesShownWhileAnUpdateRewritesThemDoNotWaitForIt)
+{
+    ActionTask task;
+    SetSetting("quorix_cfg/playlist:remove_on_error", ConfigKind_Bool, 0);
+    SetSetting("quorix_cfg/playlist:try_to_parse_filename", ConfigKind_Bool, 0);
+    Load(Songs(1, "5"));
+    player->PlayIndex(0);
+    const std::string title = playlist->GetSongAt(0)->m_strListTitle.GetString();
+    UnorderedPause probing;
+    services.onProbe = [&] { probing.Hold(); };
+    playlist->UpdateSongs(1);
+    const bool reached = probing.WaitReached();
+    player->Pause();
+    probing.Release();
+    ASSERT_TRUE(reached);
+    EXPECT_TRUE(services.Has("tray (Paused) " + title));
+    ASSERT_TRUE(task.WaitIdle(*playlist));
+    services.onProbe = nullptr;
+    PumpWaiting();
+    player->Resume();
+    EXPECT_TRUE(services.Has("tray " + std::string(playlist->GetSongAt(0)->m_strListTitle.GetString())));
 }
 
 TEST_F(PlayerOrder, LinearNextWrapsOnlyWithLoop)
@@ -233,6 +279,26 @@ TEST_F(PlayerOrder, ShuffleDrawsEachSongOncePerRound)
     EXPECT_TRUE(played.count(PlayingIndex()));
 }
 
+TEST_F(PlayerOrder, ShuffleStartsANewRoundWhenOnlySongsWithErrorsAreLeftInIt)
+{
+    Load(Songs(3));
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 0; }));
+    // Failed after it joined the round, as a stream that could not be reached.
+    playlist->GetSongAt(2)->m_nError = 1;
+    player->SetShuffle(true);
+    player->Next();
+    EXPECT_EQ(PlayingIndex(), 1);
+    player->Next();
+    EXPECT_EQ(PlayingIndex(), 0) << "the new round did not start from the songs that can play";
+    EXPECT_FALSE(services.Has(std::string("error: ") + NO_SONG_AVAILABLE_TEXT));
+
+    for (int i = 0; i < 2; ++i)
+        playlist->GetSongAt(i)->m_nError = 1;
+    player->Next();
+    EXPECT_EQ(services.Count(std::string("error: ") + NO_SONG_AVAILABLE_TEXT), 1);
+    EXPECT_TRUE(core->IsStopped());
+}
+
 TEST_F(PlayerOrder, OneSongInShufflePlaysIt)
 {
     Load(Songs(1));
@@ -291,6 +357,33 @@ TEST_F(PlayerOrder, AutoAdvanceDoesNothingAtShutDownAndStopsWhenOff)
     SetAndApply(*player, "quorix_cfg/playlist:auto_advance", 0);
     player->AutoAdvance();
     EXPECT_EQ(PlayingIndex(), -1);
+}
+
+// The end of a song is handled on the main thread after a command that the
+// user gave meanwhile: the advance it asks for belongs to the stream that
+// ended, and leaves the player as the command left it.
+TEST_F(PlayerOrder, AnEndQueuedBeforeACommandDoesNotMoveThePlayerAfterIt)
+{
+    Load(Songs(5, "0.3"));
+    const struct {
+        const char* command;
+        std::function<void()> run;
+        int32_t playing;
+    } cases[] = {
+        {"Stop", [&] { player->Stop(); }, -1},
+        {"Next", [&] { player->Next(); }, 1},
+        {"a double-click on row 3", [&] { player->PlayIndex(3); }, 3},
+    };
+    for (const auto& c : cases) {
+        player->PlayIndex(0);
+        PumpWaiting();
+        // The song ends and its end waits for the main thread.
+        ASSERT_TRUE(WaitFor([&] { return core->IsStopped() && MessageWaiting(); })) << c.command;
+        c.run();
+        PumpWaiting();
+        EXPECT_EQ(PlayingIndex(), c.playing) << c.command;
+        player->Stop();
+    }
 }
 
 TEST_F(PlayerControls, SeekReachesTheCoreAndTheButtons)
@@ -574,6 +667,44 @@ TEST_F(PlayerRadio, AStopGivenWhileAStreamConnectsHasItsWay)
     EXPECT_EQ(player->GetCurrentSong(), nullptr);
     EXPECT_TRUE(core->IsStopped());
     EXPECT_EQ(playlist->GetSongAt(1)->m_nError, 0);
+}
+
+// A stall stops the stream and marks it; played again, it plays.
+TEST_F(PlayerRadio, AStalledStreamIsPlayedAgainByNext)
+{
+    media::IcyServer server(StallingRadioOptions());
+    loading->HandleFileInput_AppendAndPlay(server.Url().c_str());
+    ASSERT_TRUE(PumpUntil([&] { return player->GetCurrentSong() != nullptr; }, 5s));
+    CSong* song = player->GetCurrentSong();
+    ASSERT_TRUE(PumpUntil([&] { return player->GetCurrentSong() == nullptr; }, 10s));
+    EXPECT_EQ(song->m_nError, kSongErrorStalled);
+
+    server.Resume();
+    player->Next();
+    EXPECT_EQ(player->GetCurrentSong(), song);
+    EXPECT_EQ(song->m_nError, 0);
+    EXPECT_FALSE(services.Has(std::string("error: ") + NO_SONG_AVAILABLE_TEXT));
+}
+
+// The stall and the recovery of a stream both wait for the main thread, and
+// a song starts between them: the recovery still clears the stream's error,
+// and neither report touches the song that plays now.
+TEST_F(PlayerRadio, StallReportsReachTheirOwnSongAcrossANewStart)
+{
+    media::IcyServer server(StallingRadioOptions());
+    Load(Songs(1, "5"));
+    loading->HandleFileInput_AppendAndPlay(server.Url().c_str());
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 1; }, 5s));
+    CSong* stream = player->GetCurrentSong();
+    ASSERT_TRUE(WaitFor([&] { return core->GetState() == BASS_ACTIVE_STALLED; }));
+    MainThreadCalls::Post([&] { player->PlayIndex(0); });
+    server.Resume();
+    ASSERT_TRUE(WaitFor([&] { return core->GetState() == BASS_ACTIVE_PLAYING; }));
+    PumpWaiting();
+    EXPECT_EQ(PlayingIndex(), 0);
+    EXPECT_EQ(stream->m_nError, 0);
+    EXPECT_EQ(playlist->GetSongAt(0)->m_nError, 0);
+    EXPECT_TRUE(services.offMainThread.empty()) << services.offMainThread.front();
 }
 
 }  // namespace

@@ -55,6 +55,23 @@ TEST_F(SkinListboxTest, TheScrollBarShowsTheTopRowAndTheVisibleShare)
     EXPECT_EQ(list.GetTopIndex(), 10);
 }
 
+TEST_F(SkinListboxTest, AListThatFitsItsRowsShowsNoThumb)
+{
+    // Fewer rows than fit, from the start and after rows went.
+    Make(2);
+    list.Redraw(TRUE);
+    EXPECT_FALSE(list.GetScrollbar().IsEnabled());
+    EXPECT_EQ(list.GetScrollbar().GetTravel(), 0) << "a thumb over part of the track";
+    for (int i = 0; i < 18; ++i)
+        list.AddItem("more", "");
+    list.Redraw(TRUE);
+    ASSERT_GT(list.GetScrollbar().GetTravel(), 0);
+    while (list.GetCount() > 10)
+        list.DeleteItem(0);
+    list.Redraw(TRUE);
+    EXPECT_EQ(list.GetScrollbar().GetTravel(), 0) << "a thumb over part of the track";
+}
+
 TEST_F(SkinListboxTest, ItemsKeepTheirPlacesWhenRowsGo)
 {
     Make(20);
