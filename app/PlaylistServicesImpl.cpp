@@ -431,6 +431,11 @@ void PlaylistServicesImpl::MainWnd_UpdateTitle(const CString& prefix)
     });
 }
 
+HWND PlaylistServicesImpl::MainWnd_GetHandle()
+{
+    return GQuorixWnd ? GQuorixWnd->GetSafeHwnd() : nullptr;
+}
+
 CString PlaylistServicesImpl::MainWnd_GetTitleText()
 {
     return GQuorixWnd ? GQuorixWnd->GetTitleText() : CString(kQuorixAudioPlayerTitle);

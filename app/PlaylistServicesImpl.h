@@ -71,6 +71,7 @@ public:
     void MainWnd_ExportStatisticOnEvent() override;
     bool MainWnd_IsFastSeekLocked() override;
     bool MainWnd_IsVolumeLocked() override;
+    HWND MainWnd_GetHandle() override;
     void Dialogs_ShowAddURL() override;
     void Dialogs_ShowAddAudioCD() override;
     bool App_IsShuttingDown() override;

@@ -120,6 +120,13 @@ void TrayIconSet::TrayControl_ShowIcon(TrayIconId id, bool show)
     RestCheckWhileHidden();
 }
 
+bool TrayIconSet::TrayControl_IsInTray(TrayIconId id)
+{
+    // A shown icon that the tray does not know was never taken, or was lost.
+    CTrayControl* control = m_controls[id].get();
+    return control && control->IsShown() && control->Refresh();
+}
+
 void TrayIconSet::TrayControl_SetTooltipText(TrayIconId id, const CString& text)
 {
     if (PostedToMainThread([id, text](TrayIconSet& set) { set.TrayControl_SetTooltipText(id, text); }))

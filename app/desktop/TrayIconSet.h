@@ -23,6 +23,8 @@ public:
     void Destroy();
 
     void TrayControl_ShowIcon(TrayIconId id, bool show);
+    // Whether a notification area shows the icon: a desktop may have none to take it.
+    bool TrayControl_IsInTray(TrayIconId id);
     void TrayControl_SetTooltipText(TrayIconId id, const CString& text);
     void TrayControl_UpdateIcon(TrayIconId id);
     void TrayControl_UpdateLayout();

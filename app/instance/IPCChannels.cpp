@@ -109,7 +109,7 @@ IPCChannels::Outcome IPCChannels::Settle(const IPCMessage& message, const char**
         return FirstInstance;
     if (*fatal)
         return Failed;
-    IPCDoorbell::Ring();
+    IPCDoorbell::Ring(message.body.empty() ? IPCDoorbell::Kind::Front : IPCDoorbell::Kind::Message);
     return HandedOver;
 }
 
@@ -159,7 +159,7 @@ const char* IPCChannels::WriteCommandChannel(const IPCMessage& message)
     for (const std::string& part : SplitIntoParts(bytes, static_cast<uint32_t>(getpid()), kPartSize)) {
         if (const char* fatal = WriteCommandEntry(MakeEntry(part), kPartRetryPause))
             return fatal;
-        IPCDoorbell::Ring();
+        IPCDoorbell::Ring(IPCDoorbell::Kind::Message);
     }
     return nullptr;
 }

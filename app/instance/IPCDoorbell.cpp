@@ -45,7 +45,7 @@ IPCDoorbell::~IPCDoorbell()
     }
 }
 
-bool IPCDoorbell::Listen(std::function<void()> rung)
+bool IPCDoorbell::Listen(std::function<void(bool front)> rung)
 {
     if (m_socket >= 0)
         return true;
@@ -70,7 +70,7 @@ bool IPCDoorbell::Listen(std::function<void()> rung)
     return true;
 }
 
-void IPCDoorbell::Ring()
+void IPCDoorbell::Ring(Kind kind)
 {
     sockaddr_un address{};
     std::string path;
@@ -79,7 +79,7 @@ void IPCDoorbell::Ring()
     const int bell = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (bell < 0)
         return;
-    const char ring = 1;
+    const char ring = static_cast<char>(kind);
     // A full bell has rung already; none at all means no instance listens.
     sendto(bell, &ring, sizeof ring, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     close(bell);
@@ -92,10 +92,13 @@ void IPCDoorbell::Watch()
     while (m_wait.Wait(m_socket, &revents) == WakeableWait::Result::Ready) {
         char ring = 0;
         bool rang = false;
-        while (recv(m_socket, &ring, sizeof ring, 0) >= 0)
+        bool front = false;
+        while (recv(m_socket, &ring, sizeof ring, 0) >= 0) {
             rang = true;
+            front |= ring == static_cast<char>(Kind::Front);
+        }
         if (rang)
-            m_rung();
+            m_rung(front);
         else if (revents & (POLLERR | POLLHUP | POLLNVAL))
             break;
     }

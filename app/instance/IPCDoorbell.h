@@ -1,9 +1,11 @@
 #pragma once
 // The running instance's doorbell. A later start rings it once its message
 // lies in a channel, so that the running instance reads its channels then
-// instead of looking every 150 ms. The bell is a datagram socket in the
-// private runtime folder; a ring carries nothing, so the worst a ring can do
-// is make the instance look at channels it reads anyway.
+// instead of looking every 150 ms; a start with nothing to hand over rings it
+// to bring the running player to the front. The bell is a datagram socket in
+// the private runtime folder; a ring carries only which of the two it is, so
+// the worst a ring can do is make the instance look at channels it reads
+// anyway, or show its window.
 
 #include "platform/win32/kernel/WakeableWait.h"
 
@@ -19,21 +21,27 @@ public:
     IPCDoorbell(const IPCDoorbell&) = delete;
     IPCDoorbell& operator=(const IPCDoorbell&) = delete;
 
+    enum class Kind : char {
+        Message = 1,  // a message lies in a channel
+        Front = 2,    // a start without arguments: the player comes to the front
+    };
+
     // The first instance: makes the bell (replacing one that a dead instance
     // left) and listens on a thread of its own, which calls rung after each
-    // ring (rings that come together once). False when no bell can be made:
-    // the caller then keeps looking at its interval.
-    bool Listen(std::function<void()> rung);
+    // ring (rings that come together once, front when any of them asked for
+    // it). False when no bell can be made: the caller then keeps looking at
+    // its interval.
+    bool Listen(std::function<void(bool front)> rung);
     bool IsListening() const { return m_socket >= 0; }
 
-    // A later start, after writing its message; nothing happens when no
-    // instance listens.
-    static void Ring();
+    // A later start, after writing its message or with none to write;
+    // nothing happens when no instance listens.
+    static void Ring(Kind kind);
 
 private:
     void Watch();
 
-    std::function<void()> m_rung;
+    std::function<void(bool front)> m_rung;
     std::string m_path;
     int m_socket = -1;
     WakeableWait m_wait;  // ends the watcher

@@ -4,6 +4,7 @@
 #include "app/instance/IPCChannels.h"
 #include "app/instance/RemoteInputWindow.h"
 #include "app/MainThread.h"
+#include "app/window/QuorixWnd.h"
 #include "runtime/tasks/TaskMgr.h"
 #include "runtime/log/DumpContext.h"
 
@@ -104,11 +105,13 @@ void CALLBACK VirtualTask_IPCExchange(HWND, UINT, UINT_PTR, DWORD)
         GTaskMgr->SetTaskResting("IPC_Exchange", read);
 }
 
-void IPCExchange_Rung()
+void IPCExchange_Rung(bool front)
 {
-    RunOnMainThread([] {
+    RunOnMainThread([front] {
         // Before the main window has its tasks, their first run reads the channels.
         if (GTaskMgr && GTaskMgr->HasTask("IPC_Exchange"))
             VirtualTask_IPCExchange(nullptr, 0, 0, 0);
+        if (front && GQuorixWnd)
+            GQuorixWnd->ComeToFront();
     });
 }

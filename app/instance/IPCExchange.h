@@ -15,8 +15,8 @@ class IPCChannels;
 bool ExchangeIPCChannels(IPCChannels& channels);
 
 // The bell rang (on the bell's thread): the main thread reads the channels
-// at once.
-void IPCExchange_Rung();
+// at once, and brings the main window to the front when a start asked for it.
+void IPCExchange_Rung(bool front);
 
 // The task body over GIPCChannels; its arguments are not used.
 void CALLBACK VirtualTask_IPCExchange(HWND, UINT, UINT_PTR, DWORD);

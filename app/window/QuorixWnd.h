@@ -190,6 +190,9 @@ public:
     // The window hidden in the notification area, and back.
     void Send2Tray();
     void OnRestore();
+    // A later start with nothing to hand over: the window comes back from the
+    // tray or the task bar and to the front.
+    void ComeToFront();
     // The "UpdateUptime" task: while the About box is open, the uptime is
     // updated and its running figures rewritten.
     void RefreshAboutBox();

@@ -33,6 +33,11 @@ void CQuorixWnd::OnSysCommand(UINT command, LPARAM)
         Default();
         break;
     case SC_RESTORE: {
+        // Imploded where no tray took the icon, it is restored from the task bar.
+        if (m_bInTray) {
+            OnRestore();
+            break;
+        }
         GetComponentWindows().XVF_UpdateDoFrameTask();
         m_bMinimized = false;
         Default();

@@ -1,5 +1,7 @@
 // Imploding the main window into the notification area and bringing it back:
 // hidden and minimized, its display tasks rest and the tray icons take over.
+// Without a notification area it waits minimized on the task bar, and its
+// restore from there brings it back as the tray's would.
 
 #include "app/ComponentWindows.h"
 #include "app/window/QuorixWnd.h"
@@ -39,14 +41,19 @@ void CQuorixWnd::Send2Tray()
             GTaskMgr->SuspendTask(task);
     m_TrayIcons.TrayControl_ShowIcon(TrayIcon_Main, true);
     m_TrayIcons.TrayControl_UpdateLayout();
+    // Where no notification area takes the icon, the window stays within
+    // reach: minimized on the task bar, as the desktop shows minimized windows.
+    if (!m_TrayIcons.TrayControl_IsInTray(TrayIcon_Main))
+        ShowWindow(SW_SHOWMINNOACTIVE);
 }
 
 void CQuorixWnd::OnRestore()
 {
     HideQuickAccess();
+    // Out of the tray before the restore, which comes back here while in it.
+    m_bInTray = false;
     ShowWindow(SW_SHOW);
     SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
-    m_bInTray = false;
 
     if (GTaskMgr)
         for (const char* task : kDisplayTasks)
@@ -63,4 +70,15 @@ void CQuorixWnd::OnRestore()
     // A skin chosen from the tray menu waited for the window.
     if (GSkinMgr)
         GSkinMgr->LoadPendingSkin();
+}
+
+void CQuorixWnd::ComeToFront()
+{
+    if (m_bInTray) {
+        OnRestore();
+        return;
+    }
+    if (IsIconic())
+        SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    ::SetForegroundWindow(m_hWnd);
 }

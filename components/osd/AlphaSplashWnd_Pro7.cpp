@@ -163,6 +163,11 @@ void CAlphaSplashWnd_Pro7::OnTimer(UINT_PTR id)
     if (result == AlphaSplashFade::kHide)
         HideWindow();
     UpdateAlpha(m_fade.GetLevel());
+    // Painted over what lies beneath, the band shows each tick how our own
+    // windows there change: their time and bars run on under it.
+    if (!m_bLayered && result != AlphaSplashFade::kHide && WindowExists() &&
+        quorix::win::AnyWindowBelow(m_hWnd, m_rcWindow))
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void CAlphaSplashWnd_Pro7::OnPaint()
@@ -174,6 +179,7 @@ void CAlphaSplashWnd_Pro7::OnPaint()
     if (!m_screenBeneath.Covers(Width(), Height()))
         FillSolidRectXYWH(dc, 0, 0, 1660, 1200, kPaintBackground);
     m_screenBeneath.Draw(dc);
+    quorix::win::DrawWindowsBelow(m_hWnd, m_rcWindow, dc);
     Lock();
     m_bmpCombined.Draw(dc, 0, 0, nullptr, 255);
     Unlock();

@@ -9,6 +9,7 @@
 #include "platform/win32/window/WindowObject.h"
 #include "platform/win32/window/WindowPaint.h"
 
+#include "platform/win32/Window.h"
 #include "platform/win32/window/WindowSystem.h"
 
 #include <QCoreApplication>
@@ -102,14 +103,18 @@ DisplayWindow::DisplayWindow(HWND hwnd, const X11Desktop* desktop, X11Presenter*
     }
 }
 
-void DisplayWindow::Sync()
+void DisplayWindow::Sync(QWindow* owner)
 {
     const win::Window* w = win::Lookup(m_hwnd);
     if (!w)
         return;
-    Qt::WindowFlags flags = Qt::FramelessWindowHint;
-    // Tool windows and owned windows get no taskbar entry, as on Win32.
-    flags |= ((w->exStyle & WS_EX_TOOLWINDOW) || w->owner) ? Qt::Tool : Qt::Window;
+    // Tool windows and owned windows get no taskbar entry, as on Win32. A
+    // plain dialog is framed by the desktop, with its title, a close button
+    // and a move; a skinned window draws its own frame.
+    const bool framed = (w->style & WS_CAPTION) == WS_CAPTION;
+    const bool tool = (w->exStyle & WS_EX_TOOLWINDOW) || w->owner;
+    Qt::WindowFlags flags = framed ? (tool ? Qt::Dialog : Qt::Window)
+                                   : Qt::FramelessWindowHint | (tool ? Qt::Tool : Qt::Window);
     if (w->exStyle & WS_EX_TOPMOST)
         flags |= Qt::WindowStaysOnTopHint;
     if (w->exStyle & WS_EX_NOACTIVATE)
@@ -153,6 +158,9 @@ void DisplayWindow::Sync()
         m_perPixelAlpha = w->perPixelAlpha;
         changed = true;
     }
+    // The desktop learns whom the window belongs to before it first shows it.
+    if (owner != transientParent())
+        setTransientParent(owner);
     // Without a compositing manager the opacity is not applied: a window
     // faded out completely would stay on the screen.
     const bool shown = win::IsVisible(w) && !(layered && w->layeredAlpha == 0);
@@ -364,9 +372,36 @@ bool DisplayWindow::event(QEvent* event)
         m_requested = false;
         RenderWhenPainted();
         return true;
+    case QEvent::Move:
+        MovedByDesktop();
+        break;
+    case QEvent::WindowStateChange:
+        RestoredByDesktop();
+        break;
     default: break;
     }
     return QWindow::event(event);
+}
+
+void DisplayWindow::MovedByDesktop()
+{
+    // Only a framed window is moved by the desktop; a frameless one moves
+    // only where our window manager puts it.
+    const win::Window* w = win::Lookup(m_hwnd);
+    if (!w || (w->style & WS_CAPTION) != WS_CAPTION || !isVisible())
+        return;
+    const QPoint at = geometry().topLeft();
+    if (at.x() != w->rect.left || at.y() != w->rect.top)
+        SetWindowPos(m_hwnd, nullptr, at.x(), at.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void DisplayWindow::RestoredByDesktop()
+{
+    // Brought back from the task bar or the window list: restored as the
+    // system menu's Restore does, so that the window knows it shows again.
+    const win::Window* w = win::Lookup(m_hwnd);
+    if (w && w->minimized && isVisible() && !(windowStates() & Qt::WindowMinimized))
+        PostMessageA(m_hwnd, WM_SYSCOMMAND, SC_RESTORE, 0);
 }
 
 }  // namespace quorix::qt

@@ -1,7 +1,10 @@
 #pragma once
-// One top-level window of ours on the screen: frameless, placed where our window
-// manager says, painted from the window's backing bitmap through its region, and
-// feeding the input it receives back as messages. A presented part goes to the
+// One top-level window of ours on the screen: placed where our window manager
+// says, painted from the window's backing bitmap through its region, and feeding
+// the input it receives back as messages. A window with a caption (a plain
+// dialog) gets the desktop's frame and may be moved by it; every other one is
+// frameless. An owned window stands above its owner, as the desktop keeps a
+// transient window above the one it belongs to. A presented part goes to the
 // screen on the loop's next turn, without the timer a Qt update request waits for
 // (a wake-up of its own per frame of an effect): on X11 straight from the backing
 // bitmap (X11Presenter), else through a backing store of its own.
@@ -25,9 +28,10 @@ public:
 
     HWND Handle() const { return m_hwnd; }
     // Takes over position, size, visibility, shape, layering and window kind,
-    // the title and the icon. The picture is shown again only when more than
-    // the title or the icon changed (a scrolling title changes it 4 times a second).
-    void Sync();
+    // the title and the icon; owner: the shown window of its owner, if any.
+    // The picture is shown again only when more than the title or the icon
+    // changed (a scrolling title changes it 4 times a second).
+    void Sync(QWindow* owner);
     // Shows this part of the backing bitmap (window coordinates) on the loop's
     // next turn; parts presented meanwhile go out together.
     void Present(const QRegion& region);
@@ -51,6 +55,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The desktop moved a framed window, or brought back one we keep minimized.
+    void MovedByDesktop();
+    void RestoredByDesktop();
     void Mouse(QMouseEvent* event, bool down);
     void Key(QKeyEvent* event, bool down);
     // Copies the part from the backing bitmap and flushes it to the screen now.

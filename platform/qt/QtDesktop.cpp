@@ -1,10 +1,12 @@
 #include "platform/qt/QtDesktop.h"
 
+#include "platform/qt/DisplayWindow.h"
 #include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/gdi/GdiApplication.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/window/MessageBox.h"
 #include "platform/win32/window/SessionModal.h"
+#include "platform/win32/window/WindowObject.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,6 +75,23 @@ private:
 };
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// The desktop keeps a dialog above the shown window of its owner, as a
+// transient window stands above the one it belongs to: a song change that
+// brings the owner forward never covers the dialog.
+void StandAboveOwner(QWidget& dialog, HWND owner)
+{
+    win::Window* found = win::Lookup(owner);
+    const HWND top = found ? win::TopLevelOf(found)->Handle() : nullptr;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        const auto* shown = dynamic_cast<const DisplayWindow*>(window);
+        if (top && shown && shown->Handle() == top && shown->isVisible()) {
+            dialog.winId();
+            dialog.windowHandle()->setTransientParent(window);
+            return;
+        }
+    }
+}
 
 // A menu item's mark as an icon; a null icon for no mark or a bitmap that cannot be read.
 QIcon MarkIcon(HBITMAP mark)
@@ -224,6 +243,7 @@ int QtDesktop::ShowMessageBox(const win::MessageBoxRequest& request)
     }
     if (request.type & (MB_TOPMOST | MB_SYSTEMMODAL))
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    StandAboveOwner(box, request.owner);
     MessagePump pump(&box);
     box.exec();
     const auto it = answers.find(box.clickedButton());
@@ -274,6 +294,7 @@ bool QtDesktop::ChooseFile(const win::FileDialogRequest& request, const win::Fil
                 checks[i]->setEnabled(boxes[i].enabled);
             }
         });
+    StandAboveOwner(dialog, request.owner);
     MessagePump pump(&dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     result = choice();
@@ -300,6 +321,7 @@ bool QtDesktop::ChooseFolder(const win::FolderDialogRequest& request, win::Folde
             status->setText(Text(request.instruction.empty() ? text : request.instruction + "\n" + text));
         });
     const std::vector<QCheckBox*> checks = AddCheckBoxes(dialog, request.checkBoxes);
+    StandAboveOwner(dialog, request.owner);
     MessagePump pump(&dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     result.checkBoxes.clear();
@@ -311,9 +333,10 @@ bool QtDesktop::ChooseFolder(const win::FolderDialogRequest& request, win::Folde
     return true;
 }
 
-bool QtDesktop::PickColor(HWND, COLORREF initial, COLORREF& chosen)
+bool QtDesktop::PickColor(HWND owner, COLORREF initial, COLORREF& chosen)
 {
     QColorDialog dialog(QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)));
+    StandAboveOwner(dialog, owner);
     MessagePump pump(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;

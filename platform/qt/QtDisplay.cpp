@@ -75,7 +75,7 @@ void QtDisplay::WindowChanged(HWND top)
         it = m_windows.emplace(top, std::make_unique<DisplayWindow>(top, m_desktop.get(), m_presenter.get())).first;
         ArmDisplayLoss();
     }
-    it->second->Sync();
+    it->second->Sync(w->owner ? Find(w->owner->Handle()) : nullptr);
     Restack();
 }
 

@@ -120,6 +120,34 @@ protected:
         return WaitShown("Add URL");
     }
 
+    // Whether the window stands above the main window on the screen.
+    bool AboveMainWindow(const ScreenWindow& window)
+    {
+        const auto main = MainWindow();
+        int mainAt = -1, windowAt = -1, at = 0;
+        for (const ScreenWindow& shown : screen->Windows()) {
+            if (main && shown.id == main->id)
+                mainAt = at;
+            if (shown.id == window.id)
+                windowAt = at;
+            ++at;
+        }
+        return windowAt > mainAt;
+    }
+
+    // Through the song change's on-screen display, until it has gone: false
+    // once the window was seen below the main window.
+    bool StaysAboveMainWindow(const ScreenWindow& window)
+    {
+        const auto band = [&] { return WaitWindow("AlphaSplash", 0ms).has_value(); };
+        bool above = true;
+        const auto check = [&] { return above = above && AboveMainWindow(window); };
+        WaitFor([&] { return !check() || band(); }, 10s);
+        WaitFor([&] { return !check() || !band(); }, 30s);
+        std::this_thread::sleep_for(1s);
+        return check();
+    }
+
     // A scroll bar's track repeats its middle picture down the bar; a thumb breaks the repeat.
     static bool ShowsThumb(const Pixels& bar)
     {
@@ -398,6 +426,70 @@ TEST_F(Dialogs, AddURLSaysWhyAFileOnAServerOrAListOfFilesAddsNothing)
     }
     ASSERT_TRUE(player->Terminate());
     EXPECT_EQ(ReadBytes(home.Path() / "Quorix.xpl").find("127.0.0.1"), std::string::npos) << "a file was listed";
+}
+
+// A song changes under an open file dialog; the on-screen display comes and
+// goes over the player, which never comes over the dialog.
+TEST_F(Dialogs, AFileDialogStaysAboveThePlayerWhenTheSongChanges)
+{
+    Start({Song("Short", 3).string(), Song("Long", 30, 550).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Short"));
+    FocusMainWindow();
+    screen->Chord("alt", "l");
+    const auto dialog = WaitShown("Load Playlist");
+    ASSERT_TRUE(dialog) << "Alt+L did not open the file dialog";
+    ASSERT_TRUE(WaitTitle("Tester - Long")) << Title();
+    EXPECT_TRUE(StaysAboveMainWindow(*dialog)) << "the player covered the dialog";
+    screen->Key("Escape");
+    EXPECT_TRUE(Gone("Load Playlist"));
+}
+
+// A broken playlist handed over while a song starts: its error box stands
+// above the player while the song's display goes.
+TEST_F(Dialogs, AnErrorBoxStaysAboveThePlayer)
+{
+    const auto broken = music.Path() / "broken.xpl";
+    WriteBytes(broken, "not a playlist at all");
+    Start({Song("Here", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Here"));
+    Child second = StartAgain({broken.string()});
+    const auto box = WaitShown("Error");
+    ASSERT_TRUE(box) << "no error box";
+    EXPECT_TRUE(StaysAboveMainWindow(*box)) << "the player covered the box";
+}
+
+// The add-URL dialog is a plain one: the desktop frames it with its title,
+// moves it by its title bar and closes it by its close button.
+TEST_F(Dialogs, AddURLHasTheDesktopsFrameToMoveAndCloseIt)
+{
+    Start();
+    const auto dialog = OpenAddURL();
+    ASSERT_TRUE(dialog) << "the playlist's menu did not open the add-URL dialog";
+    EXPECT_EQ(dialog->name, "Add URL ...");
+    int left = 0, right = 0, top = 0, bottom = 0;
+    const std::string extents = screen->Run("xprop -id " + std::to_string(dialog->id) + " _NET_FRAME_EXTENTS");
+    ASSERT_EQ(std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left, &right, &top,
+                          &bottom), 4)
+        << extents;
+    ASSERT_GT(top, 10) << "no title bar";
+
+    // Dragged by its title bar, it moves, and takes clicks where it is then.
+    screen->Drag(dialog->x + dialog->width / 3, dialog->y - top / 2, dialog->x + dialog->width / 3 + 120,
+                 dialog->y - top / 2 + 90);
+    std::optional<ScreenWindow> moved;
+    ASSERT_TRUE(WaitFor([&] {
+        moved = WaitWindow("Add URL", 0ms);
+        return moved && moved->x == dialog->x + 120 && moved->y == dialog->y + 90;
+    }, 10s)) << "the dialog did not follow its title bar";
+    std::this_thread::sleep_for(500ms);
+    ClickAt(*moved, kURLBox);
+    const Pixels before = screen->Grab(*moved);
+    screen->Type("http://127.0.0.1:9/live");
+    EXPECT_TRUE(WaitFor([&] { return screen->Grab(*moved) != before; }, 10s)) << "the URL box took no typing";
+
+    // The close button stands at the right of the title bar.
+    screen->Click(moved->x + moved->width + right - top / 2 - 2, moved->y - top / 2);
+    EXPECT_TRUE(Gone("Add URL")) << "the close button left the dialog open";
 }
 
 }  // namespace

@@ -11,11 +11,12 @@ using namespace std::chrono_literals;
 
 class OnScreenDisplay : public ProgramTest, public testing::WithParamInterface<bool> {
 protected:
-    // The main window at the top of the screen and a thin band across the
-    // whole width over its seek bar (50 to 63 pixels down on this screen),
-    // clear of the time shown above it: up for some eight seconds a song,
-    // long enough to be met fading in, shown and fading out.
-    void StartUnderTheBand()
+    // The main window at the top of the screen and a band across the whole
+    // width, placed as given: by default a thin one over its seek bar (50 to
+    // 63 pixels down on this screen), clear of the time shown above it. It is
+    // up for some eight seconds a song, long enough to be met fading in,
+    // shown and fading out.
+    void StartUnderTheBand(const std::string& place = "height: 1.0; vertical_offset: 5;")
     {
         if (GetParam()) {
             if (!OnPath("xcompmgr"))
@@ -26,7 +27,7 @@ protected:
         WriteBytes(home.Path() / "quorix.cfg",
                    "quorix_cfg {\n"
                    " window { center_on_launch: false; position: 100 0; }\n"
-                   " alpha_splash { width: 100; height: 1.0; vertical_offset: 5; alignment: 0;\n"
+                   " alpha_splash { width: 100; " + place + " alignment: 0;\n"
                    "  timing { fade_in: 1500; hold: 5000; fade_out: 2000; } }\n"
                    "}\n");
         Start({Song("Harbour Lights", 60).string(), Song("Second Song", 60).string(), Song("Third Song", 60).string()});
@@ -107,6 +108,39 @@ TEST_P(OnScreenDisplay, ClicksUnderTheBandReachTheSeekBarEachTimeItShows)
         return;
     ClickThroughTheBand(0.25);
     EXPECT_TRUE(TitleReads("(Paused) Tester - Third Song")) << Title();
+}
+
+// The band over the time and the seek bar: both run on under it, the new
+// song's, from the first moment it shows until it has gone.
+TEST_P(OnScreenDisplay, TheTimeAndTheSeekKnobUnderTheBandRunWhileItShows)
+{
+    StartUnderTheBand("height: 4.0; vertical_offset: 2;");
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitFor([&] { return !Band(); }, 30s)) << "the first song's band stayed up";
+    Click(kNextButton);
+    ASSERT_TRUE(WaitTitle("Tester - Second Song")) << Title();
+    std::optional<ScreenWindow> band;
+    ASSERT_TRUE(WaitFor([&] { return (band = Band()).has_value(); })) << "the display did not show";
+    const auto main = MainWindow();
+    ASSERT_TRUE(band->Contains(main->x + kTimeText.x, main->y + kTimeText.y) &&
+                band->Contains(main->x + kSeekBar.x, main->y + kSeekBar.y + kSeekBar.height - 1))
+        << "the band lies at " << band->x << "," << band->y << " " << band->width << "x" << band->height;
+    // Faded in, the band itself stands still: a spot of it over the desktop
+    // looks the same twice.
+    const auto spot = [&] { return screen->Grab(band->x + 4, band->y + band->height / 2, 16, 4); };
+    ASSERT_TRUE(WaitFor([&] {
+        const Pixels before = spot();
+        std::this_thread::sleep_for(300ms);
+        return spot() == before;
+    }, 10s)) << "the band did not come to rest";
+    // Three turns of the time and the knob while it holds.
+    for (int turn = 0; turn < 3; ++turn) {
+        const Pixels time = Grab(kTimeText), seek = Grab(kSeekBar);
+        EXPECT_TRUE(WaitFor([&] { return Grab(kTimeText) != time && Grab(kSeekBar) != seek; }, 1500ms))
+            << "the time or the knob stood still under the band";
+        EXPECT_TRUE(Band().has_value()) << "the band went before the time was seen to run";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutCompositor, OnScreenDisplay, testing::Bool(),

@@ -1,5 +1,7 @@
 // The player in the notification area: sent there with Ctrl+T, its icon
-// clicked for the quick-access popup, which takes the keys at once.
+// clicked for the quick-access popup, which takes the keys at once; on a
+// desktop without one, sent to the task bar instead; and brought back to the
+// front by a second start.
 
 #include "tests/program/ProgramTest.h"
 #include "tests/program/DockingTray.h"
@@ -70,5 +72,101 @@ TEST_F(Tray, TheIconsClickOpensTheQuickAccessPopupAndEscapeClosesIt)
     screen->Key("Escape");
     EXPECT_TRUE(WaitFor([&] { return !Popup(); }, 10s)) << "Escape left the popup open";
 }
+
+// Sent away with Ctrl+T, on a desktop without a notification area unless a test makes one.
+class SentAway : public ProgramTest {
+protected:
+    // Ctrl+T on the playing player; returns once its window left the screen.
+    void Implode()
+    {
+        Start({Song("Alpha", 60).string()});
+        ASSERT_TRUE(WaitTitle("Tester - Alpha"));
+        main = *MainWindow();
+        FocusMainWindow();
+        screen->Chord("ctrl", "t");
+        ASSERT_TRUE(WaitFor([&] { return !OnTheScreen(); })) << "Ctrl+T left the main window on the screen";
+    }
+
+    bool OnTheScreen()
+    {
+        for (const ScreenWindow& window : screen->Windows())
+            if (window.id == main.id)
+                return true;
+        return false;
+    }
+
+    std::string Id() const
+    {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%x", main.id);
+        return hex;
+    }
+
+    // The topmost of the program's windows but the on-screen display, which stands above all.
+    uint32_t Topmost()
+    {
+        const std::vector<ScreenWindow> others = OtherWindows();
+        uint32_t topmost = 0;
+        for (const ScreenWindow& window : screen->Windows()) {
+            if (window.id == main.id)
+                topmost = main.id;
+            for (const ScreenWindow& other : others)
+                if (window.id == other.id && other.name.find("AlphaSplash") == std::string::npos)
+                    topmost = other.id;
+        }
+        return topmost;
+    }
+
+    // Back on the screen, the topmost window there, and playing on.
+    void ExpectBackInFront()
+    {
+        ASSERT_TRUE(WaitFor([&] { return OnTheScreen(); })) << "the player stayed away";
+        EXPECT_TRUE(WaitFor([&] { return Topmost() == main.id; }, 10s)) << "another window covers the player";
+        const Pixels time = Grab(kTimeText);
+        EXPECT_TRUE(WaitFor([&] { return Grab(kTimeText) != time; }, 10s)) << "the time stood still";
+        std::this_thread::sleep_for(2s);
+        EXPECT_TRUE(OnTheScreen()) << "the window went away again";
+    }
+
+    std::optional<DockingTray> tray;
+    ScreenWindow main;
+};
+
+TEST_F(SentAway, WithoutANotificationAreaTheWindowWaitsMinimizedOnTheTaskBar)
+{
+    Implode();
+    if (HasFatalFailure())
+        return;
+    const std::string state = screen->Run("xprop -id " + Id() + " WM_STATE");
+    EXPECT_NE(state.find("Iconic"), std::string::npos) << state;
+    EXPECT_NE(screen->Run("xprop -root _NET_CLIENT_LIST").find(Id()), std::string::npos)
+        << "the window is not among the desktop's windows";
+    // Brought back from there, as a click on its task-bar button does.
+    screen->Run("xdotool windowactivate " + Id());
+    ExpectBackInFront();
+}
+
+class SecondStart : public SentAway, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        SentAway::SetUp();
+        if (!HasFatalFailure() && !IsSkipped() && GetParam())
+            tray.emplace(desktop->display);
+    }
+};
+
+TEST_P(SecondStart, WithoutArgumentsItBringsTheSentAwayPlayerBackToTheFront)
+{
+    Implode();
+    if (HasFatalFailure())
+        return;
+    Child second = StartAgain({});
+    EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
+    ExpectBackInFront();
+}
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutNotificationArea, SecondStart, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Tray" : "NoTray"; });
 
 }  // namespace

@@ -295,6 +295,57 @@ int ReleaseDC(HWND hWnd, HDC hDC)
     return 1;
 }
 
+namespace {
+
+// Calls each of our shown top-level windows below the window (all of them
+// for null) that has a picture, bottom first, with where it lies on the screen.
+template <typename Each>
+void ForWindowsBelow(const Window* above, Each each)
+{
+    std::lock_guard lock(TreeLock());
+    const std::vector<Window*>& tops = TopLevels();
+    // Top first: the ones below the window come after it.
+    size_t first = 0;
+    if (above) {
+        const auto at = std::find(tops.begin(), tops.end(), above);
+        if (at == tops.end())
+            return;
+        first = static_cast<size_t>(at - tops.begin()) + 1;
+    }
+    for (size_t i = tops.size(); i-- > first;) {
+        const Window* top = tops[i];
+        if (!IsVisible(top) || top->minimized || !top->backing)
+            continue;
+        each(*top, top->shape ? top->shape->translated(top->rect.left, top->rect.top)
+                              : QRegion(top->rect.left, top->rect.top, top->backing->width, top->backing->height));
+    }
+}
+
+// Paints those windows over what the painter holds, whose origin is the
+// screen's; returns where they lie.
+QRegion PaintWindowsBelow(const Window* above, QPainter& painter)
+{
+    QRegion painted;
+    ForWindowsBelow(above, [&](const Window& top, const QRegion& shape) {
+        const gdi::BitmapObject& b = *top.backing;
+        painter.setClipRegion(shape);
+        painter.drawImage(QPoint(top.rect.left, top.rect.top),
+                          QImage(b.bits, b.width, b.height, b.stride, QImage::Format_RGB32));
+        painted |= shape;
+    });
+    return painted;
+}
+
+BITMAPINFO PictureInfo(const QImage& picture)
+{
+    BITMAPINFO info{};
+    info.bmiHeader =
+        BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), picture.width(), -picture.height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    return info;
+}
+
+}  // namespace
+
 bool quorix::win::CopyScreenArea(const RECT& area, HDC target)
 {
     const int width = area.right - area.left, height = area.bottom - area.top;
@@ -309,20 +360,41 @@ bool quorix::win::CopyScreenArea(const RECT& area, HDC target)
         picture = QImage(std::max<int>(1, size.cx), std::max<int>(1, size.cy), QImage::Format_RGB32);
         picture.fill(Qt::black);
         QPainter painter(&picture);
-        std::lock_guard lock(TreeLock());
-        const std::vector<Window*>& tops = TopLevels();
-        for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
-            const Window* top = *it;
-            if (!IsVisible(top) || top->minimized || !top->backing)
-                continue;
-            const gdi::BitmapObject& b = *top->backing;
-            painter.drawImage(QPoint(top->rect.left, top->rect.top),
-                              QImage(b.bits, b.width, b.height, b.stride, QImage::Format_RGB32));
-        }
+        PaintWindowsBelow(nullptr, painter);
     }
     const QImage part = picture.copy(area.left, area.top, width, height).convertToFormat(QImage::Format_RGB32);
-    BITMAPINFO info{};
-    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    const BITMAPINFO info = PictureInfo(part);
     return SetDIBitsToDevice(target, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
                              static_cast<UINT>(height), part.constBits(), &info, DIB_RGB_COLORS) != 0;
+}
+
+void quorix::win::DrawWindowsBelow(HWND window, const RECT& area, HDC target)
+{
+    const Window* above = Lookup(window);
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    if (!above || width <= 0 || height <= 0)
+        return;
+    QImage picture(width, height, QImage::Format_RGB32);
+    QRegion painted;
+    {
+        QPainter painter(&picture);
+        painter.translate(-area.left, -area.top);
+        painted = PaintWindowsBelow(above, painter);
+    }
+    // Only where they lie: the target keeps what it holds elsewhere.
+    const BITMAPINFO info = PictureInfo(picture);
+    for (const QRect& r : painted.translated(-area.left, -area.top) & QRect(0, 0, width, height))
+        SetDIBitsToDevice(target, r.left(), r.top(), static_cast<DWORD>(r.width()), static_cast<DWORD>(r.height()),
+                          r.left(), r.top(), 0, static_cast<UINT>(height), picture.constBits(), &info, DIB_RGB_COLORS);
+}
+
+bool quorix::win::AnyWindowBelow(HWND window, const RECT& area)
+{
+    const Window* above = Lookup(window);
+    bool found = false;
+    if (above)
+        ForWindowsBelow(above, [&](const Window&, const QRegion& shape) {
+            found |= shape.intersects(QRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
+        });
+    return found;
 }

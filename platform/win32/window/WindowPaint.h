@@ -24,6 +24,12 @@ namespace quorix::win {
 // DC at 0, 0: the display's picture of the screen, or without one our own
 // windows over black. False for an empty area.
 bool CopyScreenArea(const RECT& area, HDC target);
+// Draws the area (screen coordinates) of our own shown windows below the
+// window, as they are now, to the target DC at 0, 0, bottom first: what a
+// window painted over a copy of the screen shows of them while they change.
+void DrawWindowsBelow(HWND window, const RECT& area, HDC target);
+// Whether any of our own shown windows below the window lies in the area.
+bool AnyWindowBelow(HWND window, const RECT& area);
 
 // True while a shown window of the top-level window's tree that belongs to the
 // calling thread waits for WM_PAINT: its part of the backing bitmap is not

@@ -355,7 +355,7 @@ TEST(IPCChildProcess, DISABLED_CrashingFirstStart)
     const char* fatal = nullptr;
     if (channels.Settle(CommandLineMessage("first"), &fatal) != IPCChannels::FirstInstance)
         _exit(1);
-    channels.bell.Listen([] {});
+    channels.bell.Listen([](bool) {});
     channels.slots.Lock(100);
     kill(getpid(), SIGKILL);
 }
@@ -384,26 +384,36 @@ TEST_F(IPCChannelsTest, TheChannelsOfACrashedFirstInstanceDoNotBlockANewStart)
     StartFirst();
     // The dead instance's bell is still there; the new one takes its place.
     std::atomic<int> rings{0};
-    ASSERT_TRUE(first.bell.Listen([&] { ++rings; }));
+    ASSERT_TRUE(first.bell.Listen([&](bool) { ++rings; }));
     EXPECT_EQ(RunChild("IPCChildProcess.DISABLED_LaterStart", {"QUORIX_TEST_CWD=/music"}), 0);
     ASSERT_TRUE(WaitFor([&] { return rings > 0; })) << "the later start rang";
     ExchangeIPCChannels(first);
     EXPECT_EQ(window.queued, std::vector<std::string>{"args:/music/song.wav"});
 }
 
-TEST_F(IPCChannelsTest, ALaterStartRingsOnceItsMessageIsThere)
+// A start with a message rings for it; one with nothing to hand over rings
+// for the player to come to the front, and leaves the channels as they were.
+TEST_F(IPCChannelsTest, ALaterStartRingsOnceItsMessageIsThereOrForTheFrontWithoutOne)
 {
     StartFirst();
     std::atomic<int> rings{0};
+    std::atomic<bool> front{false};
     std::vector<std::string> seen;
-    ASSERT_TRUE(first.bell.Listen([&] {
+    ASSERT_TRUE(first.bell.Listen([&](bool forFront) {
         // On the bell's thread, as the program's main thread would read them.
         ExchangeIPCChannels(first);
         seen = window.queued;
+        front = forFront;
         ++rings;
     }));
     EXPECT_EQ(StartLater("-next"), IPCChannels::HandedOver);
-    ASSERT_TRUE(WaitFor([&] { return rings > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return rings == 1; }));
+    EXPECT_EQ(seen, std::vector<std::string>{"args:-next"});
+    EXPECT_FALSE(front);
+
+    EXPECT_EQ(StartLater(""), IPCChannels::HandedOver);
+    ASSERT_TRUE(WaitFor([&] { return rings == 2; }));
+    EXPECT_TRUE(front);
     EXPECT_EQ(seen, std::vector<std::string>{"args:-next"});
 }
 
