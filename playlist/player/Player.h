@@ -183,6 +183,10 @@ private:
     template <class Pick, class Take>
     bool StartFirstPlayable(const char* section, int32_t attempts, bool push, Pick pick, Take take);
     bool DrawShuffled(bool push);
+    // Prev in shuffle: back through the history, or the box when no song of
+    // the playlist can play, as a draw would end.
+    void StepBackShuffled();
+    bool AnySongPlayable();
     void HistoryBack();
     bool HistoryForward();
     void UpdatePrevButton();

@@ -169,7 +169,9 @@ void CPlayer::Prev()
 {
     if (IsGuarded())
         return;
-    if (IsHistoryActive())
+    if (IsHistoryActive() && m_bShuffle)
+        StepBackShuffled();
+    else if (IsHistoryActive())
         HistoryBack();
     else if (m_bShuffle)
         Prev_Shuffle();
@@ -312,10 +314,31 @@ void CPlayer::Prev_Shuffle()
         return;
     }
     if (IsHistoryActive()) {
-        HistoryBack();
+        StepBackShuffled();
         return;
     }
     DrawShuffled(false);
+}
+
+void CPlayer::StepBackShuffled()
+{
+    if (AnySongPlayable())
+        HistoryBack();
+    else
+        StopNoSongAvailable();
+}
+
+bool CPlayer::AnySongPlayable()
+{
+    Access access("CPlayer::Prev_Shuffle()");
+    const int32_t count = GPlaylist->GetSongCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const CSong* song = GPlaylist->GetSongAt(i);
+        // A stream that stalled is tried again.
+        if (song && !IsGroupHead(song) && (song->m_nError == 0 || song->m_nError == kSongErrorStalled))
+            return true;
+    }
+    return false;
 }
 
 void CPlayer::Next_Shuffle()

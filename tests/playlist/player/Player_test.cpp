@@ -228,10 +228,25 @@ TEST_F(PlayerOrder, EverySongFailingEndsWithTheBox)
         EXPECT_EQ(services.Count(std::string("error: ") + NO_SONG_AVAILABLE_TEXT), 1);
         EXPECT_TRUE(core->IsStopped());
     }
+    // In shuffle both directions say so too, Prev also with a history of
+    // songs that failed since they played.
     player->SetShuffle(true);
+    for (auto step : {&CPlayer::Next, &CPlayer::Prev, &CPlayer::Prev_Shuffle}) {
+        services.Clear();
+        (player.get()->*step)();
+        EXPECT_EQ(services.Count(std::string("error: ") + NO_SONG_AVAILABLE_TEXT), 1);
+        EXPECT_TRUE(core->IsStopped());
+    }
+    for (int i = 0; i < 3; ++i)
+        playlist->GetSongAt(i)->m_nError = 0;
+    player->PlayIndex(0);
+    player->PlayIndex(1);
+    for (int i = 0; i < 3; ++i)
+        playlist->GetSongAt(i)->m_nError = 1;
     services.Clear();
-    player->Next();
+    player->Prev();
     EXPECT_EQ(services.Count(std::string("error: ") + NO_SONG_AVAILABLE_TEXT), 1);
+    EXPECT_TRUE(core->IsStopped());
 }
 
 TEST_F(PlayerOrder, HistoryStepsBackAndForward)
