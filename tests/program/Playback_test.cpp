@@ -76,6 +76,24 @@ TEST_F(Playback, ThreeFilesFromTheCommandLinePlayThroughInOrderWithTheDisplayOnE
     EXPECT_FALSE(rowInked(3));
 }
 
+// Lists saved by Windows editors begin with a byte-order mark: the first
+// entry is kept, and the header is no song.
+TEST_F(Playback, PlaylistsThatBeginWithAByteOrderMarkKeepTheirFirstEntry)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::filesystem::path m3u = music.Path() / "list.m3u", pls = music.Path() / "list.pls";
+    WriteBytes(m3u, mark + "#EXTM3U\r\n#EXTINF:30,Tester - First\r\n" + Song("First", 30).string() +
+                        "\r\n#EXTINF:30,Tester - Second\r\n" + Song("Second", 30, 550).string() + "\r\n");
+    WriteBytes(pls, mark + "File1=" + Song("Third", 30, 660).string() + "\r\nFile2=" +
+                        Song("Fourth", 30, 770).string() + "\r\n");
+    Start({m3u.string(), pls.string()});
+    EXPECT_TRUE(WaitTitle("Tester - First")) << Title();
+    ASSERT_TRUE(Listed(3)) << "the fourth entry was not listed";
+    ASSERT_TRUE(player->Terminate());
+    ExpectKeptInOrder({"First.flac", "Second.flac", "Third.flac", "Fourth.flac"});
+    EXPECT_EQ(ReadBytes(home.Path() / "Quorix.xpl").find("EXTM3U"), std::string::npos);
+}
+
 TEST_F(Playback, PauseSeekAndVolumeByButtonsAndKeys)
 {
     Start({Song("Long", 30).string()});
