@@ -260,7 +260,7 @@ TEST_F(IPCChannelsTest, ARuntimeFolderOfAnotherUserGivesWayToOneOfOurOwnAndTheLo
     EXPECT_TRUE(std::filesystem::is_empty(taken));
     EXPECT_FALSE(std::filesystem::is_empty(Home() / "cache" / "quorix" / "run"));
     const std::string log = ReadBytes(Home() / "Error.log");
-    EXPECT_NE(log.find("'" + taken + "' is not private to this user; named objects live in '" +
+    EXPECT_NE(log.find("'" + taken + "' is not private to this user (it belongs to another user); named objects live in '" +
                        (Home() / "cache" / "quorix" / "run").string() + "' instead"),
               std::string::npos)
         << log;
