@@ -25,11 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     IPCExchangeText text{};
     std::memcpy(&text, data, size < sizeof text ? size : sizeof text);
     size_t total = 0;
-    IPCPartAssembler parts;
+    // A bound the input can reach, so that parts are dropped for room.
+    constexpr size_t kHeldMax = 4096;
+    IPCPartAssembler parts(kHeldMax);
     for (const std::string& entry : SplitEntries(ReadText(text))) {
         total += entry.size() + 4;
         const std::optional<std::string> whole = parts.Take(entry);
-        if (whole && whole->size() > kIPCMessageMax)
+        if ((whole && whole->size() > kIPCMessageMax) || parts.Held() > kHeldMax)
             std::abort();
         IPCMessage message;
         if (whole && IPCMessage::Decode(*whole, message)) {

@@ -1,16 +1,15 @@
 #include "app/instance/IPCChannels.h"
 
+#include "app/commands/FileArguments.h"
 #include "app/instance/IPCParts.h"
 
 #include "platform/win32/files/NamedLock.h"
 #include "platform/win32/kernel/Thread.h"
 #include "runtime/log/LogFiles.h"
-#include "runtime/text/InputKind.h"
 #include "skin/controls/windows/MessageBoxes.h"
 
 #include <cstring>
 #include <functional>
-#include <strings.h>
 #include <unistd.h>
 
 IPCChannels* GIPCChannels = nullptr;
@@ -60,18 +59,6 @@ T* LockForWriting(CIPCSharedMemory<T>& channel, const char** fatal)
     if (!data)
         *fatal = kAccessFailed;
     return data;
-}
-
-bool StartsNoCase(const CString& text, const char* prefix)
-{
-    return strncasecmp(text.GetString(), prefix, std::strlen(prefix)) == 0;
-}
-
-CString Absolute(const CString& path, const std::string& folder)
-{
-    if (path.IsEmpty() || path[0] == '/' || path.Find("://") >= 0 || IsCDTrack(path) || folder.empty())
-        return path;
-    return CString(folder + (folder.back() == '/' ? "" : "/")) + path;
 }
 
 }  // namespace
@@ -211,30 +198,11 @@ const char* IPCChannels::WriteExchangeChannel(const IPCMessage& message)
 
 IPCMessage MakeHandOverMessage(const std::vector<CString>& arguments, const std::string& workingFolder)
 {
-    static const char* const kFileSwitches[] = {"-append=", "-replace=", "-execute="};
     std::vector<CString> kept;
     for (const CString& argument : arguments)
         if (argument.CompareNoCase("-console") != 0 && !argument.IsEmpty())
             kept.push_back(argument);
-    for (size_t i = 0; i < kept.size(); ++i) {
-        CString& argument = kept[i];
-        if (argument[0] != '-') {
-            argument = Absolute(argument, workingFolder);
-            continue;
-        }
-        for (const char* fileSwitch : kFileSwitches) {
-            if (!StartsNoCase(argument, fileSwitch))
-                continue;
-            const int length = static_cast<int>(std::strlen(fileSwitch));
-            if (argument.GetLength() > length)
-                argument = argument.Left(length) + Absolute(argument.Mid(length), workingFolder);
-            else if (i + 1 < kept.size()) {
-                ++i;
-                kept[i] = Absolute(kept[i], workingFolder);
-            }
-            break;
-        }
-    }
+    MakeFileArgumentsAbsolute(kept, workingFolder);
     IPCMessage message;
     for (size_t i = 0; i < kept.size(); ++i) {
         if (i)

@@ -55,9 +55,10 @@ extern const char kIPCCommandChannelName[];
 extern const char kIPCExchangeChannelName[];
 
 // A second instance's command line as handed over: every argument that is
-// "-console" (in any case) taken out, empty arguments dropped, and
-// file arguments made absolute against the folder it was started in, since
-// the running instance works in a folder of its own.
+// "-console" (in any case) taken out, empty arguments dropped, and file
+// arguments made absolute against the folder it was started in
+// (MakeFileArgumentsAbsolute), since the running instance works in a folder
+// of its own.
 IPCMessage MakeHandOverMessage(const std::vector<CString>& arguments, const std::string& workingFolder);
 
 // The start-up step: true when this process is the first instance. A

@@ -1,5 +1,7 @@
 #include "app/instance/IPCParts.h"
 
+#include "runtime/log/DumpContext.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -48,22 +50,54 @@ std::optional<std::string> IPCPartAssembler::Take(const std::string& entry)
     uint32_t sender = 0;
     std::memcpy(&sender, entry.data() + 1, sizeof sender);
     const uint8_t flags = static_cast<uint8_t>(entry[5]);
-    std::erase_if(m_pending, [](const auto& pending) { return IsGone(pending.first); });
+    std::erase_if(m_pending, [this](const auto& pending) {
+        if (!IsGone(pending.first))
+            return false;
+        m_held -= pending.second.bytes.size();
+        return true;
+    });
 
-    if (flags & kFirstPart)
-        m_pending[sender].clear();
+    if (flags & kFirstPart) {
+        std::string& bytes = m_pending[sender].bytes;
+        m_held -= bytes.size();
+        bytes.clear();
+    }
     // A part without its first one (or after one that was too much) is dropped.
     const auto it = m_pending.find(sender);
     if (it == m_pending.end())
         return std::nullopt;
-    if (it->second.size() + (entry.size() - kPartHeader) > kIPCMessageMax) {
-        m_pending.erase(it);
+    const size_t length = entry.size() - kPartHeader;
+    if (it->second.bytes.size() + length > kIPCMessageMax) {
+        Drop(it);
         return std::nullopt;
     }
-    it->second.append(entry, kPartHeader);
+    // Room for the part: the others that waited longest for theirs go first.
+    while (m_held + length > m_heldMax) {
+        auto longest = m_pending.end();
+        for (auto other = m_pending.begin(); other != m_pending.end(); ++other)
+            if (other != it && (longest == m_pending.end() || other->second.lastPart < longest->second.lastPart))
+                longest = other;
+        const bool itself = longest == m_pending.end();
+        const auto dropped = itself ? it : longest;
+        DumpContext::Log(GDumpContext, "IPC: dropped the %zu bytes held for process %u to stay within %zu bytes",
+                         dropped->second.bytes.size(), dropped->first, m_heldMax);
+        Drop(dropped);
+        if (itself)
+            return std::nullopt;
+    }
+    it->second.bytes.append(entry, kPartHeader);
+    it->second.lastPart = ++m_partsTaken;
+    m_held += length;
     if (!(flags & kLastPart))
         return std::nullopt;
-    std::string whole = std::move(it->second);
+    std::string whole = std::move(it->second.bytes);
+    m_held -= whole.size();
     m_pending.erase(it);
     return whole;
+}
+
+void IPCPartAssembler::Drop(std::map<uint32_t, Pending>::iterator pending)
+{
+    m_held -= pending->second.bytes.size();
+    m_pending.erase(pending);
 }

@@ -14,17 +14,38 @@
 // system lets a program take; what a sender sends beyond it is dropped.
 constexpr size_t kIPCMessageMax = 16u << 20;
 
+// The most held at once for messages whose last part has not come: two of
+// the longest.
+constexpr size_t kIPCPartsHeldMax = 2 * kIPCMessageMax;
+
 // The encoded message as entries of at most partSize bytes of it each.
 std::vector<std::string> SplitIntoParts(const std::string& message, uint32_t sender, size_t partSize);
 
 class IPCPartAssembler {
 public:
+    explicit IPCPartAssembler(size_t heldMax = kIPCPartsHeldMax) : m_heldMax(heldMax) {}
+
     // An entry of the command channel in: the whole message out, once its
-    // last part came (an entry that is no part comes out as it is).
+    // last part came (an entry that is no part comes out as it is). A part
+    // that would hold more than heldMax in all first drops, with a log line,
+    // the messages that waited longest for their next part.
     std::optional<std::string> Take(const std::string& entry);
 
+    // The bytes held for messages whose last part has not come.
+    size_t Held() const { return m_held; }
+
 private:
+    struct Pending {
+        std::string bytes;
+        uint64_t lastPart = 0;  // when its latest part came, in parts taken
+    };
+
+    void Drop(std::map<uint32_t, Pending>::iterator pending);
+
     // The parts so far, by sender. A sender that died midway leaves its
-    // parts here until its process is gone.
-    std::map<uint32_t, std::string> m_pending;
+    // parts here until its process is gone, or until they are dropped for room.
+    std::map<uint32_t, Pending> m_pending;
+    size_t m_heldMax;
+    size_t m_held = 0;
+    uint64_t m_partsTaken = 0;
 };

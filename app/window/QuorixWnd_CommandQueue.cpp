@@ -4,19 +4,23 @@
 #include "app/window/QuorixWnd.h"
 
 #include "app/AppServices.h"
+#include "app/commands/FileArguments.h"
 #include "app/commands/LRCManager.h"
 #include "app/QuorixApp.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/Window.h"
 #include "playlist/loading/LoadingMgr.h"
 
+#include <filesystem>
 #include <strings.h>
 
 namespace {
 
 constexpr UINT kCommandQueueInterval = 50;
 
-// The process's own arguments from the second on, without "-console" and "-exit".
+// The process's own arguments from the second on, without "-console" and
+// "-exit"; files made absolute as a second start's are, since the playlist
+// keeps them for sessions started elsewhere.
 std::vector<CString> OwnArguments(const CWinApp& app)
 {
     std::vector<CString> arguments;
@@ -25,6 +29,8 @@ std::vector<CString> OwnArguments(const CWinApp& app)
         if (strcasecmp(argument, "-console") != 0 && strcasecmp(argument, "-exit") != 0)
             arguments.emplace_back(argument);
     }
+    std::error_code noFolder;
+    MakeFileArgumentsAbsolute(arguments, std::filesystem::current_path(noFolder).string());
     return arguments;
 }
 

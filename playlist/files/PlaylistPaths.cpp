@@ -82,6 +82,13 @@ class PlaylistLineSplitter {
 public:
     void Add(std::string_view text)
     {
+        // Editors on Windows start UTF-8 text with a byte-order mark: it
+        // belongs to no line.
+        if (m_atStart) {
+            m_atStart = false;
+            if (text.starts_with(kUtf8ByteOrderMark))
+                text.remove_prefix(kUtf8ByteOrderMark.size());
+        }
         const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
         while (!text.empty()) {
             // One pass over the text: find_first_of looks each character up in
@@ -127,9 +134,12 @@ private:
             m_lines.push_back(std::move(line));
     }
 
+    static constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
     std::vector<CString> m_lines;
     std::string m_line;
     bool m_refused = false;
+    bool m_atStart = true;
 };
 
 }  // namespace

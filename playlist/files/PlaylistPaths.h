@@ -18,8 +18,9 @@ bool IsInternetAddress(const CString& path);
 // line is refused before it is kept, and a longer path before it is resolved.
 inline constexpr size_t kMaxPlaylistLine = PATH_MAX - 1;
 
-// Every CR and LF ends a line; empty lines and lines longer than
-// kMaxPlaylistLine are dropped; each line trimmed.
+// A UTF-8 byte-order mark at the start is skipped. Every CR and LF ends a
+// line; empty lines and lines longer than kMaxPlaylistLine are dropped; each
+// line trimmed.
 std::vector<CString> SplitPlaylistLines(const std::string& text);
 // The same for a file, read in pieces: it is never held whole. Reading ends
 // early when stopped returns true (checked between pieces). False when the

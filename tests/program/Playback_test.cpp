@@ -12,6 +12,22 @@ namespace {
 using namespace quorix::test;
 using namespace std::chrono_literals;
 
+// The test's working folder while it lives: the starts made meanwhile are
+// started there.
+class InFolder {
+public:
+    explicit InFolder(const std::filesystem::path& folder) : m_before(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(m_before); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::filesystem::path m_before;
+};
+
 class Playback : public ProgramTest {
 protected:
     // Until the playlist's row (from 0) shows an entry.
@@ -74,6 +90,43 @@ TEST_F(Playback, ThreeFilesFromTheCommandLinePlayThroughInOrderWithTheDisplayOnE
     };
     EXPECT_TRUE(rowInked(0) && rowInked(1) && rowInked(2));
     EXPECT_FALSE(rowInked(3));
+}
+
+// A song named by a path relative to the folder the player was started in
+// is kept by its whole path: a session started elsewhere plays it again.
+TEST_F(Playback, ASongGivenByARelativePathAtStartPlaysAgainInASessionStartedElsewhere)
+{
+    const std::filesystem::path song = Song("Near", 30);
+    {
+        const InFolder started(music.Path());
+        Start({song.filename().string()});
+    }
+    ASSERT_TRUE(WaitTitle("Tester - Near")) << Title();
+    ASSERT_TRUE(player->Terminate());
+    EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find(song.string()), std::string::npos);
+
+    const InFolder elsewhere(home.Path());
+    Start();
+    EXPECT_TRUE(WaitFor([&] { return TitleReads("Tester - Near") || TitleReads("(Paused) Tester - Near"); }))
+        << Title();
+}
+
+// Lists saved by Windows editors begin with a byte-order mark: the first
+// entry is kept, and the header is no song.
+TEST_F(Playback, PlaylistsThatBeginWithAByteOrderMarkKeepTheirFirstEntry)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::filesystem::path m3u = music.Path() / "list.m3u", pls = music.Path() / "list.pls";
+    WriteBytes(m3u, mark + "#EXTM3U\r\n#EXTINF:30,Tester - First\r\n" + Song("First", 30).string() +
+                        "\r\n#EXTINF:30,Tester - Second\r\n" + Song("Second", 30, 550).string() + "\r\n");
+    WriteBytes(pls, mark + "File1=" + Song("Third", 30, 660).string() + "\r\nFile2=" +
+                        Song("Fourth", 30, 770).string() + "\r\n");
+    Start({m3u.string(), pls.string()});
+    EXPECT_TRUE(WaitTitle("Tester - First")) << Title();
+    ASSERT_TRUE(Listed(3)) << "the fourth entry was not listed";
+    ASSERT_TRUE(player->Terminate());
+    ExpectKeptInOrder({"First.flac", "Second.flac", "Third.flac", "Fourth.flac"});
+    EXPECT_EQ(ReadBytes(home.Path() / "Quorix.xpl").find("EXTM3U"), std::string::npos);
 }
 
 TEST_F(Playback, PauseSeekAndVolumeByButtonsAndKeys)

@@ -4,6 +4,7 @@
 #include "tests/program/ProgramTest.h"
 
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -116,6 +117,51 @@ TEST_F(Session, ASecondStartHandsItsFileToTheRunningPlayerWhichPlaysItInPlaceOfI
     };
     EXPECT_TRUE(inked(0));
     EXPECT_FALSE(inked(1));
+}
+
+// The user's runtime folder open to others, a symbolic link of the user's
+// own or a file in the folder's place: the named objects of both starts live
+// in a private folder of our own, the log says why, and the second start
+// reaches the player.
+TEST_F(Session, ASecondStartReachesThePlayerWhenTheRuntimeFolderIsNotPrivate)
+{
+    namespace fs = std::filesystem;
+    const fs::path usual = runtime.Path() / "quorix", cache = home.Path() / "cache";
+    environment = {{"XDG_CACHE_HOME", cache.string()}};
+    const std::string resident = Song("Resident", 30).string(), visitor = Song("Visitor", 30, 660).string();
+    struct Case {
+        const char* problem;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"it is open to other users",
+         [&] {
+             fs::create_directory(usual);
+             fs::permissions(usual, fs::perms::all);
+         }},
+        {"it is a symbolic link",
+         [&] {
+             fs::create_directory(runtime.Path() / "elsewhere");
+             fs::permissions(runtime.Path() / "elsewhere", fs::perms::owner_all);
+             fs::create_directory_symlink(runtime.Path() / "elsewhere", usual);
+         }},
+        {"it is no folder", [&] { WriteBytes(usual, "in the way"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        fs::remove_all(usual);
+        c.make();
+        Start({resident});
+        ASSERT_TRUE(WaitTitle("Tester - Resident")) << Title();
+        Child second = StartAgain({visitor});
+        EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
+        EXPECT_TRUE(WaitTitle("Tester - Visitor")) << Title();
+        ASSERT_TRUE(player->Terminate());
+        EXPECT_NE(ReadBytes(home.Path() / "Error.log")
+                      .find("'" + usual.string() + "' is not private to this user (" + c.problem +
+                            "); named objects live in '" + (cache / "quorix" / "run").string() + "' instead"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(Session, ASecondStartWithALongCommandLineHandsEverySongOverInOrder)

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -30,17 +31,21 @@ std::string EscapeName(const char* name)
     return out;
 }
 
-bool IsPrivateFolder(const std::string& folder)
+// What keeps the folder from holding named objects; empty when it is private.
+std::string FolderProblem(const std::string& folder)
 {
     struct stat info {};
-    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-           (info.st_mode & 077) == 0;
-}
-
-bool IsOtherUsers(const std::string& path)
-{
-    struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && info.st_uid != geteuid();
+    if (lstat(folder.c_str(), &info) != 0)
+        return std::string("it cannot be made: ") + std::strerror(errno);
+    if (S_ISLNK(info.st_mode))
+        return "it is a symbolic link";
+    if (!S_ISDIR(info.st_mode))
+        return "it is no folder";
+    if (info.st_uid != geteuid())
+        return "it belongs to another user";
+    if (info.st_mode & 077)
+        return "it is open to other users";
+    return {};
 }
 
 // The user's cache folder: $XDG_CACHE_HOME, else ~/.cache; empty without a home.
@@ -66,7 +71,7 @@ std::string OwnRuntimeFolder()
     mkdir((cache + "/quorix").c_str(), 0700);
     const std::string folder = cache + "/quorix/run";
     mkdir(folder.c_str(), 0700);
-    return IsPrivateFolder(folder) ? folder : std::string();
+    return FolderProblem(folder).empty() ? folder : std::string();
 }
 
 }  // namespace
@@ -76,15 +81,16 @@ std::string GetRuntimeFolder(std::string* note)
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
         const std::string folder = std::string(runtime) + "/quorix";
         mkdir(folder.c_str(), 0700);
-        if (IsPrivateFolder(folder))
+        const std::string problem = FolderProblem(folder);
+        if (problem.empty())
             return folder;
         // Another user may have made it first where the runtime folder is
-        // shared: named objects then live in a folder of our own.
-        if (!IsOtherUsers(folder))
-            return {};
+        // shared, or it was left open or put in the way: named objects then
+        // live in a folder of our own. What is there stays as it is.
         const std::string own = OwnRuntimeFolder();
-        if (note && !own.empty())
-            *note = "'" + folder + "' is not private to this user; named objects live in '" + own + "' instead";
+        if (note)
+            *note = "'" + folder + "' is not private to this user (" + problem + "); " +
+                    (own.empty() ? "no private folder could be made in its place" : "named objects live in '" + own + "' instead");
         return own;
     }
     return OwnRuntimeFolder();

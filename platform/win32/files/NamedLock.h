@@ -59,6 +59,7 @@ private:
 // The per-user folder for named objects: $XDG_RUNTIME_DIR/quorix, else
 // quorix/run in the user's cache folder (never a folder others can write
 // to, where another user could take the name first); mode 0700, owned by
-// the user. The cache folder's serves too where another user made the
-// first: the note then says so. Empty when no folder can be made private.
+// the user. The cache folder's serves too where the first is not private
+// (another user's, open to others, a symbolic link or no folder): the note
+// then names it and says why. Empty when no folder can be made private.
 std::string GetRuntimeFolder(std::string* note = nullptr);

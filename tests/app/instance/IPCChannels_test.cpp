@@ -203,6 +203,48 @@ TEST(IPCParts, PartsOfTwoSendersComeOutWholeAndBrokenOnesAreDropped)
     EXPECT_EQ(out, std::vector<std::string>{"Lwhole"});
 }
 
+// Senders that stop midway yet live on: once a part would hold more than the
+// bound in all, what waited longest for its next part is dropped, and logged.
+TEST(IPCParts, PartsHeldForLiveSendersStayWithinTheBoundTheLongestWaitingDroppedFirst)
+{
+    FakeConsole* log = nullptr;
+    FakeConsoleInstall install(log);
+    DumpContext console;
+    ASSERT_TRUE(console.Create());
+    GDumpContext = &console;
+    // Processes that live on: init, the test's parent and the test.
+    const uint32_t stalled = 1, waiting = static_cast<uint32_t>(getppid()), fresh = static_cast<uint32_t>(getpid());
+    const size_t part = kIPCMessageMax / 4;
+    const auto ofStalled = SplitIntoParts(std::string(kIPCMessageMax, 'a'), stalled, part);
+    const auto ofWaiting = SplitIntoParts(std::string(kIPCMessageMax, 'b'), waiting, part);
+    const auto ofFresh = SplitIntoParts(std::string(kIPCMessageMax, 'c'), fresh, part);
+    IPCPartAssembler assembler;
+    std::vector<std::pair<char, size_t>> out;
+    auto feed = [&](const std::string& entry) {
+        if (std::optional<std::string> whole = assembler.Take(entry))
+            out.emplace_back(whole->front(), whole->size());
+        EXPECT_LE(assembler.Held(), kIPCPartsHeldMax);
+    };
+    for (size_t i = 0; i < 3; ++i)
+        feed(ofStalled[i]);
+    for (size_t i = 0; i < 3; ++i)
+        feed(ofWaiting[i]);
+    for (const std::string& entry : ofFresh)
+        feed(entry);
+    feed(ofWaiting[3]);
+    feed(ofStalled[3]);
+    EXPECT_EQ(out, (std::vector<std::pair<char, size_t>>{{'c', kIPCMessageMax}, {'b', kIPCMessageMax}}));
+    EXPECT_EQ(assembler.Held(), 0u);
+
+    console.OnTimer(1);
+    ASSERT_EQ(log->lines[0].size(), 1u);
+    EXPECT_TRUE(log->lines[0][0].ends_with(" - IPC: dropped the " + std::to_string(3 * part) +
+                                           " bytes held for process 1 to stay within " +
+                                           std::to_string(kIPCPartsHeldMax) + " bytes"))
+        << log->lines[0][0];
+    GDumpContext = nullptr;
+}
+
 // The file behind this process's view of a named mapping.
 std::string BackingFile(const void* view)
 {
@@ -260,7 +302,7 @@ TEST_F(IPCChannelsTest, ARuntimeFolderOfAnotherUserGivesWayToOneOfOurOwnAndTheLo
     EXPECT_TRUE(std::filesystem::is_empty(taken));
     EXPECT_FALSE(std::filesystem::is_empty(Home() / "cache" / "quorix" / "run"));
     const std::string log = ReadBytes(Home() / "Error.log");
-    EXPECT_NE(log.find("'" + taken + "' is not private to this user; named objects live in '" +
+    EXPECT_NE(log.find("'" + taken + "' is not private to this user (it belongs to another user); named objects live in '" +
                        (Home() / "cache" / "quorix" / "run").string() + "' instead"),
               std::string::npos)
         << log;

@@ -48,6 +48,9 @@ TEST(M3UFile, ReadsExtendedPlainAndAddressEntries)
     // Old Macintosh line ends, white space around lines and lines of blanks alone.
     EXPECT_EQ(Read("  #EXTINF:1,One  \r   \rone.mp3\r\t\r..\\two.wav  \r"),
               (Pairs{{"One", lists + "/one.mp3"}, {"two", (Home() / "two.wav").string()}}));
+    // A byte-order mark before the header or the first path, as Windows editors write.
+    EXPECT_EQ(Read("\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:1,One\r\n/one.mp3\r\n"), (Pairs{{"One", "/one.mp3"}}));
+    EXPECT_EQ(Read("\xEF\xBB\xBF/one.mp3\n"), (Pairs{{"one", "/one.mp3"}}));
 }
 
 TEST(M3UFile, ReadFailsWithoutEntriesOrFile)

@@ -45,6 +45,8 @@ TEST(PLSFile, ReadsNumberedKeysInAnyCaseAndOrder)
     EXPECT_EQ(Read("File2000000000=/big.mp3\nFile99999999999999=/huge.mp3\nLength2000000000=7\n"),
               (Entries{{"", 7, "/big.mp3"}, {"", -1, "/huge.mp3"}}));
     EXPECT_EQ(Read("File1=\n"), Entries{});
+    // A byte-order mark before the first key, as Windows editors write.
+    EXPECT_EQ(Read("\xEF\xBB\xBF" "File1=/a.mp3\n"), (Entries{{"", -1, "/a.mp3"}}));
 }
 
 TEST(PLSFile, WritesVersion2WithNumbersOfWrittenEntries)

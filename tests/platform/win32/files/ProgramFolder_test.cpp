@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -78,9 +79,11 @@ TEST(ProgramFolder, WithoutAHomeOnlyThePrivateRuntimeFolderServes)
 {
     const std::string home = quorix::test::Home().string();
     std::string folder, refused, problem;
+    // No cache folder can stand in for the runtime folder: a file is in its way.
+    std::ofstream(home + "/no-cache") << "x";
     {
         const ScopedVariable noHome("HOME", nullptr), noDataHome("XDG_DATA_HOME", nullptr),
-            runtime("XDG_RUNTIME_DIR", home.c_str());
+            runtime("XDG_RUNTIME_DIR", home.c_str()), noCache("XDG_CACHE_HOME", (home + "/no-cache").c_str());
         folder = GetDataHomeFolder();
         // A runtime folder that others may enter is no place for settings.
         chmod((home + "/quorix").c_str(), 0755);
@@ -111,6 +114,44 @@ TEST(ProgramFolder, WithoutARuntimeFolderTheUsersOwnCacheServesNeverASharedOne)
     ASSERT_EQ(lstat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(refused, "");
+}
+
+// The usual runtime folder is ours but open to others, a link of ours or a
+// file: the cache folder's serves, the note names the usual one and says why,
+// and what is there is left as it is.
+TEST(ProgramFolder, ARuntimeFolderOfOurOwnThatIsNotPrivateGivesWayToTheCacheFolder)
+{
+    namespace fs = std::filesystem;
+    const std::string home = quorix::test::Home().string();
+    const std::string usual = home + "/runtime/quorix";
+    fs::create_directories(home + "/runtime/elsewhere");
+    chmod((home + "/runtime/elsewhere").c_str(), 0700);
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"it is open to other users",
+         [&] {
+             mkdir(usual.c_str(), 0700);
+             chmod(usual.c_str(), 0777);
+         }},
+        {"it is a symbolic link", [&] { fs::create_directory_symlink(home + "/runtime/elsewhere", usual); }},
+        {"it is no folder", [&] { std::ofstream(usual) << "x"; }},
+    };
+    for (const auto& [problem, make] : cases) {
+        SCOPED_TRACE(problem);
+        fs::remove_all(usual);
+        make();
+        const fs::file_status before = fs::symlink_status(usual);
+        std::string folder, note;
+        {
+            const ScopedVariable runtime("XDG_RUNTIME_DIR", (home + "/runtime").c_str()),
+                cache("XDG_CACHE_HOME", (home + "/cache").c_str());
+            folder = GetRuntimeFolder(&note);
+        }
+        EXPECT_EQ(folder, home + "/cache/quorix/run");
+        EXPECT_EQ(note, "'" + usual + "' is not private to this user (" + problem + "); named objects live in '" +
+                            folder + "' instead");
+        EXPECT_EQ(fs::symlink_status(usual).type(), before.type());
+        EXPECT_EQ(fs::symlink_status(usual).permissions(), before.permissions());
+    }
 }
 
 TEST(ProgramFolder, AFolderThatCannotBeMadeIsReported)
