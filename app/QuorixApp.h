@@ -67,8 +67,7 @@ public:
     DWORD GetMainThreadId() const { return m_nMainThreadId; }
 
     CQuorixWnd* m_pMainWindow = nullptr;
-    // Set by the main window once it is ready, cleared when it closes. Read
-    // by the session's watcher too.
+    // Set by the main window once it is ready, cleared when it closes.
     std::atomic<bool> m_bWindowReady{false};
     // The session ends: the shut-down that follows the loop skips the fade-out.
     bool m_bImmediateExit = false;

@@ -10,6 +10,7 @@
 #include "app/window/QuorixWnd.h"
 #include "app/RuntimeServicesImpl.h"
 #include "app/ComponentServicesImpl.h"
+#include "app/SessionEnd.h"
 #include "app/SkinManagerServicesImpl.h"
 #include "audio/AudioCore.h"
 #include "config/ConfigStores.h"
@@ -248,6 +249,9 @@ void CQuorixApp::ExitSystem(bool immediate)
     // Joins every thread task, so no task body runs while what it uses goes.
     m_pTaskMgr->RemoveAllTasks();
     GetComponentWindows().Plugins_ExitSystem();
+    // From here on the shut-down writes the files and takes apart what they
+    // hold, unless the session's watcher writes them already.
+    SessionEnd::TakeOverSaving();
     m_pLoadingMgr->ExitSystem();
     // The loading manager leaves the playlist's autosave to its owner.
     if (m_pPlaylist->IsAutosaveDue())

@@ -69,6 +69,7 @@ SessionEnd::~SessionEnd()
 
 std::atomic<bool> SessionEnd::s_requested{false};
 std::atomic<bool> SessionEnd::s_answered{false};
+std::atomic<SessionEnd::Stage> SessionEnd::s_stage{Stage::Starting};
 
 bool SessionEnd::Request()
 {
@@ -86,6 +87,44 @@ void SessionEnd::Answer()
     s_answered = true;
 }
 
+void SessionEnd::Opened()
+{
+    Stage starting = Stage::Starting;
+    s_stage.compare_exchange_strong(starting, Stage::Open);
+}
+
+void SessionEnd::Closing()
+{
+    Stage open = Stage::Open;
+    s_stage.compare_exchange_strong(open, Stage::Closing);
+}
+
+void SessionEnd::TakeOverSaving()
+{
+    Stage stage = s_stage.load();
+    if (stage != Stage::SavedByWatcher && s_stage.compare_exchange_strong(stage, Stage::SavedByShutDown))
+        return;
+    // Only the watcher changes the stage meanwhile: it writes the files, and
+    // its signal then ends the process.
+    for (;;)
+        pause();
+}
+
+bool SessionEnd::TakeSavingForWatcher()
+{
+    // Before the window is ready nothing changed yet.
+    for (Stage stage : {Stage::Open, Stage::Closing})
+        if (s_stage.compare_exchange_strong(stage, Stage::SavedByWatcher))
+            return true;
+    return false;
+}
+
+bool SessionEnd::ShutDownUnderWay()
+{
+    const Stage stage = s_stage;
+    return stage == Stage::Closing || stage == Stage::SavedByShutDown;
+}
+
 bool SessionEnd::WaitForEnd(int milliseconds)
 {
     // A signal may end a sleep early: the time is measured, not counted.
@@ -97,11 +136,10 @@ bool SessionEnd::WaitForEnd(int milliseconds)
 
 void SessionEnd::EndWithoutMainThread(int signal)
 {
-    // The main thread never came back to its loop, so none of the shut-down
-    // ran: the settings and the playlist are as the autosave would find them.
+    // The main thread never came to the shut-down's saves: the settings and
+    // the playlist are as the autosave would find them.
     // The player may be stuck with the main thread: its place is left alone.
-    const CQuorixApp* app = CQuorixApp::Get();
-    if (app && app->m_bWindowReady && !app->IsShuttingDown()) {
+    if (TakeSavingForWatcher()) {
         alarm(kLongestSaveSeconds);
         GlobalAutoSave(false);
     }
@@ -134,11 +172,12 @@ void SessionEnd::Watch()
             EndBySignal(signal);
         if (WaitForEnd(kMainThreadAnswerMs))
             break;
-        if (!s_answered)
+        // A shut-down begun for this request or before it saves by itself.
+        if (!s_answered && !ShutDownUnderWay())
             EndWithoutMainThread(signal);
         if (WaitForEnd(kLongestShutDownMs - kMainThreadAnswerMs))
             break;
-        EndBySignal(signal);
+        EndWithoutMainThread(signal);
     }
     if (terminations >= 0)
         close(terminations);

@@ -8,8 +8,9 @@
 // would by default. A main thread that does not come to take it within a few
 // seconds (stuck in a plug-in that never returns) does not keep the process:
 // the watcher writes what the autosave writes and the signal ends the
-// process. Made in main before any other thread starts, so that all inherit
-// the mask.
+// process. A shut-down under way gets longer; one stuck before its saves has
+// them written by the watcher in the same way. Made in main before any other
+// thread starts, so that all inherit the mask.
 
 #include "platform/win32/kernel/WakeableWait.h"
 
@@ -32,6 +33,14 @@ public:
     static bool TakeRequest();
     // The main thread has come to a request: the shut-down is its own now.
     static void Answer();
+    // The main window is ready: from here the session has files to keep.
+    static void Opened();
+    // The main window closes: the shut-down is under way.
+    static void Closing();
+    // The shut-down is about to write the files and take apart what they
+    // hold. Never returns when the watcher writes them already: it ends the
+    // process once they are written.
+    static void TakeOverSaving();
     // The X server went away under the running program, which ends at once:
     // what the autosave keeps is written first.
     static void KeepFilesAtDisplayLoss();
@@ -44,9 +53,17 @@ private:
     // up the request: what the autosave writes is written first.
     [[noreturn]] static void EndWithoutMainThread(int signal);
 
+    // Whether the watcher may still write the files: only one of the
+    // shut-down and the watcher does, and never while the other takes apart
+    // or writes what they hold.
+    static bool TakeSavingForWatcher();
+    static bool ShutDownUnderWay();
+
     static std::atomic<bool> s_requested;
     // The main thread has taken up a request: its shut-down saves.
     static std::atomic<bool> s_answered;
+    enum class Stage { Starting, Open, Closing, SavedByShutDown, SavedByWatcher };
+    static std::atomic<Stage> s_stage;
     std::atomic<bool> m_ending{false};
 
     WakeableWait m_wait;  // woken once to end the watcher

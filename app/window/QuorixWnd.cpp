@@ -112,6 +112,7 @@ BOOL CQuorixWnd::OnInitDialog()
 
     if (CQuorixApp* app = CQuorixApp::Get())
         app->m_bWindowReady = true;
+    SessionEnd::Opened();
     // The session may have ended while the program started: the loop ends it first thing.
     if (SessionEnd::TakeRequest())
         PostMessage(WM_ENDSESSION, TRUE, 0);

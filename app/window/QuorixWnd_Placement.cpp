@@ -2,6 +2,7 @@
 // it closes.
 
 #include "app/QuorixApp.h"
+#include "app/SessionEnd.h"
 #include "app/window/QuorixWnd.h"
 
 #include "config/ConfigStores.h"
@@ -92,6 +93,7 @@ void CQuorixWnd::SaveWindowPlacement()
 {
     if (CQuorixApp* app = CQuorixApp::Get())
         app->m_bWindowReady = false;
+    SessionEnd::Closing();
     UnregisterHotKeys();
     const RECT area = ShrunkWorkArea();
     RememberClientRect(area);

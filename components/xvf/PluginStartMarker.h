@@ -2,7 +2,8 @@
 // Which plug-in brought the program down: a small file in the program
 // folder that names it. Written before a plug-in's code first runs and
 // removed when its start is over, and written by the crash handler when any
-// later call into a plug-in crashes. Found at the next start, it names the
+// later call into a plug-in crashes (a fatal signal sent from outside is no
+// crash of the plug-in). Found at the next start, it names the
 // plug-in to leave out. Main thread only.
 
 #include "runtime/crash/CrashScopeRecord.h"

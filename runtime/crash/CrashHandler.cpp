@@ -76,8 +76,11 @@ void InstallCrashHandler(const char* file, int line)
 int CrashHandler(const CrashException* exception)
 {
     CrashThreadList::SuspendOthers();
-    for (const CrashScopeRecord* record = CrashContext_Get().scopeHead; record; record = record->GetNext())
-        record->AtCrash();
+    // A signal another process sent is no fault of the code the thread ran:
+    // nothing it was doing is left behind as the culprit.
+    if (exception->code != kExceptionSignalSent)
+        for (const CrashScopeRecord* record = CrashContext_Get().scopeHead; record; record = record->GetNext())
+            record->AtCrash();
     CrashReport report(*exception);
     report.Prepare();
     // Written before any dialog runs: the dialogs run the program's own loop,

@@ -16,7 +16,8 @@ constexpr int kCrashExitBase = 128;
 void InstallCrashHandler(const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 // Handles one crash on the crashing thread: holds the other registered
-// threads, lets the thread's scope records leave what they must, prepares
+// threads, lets the thread's scope records leave what they must (for a
+// fault of the program's own, not a signal another process sent), prepares
 // and writes the report, shows the crash dialogs and, when the user chooses
 // "Exit program", ends the process. Otherwise returns 1 (the
 // caller then lets the crash take its course).

@@ -20,7 +20,8 @@ public:
     virtual void Write(TextSink& sink) const;
     // Run by the crash handler on the crashing thread, for each record of
     // that thread, before it writes or shows anything: what must outlive the
-    // crash is left behind here. Must do only what a signal handler may.
+    // crash is left behind here. Not run for a fatal signal another process
+    // sent. Must do only what a signal handler may.
     virtual void AtCrash() const {}
 
     const CrashScopeRecord* GetNext() const { return m_next; }

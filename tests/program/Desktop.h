@@ -119,10 +119,18 @@ public:
     // Sends the signal; true when the process ended, in any way, within the limit.
     bool EndsOn(int signal, std::chrono::milliseconds limit)
     {
+        if (!Send(signal))
+            return false;
+        return WaitFor([this] { return !Alive(); }, limit);
+    }
+
+    // Sends the signal, as kill from another process does; false when the process had ended.
+    bool Send(int signal)
+    {
         if (!Alive())
             return false;
         kill(m_pid, signal);
-        return WaitFor([this] { return !Alive(); }, limit);
+        return true;
     }
 
     // Until it ended by itself; true when it exited with status 0.

@@ -1,5 +1,6 @@
 // Visual-effect plug-ins that misbehave once a song plays: one that crashes
-// in its frame, and one that never comes back from it.
+// in its frame, and one that never comes back from it; and a healthy one that
+// takes its time to end, while signals come.
 
 #include "tests/program/ProgramTest.h"
 
@@ -67,6 +68,71 @@ TEST_F(MisbehavingPlugin, OneThatNeverReturnsFromAFrameStillLetsSigtermEndThePro
         << "the plug-in never drew";
     EXPECT_TRUE(player->EndsOn(SIGTERM, 20s)) << "SIGTERM did not end the program";
     EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Tone.flac"), std::string::npos);
+}
+
+// A song played with the slow plug-in in view, then the close button; once
+// the plug-in has begun to end, the signal comes from outside.
+class SlowPlugin : public MisbehavingPlugin {
+protected:
+    void SignalWhileThePluginEnds(int signal, const char* exitSeconds)
+    {
+        environment.push_back({"XVF_FIXTURE_EXIT_SECONDS", exitSeconds});
+        Install(QUORIX_SLOW_EXIT_PLUGIN, "xvf_slow.so");
+        Start({Song("Kept", 30).string()});
+        ASSERT_TRUE(WaitTitle("Tester - Kept"));
+        Click(kCloseButton);
+        ASSERT_TRUE(WaitFor([&] { return CallsLogged(":exit ") == 1; }, 20s)) << "the plug-in was not told to end";
+        ASSERT_TRUE(player->Send(signal));
+    }
+
+    size_t CallsLogged(const std::string& call)
+    {
+        const std::string log = ReadBytes(home.Path() / "calls.log");
+        size_t count = 0;
+        for (size_t at = log.find(call); at != std::string::npos; at = log.find(call, at + 1))
+            ++count;
+        return count;
+    }
+
+    void ExpectFilesKept()
+    {
+        EXPECT_FALSE(Setting({"playback"}, "internal_volume").empty()) << "the settings were not written";
+        EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Kept.flac"), std::string::npos)
+            << "the playlist was not written";
+    }
+};
+
+// The shut-down outlasts the time a running program has to take up SIGTERM:
+// it goes on, and ends the program by itself with everything written.
+TEST_F(SlowPlugin, SigtermDuringAShutDownThatTakesSecondsLetsItEndAndSave)
+{
+    SignalWhileThePluginEnds(SIGTERM, "5");
+    EXPECT_EQ(player->WaitExitStatus(30s), 0) << "the shut-down did not end the program by itself";
+    ExpectFilesKept();
+}
+
+// A plug-in that never comes back from its end keeps the shut-down from its
+// saves: SIGTERM still ends the program, with what the shut-down would write.
+TEST_F(SlowPlugin, SigtermDuringAShutDownStuckInThePluginEndsItWithEverythingWritten)
+{
+    SignalWhileThePluginEnds(SIGTERM, "600");
+    EXPECT_TRUE(WaitFor([&] { return !player->Alive(); }, 60s)) << "SIGTERM did not end the stuck shut-down";
+    ExpectFilesKept();
+}
+
+// SIGSEGV sent by another process while the plug-in runs is no fault of the
+// plug-in: it stays in at the next start.
+TEST_F(SlowPlugin, ASegmentationSignalFromAnotherProcessLeavesTheHealthyPluginIn)
+{
+    SignalWhileThePluginEnds(SIGSEGV, "5");
+    ASSERT_TRUE(WaitWindow("Program Failure", 60s)) << "no crash dialog";
+    EXPECT_FALSE(fs::exists(home.Path() / "plugin_starting"));
+    player.reset();
+
+    Child next = StartAgain({});
+    EXPECT_TRUE(WaitFor([&] { return CallsLogged(":init ") == 2; }, 60s)) << "the plug-in was not loaded again";
+    EXPECT_TRUE(fs::exists(home.Path() / "plugins" / "xvf_slow.so"));
+    EXPECT_TRUE(Named("xvf_slow.so.bad-", home.Path() / "plugins").empty()) << "the plug-in was moved aside";
 }
 
 }  // namespace
