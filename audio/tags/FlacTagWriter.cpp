@@ -214,10 +214,11 @@ int WriteFlacVorbisComments(const CString& path, const TagRecord& record, CStrin
         MergeId3Tags(file, shown);
     }
     CString reason;
+    std::string refused;
     const bool saved = SaveThroughTemporaryFile(
-        path, [&](int song, FileSave& temp) { return WriteComments(song, temp, record, shown, reason); });
+        path, [&](int song, FileSave& temp) { return WriteComments(song, temp, record, shown, reason); }, &refused);
     if (why)
-        *why = reason;
+        *why = reason.IsEmpty() ? CString(refused.c_str()) : reason;
     return saved ? 1 : 0;
 }
 

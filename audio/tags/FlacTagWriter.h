@@ -12,7 +12,8 @@
 // FlacReadTag reads now; an emptied one deletes its comments); the track
 // total is not written. True when the file was saved (or nothing had
 // changed); else false, the file unchanged, with the reason in why where one
-// is known.
+// is known (a damaged comment block, another save holding the song, another
+// program changing it meanwhile).
 bool FLAC_SaveTAG(const CString& path, const CString texts[TAG_TEXT_COUNT], CString& why,
                   const TagTextsEdited* edited = nullptr);
 // Writes the set fields of the record as ARTIST, PERFORMER, ALBUM, TITLE,

@@ -130,6 +130,7 @@ bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CS
     for (int t = 0; t < TAG_TEXT_COUNT; ++t)
         changed[static_cast<size_t>(t)] = edited ? (*edited)[static_cast<size_t>(t)] : texts[t] != current[t];
     bool written = false;
+    std::string why;
     const bool saved = SaveThroughTemporaryFile(path, [&](int song, FileSave& temp) {
         const FilePtr in = StreamOf(song, "rb");
         if (!in) {
@@ -162,10 +163,14 @@ bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CS
         if (!written)
             error = "Saving VorbisTAG of '" + fileName + "' failed: File may be corrupted or truncated.";
         return written;
-    });
-    if (!saved && written)
+    }, &why);
+    if (saved)
+        return true;
+    if (!why.empty())
+        error = "Saving VorbisTAG of '" + fileName + "' failed: " + why.c_str() + ".";
+    else if (written)
         error = "Saving VorbisTAG of '" + fileName + "' failed: the file could not be replaced.";
-    else if (!saved && error.IsEmpty())
+    else if (error.IsEmpty())
         error = "Failed to open temporary file to save VorbisTAG of '" + fileName + "'.";
-    return saved;
+    return false;
 }
