@@ -348,7 +348,7 @@ void CSong::ParseFileNameIntoTags()
 
 void CSong::WriteParsedTags()
 {
-    if (!IsWritableMedium(GetPathFolder(m_strPath)) || FileHasAttributes(m_strPath, FILE_ATTRIBUTE_READONLY))
+    if (!IsWritableMedium(GetTargetFolder(m_strPath)) || FileHasAttributes(m_strPath, FILE_ATTRIBUTE_READONLY))
         return;
     if (m_nFormat == SONGFORMAT_MP3) {
         WriteId3Tags(m_strPath, m_strTitle, m_strArtist, m_strAlbum, m_strYear, m_strTrack);

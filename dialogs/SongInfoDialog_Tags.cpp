@@ -73,7 +73,8 @@ int CSongInfoDialog::CheckWritable(const CString& path) const
 {
     if (!FileExists(path))
         return WRITE_MISSING;
-    if (!IsWritableMedium(GetPathFolder(path)))
+    // The save replaces the file a link points to, in that file's folder.
+    if (!IsWritableMedium(GetTargetFolder(path)))
         return WRITE_NOT_WRITABLE;
     if (FileHasAttributes(path, FILE_ATTRIBUTE_READONLY))
         return WRITE_READ_ONLY;

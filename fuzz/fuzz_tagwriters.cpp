@@ -1,5 +1,6 @@
 // Any bytes, as a song whose title is saved by each tag writer (ID3, Vorbis
-// comments, FLAC): never a crash, and whenever a writer reports success, the
+// comments, FLAC; the last two save a comment too, in place of COMMENT and
+// DESCRIPTION): never a crash, and whenever a writer reports success, the
 // bytes outside the tags it rewrote are the same as before.
 
 #include "audio/tags/FlacTagWriter.h"
@@ -117,6 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CString texts[TAG_TEXT_COUNT], error;
     if (VorbisTAG_Load(ogg.c_str(), texts, nullptr, error)) {
         texts[TAG_TITLE] = "New title";
+        texts[TAG_COMMENT] = "New comment";
         if (VorbisTAG_Save(ogg.c_str(), texts, error))
             Check(OggAudio(Read(ogg)) == OggAudio(before));
         else
@@ -127,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CString flacTexts[TAG_TEXT_COUNT];
     FlacReadTag(flac.c_str(), flacTexts);
     flacTexts[TAG_TITLE] = "New title";
+    flacTexts[TAG_COMMENT] = "New comment";
     if (FLAC_SaveTAG(flac.c_str(), flacTexts, why))
         Check(FlacAudio(Read(flac)) == FlacAudio(before));
     else

@@ -1,29 +1,25 @@
 #include "audio/tags/FlacBlocks.h"
 #include "audio/tags/TagReading.h"
+#include "audio/tags/VorbisCommentFields.h"
 
-#include <cstring>
 #include <strings.h>
+
+#include <string_view>
 
 void ReadFlacVorbisComments(const char* path, TagRecord& record) { ReadFlacVorbisComments(TagFile(path), record); }
 
 void ReadFlacVorbisComments(const TagFile& file, TagRecord& record)
 {
-    static const struct {
-        const char* name;
-        std::optional<std::string> TagRecord::*field;
-    } names[] = {
-        {"artist", &TagRecord::artist},     {"performer", &TagRecord::performer},
-        {"album", &TagRecord::album},       {"title", &TagRecord::title},
-        {"tracknumber", &TagRecord::tracknumber}, {"genre", &TagRecord::genre},
-        {"description", &TagRecord::comment}, {"date", &TagRecord::date},
+    static constexpr std::optional<std::string> TagRecord::*kFields[TAG_TEXT_COUNT] = {
+        &TagRecord::title, &TagRecord::artist, &TagRecord::album,  &TagRecord::date,
+        &TagRecord::tracknumber, &TagRecord::genre, &TagRecord::comment,
     };
-    ReadFlacHead(file, nullptr, [&](const char* text, size_t entryLength) {
-        for (const auto& n : names) {
-            const size_t length = std::strlen(n.name);
-            if (entryLength > length && text[length] == '=' && strncasecmp(text, n.name, length) == 0) {
-                record.*n.field = std::string(text + length + 1, entryLength - length - 1);
-                break;
-            }
-        }
+    static constexpr std::string_view kPerformer = "performer=";
+    ReadFlacHead(file, nullptr, [&](const char* text, size_t length) {
+        const std::string_view entry(text, length);
+        if (const std::optional<VorbisCommentField> field = VorbisCommentFieldOf(entry))
+            record.*kFields[field->text] = std::string(entry.substr(field->valueAt));
+        else if (length >= kPerformer.size() && strncasecmp(text, kPerformer.data(), kPerformer.size()) == 0)
+            record.performer = std::string(entry.substr(kPerformer.size()));
     });
 }

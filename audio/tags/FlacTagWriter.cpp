@@ -3,6 +3,7 @@
 #include "audio/tags/FlacBlocks.h"
 #include "audio/tags/FlacMetadata.h"
 #include "audio/tags/TagFileSave.h"
+#include "audio/tags/VorbisCommentFields.h"
 #include "audio/tags/VorbisCommentBody.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/text/StringUtils.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -25,31 +27,72 @@ std::optional<std::string> Trimmed(const CString& text)
 
 bool Shown(const std::optional<std::string>& text) { return text && !text->empty(); }
 
+// A FLAC comment block's comments, edited in place: only a comment put in is
+// checked by libFLAC, so the file's other comments stay as they are.
+class BlockComments : public VorbisCommentList {
+public:
+    explicit BlockComments(FLAC__StreamMetadata* block) : m_block(block) {}
+    size_t Count() const override { return m_block->data.vorbis_comment.num_comments; }
+    std::string_view At(size_t index) const override
+    {
+        const FLAC__StreamMetadata_VorbisComment_Entry& entry = m_block->data.vorbis_comment.comments[index];
+        return {reinterpret_cast<const char*>(entry.entry), entry.length};
+    }
+    bool Set(size_t index, const std::string& comment) override
+    {
+        return FLAC__metadata_object_vorbiscomment_set_comment(m_block, static_cast<uint32_t>(index), Entry(comment),
+                                                               true);
+    }
+    bool Append(const std::string& comment) override
+    {
+        return FLAC__metadata_object_vorbiscomment_append_comment(m_block, Entry(comment), true);
+    }
+    // The removed entries go behind the kept ones, where shrinking the array frees them.
+    bool Remove(const std::vector<bool>& removed) override
+    {
+        FLAC__StreamMetadata_VorbisComment& vc = m_block->data.vorbis_comment;
+        const size_t kept = MoveKeptToFront(vc.comments, vc.num_comments, removed);
+        return FLAC__metadata_object_vorbiscomment_resize_comments(m_block, static_cast<uint32_t>(kept));
+    }
+
+private:
+    // libFLAC copies the entry.
+    static FLAC__StreamMetadata_VorbisComment_Entry Entry(const std::string& comment)
+    {
+        return {static_cast<FLAC__uint32>(comment.size()),
+                reinterpret_cast<FLAC__byte*>(const_cast<char*>(comment.data()))};
+    }
+
+    FLAC__StreamMetadata* m_block;
+};
+
 // The record's fields that go into the block, in the order they are written.
-// shown is what the file shows where the block has no comment of a name (its
+// shown is what the file shows where the block has no comment of a field (its
 // ID3 tags, and for the artist a PERFORMER comment): an emptied field it would
 // fill keeps one empty comment, which reading takes for the field, so that
 // what the user cleared stays cleared.
 bool ApplyRecord(FLAC__StreamMetadata* block, const TagRecord& record, const TagRecord& shown)
 {
     const struct {
+        TagText text;
         const char* name;
         const std::optional<std::string>& value;
         bool filledElse;
     } fields[] = {
-        {"ARTIST", record.artist, Shown(shown.performer) || Shown(shown.artist)},
-        {"PERFORMER", record.performer, false},
-        {"ALBUM", record.album, Shown(shown.album)},
-        {"TITLE", record.title, Shown(shown.title)},
-        {"TRACKNUMBER", record.tracknumber, Shown(shown.tracknumber)},
-        {"GENRE", record.genre, Shown(shown.genre)},
-        {"DESCRIPTION", record.comment, Shown(shown.comment)},
-        {"DATE", record.date, Shown(shown.date) || Shown(shown.year)},
+        {TAG_ARTIST, "ARTIST", record.artist, Shown(shown.performer) || Shown(shown.artist)},
+        {TAG_ALBUM, "ALBUM", record.album, Shown(shown.album)},
+        {TAG_TITLE, "TITLE", record.title, Shown(shown.title)},
+        {TAG_TRACK, "TRACKNUMBER", record.tracknumber, Shown(shown.tracknumber)},
+        {TAG_GENRE, "GENRE", record.genre, Shown(shown.genre)},
+        {TAG_COMMENT, "DESCRIPTION", record.comment, Shown(shown.comment)},
+        {TAG_YEAR, "DATE", record.date, Shown(shown.date) || Shown(shown.year)},
     };
+    BlockComments comments(block);
     for (const auto& f : fields)
-        if (f.value && !SetVorbisComment(block, f.name, f.value->c_str(), f.filledElse))
+        if (f.value && !SetVorbisCommentText(comments, f.text, f.name, *f.value, f.filledElse))
             return false;
-    return true;
+    // No text is read from a PERFORMER comment alone: it is set by its name.
+    return !record.performer || SetVorbisComment(block, "PERFORMER", record.performer->c_str());
 }
 
 // libFLAC's file access through stdio streams. libFLAC hands over a null
@@ -185,12 +228,12 @@ bool WriteComments(int song, FileSave& temp, const TagRecord& record, const TagR
 
 }  // namespace
 
-bool SetVorbisComment(FLAC__StreamMetadata* block, const char* name, const char* value, bool keepEmpty)
+bool SetVorbisComment(FLAC__StreamMetadata* block, const char* name, const char* value)
 {
-    if ((!value || !*value) && !keepEmpty)
+    if (!value || !*value)
         return FLAC__metadata_object_vorbiscomment_remove_entries_matching(block, name) >= 0;
     FLAC__StreamMetadata_VorbisComment_Entry entry;
-    if (!FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&entry, name, value ? value : ""))
+    if (!FLAC__metadata_object_vorbiscomment_entry_from_name_value_pair(&entry, name, value))
         return false;
     const bool ok = FLAC__metadata_object_vorbiscomment_replace_comment(block, entry, true, true);
     free(entry.entry);
@@ -214,10 +257,11 @@ int WriteFlacVorbisComments(const CString& path, const TagRecord& record, CStrin
         MergeId3Tags(file, shown);
     }
     CString reason;
+    std::string refused;
     const bool saved = SaveThroughTemporaryFile(
-        path, [&](int song, FileSave& temp) { return WriteComments(song, temp, record, shown, reason); });
+        path, [&](int song, FileSave& temp) { return WriteComments(song, temp, record, shown, reason); }, &refused);
     if (why)
-        *why = reason;
+        *why = reason.IsEmpty() ? CString(refused.c_str()) : reason;
     return saved ? 1 : 0;
 }
 

@@ -12,18 +12,20 @@
 // FlacReadTag reads now; an emptied one deletes its comments); the track
 // total is not written. True when the file was saved (or nothing had
 // changed); else false, the file unchanged, with the reason in why where one
-// is known.
+// is known (a damaged comment block, another save holding the song, another
+// program changing it meanwhile).
 bool FLAC_SaveTAG(const CString& path, const CString texts[TAG_TEXT_COUNT], CString& why,
                   const TagTextsEdited* edited = nullptr);
 // Writes the set fields of the record as ARTIST, PERFORMER, ALBUM, TITLE,
 // TRACKNUMBER, GENRE, DESCRIPTION and DATE: a set text takes the place of
-// every comment of that name, at the first one's place (or is appended); an
-// empty one deletes them all, or leaves one empty comment where the file's
-// ID3 tags would fill the field again; an unset field leaves them alone. A
-// file without comments gets a new block after its last one. A file whose
-// comment block is damaged is refused. 1 on success, 0 on failure, the file
-// unchanged and the reason in *why (unless null) where one is known.
+// every comment it is read from (the comment those of COMMENT and DESCRIPTION
+// alike, VorbisCommentFields.h), at the first one's place and under its name,
+// or is appended; an empty one deletes them all, or leaves one empty comment
+// where the file's ID3 tags would fill the field again; an unset field leaves
+// them alone. A file without comments gets a new block after its last one. A
+// file whose comment block is damaged is refused. 1 on success, 0 on failure,
+// the file unchanged and the reason in *why (unless null) where one is known.
 int WriteFlacVorbisComments(const CString& path, const TagRecord& record, CString* why = nullptr);
 // Puts one comment NAME=value in the place of every comment of this name (or
-// appends it); a null or empty value deletes them all, unless keepEmpty.
-bool SetVorbisComment(FLAC__StreamMetadata* block, const char* name, const char* value, bool keepEmpty = false);
+// appends it); a null or empty value deletes them all.
+bool SetVorbisComment(FLAC__StreamMetadata* block, const char* name, const char* value);

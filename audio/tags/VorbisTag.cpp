@@ -2,91 +2,58 @@
 
 #include "audio/tags/TagFileSave.h"
 #include "audio/tags/VcEdit.h"
+#include "audio/tags/VorbisCommentFields.h"
 #include "runtime/files/PathUtils.h"
-
-#include <strings.h>
 
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-struct CommentName {
-    const char* prefix;
-    TagText text;
-};
-
-// Names recognised on loading, in the order they are tested.
-constexpr CommentName kLoadNames[] = {
-    {"TITLE=", TAG_TITLE},   {"ARTIST=", TAG_ARTIST},           {"GENRE=", TAG_GENRE},
-    {"DATE=", TAG_YEAR},     {"ALBUM=", TAG_ALBUM},             {"TRACKNUMBER=", TAG_TRACK},
-    {"COMMENT=", TAG_COMMENT}, {"DESCRIPTION=", TAG_COMMENT},
-};
-
 // Names written for a text the file had no comment for, in this order.
-constexpr CommentName kSaveNames[] = {
-    {"TITLE", TAG_TITLE}, {"ARTIST", TAG_ARTIST},       {"GENRE", TAG_GENRE},     {"DATE", TAG_YEAR},
-    {"ALBUM", TAG_ALBUM}, {"TRACKNUMBER", TAG_TRACK},   {"COMMENT", TAG_COMMENT},
+constexpr struct {
+    const char* name;
+    TagText text;
+} kSaveNames[] = {
+    {"TITLE", TAG_TITLE}, {"ARTIST", TAG_ARTIST},     {"GENRE", TAG_GENRE},     {"DATE", TAG_YEAR},
+    {"ALBUM", TAG_ALBUM}, {"TRACKNUMBER", TAG_TRACK}, {"COMMENT", TAG_COMMENT},
 };
 
-// The load name a comment starts with, or null.
-const CommentName* LoadNameOf(const char* comment, size_t length)
-{
-    for (const auto& n : kLoadNames) {
-        const size_t prefix = std::strlen(n.prefix);
-        if (length >= prefix && strncasecmp(comment, n.prefix, prefix) == 0)
-            return &n;
+// An Ogg comment header's comments, copied out of it for the edit.
+class CommentCopies : public VorbisCommentList {
+public:
+    explicit CommentCopies(const vorbis_comment& vc)
+    {
+        for (int i = 0; i < vc.comments; ++i)
+            if (vc.user_comments[i])
+                m_comments.emplace_back(vc.user_comments[i], static_cast<size_t>(vc.comment_lengths[i]));
     }
-    return nullptr;
-}
+    size_t Count() const override { return m_comments.size(); }
+    std::string_view At(size_t index) const override { return m_comments[index]; }
+    bool Set(size_t index, const std::string& comment) override
+    {
+        m_comments[index] = comment;
+        return true;
+    }
+    bool Append(const std::string& comment) override
+    {
+        m_comments.push_back(comment);
+        return true;
+    }
+    bool Remove(const std::vector<bool>& removed) override
+    {
+        m_comments.resize(MoveKeptToFront(m_comments.data(), m_comments.size(), removed));
+        return true;
+    }
+    const std::vector<std::string>& Comments() const { return m_comments; }
 
-// The comments with the edited texts put in: an edited text takes the place
-// of every comment it is loaded from (COMMENT and DESCRIPTION both for the
-// comment), as one comment at the first one's place and under its name, or
-// removes them all when it was emptied; a text the file had no comment for is
-// appended. Every other comment stays where it was, byte for byte.
-std::vector<std::string> EditedComments(const vorbis_comment& vc, const CString texts[TAG_TEXT_COUNT],
-                                        const TagTextsEdited& edited)
-{
-    std::vector<std::string> comments;
-    std::vector<std::optional<TagText>> loadedInto;
-    for (int i = 0; i < vc.comments; ++i) {
-        if (!vc.user_comments[i])
-            continue;
-        comments.emplace_back(vc.user_comments[i], static_cast<size_t>(vc.comment_lengths[i]));
-        const CommentName* name = LoadNameOf(comments.back().data(), comments.back().size());
-        loadedInto.push_back(name ? std::optional<TagText>(name->text) : std::nullopt);
-    }
-    std::vector<bool> removed(comments.size(), false);
-    std::vector<std::string> added;
-    for (const auto& n : kSaveNames) {
-        if (!edited[n.text])
-            continue;
-        const CString& text = texts[n.text];
-        bool placed = text.IsEmpty();
-        for (size_t i = 0; i < comments.size(); ++i) {
-            if (loadedInto[i] != n.text)
-                continue;
-            if (placed) {
-                removed[i] = true;
-                continue;
-            }
-            comments[i] = comments[i].substr(0, comments[i].find('=') + 1) + text.GetString();
-            placed = true;
-        }
-        if (!placed)
-            added.push_back(std::string(n.prefix) + "=" + text.GetString());
-    }
-    std::vector<std::string> kept;
-    for (size_t i = 0; i < comments.size(); ++i)
-        if (!removed[i])
-            kept.push_back(std::move(comments[i]));
-    kept.insert(kept.end(), added.begin(), added.end());
-    return kept;
-}
+private:
+    std::vector<std::string> m_comments;
+};
 
 }  // namespace
 
@@ -102,15 +69,14 @@ bool VorbisTAG_Load(const CString& path, CString texts[TAG_TEXT_COUNT], CStringA
     }
     const vorbis_comment* vc = state.Comments();
     for (int i = 0; i < vc->comments; ++i) {
-        const char* comment = vc->user_comments[i];
-        const size_t length = static_cast<size_t>(vc->comment_lengths[i]);
-        if (!comment)
+        if (!vc->user_comments[i])
             continue;
-        if (const CommentName* name = LoadNameOf(comment, length)) {
-            const size_t prefix = std::strlen(name->prefix);
-            texts[name->text] = CString(comment + prefix, static_cast<int>(length - prefix));
+        const std::string_view comment(vc->user_comments[i], static_cast<size_t>(vc->comment_lengths[i]));
+        if (const std::optional<VorbisCommentField> field = VorbisCommentFieldOf(comment)) {
+            const std::string_view value = comment.substr(field->valueAt);
+            texts[field->text] = CString(value.data(), static_cast<int>(value.size()));
         } else if (others) {
-            others->Add(CString(comment, static_cast<int>(length)));
+            others->Add(CString(comment.data(), static_cast<int>(comment.size())));
         }
     }
     return true;
@@ -130,6 +96,7 @@ bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CS
     for (int t = 0; t < TAG_TEXT_COUNT; ++t)
         changed[static_cast<size_t>(t)] = edited ? (*edited)[static_cast<size_t>(t)] : texts[t] != current[t];
     bool written = false;
+    std::string why;
     const bool saved = SaveThroughTemporaryFile(path, [&](int song, FileSave& temp) {
         const FilePtr in = StreamOf(song, "rb");
         if (!in) {
@@ -152,20 +119,27 @@ bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CS
             return false;
         }
         vorbis_comment* vc = state.Comments();
-        const std::vector<std::string> comments = EditedComments(*vc, texts, changed);
+        CommentCopies comments(*vc);
+        for (const auto& n : kSaveNames)
+            if (changed[n.text])
+                SetVorbisCommentText(comments, n.text, n.name, texts[n.text].GetString());
         vorbis_comment_clear(vc);
         vorbis_comment_init(vc);
-        for (const std::string& comment : comments)
+        for (const std::string& comment : comments.Comments())
             VcEdit_AddRawComment(vc, comment.data(), static_cast<int>(comment.size()));
         const bool ok = state.Write(out.get()) == 0 && std::fflush(out.get()) == 0 && !std::ferror(out.get());
         written = std::fclose(out.release()) == 0 && ok;
         if (!written)
             error = "Saving VorbisTAG of '" + fileName + "' failed: File may be corrupted or truncated.";
         return written;
-    });
-    if (!saved && written)
+    }, &why);
+    if (saved)
+        return true;
+    if (!why.empty())
+        error = "Saving VorbisTAG of '" + fileName + "' failed: " + why.c_str() + ".";
+    else if (written)
         error = "Saving VorbisTAG of '" + fileName + "' failed: the file could not be replaced.";
-    else if (!saved && error.IsEmpty())
+    else if (error.IsEmpty())
         error = "Failed to open temporary file to save VorbisTAG of '" + fileName + "'.";
-    return saved;
+    return false;
 }

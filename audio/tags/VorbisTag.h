@@ -16,6 +16,7 @@ bool VorbisTAG_Load(const CString& path, CString texts[TAG_TEXT_COUNT], CStringA
 // text removes them all); a text the file had no comment for is appended as
 // TITLE, ARTIST, GENRE, DATE, ALBUM, TRACKNUMBER or COMMENT. Every other
 // comment, repeated ones included, stays as it was and where it was. The song
-// is replaced only by a complete new file.
+// is replaced only by a complete new file; error says why not, also when
+// another save holds the song or another program changed it meanwhile.
 bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CString& error,
                     const TagTextsEdited* edited = nullptr);

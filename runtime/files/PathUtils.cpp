@@ -5,6 +5,8 @@
 #include "runtime/SystemVersion.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <strings.h>
@@ -101,6 +103,12 @@ CString GetPathFolder(const CString& path)
     if (DirectoryExists(path))
         return path;
     return path.Left(path.ReverseFind('/') + 1);
+}
+
+CString GetTargetFolder(const CString& path)
+{
+    char target[PATH_MAX];
+    return GetPathFolder(realpath(path.GetString(), target) ? CString(target) : path);
 }
 
 CString GetFileNameFromPath(const CString& path)

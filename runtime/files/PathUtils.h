@@ -18,6 +18,10 @@ CString GetFileExtension(const CString& path);
 bool HasFileExtension(const CString& path, const CString& extension);
 // The path itself when it is an existing folder; else up to and including the last "/".
 CString GetPathFolder(const CString& path);
+// GetPathFolder of the file the path names, its symbolic links resolved: the
+// folder a save that replaces the file writes in. That of the path itself
+// when it cannot be resolved.
+CString GetTargetFolder(const CString& path);
 // Empty for an existing folder; else the text after the last "/".
 CString GetFileNameFromPath(const CString& path);
 // The file name without the part from its last "." on.

@@ -1,10 +1,13 @@
 #include "tests/dialogs/SongInfoFixture.h"
 
+#include "tests/ReadOnlyFolder.h"
 #include "tests/RecordingPrograms.h"
 #include "tests/TestFifo.h"
 #include "tests/TestFiles.h"
 #include "tests/app/SkinBoxAnswers.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -295,6 +298,82 @@ TEST_F(SongInfoDialogTest, ASongReplacedByAFifoBeforeTheSaveIsReportedAtOnceAndN
         EXPECT_TRUE(fs::is_fifo(song)) << song;
     EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(mp3).parent_path()), {}), 3);
     EXPECT_NE(songs[0]->m_strTitle, "Two");  // not read again as if changed
+}
+
+TEST_F(SongInfoDialogTest, ASongHeldByAnotherProgramIsReportedWithThatCause)
+{
+    const std::string mp3 = MakeSong(Media::Mp3, "a.mp3", {"title=One"});
+    const std::string ogg = MakeSong(Media::Ogg, "b.ogg", {"TITLE=One"});
+    const std::string flac = MakeSong(Media::Flac, "c.flac", {"TITLE=One"});
+    std::vector<int> held;
+    for (const std::string& song : {mp3, ogg, flac}) {
+        AddSong(song, song.ends_with(".mp3") ? SONGFORMAT_MP3 : song.ends_with(".ogg") ? SONGFORMAT_OGG : SONGFORMAT_FLAC);
+        held.push_back(::open(song.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+    }
+    const std::string before[] = {ReadBytes(mp3), ReadBytes(ogg), ReadBytes(flac)};
+    std::vector<CString> messages;
+    CSongInfoDialog dialog;
+    auto tell = [&] {
+        messages.push_back(dialog.GetQuestion());
+        dialog.OnControl(CSongInfoDialog::kOkay);
+    };
+    Run(dialog, {{[&] { return Loaded(dialog); },
+                  [&] {
+                      Type(dialog, SONGINFO_TITLE, "Two");
+                      dialog.OnControl(CSongInfoDialog::kSave);
+                  }},
+                 {[&] { return dialog.IsAsking(); }, tell},
+                 {[&] { return dialog.IsAsking(); }, tell},
+                 {[&] { return dialog.IsAsking(); }, tell}});
+    for (const int fd : held)
+        ::close(fd);
+    EXPECT_FALSE(unfinished);
+    EXPECT_EQ(messages, (std::vector<CString>{
+                            "a.mp3: the ID3 tag was not written because another save is writing it; the file is unchanged.",
+                            "Saving VorbisTAG of 'b.ogg' failed: another save is writing it.",
+                            "c.flac: the FLAC comments were not written because another save is writing it; the file is "
+                            "unchanged."}));
+    EXPECT_EQ(ReadBytes(mp3), before[0]);
+    EXPECT_EQ(ReadBytes(ogg), before[1]);
+    EXPECT_EQ(ReadBytes(flac), before[2]);
+}
+
+TEST_F(SongInfoDialogTest, TheFolderASaveNeedsWritableIsThatOfTheSongALinkPointsTo)
+{
+    const fs::path writable = folder.Path() / "writable";
+    const fs::path locked = folder.Path() / "locked";
+    fs::create_directories(writable);
+    fs::create_directories(locked);
+    // Saved through a link in a read-only folder; refused through a link to a song in one.
+    const std::string saved = MakeSong(Media::Flac, "writable/a.flac", {"TITLE=One"});
+    const std::string refused = MakeSong(Media::Ogg, "locked/b.ogg", {"TITLE=One"});
+    fs::create_symlink(saved, locked / "a-link.flac");
+    fs::create_symlink(refused, writable / "b-link.ogg");
+    const std::string refusedBytes = ReadBytes(refused);
+    const quorix::test::ReadOnlyFolder readOnly(locked);
+    if (!readOnly.Holds())
+        GTEST_SKIP() << "no folder can be made read-only here";
+    AddSong((locked / "a-link.flac").string(), SONGFORMAT_FLAC);
+    AddSong((writable / "b-link.ogg").string(), SONGFORMAT_OGG);
+    std::vector<CString> messages;
+    CSongInfoDialog dialog;
+    Run(dialog, {{[&] { return Loaded(dialog); },
+                  [&] {
+                      Type(dialog, SONGINFO_TITLE, "Two");
+                      dialog.OnControl(CSongInfoDialog::kSave);
+                  }},
+                 {[&] { return dialog.IsAsking(); },
+                  [&] {
+                      messages.push_back(dialog.GetQuestion());
+                      dialog.OnControl(CSongInfoDialog::kOkay);
+                  }}});
+    EXPECT_FALSE(unfinished);
+    EXPECT_EQ(messages,
+              std::vector<CString>{"b-link.ogg is on a non writeable medium! Modified TAG can't be saved."});
+    EXPECT_EQ(ReadTags(saved)["title"], "Two");
+    EXPECT_TRUE(fs::is_symlink(locked / "a-link.flac"));
+    EXPECT_EQ(ReadBytes(refused), refusedBytes);
 }
 
 TEST_F(SongInfoDialogTest, CancelStopsLoadingButNotSaving)

@@ -73,8 +73,8 @@ TEST_F(SongInfoRoundTripTest, ANewTitleLeavesEveryOtherFieldTheAudioAndTheTagLay
 
 // Every field the dialog edits, set and cleared on Ogg and FLAC songs that
 // other programs tagged awkwardly (repeated fields, a vendor holding a NUL,
-// ID3 tags around a FLAC stream): the program and mutagen read back what was
-// saved, and nothing else changed. A comment block damaged inside is refused
+// ID3 tags around a FLAC stream, a FLAC comment under COMMENT): the program
+// and mutagen read back what was saved, and nothing else changed. A comment block damaged inside is refused
 // with the reason and stays as it was.
 
 const char* const kVorbisFieldNames[TAG_TEXT_COUNT] = {"title", "artist", "album", "year", "track", "genre", "comment"};
@@ -132,7 +132,7 @@ TEST_F(SongInfoRoundTripTest, EveryFieldSetAndClearedInVorbisCommentsReadsBackAs
             rest[file] = quorix::test::CommandOutput(corpus + " rest '" + file + "'");
             ASSERT_NE(rest[file].find("audio"), std::string::npos) << file << ": " << rest[file];
         }
-        ASSERT_EQ(files.size(), 5u);
+        ASSERT_EQ(files.size(), 6u);
         ASSERT_FALSE(damaged.empty());
         const std::string damagedBytes = quorix::test::ReadBytes(damaged);
 

@@ -23,10 +23,9 @@ REPEATED = ["TITLE=Old one", "ARTIST=First", "Title=Old two", "ARTIST=Second", "
             "DATE=1999", "DATE=2000", "GENRE=Pop", "GENRE=Jazz", "TRACKNUMBER=1", "TRACKNUMBER=2",
             "REPLAYGAIN_TRACK_GAIN=-3.20 dB", "MY_OWN_FIELD=kept"]
 
-# The comment names each field is read from, as the program reads them.
-OGG_FIELDS = {"title": ["title"], "artist": ["artist"], "album": ["album"], "year": ["date"],
-              "track": ["tracknumber"], "genre": ["genre"], "comment": ["comment", "description"]}
-FLAC_FIELDS = dict(OGG_FIELDS, comment=["description"])
+# The comment names each field is read from, as the program reads them in Ogg and FLAC alike.
+FIELDS = {"title": ["title"], "artist": ["artist"], "album": ["album"], "year": ["date"],
+          "track": ["tracknumber"], "genre": ["genre"], "comment": ["comment", "description"]}
 
 
 def tag_ogg(source, path, comments):
@@ -72,6 +71,10 @@ def make(ogg, flac, folder):
     v1 = name("id3v1.flac")
     tag_flac(flac, v1, ["TITLE=Own title", "MY_OWN_FIELD=kept"])
     open(v1, "ab").write(id3v1(b"V1 title"))
+    # COMMENT, as most taggers write it, with an ID3v1 comment behind it.
+    comment = name("comment.flac")
+    tag_flac(flac, comment, ["TITLE=Old", "COMMENT=Tagged elsewhere", "MY_OWN_FIELD=kept"])
+    open(comment, "ab").write(id3v1(b"V1 title"))
     v2 = name("id3v2.flac")
     tag_flac(flac, v2, ["TRACKNUMBER=5", "MY_OWN_FIELD=kept"])
     data = open(v2, "rb").read()
@@ -97,15 +100,13 @@ def tags_of(path):
 
 def fields(path):
     song, tags = tags_of(path)
-    names = OGG_FIELDS if path.endswith(".ogg") else FLAC_FIELDS
-    for field, keys in names.items():
+    for field, keys in FIELDS.items():
         print("%s=%s" % (field, "|".join(v for k, v in tags if k in keys)))
 
 
 def rest(path):
     song, tags = tags_of(path)
-    names = OGG_FIELDS if path.endswith(".ogg") else FLAC_FIELDS
-    edited = {k for keys in names.values() for k in keys}
+    edited = {k for keys in FIELDS.values() for k in keys}
     data = open(path, "rb").read()
     lines = ["vendor %r" % song.tags.vendor]
     lines += ["%s=%s" % (k, v) for k, v in tags if k not in edited]

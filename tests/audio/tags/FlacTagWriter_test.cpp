@@ -189,3 +189,30 @@ TEST(FlacTagWriter, ACommentBlockWhoseEntryRunsPastItIsRefusedUnchanged)
     bytes.replace(second, 4, std::string("\x00\x01\x00\x00", 4));
     EXPECT_NE(ExpectRefusedUnchanged(flac, bytes).Find("Vorbis comment block is damaged"), -1);
 }
+
+TEST(FlacTagWriter, CommentAndDescriptionAreOneTextAsInOgg)
+{
+    // COMMENT, as most taggers write it, is shown, set in its place and cleared.
+    auto flac = TaggedFlac("--set-tag=COMMENT=Tagged --set-tag=OTHER=kept");
+    CString texts[TAG_TEXT_COUNT], why;
+    FlacReadTag(flac.c_str(), texts);
+    EXPECT_EQ(texts[TAG_COMMENT], "Tagged");
+    texts[TAG_COMMENT] = "New";
+    ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), texts, why)) << why.GetString();
+    EXPECT_EQ(Comments(flac), "COMMENT=New\nOTHER=kept\n");
+    texts[TAG_COMMENT] = "";
+    ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), texts, why)) << why.GetString();
+    EXPECT_EQ(Comments(flac), "OTHER=kept\n");
+    // Without either a new one is a DESCRIPTION.
+    texts[TAG_COMMENT] = "Added";
+    ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), texts, why)) << why.GetString();
+    EXPECT_EQ(Comments(flac), "OTHER=kept\nDESCRIPTION=Added\n");
+
+    // With both names the later comment is shown; an edit takes the first one's place and name.
+    flac = TaggedFlac("--set-tag=Description=first --set-tag=OTHER=kept --set-tag=comment=second");
+    FlacReadTag(flac.c_str(), texts);
+    EXPECT_EQ(texts[TAG_COMMENT], "second");
+    texts[TAG_COMMENT] = "Note";
+    ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), texts, why)) << why.GetString();
+    EXPECT_EQ(Comments(flac), "Description=Note\nOTHER=kept\n");
+}

@@ -15,10 +15,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -33,7 +40,14 @@ struct Format {
     const char* extension;
     std::function<bool(const fs::path&, const char* title)> save;
     std::function<std::string(const fs::path&)> title;
+    // Saves a new title as the song information dialog does: unset when saved, else the reason given.
+    std::function<std::optional<std::string>(const fs::path&)> refusal;
 };
+
+std::optional<std::string> Refused(bool saved, const CString& why)
+{
+    return saved ? std::nullopt : std::optional<std::string>(why.GetString());
+}
 
 const Format kFormats[] = {
     {Media::Mp3, ".mp3",
@@ -42,6 +56,12 @@ const Format kFormats[] = {
          TagRecord record;
          ReadId3v2Tag(song.c_str(), record);
          return record.title.value_or("");
+     },
+     [](const fs::path& song) {
+         Id3TagEdit edit;
+         edit.title = CString("Refused");
+         CString why;
+         return Refused(WriteId3TagEdit(song.c_str(), edit, why), why);
      }},
     {Media::Flac, ".flac",
      [](const fs::path& song, const char* title) {
@@ -53,6 +73,12 @@ const Format kFormats[] = {
          TagRecord record;
          ReadFlacVorbisComments(song.c_str(), record);
          return record.title.value_or("");
+     },
+     [](const fs::path& song) {
+         CString texts[TAG_TEXT_COUNT], why;
+         FlacReadTag(song.c_str(), texts);
+         texts[TAG_TITLE] = "Refused";
+         return Refused(FLAC_SaveTAG(song.c_str(), texts, why), why);
      }},
     {Media::Ogg, ".ogg",
      [](const fs::path& song, const char* title) {
@@ -66,7 +92,61 @@ const Format kFormats[] = {
          CString error;
          VorbisTAG_Load(song.c_str(), texts, nullptr, error);
          return std::string(texts[TAG_TITLE].GetString());
+     },
+     [](const fs::path& song) {
+         CString texts[TAG_TEXT_COUNT], error;
+         VorbisTAG_Load(song.c_str(), texts, nullptr, error);
+         texts[TAG_TITLE] = "Refused";
+         return Refused(VorbisTAG_Save(song.c_str(), texts, error), error);
      }},
+};
+
+// Sets the song's modification time an hour back as soon as a save has made
+// its temporary file beside it: another program changes the song while it is
+// saved, unless the save is done first.
+class ChangeWhenASaveStarts {
+public:
+    explicit ChangeWhenASaveStarts(fs::path song)
+        : m_song(std::move(song)), m_events(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        EXPECT_GE(::inotify_add_watch(m_events, m_song.parent_path().c_str(), IN_CREATE), 0);
+        m_watcher = std::thread([this] { Watch(); });
+    }
+    ~ChangeWhenASaveStarts()
+    {
+        m_stop = true;
+        m_watcher.join();
+        ::close(m_events);
+    }
+    ChangeWhenASaveStarts(const ChangeWhenASaveStarts&) = delete;
+    ChangeWhenASaveStarts& operator=(const ChangeWhenASaveStarts&) = delete;
+
+private:
+    void Watch()
+    {
+        const std::string temporary = "." + m_song.filename().string() + ".quorix-";
+        alignas(inotify_event) char buffer[4096];
+        while (!m_stop) {
+            pollfd ready{m_events, POLLIN, 0};
+            if (::poll(&ready, 1, 10) <= 0)
+                continue;
+            const ssize_t got = ::read(m_events, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && std::string(event->name).starts_with(temporary)) {
+                    std::error_code ignored;
+                    fs::last_write_time(m_song, fs::last_write_time(m_song, ignored) - std::chrono::hours(1), ignored);
+                    return;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    fs::path m_song;
+    int m_events;
+    std::atomic<bool> m_stop{false};
+    std::thread m_watcher;
 };
 
 }  // namespace
@@ -217,6 +297,37 @@ TEST(TagFileSave, ASongThatAnotherProgramChangesWhileItIsSavedIsLeftAsThatProgra
         EXPECT_NE(why.find("changed"), std::string::npos) << why;
         EXPECT_EQ(quorix::test::ReadBytes(song), changed);
         EXPECT_EQ(NamesIn(Home()), std::vector<std::string>{"song.mp3"});
+        fs::remove(song);
+    }
+}
+
+TEST(TagFileSave, ASaveRefusedForAnotherSaveOrAChangeMeanwhileSaysWhy)
+{
+    for (const Format& format : kFormats) {
+        SCOPED_TRACE(format.extension);
+        const fs::path song = quorix::test::MakeMedia(format.media, Home() / (std::string("song") + format.extension));
+        const std::string original = quorix::test::ReadBytes(song);
+        {
+            // Another program holds the song locked, as a save does.
+            const int held = ::open(song.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_EQ(::flock(held, LOCK_EX), 0);
+            const std::optional<std::string> why = format.refusal(song);
+            ::close(held);
+            ASSERT_TRUE(why);
+            EXPECT_NE(why->find("another save is writing it"), std::string::npos) << *why;
+            EXPECT_EQ(quorix::test::ReadBytes(song), original);
+        }
+        // The change has to come between the save's first read and its replace: a save done before it is tried again.
+        std::optional<std::string> why;
+        for (int attempt = 0; attempt < 20 && !why; ++attempt) {
+            quorix::test::MakeMedia(format.media, song);
+            const ChangeWhenASaveStarts change(song);
+            why = format.refusal(song);
+        }
+        ASSERT_TRUE(why) << "no change came while the song was saved";
+        EXPECT_NE(why->find("another program changed it while it was being saved"), std::string::npos) << *why;
+        EXPECT_EQ(quorix::test::ReadBytes(song), original);
+        EXPECT_EQ(NamesIn(Home()), std::vector<std::string>{song.filename().string()});
         fs::remove(song);
     }
 }

@@ -63,6 +63,19 @@ TEST(PathUtils, ExistenceAndAttributes)
     EXPECT_FALSE(FileHasAttributes(InHome("missing"), ~0u));
 }
 
+TEST(PathUtils, TargetFolderIsThatOfTheFileALinkPointsTo)
+{
+    const std::filesystem::path home = quorix::test::Home();
+    std::filesystem::create_directories(home / "music");
+    Touch(InHome("music/song.mp3"));
+    std::filesystem::create_symlink("music/song.mp3", home / "link.mp3");
+    std::filesystem::create_symlink("music/gone.mp3", home / "dangling.mp3");
+    const std::string music = std::filesystem::canonical(home / "music").string() + "/";
+    EXPECT_STREQ(GetTargetFolder(InHome("link.mp3")), music.c_str());
+    EXPECT_STREQ(GetTargetFolder(InHome("music/song.mp3")), music.c_str());
+    EXPECT_STREQ(GetTargetFolder(InHome("dangling.mp3")), InHome(""));
+}
+
 TEST(PathUtils, MakeAbsolutePathResolvesAgainstThePlaylistFolder)
 {
     std::filesystem::create_directories(quorix::test::Home() / "lists");
