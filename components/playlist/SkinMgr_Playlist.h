@@ -23,6 +23,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 class CAdvToolTip;
@@ -37,6 +38,12 @@ public:
     static constexpr const char* kWindowClass = "Quorix_SkinPlaylist_WndClass";
     static constexpr UINT_PTR kFrameTimer = 10;
     static constexpr UINT_PTR kHoverTimer = 20;
+    // How long a paint or a hover waits for another thread's change of the
+    // list. An append holds the lock for microseconds, but a loader appends
+    // thousands a second: giving up at once missed a whole frame now and
+    // then. A long holder still holds up a frame only this much; the next
+    // frame tries again.
+    static constexpr std::chrono::milliseconds kLockWait{4};
     static constexpr const char* kAutoScrollUpTask = "AutoScrollUp";
     static constexpr const char* kAutoScrollDownTask = "AutoScrollDown";
     static constexpr int kDefaultRowHeight = 13;
