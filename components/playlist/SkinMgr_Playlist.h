@@ -172,6 +172,7 @@ public:
     // hand their wheel on and for synthetic input.
     afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     afx_msg void OnContextMenu(CWnd* window, CPoint point);
+    afx_msg void OnNcDestroy();
 
 protected:
     afx_msg void OnPaint();
@@ -278,6 +279,9 @@ private:
     std::atomic<bool> m_bScrollbarRangeRequested{false};
     std::atomic<bool> m_bFollowAppendRequested{false};
     std::atomic<bool> m_bFramesRunning{false};  // a frame is posted or the frame timer runs
+    // Where requests from other threads post their frame: the window while
+    // it lives, which they must not read from the window object as it goes.
+    std::atomic<HWND> m_hFrameTarget{nullptr};
 
     int m_nTimeColumnWidth = 0;
     int m_nMarkColumnWidth = 0;
