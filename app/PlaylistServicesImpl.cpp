@@ -158,6 +158,11 @@ void PlaylistServicesImpl::Player_SetPlayAsNextSongID(int32_t songID)
     OnPlayer([songID](CPlayer& player) { player.SetPlayAsNextSongID(songID); });
 }
 
+void PlaylistServicesImpl::Player_ClearPlayAsNext(DWORD songID)
+{
+    OnPlayer([songID](CPlayer& player) { player.ClearPlayAsNext(songID); });
+}
+
 void PlaylistServicesImpl::Player_UpdateFavoritesOnly()
 {
     OnPlayer([](CPlayer& player) { player.UpdateFavoritesOnly(); });

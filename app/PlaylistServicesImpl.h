@@ -16,6 +16,7 @@ public:
     void Player_ResetHistories() override;
     int32_t Player_GetPlayAsNextSongID() override;
     void Player_SetPlayAsNextSongID(int32_t songID) override;
+    void Player_ClearPlayAsNext(DWORD songID) override;
     void Player_UpdateFavoritesOnly() override;
     void Player_SaveStateAndStop() override;
     void Player_RestoreState() override;

@@ -246,6 +246,8 @@ void CQuorixApp::ExitSystem(bool immediate)
     DeleteHotKeyAtoms();
     if (GQuorixWnd)
         GQuorixWnd->UpdateUptime();
+    // An update of all songs would run to its end first: it ends at its next song.
+    m_pPlaylist->CancelPlaylistAction();
     // Joins every thread task, so no task body runs while what it uses goes.
     m_pTaskMgr->RemoveAllTasks();
     GetComponentWindows().Plugins_ExitSystem();

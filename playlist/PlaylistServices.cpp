@@ -17,6 +17,7 @@ public:
     void Player_ResetHistories() override {}
     int32_t Player_GetPlayAsNextSongID() override { return -1; }
     void Player_SetPlayAsNextSongID(int32_t) override {}
+    void Player_ClearPlayAsNext(DWORD) override {}
     void Player_UpdateFavoritesOnly() override {}
     void Player_SaveStateAndStop() override {}
     void Player_RestoreState() override {}

@@ -29,6 +29,8 @@ public:
     virtual void Player_ResetHistories() = 0;
     virtual int32_t Player_GetPlayAsNextSongID() = 0;
     virtual void Player_SetPlayAsNextSongID(int32_t songID) = 0;
+    // Clears the play-as-next choice only when it is still this song once the clear runs.
+    virtual void Player_ClearPlayAsNext(DWORD songID) = 0;
     virtual void Player_UpdateFavoritesOnly() = 0;
     virtual void Player_SaveStateAndStop() = 0;
     virtual void Player_RestoreState() = 0;

@@ -1,6 +1,8 @@
 // The snapshot the menus are built from, read from the running program
-// without taking any lock: a menu may be stale by the time an entry is
-// chosen, and every command tests its conditions again.
+// before the menu shows: a menu may be stale by the time an entry is chosen,
+// and every command tests its conditions again. The playlist's part is read
+// under its lock, as the loading thread appends meanwhile; the menu runs
+// without it.
 
 #include "app/commands/ContextMenu.h"
 
@@ -75,6 +77,7 @@ void ReadPlugins(XVFMenuState& xvf)
 
 void ReadPlaylist(ContextMenuState& state)
 {
+    CPlaylist::Access access(*GPlaylist, "ReadContextMenuState()", ACCESS_ID_NONE);
     state.songs = GPlaylist->GetSongIDCount();
     state.entries = GPlaylist->GetSongCount();
     state.selected = GPlaylist->GetSelectionCount();

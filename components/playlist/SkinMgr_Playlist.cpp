@@ -50,6 +50,7 @@ BEGIN_MESSAGE_MAP(CSkinMgr_Playlist, CWnd)
     ON_WM_MOUSEWHEEL()
     ON_WM_MOUSELEAVE()
     ON_WM_CONTEXTMENU()
+    ON_WM_NCDESTROY()
 END_MESSAGE_MAP()
 
 CSkinMgr_Playlist::CSkinMgr_Playlist(CSkinMgr& skin) : m_Skin(skin)
@@ -83,6 +84,7 @@ BOOL CSkinMgr_Playlist::Create(CWnd* parent)
                           ComponentWidth(), ComponentHeight(), parent ? parent->GetSafeHwnd() : nullptr, nullptr);
     if (!m_bCreated)
         return 0;
+    m_hFrameTarget = m_hWnd;
     m_Scrollbar.Create(this, m_nRowWidth, 0, m_nVisibleRows * m_nRowHeight + 1, kScrollbarId);
     RestartFrameTimer();
     ApplyConfig();
@@ -183,10 +185,16 @@ void CSkinMgr_Playlist::RestartFrameTimer()
         Request(m_bDirty);
 }
 
+void CSkinMgr_Playlist::OnNcDestroy()
+{
+    m_hFrameTarget = nullptr;
+    CWnd::OnNcDestroy();
+}
+
 void CSkinMgr_Playlist::Request(std::atomic<bool>& flag)
 {
     flag = true;
-    const HWND window = GetSafeHwnd();
+    const HWND window = m_hFrameTarget;
     if (window && !m_bFramesRunning.exchange(true))
         ::PostMessage(window, WM_TIMER, kFrameTimer, 0);
 }

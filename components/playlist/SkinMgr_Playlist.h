@@ -23,6 +23,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 class CAdvToolTip;
@@ -37,6 +38,12 @@ public:
     static constexpr const char* kWindowClass = "Quorix_SkinPlaylist_WndClass";
     static constexpr UINT_PTR kFrameTimer = 10;
     static constexpr UINT_PTR kHoverTimer = 20;
+    // How long a paint or a hover waits for another thread's change of the
+    // list. An append holds the lock for microseconds, but a loader appends
+    // thousands a second: giving up at once missed a whole frame now and
+    // then. A long holder still holds up a frame only this much; the next
+    // frame tries again.
+    static constexpr std::chrono::milliseconds kLockWait{4};
     static constexpr const char* kAutoScrollUpTask = "AutoScrollUp";
     static constexpr const char* kAutoScrollDownTask = "AutoScrollDown";
     static constexpr int kDefaultRowHeight = 13;
@@ -165,6 +172,7 @@ public:
     // hand their wheel on and for synthetic input.
     afx_msg BOOL OnMouseWheel(UINT flags, short delta, CPoint point);
     afx_msg void OnContextMenu(CWnd* window, CPoint point);
+    afx_msg void OnNcDestroy();
 
 protected:
     afx_msg void OnPaint();
@@ -271,6 +279,9 @@ private:
     std::atomic<bool> m_bScrollbarRangeRequested{false};
     std::atomic<bool> m_bFollowAppendRequested{false};
     std::atomic<bool> m_bFramesRunning{false};  // a frame is posted or the frame timer runs
+    // Where requests from other threads post their frame: the window while
+    // it lives, which they must not read from the window object as it goes.
+    std::atomic<HWND> m_hFrameTarget{nullptr};
 
     int m_nTimeColumnWidth = 0;
     int m_nMarkColumnWidth = 0;

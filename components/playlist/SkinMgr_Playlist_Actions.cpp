@@ -309,7 +309,12 @@ void CSkinMgr_Playlist::OnContextMenu(CWnd*, CPoint point)
     POINT client = at;
     ::ScreenToClient(m_hWnd, &client);
     const int row = RowFromPoint(client.y);
-    const bool songMenu = row >= 0 && !IsGroupHead(GPlaylist->GetSongAt(row)) && !m_bShiftAtRelease;
+    bool songMenu = false;
+    if (row >= 0 && !m_bShiftAtRelease) {
+        // The loading thread appends meanwhile; the menu runs without the lock.
+        CPlaylist::Access access(*GPlaylist, "CSkinMgr_Playlist::OnContextMenu()", ACCESS_ID_NONE);
+        songMenu = !IsGroupHead(GPlaylist->GetSongAt(row));
+    }
     HMENU menu = nullptr;
     PlaylistWindowServices& services = GetPlaylistWindowServices();
     if (!services.BuildContextMenu(songMenu ? kSongMenu : kPlaylistMenu, menu) || !menu)

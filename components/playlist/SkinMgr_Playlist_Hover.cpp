@@ -12,6 +12,8 @@
 #include "skin/manager/SkinManagerServices.h"
 #include "skin/manager/SkinMgr.h"
 
+#include <optional>
+
 namespace {
 
 // The playlist's entries of the skin's colour table.
@@ -27,6 +29,49 @@ constexpr int kTipShown = 5000;
 constexpr int kGroupIndent = 10;
 
 enum TipSlot { kTipText = 0, kTipBorder = 1, kTipBackground = 2 };
+
+// What the tooltip needs of the hovered row, copied under the playlist's lock.
+struct HoveredRow {
+    int id = -1;  // -1: no entry at the row
+    bool head = false;
+    bool grouped = false;
+    bool favorite = false;
+    bool active = false;
+    bool queued = false;
+    bool selected = false;
+    bool lastSelected = false;
+    CString text;
+    CString tail;  // a group head's member count and length
+};
+
+// The row under the point; nullopt when another thread holds the list
+// beyond a frame's wait, and the hover stays as it is until the next move.
+std::optional<HoveredRow> ReadHoveredRow(CPlaylist& playlist, int row, bool showIndex)
+{
+    const CPlaylist::TryAccess access(playlist, "CSkinMgr_Playlist::TrackHover()", CSkinMgr_Playlist::kLockWait);
+    if (!access)
+        return std::nullopt;
+    HoveredRow hovered;
+    const CSong* song = row >= 0 ? playlist.GetSongAt(row) : nullptr;
+    if (!song)
+        return hovered;
+    hovered.head = song->m_nFlags & SONGFLAG_GROUPHEAD;
+    // Group heads carry no song id; they are told apart by their row.
+    hovered.id = hovered.head ? -2 - row : static_cast<int>(song->m_nSongID);
+    hovered.grouped = playlist.IsGrouped() != 0;
+    if (!hovered.head && showIndex && !hovered.grouped)
+        hovered.text.Format("%d. %s", row + 1, song->m_strListTitle.GetString());
+    else
+        hovered.text = hovered.grouped ? song->m_strGroupedTitle : song->m_strListTitle;
+    if (hovered.head)
+        hovered.tail.Format("%d | %s", song->GetGroupMemberCount(), song->m_strLength.GetString());
+    hovered.favorite = song->m_nFlags & SONGFLAG_FAVORITE;
+    hovered.active = song->m_nFlags & SONGFLAG_ACTIVE;
+    hovered.queued = GPlayer && static_cast<int32_t>(song->m_nSongID) == GPlayer->GetPlayAsNextSongID();
+    hovered.selected = playlist.IsSelected(row);
+    hovered.lastSelected = playlist.GetSelectionCount() > 1 && playlist.GetLastSelectedInOrder() == row;
+    return hovered;
+}
 
 }  // namespace
 
@@ -47,76 +92,62 @@ void CSkinMgr_Playlist::TrackHover(CPoint point)
 {
     if (!m_bLineExpand || !GPlaylist)
         return;
-    const CPlaylist& playlist = *GPlaylist;
     const int row = RowFromPoint(point.y);
-    const CSong* song = row >= 0 ? playlist.GetSongAt(row) : nullptr;
-    if (!song) {
+    const std::optional<HoveredRow> read = ReadHoveredRow(*GPlaylist, row, m_bShowIndex);
+    if (!read)
+        return;
+    const HoveredRow& hovered = *read;
+    if (hovered.id == -1) {
         CancelHover(true);
         m_nHoverSongID = -1;
         return;
     }
-    const bool head = song->m_nFlags & SONGFLAG_GROUPHEAD;
-    // Group heads carry no song id; they are told apart by their row.
-    const int id = head ? -2 - row : static_cast<int>(song->m_nSongID);
-    if (id == m_nHoverSongID)
+    if (hovered.id == m_nHoverSongID)
         return;
-    const bool grouped = playlist.IsGrouped() != 0;
-    CString text;
-    if (!head && m_bShowIndex && !grouped)
-        text.Format("%d. %s", row + 1, song->m_strListTitle.GetString());
-    else
-        text = grouped ? song->m_strGroupedTitle : song->m_strListTitle;
 
     int room = m_nRowWidth - 3;
     int x = -1;
     int y = (row - m_nTopIndex) * m_nRowHeight - 1;
-    if (head) {
+    if (hovered.head) {
         room = m_nRowWidth - 6;
-        if (m_bShowTime) {
-            CString tail;
-            tail.Format("%d | %s", song->GetGroupMemberCount(), song->m_strLength.GetString());
-            room -= static_cast<int>(MeasureText(tail, m_RowFont.GetFont()).cx);
-        }
+        if (m_bShowTime)
+            room -= static_cast<int>(MeasureText(hovered.tail, m_RowFont.GetFont()).cx);
         y += 2;
     } else {
         if (m_bShowTime)
             room -= m_nTimeColumnWidth;
-        if (song->m_nFlags & SONGFLAG_FAVORITE)
+        if (hovered.favorite)
             room -= m_nMarkColumnWidth;
-        if (grouped) {
+        if (hovered.grouped) {
             room -= kGroupIndent;
             x = 9;
         }
     }
-    m_nHoverSongID = id;
+    m_nHoverSongID = hovered.id;
     m_HoverPoint = POINT{x, y};
-    if (static_cast<int>(MeasureText(text, m_RowFont.GetFont()).cx) < room) {
+    if (static_cast<int>(MeasureText(hovered.text, m_RowFont.GetFont()).cx) < room) {
         CancelHover(true);
         return;
     }
 
     if (m_pToolTip) {
-        const bool selected = playlist.IsSelected(row);
-        const bool active = song->m_nFlags & SONGFLAG_ACTIVE;
-        const bool queued = GPlayer && static_cast<int32_t>(song->m_nSongID) == GPlayer->GetPlayAsNextSongID();
-        const int shade = active ? 1 : queued ? 2 : 0;
-        int textColor = (selected ? kSelectedTextNormal : kTextNormal) + shade;
+        const int shade = hovered.active ? 1 : hovered.queued ? 2 : 0;
+        int textColor = (hovered.selected ? kSelectedTextNormal : kTextNormal) + shade;
         int background = kBackground;
         int border = kBorderNormal;
-        if (head) {
+        if (hovered.head) {
             textColor = kTextHighlighted;
             background = kGroupHeadLeft;
             border = kBorderNormal + 2;
-        } else if (selected) {
-            const bool last = playlist.GetSelectionCount() > 1 && playlist.GetLastSelectedInOrder() == row;
-            background = last ? kLastSelectionLeft : kSelectionLeft;
+        } else if (hovered.selected) {
+            background = hovered.lastSelected ? kLastSelectionLeft : kSelectionLeft;
             border = kBorderNormal + 1;
         }
         m_pToolTip->SetColor(kTipText, m_Skin.GetColor(textColor));
         m_pToolTip->SetColor(kTipBorder, m_Skin.GetColor(border));
         m_pToolTip->SetColor(kTipBackground, m_Skin.GetColor(background));
     }
-    m_strHoverText = text;
+    m_strHoverText = hovered.text;
     if (m_nLineExpandDelay == 0)
         ShowHoverTip();
     else if (m_bCreated)

@@ -24,7 +24,6 @@
 #include "skin/manager/SkinMgr.h"
 
 #include <algorithm>
-#include <chrono>
 #include <optional>
 
 namespace {
@@ -45,33 +44,6 @@ constexpr int kGroupIndent = 10;
 // quotation mark (0xBB of the Windows code page), as the text is UTF-8.
 constexpr const char* kActiveMark = "\xC2\xBB";
 constexpr UINT kRowFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
-
-// How long a paint waits for another thread's change of the list. An append
-// holds the lock for microseconds, but a loader appends thousands a second:
-// giving up at once missed a whole frame now and then. A long holder still
-// holds up a frame only this much; the next frame tries again.
-constexpr std::chrono::milliseconds kLockWait{4};
-
-// The playlist's lock for one paint, when no other thread holds it by then.
-class ReadAccess {
-public:
-    explicit ReadAccess(CPlaylist& playlist)
-        : m_playlist(playlist), m_id(playlist.TryAcquireAccess("CSkinMgr_Playlist::OnPaint()", kLockWait))
-    {
-    }
-    ~ReadAccess()
-    {
-        if (m_id != ACCESS_ID_NONE)
-            m_playlist.ReleaseAccess("CSkinMgr_Playlist::OnPaint()", m_id);
-    }
-    ReadAccess(const ReadAccess&) = delete;
-    ReadAccess& operator=(const ReadAccess&) = delete;
-    explicit operator bool() const { return m_id != ACCESS_ID_NONE; }
-
-private:
-    CPlaylist& m_playlist;
-    const ULONGLONG m_id;
-};
 
 void DrawText(HDC dc, const CString& text, RECT rect, UINT format)
 {
@@ -119,9 +91,9 @@ bool CSkinMgr_Playlist::PaintTo(HDC dc)
     CPlaylist* playlist = GPlaylist;
     const bool loading = GLoadingMgr && GLoadingMgr->IsLoadingPlaylist();
     const bool progress = playlist && (loading || playlist->IsArranging());
-    std::optional<ReadAccess> access;
+    std::optional<CPlaylist::TryAccess> access;
     if (playlist && !progress) {
-        access.emplace(*playlist);
+        access.emplace(*playlist, "CSkinMgr_Playlist::OnPaint()", kLockWait);
         if (!*access)
             return false;
     }

@@ -152,7 +152,7 @@ CSong* CPlaylist::DetachSong(CSong& entry, bool updateFavoritesOnly, bool delete
         services.Player_StopSong(songID);
     services.Player_RemoveFromHistory(songID);
     if (services.Player_GetPlayAsNextSongID() == static_cast<int32_t>(songID))
-        services.Player_SetPlayAsNextSongID(-1);
+        services.Player_ClearPlayAsNext(songID);
     if ((entry.m_nFlags & SONGFLAG_FAVORITE) && updateFavoritesOnly)
         services.Player_UpdateFavoritesOnly();
     CSong* emptiedHead = nullptr;

@@ -6,7 +6,9 @@
 //
 // Changing operations take the access lock "Playlist"; a nested call passes
 // the access id its caller received (ACCESS_ID_NONE when it holds none).
-// Another thread waits until the lock is free. The look-ups take no lock.
+// Another thread waits until the lock is free. The look-ups take no lock;
+// their callers take it while other threads may change the list, and a menu
+// holds it only while it copies what it shows, never while it runs.
 
 #include <atomic>
 #include <deque>
@@ -67,6 +69,9 @@ public:
     {
         return m_accessLock.TryAcquire(section, wait);
     }
+    // The id of the access the calling thread holds, else ACCESS_ID_NONE: for
+    // a step that runs both on its own and inside a command holding the lock.
+    ULONGLONG GetOwnAccessId() const { return m_accessLock.GetOwnId(); }
 
     // Adding and removing.
     void AppendSong(CSong* song, bool repaint, bool updateFavoritesOnly, bool joinGroup, ULONGLONG accessId);
@@ -224,6 +229,29 @@ public:
         const ULONGLONG m_id;
     };
 
+    // The lock for a reader on the main thread that must not wait long
+    // (TryAcquireAccess); it reads nothing when the lock was not had.
+    class TryAccess {
+    public:
+        TryAccess(CPlaylist& playlist, const char* section, std::chrono::milliseconds wait)
+            : m_playlist(playlist), m_section(section), m_id(playlist.TryAcquireAccess(m_section, wait))
+        {
+        }
+        ~TryAccess()
+        {
+            if (m_id != ACCESS_ID_NONE)
+                m_playlist.ReleaseAccess(m_section, m_id);
+        }
+        TryAccess(const TryAccess&) = delete;
+        TryAccess& operator=(const TryAccess&) = delete;
+        explicit operator bool() const { return m_id != ACCESS_ID_NONE; }
+
+    private:
+        CPlaylist& m_playlist;
+        const CString m_section;
+        const ULONGLONG m_id;
+    };
+
 private:
     friend class CPlaylistAction;
 
@@ -264,7 +292,8 @@ private:
     PlaybackPlace m_savedPlace;
     std::atomic<int32_t> m_nUpdateProgress{0};
     CString m_strNotice;
-    float m_fTotalLength = 0.0f;
+    // Changed under the lock, read by the info box without it.
+    std::atomic<float> m_fTotalLength{0.0f};
     std::atomic<float> m_fSelectedLength{0.0f};
     std::atomic<bool> m_bCancelRequested{false};
     std::atomic<int32_t> m_nUpdateMode{0};

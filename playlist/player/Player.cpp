@@ -18,6 +18,24 @@
 
 CPlayer* GPlayer = nullptr;
 
+namespace {
+
+// A song's flags and a stream's station fields and titles change under the
+// playlist's lock: "update all songs" reads and rebuilds them under it on its
+// own thread. A command that starts or stops a song may hold the lock already.
+template <class Change>
+void ChangeUnderPlaylistLock(const char* section, Change change)
+{
+    if (!GPlaylist) {
+        change();
+        return;
+    }
+    CPlaylist::Access access(*GPlaylist, section, GPlaylist->GetOwnAccessId());
+    change();
+}
+
+}  // namespace
+
 void CPlayer::SuspendTaskIfAny(const char* name)
 {
     if (GTaskMgr && GTaskMgr->HasTask(name))
@@ -171,12 +189,14 @@ bool CPlayer::OpenCurrentSong()
                           radio ? PlaybackCore_Download : nullptr, &song.m_arIcyHeaders, result,
                           [this, generation](HANDLE connected) { return WaitConnecting(connected, generation); }))
             return false;
-        song.ParseICYHeaders();
-        if (radio) {
-            const char* meta = BASS_StreamGetTags(core.GetChannelHandle(), BASS_TAG_META);
-            song.SetStreamTitle(meta ? meta : "");
-            song.UpdateICY_Meta();
-        }
+        ChangeUnderPlaylistLock("CPlayer::OpenCurrentSong()", [&] {
+            song.ParseICYHeaders();
+            if (radio) {
+                const char* meta = BASS_StreamGetTags(core.GetChannelHandle(), BASS_TAG_META);
+                song.SetStreamTitle(meta ? meta : "");
+                song.UpdateICY_Meta();
+            }
+        });
         return true;
     }
     default: return false;
@@ -256,11 +276,14 @@ void CPlayer::FreeCurrentStream()
             ++m_nRecordingRequest;
             closed = Recorder_Close();
         }
-        m_pCurrentSong->m_nFlags &= static_cast<BYTE>(~SONGFLAG_ACTIVE);
-        if (m_pCurrentSong->m_nFormat == SONGFORMAT_STREAM) {
-            m_pCurrentSong->SetStreamTitle("");
-            m_pCurrentSong->UpdateICY_Meta();
-        }
+        CSong& song = *m_pCurrentSong;
+        ChangeUnderPlaylistLock("CPlayer::FreeCurrentStream()", [&song] {
+            song.m_nFlags &= static_cast<BYTE>(~SONGFLAG_ACTIVE);
+            if (song.m_nFormat == SONGFORMAT_STREAM) {
+                song.SetStreamTitle("");
+                song.UpdateICY_Meta();
+            }
+        });
     }
     ResumeTaskIfAny("VolumeSync");
     GetPlaylistServices().Toolpool_UpdateRecorderState();

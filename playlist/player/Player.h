@@ -132,6 +132,12 @@ public:
     // Any thread.
     int32_t GetPlayAsNextSongID() const { return m_nPlayAsNextSongID; }
     void SetPlayAsNextSongID(int32_t id) { m_nPlayAsNextSongID = id; }
+    // Only when the choice is still this song: another may have been made since the song left.
+    void ClearPlayAsNext(DWORD songID)
+    {
+        int32_t chosen = static_cast<int32_t>(songID);
+        m_nPlayAsNextSongID.compare_exchange_strong(chosen, -1);
+    }
 
     // Histories.
     bool IsHistoryActive() const;

@@ -88,6 +88,12 @@ void AccessLockMgr::Release(const CString&, ULONGLONG)
     m_released.notify_all();
 }
 
+ULONGLONG AccessLockMgr::GetOwnId() const
+{
+    std::lock_guard guard(m_fields);
+    return m_ownerThread == GetCurrentThreadId() ? m_currentAccessId : ACCESS_ID_NONE;
+}
+
 DWORD AccessLockMgr::GetOwnerThread() const
 {
     std::lock_guard guard(m_fields);

@@ -34,6 +34,8 @@ public:
     // Only the owner's calls count; neither argument is examined.
     void Release(const CString& section, ULONGLONG id);
 
+    // The id the calling thread holds the lock with, ACCESS_ID_NONE when it does not own it.
+    ULONGLONG GetOwnId() const;
     DWORD GetOwnerThread() const;
     ULONGLONG GetRecursionCount() const;
     CString GetActiveSection() const;

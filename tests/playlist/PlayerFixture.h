@@ -47,6 +47,7 @@ public:
     void Player_ResetHistories() override { Command([] { GPlayer->ResetHistories(); }); }
     int32_t Player_GetPlayAsNextSongID() override { return GPlayer ? GPlayer->GetPlayAsNextSongID() : -1; }
     void Player_SetPlayAsNextSongID(int32_t id) override { Command([id] { GPlayer->SetPlayAsNextSongID(id); }); }
+    void Player_ClearPlayAsNext(DWORD id) override { Command([id] { GPlayer->ClearPlayAsNext(id); }); }
     void Player_UpdateFavoritesOnly() override { Command([] { GPlayer->UpdateFavoritesOnly(); }); }
     void Player_SaveStateAndStop() override { Command([] { GPlayer->SaveStateAndStop(); }); }
     void Player_RestoreState() override { Command([] { GPlayer->RestoreState(); }); }

@@ -44,6 +44,11 @@ public:
     void Player_ResetHistories() override { Record("histories-reset"); }
     int32_t Player_GetPlayAsNextSongID() override { return playAsNextSongID; }
     void Player_SetPlayAsNextSongID(int32_t songID) override { playAsNextSongID = songID; }
+    void Player_ClearPlayAsNext(DWORD songID) override
+    {
+        if (playAsNextSongID == static_cast<int32_t>(songID))
+            playAsNextSongID = -1;
+    }
     void Player_UpdateFavoritesOnly() override { Record("favorites-only"); }
     void Player_SaveStateAndStop() override { Record("save-state"); }
     void Player_RestoreState() override { Record("restore-state"); }

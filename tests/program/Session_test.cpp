@@ -264,4 +264,47 @@ TEST_F(Session, TheXServerGoingAwayEndsTheProgramAndKeepsItsFiles)
         EXPECT_EQ(entry.path().filename().string().rfind("crashdump_", 0), std::string::npos) << entry.path();
 }
 
+// "-exit" from a second start while the update of all songs (F5) works
+// through a long list: the update ends at its next song, and the program
+// ends as promptly as without one, with its playlist saved.
+TEST_F(Session, AnExitDuringTheUpdateOfAllSongsEndsPromptlyAndKeepsThePlaylist)
+{
+    // At least 5 ms a song: the whole update takes far longer than an end.
+    constexpr int kSongs = 1000;
+    const std::filesystem::path tone = Song("Tone", 1);
+    std::string list;
+    for (int i = 0; i < kSongs; ++i) {
+        const std::filesystem::path copy = music.Path() / ("Copy " + std::to_string(i) + ".flac");
+        std::filesystem::copy_file(tone, copy);
+        list += copy.string() + "\n";
+    }
+    const std::filesystem::path m3u = music.Path() / "Long.m3u";
+    WriteBytes(m3u, list);
+    Start({m3u.string()});
+    // The list has loaded once its rows stand still.
+    Pixels before = Grab(kPlaylistRows);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::this_thread::sleep_for(3s);
+            const Pixels now = Grab(kPlaylistRows);
+            const bool still = now == before;
+            before = now;
+            return still;
+        },
+        120s));
+    FocusMainWindow();
+    screen->Key("F5");
+    std::this_thread::sleep_for(1s);
+
+    Child second = StartAgain({"-exit"});
+    const auto asked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(player->WaitExit(30s)) << "the program did not end cleanly";
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    EXPECT_LT(took, 5s) << "the end waited for the update";
+    EXPECT_TRUE(second.WaitExit()) << "the second start did not end cleanly";
+    const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+    EXPECT_NE(kept.find("Copy 0.flac"), std::string::npos);
+    EXPECT_NE(kept.find("Copy " + std::to_string(kSongs - 1) + ".flac"), std::string::npos);
+}
+
 }  // namespace

@@ -233,6 +233,10 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT e)
 {
     if (!e || e->cbSize < sizeof(TRACKMOUSEEVENT))
         return FALSE;
+    // The window is looked up before the input state is locked: a paint
+    // reads the input state under the window tree's lock.
+    if (!(e->dwFlags & TME_CANCEL) && !Lookup(e->hwndTrack))
+        return FALSE;
     InputState& s = Input();
     bool leaveNow = false;
     {
@@ -247,8 +251,6 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT e)
             }
             return TRUE;
         }
-        if (!Lookup(e->hwndTrack))
-            return FALSE;
         if (s.tracked != e->hwndTrack)
             s.trackFlags = 0;
         s.tracked = e->hwndTrack;

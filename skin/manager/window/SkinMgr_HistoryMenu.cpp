@@ -13,6 +13,7 @@
 #include "skin/manager/window/MenuPlacement.h"
 
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -104,6 +105,11 @@ void CSkinMgr::DisplayMenu(int mode, HWND owner, int x, int y)
         }
     };
     if (count > 0) {
+        // The titles are read under the playlist's lock, as the loading
+        // thread appends meanwhile; the menu runs without it.
+        std::optional<CPlaylist::Access> access;
+        if (GPlaylist)
+            access.emplace(*GPlaylist, "CSkinMgr::DisplayMenu()", ACCESS_ID_NONE);
         // The forward history lists the farthest song first.
         if (&kind == &kBackward)
             for (int32_t i = 1; i <= count; ++i)

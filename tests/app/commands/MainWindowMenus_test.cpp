@@ -12,6 +12,7 @@
 #include "skin/manager/SkinMgr.h"
 #include "skin/manager/window/SkinnedWindowRecord.h"
 #include "tests/TestFiles.h"
+#include "tests/TestWait.h"
 #include "tests/app/QuorixAppFixture.h"
 #include "tests/platform/audiolib/Media.h"
 #include "tests/platform/win32/ScriptedDesktop.h"
@@ -19,8 +20,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -294,6 +300,60 @@ TEST_F(MainWindowMenus, TheHistoryMenusListTheirSongsAndPlayOrClearFromThere)
              GSkinMgr->DisplayMenu(0, owner, 10, screen - 5);
              EXPECT_EQ(desktop.menuPoint.y, std::max(0, screen - 32 - 17 * backward));
              EXPECT_EQ(GPlayer->GetHistoryCount(), 0) << "cleared";
+         }},
+    });
+    EXPECT_FALSE(unfinished);
+}
+
+// The loading thread takes the playlist's lock for each song it appends: the
+// menus read the list under it, so a thread holding it holds the menu back
+// until it lets go, and run without it, so the loading thread goes on while
+// a menu is open.
+TEST_F(MainWindowMenus, MenusReadThePlaylistUnderItsLockAndRunWithoutIt)
+{
+    using namespace std::chrono_literals;
+    const std::string a = media::Wav("locked_a.wav", "0.5 sine 440");
+    const std::string b = media::Wav("locked_b.wav", "0.5 sine 550");
+    std::atomic<bool> released{false};
+    bool shownAfterRelease = false;
+    bool lockFreeWhileShown = false;
+    desktop.menu = [&](const auto& entries) {
+        shown = entries;
+        shownAfterRelease = released;
+        lockFreeWhileShown = std::async(std::launch::async, [] {
+                                 const ULONGLONG id = GPlaylist->TryAcquireAccess("test reader");
+                                 if (id != ACCESS_ID_NONE)
+                                     GPlaylist->ReleaseAccess("test reader", id);
+                                 return id != ACCESS_ID_NONE;
+                             }).get();
+        return 0u;
+    };
+    const auto whileHeld = [&](const char* menu, const std::function<void()>& show) {
+        SCOPED_TRACE(menu);
+        std::atomic<bool> held{false};
+        released = false;
+        shown.clear();
+        std::thread holder([&] {
+            CPlaylist::Access access(*GPlaylist, "test holder", ACCESS_ID_NONE);
+            held = true;
+            std::this_thread::sleep_for(200ms);
+            released = true;
+        });
+        ASSERT_TRUE(quorix::test::WaitFor([&] { return held.load(); }));
+        show();
+        holder.join();
+        EXPECT_FALSE(shown.empty());
+        EXPECT_TRUE(shownAfterRelease) << "the menu read the playlist while another thread held it";
+        EXPECT_TRUE(lockFreeWhileShown) << "the menu ran holding the playlist's lock";
+    };
+    RunStages({a, b}, {
+        {[] { return Songs(2) && GLoadingMgr->IsQueueEmpty(); },
+         [&] {
+             GPlayer->SetShuffle(true);
+             GPlayer->PushHistory(static_cast<int32_t>(GPlaylist->GetSongAt(0)->m_nSongID));
+             GPlayer->PushHistory(static_cast<int32_t>(GPlaylist->GetSongAt(1)->m_nSongID));
+             whileHeld("history", [] { GSkinMgr->DisplayMenu(2, GQuorixWnd->GetSafeHwnd(), 10, 500); });
+             whileHeld("general", [] { GQuorixWnd->SendMessage(WM_CONTEXTMENU, 0, MAKELPARAM(100, 100)); });
          }},
     });
     EXPECT_FALSE(unfinished);

@@ -42,6 +42,8 @@ struct PlaylistSkinServices : SkinManagerServicesImpl {
 struct RecordingPlaylistServices : PlaylistWindowServices {
     bool BuildContextMenu(int kind, HMENU& menu) override
     {
+        if (onMenu)
+            onMenu();
         menus.push_back(kind);
         menu = nullptr;
         return false;
@@ -54,6 +56,7 @@ struct RecordingPlaylistServices : PlaylistWindowServices {
 
     std::vector<int> menus;
     std::vector<WPARAM> keys;
+    std::function<void()> onMenu;
 };
 
 class PlaylistWindowFixture : public testing::Test {

@@ -7,8 +7,13 @@
 
 #include "skin/controls/windows/AdvToolTip.h"
 
+#include "tests/TestWait.h"
+
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 
 using namespace quorix::test;
 
@@ -254,6 +259,51 @@ TEST_F(PlaylistInput, ACutTitleGetsTheLineExpansionTooltip)
     Send(WM_LBUTTONDOWN, MK_LBUTTON, 10, RowY(1));
     Send(WM_LBUTTONUP, 0, 10, RowY(1));
     EXPECT_EQ(window->GetToolTip()->GetState(), CAdvToolTip::kHidden);
+}
+
+// The loading thread appends under the playlist's lock. While another thread
+// holds it beyond a frame's wait, the row tooltip leaves the row unread and
+// comes at the next move; the context menu reads its row once the holder
+// lets go.
+TEST_F(PlaylistInput, TheTooltipAndTheContextMenuReadTheirRowUnderThePlaylistsLock)
+{
+    using namespace std::chrono_literals;
+    AddSong("Short");
+    AddSong("A title far too long for the row of the playlist window, cut by an ellipsis when it is painted");
+    window->SetLineExpandDelay(0);
+    std::atomic<bool> held{false};
+    std::atomic<bool> letGo{false};
+    std::thread holder([&] {
+        CPlaylist::Access access(playlist, "test holder", ACCESS_ID_NONE);
+        held = true;
+        WaitFor([&] { return letGo.load(); });
+    });
+    ASSERT_TRUE(WaitFor([&] { return held.load(); }));
+    Send(WM_MOUSEMOVE, 0, 10, RowY(1));
+    const CString whileHeld = window->GetHoverText();
+    letGo = true;
+    holder.join();
+    EXPECT_TRUE(whileHeld.IsEmpty()) << "the tooltip read the row while another thread held the list";
+    Send(WM_MOUSEMOVE, 0, 10, RowY(1));
+    EXPECT_EQ(window->GetHoverText().Left(9), CString("2. A titl"));
+
+    std::atomic<bool> released{false};
+    bool builtAfterRelease = false;
+    shell.onMenu = [&] { builtAfterRelease = released; };
+    held = false;
+    holder = std::thread([&] {
+        CPlaylist::Access access(playlist, "test holder", ACCESS_ID_NONE);
+        held = true;
+        std::this_thread::sleep_for(200ms);
+        released = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return held.load(); }));
+    Send(WM_RBUTTONDOWN, MK_RBUTTON, 5, RowY(1));
+    Send(WM_RBUTTONUP, 0, 5, RowY(1));
+    holder.join();
+    shell.onMenu = nullptr;
+    EXPECT_EQ(shell.menus, std::vector<int>{9});
+    EXPECT_TRUE(builtAfterRelease) << "the menu read its row while another thread held the list";
 }
 
 }  // namespace

@@ -206,9 +206,10 @@ TEST_F(PlaylistTest, AnotherThreadWaitsForTheAccessLock)
     EXPECT_TRUE(HoldsInvariants(playlist));
 }
 
-// The player asks whether the list is empty and how many songs it holds
-// without taking the lock, while the loading thread appends; the answers are
-// the counts kept beside the list, never its containers in mid-change.
+// The player asks whether the list is empty and how many songs it holds, and
+// the info box its length, without taking the lock, while the loading thread
+// appends; the answers are the counts kept beside the list, never its
+// containers in mid-change.
 TEST_F(PlaylistTest, TheCountsAreReadWithoutTheLockWhileAnotherThreadAppends)
 {
     AppendNumbered(playlist, 1);
@@ -218,11 +219,13 @@ TEST_F(PlaylistTest, TheCountsAreReadWithoutTheLockWhileAnotherThreadAppends)
     const bool reached = appended.WaitReached();
     const bool empty = playlist.IsEmpty();
     const int32_t songs = playlist.GetSongIDCount();
+    const float length = playlist.GetTotalLength();
     appended.Release();
     loader.join();
     ASSERT_TRUE(reached);
     EXPECT_FALSE(empty);
     EXPECT_EQ(songs, 2);
+    EXPECT_FLOAT_EQ(length, 120.0f);
     services.onDirty = nullptr;
     EXPECT_TRUE(HoldsInvariants(playlist));
 }

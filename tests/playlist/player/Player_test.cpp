@@ -172,6 +172,27 @@ TEST_F(PlayerPlayback, AStopForARemovedSongSparesTheSongStartedMeanwhile)
     EXPECT_TRUE(player->IsPlayingSong(other));
 }
 
+// The song chosen to play next is removed on another thread, and another
+// song is chosen before the clear that names it reaches the main thread: the
+// new choice stays.
+TEST_F(PlayerPlayback, AClearForARemovedSongSparesTheChoiceMadeMeanwhile)
+{
+    // The first song plays; the other two are chosen in turn.
+    Load(Songs(3, "5"));
+    const DWORD removed = playlist->GetSongAt(1)->m_nSongID;
+    const DWORD other = playlist->GetSongAt(2)->m_nSongID;
+    player->SetPlayAsNextSongID(static_cast<int32_t>(removed));
+    std::thread([&] { playlist->RemoveSongAt(1, false, false, ACCESS_ID_NONE, false, true); }).join();
+    player->SetPlayAsNextSongID(static_cast<int32_t>(other));
+    PumpWaiting();
+    EXPECT_EQ(player->GetPlayAsNextSongID(), static_cast<int32_t>(other));
+
+    // A clear that finds its own song still chosen clears it.
+    std::thread([&] { playlist->RemoveSongAt(1, false, false, ACCESS_ID_NONE, false, true); }).join();
+    PumpWaiting();
+    EXPECT_EQ(player->GetPlayAsNextSongID(), -1);
+}
+
 // The update of all songs holds the playlist's lock while it re-reads the
 // playing song; the main thread shows the song's title meanwhile without
 // waiting for the lock, and the rebuilt title once the update is done.
@@ -682,6 +703,28 @@ TEST_F(PlayerRadio, AStopGivenWhileAStreamConnectsHasItsWay)
     EXPECT_EQ(player->GetCurrentSong(), nullptr);
     EXPECT_TRUE(core->IsStopped());
     EXPECT_EQ(playlist->GetSongAt(1)->m_nError, 0);
+}
+
+// The update of all songs rebuilds a radio stream's titles on its own thread
+// under the playlist's lock; the stop that puts back the stream's own title
+// takes the lock too. Under the race detector a rewrite without it fails.
+TEST_F(PlayerRadio, AStopRewritesTheStreamsTitlesUnderThePlaylistsLock)
+{
+    ActionTask task;
+    SetSetting("quorix_cfg/playlist:remove_on_error", ConfigKind_Bool, 0);
+    media::IcyServer server(RadioOptions(RadioBody()));
+    loading->HandleFileInput_AppendAndPlay(server.Url().c_str());
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 0; }, 5s));
+    UnorderedPause probing;
+    services.onProbe = [&] { probing.Hold(); };
+    playlist->UpdateSongs(1);
+    const bool reached = probing.WaitReached();
+    probing.Release();
+    player->Stop();
+    ASSERT_TRUE(reached);
+    ASSERT_TRUE(task.WaitIdle(*playlist));
+    services.onProbe = nullptr;
+    EXPECT_EQ(playlist->GetSongAt(0)->m_strListTitle, CString(server.Url().c_str()));
 }
 
 // A stall stops the stream and marks it; played again, it plays.
