@@ -1,5 +1,6 @@
 // Visual-effect plug-ins that misbehave once a song plays: one that crashes
-// in its frame, and one that never comes back from it.
+// in its frame, one that never comes back from it, and one that never comes
+// back from being told of the song.
 
 #include "tests/program/ProgramTest.h"
 
@@ -67,6 +68,20 @@ TEST_F(MisbehavingPlugin, OneThatNeverReturnsFromAFrameStillLetsSigtermEndThePro
         << "the plug-in never drew";
     EXPECT_TRUE(player->EndsOn(SIGTERM, 20s)) << "SIGTERM did not end the program";
     EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Tone.flac"), std::string::npos);
+}
+
+// The plug-in hangs the main thread when told of the song: SIGTERM still
+// ends the program within moments, with the playlist and the settings kept.
+TEST_F(MisbehavingPlugin, OneThatNeverReturnsFromASongChangeStillLetsSigtermKeepThePlaylistAndTheSettings)
+{
+    Install(QUORIX_SONG_LOOPING_PLUGIN, "xvf_songloops.so");
+    Start({Song("Tone", 30).string()});
+    ASSERT_TRUE(WaitFor([&] { return ReadBytes(home.Path() / "calls.log").find("Tester - Tone") != std::string::npos; },
+                        60s))
+        << "the plug-in was never told of the song";
+    EXPECT_TRUE(player->EndsOn(SIGTERM, 8s)) << "SIGTERM did not end the program promptly";
+    EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Tone.flac"), std::string::npos);
+    EXPECT_FALSE(Setting({"playback"}, "internal_volume").empty()) << "the settings were not saved";
 }
 
 }  // namespace
