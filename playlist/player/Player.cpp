@@ -105,7 +105,7 @@ bool CPlayer::PlayCurrentSong(ULONGLONG accessId)
     CSong& song = *m_pCurrentSong;
     if (m_nRepeatSongID != static_cast<int32_t>(song.m_nSongID))
         m_nRepeatSongID = -1;
-    if (song.m_nFormat == SONGFORMAT_INTERNET || song.m_nFormat == SONGFORMAT_STREAM) {
+    if ((song.m_nFormat == SONGFORMAT_INTERNET || song.m_nFormat == SONGFORMAT_STREAM) && g_pAudioCore) {
         BeginConnect(song);
         return true;
     }
@@ -175,8 +175,6 @@ void CPlayer::BeginConnect(CSong& song)
     m_connect = Connect{generation, false};
     // Tried again: a stall's mark goes, as at the start of any open.
     song.m_nError = 0;
-    if (!g_pAudioCore)
-        return;
     // The report names the song and the connect: one that comes after a
     // later command (or a later connect of the same song) is dropped, and
     // the stream with it.
