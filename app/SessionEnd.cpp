@@ -25,6 +25,9 @@ constexpr int kLongestShutDownMs = 30000;
 // A save that waits for ever on a lock the stuck main thread holds must not
 // keep the process alive.
 constexpr unsigned kLongestSaveSeconds = 10;
+// The playlist's lock is held for moments by the other threads; held longer,
+// its owner may be the stuck main thread, and the playlist stays as it is.
+constexpr std::chrono::milliseconds kLongestPlaylistWait{2000};
 
 sigset_t TerminationSignals()
 {
@@ -141,7 +144,7 @@ void SessionEnd::EndWithoutMainThread(int signal)
     // The player may be stuck with the main thread: its place is left alone.
     if (TakeSavingForWatcher()) {
         alarm(kLongestSaveSeconds);
-        GlobalAutoSave(false);
+        GlobalAutoSave(false, kLongestPlaylistWait);
     }
     EndBySignal(signal);
 }

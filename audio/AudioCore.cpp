@@ -125,7 +125,9 @@ bool GAudioCore::DescribeInitError(int code, CString& error)
 void GAudioCore::Free()
 {
     BASS_Stop();
+    // Connects still running give up once the library is gone.
     BASS_Free();
+    m_Connects.JoinAll();
 }
 
 void GAudioCore::ReadConfig()

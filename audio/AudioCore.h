@@ -6,6 +6,7 @@
 #include "audio/AudioChannel.h"
 #include "audio/AudioLibrary.h"
 #include "audio/AudioVolumeCtrl.h"
+#include "audio/UrlConnects.h"
 #include "platform/mfc/Afx.h"
 #include "runtime/locks/ReadWriteLock.h"
 #include "runtime/tasks/Task.h"
@@ -59,18 +60,18 @@ public:
     bool OpenMusic(const CString& path, int format, SYNCPROC* endSync, int32_t* result);
     bool OpenCDTrack(DWORD drive, DWORD track, const CString& cdIdentity, DWORD expectedLength, SYNCPROC* endSync,
                      SYNCPROC* cdErrorSync, int32_t* result);
-    // A URL connects on a thread of its own, which may take the network's
-    // whole time-out. The wait, when given, returns once the event is set
-    // (the thread posts a message to the waiting thread then, so that a wait
-    // that runs the windows' messages wakes) and tells whether the stream is
-    // still wanted: when not, it is freed and false returned with neither the
-    // result nor the headers touched (their owner may be gone) and the
-    // current channel left to whoever replaced or closed it. Without a wait
-    // the caller blocks.
-    using ConnectWait = std::function<bool(HANDLE connected)>;
+    // Connects and opens in one go: the caller waits for the network.
     bool OpenURL(const CString& url, int format, SYNCPROC* endSync, SYNCPROC* metaCallback, SYNCPROC* stallSync,
-                 DOWNLOADPROC* downloadProc, CStringArray* icyHeaders, int32_t* result,
-                 const ConnectWait& wait = {});
+                 DOWNLOADPROC* downloadProc, CStringArray* icyHeaders, int32_t* result);
+    // The same in two steps, for a caller that must not wait: BeginConnectURL
+    // returns at once and hands what the connect made to done, on the
+    // connect's thread; OpenConnectedURL then opens it (or the caller drops
+    // it, which frees the stream). From the start of the connect, the song
+    // playing no longer advances the playlist at its end: the stream
+    // replaces it, or it is stopped should the stream fail.
+    void BeginConnectURL(const CString& url, int format, DOWNLOADPROC* downloadProc, UrlConnects::Done done);
+    bool OpenConnectedURL(ConnectedStream& connected, int format, SYNCPROC* endSync, SYNCPROC* metaCallback,
+                          SYNCPROC* stallSync, CStringArray* icyHeaders, int32_t* result);
 
     void Close();
     void Pause(bool pause);
@@ -133,9 +134,8 @@ private:
     // Creates the library's stream of a file channel (codes 0..4); 0 with
     // result set on failure.
     DWORD CreateFileStream(GAudioChannel& channel, const CString& path, int32_t* result);
-    // The URL stream's handle, 0 with the library's error in error.
-    DWORD ConnectURL(const CString& url, DOWNLOADPROC* downloadProc, const ConnectWait& wait, bool& wanted,
-                     int& error);
+    // The playing song's end is no longer wanted: a URL stream replaces it.
+    void DropEndSync();
     bool Fail(std::unique_ptr<GAudioChannel> channel, int32_t* result, int32_t code);
     bool Start(std::unique_ptr<GAudioChannel> channel, int32_t* result);
     void InstallEqualizer(DWORD handle);
@@ -147,6 +147,7 @@ private:
     CTask m_Task;
     CReadWriteLock m_ChannelLock;
     CReadWriteLock m_FadeLock;
+    UrlConnects m_Connects;
     std::unique_ptr<GAudioChannel> m_pChannel;
     std::unique_ptr<GAudioChannel> m_pFadingChannel;
     float m_fSpeed = 1.0f;

@@ -1,16 +1,11 @@
 #include "audio/AudioCore.h"
 
 #include "audio/AudioResultCode.h"
-#include "platform/win32/kernel/Sync.h"
-#include "platform/win32/kernel/Thread.h"
-#include "platform/win32/window/Message.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/files/PathUtils.h"
-#include "runtime/locks/ScopedHandle.h"
 #include "runtime/locks/WriteLockGuard.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace {
 
@@ -142,23 +137,45 @@ bool GAudioCore::OpenCDTrack(DWORD drive, DWORD track, const CString& cdIdentity
 }
 
 bool GAudioCore::OpenURL(const CString& url, int format, SYNCPROC* endSync, SYNCPROC* metaCallback,
-                         SYNCPROC* stallSync, DOWNLOADPROC* downloadProc, CStringArray* icyHeaders, int32_t* result,
-                         const ConnectWait& wait)
+                         SYNCPROC* stallSync, DOWNLOADPROC* downloadProc, CStringArray* icyHeaders, int32_t* result)
+{
+    DWORD handle = 0;
+    if (format == AUDIOFORMAT_RADIO || format == AUDIOFORMAT_URL) {
+        DropEndSync();
+        handle = BASS_StreamCreateURL(url.GetString(), 0, BASS_STREAM_META,
+                                      format == AUDIOFORMAT_RADIO ? downloadProc : nullptr, nullptr);
+    }
+    ConnectedStream connected(handle, handle ? BASS_OK : BASS_ErrorGetCode());
+    return OpenConnectedURL(connected, format, endSync, metaCallback, stallSync, icyHeaders, result);
+}
+
+void GAudioCore::BeginConnectURL(const CString& url, int format, DOWNLOADPROC* downloadProc, UrlConnects::Done done)
+{
+    DropEndSync();
+    m_Connects.Start(url.GetString(), format == AUDIOFORMAT_RADIO ? downloadProc : nullptr, std::move(done));
+}
+
+void GAudioCore::DropEndSync()
+{
+    CWriteLockGuard guard(m_ChannelLock);
+    if (m_pChannel && m_pChannel->m_hEndSync) {
+        BASS_ChannelRemoveSync(m_pChannel->m_hHandle, m_pChannel->m_hEndSync);
+        m_pChannel->m_hEndSync = 0;
+    }
+}
+
+bool GAudioCore::OpenConnectedURL(ConnectedStream& connected, int format, SYNCPROC* endSync, SYNCPROC* metaCallback,
+                                  SYNCPROC* stallSync, CStringArray* icyHeaders, int32_t* result)
 {
     SetResult(result, AUDIORESULT_OK);
     auto channel = std::make_unique<GAudioChannel>(AUDIOSOURCE_URL, static_cast<signed char>(format));
     channel->m_pMetaCallback = metaCallback;
+    // The channel frees the stream from here on.
+    channel->m_hHandle = connected.Take();
     if (format != AUDIOFORMAT_RADIO && format != AUDIOFORMAT_URL)
         return Fail(std::move(channel), result, AUDIORESULT_OK);
-    bool wanted = true;
-    int error = BASS_OK;
-    channel->m_hHandle = ConnectURL(url, format == AUDIOFORMAT_RADIO ? downloadProc : nullptr, wait, wanted, error);
-    if (!wanted) {
-        // The channel frees the stream.
-        return false;
-    }
     if (!channel->m_hHandle)
-        return Fail(std::move(channel), result, MapBassErrorToResult(AudioOperation::URL, error));
+        return Fail(std::move(channel), result, MapBassErrorToResult(AudioOperation::URL, connected.Error()));
     CString joined;
     SplitIcyHeaders(BASS_StreamGetTags(channel->m_hHandle, BASS_TAG_ICY), icyHeaders, joined);
     DumpContext::Log(GDumpContext, "ICY -> %s", joined.GetString());
@@ -174,34 +191,6 @@ bool GAudioCore::OpenURL(const CString& url, int format, SYNCPROC* endSync, SYNC
     // dropped there whenever the stall's Stop freed the stream first.
     BASS_ChannelSetSync(handle, BASS_SYNC_STALL | BASS_SYNC_MIXTIME, 0, stallSync, nullptr);
     return Start(std::move(channel), result);
-}
-
-DWORD GAudioCore::ConnectURL(const CString& url, DOWNLOADPROC* downloadProc, const ConnectWait& wait, bool& wanted,
-                             int& error)
-{
-    {
-        // The song playing now is replaced by this stream, or stopped should it
-        // fail: its end, were it to come while the stream connects, must not
-        // advance the playlist.
-        CWriteLockGuard guard(m_ChannelLock);
-        if (m_pChannel && m_pChannel->m_hEndSync) {
-            BASS_ChannelRemoveSync(m_pChannel->m_hHandle, m_pChannel->m_hEndSync);
-            m_pChannel->m_hEndSync = 0;
-        }
-    }
-    const ScopedHandle connected(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    const DWORD waiter = GetCurrentThreadId();
-    DWORD handle = 0;
-    std::thread connecting([&] {
-        handle = BASS_StreamCreateURL(url.GetString(), 0, BASS_STREAM_META, downloadProc, nullptr);
-        error = handle ? BASS_OK : BASS_ErrorGetCode();
-        SetEvent(connected.Get());
-        if (wait)
-            PostThreadMessageA(waiter, WM_NULL, 0, 0);
-    });
-    wanted = !wait || wait(connected.Get());
-    connecting.join();
-    return handle;
 }
 
 bool GAudioCore::Start(std::unique_ptr<GAudioChannel> channel, int32_t*)

@@ -6,6 +6,9 @@
 
 #include "platform/win32/window/WindowTypes.h"
 
+#include <chrono>
+#include <optional>
+
 // "SeekSync" runs this often while the seek bar's knob moves fast, and at
 // least this seldom while it moves slowly or stands.
 inline constexpr DWORD kSeekSyncInterval = 75;
@@ -30,7 +33,9 @@ void CALLBACK VirtualTask_GlobalAutoSave(HWND, UINT, UINT_PTR, DWORD);
 // What "GlobalAutoSave" writes: the playlist, the settings, the uptime and
 // the statistic; also written when the display goes away under the program,
 // which ends it, and then with the playing song's place when that changed.
-void GlobalAutoSave(bool ending);
+// With a lock wait, the playlist is left as it is when its lock stays taken
+// that long (by a main thread that may be stuck), and the rest still saved.
+void GlobalAutoSave(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait = std::nullopt);
 void CALLBACK VirtualTask_VisibilityCheck(HWND, UINT, UINT_PTR, DWORD);
 // Samples the clock, then sleeps until the clock is set or the task's waker
 // (WindowsTimeSync_Wake) ends the wait for a suspension or the stop.

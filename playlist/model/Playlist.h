@@ -13,6 +13,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -182,7 +183,9 @@ public:
     bool SavePlaylist2XPL(CString path);
     // Quietly, into the program folder; a failure is logged. Refused once
     // the autosave file was found damaged and could not be moved aside.
-    bool SavePlaylist2XPL_Autosave();
+    // With a lock wait (a thread that must not hang on a lock whose owner
+    // may be stuck), nothing is saved when the lock stays taken that long.
+    bool SavePlaylist2XPL_Autosave(std::optional<std::chrono::milliseconds> lockWait = std::nullopt);
     // Whether the end of the program has something new for the autosave: the
     // list changed, or the song that plays or its place did since the last
     // autosave (none in this run: since the player stood stopped).
@@ -262,6 +265,8 @@ private:
     void RemoveFromFavorites(DWORD songID);
     void SortFavorites();
     bool DeleteSongFile(const CSong& song) const;
+    // The autosave's writing, under the lock.
+    bool SaveAutosaveHeld();
     // What removing a song cuts besides its row and the lists that hold it:
     // the player's ties, its group, its length and id, its file when asked.
     // Returns the group head it emptied.

@@ -46,17 +46,19 @@ CString WithExtension(const CString& path, const char* extension)
     return HasFileExtension(path, extension) ? path : path + "." + extension;
 }
 
+// The access lock, taken already, given back on every path.
+struct Held {
+    CPlaylist& playlist;
+    const char* section;
+    const ULONGLONG id;
+    ~Held() { playlist.ReleaseAccess(section, id); }
+};
+
 // Runs the writer under the access lock; a failure's box comes once the lock
 // is given back, since it waits for the user.
 template <class Save>
 bool SaveUnderLock(CPlaylist& playlist, const char* section, const char* kind, const Save& save)
 {
-    struct Held {
-        CPlaylist& playlist;
-        const char* section;
-        const ULONGLONG id;
-        ~Held() { playlist.ReleaseAccess(section, id); }
-    };
     CString error;
     bool saved;
     {
@@ -77,9 +79,24 @@ bool CPlaylist::SavePlaylist2XPL(CString path)
     return XPL_SavePlaylist(path, AllEntries(*this), XPL_PlaylistState(), false);
 }
 
-bool CPlaylist::SavePlaylist2XPL_Autosave()
+bool CPlaylist::SavePlaylist2XPL_Autosave(std::optional<std::chrono::milliseconds> lockWait)
 {
-    Access access(*this, "CPlaylist::SavePlaylist2XPL_Autosave()", ACCESS_ID_NONE);
+    const char* section = "CPlaylist::SavePlaylist2XPL_Autosave()";
+    if (!lockWait) {
+        const Held held{*this, section, AcquireAccess(section, ACCESS_ID_NONE)};
+        return SaveAutosaveHeld();
+    }
+    const ULONGLONG id = TryAcquireAccess(section, *lockWait);
+    if (id == ACCESS_ID_NONE) {
+        WriteProgramLog("The playlist was not saved: it stayed locked by another part of the program.");
+        return false;
+    }
+    const Held held{*this, section, id};
+    return SaveAutosaveHeld();
+}
+
+bool CPlaylist::SaveAutosaveHeld()
+{
     const CString path = XPL_AutosavePath();
     if (m_bAutosaveHeld) {
         WriteProgramLog("The playlist was not saved: '%s' is damaged and could not be moved aside.",

@@ -2,19 +2,17 @@
 
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
-#include "platform/mfc/WinApp.h"
-#include "platform/win32/kernel/Error.h"
-#include "platform/win32/kernel/Sync.h"
-#include "platform/win32/kernel/Thread.h"
-#include "platform/win32/window/Message.h"
 #include "platform/win32/window/WindowSystem.h"
 #include "playlist/MainThreadCalls.h"
+#include "playlist/player/PlayerAccess.h"
 #include "playlist/player/PlayerSettings.h"
 #include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
 #include "runtime/locks/BusyCounterGuard.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/tasks/TaskMgr.h"
+
+#include <utility>
 
 CPlayer* GPlayer = nullptr;
 
@@ -123,36 +121,40 @@ bool CPlayer::PlayCurrentSong(ULONGLONG accessId)
         return false;
     }
     CSong& song = *m_pCurrentSong;
+    if (m_nRepeatSongID != static_cast<int32_t>(song.m_nSongID))
+        m_nRepeatSongID = -1;
+    if ((song.m_nFormat == SONGFORMAT_INTERNET || song.m_nFormat == SONGFORMAT_STREAM) && g_pAudioCore) {
+        BeginConnect(song);
+        return true;
+    }
     {
         CBusyCounterGuard busy(m_Busy);
-        if (m_nRepeatSongID != static_cast<int32_t>(song.m_nSongID))
-            m_nRepeatSongID = -1;
-        const uint32_t generation = m_nStreamGeneration;
         if (!OpenCurrentSong()) {
             busy.Release();
-            // A command that ran while a stream connected stopped this song
-            // or started another: it has had its way, and the song may be gone.
-            if (generation != m_nStreamGeneration)
-                return false;
             MessageBeep(MB_ICONHAND);
             Stop();
             return false;
         }
-        if (m_bStartPaused)
-            Pause();
-        song.m_nFlags |= SONGFLAG_ACTIVE;
-        m_nPlayAsNextSongID = -1;
-        m_nLastStartedSongID = static_cast<int32_t>(song.m_nSongID);
-        m_hStreamChannel = g_pAudioCore->GetChannelHandle();
-        m_nPlayingSongID = song.m_nSongID;
-        if (song.m_nFormat == SONGFORMAT_INTERNET || song.m_nFormat == SONGFORMAT_STREAM)
-            m_streamSongs[m_hStreamChannel] = song.m_nSongID;
-        ForgetFreedStreams();
     }
-    ShowPlayingSong();
+    TakeStartedSong(song, accessId);
+    return true;
+}
+
+void CPlayer::TakeStartedSong(CSong& song, ULONGLONG accessId)
+{
+    if (m_bStartPaused)
+        Pause();
+    song.m_nFlags |= SONGFLAG_ACTIVE;
+    m_nPlayAsNextSongID = -1;
+    m_nLastStartedSongID = static_cast<int32_t>(song.m_nSongID);
+    m_hStreamChannel = g_pAudioCore->GetChannelHandle();
+    m_nPlayingSongID = song.m_nSongID;
+    if (song.m_nFormat == SONGFORMAT_INTERNET || song.m_nFormat == SONGFORMAT_STREAM)
+        m_streamSongs[m_hStreamChannel] = song.m_nSongID;
+    ForgetFreedStreams();
     if (!(song.m_nFlags & SONGFLAG_SHUFFLED))
         GPlaylist->ShufflePool_Remove(&song, accessId);
-    return true;
+    m_bShowPending = true;
 }
 
 bool CPlayer::OpenCurrentSong()
@@ -179,52 +181,78 @@ bool CPlayer::OpenCurrentSong()
                                 static_cast<DWORD>(song.m_nLengthBytes), PlaybackCore_Sync__End,
                                 PlaybackCore_Sync__CD_Error, result);
     }
-    case SONGFORMAT_INTERNET:
-    case SONGFORMAT_STREAM: {
-        const bool radio = song.m_nFormat == SONGFORMAT_STREAM;
-        song.m_arIcyHeaders.RemoveAll();
-        const uint32_t generation = m_nStreamGeneration;
-        if (!core.OpenURL(song.m_strPath, radio ? AUDIOFORMAT_RADIO : AUDIOFORMAT_URL, PlaybackCore_Sync__End,
-                          PlaybackCore_Sync__URL_UpdateMeta, PlaybackCore_Sync__URL_Stall,
-                          radio ? PlaybackCore_Download : nullptr, &song.m_arIcyHeaders, result,
-                          [this, generation](HANDLE connected) { return WaitConnecting(connected, generation); }))
-            return false;
-        ChangeUnderPlaylistLock("CPlayer::OpenCurrentSong()", [&] {
-            song.ParseICYHeaders();
-            if (radio) {
-                const char* meta = BASS_StreamGetTags(core.GetChannelHandle(), BASS_TAG_META);
-                song.SetStreamTitle(meta ? meta : "");
-                song.UpdateICY_Meta();
-            }
-        });
-        return true;
-    }
     default: return false;
     }
 }
 
-bool CPlayer::WaitConnecting(HANDLE connected, uint32_t generation)
+void CPlayer::BeginConnect(CSong& song)
 {
-    // A server may take the network's whole time-out to answer: the windows
-    // go on answering meanwhile, as in a modal loop.
-    MSG message{};
-    while (WaitForSingleObject(connected, 0) != WAIT_OBJECT_0) {
-        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            WaitMessage();
-            continue;
+    const bool radio = song.m_nFormat == SONGFORMAT_STREAM;
+    const DWORD songID = song.m_nSongID;
+    const uint32_t generation = m_nStreamGeneration;
+    m_connect = Connect{generation, false};
+    // Tried again: a stall's mark goes, as at the start of any open.
+    song.m_nError = 0;
+    // The report names the song and the connect: one that comes after a
+    // later command (or a later connect of the same song) is dropped, and
+    // the stream with it.
+    g_pAudioCore->BeginConnectURL(
+        song.m_strPath, radio ? AUDIOFORMAT_RADIO : AUDIOFORMAT_URL, radio ? PlaybackCore_Download : nullptr,
+        [songID, generation](std::shared_ptr<ConnectedStream> connected) {
+            MainThreadCalls::Post([songID, generation, connected] {
+                if (GPlayer)
+                    GPlayer->OnConnected(songID, generation, *connected);
+            });
+        });
+}
+
+void CPlayer::OnConnected(DWORD songID, uint32_t generation, ConnectedStream& connected)
+{
+    if (!m_connect || m_connect->generation != generation || generation != m_nStreamGeneration || !m_pCurrentSong
+        || m_pCurrentSong->m_nSongID != songID || !g_pAudioCore || GetPlaylistServices().App_IsShuttingDown())
+        return;
+    const Connect connect = *m_connect;
+    m_connect.reset();
+    if (IsGuarded()) {
+        // The list was taken from the player meanwhile.
+        Stop();
+        return;
+    }
+    GAudioCore& core = *g_pAudioCore;
+    Access access(*this, "CPlayer::PlayCurrentSong()");
+    // Taken out of the list by another thread: its stop is on its way.
+    if (GPlaylist->GetSongByID(songID) != m_pCurrentSong) {
+        access.Fail();
+        Stop();
+        return;
+    }
+    CSong& song = *m_pCurrentSong;
+    const bool radio = song.m_nFormat == SONGFORMAT_STREAM;
+    // Paused during the connect: the song it replaces does not fade in again.
+    if (m_bStartPaused)
+        core.Close();
+    {
+        CBusyCounterGuard busy(m_Busy);
+        song.m_arIcyHeaders.RemoveAll();
+        if (!core.OpenConnectedURL(connected, radio ? AUDIOFORMAT_RADIO : AUDIOFORMAT_URL, PlaybackCore_Sync__End,
+                                   PlaybackCore_Sync__URL_UpdateMeta, PlaybackCore_Sync__URL_Stall,
+                                   &song.m_arIcyHeaders, &song.m_nError)) {
+            busy.Release();
+            access.Fail();
+            MessageBeep(MB_ICONHAND);
+            Stop();
+            return;
         }
-        if (message.message == WM_QUIT) {
-            // The program ends: its own loop still has to see it.
-            PostQuitMessage(static_cast<int>(message.wParam));
-            WaitForSingleObject(connected, INFINITE);
-            break;
-        }
-        if (!AfxPreTranslateMessage(&message)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
+        song.ParseICYHeaders();
+        if (radio) {
+            const char* meta = BASS_StreamGetTags(core.GetChannelHandle(), BASS_TAG_META);
+            song.SetStreamTitle(meta ? meta : "");
+            song.UpdateICY_Meta();
         }
     }
-    return generation == m_nStreamGeneration;
+    TakeStartedSong(song, access.Id());
+    if (connect.push)
+        PushHistory(static_cast<int32_t>(songID));
 }
 
 void CPlayer::ShowPlayingSong()
@@ -253,6 +281,12 @@ void CPlayer::ShowPlayingSong()
     services.MainWnd_UpdateTitle(prefix);
 }
 
+void CPlayer::ShowStartedSong()
+{
+    if (std::exchange(m_bShowPending, false) && m_pCurrentSong)
+        ShowPlayingSong();
+}
+
 const char* CPlayer::StatePrefix()
 {
     return g_pAudioCore && g_pAudioCore->IsPaused() ? "(Paused) " : "";
@@ -262,6 +296,7 @@ void CPlayer::FreeCurrentStream()
 {
     DumpContext::Log(GDumpContext, "CPlayer::FreeCurrentStream()");
     ++m_nStreamGeneration;
+    m_connect.reset();
     // The song's stream is over for the player, though the library may play
     // it on until the next one replaces it: its late reports (an end handled
     // while the next stream connects) move nothing.
@@ -306,19 +341,24 @@ void CPlayer::ShowPausedOrPlaying(const char* prefix)
 
 void CPlayer::Pause()
 {
-    m_bStartPaused = false;
-    if (!g_pAudioCore || !g_pAudioCore->IsPlaying())
-        return;
-    g_pAudioCore->Pause(true);
-    ShowPausedOrPlaying("(Paused) ");
+    // While a stream connects, the engine still plays the song it replaces:
+    // that falls silent, and the stream starts paused.
+    m_bStartPaused = m_connect.has_value();
+    const bool playing = g_pAudioCore && g_pAudioCore->IsPlaying();
+    if (playing)
+        g_pAudioCore->Pause(true);
+    if (playing || m_bStartPaused)
+        ShowPausedOrPlaying("(Paused) ");
 }
 
 void CPlayer::Resume()
 {
-    if (!g_pAudioCore || !g_pAudioCore->IsPaused())
-        return;
-    g_pAudioCore->Pause(false);
-    ShowPausedOrPlaying("");
+    const bool startPaused = std::exchange(m_bStartPaused, false) && m_connect;
+    const bool paused = g_pAudioCore && g_pAudioCore->IsPaused();
+    if (paused)
+        g_pAudioCore->Pause(false);
+    if (paused || startPaused)
+        ShowPausedOrPlaying("");
 }
 
 void CPlayer::Stop()

@@ -8,6 +8,12 @@
 // Commands run on the main thread. The audio library's notifications and
 // the loading thread never call a command themselves: they post it to the
 // main thread (MainThreadCalls), as they post every display refresh.
+//
+// A URL stream connects on a thread of its own: the command that starts it
+// returns at once, and the stream starts when the connect's report reaches
+// the main thread, unless a command since (Stop, another song, the song's
+// removal, the end of the program) has freed the song's stream. Windows and
+// plug-ins hear of a new song once the playlist's lock is given back.
 
 #include "audio/AudioLibrary.h"
 #include "platform/mfc/Afx.h"
@@ -21,7 +27,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
+class ConnectedStream;
 class CSong;
 class MainThreadCalls;
 
@@ -168,10 +176,16 @@ private:
     // With a new meta text of the current stream, stores it first.
     void UpdateStreamTitle(const CString* meta);
     bool OpenCurrentSong();
-    // Runs the thread's messages until the stream connected; whether it is
-    // still wanted (no stream was freed meanwhile).
-    bool WaitConnecting(HANDLE connected, uint32_t generation);
+    // Under the lock: the current song's stream plays.
+    void TakeStartedSong(CSong& song, ULONGLONG accessId);
+    // Starts the connect of the current song's URL stream.
+    void BeginConnect(CSong& song);
+    // The connect's report, on the main thread: the stream of the song with
+    // that id, from the connect begun at that stream generation.
+    void OnConnected(DWORD songID, uint32_t generation, ConnectedStream& connected);
     void ShowPlayingSong();
+    // What a start under the lock left to show, once the lock is given back.
+    void ShowStartedSong();
     // "(Paused) " while the engine is paused, else empty: what the title and the displays begin with.
     static const char* StatePrefix();
     void ShowPausedOrPlaying(const char* prefix);
@@ -245,6 +259,15 @@ private:
     // Counts the freed streams: a stream that connected after a command freed
     // the song's stream (stopped it, or started another) is not started.
     uint32_t m_nStreamGeneration = 0;
+    // The connect under way for the current song, begun at this generation;
+    // whether its start is pushed into the history.
+    struct Connect {
+        uint32_t generation;
+        bool push;
+    };
+    std::optional<Connect> m_connect;
+    // A song started under the lock, not yet shown.
+    bool m_bShowPending = false;
     PlayerNotifyFunction m_pNotifyFunction = nullptr;
 
     mutable std::mutex m_recorderLock;

@@ -1,30 +1,10 @@
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
 #include "playlist/player/Player.h"
+#include "playlist/player/PlayerAccess.h"
 #include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
 #include "runtime/log/DumpContext.h"
-
-// Takes the playlist's access lock for one search command and gives it back
-// under the command's name, or the name followed by " -> ERROR" after a failure.
-class CPlayer::Access {
-public:
-    explicit Access(const char* section)
-        : m_section(section), m_id(GPlaylist->AcquireAccess(m_section, ACCESS_ID_NONE))
-    {
-    }
-    ~Access() { GPlaylist->ReleaseAccess(m_failed ? m_section + " -> ERROR" : m_section, m_id); }
-    Access(const Access&) = delete;
-    Access& operator=(const Access&) = delete;
-
-    ULONGLONG Id() const { return m_id; }
-    void Fail() { m_failed = true; }
-
-private:
-    const CString m_section;
-    const ULONGLONG m_id;
-    bool m_failed = false;
-};
 
 namespace {
 
@@ -106,7 +86,10 @@ bool CPlayer::StartCurrent(ULONGLONG accessId, bool push)
 {
     if (!PlayCurrentSong(accessId))
         return false;
-    if (push)
+    // A stream still connecting joins the history once it plays.
+    if (m_connect)
+        m_connect->push = push;
+    else if (push)
         PushHistory(static_cast<int32_t>(m_pCurrentSong->m_nSongID));
     return true;
 }
@@ -122,7 +105,7 @@ bool CPlayer::StartFirstPlayable(const char* section, int32_t attempts, bool pus
 {
     FreeCurrentStream();
     {
-        Access access(section);
+        Access access(*this, section);
         for (int32_t attempt = 0; attempt < attempts; ++attempt) {
             CSong* song = pick(access.Id());
             if (!song) {
@@ -202,7 +185,9 @@ void CPlayer::Play()
     if (IsGuarded())
         return;
     int32_t selected = GPlaylist->GetLastSelectedInOrder();
-    if (g_pAudioCore && g_pAudioCore->IsPaused() && m_pCurrentSong && GPlaylist->GetSongAt(selected) == m_pCurrentSong) {
+    // A stream still connecting to start paused counts as paused.
+    const bool paused = (g_pAudioCore && g_pAudioCore->IsPaused()) || (m_connect && m_bStartPaused);
+    if (paused && m_pCurrentSong && GPlaylist->GetSongAt(selected) == m_pCurrentSong) {
         Resume();
         return;
     }
@@ -217,7 +202,7 @@ void CPlayer::Play()
         }
     }
     FreeCurrentStream();
-    Access access("CPlayer::Play()");
+    Access access(*this, "CPlayer::Play()");
     const int32_t count = GPlaylist->GetSongCount();
     selected = std::clamp(selected, 0, count - 1);
     CSong* song = GPlaylist->GetSongAt(selected);
@@ -241,7 +226,7 @@ void CPlayer::PlayIndex(int32_t index)
     if (IsGuarded())
         return;
     FreeCurrentStream();
-    Access access("CPlayer::PlayIndex()");
+    Access access(*this, "CPlayer::PlayIndex()");
     const int32_t count = GPlaylist->GetSongCount();
     int32_t at = std::clamp(index, 0, count - 1);
     CSong* song = GPlaylist->GetSongAt(at);
@@ -265,7 +250,7 @@ void CPlayer::PlayID(int32_t id, bool pushHistory)
     if (id < 0 || IsGuarded())
         return;
     FreeCurrentStream();
-    Access access("CPlayer::PlayID()");
+    Access access(*this, "CPlayer::PlayID()");
     CSong* song = GPlaylist->GetSongByID(static_cast<DWORD>(id));
     if (!song || IsGroupHead(song)) {
         access.Fail();
@@ -330,7 +315,7 @@ void CPlayer::StepBackShuffled()
 
 bool CPlayer::AnySongPlayable()
 {
-    Access access("CPlayer::Prev_Shuffle()");
+    Access access(*this, "CPlayer::Prev_Shuffle()");
     const int32_t count = GPlaylist->GetSongCount();
     for (int32_t i = 0; i < count; ++i) {
         const CSong* song = GPlaylist->GetSongAt(i);
@@ -368,7 +353,7 @@ void CPlayer::Prev_Favorite()
         return;
     }
     FreeCurrentStream();
-    Access access("CPlayer::Prev_Favorite()");
+    Access access(*this, "CPlayer::Prev_Favorite()");
     const int32_t index = FindPrevIndex();
     CSong* song = index == -1 ? nullptr : GPlaylist->GetSongAt(index);
     bool wrapped = false;
@@ -398,7 +383,7 @@ void CPlayer::Next_Favorite()
     if (IsHistoryActive() && HistoryForward())
         return;
     FreeCurrentStream();
-    Access access("CPlayer::Next_Favorite()");
+    Access access(*this, "CPlayer::Next_Favorite()");
     const int32_t index = FindNextIndex(-1);
     CSong* song = index == -1 ? nullptr : GPlaylist->GetSongAt(index);
     bool wrapped = false;

@@ -20,7 +20,9 @@ void PostRecorderDisplay()
 
 bool CPlayer::RequestRecording(const CString& fileName, bool replace, CString& text)
 {
-    if (!g_pAudioCore || !g_pAudioCore->GetChannelHandle()) {
+    // While a stream connects, the engine's channel is the song it replaces,
+    // and both streams' data would reach the recorder.
+    if (!g_pAudioCore || !g_pAudioCore->GetChannelHandle() || m_connect) {
         text = "Recording not possible: No Shout|Icecast-Stream to record.";
         return false;
     }

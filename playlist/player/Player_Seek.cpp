@@ -21,7 +21,9 @@ bool IsInLastFrame()
 
 void CPlayer::Seek(int32_t mode, int64_t value)
 {
-    if (!g_pAudioCore)
+    // While a stream connects, the engine's channel is the song it replaces;
+    // a URL stream itself cannot seek.
+    if (!g_pAudioCore || m_connect)
         return;
     int result = g_pAudioCore->SetSeek(mode, static_cast<QWORD>(value));
     if (result == SEEK_REFUSED)

@@ -27,12 +27,25 @@
 #include <atomic>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace quorix::test {
+
+// Whether another thread could take the playlist's lock now.
+inline bool PlaylistLockFreeForOthers()
+{
+    return std::async(std::launch::async, [] {
+        const ULONGLONG id = GPlaylist->TryAcquireAccess("test");
+        if (id == ACCESS_ID_NONE)
+            return false;
+        GPlaylist->ReleaseAccess("test", id);
+        return true;
+    }).get();
+}
 
 class RecordingPlaylistServices final : public PlaylistServices {
 public:
@@ -120,6 +133,12 @@ public:
     void MainWnd_UpdateTitle(const CString& prefix) override { Note(std::string("title ") + prefix.GetString()); }
     CString MainWnd_GetTitleText() override { return "Quorix"; }
     void MainWnd_ExportStatisticOnEvent() override { Note("statistics"); }
+    void Plugins_SongChanged(const CString& title) override
+    {
+        Note(std::string("plugins ") + title.GetString());
+        if (!PlaylistLockFreeForOthers())
+            songChangedUnderLock = true;
+    }
     bool MainWnd_IsFastSeekLocked() override { return fastSeekLocked; }
     bool MainWnd_IsVolumeLocked() override { return volumeLocked; }
     bool App_IsShuttingDown() override { return shuttingDown; }
@@ -148,6 +167,8 @@ public:
     bool fastSeekLocked = false;
     bool volumeLocked = false;
     bool shuttingDown = false;
+    // A plug-in was told of a new song while the playlist was locked.
+    bool songChangedUnderLock = false;
     // Runs as the update of all songs probes a song, on its thread and under the playlist's lock.
     std::function<void()> onProbe;
 
@@ -287,6 +308,14 @@ protected:
             paths.push_back(media::Wav("song" + std::to_string(i) + "-" + seconds + ".wav",
                                        std::string(seconds) + " sine " + std::to_string(300 + 50 * i)));
         return paths;
+    }
+
+    // The current song's stream was started (a URL stream's connect has
+    // ended), not only chosen.
+    bool CurrentSongStarted() const
+    {
+        const CSong* song = player->GetCurrentSong();
+        return song && player->GetLastStartedSongID() == static_cast<int32_t>(song->m_nSongID);
     }
 
     // The list index of the playing song; -1 for none.

@@ -6,6 +6,7 @@
 #include "tests/platform/audiolib/Media.h"
 
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -40,6 +41,34 @@ protected:
                            .Colours() > 1;
             },
             20s);
+    }
+
+    // Whether the playlist's row (from 0) shows nothing.
+    bool RowEmpty(int row)
+    {
+        return Grab({kPlaylistRows.x, kPlaylistRows.y + row * kPlaylistRowHeight, kPlaylistRows.width,
+                     kPlaylistRowHeight})
+                   .Colours() == 1;
+    }
+
+    // A radio station on 127.0.0.1 that answers only once released.
+    media::IcyServer::Options HeldStation()
+    {
+        media::IcyServer::Options options;
+        options.body = ReadBytes(media::Mp3Of(media::Wav("radio.wav", "30.0 sine 440 vol 0.5"), "radio.mp3"));
+        options.metaInterval = 8192;
+        options.titles = {"Live Title"};
+        options.bytesPerSecond = 16000;
+        options.burst = 65536;
+        options.hold = true;
+        return options;
+    }
+
+    // Started with the station: its connect is under way.
+    void StartConnecting(media::IcyServer& server)
+    {
+        Start({server.Url()});
+        ASSERT_TRUE(WaitFor([&] { return !server.Request().empty(); }, 30s)) << "the stream never connected";
     }
 
     // The names stand in the kept playlist in this order.
@@ -278,14 +307,7 @@ TEST_F(Playback, ATrackOfTheSecondOfTwoCueSheetsOverOneImagePlays)
 // window that answered only after the connect gave up would find it failed).
 TEST_F(Playback, TheWindowAnswersWhileAStreamConnects)
 {
-    media::IcyServer::Options options;
-    options.body = ReadBytes(media::Mp3Of(media::Wav("radio.wav", "30.0 sine 440 vol 0.5"), "radio.mp3"));
-    options.metaInterval = 8192;
-    options.titles = {"Live Title"};
-    options.bytesPerSecond = 16000;
-    options.burst = 65536;
-    options.hold = true;
-    media::IcyServer server(options);
+    media::IcyServer server(HeldStation());
 
     Start();
     FocusMainWindow();
@@ -298,6 +320,81 @@ TEST_F(Playback, TheWindowAnswersWhileAStreamConnects)
     EXPECT_TRUE(WaitFor([&] { return Grab(kVolumeBar) != loud; }, 30s)) << "the volume bar did not move";
     server.Release();
     EXPECT_TRUE(WaitTitle("Live Title [Test Radio]")) << Title();
+}
+
+// Updating all songs, then removing them all, while a stream connects: the
+// update and the removal each get the playlist, the window stays alive, and
+// SIGTERM ends the program by itself with the emptied playlist kept.
+TEST_F(Playback, UpdateAllThenRemoveAllWhileAStreamConnectsLeaveTheWindowAlive)
+{
+    media::IcyServer server(HeldStation());
+    ASSERT_NO_FATAL_FAILURE(StartConnecting(server));
+    ASSERT_FALSE(RowEmpty(0));
+    FocusMainWindow();
+    screen->Key("F5");
+    std::this_thread::sleep_for(500ms);
+    screen->Chord("alt", "r");
+    std::this_thread::sleep_for(1s);
+    screen->Key("Return");
+    EXPECT_TRUE(WaitFor([&] { return RowEmpty(0); }, 10s)) << "the songs were not removed";
+    ASSERT_TRUE(player->Terminate(5s)) << "SIGTERM did not end the program by itself";
+    const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+    EXPECT_FALSE(kept.empty());
+    EXPECT_EQ(kept.find("127.0.0.1"), std::string::npos);
+    EXPECT_EQ(ReadBytes(home.Path() / "Error.log").find("DeadLock"), std::string::npos);
+}
+
+// A dialog opened while a stream connects holds up neither the stream, which
+// starts under it, nor the loading of songs handed over meanwhile.
+TEST_F(Playback, ADialogOpenedWhileAStreamConnectsHoldsUpNeitherTheStreamNorTheLoading)
+{
+    media::IcyServer server(HeldStation());
+    ASSERT_NO_FATAL_FAILURE(StartConnecting(server));
+    FocusMainWindow();
+    screen->Chord("ctrl", "o");
+    const auto options = WaitShown("Options");
+    ASSERT_TRUE(options) << "the options dialog did not open";
+    // Out of the way of the playlist's titles.
+    screen->Run("xdotool windowmove " + std::to_string(options->id) + " 800 0");
+    server.Release();
+    EXPECT_TRUE(WaitTitle("Live Title [Test Radio]")) << Title();
+
+    const MainWindowArea secondTitle{kPlaylistRows.x, kPlaylistRows.y + kPlaylistRowHeight, 150, kPlaylistRowHeight};
+    ASSERT_EQ(Grab(secondTitle).Colours(), 1u);
+    Child second = StartAgain({"-append=" + Song("Later", 30).string()});
+    EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
+    EXPECT_TRUE(WaitFor([&] { return Grab(secondTitle).Colours() > 1; }, 20s))
+        << "the song was not listed while the dialog stood";
+    EXPECT_TRUE(WaitWindow("Options", 0ms)) << "the dialog went away";
+    screen->Key("Escape");
+}
+
+// Closing the program while a stream connects ends it as promptly as
+// without one (under a second), by each way of closing, with the playlist
+// and the settings kept.
+TEST_F(Playback, ClosingWhileAStreamConnectsIsPromptAndKeepsThePlaylistAndTheSettings)
+{
+    const struct {
+        const char* name;
+        std::function<void()> close;
+    } ways[] = {
+        {"-exit", [&] { EXPECT_TRUE(StartAgain({"-exit"}).WaitExit()); }},
+        {"the close button", [&] { Click(kCloseButton); }},
+        {"SIGTERM", [&] { player->EndsOn(SIGTERM, 0ms); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        std::filesystem::remove(home.Path() / "Quorix.xpl");
+        std::filesystem::remove(home.Path() / "quorix.cfg");
+        media::IcyServer server(HeldStation());
+        ASSERT_NO_FATAL_FAILURE(StartConnecting(server));
+        way.close();
+        // Counted from when the program was told (a second start takes its own while).
+        EXPECT_TRUE(WaitFor([&] { return !player->Alive(); }, 2s)) << "closing took long";
+        ASSERT_TRUE(WaitFor([&] { return !player->Alive(); }, 20s)) << "the program did not end";
+        EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("127.0.0.1"), std::string::npos);
+        EXPECT_FALSE(Setting({"playback"}, "internal_volume").empty());
+    }
 }
 
 }  // namespace

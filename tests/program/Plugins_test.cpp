@@ -1,6 +1,7 @@
 // Visual-effect plug-ins that misbehave once a song plays: one that crashes
-// in its frame, and one that never comes back from it; and a healthy one that
-// takes its time to end, while signals come.
+// in its frame, one that never comes back from it, and one that never comes
+// back from being told of the song; and a healthy one that takes its time to
+// end, while signals come.
 
 #include "tests/program/ProgramTest.h"
 
@@ -133,6 +134,20 @@ TEST_F(SlowPlugin, ASegmentationSignalFromAnotherProcessLeavesTheHealthyPluginIn
     EXPECT_TRUE(WaitFor([&] { return CallsLogged(":init ") == 2; }, 60s)) << "the plug-in was not loaded again";
     EXPECT_TRUE(fs::exists(home.Path() / "plugins" / "xvf_slow.so"));
     EXPECT_TRUE(Named("xvf_slow.so.bad-", home.Path() / "plugins").empty()) << "the plug-in was moved aside";
+}
+
+// The plug-in hangs the main thread when told of the song: SIGTERM still
+// ends the program within moments, with the playlist and the settings kept.
+TEST_F(MisbehavingPlugin, OneThatNeverReturnsFromASongChangeStillLetsSigtermKeepThePlaylistAndTheSettings)
+{
+    Install(QUORIX_SONG_LOOPING_PLUGIN, "xvf_songloops.so");
+    Start({Song("Tone", 30).string()});
+    ASSERT_TRUE(WaitFor([&] { return ReadBytes(home.Path() / "calls.log").find("Tester - Tone") != std::string::npos; },
+                        60s))
+        << "the plug-in was never told of the song";
+    EXPECT_TRUE(player->EndsOn(SIGTERM, 8s)) << "SIGTERM did not end the program promptly";
+    EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Tone.flac"), std::string::npos);
+    EXPECT_FALSE(Setting({"playback"}, "internal_volume").empty()) << "the settings were not saved";
 }
 
 }  // namespace

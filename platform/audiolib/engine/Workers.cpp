@@ -2,7 +2,7 @@
 
 namespace audiolib {
 
-void Workers::Start(std::function<void()> work)
+void Workers::Start(std::function<void()> work, std::function<void()> abort)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     // Threads that ended are joined here, so the list stays as long as the
@@ -16,6 +16,7 @@ void Workers::Start(std::function<void()> work)
         it = m_workers.erase(it);
     }
     Worker& worker = m_workers.emplace_back();
+    worker.abort = std::move(abort);
     worker.thread = std::thread([done = worker.done, work = std::move(work)] {
         work();
         *done = true;
@@ -29,9 +30,13 @@ void Workers::JoinAll()
         std::lock_guard<std::mutex> guard(m_lock);
         workers.swap(m_workers);
     }
+    // A download procedure that frees the library runs on one of them.
+    const auto caller = std::this_thread::get_id();
+    for (Worker& worker : workers)
+        if (worker.abort && worker.thread.get_id() != caller)
+            worker.abort();
     for (Worker& worker : workers) {
-        // A download procedure that frees the library runs on one of them.
-        if (worker.thread.get_id() == std::this_thread::get_id())
+        if (worker.thread.get_id() == caller)
             worker.thread.detach();
         else
             worker.thread.join();

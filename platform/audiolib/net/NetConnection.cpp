@@ -141,7 +141,9 @@ int NetConnection::WaitConnected(DWORD timeoutMs)
 {
     std::unique_lock<std::mutex> guard(m_lock);
     const bool done = m_changed.wait_for(guard, std::chrono::milliseconds(timeoutMs),
-                                         [this] { return m_connected || m_error || m_finished; });
+                                         [this] { return m_connected || m_error || m_finished || m_aborted; });
+    if (m_aborted)
+        return BASS_ERROR_INIT;
     if (m_connected)
         return BASS_OK;
     return done ? m_error : BASS_ERROR_TIMEOUT;

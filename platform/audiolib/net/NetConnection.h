@@ -26,8 +26,8 @@ public:
     static void Run(std::shared_ptr<NetConnection> self);
     void Abort();
 
-    // Waits until the first audio arrived, the transfer failed or the time
-    // ran out; the BASS error code, 0 when connected.
+    // Waits until the first audio arrived, the transfer failed or was
+    // aborted, or the time ran out; the BASS error code, 0 when connected.
     int WaitConnected(DWORD timeoutMs);
     // Blocks until bytes are there; 0 at the end of the transfer or after Abort.
     size_t ReadAudio(void* buffer, size_t bytes);

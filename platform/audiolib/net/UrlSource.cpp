@@ -39,7 +39,8 @@ std::unique_ptr<UrlSource> UrlSource::Open(const char* url, QWORD offset, DWORD 
     Shared& shared = *source->m_shared;
     shared.net = std::make_shared<NetConnection>(address, offset, (flags & BASS_STREAM_META) != 0, proc, user,
                                                  kByteBuffer, timeoutMs);
-    workers.Start([net = shared.net] { NetConnection::Run(net); });
+    // Freeing the library while this still connects makes the connect fail at once.
+    workers.Start([net = shared.net] { NetConnection::Run(net); }, [net = shared.net] { net->Abort(); });
     error = shared.net->WaitConnected(timeoutMs);
     if (error)
         return nullptr;

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sys/stat.h>
 #include <thread>
 
@@ -394,6 +395,31 @@ TEST_F(LoadingMgrTest, ShutDownSavesAnUnchangedListWhenTheSongThatPlaysOrItsPlac
     EXPECT_FALSE(playlist->IsAutosaveDue()) << "not saved at the end";
     player->Seek(8, 44100 * 4);
     EXPECT_TRUE(playlist->IsAutosaveDue()) << "another place";
+    std::filesystem::remove(autosave);
+}
+
+// An autosave given a lock wait (the signal watcher's, whose main thread may
+// be stuck) saves nothing while another thread keeps the list locked longer,
+// and saves once the list is free.
+TEST_F(LoadingMgrTest, AnAutosaveWithALockWaitLeavesAListLockedTooLongAsItIs)
+{
+    const std::filesystem::path autosave = XPL_AutosavePath().str();
+    std::filesystem::remove(autosave);
+    Load(Songs(1));
+    std::promise<void> locked, release;
+    std::thread holder([&] {
+        const ULONGLONG id = playlist->AcquireAccess("holder", ACCESS_ID_NONE);
+        locked.set_value();
+        release.get_future().wait();
+        playlist->ReleaseAccess("holder", id);
+    });
+    locked.get_future().wait();
+    EXPECT_FALSE(playlist->SavePlaylist2XPL_Autosave(100ms));
+    EXPECT_FALSE(std::filesystem::exists(autosave));
+    release.set_value();
+    holder.join();
+    EXPECT_TRUE(playlist->SavePlaylist2XPL_Autosave(100ms));
+    EXPECT_TRUE(std::filesystem::exists(autosave));
     std::filesystem::remove(autosave);
 }
 

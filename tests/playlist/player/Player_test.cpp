@@ -640,7 +640,7 @@ TEST_F(PlayerRadio, AReplaceWhoseDownloadEndsBeforeAnyDataKeepsTheOldRecording)
 {
     auto server = std::make_unique<media::IcyServer>(StallingRadioOptions());
     loading->HandleFileInput_AppendAndPlay(server->Url().c_str());
-    ASSERT_TRUE(PumpUntil([&] { return player->GetCurrentSong() != nullptr; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return CurrentSongStarted(); }, 5s));
     ASSERT_TRUE(WaitFor([&] { return core->GetState() == BASS_ACTIVE_STALLED; }));
     const std::filesystem::path file = media::Folder() / "kept.mp3";
     WriteBytes(file, "the old recording");
@@ -658,7 +658,7 @@ TEST_F(PlayerRadio, AStallStopsOnTheMainThreadAndARecoveryClearsTheError)
 {
     media::IcyServer server(StallingRadioOptions());
     loading->HandleFileInput_AppendAndPlay(server.Url().c_str());
-    ASSERT_TRUE(PumpUntil([&] { return player->GetCurrentSong() != nullptr; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return CurrentSongStarted(); }, 5s));
     CSong* song = player->GetCurrentSong();
 
     // A second request before the first was handled is refused.
@@ -679,30 +679,117 @@ TEST_F(PlayerRadio, AStallStopsOnTheMainThreadAndARecoveryClearsTheError)
     EXPECT_TRUE(services.offMainThread.empty()) << services.offMainThread.front();
 }
 
-// The main thread runs its messages while a stream connects: a Stop given
-// meanwhile has its way, and the stream that connects after it never plays.
-TEST_F(PlayerRadio, AStopGivenWhileAStreamConnectsHasItsWay)
+media::IcyServer::Options HeldRadioOptions()
 {
     media::IcyServer::Options options = RadioOptions(RadioBody());
     options.hold = true;
-    media::IcyServer server(options);
-    Load({Songs(1)[0], server.Url()});
+    return options;
+}
+
+// Long enough for a connect released to end and its report to arrive.
+void PumpAWhile()
+{
+    PumpUntil([] { return false; }, 1500ms);
+}
+
+// A stream connects while the playlist's lock is free and the command that
+// started it has returned; it starts once its connect ends, unless a command
+// given meanwhile (Stop, another song, the stream's removal) or the end of
+// the program came first. Calls posted before the command run after it.
+TEST_F(PlayerRadio, AStreamStartsWhenItConnectsUnlessALaterCommandCameFirst)
+{
+    Load(Songs(2, "30"));
+    const DWORD first = playlist->GetSongAt(0)->m_nSongID, second = playlist->GetSongAt(1)->m_nSongID;
+    const struct {
+        const char* name;
+        std::function<void(int32_t stream)> later;
+        bool streamStarts;
+        DWORD lastStarted;  // 0: the stream
+    } cases[] = {
+        {"nothing", [](int32_t) {}, true, 0},
+        {"Stop", [&](int32_t) { player->Stop(); }, false, first},
+        {"another song", [&](int32_t) { player->PlayIndex(1); }, false, second},
+        {"the stream's removal",
+         [&](int32_t stream) { playlist->RemoveSongAt(stream, true, true, ACCESS_ID_NONE, false, true); }, false, first},
+        {"the end", [&](int32_t) { services.shuttingDown = true; }, false, first},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        media::IcyServer server(HeldRadioOptions());
+        Load({server.Url()});
+        const int32_t stream = playlist->GetSongCount() - 1;
+        const DWORD streamID = playlist->GetSongAt(stream)->m_nSongID;
+        player->PlayIndex(0);
+        ASSERT_EQ(PlayingIndex(), 0);
+
+        bool ran = false, lockFree = false;
+        MainThreadCalls::Post([&] {
+            ran = true;
+            lockFree = PlaylistLockFreeForOthers();
+            c.later(stream);
+            server.Release();
+        });
+        player->PlayID(static_cast<int32_t>(streamID), true);
+        EXPECT_FALSE(ran) << "the command waited for the connect";
+        ASSERT_TRUE(PumpUntil([&] { return ran; }));
+        EXPECT_TRUE(lockFree) << "the playlist stayed locked during the connect";
+        if (c.streamStarts) {
+            EXPECT_TRUE(PumpUntil([&] { return PlayingIndex() == stream && CurrentSongStarted(); }, 10s));
+        } else {
+            PumpAWhile();
+        }
+        EXPECT_EQ(static_cast<DWORD>(player->GetLastStartedSongID()), c.lastStarted ? c.lastStarted : streamID);
+        if (const CSong* song = playlist->GetSongByID(streamID)) {
+            EXPECT_EQ(song->m_nError, 0);
+        }
+        services.shuttingDown = false;
+        player->Stop();
+    }
+    EXPECT_FALSE(services.songChangedUnderLock);
+}
+
+// Pause and a seek given while a stream connects leave the song it replaces
+// in its place, silent; the stream then starts paused.
+TEST_F(PlayerRadio, PauseAndSeekWhileAStreamConnectsSilenceTheOldSongAndTheStreamStartsPaused)
+{
+    Load(Songs(1, "30"));
+    media::IcyServer server(HeldRadioOptions());
+    Load({server.Url()});
     player->PlayIndex(0);
     ASSERT_EQ(PlayingIndex(), 0);
-
-    bool ranWhileConnecting = false;
+    QWORD before = 0, after = 0;
+    bool pausedOld = false;
     MainThreadCalls::Post([&] {
-        ranWhileConnecting = true;
-        player->Stop();
+        before = core->GetPositionBytes();
+        player->Seek(8, static_cast<int64_t>(before + 10 * 176400));
+        after = core->GetPositionBytes();
+        player->Pause();
+        pausedOld = core->IsPaused();
         server.Release();
     });
     player->PlayIndex(1);
-    const bool ran = ranWhileConnecting;
-    PumpWaiting();
-    EXPECT_TRUE(ran);
-    EXPECT_EQ(player->GetCurrentSong(), nullptr);
-    EXPECT_TRUE(core->IsStopped());
-    EXPECT_EQ(playlist->GetSongAt(1)->m_nError, 0);
+    const int32_t streamID = static_cast<int32_t>(playlist->GetSongAt(1)->m_nSongID);
+    ASSERT_TRUE(PumpUntil([&] { return player->GetLastStartedSongID() == streamID; }, 10s));
+    EXPECT_LT(after, before + 176400) << "the seek moved the song being replaced";
+    EXPECT_TRUE(pausedOld);
+    EXPECT_TRUE(core->IsPaused()) << "the stream did not start paused";
+    EXPECT_TRUE(services.Has("title (Paused) "));
+
+    // Play on its row resumes it.
+    playlist->Select_Single(1);
+    player->Play();
+    EXPECT_TRUE(core->IsPlaying());
+}
+
+// Windows and plug-ins hear of a new song once the playlist's lock is free:
+// a plug-in that never comes back holds no lock.
+TEST_F(PlayerPlayback, PlugInsHearOfANewSongWithThePlaylistUnlocked)
+{
+    Load(Songs(2));
+    player->Play();
+    player->Next();
+    EXPECT_EQ(services.Count("plugins " + std::string(playlist->GetSongAt(1)->m_strListTitle.GetString())), 1);
+    EXPECT_FALSE(services.songChangedUnderLock);
 }
 
 // The update of all songs rebuilds a radio stream's titles on its own thread
@@ -732,7 +819,7 @@ TEST_F(PlayerRadio, AStalledStreamIsPlayedAgainByNext)
 {
     media::IcyServer server(StallingRadioOptions());
     loading->HandleFileInput_AppendAndPlay(server.Url().c_str());
-    ASSERT_TRUE(PumpUntil([&] { return player->GetCurrentSong() != nullptr; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return CurrentSongStarted(); }, 5s));
     CSong* song = player->GetCurrentSong();
     ASSERT_TRUE(PumpUntil([&] { return player->GetCurrentSong() == nullptr; }, 10s));
     EXPECT_EQ(song->m_nError, kSongErrorStalled);
@@ -752,7 +839,7 @@ TEST_F(PlayerRadio, StallReportsReachTheirOwnSongAcrossANewStart)
     media::IcyServer server(StallingRadioOptions());
     Load(Songs(1, "5"));
     loading->HandleFileInput_AppendAndPlay(server.Url().c_str());
-    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 1; }, 5s));
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 1 && CurrentSongStarted(); }, 5s));
     CSong* stream = player->GetCurrentSong();
     ASSERT_TRUE(WaitFor([&] { return core->GetState() == BASS_ACTIVE_STALLED; }));
     MainThreadCalls::Post([&] { player->PlayIndex(0); });

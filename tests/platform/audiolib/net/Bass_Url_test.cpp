@@ -340,4 +340,24 @@ TEST_F(BassUrl, ClosingWhileReadingReturnsAtOnce)
     EXPECT_EQ(recorder.ends, 0);
 }
 
+// Freeing the library while a stream connects on another thread makes the
+// connect give up at once, not at the network's time-out.
+TEST_F(BassUrl, FreeWhileAStreamConnectsEndsTheConnect)
+{
+    media::IcyServer::Options options;
+    options.body = Mp3Body();
+    options.hold = true;
+    media::IcyServer server(options);
+    BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, 10000);
+    HSTREAM stream = 1;
+    std::thread connecting(
+        [&] { stream = BASS_StreamCreateURL(server.Url().c_str(), 0, BASS_STREAM_META, nullptr, nullptr); });
+    ASSERT_TRUE(WaitFor([&] { return !server.Request().empty(); }));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(BASS_Free());
+    connecting.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "the connect waited for the network";
+    EXPECT_EQ(stream, 0u);
+}
+
 }  // namespace
