@@ -11,7 +11,23 @@ namespace {
 using namespace quorix::test;
 using namespace std::chrono_literals;
 
-class Session : public ProgramTest {};
+class Session : public ProgramTest {
+protected:
+    // A list has loaded once its rows stand still for a few seconds.
+    bool WaitRowsStill(std::chrono::seconds timeout)
+    {
+        Pixels before = Grab(kPlaylistRows);
+        return WaitFor(
+            [&] {
+                std::this_thread::sleep_for(3s);
+                const Pixels now = Grab(kPlaylistRows);
+                const bool still = now == before;
+                before = now;
+                return still;
+            },
+            timeout);
+    }
+};
 
 // The first session: three songs, the second sought into and paused, the
 // volume turned down and the window dragged elsewhere; ended by its close button.
@@ -197,16 +213,7 @@ TEST_F(Session, ASecondStartWithALongCommandLineHandsEverySongOverInOrder)
         },
         30s))
         << "the songs were not listed";
-    Pixels before = Grab(kPlaylistRows);
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            std::this_thread::sleep_for(3s);
-            const Pixels now = Grab(kPlaylistRows);
-            const bool still = now == before;
-            before = now;
-            return still;
-        },
-        60s));
+    ASSERT_TRUE(WaitRowsStill(60s));
     ASSERT_TRUE(player->Terminate());
     const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
     size_t previous = kept.find("Resident.flac");
@@ -281,17 +288,7 @@ TEST_F(Session, AnExitDuringTheUpdateOfAllSongsEndsPromptlyAndKeepsThePlaylist)
     const std::filesystem::path m3u = music.Path() / "Long.m3u";
     WriteBytes(m3u, list);
     Start({m3u.string()});
-    // The list has loaded once its rows stand still.
-    Pixels before = Grab(kPlaylistRows);
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            std::this_thread::sleep_for(3s);
-            const Pixels now = Grab(kPlaylistRows);
-            const bool still = now == before;
-            before = now;
-            return still;
-        },
-        120s));
+    ASSERT_TRUE(WaitRowsStill(120s));
     FocusMainWindow();
     screen->Key("F5");
     std::this_thread::sleep_for(1s);
