@@ -148,7 +148,13 @@ TEST_F(RecorderTest, AStreamIsRecordedByteExactAppendedToAndReplaced)
         // The stream named on the command line plays by itself; a second Play here
         // would race it and restart the stream under the recorder.
         ASSERT_TRUE(PumpUntil([] { return GPlaylist && GPlaylist->GetSongCount() == 1; }, 5s));
-        ASSERT_TRUE(PumpUntil([] { return GPlayer->GetCurrentSong() != nullptr; }, 10s));
+        // Recorded once connected: a recording asked for while it connects is refused.
+        ASSERT_TRUE(PumpUntil(
+            [] {
+                const CSong* song = GPlayer->GetCurrentSong();
+                return song && GPlayer->IsPlayingSong(song->m_nSongID);
+            },
+            10s));
         Click(toolpool, CSkinMgr_Toolpool::Button_TabRecorder);
         Boxes boxes;
 
