@@ -255,7 +255,7 @@ void CQuorixApp::ExitSystem(bool immediate)
     // hold, unless the session's watcher writes them already.
     SessionEnd::TakeOverSaving();
     m_pLoadingMgr->ExitSystem();
-    // The loading manager leaves the playlist's autosave to its owner.
+    // The loading manager saved the playlist; a save of it that failed is tried once more.
     if (m_pPlaylist->IsAutosaveDue())
         m_pPlaylist->SavePlaylist2XPL_Autosave();
     m_pPlayer->ExitSystem(immediate);
