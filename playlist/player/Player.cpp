@@ -190,7 +190,7 @@ void CPlayer::BeginConnect(CSong& song)
     const bool radio = song.m_nFormat == SONGFORMAT_STREAM;
     const DWORD songID = song.m_nSongID;
     const uint32_t generation = m_nStreamGeneration;
-    m_connect = Connect{generation, false};
+    m_connect = Connect{false};
     // Tried again: a stall's mark goes, as at the start of any open.
     song.m_nError = 0;
     // The report names the song and the connect: one that comes after a
@@ -208,7 +208,7 @@ void CPlayer::BeginConnect(CSong& song)
 
 void CPlayer::OnConnected(DWORD songID, uint32_t generation, ConnectedStream& connected)
 {
-    if (!m_connect || m_connect->generation != generation || generation != m_nStreamGeneration || !m_pCurrentSong
+    if (!m_connect || generation != m_nStreamGeneration || !m_pCurrentSong
         || m_pCurrentSong->m_nSongID != songID || !g_pAudioCore || GetPlaylistServices().App_IsShuttingDown())
         return;
     const Connect connect = *m_connect;

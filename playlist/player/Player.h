@@ -259,10 +259,10 @@ private:
     // Counts the freed streams: a stream that connected after a command freed
     // the song's stream (stopped it, or started another) is not started.
     uint32_t m_nStreamGeneration = 0;
-    // The connect under way for the current song, begun at this generation;
-    // whether its start is pushed into the history.
+    // The connect under way for the current song, begun at the stream
+    // generation it names (freeing the stream ends it); whether its start is
+    // pushed into the history.
     struct Connect {
-        uint32_t generation;
         bool push;
     };
     std::optional<Connect> m_connect;
