@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <system_error>
 #include <cstdlib>
+#include <system_error>
 #include <vector>
 
 namespace {

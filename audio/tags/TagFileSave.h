@@ -16,7 +16,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 
 // edit receives the song open for reading and the empty temporary file, and
