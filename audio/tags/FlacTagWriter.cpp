@@ -215,7 +215,7 @@ bool WriteComments(int song, FileSave& temp, const TagRecord& record, const TagR
     // Metadata that still fits before the audio is written over a copy of the song.
     if (!rewrite && !CopyFileRange(song, 0, -1, temp))
         return false;
-    const FilePtr out = StreamOf(temp.Descriptor(), "w+b");
+    const FilePtr out = temp.Stream("w+b");
     if (!out)
         return false;
     const bool written =

@@ -57,24 +57,26 @@ std::string GenreText(const Id3v2Tag& tag, int number)
     return tag.Version() == 4 ? std::to_string(number) : "(" + std::to_string(number) + ")";
 }
 
-// The comment the dialog shows and edits is the first one without a
-// description; every other comment frame is left as it is.
+// The comment the dialog shows and edits is the one without a description,
+// in whatever languages the tag holds it: an edit puts one frame at the first
+// one's place, in its language, and the others go. Comments with a
+// description hold other programs' data and stay.
 void SetComment(Id3v2Tag& tag, const CString& comment)
 {
     const std::string id = tag.IdOf("COMM");
-    std::optional<std::string> content;
-    const std::optional<size_t> at = tag.Find([&](const Id3v2Tag::Frame& f) {
+    std::optional<std::string> language;
+    const std::optional<size_t> at = tag.Remove([&](const Id3v2Tag::Frame& f) {
         if (f.id != id)
             return false;
-        content = Id3FrameContent(tag.Version(), f.flags[1], f.data);
-        return content && Id3CommentIsPlain(*content);
+        const std::optional<std::string> content = Id3FrameContent(tag.Version(), f.flags[1], f.data);
+        if (!content || !Id3CommentIsPlain(*content))
+            return false;
+        if (!language)
+            language = content->substr(1, 3);
+        return true;
     });
-    // An edited comment keeps its language.
-    const std::string language = at ? content->substr(1, 3) : "eng";
-    if (at)
-        tag.Erase(*at);
     if (!comment.IsEmpty())
-        tag.Insert(at, id, Id3FrameData({"", comment.GetString()}, tag.Version(), language));
+        tag.Insert(at, id, Id3FrameData({"", comment.GetString()}, tag.Version(), language.value_or("eng")));
 }
 
 void ApplyEdit(Id3v2Tag& tag, const Id3TagEdit& edit)

@@ -33,9 +33,6 @@ public:
     std::string IdOf(const std::string& v23) const;
     // Removes every frame the predicate picks; the index where the first one stood, else unset.
     template <class Pick> std::optional<size_t> Remove(Pick pick);
-    // The index of the first frame the predicate picks, else unset.
-    template <class Pick> std::optional<size_t> Find(Pick pick) const;
-    void Erase(size_t index) { m_frames.erase(m_frames.begin() + static_cast<std::ptrdiff_t>(index)); }
     // Puts a frame with this data at index (at the end for an unset one).
     void Insert(std::optional<size_t> index, const std::string& id, const std::string& data);
     const std::vector<Frame>& Frames() const { return m_frames; }
@@ -73,12 +70,4 @@ template <class Pick> std::optional<size_t> Id3v2Tag::Remove(Pick pick)
         m_frames.erase(m_frames.begin() + static_cast<std::ptrdiff_t>(i));
     }
     return first;
-}
-
-template <class Pick> std::optional<size_t> Id3v2Tag::Find(Pick pick) const
-{
-    for (size_t i = 0; i < m_frames.size(); ++i)
-        if (pick(m_frames[i]))
-            return i;
-    return std::nullopt;
 }

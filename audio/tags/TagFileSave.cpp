@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -20,7 +21,7 @@ namespace {
 // that other saves keep putting new files under.
 constexpr int kLockAttempts = 3;
 
-void Tell(std::string* why, const char* reason)
+void Tell(std::string* why, const std::string& reason)
 {
     if (why)
         *why = reason;
@@ -56,6 +57,8 @@ bool SaveThroughTemporaryFile(const CString& path, const std::function<bool(int 
             return true;
         if (save.TargetChanged())
             Tell(why, "another program changed it while it was being saved");
+        else if (save.Error() != 0)
+            Tell(why, "the system could not write it (" + std::system_category().message(save.Error()) + ")");
         return false;
     }
     Tell(why, "another program changed it while it was being saved");

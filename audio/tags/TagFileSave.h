@@ -16,7 +16,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 
 // edit receives the song open for reading and the empty temporary file, and
@@ -25,14 +24,14 @@
 // bits carry over. False when the song is no regular file, the song or the
 // temporary file cannot be opened, another save holds the song, edit fails,
 // the song changed meanwhile, or the replace fails; why (when given) then
-// receives the reason for the second and the fourth of these.
+// receives the reason for the second and the fourth of these, and the
+// system's error where making, writing or replacing the file failed (a full
+// disk, the file-size limit).
 bool SaveThroughTemporaryFile(const CString& path, const std::function<bool(int song, FileSave& temp)>& edit,
                               std::string* why = nullptr);
 
 // Copies the bytes of from between begin and end (or its end) to to's offset.
 bool CopyFileRange(int from, off_t begin, off_t end, FileSave& to);
-
-using FilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
 
 // A stdio stream over a duplicate of fd: the same file and offset, closed on its own.
 FilePtr StreamOf(int fd, const char* mode);

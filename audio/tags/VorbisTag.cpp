@@ -103,7 +103,7 @@ bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CS
             error = "Failed to open '" + fileName + "' to save VorbisTAG.";
             return false;
         }
-        FilePtr out = StreamOf(temp.Descriptor(), "wb");
+        FilePtr out = temp.Stream("wb");
         if (!out) {
             error = "Failed to open temporary file to save VorbisTAG of '" + fileName + "'.";
             return false;

@@ -1,9 +1,11 @@
 #include "tests/dialogs/SongInfoFixture.h"
 
+#include "platform/win32/Controls.h"
 #include "tests/ReadOnlyFolder.h"
 #include "tests/RecordingPrograms.h"
 #include "tests/TestFifo.h"
 #include "tests/TestFiles.h"
+#include "tests/TestWriteLimit.h"
 #include "tests/app/SkinBoxAnswers.h"
 
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -339,6 +342,47 @@ TEST_F(SongInfoDialogTest, ASongHeldByAnotherProgramIsReportedWithThatCause)
     EXPECT_EQ(ReadBytes(flac), before[2]);
 }
 
+TEST_F(SongInfoDialogTest, ASaveThatFindsNoRoomIsReportedWithTheSystemsError)
+{
+    const std::string mp3 = MakeSong(Media::Mp3, "a.mp3", {"title=One"});
+    const std::string ogg = MakeSong(Media::Ogg, "b.ogg", {"TITLE=One"});
+    const std::string flac = MakeSong(Media::Flac, "c.flac", {"TITLE=One"});
+    for (const std::string& song : {mp3, ogg, flac})
+        AddSong(song, song.ends_with(".mp3") ? SONGFORMAT_MP3 : song.ends_with(".ogg") ? SONGFORMAT_OGG : SONGFORMAT_FLAC);
+    const std::string before[] = {ReadBytes(mp3), ReadBytes(ogg), ReadBytes(flac)};
+    std::vector<CString> messages;
+    std::optional<quorix::test::WriteLimit> limit;
+    CSongInfoDialog dialog;
+    auto tell = [&] {
+        messages.push_back(dialog.GetQuestion());
+        dialog.OnControl(CSongInfoDialog::kOkay);
+    };
+    Run(dialog, {{[&] { return Loaded(dialog); },
+                  [&] {
+                      Type(dialog, SONGINFO_TITLE, "Two");
+                      limit.emplace(1000);
+                      dialog.OnControl(CSongInfoDialog::kSave);
+                  }},
+                 {[&] { return dialog.IsAsking(); }, tell},
+                 {[&] { return dialog.IsAsking(); }, tell},
+                 {[&] { return dialog.IsAsking(); },
+                  [&] {
+                      limit.reset();
+                      tell();
+                  }}});
+    limit.reset();
+    EXPECT_FALSE(unfinished);
+    EXPECT_EQ(messages, (std::vector<CString>{
+                            "a.mp3: the ID3 tag was not written because the system could not write it (File too large); "
+                            "the file is unchanged.",
+                            "Saving VorbisTAG of 'b.ogg' failed: the system could not write it (File too large).",
+                            "c.flac: the FLAC comments were not written because the system could not write it (File "
+                            "too large); the file is unchanged."}));
+    EXPECT_EQ(ReadBytes(mp3), before[0]);
+    EXPECT_EQ(ReadBytes(ogg), before[1]);
+    EXPECT_EQ(ReadBytes(flac), before[2]);
+}
+
 TEST_F(SongInfoDialogTest, TheFolderASaveNeedsWritableIsThatOfTheSongALinkPointsTo)
 {
     const fs::path writable = folder.Path() / "writable";
@@ -530,3 +574,51 @@ TEST_F(SongInfoDialogTest, ASongRemovedWhileTheDialogIsOpenIsReportedAndLeftAlon
 }
 
 }  // namespace
+
+// A song whose ID3v2.4 title ISO-8859-1 cannot hold and whose ID3v1 block
+// has a title of its own: a year typed into the dialog changes the year of
+// both tags and not one other byte of the ID3v1 block.
+TEST_F(SongInfoDialogTest, ASaveOfTheYearChangesOnlyTheYearOfTheId3v1Block)
+{
+    const std::string path = Path("winter.mp3");
+    const std::string audio = ReadBytes(quorix::test::MakeMedia(Media::Mp3, path));
+    auto frame = [](const std::string& id, const std::string& text) {
+        const size_t size = text.size() + 1;
+        return id + std::string{0, 0, static_cast<char>(size >> 7), static_cast<char>(size & 0x7F), 0, 0} + '\x03' +
+               text;
+    };
+    const std::string title = "\xD0\x94\xD0\xBE\xD0\xBB\xD0\xB3\xD0\xB0\xD1\x8F \xD0\xB7\xD0\xB8\xD0\xBC\xD0\xB0";
+    const std::string frames = frame("TIT2", title) + frame("TDRC", "1999");
+    const size_t size = frames.size() + 100;
+    const std::string tag = std::string("ID3\x04\0\0\0\0", 8) + static_cast<char>(size >> 7) +
+                            static_cast<char>(size & 0x7F) + frames + std::string(100, '\0');
+    auto field = [](std::string text, size_t length) { return text.append(length - text.size(), '\0'); };
+    const std::string v1 = "TAG" + field("The Long Winter", 30) + field("Caf\xE9 Band", 30) + field("", 30) + "1999" +
+                           field("Snow", 28) + '\0' + '\x03' + '\x11';
+    quorix::test::WriteBytes(path, tag + audio + v1);
+    AddSong(path, SONGFORMAT_MP3);
+
+    CSongInfoDialog dialog;
+    Run(dialog, {{[&] { return Loaded(dialog); },
+                  [&] {
+                      EXPECT_EQ(dialog.GetFieldEdit(SONGINFO_TITLE).GetText(), title.c_str());
+                      dialog.ShowPage(SONGINFO_PAGE_ADVANCED);
+                      // Typed as the user types it.
+                      CSkinEdit& year = dialog.GetFieldEdit(SONGINFO_YEAR);
+                      year.SetFocus();
+                      ::SendMessageA(year.m_hWnd, EM_SETSEL, 0, -1);
+                      for (const char c : std::string("2005"))
+                          ::SendMessageA(year.m_hWnd, WM_CHAR, static_cast<WPARAM>(c), 0);
+                      for (int field = 0; field < kSongInfoWrittenFields; ++field)
+                          EXPECT_EQ(dialog.IsChanged(field), field == SONGINFO_YEAR) << field;
+                      dialog.OnControl(CSongInfoDialog::kSave);
+                  }}});
+    EXPECT_FALSE(unfinished);
+    const std::string saved = ReadBytes(path);
+    std::string expected = v1;
+    expected.replace(93, 4, "2005");
+    EXPECT_EQ(saved.substr(saved.size() - 128), expected);
+    auto tags = ReadTags(path);
+    EXPECT_EQ(tags["title"], title);
+    EXPECT_EQ(tags["date"], "2005");
+}

@@ -174,8 +174,9 @@ TEST_F(SongInfoRoundTripTest, EveryFieldSetAndClearedInVorbisCommentsReadsBackAs
 }  // namespace
 
 // MP3 songs whose tags the dialog's fields meet in the shapes other programs
-// leave: comments with a description before the plain one, an ID3v1 block
-// alone, and an APEv2 tag before the ID3v1 block. Every field is set, then
+// leave: comments with a description before the plain one, plain comments
+// in two languages (one comment to the dialog), an ID3v1 block alone, and an
+// APEv2 tag before the ID3v1 block. Every field is set, then
 // cleared; the program and mutagen read back the same, and the rest of the
 // tags and the audio stay as they were.
 namespace {
@@ -233,7 +234,7 @@ TEST_F(SongInfoRoundTripTest, EveryFieldSetAndClearedOnMp3TagsReadsBackTheSameIn
         ASSERT_NE(kept[file].find("audio"), std::string::npos) << file << ": " << kept[file];
         AddSong(file, SONGFORMAT_MP3);
     }
-    ASSERT_EQ(files.size(), 3u);
+    ASSERT_EQ(files.size(), 4u);
     auto expectReadBack = [&](bool set) {
         for (const std::string& file : files) {
             SCOPED_TRACE(file);

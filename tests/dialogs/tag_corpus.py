@@ -330,13 +330,24 @@ def described_comments_tag():
     return b"ID3\x03\x00\x00" + syncsafe(len(body)) + body
 
 
+def comment_languages_tag():
+    """An ID3v2.3 tag with plain comments in two languages and a user's described one between them."""
+    frames = [("TIT2", text(0, "Old title")),
+              ("COMM", b"\x00eng\x00English comment"),
+              ("COMM", b"\x00engNotes\x00A note of mine"),
+              ("COMM", text(1, "", "Deutscher Kommentar \u00e4").replace(b"\x01", b"\x01deu", 1))]
+    body = b"".join(i.encode() + struct.pack(">IH", len(d), 0) + d for i, d in frames) + b"\x00" * 100
+    return b"ID3\x03\x00\x00" + syncsafe(len(body)) + body
+
+
 def make_mp3(mp3, folder):
     audio = open(mp3, "rb").read()
     v1 = b"TAG" + b"V1 title".ljust(30, b"\0") + b"V1 Artist".ljust(30, b"\0") + b"V1 Album".ljust(30, b"\0") + \
         b"1987" + b"V1 comment".ljust(28, b"\0") + b"\x00\x06\x11"
     songs = [("described-comments.mp3", described_comments_tag() + audio),
              ("id3v1-only.mp3", audio + v1),
-             ("ape-id3v1.mp3", audio + ape_tag() + v1)]
+             ("ape-id3v1.mp3", audio + ape_tag() + v1),
+             ("comment-languages.mp3", comment_languages_tag() + audio + v1)]
     names = []
     for name, data in songs:
         path = os.path.join(folder, name)
@@ -346,12 +357,14 @@ def make_mp3(mp3, folder):
 
 
 def fields(path):
-    """What mutagen reads: an ID3v2 frame, else the ID3v1 field; the comment without a description."""
+    """What mutagen reads: an ID3v2 frame, else the ID3v1 field; the comments without a description, in
+    whatever language, else the ID3v1 comment."""
     try:
         tags = mutagen.id3.ID3(path)
     except mutagen.id3.ID3NoHeaderError:
         tags = mutagen.id3.ID3()
-    plain = [f for f in tags.getall("COMM") if f.desc == ""] + tags.getall("COMM:ID3v1 Comment:eng")
+    plain = [f for f in tags.getall("COMM") if f.desc == ""]
+    plain = [" / ".join(str(f) for f in plain)] if plain else tags.getall("COMM:ID3v1 Comment:eng")
     values = [("title", tags.get("TIT2")), ("artist", tags.get("TPE1")), ("album", tags.get("TALB")),
               ("year", tags.get("TDRC")), ("track", tags.get("TRCK")),
               ("genre", " / ".join(tags["TCON"].genres) if "TCON" in tags else None),

@@ -140,8 +140,10 @@ bool FileSave::Open(mode_t mode)
     if (!FolderFlushBatch::Cleared(m_target))
         RemoveLeftTemporaries(FolderOf(m_target), now);
     m_fd = CreateBeside(m_target, kTemporaryMark, m_temporary);
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        Failed();
         return false;
+    }
     // Held while the save lives: a save that is killed lets go of it.
     ::flock(m_fd, LOCK_EX);
     // The owner and group first: a change of owner clears the set-id bits.
@@ -150,6 +152,7 @@ bool FileSave::Open(mode_t mode)
         (target.st_uid != ::geteuid() || target.st_gid != ::getegid()))
         (void)::fchown(m_fd, target.st_uid, target.st_gid);  // else the file is written over in place
     if (::fchmod(m_fd, mode & 07777) != 0) {
+        Failed();
         Discard();
         return false;
     }
@@ -158,7 +161,37 @@ bool FileSave::Open(mode_t mode)
 
 void FileSave::ExpectTarget(const struct stat& read) { m_expected = read; }
 
-bool FileSave::Write(const void* data, size_t size) { return m_fd >= 0 && WriteAllTo(m_fd, data, size); }
+bool FileSave::Write(const void* data, size_t size)
+{
+    if (m_fd < 0)
+        return false;
+    if (WriteAllTo(m_fd, data, size))
+        return true;
+    Failed();
+    return false;
+}
+
+FilePtr FileSave::Stream(const char* mode)
+{
+    if (m_fd < 0)
+        return FilePtr(nullptr, std::fclose);
+    // Reads and seeks go to the descriptor; a failed write is all or nothing, and -1 ends stdio's retries.
+    static const cookie_io_functions_t kThroughSave = {
+        [](void* save, char* buffer, size_t size) { return ::read(static_cast<FileSave*>(save)->m_fd, buffer, size); },
+        [](void* save, const char* buffer, size_t size) {
+            return static_cast<FileSave*>(save)->Write(buffer, size) ? static_cast<ssize_t>(size) : ssize_t{-1};
+        },
+        [](void* save, off64_t* offset, int whence) {
+            const off_t at = ::lseek(static_cast<FileSave*>(save)->m_fd, *offset, whence);
+            if (at < 0)
+                return -1;
+            *offset = at;
+            return 0;
+        },
+        nullptr,  // the descriptor stays the save's
+    };
+    return FilePtr(::fopencookie(this, mode, kThroughSave), std::fclose);
+}
 
 bool FileSave::Commit()
 {
@@ -168,6 +201,8 @@ bool FileSave::Commit()
     struct stat opened {}, named {}, target {};
     const bool ours = ::fstat(m_fd, &opened) == 0 && ::lstat(m_temporary.c_str(), &named) == 0 && SameFile(opened, named);
     const bool flushed = ours && ::fsync(m_fd) == 0;
+    if (ours && !flushed)
+        Failed();
     const bool found = ::lstat(m_target.c_str(), &target) == 0;
     m_targetChanged = flushed && m_expected && !(found && Unchanged(target, *m_expected));
     if (m_targetChanged) {
@@ -183,6 +218,8 @@ bool FileSave::Commit()
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
     if (!ours || !flushed || !closed || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        if (ours && flushed)
+            Failed();
         if (ours)
             ::unlink(m_temporary.c_str());
         return false;
@@ -206,8 +243,10 @@ int FileSave::CommitAndRelease()
 bool FileSave::ReplaceInPlace(const struct stat& target)
 {
     const int fd = OpenRegularFileFor(m_target.c_str(), O_RDWR | O_NOFOLLOW);
-    if (fd < 0)
+    if (fd < 0) {
+        Failed();
         return false;
+    }
     struct stat opened {};
     std::string backupName;
     int backup = -1;
@@ -217,8 +256,13 @@ bool FileSave::ReplaceInPlace(const struct stat& target)
         // The old content on disk beside it first: a failure before the end puts it back.
         if (backup >= 0 && CopyOver(fd, backup)) {
             replaced = CopyOver(m_fd, fd);
-            if (!replaced && !CopyOver(backup, fd))
-                backupName.clear();  // the old content is only there now: the backup stays
+            if (!replaced) {
+                Failed();
+                if (!CopyOver(backup, fd))
+                    backupName.clear();  // the old content is only there now: the backup stays
+            }
+        } else {
+            Failed();
         }
     }
     if (backup >= 0)
@@ -227,6 +271,12 @@ bool FileSave::ReplaceInPlace(const struct stat& target)
         ::unlink(backupName.c_str());
     ::close(fd);
     return replaced;
+}
+
+void FileSave::Failed()
+{
+    if (m_error == 0)
+        m_error = errno;
 }
 
 void FileSave::Discard()

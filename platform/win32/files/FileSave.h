@@ -17,11 +17,15 @@
 // write leaves the backup behind, for the user.
 
 #include <cstddef>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
+
+using FilePtr = std::unique_ptr<FILE, int (*)(FILE*)>;
 
 class FileSave {
 public:
@@ -38,6 +42,9 @@ public:
     // Open for reading and writing; -1 before Open.
     int Descriptor() const { return m_fd; }
     bool Write(const void* data, size_t size);
+    // A stdio stream over the temporary file (at its offset) whose writes go
+    // through Write; null before Open. It must be closed before the save ends.
+    FilePtr Stream(const char* mode);
     // For new content made from the target as it was read: Commit refuses
     // once the target's name holds another file, or the file's size or
     // modification time differs from read (another program changed it).
@@ -48,6 +55,10 @@ public:
     bool Commit();
     // Whether the last Commit was refused because the target had changed.
     bool TargetChanged() const { return m_targetChanged; }
+    // The system's error (an errno) of the first step that failed: making,
+    // writing, flushing or putting the file in place (such as a full disk or
+    // the file-size limit); 0 when none did.
+    int Error() const { return m_error; }
     // For a file that is written on after it took the target's place: renames
     // it over the target now, unflushed, and hands its descriptor over (the
     // caller closes it); -1 on failure, with the target untouched.
@@ -56,12 +67,15 @@ public:
 private:
     bool ReplaceInPlace(const struct stat& target);
     void Discard();
+    // Keeps errno as the save's error unless an earlier step already failed.
+    void Failed();
 
     std::string m_target;
     std::string m_temporary;
     int m_fd = -1;
     std::optional<struct stat> m_expected;
     bool m_targetChanged = false;
+    int m_error = 0;
 };
 
 // Writes all of data at fd's offset, through short writes and interruptions.

@@ -115,26 +115,34 @@ bool SameFrame(const Id3v2Tag::Frame& a, const Id3v2Tag::Frame& b)
 
 }  // namespace
 
-TEST(Id3TagWriter, TheCommentIsTheFirstOneWithoutADescriptionAndOnlyItIsEditedOrCleared)
+TEST(Id3TagWriter, TheCommentIsEveryOneWithoutADescriptionInAnyLanguageAndOnlyTheyAreEditedOrCleared)
 {
     const std::string audio = quorix::test::ReadBytes(quorix::test::MakeMedia(Media::Mp3, Home() / "tone.mp3"));
     for (const int version : {2, 3, 4}) {
         SCOPED_TRACE(version);
         const std::string id = version == 2 ? "COM" : "COMM";
-        // Described comments as rippers and shops write them, one in UTF-16, before the plain one.
+        // Described comments as rippers and shops write them, one in UTF-16, around the plain ones.
         const std::string normalisation = std::string("\0engiTunNORM\0 00000A2B 00000B3C", 31);
         const std::string gapless = std::string("\x01" "eng\xFF\xFEi\0d\0\0\0\xFF\xFE" "0\0", 16);
         const std::string french = std::string("\0fradesc\0Un commentaire", 23);
-        // The plain comment of an ID3v2.4 tag with a data length indicator.
+        // Plain comments in two languages, the first of an ID3v2.4 tag with a data length indicator.
         const std::string plain = std::string("\0deu\0Plain comment", 18);
         const std::string stored = version == 4 ? std::string("\0\0\0\x12", 4) + plain : plain;
-        const std::string frames = Frame(version, id, normalisation) + Frame(version, id, gapless) +
-                                   Frame(version, id, french) + Frame(version, id, stored, version == 4 ? 0x01 : 0);
+        const std::string english = std::string("\0eng\0English comment", 20);
+        const std::string frames = Frame(version, id, normalisation) +
+                                   Frame(version, id, stored, version == 4 ? 0x01 : 0) + Frame(version, id, gapless) +
+                                   Frame(version, id, english) + Frame(version, id, french);
         const auto mp3 = Home() / "song.mp3";
         quorix::test::WriteBytes(mp3, Tag(version, frames) + audio);
         EXPECT_EQ(Mp3Tags(mp3.c_str()).Comment(), "Plain comment");
         const std::vector<Id3v2Tag::Frame> before = FramesOf(mp3);
-        ASSERT_EQ(before.size(), 4u);
+        ASSERT_EQ(before.size(), 5u);
+        auto expectDescribedKept = [&](const std::vector<Id3v2Tag::Frame>& after, size_t edited) {
+            ASSERT_EQ(after.size(), 3u + edited);
+            EXPECT_TRUE(SameFrame(after[0], before[0]));
+            EXPECT_TRUE(SameFrame(after[1 + edited], before[2]));
+            EXPECT_TRUE(SameFrame(after[2 + edited], before[4]));
+        };
 
         Id3TagEdit edit;
         edit.comment = CString("Edited");
@@ -142,19 +150,15 @@ TEST(Id3TagWriter, TheCommentIsTheFirstOneWithoutADescriptionAndOnlyItIsEditedOr
         ASSERT_TRUE(WriteId3TagEdit(mp3.c_str(), edit, why)) << why.GetString();
         EXPECT_EQ(Mp3Tags(mp3.c_str()).Comment(), "Edited");
         std::vector<Id3v2Tag::Frame> after = FramesOf(mp3);
+        expectDescribedKept(after, 1);
+        // One frame at the first one's place, in its language.
         ASSERT_EQ(after.size(), 4u);
-        for (size_t i = 0; i < 3; ++i)
-            EXPECT_TRUE(SameFrame(after[i], before[i])) << i;
-        // In its place, in its language.
-        EXPECT_EQ(after[3].data, std::string("\0deu\0Edited", 11));
+        EXPECT_EQ(after[1].data, std::string("\0deu\0Edited", 11));
 
         edit.comment = CString("");
         ASSERT_TRUE(WriteId3TagEdit(mp3.c_str(), edit, why)) << why.GetString();
         EXPECT_FALSE(Mp3Tags(mp3.c_str()).Comment());
-        after = FramesOf(mp3);
-        ASSERT_EQ(after.size(), 3u);
-        for (size_t i = 0; i < 3; ++i)
-            EXPECT_TRUE(SameFrame(after[i], before[i])) << i;
+        expectDescribedKept(FramesOf(mp3), 0);
         const std::string saved = quorix::test::ReadBytes(mp3);
         EXPECT_EQ(saved.substr(saved.size() - 128 - audio.size(), audio.size()), audio);
     }

@@ -1,15 +1,19 @@
 // Saves that fail at any write (here: the file-size limit stops the write at
 // a growing number of bytes) leave the song byte for byte as it was and no
-// temporary file behind.
+// temporary file behind; past the file-size limit or on a full disk, the
+// reason names the system's error.
 
 #include "audio/tags/FlacTagWriter.h"
 #include "audio/tags/Id3TagWriter.h"
 #include "audio/tags/VorbisTag.h"
+#include "tests/TestFullDisk.h"
 #include "tests/TestHome.h"
 #include "tests/TestWriteLimit.h"
 #include "tests/audio/TestMedia.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -69,4 +73,90 @@ TEST(TagSaveFailure, Mp3)
 {
     const auto mp3 = quorix::test::MakeMedia(Media::Mp3, Home() / "song.mp3");
     ExpectEveryFailureHarmless(mp3, [&] { return WriteId3Tags(mp3.c_str(), "Title", "Band", "Album", "2001", "1"); });
+}
+
+namespace {
+
+// A save of each format as the song information dialog makes it, with the reason it gives. The FLAC
+// title outgrows the padding, so that libFLAC writes the new file through its stream.
+struct FormatSave {
+    Media media;
+    const char* name;
+    bool (*save)(const std::filesystem::path& song, CString& why);
+};
+
+const FormatSave kFormatSaves[] = {
+    {Media::Ogg, "song.ogg",
+     [](const std::filesystem::path& song, CString& why) {
+         const CString texts[TAG_TEXT_COUNT] = {"New title", "Band"};
+         return VorbisTAG_Save(song.c_str(), texts, why);
+     }},
+    {Media::Flac, "song.flac",
+     [](const std::filesystem::path& song, CString& why) {
+         const CString texts[TAG_TEXT_COUNT] = {CString(std::string(9000, 't').c_str())};
+         TagTextsEdited edited{};
+         edited[TAG_TITLE] = true;
+         return FLAC_SaveTAG(song.c_str(), texts, why, &edited);
+     }},
+    {Media::Mp3, "song.mp3",
+     [](const std::filesystem::path& song, CString& why) {
+         Id3TagEdit edit;
+         edit.title = CString("New title");
+         return WriteId3TagEdit(song.c_str(), edit, why);
+     }},
+};
+
+size_t EntriesIn(const std::filesystem::path& folder)
+{
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+}  // namespace
+
+TEST(TagSaveFailure, PastTheFileSizeLimitTheSongIsUnchangedAndTheReasonSaysSo)
+{
+    for (const FormatSave& format : kFormatSaves) {
+        SCOPED_TRACE(format.name);
+        const auto song = quorix::test::MakeMedia(format.media, Home() / format.name);
+        const std::string original = quorix::test::ReadBytes(song);
+        CString why;
+        EXPECT_FALSE(SaveWithWriteLimit(1000, [&] { return format.save(song, why); }));
+        EXPECT_NE(why.Find("File too large"), -1) << why.GetString();
+        EXPECT_TRUE(quorix::test::ReadBytes(song) == original);
+        EXPECT_EQ(EntriesIn(Home()), 1u);
+        std::filesystem::remove(song);
+    }
+}
+
+TEST(TagSaveFailure, OnAFullDiskTheSongIsUnchangedAndTheReasonSaysSo)
+{
+    // Written through a new file, and in place (a song with a second name), where the backup of the
+    // old content is what no longer fits.
+    for (const bool inPlace : {false, true}) {
+        for (const FormatSave& format : kFormatSaves) {
+            SCOPED_TRACE(std::string(format.name) + (inPlace ? " in place" : ""));
+            const auto made = quorix::test::MakeMedia(format.media, Home() / format.name);
+            const std::string original = quorix::test::ReadBytes(made);
+            // The size of the new file, from a save where there is room.
+            CString why;
+            ASSERT_TRUE(format.save(made, why)) << why.GetString();
+            const size_t saved = static_cast<size_t>(std::filesystem::file_size(made));
+            quorix::test::FullDisk disk(Home() / "disk");
+            if (!disk.Mounted())
+                GTEST_SKIP() << "no right to mount a small file system here";
+            const auto song = disk.Folder() / format.name;
+            quorix::test::WriteBytes(song, original);
+            if (inPlace)
+                std::filesystem::create_hard_link(song, disk.Folder() / "link");
+            // Room for the new file beside the song, but not for a copy of the song as well.
+            ASSERT_TRUE(disk.Fill(inPlace ? saved : 0));
+            EXPECT_FALSE(format.save(song, why));
+            EXPECT_NE(why.Find("No space left on device"), -1) << why.GetString();
+            EXPECT_TRUE(quorix::test::ReadBytes(song) == original);
+            struct stat linked {};
+            EXPECT_EQ(::stat(song.c_str(), &linked), 0);
+            EXPECT_EQ(linked.st_nlink, inPlace ? 2u : 1u);
+            EXPECT_EQ(EntriesIn(disk.Folder()), inPlace ? 2u : 1u);
+        }
+    }
 }
