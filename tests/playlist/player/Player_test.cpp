@@ -364,6 +364,31 @@ TEST_F(PlayerOrder, FavouritesOnlyStepsBetweenFavourites)
     EXPECT_EQ(PlayingIndex(), -1);
 }
 
+// Loop off: from a song outside the favourites' rows the nearest favourite
+// in the step's direction plays; past them the step stops.
+TEST_F(PlayerOrder, FavouritesOnlyWithoutLoopReachesTheFavouritesFromOutsideThem)
+{
+    Load(Songs(6));
+    playlist->Favorite_Switch(playlist->GetSongAt(2), false, ACCESS_ID_NONE);
+    playlist->Favorite_Switch(playlist->GetSongAt(3), false, ACCESS_ID_NONE);
+    PumpUntil([] { return false; }, 50ms);
+    player->SetFavoritesOnly(true);
+    ASSERT_TRUE(player->IsFavoritesOnlyEffective());
+    SetAndApply(*player, "quorix_cfg/playlist:loop_total_playlist", 0);
+    const struct {
+        int32_t from;
+        void (CPlayer::*step)();
+        int32_t playing;
+    } cases[] = {
+        {0, &CPlayer::Next, 2}, {5, &CPlayer::Prev, 3}, {3, &CPlayer::Next, -1}, {2, &CPlayer::Prev, -1},
+    };
+    for (const auto& test : cases) {
+        player->PlayIndex(test.from);
+        (player.get()->*test.step)();
+        EXPECT_EQ(PlayingIndex(), test.playing) << "from " << test.from;
+    }
+}
+
 TEST_F(PlayerOrder, AutoAdvanceFollowsPlayAsNextThenRepeatThenTheOrder)
 {
     Load(Songs(3, "0.3"));
