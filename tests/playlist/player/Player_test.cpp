@@ -270,6 +270,25 @@ TEST_F(PlayerOrder, EverySongFailingEndsWithTheBox)
     EXPECT_TRUE(core->IsStopped());
 }
 
+// Once the first press has taken the failing songs out of the shuffle
+// round, every further press says it again, with the history off or on.
+TEST_F(PlayerOrder, EveryPressInShuffleThatFindsNoSongShowsTheBox)
+{
+    Load(Songs(3));
+    for (int i = 0; i < 3; ++i)
+        playlist->GetSongAt(i)->m_nError = 1;
+    player->SetShuffle(true);
+    for (const int history : {0, 1}) {
+        SetAndApply(*player, "quorix_cfg/playback/history:enabled", history);
+        for (auto step : {&CPlayer::Next, &CPlayer::Next, &CPlayer::Prev, &CPlayer::Prev}) {
+            services.Clear();
+            (player.get()->*step)();
+            EXPECT_EQ(services.Count(std::string("error: ") + NO_SONG_AVAILABLE_TEXT), 1) << "history " << history;
+            EXPECT_TRUE(core->IsStopped());
+        }
+    }
+}
+
 TEST_F(PlayerOrder, HistoryStepsBackAndForward)
 {
     SetAndApply(*player, "quorix_cfg/playback/history:use_only_for_shuffle", 0);
