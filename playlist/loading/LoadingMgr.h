@@ -114,6 +114,9 @@ private:
     // folder request take on.
     static ReplaceRole EntryRole(const LoadingRequest& request);
     static ReplaceRole EndRole(const LoadingRequest& request);
+    // The request in hand yielded a song, or is a valid, empty playlist file:
+    // its watch is content, and a replace takes effect.
+    void Yielded();
     // The first song of a replace (or its valid, empty playlist file) empties
     // the playlist, on the main thread, before it goes on.
     void TakeEffectOfReplace();
@@ -153,6 +156,8 @@ private:
     bool m_bInReplace = false;
     bool m_bReplaceHandedOn = false;
     CString m_strReplacePath;
+    // The loading thread's own: the watch of the request in hand.
+    std::shared_ptr<PlaylistWatch> m_pWatch;
     std::mutex m_StandInLock;
     CString m_strStandInPlaylist;
     std::atomic<bool> m_bLoadingPlaylist{false};

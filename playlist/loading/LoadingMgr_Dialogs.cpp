@@ -136,17 +136,12 @@ void LoadingMgr::ShowOFN_LoadPlaylist(bool replace)
     if (!GetOpenFileNameA(&ofn))
         return;
     const CString path(file.data());
-    if (replace) {
-        // A locked playlist cannot be emptied: the file would only be added to the old list.
-        if (!GPlaylist || !GPlaylist->HasAccess(PLAYLIST_ACCESS_WRITE)) {
-            GetPlaylistServices().MessageBox_Warning(kLockedText);
-            return;
-        }
-        ClearQueue();
-        GPlaylist->RemoveAllSongs();
-    }
     WriteSettingString(kLastPlaylist, GetPathFolder(path));
-    Enqueue(path, "", nullptr);
+    // A replace empties the list only once the file has yielded a song.
+    if (replace)
+        HandleFileInput_Replace(path, "", nullptr);
+    else
+        Enqueue(path, "", nullptr);
 }
 
 UINT_PTR CALLBACK LoadingMgr::SavePlaylistHook(HWND dialog, UINT message, WPARAM, LPARAM lParam)

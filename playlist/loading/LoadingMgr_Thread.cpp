@@ -55,6 +55,11 @@ PlaylistChain Extended(const PlaylistChain& chain, const FileIdentity& file)
     return extended;
 }
 
+CString NothingLoadedText(const CString& path)
+{
+    return "Nothing could be loaded from '" + path + "'.";
+}
+
 }  // namespace
 
 DWORD WINAPI LoadingMgr::LoadingThread(LPVOID manager)
@@ -133,11 +138,13 @@ void LoadingMgr::HandleRequest(const LoadingRequest& request, SongProbes& probes
     m_bReplaceHandedOn = false;
     if (request.replace == ReplaceRole::Root)
         m_strReplacePath = request.path;
+    m_pWatch = request.watch;
     HandleInput(request, probes);
     // The replacing input and its marker end the replace: what has yielded no song by then never will.
     if (request.replace == ReplaceRole::Last || (request.replace == ReplaceRole::Root && !m_bReplaceHandedOn))
         EndFruitlessReplace(request.replace == ReplaceRole::Root ? request.path : m_strReplacePath);
     m_bInReplace = false;
+    m_pWatch.reset();
 }
 
 void LoadingMgr::HandleInput(const LoadingRequest& request, SongProbes& probes)
@@ -146,6 +153,11 @@ void LoadingMgr::HandleInput(const LoadingRequest& request, SongProbes& probes)
     const LoadingCallback callback = request.callback;
     const bool remote = IsRemoteAudioUrl(path) || IsRadioStreamUrl(path);
     if (path == PAST_EXEC_CALL_MARKER) {
+        // Only the marker of the watched file carries its watch.
+        if (request.watch && !request.watch->yielded) {
+            DumpContext::Log(GDumpContext, "LoadingMgr: Nothing loaded from '%s'", request.watch->path.GetString());
+            GetPlaylistServices().MessageBox_Warning(NothingLoadedText(request.watch->path));
+        }
         if (callback)
             callback(nullptr, 0);
     } else if (IsLocalStreamFile(path)) {
@@ -184,7 +196,7 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
     const CString& path = request.path;
     if (HasFileExtension(path, "xpl")) {
         // Read whole before anything is applied: a replace takes effect only then.
-        XPL_LoadPlaylist(path, [this] { TakeEffectOfReplace(); });
+        XPL_LoadPlaylist(path, [this] { Yielded(); });
         Pace();
         if (request.callback)
             request.callback(nullptr, 0);
@@ -222,14 +234,22 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
     if (stopping())
         return;
     if (validEmpty)
-        TakeEffectOfReplace();
+        Yielded();
+    // A file appended by a caller says when it yields no song; a replace
+    // says so itself, and a file listed in another counts toward that one.
+    std::shared_ptr<PlaylistWatch> watch = request.watch;
+    const bool watched = !watch && request.replace == ReplaceRole::None && !validEmpty;
+    if (watched)
+        watch = std::make_shared<PlaylistWatch>(PlaylistWatch{path});
     const PlaylistChain chain = file ? Extended(request.chain, *file) : request.chain;
     std::vector<LoadingRequest> expansion;
     expansion.reserve(entries.size() + 1);
     for (auto& [entryPath, title] : entries)
-        expansion.push_back(LoadingRequest{std::move(entryPath), std::move(title), nullptr, chain, EntryRole(request)});
+        expansion.push_back(
+            LoadingRequest{std::move(entryPath), std::move(title), nullptr, chain, EntryRole(request), watch});
     // Behind the entries, so that the request's callback runs once they are handled.
-    expansion.push_back(LoadingRequest{PAST_EXEC_CALL_MARKER, "", request.callback, nullptr, EndRole(request)});
+    expansion.push_back(LoadingRequest{PAST_EXEC_CALL_MARKER, "", request.callback, nullptr, EndRole(request),
+                                       watched ? watch : nullptr});
     m_bReplaceHandedOn = !entries.empty();
     EnqueueExpansion(std::move(expansion));
     Pace();
@@ -244,7 +264,7 @@ void LoadingMgr::LoadSong(CSong* song, bool loaded, LoadingCallback callback)
             callback(nullptr, 0);
         return;
     }
-    TakeEffectOfReplace();
+    Yielded();
     {
         std::lock_guard guard(m_StandInLock);
         m_strStandInPlaylist.Empty();
@@ -324,6 +344,13 @@ ReplaceRole LoadingMgr::EndRole(const LoadingRequest& request)
     return request.replace == ReplaceRole::Root ? ReplaceRole::Last : EntryRole(request);
 }
 
+void LoadingMgr::Yielded()
+{
+    if (m_pWatch)
+        m_pWatch->yielded = true;
+    TakeEffectOfReplace();
+}
+
 void LoadingMgr::TakeEffectOfReplace()
 {
     if (!m_bInReplace || !m_bReplacePending.exchange(false))
@@ -358,6 +385,5 @@ void LoadingMgr::EndFruitlessReplace(const CString& path)
     }
     if (!standIn.IsEmpty() && GPlaylist && GPlaylist->GetSongCount() == 0)
         Enqueue(standIn, "", nullptr);
-    GetPlaylistServices().MessageBox_Warning("Nothing could be loaded from '" + path +
-                                             "'.\nThe playlist is kept as it was.");
+    GetPlaylistServices().MessageBox_Warning(NothingLoadedText(path) + "\nThe playlist is kept as it was.");
 }

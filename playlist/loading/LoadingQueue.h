@@ -38,6 +38,15 @@ using PlaylistChain = std::shared_ptr<const std::vector<FileIdentity>>;
 // (of its playlist file or folder), or the marker behind its entries.
 enum class ReplaceRole : int8_t { None, Root, Entry, Last };
 
+// An M3U or PLS file appended by a caller, and whether it has yielded a song
+// yet: shared by its entries (also those of the playlists it lists) and the
+// marker behind them, which tells the user when it yielded none. The
+// loading thread's own.
+struct PlaylistWatch {
+    CString path;
+    bool yielded = false;
+};
+
 struct LoadingRequest {
     CString path;
     // The title an M3U or PLS entry gives a radio stream; empty for most requests.
@@ -45,6 +54,7 @@ struct LoadingRequest {
     LoadingCallback callback = nullptr;
     PlaylistChain chain = nullptr;
     ReplaceRole replace = ReplaceRole::None;
+    std::shared_ptr<PlaylistWatch> watch = nullptr;
 };
 
 class LoadingQueue {

@@ -202,6 +202,8 @@ public:
     // Favourites and the shuffle pool.
     void Favorite_Switch(CSong* song, bool repaint, ULONGLONG accessId);
     void Favorite_ResetAll();
+    // The favourite before or after the song's row; wrapped when the step
+    // went round an end of the list to reach it.
     CSong* GetPrevFavorite(const CSong* song, bool& wrapped);
     CSong* GetNextFavorite(const CSong* song, bool& wrapped);
     CSong* ShufflePool_AccessRandomSong(ULONGLONG accessId);

@@ -82,7 +82,10 @@ CSong* CPlaylist::GetPrevFavorite(const CSong* song, bool& wrapped)
         return nullptr;
     SortFavorites();
     const int32_t row = song->m_nIndex;
-    if (row <= m_arFavorites.front()->m_nIndex || row > m_arFavorites.back()->m_nIndex) {
+    // Below the last favourite, the previous one is the last without a wrap.
+    if (row > m_arFavorites.back()->m_nIndex)
+        return m_arFavorites.back();
+    if (row <= m_arFavorites.front()->m_nIndex) {
         wrapped = true;
         return m_arFavorites.back();
     }
@@ -100,7 +103,10 @@ CSong* CPlaylist::GetNextFavorite(const CSong* song, bool& wrapped)
         return nullptr;
     SortFavorites();
     const int32_t row = song->m_nIndex;
-    if (row >= m_arFavorites.back()->m_nIndex || row < m_arFavorites.front()->m_nIndex) {
+    // Above the first favourite, the next one is the first without a wrap.
+    if (row < m_arFavorites.front()->m_nIndex)
+        return m_arFavorites.front();
+    if (row >= m_arFavorites.back()->m_nIndex) {
         wrapped = true;
         return m_arFavorites.front();
     }

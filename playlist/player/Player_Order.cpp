@@ -265,7 +265,6 @@ void CPlayer::PlayID(int32_t id, bool pushHistory)
 
 bool CPlayer::DrawShuffled(bool next)
 {
-    bool metError = false;
     bool emptied = false;
     const bool started = StartFirstPlayable(
         next ? "CPlayer::Next_Shuffle()" : "CPlayer::Prev_Shuffle()", 2 * GPlaylist->GetSongIDCount(), next,
@@ -274,18 +273,18 @@ bool CPlayer::DrawShuffled(bool next)
             if (!song) {
                 DumpContext::Log(GDumpContext, "Player: %s() - Favorites only = %s | End of History -> pos == NULL",
                                  next ? "Next_Shuffle" : "Prev_Shuffle", m_bFavoritesOnlyEffective ? "true" : "false");
-                emptied = metError;
+                emptied = true;
             } else if (song->m_nError != 0) {
                 // Out of this round, so that once only such songs are left a
                 // new round starts from the songs that can play.
                 GPlaylist->ShufflePool_Remove(song, accessId);
-                metError = true;
             }
             return song;
         },
         [](CSong* song, ULONGLONG accessId) { GPlaylist->ShufflePool_Remove(song, accessId); });
-    // The new round found nothing either: no song at all can play.
-    if (emptied)
+    // The pool has nothing left to draw: say so whenever no song can play,
+    // also when an earlier press took the last ones out of the round.
+    if (emptied && !AnySongPlayable())
         GetPlaylistServices().MessageBox_Error(NO_SONG_AVAILABLE_TEXT);
     return started;
 }

@@ -200,4 +200,25 @@ TEST_F(SavedPlaylist, LoadPlaylistReplacesOrAppendsAndStopsWhenLocked)
     EXPECT_EQ(loading->GetQueueCount(), 0);
 }
 
+// A file that yields no song leaves the list as it was, to be saved so at
+// the end, and says so.
+TEST_F(SavedPlaylist, LoadPlaylistThatYieldsNothingKeepsTheList)
+{
+    const fs::path folder = fs::path(Songs(1)[0]).parent_path();
+    WriteBytes(folder / "damaged.xpl", "not a playlist");
+    WriteBytes(folder / "missing.m3u", "#EXTM3U\ngone.wav\n");
+    for (const char* name : {"damaged.xpl", "missing.m3u"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (folder / name).string();
+        services.Clear();
+        Answer({path});
+        loading->ShowOFN_LoadPlaylist(true);
+        EXPECT_EQ(playlist->GetSongIDCount(), 2);
+        EXPECT_TRUE(PumpUntil([&] {
+            return services.Has("warning: Nothing could be loaded from '" + path + "'.\nThe playlist is kept as it was.");
+        }, std::chrono::seconds(20)));
+        EXPECT_EQ(playlist->GetSongIDCount(), 2);
+    }
+}
+
 }  // namespace

@@ -280,6 +280,60 @@ TEST_F(LoadingMgrTest, AReplaceThatYieldsNoSongKeepsTheListAndSaysSo)
     }
 }
 
+// An appended playlist file that yields no song says so once, as a replace
+// does; the files it lists count toward it, and a valid, empty file is no fault.
+TEST_F(LoadingMgrTest, AnAppendedPlaylistThatYieldsNoSongSaysSoOnce)
+{
+    const auto songs = Songs(1);
+    const std::filesystem::path folder = FreshFolder("appended");
+    std::filesystem::copy_file(songs[0], folder / "a.wav");
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : std::string("a.wav\r\n"))
+        utf16 += std::string{c, '\0'};
+    WriteBytes(folder / "utf16.m3u", utf16);
+    std::ofstream(folder / "missing.m3u") << "gone.wav\nalso_gone.mp3\n";
+    std::ofstream(folder / "missing.pls") << "[playlist]\nFile1=gone.wav\n";
+    std::ofstream(folder / "outer.m3u") << "missing.m3u\nmissing.pls\n";
+    std::ofstream(folder / "half.m3u") << "gone.wav\na.wav\n";
+    std::ofstream(folder / "through.m3u") << "missing.m3u\nhalf.m3u\n";
+    std::ofstream(folder / "empty.m3u") << "#EXTM3U\n";
+    const struct {
+        const char* list;
+        bool told;
+    } cases[] = {
+        {"utf16.m3u", true}, {"missing.m3u", true}, {"missing.pls", true}, {"absent.m3u", true},
+        {"outer.m3u", true}, {"half.m3u", false},   {"through.m3u", false}, {"empty.m3u", false},
+    };
+    const auto told = [&] {
+        std::lock_guard<std::mutex> guard(services.lock);
+        return std::count_if(services.calls.begin(), services.calls.end(), [](const std::string& call) {
+            return call.starts_with("warning: Nothing could be loaded from");
+        });
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.list);
+        const std::string path = (folder / test.list).string();
+        services.Clear();
+        ResetCallbacks();
+        // Given with another file, as a drop or a command line gives it.
+        loading->HandleFileInput_Append(path.c_str(), "", RecordCallback);
+        loading->HandleFileInput_Append(songs[0].c_str(), "", RecordCallback);
+        ASSERT_TRUE(PumpUntil([] { return Callbacks().size() == 2; }, 10s));
+        PumpWaiting();
+        EXPECT_EQ(told(), test.told ? 1 : 0);
+        EXPECT_EQ(services.Has("warning: Nothing could be loaded from '" + path + "'."), test.told);
+    }
+    // A replace says it in its own words only.
+    const std::string missing = (folder / "missing.m3u").string();
+    services.Clear();
+    ResetCallbacks();
+    loading->HandleFileInput_Replace(missing.c_str(), "", RecordCallback);
+    ASSERT_TRUE(PumpUntil([] { return Callbacks().size() == 1; }, 10s));
+    PumpWaiting();
+    EXPECT_EQ(told(), 1);
+    EXPECT_TRUE(services.Has("warning: Nothing could be loaded from '" + missing + "'.\nThe playlist is kept as it was."));
+}
+
 TEST_F(LoadingMgrTest, AWakeUpWithoutARequestIsSpurious)
 {
     // Clears racing the thread's wake-ups: some find the queue empty.

@@ -45,6 +45,8 @@ TEST_F(Favorites, SwitchMovesAPooledSongBetweenThePoolParts)
     EXPECT_TRUE(HoldsInvariants(playlist));
 }
 
+// From outside the favourites' rows the nearest one in the step's direction
+// is reached without a wrap; past them the step wraps round.
 TEST_F(Favorites, SteppingWrapsAtBothEnds)
 {
     AppendNumbered(playlist, 8);
@@ -58,7 +60,7 @@ TEST_F(Favorites, SteppingWrapsAtBothEnds)
         bool prevWrapped;
     };
     for (const Step& step : {Step{7, 2, true, 5, false}, Step{3, 5, false, 2, false}, Step{2, 5, false, 7, true},
-                             Step{5, 7, false, 2, false}, Step{1, 2, true, 7, true}, Step{8, 2, true, 7, true}}) {
+                             Step{5, 7, false, 2, false}, Step{1, 2, false, 7, true}, Step{8, 2, true, 7, false}}) {
         bool wrapped = false;
         EXPECT_EQ(playlist.GetNextFavorite(Song(step.from), wrapped), Song(step.next)) << step.from;
         EXPECT_EQ(wrapped, step.nextWrapped) << step.from;

@@ -270,6 +270,25 @@ TEST_F(PlayerOrder, EverySongFailingEndsWithTheBox)
     EXPECT_TRUE(core->IsStopped());
 }
 
+// Once the first press has taken the failing songs out of the shuffle
+// round, every further press says it again, with the history off or on.
+TEST_F(PlayerOrder, EveryPressInShuffleThatFindsNoSongShowsTheBox)
+{
+    Load(Songs(3));
+    for (int i = 0; i < 3; ++i)
+        playlist->GetSongAt(i)->m_nError = 1;
+    player->SetShuffle(true);
+    for (const int history : {0, 1}) {
+        SetAndApply(*player, "quorix_cfg/playback/history:enabled", history);
+        for (auto step : {&CPlayer::Next, &CPlayer::Next, &CPlayer::Prev, &CPlayer::Prev}) {
+            services.Clear();
+            (player.get()->*step)();
+            EXPECT_EQ(services.Count(std::string("error: ") + NO_SONG_AVAILABLE_TEXT), 1) << "history " << history;
+            EXPECT_TRUE(core->IsStopped());
+        }
+    }
+}
+
 TEST_F(PlayerOrder, HistoryStepsBackAndForward)
 {
     SetAndApply(*player, "quorix_cfg/playback/history:use_only_for_shuffle", 0);
@@ -362,6 +381,31 @@ TEST_F(PlayerOrder, FavouritesOnlyStepsBetweenFavourites)
     SetAndApply(*player, "quorix_cfg/playlist:loop_total_playlist", 0);
     player->Next();
     EXPECT_EQ(PlayingIndex(), -1);
+}
+
+// Loop off: from a song outside the favourites' rows the nearest favourite
+// in the step's direction plays; past them the step stops.
+TEST_F(PlayerOrder, FavouritesOnlyWithoutLoopReachesTheFavouritesFromOutsideThem)
+{
+    Load(Songs(6));
+    playlist->Favorite_Switch(playlist->GetSongAt(2), false, ACCESS_ID_NONE);
+    playlist->Favorite_Switch(playlist->GetSongAt(3), false, ACCESS_ID_NONE);
+    PumpUntil([] { return false; }, 50ms);
+    player->SetFavoritesOnly(true);
+    ASSERT_TRUE(player->IsFavoritesOnlyEffective());
+    SetAndApply(*player, "quorix_cfg/playlist:loop_total_playlist", 0);
+    const struct {
+        int32_t from;
+        void (CPlayer::*step)();
+        int32_t playing;
+    } cases[] = {
+        {0, &CPlayer::Next, 2}, {5, &CPlayer::Prev, 3}, {3, &CPlayer::Next, -1}, {2, &CPlayer::Prev, -1},
+    };
+    for (const auto& test : cases) {
+        player->PlayIndex(test.from);
+        (player.get()->*test.step)();
+        EXPECT_EQ(PlayingIndex(), test.playing) << "from " << test.from;
+    }
 }
 
 TEST_F(PlayerOrder, AutoAdvanceFollowsPlayAsNextThenRepeatThenTheOrder)

@@ -1,0 +1,93 @@
+// Playlist files a person loads that yield no song: the list stays as it
+// was, also in the file saved at the end, and a box says so.
+
+#include "tests/program/ProgramTest.h"
+
+#include <set>
+
+namespace {
+
+using namespace quorix::test;
+using namespace std::chrono_literals;
+
+class PlaylistFiles : public ProgramTest {
+protected:
+    // Answers the program's boxes by Enter as they come, until a box of each
+    // caption word was seen or the time runs out; the words seen. Boxes may
+    // stand on one another: each seen counts before Enter closes the top one.
+    std::set<std::string> AnswerBoxes(const std::set<std::string>& words)
+    {
+        std::set<std::string> seen;
+        WaitFor(
+            [&] {
+                bool any = false;
+                for (const std::string& word : words)
+                    if (WaitShown(" " + word, 300ms)) {
+                        seen.insert(word);
+                        any = true;
+                    }
+                if (!any)
+                    return false;
+                const size_t windows = OtherWindows().size();
+                screen->Key("Return");
+                WaitFor([&] { return OtherWindows().size() < windows; }, 10s);
+                return seen == words;
+            },
+            60s);
+        return seen;
+    }
+
+    // The list saved at the end names the song.
+    bool Saved(const std::filesystem::path& song)
+    {
+        return ReadBytes(home.Path() / "Quorix.xpl").find(song.string()) != std::string::npos;
+    }
+
+    // A playlist in UTF-16 listing the song: no song can be read from it.
+    std::filesystem::path Utf16Playlist(const std::filesystem::path& song)
+    {
+        std::string bytes = "\xFF\xFE";
+        for (const char c : song.string() + "\r\n")
+            bytes += std::string{c, '\0'};
+        const auto path = music.Path() / "wide.m3u";
+        WriteBytes(path, bytes);
+        return path;
+    }
+};
+
+// Alt+L on a damaged file: its error, then the word that the list is kept,
+// which plays on and is saved at the end.
+TEST_F(PlaylistFiles, LoadPlaylistOfADamagedFileKeepsTheListAndSavesIt)
+{
+    const auto one = Song("One", 30), two = Song("Two", 30, 550);
+    const auto damaged = music.Path() / "damaged.xpl";
+    WriteBytes(damaged, "not a playlist at all");
+    Start({one.string(), two.string()});
+    ASSERT_TRUE(WaitTitle("Tester - One"));
+    FocusMainWindow();
+    screen->Chord("alt", "l");
+    ASSERT_TRUE(WaitShown("Load Playlist")) << "Alt+L did not open the file dialog";
+    screen->Type(damaged.string());
+    screen->Key("Return");
+    EXPECT_EQ(AnswerBoxes({"Error", "Warning"}), (std::set<std::string>{"Error", "Warning"}));
+    EXPECT_TRUE(TitleReads("Tester - One")) << Title();
+    ASSERT_TRUE(player->Terminate());
+    EXPECT_TRUE(Saved(one) && Saved(two)) << "the list saved at the end lost its songs";
+}
+
+// A playlist that yields nothing, started with another file and appended
+// by a second start: each time a box says so.
+TEST_F(PlaylistFiles, APlaylistGivenWithOtherFilesThatYieldsNothingSaysSo)
+{
+    const auto one = Song("One", 30);
+    const auto wide = Utf16Playlist(one);
+    Start({one.string(), wide.string()});
+    ASSERT_TRUE(WaitTitle("Tester - One"));
+    EXPECT_EQ(AnswerBoxes({"Warning"}), std::set<std::string>{"Warning"}) << "the start said nothing of the playlist";
+
+    Child second = StartAgain({"-append=" + wide.string()});
+    EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
+    EXPECT_EQ(AnswerBoxes({"Warning"}), std::set<std::string>{"Warning"}) << "the append said nothing of the playlist";
+}
+
+}  // namespace
