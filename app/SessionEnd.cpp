@@ -6,6 +6,7 @@
 #include "platform/win32/window/SessionModal.h"
 #include "playlist/MainThreadCalls.h"
 #include "runtime/crash/CrashContext.h"
+#include "runtime/locks/MainThreadAway.h"
 #include "runtime/SignalEnd.h"
 
 #include <chrono>
@@ -28,6 +29,10 @@ constexpr unsigned kLongestSaveSeconds = 10;
 // The playlist's lock is held for moments by the other threads; held longer,
 // its owner may be the stuck main thread, and the playlist stays as it is.
 constexpr std::chrono::milliseconds kLongestPlaylistWait{2000};
+// A main thread in its own code may write the settings at any moment; one
+// that is only slow is soon in a plug-in again (a frame comes 40 times a
+// second). One that stays out of plug-ins keeps its files as they are.
+constexpr std::chrono::milliseconds kLongestAwayWait{2000};
 
 sigset_t TerminationSignals()
 {
@@ -140,11 +145,17 @@ bool SessionEnd::WaitForEnd(int milliseconds)
 void SessionEnd::EndWithoutMainThread(int signal)
 {
     // The main thread never came to the shut-down's saves: the settings and
-    // the playlist are as the autosave would find them.
+    // the playlist are as the autosave would find them, written only while
+    // the main thread is away in a plug-in, which it then never leaves. The
+    // playlist has a lock of its own.
     // The player may be stuck with the main thread: its place is left alone.
+    const bool away = MainThreadAway::TakeFiles(kLongestAwayWait);
     if (TakeSavingForWatcher()) {
         alarm(kLongestSaveSeconds);
-        GlobalAutoSave(false, kLongestPlaylistWait);
+        if (away)
+            GlobalAutoSave(false, kLongestPlaylistWait);
+        else
+            AutoSavePlaylist(false, kLongestPlaylistWait);
     }
     EndBySignal(signal);
 }

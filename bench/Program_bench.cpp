@@ -14,7 +14,11 @@
 //   - the 50,000-entry M3U of the player benchmark given on the command line
 //     with load_timeout 0: every song in the playlist with its tags in at
 //     most 2 s; at the default pacing (5 ms) no longer than the pacing itself;
-//     and the resident memory after it (reported, no goal).
+//     and the resident memory after it (reported, no goal);
+//   - from the request to end ("-exit" from a second start, counted from
+//     that start's own end, or SIGTERM) until the process is gone, while a
+//     stream connects to a station that holds its answer back: at most 1 s,
+//     the median of QUORIX_BENCH_LAUNCHES ends each.
 // The start-up needs an X server (DISPLAY) and runs in a desktop session's
 // message bus (see SessionBus); the others use the X server when there is one
 // and run offscreen otherwise, without a bus. The player plays on SDL's "dummy"
@@ -22,6 +26,7 @@
 
 #include "bench/LargeCollection.h"
 #include "tests/TemporaryFolder.h"
+#include "tests/platform/audiolib/IcyServer.h"
 #include "tests/platform/audiolib/Media.h"
 
 #include <benchmark/benchmark.h>
@@ -754,5 +759,59 @@ void BM_LoadM3UAtDefaultPacing(benchmark::State& state)
     LoadWholeProgram(state, part.string(), kEntries, 5);
 }
 BENCHMARK(BM_LoadM3UAtDefaultPacing)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// From the request to end until the process is gone, while the stream
+// named at start connects to a station that never answers: the connect may
+// take its 5 s, the end must not wait for it.
+void EndWhileAStreamConnects(benchmark::State& state, bool bySecondStart)
+{
+    const Folders folders;
+    const std::string home = folders.home.Path().string(), runtime = folders.runtime.Path().string();
+    std::vector<double> times;
+    for (auto _ : state) {
+        for (int end = 0; end < Launches(); ++end) {
+            media::IcyServer::Options held;
+            held.hold = true;
+            media::IcyServer server(held);
+            Player player(home, runtime, {server.Url()});
+            const auto connecting = Clock::now() + std::chrono::seconds(30);
+            while (server.Request().empty() && player.Alive() && Clock::now() < connecting)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (server.Request().empty()) {
+                state.SkipWithError("the stream never connected");
+                return;
+            }
+            if (bySecondStart) {
+                Player second(home, runtime, {"-exit"});
+                while (second.Alive() && second.Seconds() < 30)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            } else {
+                kill(player.Pid(), SIGTERM);
+            }
+            const auto asked = Clock::now();
+            while (player.Alive() && Clock::now() - asked < std::chrono::seconds(30))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            times.push_back(std::chrono::duration<double>(Clock::now() - asked).count());
+        }
+    }
+    std::sort(times.begin(), times.end());
+    state.SetIterationTime(times[times.size() / 2]);
+    state.counters["ends"] = static_cast<double>(times.size());
+    state.counters["median_ms"] = 1000 * times[times.size() / 2];
+    state.counters["longest_ms"] = 1000 * times.back();
+    LoadAverage(state);
+}
+
+void BM_ExitWhileAStreamConnects(benchmark::State& state)
+{
+    EndWhileAStreamConnects(state, true);
+}
+BENCHMARK(BM_ExitWhileAStreamConnects)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_SigtermWhileAStreamConnects(benchmark::State& state)
+{
+    EndWhileAStreamConnects(state, false);
+}
+BENCHMARK(BM_SigtermWhileAStreamConnects)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "audio/AudioCore.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/kernel/Time.h"
+#include "platform/win32/window/SessionModal.h"
 #include "platform/win32/window/WindowPaint.h"
 #include "playlist/player/Player.h"
 #include "playlist/model/Playlist.h"
@@ -69,9 +70,10 @@ void CQuorixWnd::OnPaint()
 void CQuorixWnd::OnClose()
 {
     SaveWindowPlacement();
-    // A quit with a dialog open ends the dialog as well: the program ends now,
-    // not once someone closes the dialog.
-    CWnd::EndAllModalLoops(IDCANCEL);
+    // A quit with a box, a dialog or a menu open (a "-exit" from a second
+    // start) ends those as well: the program ends now, not once someone
+    // closes them.
+    quorix::win::EndOpenModalLoops();
     EndDialog(IDCANCEL);
 }
 

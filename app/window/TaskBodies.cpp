@@ -132,10 +132,15 @@ void CALLBACK VirtualTask_GlobalAutoSave(HWND, UINT, UINT_PTR, DWORD)
     GlobalAutoSave(false);
 }
 
-void GlobalAutoSave(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait)
+void AutoSavePlaylist(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait)
 {
     if (GPlaylist && (ending ? GPlaylist->IsAutosaveDue() : GPlaylist->IsModified()))
         GPlaylist->SavePlaylist2XPL_Autosave(playlistLockWait);
+}
+
+void GlobalAutoSave(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait)
+{
+    AutoSavePlaylist(ending, playlistLockWait);
     g_ConfigSettings.Save();
     g_ConfigFormater.Save();
     if (GQuorixWnd)

@@ -36,6 +36,8 @@ void CALLBACK VirtualTask_GlobalAutoSave(HWND, UINT, UINT_PTR, DWORD);
 // With a lock wait, the playlist is left as it is when its lock stays taken
 // that long (by a main thread that may be stuck), and the rest still saved.
 void GlobalAutoSave(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait = std::nullopt);
+// Its first part: the playlist alone.
+void AutoSavePlaylist(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait);
 void CALLBACK VirtualTask_VisibilityCheck(HWND, UINT, UINT_PTR, DWORD);
 // Samples the clock, then sleeps until the clock is set or the task's waker
 // (WindowsTimeSync_Wake) ends the wait for a suspension or the stop.

@@ -7,6 +7,7 @@
 // plug-in to leave out. Main thread only.
 
 #include "runtime/crash/CrashScopeRecord.h"
+#include "runtime/locks/MainThreadAway.h"
 
 #include <string>
 
@@ -52,7 +53,8 @@ private:
 };
 
 // Around every call into a plug-in's code: a crash inside it names the
-// plug-in in the report and in the marker.
+// plug-in in the report and in the marker, and the main thread is away from
+// its files meanwhile.
 class PluginCall : public CrashScopeRecord {
 public:
     explicit PluginCall(const PluginCrashNote& note, const char* file = __builtin_FILE(), int line = __builtin_LINE());
@@ -60,4 +62,5 @@ public:
 
 private:
     const PluginCrashNote& m_note;
+    MainThreadAway m_away;
 };

@@ -44,15 +44,21 @@ std::function<void(QWidget*)>& ShownHook()
 }
 
 // While a widget's own loop runs, our posted messages, timers and paints go on; a quit
-// request closes the widget and is passed on to the loop outside.
+// request closes the widget and is passed on to the loop outside. An end of
+// the loop is seen between any two messages: one of them may have opened a
+// loop inside this one (a menu from a queued click), and once that is ended
+// too, no further message opens another.
 class MessagePump {
 public:
     explicit MessagePump(QWidget* widget)
     {
         m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [widget] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, widget] {
             MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            // Nobody is left to answer: the widget closes as if cancelled.
+            while (!m_ticket.Ended()) {
+                if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                    return;
                 if (msg.message == WM_QUIT) {
                     PostQuitMessage(static_cast<int>(msg.wParam));
                     widget->close();
@@ -61,9 +67,8 @@ public:
                 TranslateMessage(&msg);
                 DispatchMessageA(&msg);
             }
-            // Nobody is left to answer: the widget closes as if cancelled.
-            if (win::ModalLoopsEndedForSession())
-                widget->close();
+            m_timer.stop();
+            widget->close();
         });
         m_timer.start();
         if (ShownHook())
@@ -71,6 +76,7 @@ public:
     }
 
 private:
+    const win::ModalLoopTicket m_ticket;
     QTimer m_timer;
 };
 

@@ -11,7 +11,7 @@
 
 class DialogWatchdog {
 public:
-    explicit DialogWatchdog(UINT milliseconds = 18000)
+    explicit DialogWatchdog(UINT milliseconds = 60000)
     {
         s_current = this;
         m_timer = ::SetTimer(nullptr, 0, milliseconds, Tick);

@@ -133,7 +133,7 @@ TEST_F(SongJumpDialogTest, TypingListsTheSongsHoldingEveryWordInPlaylistOrder)
                     EXPECT_EQ(d.GetList().GetItemData(1), GPlaylist->GetSongAt(1)->m_nSongID);
                     d.EndDialog(IDCANCEL);
                 })});
-    EXPECT_FALSE(unfinished);
+    EXPECT_FALSE(unfinished) << "the stage " << pending << " never came";
 }
 
 // The closed dialog's list once stopped the thread's timer that had its tip
@@ -171,7 +171,7 @@ TEST_F(SongJumpDialogTest, EnterPlaysShiftEnterSelectsAndNothingListedKeepsTheDi
                 {[] { return !OpenJump() && GPlaylist->GetActiveSong(); },
                  [] { EXPECT_EQ(GPlaylist->GetActiveSong(), GPlaylist->GetSongAt(1)) << "Enter plays the song"; }}});
     EXPECT_TRUE(stayed);
-    EXPECT_FALSE(unfinished);
+    EXPECT_FALSE(unfinished) << "the stage " << pending << " never came";
 }
 
 TEST_F(SongJumpDialogTest, ASongRemovedMeanwhileIsNotChosenAndTheDialogStays)
@@ -187,7 +187,7 @@ TEST_F(SongJumpDialogTest, ASongRemovedMeanwhileIsNotChosenAndTheDialogStays)
                     EXPECT_EQ(d.GetSongID(), 0u);
                     d.EndDialog(IDCANCEL);
                 })});
-    EXPECT_FALSE(unfinished);
+    EXPECT_FALSE(unfinished) << "the stage " << pending << " never came";
 }
 
 TEST_F(SongJumpDialogTest, StaysOnTopWithTheMainWindow)
@@ -202,7 +202,7 @@ TEST_F(SongJumpDialogTest, StaysOnTopWithTheMainWindow)
                     d.EndDialog(IDCANCEL);
                     GQuorixWnd->SendMessage(WM_COMMAND, 40210, 0);
                 })});
-    EXPECT_FALSE(unfinished);
+    EXPECT_FALSE(unfinished) << "the stage " << pending << " never came";
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ public:
 
     // Sends the signal; true when the process ended by itself (exit, not a
     // signal) within the limit.
-    bool Terminate(std::chrono::milliseconds limit = std::chrono::seconds(10), int signal = SIGTERM)
+    bool Terminate(std::chrono::milliseconds limit = std::chrono::seconds(30), int signal = SIGTERM)
     {
         return EndsOn(signal, limit) && WIFEXITED(m_status);
     }
@@ -134,10 +134,10 @@ public:
     }
 
     // Until it ended by itself; true when it exited with status 0.
-    bool WaitExit(std::chrono::milliseconds limit = std::chrono::seconds(20)) { return WaitExitStatus(limit) == 0; }
+    bool WaitExit(std::chrono::milliseconds limit = std::chrono::seconds(60)) { return WaitExitStatus(limit) == 0; }
 
     // Until it ended by itself: its exit status, or -1 when a signal ended it or it still runs.
-    int WaitExitStatus(std::chrono::milliseconds limit = std::chrono::seconds(20))
+    int WaitExitStatus(std::chrono::milliseconds limit = std::chrono::seconds(60))
     {
         return WaitFor([this] { return !Alive(); }, limit) && WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
     }

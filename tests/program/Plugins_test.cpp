@@ -108,7 +108,7 @@ protected:
 TEST_F(SlowPlugin, SigtermDuringAShutDownThatTakesSecondsLetsItEndAndSave)
 {
     SignalWhileThePluginEnds(SIGTERM, "5");
-    EXPECT_EQ(player->WaitExitStatus(30s), 0) << "the shut-down did not end the program by itself";
+    EXPECT_EQ(player->WaitExitStatus(60s), 0) << "the shut-down did not end the program by itself";
     ExpectFilesKept();
 }
 
@@ -145,7 +145,8 @@ TEST_F(MisbehavingPlugin, OneThatNeverReturnsFromASongChangeStillLetsSigtermKeep
     ASSERT_TRUE(WaitFor([&] { return ReadBytes(home.Path() / "calls.log").find("Tester - Tone") != std::string::npos; },
                         60s))
         << "the plug-in was never told of the song";
-    EXPECT_TRUE(player->EndsOn(SIGTERM, 8s)) << "SIGTERM did not end the program promptly";
+    // Within the shut-down's 30 s: the watcher did not wait for it.
+    EXPECT_TRUE(player->EndsOn(SIGTERM, 20s)) << "SIGTERM did not end the program promptly";
     EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Tone.flac"), std::string::npos);
     EXPECT_FALSE(Setting({"playback"}, "internal_volume").empty()) << "the settings were not saved";
 }

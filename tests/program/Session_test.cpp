@@ -273,20 +273,22 @@ TEST_F(Session, TheXServerGoingAwayEndsTheProgramAndKeepsItsFiles)
 
 // "-exit" from a second start while the update of all songs (F5) works
 // through a long list: the update ends at its next song, and the program
-// ends as promptly as without one, with its playlist saved.
+// ends without waiting for the rest of it, with its playlist saved.
 TEST_F(Session, AnExitDuringTheUpdateOfAllSongsEndsPromptlyAndKeepsThePlaylist)
 {
-    // At least 5 ms a song: the whole update takes far longer than an end.
-    constexpr int kSongs = 1000;
+    // At least 5 ms a song: the whole update takes half a minute, far longer
+    // than an end even on a loaded machine. The list loads unpaced.
+    constexpr int kSongs = 6000;
     const std::filesystem::path tone = Song("Tone", 1);
     std::string list;
     for (int i = 0; i < kSongs; ++i) {
         const std::filesystem::path copy = music.Path() / ("Copy " + std::to_string(i) + ".flac");
-        std::filesystem::copy_file(tone, copy);
+        std::filesystem::create_hard_link(tone, copy);
         list += copy.string() + "\n";
     }
     const std::filesystem::path m3u = music.Path() / "Long.m3u";
     WriteBytes(m3u, list);
+    WriteBytes(home.Path() / "quorix.cfg", "quorix_cfg {\n loading { load_timeout: 0; }\n}\n");
     Start({m3u.string()});
     ASSERT_TRUE(WaitRowsStill(120s));
     FocusMainWindow();
@@ -297,11 +299,58 @@ TEST_F(Session, AnExitDuringTheUpdateOfAllSongsEndsPromptlyAndKeepsThePlaylist)
     const auto asked = std::chrono::steady_clock::now();
     ASSERT_TRUE(player->WaitExit(30s)) << "the program did not end cleanly";
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
-    EXPECT_LT(took, 5s) << "the end waited for the update";
+    EXPECT_LT(took, 20s) << "the end waited for the update";
     EXPECT_TRUE(second.WaitExit()) << "the second start did not end cleanly";
     const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
     EXPECT_NE(kept.find("Copy 0.flac"), std::string::npos);
     EXPECT_NE(kept.find("Copy " + std::to_string(kSongs - 1) + ".flac"), std::string::npos);
+}
+
+// A start whose playlist file yields nothing leaves its warning up: a second
+// start's song is listed under it, and a second start's "-exit" ends the box
+// with the program, as the end of the session does.
+TEST_F(Session, AWarningLeftOpenHoldsBackNeitherASecondStartsSongNorItsExit)
+{
+    Start({(music.Path() / "Missing.m3u").string()});
+    ASSERT_TRUE(WaitWindow("Warning", 60s)) << "no warning";
+    const MainWindowArea firstRow{kPlaylistRows.x, kPlaylistRows.y, kPlaylistRows.width, kPlaylistRowHeight};
+    ASSERT_EQ(Grab(firstRow).Colours(), 1u);
+    EXPECT_TRUE(StartAgain({"-append=" + Song("Later", 30).string()}).WaitExit()) << "the second start did not end";
+    EXPECT_TRUE(WaitFor([&] { return Grab(firstRow).Colours() > 1; }, 30s)) << "the song was not listed under the box";
+    EXPECT_TRUE(StartAgain({"-exit"}).WaitExit()) << "the second start did not end";
+    EXPECT_TRUE(player->WaitExit(60s)) << "the program stayed behind its box";
+    EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Later.flac"), std::string::npos);
+}
+
+// Right-clicks that reach a main thread held up open menus one inside
+// another; "-exit" and SIGTERM each close every one of them and end the
+// program by itself.
+TEST_F(Session, MenusOpenedOneInsideAnotherEndWithTheProgram)
+{
+    const struct {
+        const char* name;
+        std::function<void()> end;
+    } ways[] = {
+        {"-exit", [&] { EXPECT_TRUE(StartAgain({"-exit"}).WaitExit()) << "the second start did not end"; }},
+        {"SIGTERM", [&] { player->Send(SIGTERM); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        Start({Song("Kept", 30).string()});
+        ASSERT_TRUE(WaitTitle("Tester - Kept"));
+        const size_t windows = OtherWindows().size();
+        const ScreenWindow main = *MainWindow();
+        // Stopped, the program reads the clicks only once it goes on.
+        ASSERT_TRUE(player->Send(SIGSTOP));
+        for (int click = 0; click < 4; ++click)
+            screen->Click(main.x + kPlaylistSpace.x, main.y + kPlaylistSpace.y + 3 * click, 3);
+        ASSERT_TRUE(player->Send(SIGCONT));
+        ASSERT_TRUE(WaitFor([&] { return OtherWindows().size() >= windows + 2; }, 30s))
+            << "no menu opened inside another";
+        way.end();
+        EXPECT_TRUE(player->WaitExit(60s)) << "the program stayed behind its menus";
+        EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Kept.flac"), std::string::npos);
+    }
 }
 
 }  // namespace

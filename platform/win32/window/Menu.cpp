@@ -2,6 +2,7 @@
 
 #include "platform/win32/kernel/Error.h"
 #include "platform/win32/window/Message.h"
+#include "platform/win32/window/SessionModal.h"
 #include "platform/win32/Window.h"
 
 #include <algorithm>
@@ -405,6 +406,9 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPA
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
+    // Nobody is left to choose: the menu is cancelled before it shows.
+    if (ModalLoopsEndedForSession())
+        return FALSE;
     const bool notify = !(uFlags & TPM_NONOTIFY);
     if (notify) {
         SendMessageA(hwnd, WM_ENTERMENULOOP, TRUE, 0);

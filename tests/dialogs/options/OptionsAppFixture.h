@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <string>
@@ -31,32 +32,40 @@ protected:
     }
     void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
 
-    // The stages run in order; the main window closes after the last, or when
-    // about twenty seconds passed, leaving unfinished set.
+    // The stages run in order; the main window closes after the last, or
+    // once the time for a run has passed, leaving unfinished set (and pending
+    // naming the stage that never came). Counted on the clock, not in ticks:
+    // a loaded machine starts the program slowly, and the close waits for a
+    // main window to take it.
     void RunStages(std::vector<Stage> stages)
     {
+        using namespace std::chrono_literals;
+        constexpr auto kLongestRun = 45s;
+        const auto deadline = std::chrono::steady_clock::now() + kLongestRun;
         size_t next = 0;
-        bool busy = false;
-        std::deque<std::function<void()>> steps;
-        for (int i = 0; i < 4000; ++i)
-            steps.push_back([&] {
-                if (busy || next >= stages.size() || !GQuorixWnd)
-                    return;
-                if (stages[next].ready && !stages[next].ready())
-                    return;
-                busy = true;
-                stages[next].action();
-                busy = false;
-                if (++next == stages.size())
+        bool busy = false, givenUp = false;
+        const auto step = [&] {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                if (!givenUp && next < stages.size() && GQuorixWnd && GQuorixWnd->m_hWnd) {
+                    givenUp = true;
+                    if (COptionsDialog* open = COptionsDialog::GetOpen())
+                        open->EndDialog(IDCANCEL);
                     GQuorixWnd->PostMessage(WM_CLOSE);
-            });
-        steps.push_back([&] {
-            if (next < stages.size() && GQuorixWnd) {
-                if (COptionsDialog* open = COptionsDialog::GetOpen())
-                    open->EndDialog(IDCANCEL);
-                GQuorixWnd->PostMessage(WM_CLOSE);
+                }
+                return;
             }
-        });
+            if (busy || next >= stages.size() || !GQuorixWnd)
+                return;
+            if (stages[next].ready && !stages[next].ready())
+                return;
+            busy = true;
+            stages[next].action();
+            busy = false;
+            if (++next == stages.size())
+                GQuorixWnd->PostMessage(WM_CLOSE);
+        };
+        // A tick comes every 5 ms at the most: steps for twice the time.
+        std::deque<std::function<void()>> steps(2 * kLongestRun / 5ms, step);
         char name[] = "quorix";
         char* argv[] = {name, nullptr};
         app.m_argc = 1;
@@ -64,6 +73,7 @@ protected:
         ModalScript script(std::move(steps));
         app.InitInstance();
         unfinished = next < stages.size();
+        pending = next;
     }
 
     // The main window's options command (Ctrl+O); posted, so that the stage
@@ -95,4 +105,5 @@ protected:
 
     CQuorixApp app;
     bool unfinished = false;
+    size_t pending = 0;
 };
