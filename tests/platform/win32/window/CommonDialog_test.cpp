@@ -75,6 +75,8 @@ TEST(FileDialog, SingleFileOffsetsExtensionAndTooSmallBuffer)
     char buffer[260] = "old.xpl";
     char title[8];
     OPENFILENAMEA ofn = Request(buffer, sizeof buffer);
+    ofn.lpstrFilter = "Playlists\0*.xpl\0";
+    ofn.nFilterIndex = 1;
     ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT;
     ofn.lpstrDefExt = "xpl";
     ofn.lpstrFileTitle = title;
@@ -92,6 +94,59 @@ TEST(FileDialog, SingleFileOffsetsExtensionAndTooSmallBuffer)
     WORD needed;
     std::memcpy(&needed, tiny, sizeof needed);
     EXPECT_EQ(needed, sizeof("/home/me/list") + 1);
+}
+
+// A name typed without an extension gets the chosen type's; one typed with an extension keeps it.
+TEST(FileDialog, SavedNameWithoutExtensionGetsTheChosenTypes)
+{
+    struct Case {
+        const char* typed;
+        int filterIndex;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"/tmp/list", 0, "/tmp/list.xpl"},
+        {"/tmp/list", 1, "/tmp/list.m3u"},
+        {"/tmp/list", 2, "/tmp/list.pls"},
+        {"/tmp/list", 3, "/tmp/list.m3u"},      // a type of several extensions: its first
+        {"/tmp/list", 4, "/tmp/list.xpl"},      // all files: the default
+        {"/tmp/song", 5, "/tmp/song.mp3"},      // the default's spelling of the type's extension
+        {"/tmp/list.txt", 2, "/tmp/list.txt"},  // typed extensions stay
+        {"/tmp/my.list", 1, "/tmp/my.list"},
+    };
+    for (const bool hooked : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + " as type " + std::to_string(c.filterIndex) +
+                         (hooked ? " with a hook" : ""));
+            quorix::test::ScriptedDesktop desktop;
+            std::string confirmed;
+            char buffer[260] = "";
+            desktop.file = [&](const FileDialogRequest&, const quorix::win::FileDialogHooks& hooks,
+                               FileDialogResult& result) {
+                result.paths = {c.typed};
+                result.filterIndex = c.filterIndex;
+                if (hooks.confirming) {
+                    hooks.confirming(result);
+                    confirmed = buffer;  // where the hook reads the choice
+                }
+                return true;
+            };
+            OPENFILENAMEA ofn{};
+            ofn.lStructSize = sizeof ofn;
+            ofn.lpstrFilter = "Quorix playlist (*.xpl)\0*.xpl\0M3U\0*.m3u\0PLS\0*.pls\0Lists\0*.m3u;*.pls\0"
+                              "All files\0*.*\0MPEG Audio\0*.MP3\0";
+            ofn.nFilterIndex = 1;
+            ofn.lpstrFile = buffer;
+            ofn.nMaxFile = sizeof buffer;
+            ofn.lpstrDefExt = c.filterIndex == 5 ? "mp3" : "xpl";
+            ofn.Flags = OFN_EXPLORER | (hooked ? OFN_ENABLEHOOK : 0);
+            ofn.lpfnHook = [](HWND, UINT, WPARAM, LPARAM) -> UINT_PTR { return 0; };
+            ASSERT_TRUE(GetSaveFileNameA(&ofn));
+            EXPECT_STREQ(buffer, c.saved);
+            if (hooked)
+                EXPECT_EQ(confirmed, c.saved);
+        }
+    }
 }
 
 TEST(FileDialog, CancelLeavesTheRequestAsItWas)
