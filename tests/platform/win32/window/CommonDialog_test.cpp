@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -244,6 +245,47 @@ TEST(FileDialog, HookWithTemplateCheckBoxFollowsTheTypeAndMayRefuse)
     ASSERT_GE(log.notices.size(), 5u);
     EXPECT_EQ(log.notices.front(), CDN_INITDONE);
     EXPECT_EQ(log.notices.back(), CDN_FILEOK);
+}
+
+// Each of the desktop's dialogs takes the focus from its owner while it is open, and
+// gives it back to the window that had it.
+TEST(FileDialog, TheFocusReturnsToTheWindowThatHadItWhenADialogCloses)
+{
+    quorix::test::ScriptedDesktop desktop;
+    const HWND owner =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner);
+    const HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, owner, nullptr,
+                                      nullptr, nullptr);
+    ASSERT_TRUE(list);
+    SetFocus(list);
+    ASSERT_EQ(GetFocus(), list);
+    HWND focusInside = list;
+    desktop.file = [&](const FileDialogRequest&, const auto&, FileDialogResult& result) {
+        focusInside = GetFocus();
+        result.paths = {"/tmp/list.xpl"};
+        return true;
+    };
+    desktop.box = [&](const quorix::win::MessageBoxRequest& request) {
+        focusInside = GetFocus();
+        return request.defaultButton;
+    };
+    char buffer[260] = "";
+    OPENFILENAMEA ofn = Request(buffer, sizeof buffer);
+    ofn.hwndOwner = owner;
+    ofn.Flags = OFN_EXPLORER;
+    const std::pair<const char*, std::function<void()>> dialogs[] = {
+        {"save", [&] { EXPECT_TRUE(GetSaveFileNameA(&ofn)); }},
+        {"load", [&] { EXPECT_TRUE(GetOpenFileNameA(&ofn)); }},
+        {"message box", [&] { MessageBoxA(list, "?", "Quorix", MB_OK); }},
+    };
+    for (const auto& [name, show] : dialogs) {
+        SCOPED_TRACE(name);
+        show();
+        EXPECT_EQ(focusInside, nullptr);  // the owner was disabled
+        EXPECT_EQ(GetFocus(), list);
+    }
+    DestroyWindow(owner);
 }
 
 TEST(ColorDialog, ReturnsTheChosenColour)
