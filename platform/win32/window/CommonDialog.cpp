@@ -268,6 +268,9 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
             paths.resize(1);
         return paths;
     };
+    // Modal from before the hook's dialog is made until it is gone: the focus that dialog
+    // takes returns to the owner's window with the rest.
+    ModalScope modal(ofn->hwndOwner);
     std::optional<HookHost> host;
     FileDialogHooks hooks;
     if (ofn->Flags & (OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE)) {
@@ -290,11 +293,7 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
     }
 
     FileDialogResult result;
-    bool chosen;
-    {
-        ModalScope modal(ofn->hwndOwner);
-        chosen = InstalledDesktopUi()->ChooseFile(request, hooks, result);
-    }
+    const bool chosen = InstalledDesktopUi()->ChooseFile(request, hooks, result);
     if (host)
         host->SetChecks(result.checkBoxes);
     if (!chosen || result.paths.empty())

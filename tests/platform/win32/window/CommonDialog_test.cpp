@@ -274,16 +274,25 @@ TEST(FileDialog, TheFocusReturnsToTheWindowThatHadItWhenADialogCloses)
     OPENFILENAMEA ofn = Request(buffer, sizeof buffer);
     ofn.hwndOwner = owner;
     ofn.Flags = OFN_EXPLORER;
+    // The hook's dialog, with a check box of its own that takes the focus as it is made.
+    quorix::win::DialogTemplate child(WS_CHILD | WS_VISIBLE, 0, 0, 210, 18, "");
+    child.Item("BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 5, 0, 200, 15, 12345, "Relative");
+    OPENFILENAMEA hooked = ofn;
+    hooked.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATEHANDLE;
+    hooked.hInstance = reinterpret_cast<HINSTANCE>(const_cast<BYTE*>(child.data()));
+    hooked.lpfnHook = [](HWND, UINT message, WPARAM, LPARAM) -> UINT_PTR { return message == WM_INITDIALOG; };
     const std::pair<const char*, std::function<void()>> dialogs[] = {
         {"save", [&] { EXPECT_TRUE(GetSaveFileNameA(&ofn)); }},
         {"load", [&] { EXPECT_TRUE(GetOpenFileNameA(&ofn)); }},
+        {"save with a hook", [&] { EXPECT_TRUE(GetSaveFileNameA(&hooked)); }},
         {"message box", [&] { MessageBoxA(list, "?", "Quorix", MB_OK); }},
     };
     for (const auto& [name, show] : dialogs) {
         SCOPED_TRACE(name);
         show();
-        EXPECT_EQ(focusInside, nullptr);  // the owner was disabled
+        EXPECT_NE(focusInside, list);  // the owner was disabled
         EXPECT_EQ(GetFocus(), list);
+        EXPECT_EQ(GetActiveWindow(), owner);
     }
     DestroyWindow(owner);
 }
