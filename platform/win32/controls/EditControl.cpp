@@ -17,12 +17,29 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorix::win {
 namespace {
 
 constexpr size_t kDefaultLimit = 32767;
+
+struct Line {
+    size_t start;
+    size_t end;  // before the line break
+};
+
+// How far each character of a line starts from the line's left edge, by its byte offset
+// from the line's start (the entry past the last character is the line's end).
+struct LineOffsets {
+    bool valid = false;
+    Line line{0, 0};
+    HFONT font = nullptr;
+    bool masked = false;
+    char passwordChar = 0;
+    std::vector<int> offsets;
+};
 
 struct EditState {
     std::string text;
@@ -43,14 +60,12 @@ struct EditState {
     char passwordChar = '*';
     int scrollX = 0;
     int firstLine = 0;
+    // The line measured last: a long line takes a while to measure, and a click, a move
+    // and the paint after it ask for the same line again. Forgotten when the text changes.
+    mutable LineOffsets measured;
 
     size_t SelMin() const { return std::min(anchor, caret); }
     size_t SelMax() const { return std::max(anchor, caret); }
-};
-
-struct Line {
-    size_t start;
-    size_t end;  // before the line break
 };
 
 DWORD Style(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE)); }
@@ -137,9 +152,11 @@ size_t LineOf(const std::vector<Line>& lines, size_t pos)
     return lines.size() - 1;
 }
 
+bool Masked(HWND hwnd) { return (Style(hwnd) & ES_PASSWORD) && !Multi(hwnd); }
+
 std::string Shown(HWND hwnd, const EditState& s, const std::string& part)
 {
-    if (!(Style(hwnd) & ES_PASSWORD) || Multi(hwnd))
+    if (!Masked(hwnd))
         return part;
     std::string masked;
     for (size_t i = 0; i < part.size(); i = NextChar(part, i))
@@ -147,26 +164,92 @@ std::string Shown(HWND hwnd, const EditState& s, const std::string& part)
     return masked;
 }
 
-SIZE Extent(const EditState& s, const std::string& text)
+// The screen's DC with the field's font selected, for measuring.
+class MeasuringDc {
+public:
+    explicit MeasuringDc(const EditState& s) : m_dc(GetDC(nullptr))
+    {
+        m_old = s.font ? SelectObject(m_dc, s.font) : nullptr;
+    }
+    ~MeasuringDc()
+    {
+        if (m_old)
+            SelectObject(m_dc, m_old);
+        ReleaseDC(nullptr, m_dc);
+    }
+    MeasuringDc(const MeasuringDc&) = delete;
+    MeasuringDc& operator=(const MeasuringDc&) = delete;
+    operator HDC() const { return m_dc; }
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old;
+};
+
+int LineHeight(const EditState& s)
 {
-    const HDC dc = GetDC(nullptr);
-    const HGDIOBJ old = s.font ? SelectObject(dc, s.font) : nullptr;
     SIZE size{0, 0};
-    GetTextExtentPoint32A(dc, text.empty() ? "Ay" : text.c_str(), text.empty() ? 2 : static_cast<int>(text.size()),
-                          &size);
-    if (text.empty())
-        size.cx = 0;
-    if (old)
-        SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    return size;
+    GetTextExtentPoint32A(MeasuringDc(s), "Ay", 2, &size);
+    return std::max<int>(1, size.cy);
 }
 
-int LineHeight(const EditState& s) { return std::max<int>(1, Extent(s, "").cy); }
+// The line's offsets (see LineOffsets), all measured in one pass; valid until the next call.
+const std::vector<int>& Offsets(HWND hwnd, const EditState& s, const Line& line)
+{
+    LineOffsets& m = s.measured;
+    const bool masked = Masked(hwnd);
+    if (m.valid && m.line.start == line.start && m.line.end == line.end && m.font == s.font && m.masked == masked &&
+        m.passwordChar == s.passwordChar)
+        return m.offsets;
+    const std::string part = s.text.substr(line.start, line.end - line.start);
+    const std::string shown = Shown(hwnd, s, part);
+    std::vector<int> through(shown.size());
+    GetTextExtentExPointA(MeasuringDc(s), shown.data(), static_cast<int>(shown.size()), 0, nullptr, through.data(),
+                          nullptr);
+    m = LineOffsets{true, line, s.font, masked, s.passwordChar, std::vector<int>(part.size() + 1, 0)};
+    size_t before = 0;  // bytes shown before the character
+    for (size_t i = 0;;) {
+        const int offset = before == 0 ? 0 : through[before - 1];
+        if (i >= part.size()) {
+            m.offsets[i] = offset;
+            break;
+        }
+        const size_t next = NextChar(part, i);
+        // The bytes within a character share its offset.
+        std::fill(m.offsets.begin() + static_cast<ptrdiff_t>(i), m.offsets.begin() + static_cast<ptrdiff_t>(next),
+                  offset);
+        before += masked ? 1 : next - i;
+        i = next;
+    }
+    return m.offsets;
+}
+
+// The part of a line worth drawing in a field `width` wide when the line starts at
+// `left`: a long line is not drawn whole. A few characters more on each side keep the
+// shaping of those in sight; a line whose characters do not all run left to right is
+// drawn whole.
+std::pair<size_t, size_t> DrawnPart(const std::string& text, const Line& line, const std::vector<int>& offsets,
+                                    int left, int width)
+{
+    if (!std::is_sorted(offsets.begin(), offsets.end()))
+        return {line.start, line.end};
+    constexpr int kContext = 8;
+    // The character under the left edge, and the first past the right.
+    const auto beyondLeft = static_cast<size_t>(std::upper_bound(offsets.begin(), offsets.end(), -left) - offsets.begin());
+    size_t from = Snap(text, line.start + (beyondLeft > 0 ? beyondLeft - 1 : 0));
+    size_t to = line.start + static_cast<size_t>(std::lower_bound(offsets.begin(), offsets.end(), width - left) -
+                                                 offsets.begin());
+    to = std::min(line.end, to);
+    for (int i = 0; i < kContext; ++i) {
+        from = std::max(line.start, PrevChar(text, from));
+        to = std::min(line.end, NextChar(text, to));
+    }
+    return {from, to};
+}
 
 int XInLine(HWND hwnd, const EditState& s, const Line& line, size_t pos)
 {
-    return s.leftMargin - s.scrollX + Extent(s, Shown(hwnd, s, s.text.substr(line.start, pos - line.start))).cx;
+    return s.leftMargin - s.scrollX + Offsets(hwnd, s, line)[pos - line.start];
 }
 
 POINT PosFromChar(HWND hwnd, const EditState& s, size_t pos)
@@ -176,13 +259,16 @@ POINT PosFromChar(HWND hwnd, const EditState& s, size_t pos)
     return POINT{XInLine(hwnd, s, lines[line], pos), (static_cast<int>(line) - s.firstLine) * LineHeight(s)};
 }
 
+// The character boundary nearest to x.
 size_t CharInLine(HWND hwnd, const EditState& s, const Line& line, int x)
 {
+    const std::vector<int>& offsets = Offsets(hwnd, s, line);
+    const int at = x - s.leftMargin + s.scrollX;
     size_t best = line.start;
-    int bestDistance = std::abs(XInLine(hwnd, s, line, line.start) - x);
+    int bestDistance = std::abs(offsets[0] - at);
     for (size_t i = line.start; i < line.end;) {
         i = NextChar(s.text, i);
-        const int distance = std::abs(XInLine(hwnd, s, line, i) - x);
+        const int distance = std::abs(offsets[i - line.start] - at);
         if (distance < bestDistance) {
             best = i;
             bestDistance = distance;
@@ -225,6 +311,7 @@ void Notify(HWND hwnd, WORD code) { NotifyParent(hwnd, code); }
 
 void Changed(HWND hwnd, EditState& s, bool notify)
 {
+    s.measured.valid = false;
     DefWindowProcA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(s.text.c_str()));
     ScrollCaret(hwnd, s);
     InvalidateRect(hwnd, nullptr, TRUE);
@@ -470,25 +557,26 @@ void Paint(HWND hwnd, EditState& s)
         if (y >= rc.bottom)
             break;
         const Line& line = lines[i];
-        const std::string shown = Shown(hwnd, s, s.text.substr(line.start, line.end - line.start));
-        TextOutA(dc, s.leftMargin - s.scrollX, y, shown.c_str(), static_cast<int>(shown.size()));
-        const size_t from = std::max(s.SelMin(), line.start);
-        const size_t to = std::min(s.SelMax(), line.end);
+        const std::vector<int>& offsets = Offsets(hwnd, s, line);
+        const int left = s.leftMargin - s.scrollX;
+        const auto x = [&](size_t pos) { return left + offsets[pos - line.start]; };
+        const auto [first, last] = DrawnPart(s.text, line, offsets, left, static_cast<int>(rc.right));
+        const std::string shown = Shown(hwnd, s, s.text.substr(first, last - first));
+        TextOutA(dc, x(first), y, shown.c_str(), static_cast<int>(shown.size()));
+        if (s.focused && s.anchor == s.caret && s.caret >= line.start && s.caret <= line.end) {
+            RECT caret{x(s.caret), y, x(s.caret) + 1, y + height};
+            FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
+        }
+        const size_t from = std::max(s.SelMin(), first);
+        const size_t to = std::min(s.SelMax(), last);
         if (showSelection && from < to) {
-            const int x0 = XInLine(hwnd, s, line, from);
-            const int x1 = XInLine(hwnd, s, line, to);
-            RECT mark{x0, y, x1, y + height};
+            RECT mark{x(from), y, x(to), y + height};
             FillRect(dc, &mark, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
             const std::string part = Shown(hwnd, s, s.text.substr(from, to - from));
-            TextOutA(dc, x0, y, part.c_str(), static_cast<int>(part.size()));
+            TextOutA(dc, x(from), y, part.c_str(), static_cast<int>(part.size()));
             SetTextColor(dc, textColor);
         }
-    }
-    if (s.focused && s.anchor == s.caret) {
-        const POINT p = PosFromChar(hwnd, s, s.caret);
-        RECT caret{p.x, p.y, p.x + 1, p.y + height};
-        FillRect(dc, &caret, GetSysColorBrush(COLOR_WINDOWTEXT));
     }
     if (oldFont)
         SelectObject(dc, oldFont);

@@ -6,8 +6,10 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <cstring>
+#include <vector>
 
 using namespace quorix::gdi;
 
@@ -57,6 +59,95 @@ int TextWidth(const FontObject& font, const QString& s)
         return FontMetrics(font).horizontalAdvance(s);
     std::lock_guard lock(font.glyphs->Mutex());
     return font.glyphs->Width(s);
+}
+
+// UTF-8 decoded with the UTF-16 length of the text through each byte's character; a byte
+// that starts no valid sequence stands for one replacement character.
+QString DecodeMapped(LPCSTR text, int c, std::vector<qsizetype>& unitsThrough)
+{
+    QString out;
+    out.reserve(c);
+    unitsThrough.reserve(static_cast<size_t>(c));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    for (int i = 0; i < c;) {
+        const unsigned char lead = bytes[i];
+        const int length = lead < 0x80 ? 1 : lead < 0xC2 ? 0 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : lead < 0xF5 ? 4 : 0;
+        char32_t code = length <= 1 ? lead : lead & (0x7F >> length);
+        bool valid = length > 0 && i + length <= c;
+        for (int k = 1; valid && k < length; ++k) {
+            valid = (bytes[i + k] & 0xC0) == 0x80;
+            code = (code << 6) | (bytes[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and code points past Unicode's end are not characters.
+        valid = valid && !(length == 3 && (code < 0x800 || (code >= 0xD800 && code < 0xE000))) &&
+                !(length == 4 && (code < 0x10000 || code > 0x10FFFF));
+        const int taken = valid ? length : 1;
+        if (!valid)
+            out += QChar(QChar::ReplacementCharacter);
+        else if (QChar::requiresSurrogates(code))
+            out += QString::fromUcs4(&code, 1);
+        else
+            out += QChar(static_cast<char16_t>(code));
+        unitsThrough.insert(unitsThrough.end(), static_cast<size_t>(taken), out.size());
+        i += taken;
+    }
+    return out;
+}
+
+struct Widths {
+    std::vector<int> through;  // the width of the text through each UTF-16 unit
+    int total = 0;
+};
+
+// Measured in one pass. Shaped text is laid out in pieces that end after a space where
+// one comes, so that the cost grows with the length rather than its square.
+Widths WidthsThrough(const FontObject& font, const QString& text)
+{
+    Widths result;
+    std::vector<int>& widths = result.through;
+    widths.resize(static_cast<size_t>(text.size()));
+    if (IsSimpleText(text)) {
+        std::lock_guard lock(font.glyphs->Mutex());
+        int width = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+            const char32_t code = pair ? QChar::surrogateToUcs4(text[i], text[i + 1])
+                                  : text[i].isSurrogate() ? char32_t{QChar::ReplacementCharacter}
+                                                          : text[i].unicode();
+            width += font.glyphs->Get(code).advance;
+            widths[static_cast<size_t>(i)] = width;
+            if (pair)
+                widths[static_cast<size_t>(++i)] = width;
+        }
+        result.total = width;
+        return result;
+    }
+    constexpr qsizetype kPiece = 64, kLongestPiece = 256;
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    int start = 0;
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype to = from + 1;
+        while (to < text.size() && to - from < kLongestPiece && (to - from < kPiece || text[to - 1] != ' '))
+            ++to;
+        // A piece cut short of a space keeps a character and its marks together.
+        while (to < text.size() && to - from > 1 && to - from == kLongestPiece &&
+               (text[to].isLowSurrogate() || text[to].isMark()))
+            --to;
+        // Laid out left to right in the text's own order, so that each position's x is the
+        // width of what comes before it even in text written right to left.
+        QTextLayout layout(QChar(0x202D) + text.mid(from, to - from), font.font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        for (qsizetype i = from; i < to; ++i)
+            widths[static_cast<size_t>(i)] = start + qRound(line.cursorToX(static_cast<int>(i - from + 2)));
+        start += qRound(line.naturalTextWidth());
+        from = to;
+    }
+    result.total = start;
+    return result;
 }
 
 struct Run {
@@ -144,6 +235,39 @@ BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
         return FALSE;
     const FontObject& font = *DcFont(*dc);
     *psizl = SIZE{TextWidth(font, lpString ? ForFace(font, lpString, c) : QString()), font.textMetrics.tmHeight};
+    return TRUE;
+}
+
+BOOL GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int nMaxExtent, LPINT lpnFit, LPINT lpnDx,
+                           LPSIZE lpSize)
+{
+    DeviceContext* dc = LookupDc(hdc);
+    if (!dc || cchString < 0 || (!lpszString && cchString > 0))
+        return FALSE;
+    const FontObject& font = *DcFont(*dc);
+    std::vector<qsizetype> unitsThrough;
+    QString text;
+    const QByteArray face = QByteArray(font.logFont.lfFaceName).toLower();
+    if (face == "symbol" || face == "wingdings") {
+        text = ForFace(font, lpszString, cchString);
+        for (qsizetype i = 1; i <= text.size(); ++i)
+            unitsThrough.push_back(i);
+    } else {
+        text = DecodeMapped(lpszString, cchString, unitsThrough);
+    }
+    const Widths widths = WidthsThrough(font, text);
+    int fit = 0;
+    for (int i = 0; i < cchString; ++i) {
+        const int extent = widths.through[static_cast<size_t>(unitsThrough[static_cast<size_t>(i)] - 1)];
+        if (lpnDx)
+            lpnDx[i] = extent;
+        if (extent <= nMaxExtent && fit == i)
+            ++fit;
+    }
+    if (lpnFit)
+        *lpnFit = fit;
+    if (lpSize)
+        *lpSize = SIZE{widths.total, font.textMetrics.tmHeight};
     return TRUE;
 }
 

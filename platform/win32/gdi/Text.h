@@ -8,6 +8,10 @@ inline BOOL GetTextExtentPoint32(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl)
 {
     return GetTextExtentPoint32A(hdc, lpString, c, psizl);
 }
+// lpnDx (optional, one entry per byte) gets the width of the text through the character
+// each byte belongs to; lpnFit the number of bytes whose entry is within nMaxExtent.
+BOOL GetTextExtentExPointA(HDC hdc, LPCSTR lpszString, int cchString, int nMaxExtent, LPINT lpnFit, LPINT lpnDx,
+                           LPSIZE lpSize);
 BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
 inline BOOL TextOut(HDC hdc, int x, int y, LPCSTR lpString, int c) { return TextOutA(hdc, x, y, lpString, c); }
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* lprect, LPCSTR lpString, UINT c,

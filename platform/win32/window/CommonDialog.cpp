@@ -204,11 +204,29 @@ private:
     std::vector<HWND> m_boxes;
 };
 
-void AddDefaultExtension(const FileDialogRequest& request, std::vector<std::string>& paths)
+// The extension a name typed without one gets: the chosen type's first pattern when it
+// names one extension ("*.pls"), else the caller's default. Names here are
+// case-sensitive, so the caller's spelling of the same extension is kept.
+std::string ExtensionFor(const FileDialogRequest& request, int filterIndex)
+{
+    if (filterIndex < 0 || filterIndex >= static_cast<int>(request.filters.size()))
+        return request.defaultExtension;
+    const QString first = QString::fromStdString(request.filters[static_cast<size_t>(filterIndex)].patterns)
+                              .section(';', 0, 0)
+                              .trimmed();
+    if (!first.startsWith("*.") || first.size() < 3 || first.indexOf('*', 1) >= 0 || first.contains('?'))
+        return request.defaultExtension;
+    const QString extension = first.mid(2);
+    if (extension.compare(QString::fromStdString(request.defaultExtension), Qt::CaseInsensitive) == 0)
+        return request.defaultExtension;
+    return extension.toStdString();
+}
+
+void AddDefaultExtension(const FileDialogRequest& request, int filterIndex, std::vector<std::string>& paths)
 {
     if (request.save && !request.defaultExtension.empty() && !paths.empty() &&
         NameOf(paths[0]).find('.') == std::string::npos)
-        paths[0] += "." + request.defaultExtension;
+        paths[0] += "." + ExtensionFor(request, filterIndex);
 }
 
 BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
@@ -244,12 +262,15 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
         if (count > 0)
             ofn->nFilterIndex = static_cast<DWORD>(std::clamp(index, 0, count - 1) + 1);
     };
-    const auto finalPaths = [&](std::vector<std::string> paths) {
-        AddDefaultExtension(request, paths);
+    const auto finalPaths = [&](std::vector<std::string> paths, int filterIndex) {
+        AddDefaultExtension(request, filterIndex, paths);
         if (!request.multiSelect && paths.size() > 1)
             paths.resize(1);
         return paths;
     };
+    // Modal from before the hook's dialog is made until it is gone: the focus that dialog
+    // takes returns to the owner's window with the rest.
+    ModalScope modal(ofn->hwndOwner);
     std::optional<HookHost> host;
     FileDialogHooks hooks;
     if (ofn->Flags & (OFN_ENABLEHOOK | OFN_ENABLETEMPLATE | OFN_ENABLETEMPLATEHANDLE)) {
@@ -266,22 +287,18 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
             host->SetChecks(choice.checkBoxes);
             filterOut(choice.filterIndex);
             if (!choice.paths.empty())
-                WriteResult(ofn, finalPaths(choice.paths));
+                WriteResult(ofn, finalPaths(choice.paths, choice.filterIndex));
             return host->Notify(CDN_FILEOK) == 0;
         };
     }
 
     FileDialogResult result;
-    bool chosen;
-    {
-        ModalScope modal(ofn->hwndOwner);
-        chosen = InstalledDesktopUi()->ChooseFile(request, hooks, result);
-    }
+    const bool chosen = InstalledDesktopUi()->ChooseFile(request, hooks, result);
     if (host)
         host->SetChecks(result.checkBoxes);
     if (!chosen || result.paths.empty())
         return FALSE;
-    if (!WriteResult(ofn, finalPaths(result.paths)))
+    if (!WriteResult(ofn, finalPaths(result.paths, result.filterIndex)))
         return FALSE;
     filterOut(result.filterIndex);
     return TRUE;

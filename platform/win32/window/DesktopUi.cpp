@@ -86,6 +86,7 @@ ModalScope::ModalScope(HWND owner)
     if (!top || !IsWindow(top))
         return;
     m_top = top;
+    m_focus = GetFocus();
     m_wasEnabled = IsWindowEnabled(top);
     EnableWindow(top, FALSE);
 }
@@ -94,6 +95,10 @@ ModalScope::~ModalScope()
 {
     if (m_top && m_wasEnabled && IsWindow(m_top))
         EnableWindow(m_top, TRUE);
+    // Disabling the owner took the focus from it; the window that had it gets it back,
+    // unless another took it meanwhile.
+    if (m_focus && !GetFocus() && IsWindow(m_focus))
+        SetFocus(m_focus);
 }
 
 }  // namespace quorix::win

@@ -116,7 +116,7 @@ void InstallDesktopUi(DesktopUi* ui);
 DesktopUi* InstalledDesktopUi();
 
 // Runs a desktop dialog as a modal loop of the owner: the owner's top-level window is
-// disabled meanwhile and re-enabled afterwards.
+// disabled meanwhile and re-enabled afterwards, and the focus returns where it was.
 class ModalScope {
 public:
     explicit ModalScope(HWND owner);
@@ -126,6 +126,7 @@ public:
 
 private:
     HWND m_top = nullptr;
+    HWND m_focus = nullptr;
     bool m_wasEnabled = false;
 };
 

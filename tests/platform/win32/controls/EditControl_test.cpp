@@ -127,6 +127,63 @@ TEST_F(EditTest, MessagesLimitsMarginsAndPositions)
     EXPECT_LT(static_cast<short>(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, 0, 0))), 3);
 }
 
+// A line of 1 MiB, the longest comment a tag holds: clicks, a drag, shifted clicks, arrow
+// keys and word moves land where they point and the field is painted, in the time the
+// measure of a few lines takes rather than that of a million prefixes.
+TEST_F(EditTest, ClicksKeysAndSelectionsInALineOfAMebibyte)
+{
+    // Words of six bytes: w, a character of two, r, d and a space.
+    constexpr size_t kWord = 6;
+    std::string text;
+    while (text.size() < (size_t{1} << 20))
+        text += "w\xC3\xB6rd ";
+    const HWND edit = Make("EDIT", "", ES_AUTOHSCROLL, 620, {0, 0, 300, 20});
+    ASSERT_TRUE(edit);
+    SendMessageA(edit, EM_LIMITTEXT, 0, 0);
+    SetWindowTextA(edit, text.c_str());
+    const auto x = [&](size_t pos) { return static_cast<short>(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, pos, 0))); };
+    int y = 4;  // a row of its own for each round, so that no click makes a double click with the last
+    for (const size_t around : {text.size() / 2, text.size() - 1}) {
+        const size_t start = around - around % kWord - kWord;
+        SCOPED_TRACE(start);
+        SendMessageA(edit, EM_SETSEL, start, start);
+        SendMessageA(edit, EM_SCROLLCARET, 0, 0);
+        UpdateWindow(edit);
+        ASSERT_GE(x(start), 0);
+        ASSERT_LT(x(start + kWord + 1), 300);
+        Click(x(start + 3), y);
+        EXPECT_EQ(Selection(edit), std::make_pair(DWORD(start + 3), DWORD(start + 3)));
+        EXPECT_EQ(LOWORD(SendMessageA(edit, EM_CHARFROMPOS, 0, MAKELPARAM(x(start + 1), y))), (start + 1) & 0xFFFF);
+
+        // A drag from the word's start to the next word's, and a shifted click that takes the
+        // selection back into the word.
+        win::InjectMouse(WM_LBUTTONDOWN, {kOrigin.x + x(start), kOrigin.y + y});
+        win::InjectMouse(WM_MOUSEMOVE, {kOrigin.x + x(start + kWord), kOrigin.y + y});
+        win::InjectMouse(WM_LBUTTONUP, {kOrigin.x + x(start + kWord), kOrigin.y + y});
+        Pump();
+        EXPECT_EQ(Selection(edit), std::make_pair(DWORD(start), DWORD(start + kWord)));
+        win::InjectKey(WM_KEYDOWN, VK_SHIFT);
+        Click(x(start + 3), y);
+        win::InjectKey(WM_KEYUP, VK_SHIFT);
+        Pump();
+        EXPECT_EQ(Selection(edit), std::make_pair(DWORD(start), DWORD(start + 3)));
+
+        Key(VK_RIGHT);  // to the selection's end
+        Key(VK_RIGHT);  // over the r
+        EXPECT_EQ(Selection(edit), std::make_pair(DWORD(start + 4), DWORD(start + 4)));
+        KeyWith(VK_CONTROL, VK_RIGHT);
+        EXPECT_EQ(Selection(edit).first, start + kWord);
+        KeyWith(VK_CONTROL, VK_LEFT);
+        EXPECT_EQ(Selection(edit).first, start);
+        UpdateWindow(edit);
+        y += 10;
+    }
+    Key(VK_END);
+    EXPECT_EQ(Selection(edit).first, text.size());
+    EXPECT_GE(x(text.size() - 1), 0);  // scrolled to the caret
+    EXPECT_LT(x(text.size() - 1), 300);
+}
+
 TEST_F(EditTest, MultiLineWithWantReturn)
 {
     const HWND edit =

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using quorix::test::DibCanvas;
 
@@ -145,6 +146,43 @@ TEST_F(TextTest, EllipsesAndPrefixesShapeTheDrawnText)
     // Word breaks stack lines of the font's height.
     RECT wrap{0, 0, Extent("word word").cx + 1, 0};
     EXPECT_EQ(DrawText(m_canvas.dc(), "word word word word", -1, &wrap, DT_CALCRECT | DT_WORDBREAK), 2 * Extent("w").cy);
+}
+
+// One pass gives each byte the width through its character: what the prefixes measure
+// in plain text and in text of several bytes a character; widths that grow through text
+// written right to left and shaped.
+TEST_F(TextTest, ExtentsOfEveryCharacterAreTheWidthsThroughIt)
+{
+    const std::string texts[] = {"Mix of words", "Caf\xC3\xA9 \xE2\x99\xAB \xF0\x9F\x8E\xB5!",
+                                 "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 abc"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const bool shaped = text[0] == '\xD9';
+        std::vector<int> through(text.size());
+        int fit = -1;
+        SIZE size{};
+        ASSERT_TRUE(GetTextExtentExPointA(m_canvas.dc(), text.data(), static_cast<int>(text.size()), 20, &fit,
+                                          through.data(), &size));
+        EXPECT_NEAR(size.cx, Extent(text.c_str()).cx, shaped ? 2 : 0);
+        EXPECT_NEAR(through.back(), size.cx, shaped ? 2 : 0);
+        EXPECT_GT(fit, 0);
+        EXPECT_LT(fit, static_cast<int>(text.size()));
+        for (size_t end = 1; end <= text.size(); ++end) {
+            if (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+                continue;  // within a character
+            EXPECT_EQ(through[end - 1] <= 20, static_cast<int>(end) <= fit) << end;
+            if (shaped)
+                EXPECT_GE(through[end - 1], end > 1 ? through[end - 2] : 0) << end;
+            else
+                EXPECT_EQ(through[end - 1], Extent(text.substr(0, end).c_str()).cx) << end;
+        }
+    }
+    // A byte that starts no character counts as one.
+    const char broken[] = "a\xFF" "b";
+    std::vector<int> through(3);
+    ASSERT_TRUE(GetTextExtentExPointA(m_canvas.dc(), broken, 3, 0, nullptr, through.data(), nullptr));
+    EXPECT_LT(through[0], through[1]);
+    EXPECT_LT(through[1], through[2]);
 }
 
 TEST_F(TextTest, OpaqueBackgroundsFillTheTextCell)

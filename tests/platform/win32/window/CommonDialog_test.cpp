@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -75,6 +76,8 @@ TEST(FileDialog, SingleFileOffsetsExtensionAndTooSmallBuffer)
     char buffer[260] = "old.xpl";
     char title[8];
     OPENFILENAMEA ofn = Request(buffer, sizeof buffer);
+    ofn.lpstrFilter = "Playlists\0*.xpl\0";
+    ofn.nFilterIndex = 1;
     ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT;
     ofn.lpstrDefExt = "xpl";
     ofn.lpstrFileTitle = title;
@@ -92,6 +95,59 @@ TEST(FileDialog, SingleFileOffsetsExtensionAndTooSmallBuffer)
     WORD needed;
     std::memcpy(&needed, tiny, sizeof needed);
     EXPECT_EQ(needed, sizeof("/home/me/list") + 1);
+}
+
+// A name typed without an extension gets the chosen type's; one typed with an extension keeps it.
+TEST(FileDialog, SavedNameWithoutExtensionGetsTheChosenTypes)
+{
+    struct Case {
+        const char* typed;
+        int filterIndex;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"/tmp/list", 0, "/tmp/list.xpl"},
+        {"/tmp/list", 1, "/tmp/list.m3u"},
+        {"/tmp/list", 2, "/tmp/list.pls"},
+        {"/tmp/list", 3, "/tmp/list.m3u"},      // a type of several extensions: its first
+        {"/tmp/list", 4, "/tmp/list.xpl"},      // all files: the default
+        {"/tmp/song", 5, "/tmp/song.mp3"},      // the default's spelling of the type's extension
+        {"/tmp/list.txt", 2, "/tmp/list.txt"},  // typed extensions stay
+        {"/tmp/my.list", 1, "/tmp/my.list"},
+    };
+    for (const bool hooked : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + " as type " + std::to_string(c.filterIndex) +
+                         (hooked ? " with a hook" : ""));
+            quorix::test::ScriptedDesktop desktop;
+            std::string confirmed;
+            char buffer[260] = "";
+            desktop.file = [&](const FileDialogRequest&, const quorix::win::FileDialogHooks& hooks,
+                               FileDialogResult& result) {
+                result.paths = {c.typed};
+                result.filterIndex = c.filterIndex;
+                if (hooks.confirming) {
+                    hooks.confirming(result);
+                    confirmed = buffer;  // where the hook reads the choice
+                }
+                return true;
+            };
+            OPENFILENAMEA ofn{};
+            ofn.lStructSize = sizeof ofn;
+            ofn.lpstrFilter = "Quorix playlist (*.xpl)\0*.xpl\0M3U\0*.m3u\0PLS\0*.pls\0Lists\0*.m3u;*.pls\0"
+                              "All files\0*.*\0MPEG Audio\0*.MP3\0";
+            ofn.nFilterIndex = 1;
+            ofn.lpstrFile = buffer;
+            ofn.nMaxFile = sizeof buffer;
+            ofn.lpstrDefExt = c.filterIndex == 5 ? "mp3" : "xpl";
+            ofn.Flags = OFN_EXPLORER | (hooked ? OFN_ENABLEHOOK : 0);
+            ofn.lpfnHook = [](HWND, UINT, WPARAM, LPARAM) -> UINT_PTR { return 0; };
+            ASSERT_TRUE(GetSaveFileNameA(&ofn));
+            EXPECT_STREQ(buffer, c.saved);
+            if (hooked)
+                EXPECT_EQ(confirmed, c.saved);
+        }
+    }
 }
 
 TEST(FileDialog, CancelLeavesTheRequestAsItWas)
@@ -189,6 +245,56 @@ TEST(FileDialog, HookWithTemplateCheckBoxFollowsTheTypeAndMayRefuse)
     ASSERT_GE(log.notices.size(), 5u);
     EXPECT_EQ(log.notices.front(), CDN_INITDONE);
     EXPECT_EQ(log.notices.back(), CDN_FILEOK);
+}
+
+// Each of the desktop's dialogs takes the focus from its owner while it is open, and
+// gives it back to the window that had it.
+TEST(FileDialog, TheFocusReturnsToTheWindowThatHadItWhenADialogCloses)
+{
+    quorix::test::ScriptedDesktop desktop;
+    const HWND owner =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owner);
+    const HWND list = CreateWindowExA(0, "LISTBOX", "", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, owner, nullptr,
+                                      nullptr, nullptr);
+    ASSERT_TRUE(list);
+    SetFocus(list);
+    ASSERT_EQ(GetFocus(), list);
+    HWND focusInside = list;
+    desktop.file = [&](const FileDialogRequest&, const auto&, FileDialogResult& result) {
+        focusInside = GetFocus();
+        result.paths = {"/tmp/list.xpl"};
+        return true;
+    };
+    desktop.box = [&](const quorix::win::MessageBoxRequest& request) {
+        focusInside = GetFocus();
+        return request.defaultButton;
+    };
+    char buffer[260] = "";
+    OPENFILENAMEA ofn = Request(buffer, sizeof buffer);
+    ofn.hwndOwner = owner;
+    ofn.Flags = OFN_EXPLORER;
+    // The hook's dialog, with a check box of its own that takes the focus as it is made.
+    quorix::win::DialogTemplate child(WS_CHILD | WS_VISIBLE, 0, 0, 210, 18, "");
+    child.Item("BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 5, 0, 200, 15, 12345, "Relative");
+    OPENFILENAMEA hooked = ofn;
+    hooked.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATEHANDLE;
+    hooked.hInstance = reinterpret_cast<HINSTANCE>(const_cast<BYTE*>(child.data()));
+    hooked.lpfnHook = [](HWND, UINT message, WPARAM, LPARAM) -> UINT_PTR { return message == WM_INITDIALOG; };
+    const std::pair<const char*, std::function<void()>> dialogs[] = {
+        {"save", [&] { EXPECT_TRUE(GetSaveFileNameA(&ofn)); }},
+        {"load", [&] { EXPECT_TRUE(GetOpenFileNameA(&ofn)); }},
+        {"save with a hook", [&] { EXPECT_TRUE(GetSaveFileNameA(&hooked)); }},
+        {"message box", [&] { MessageBoxA(list, "?", "Quorix", MB_OK); }},
+    };
+    for (const auto& [name, show] : dialogs) {
+        SCOPED_TRACE(name);
+        show();
+        EXPECT_NE(focusInside, list);  // the owner was disabled
+        EXPECT_EQ(GetFocus(), list);
+        EXPECT_EQ(GetActiveWindow(), owner);
+    }
+    DestroyWindow(owner);
 }
 
 TEST(ColorDialog, ReturnsTheChosenColour)
