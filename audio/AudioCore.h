@@ -65,11 +65,13 @@ public:
                  DOWNLOADPROC* downloadProc, CStringArray* icyHeaders, int32_t* result);
     // The same in two steps, for a caller that must not wait: BeginConnectURL
     // returns at once and hands what the connect made to done, on the
-    // connect's thread; OpenConnectedURL then opens it (or the caller drops
+    // connect's thread (the download procedure gets downloadUser with each
+    // block, which names the stream); OpenConnectedURL then opens it (or the caller drops
     // it, which frees the stream). From the start of the connect, the song
     // playing no longer advances the playlist at its end: the stream
     // replaces it, or it is stopped should the stream fail.
-    void BeginConnectURL(const CString& url, int format, DOWNLOADPROC* downloadProc, UrlConnects::Done done);
+    void BeginConnectURL(const CString& url, int format, DOWNLOADPROC* downloadProc, void* downloadUser,
+                         UrlConnects::Done done);
     bool OpenConnectedURL(ConnectedStream& connected, int format, SYNCPROC* endSync, SYNCPROC* metaCallback,
                           SYNCPROC* stallSync, CStringArray* icyHeaders, int32_t* result);
 

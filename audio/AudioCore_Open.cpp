@@ -149,10 +149,12 @@ bool GAudioCore::OpenURL(const CString& url, int format, SYNCPROC* endSync, SYNC
     return OpenConnectedURL(connected, format, endSync, metaCallback, stallSync, icyHeaders, result);
 }
 
-void GAudioCore::BeginConnectURL(const CString& url, int format, DOWNLOADPROC* downloadProc, UrlConnects::Done done)
+void GAudioCore::BeginConnectURL(const CString& url, int format, DOWNLOADPROC* downloadProc, void* downloadUser,
+                                 UrlConnects::Done done)
 {
     DropEndSync();
-    m_Connects.Start(url.GetString(), format == AUDIOFORMAT_RADIO ? downloadProc : nullptr, std::move(done));
+    m_Connects.Start(url.GetString(), format == AUDIOFORMAT_RADIO ? downloadProc : nullptr, downloadUser,
+                     std::move(done));
 }
 
 void GAudioCore::DropEndSync()

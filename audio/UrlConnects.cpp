@@ -15,7 +15,7 @@ DWORD ConnectedStream::Take()
     return handle;
 }
 
-void UrlConnects::Start(std::string url, DOWNLOADPROC* downloadProc, Done done)
+void UrlConnects::Start(std::string url, DOWNLOADPROC* downloadProc, void* downloadUser, Done done)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     // Connects that ended are joined here, so the list stays short.
@@ -28,9 +28,10 @@ void UrlConnects::Start(std::string url, DOWNLOADPROC* downloadProc, Done done)
         it = m_connects.erase(it);
     }
     Connect& connect = m_connects.emplace_back();
-    connect.thread = std::thread([url = std::move(url), downloadProc, done = std::move(done), ended = connect.done] {
+    connect.thread = std::thread([url = std::move(url), downloadProc, downloadUser, done = std::move(done),
+                                  ended = connect.done] {
         CrashContext_RegisterThread("UrlConnect");
-        const DWORD handle = BASS_StreamCreateURL(url.c_str(), 0, BASS_STREAM_META, downloadProc, nullptr);
+        const DWORD handle = BASS_StreamCreateURL(url.c_str(), 0, BASS_STREAM_META, downloadProc, downloadUser);
         done(std::make_shared<ConnectedStream>(handle, handle ? BASS_OK : BASS_ErrorGetCode()));
         CrashContext_UnregisterThread();
         *ended = true;

@@ -2,7 +2,8 @@
 // Connects to URL streams on threads of their own: the library's connect
 // may take the network's whole time-out, and nobody waits for it. Each
 // thread owns a copy of the URL; what it ends with (a ConnectedStream) goes
-// to its done call, on that thread. The threads are waited for only when
+// to its done call, on that thread. The download procedure gets the user
+// value its connect was started with, which tells its stream from the others. The threads are waited for only when
 // the library is freed, which makes the connects still running give up.
 
 #include "audio/AudioLibrary.h"
@@ -43,7 +44,7 @@ public:
     UrlConnects(const UrlConnects&) = delete;
     UrlConnects& operator=(const UrlConnects&) = delete;
 
-    void Start(std::string url, DOWNLOADPROC* downloadProc, Done done);
+    void Start(std::string url, DOWNLOADPROC* downloadProc, void* downloadUser, Done done);
     // Waits for every connect started so far; the library is freed first.
     void JoinAll();
 

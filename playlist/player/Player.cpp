@@ -198,7 +198,7 @@ void CPlayer::BeginConnect(CSong& song)
     // the stream with it.
     g_pAudioCore->BeginConnectURL(
         song.m_strPath, radio ? AUDIOFORMAT_RADIO : AUDIOFORMAT_URL, radio ? PlaybackCore_Download : nullptr,
-        [songID, generation](std::shared_ptr<ConnectedStream> connected) {
+        reinterpret_cast<void*>(static_cast<uintptr_t>(generation)), [songID, generation](std::shared_ptr<ConnectedStream> connected) {
             MainThreadCalls::Post([songID, generation, connected] {
                 if (GPlayer)
                     GPlayer->OnConnected(songID, generation, *connected);
@@ -245,6 +245,10 @@ void CPlayer::OnConnected(DWORD songID, uint32_t generation, ConnectedStream& co
         }
         song.ParseICYHeaders();
         if (radio) {
+            {
+                std::lock_guard<std::mutex> guard(m_recorderLock);
+                m_recordedStream = generation;
+            }
             const char* meta = BASS_StreamGetTags(core.GetChannelHandle(), BASS_TAG_META);
             song.SetStreamTitle(meta ? meta : "");
             song.UpdateICY_Meta();
@@ -323,6 +327,7 @@ void CPlayer::FreeCurrentStream()
     ResumeTaskIfAny("VolumeSync");
     GetPlaylistServices().Toolpool_UpdateRecorderState();
     std::lock_guard<std::mutex> guard(m_recorderLock);
+    m_recordedStream.reset();
     if (!Recorder_Close() || !closed)
         Recorder_Fail();
 }

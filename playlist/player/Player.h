@@ -220,6 +220,7 @@ private:
     static void CALLBACK PlaybackCore_Sync__URL_UpdateMeta(HSYNC sync, DWORD channel, DWORD data, void* user);
     static void CALLBACK PlaybackCore_Sync__URL_Stall(HSYNC sync, DWORD channel, DWORD data, void* user);
     static void CALLBACK PlaybackCore_Sync__CD_Error(HSYNC sync, DWORD channel, DWORD data, void* user);
+    // User: the stream generation its connect was begun at.
     static void CALLBACK PlaybackCore_Download(const void* buffer, DWORD length, void* user);
     static void AudioNotify(DWORD value);
     void OnEnd(DWORD channel);
@@ -228,7 +229,7 @@ private:
     void OnNoCD(DWORD channel);
 
     // The recorder; every field below m_recorderLock is guarded by it.
-    void Recorder_Handle(const void* buffer, DWORD length);
+    void Recorder_Handle(uint32_t stream, const void* buffer, DWORD length);
     void Recorder_Start(const void* buffer, DWORD length);
     bool Recorder_Write(const void* buffer, DWORD length);
     bool Recorder_Close();
@@ -279,6 +280,10 @@ private:
     uint32_t m_nRecordingRequest = 0;
     std::unique_ptr<RecordingFile> m_recordingFile;
     int64_t m_nRecordedBytes = 0;
+    // The stream generation of the radio stream the player plays, none while
+    // it connects or once freed: only that stream's downloads reach the
+    // recorder, as a superseded connect's stream still downloads meanwhile.
+    std::optional<uint32_t> m_recordedStream;
 
     CBusyCounter m_Busy;
     bool m_bHistoryEnabled = true;

@@ -52,10 +52,10 @@ void CALLBACK CPlayer::PlaybackCore_Sync__CD_Error(HSYNC, DWORD channel, DWORD, 
     });
 }
 
-void CALLBACK CPlayer::PlaybackCore_Download(const void* buffer, DWORD length, void*)
+void CALLBACK CPlayer::PlaybackCore_Download(const void* buffer, DWORD length, void* user)
 {
     if (GPlayer)
-        GPlayer->Recorder_Handle(buffer, length);
+        GPlayer->Recorder_Handle(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(user)), buffer, length);
 }
 
 void CPlayer::AudioNotify(DWORD)

@@ -20,13 +20,13 @@ void PostRecorderDisplay()
 
 bool CPlayer::RequestRecording(const CString& fileName, bool replace, CString& text)
 {
-    // While a stream connects, the engine's channel is the song it replaces,
-    // and both streams' data would reach the recorder.
-    if (!g_pAudioCore || !g_pAudioCore->GetChannelHandle() || m_connect) {
+    std::lock_guard<std::mutex> guard(m_recorderLock);
+    // While a stream connects the player has none: the engine's channel is
+    // the song the stream replaces.
+    if (!m_recordedStream) {
         text = "Recording not possible: No Shout|Icecast-Stream to record.";
         return false;
     }
-    std::lock_guard<std::mutex> guard(m_recorderLock);
     if (m_nRecorderCommand != RECORDER_CMD_NONE) {
         text = "Recording not possible: Recorder has not handled previous command.";
         return false;
@@ -72,11 +72,15 @@ int64_t CPlayer::GetRecordedBytes() const
     return m_nRecordedBytes;
 }
 
-void CPlayer::Recorder_Handle(const void* buffer, DWORD length)
+void CPlayer::Recorder_Handle(uint32_t stream, const void* buffer, DWORD length)
 {
     const bool data = buffer != nullptr;
     {
         std::lock_guard<std::mutex> guard(m_recorderLock);
+        // Another stream's data and end (a connect superseded, a stream
+        // freed) neither write to the recording nor end it.
+        if (m_recordedStream != stream)
+            return;
         const int32_t command = m_nRecorderCommand;
         // A file is opened only for data, and outside the lock (Recorder_Start).
         if (data && ((m_nRecorderState == RECORDER_IDLE && command == RECORDER_CMD_START) ||

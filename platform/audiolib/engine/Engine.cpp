@@ -70,6 +70,7 @@ bool Engine::Init(int device, DWORD freq, bool later)
         m_noSound = noDevice;
     }
     m_syncThread = std::make_unique<SyncThread>([this](DWORD handle) { return Alive(handle); });
+    m_helpers.Reopen();
     m_initialized = true;
     if (m_noSound && !m_output)
         m_output = std::make_unique<NoSoundOutput>(freq, Mixer());

@@ -2,9 +2,11 @@
 
 namespace audiolib {
 
-void Workers::Start(std::function<void()> work, std::function<void()> abort)
+bool Workers::Start(std::function<void()> work, std::function<void()> abort)
 {
     std::lock_guard<std::mutex> guard(m_lock);
+    if (m_closed)
+        return false;
     // Threads that ended are joined here, so the list stays as long as the
     // streams that are open.
     for (auto it = m_workers.begin(); it != m_workers.end();) {
@@ -21,6 +23,7 @@ void Workers::Start(std::function<void()> work, std::function<void()> abort)
         work();
         *done = true;
     });
+    return true;
 }
 
 void Workers::JoinAll()
@@ -29,6 +32,7 @@ void Workers::JoinAll()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         workers.swap(m_workers);
+        m_closed = true;
     }
     // A download procedure that frees the library runs on one of them.
     const auto caller = std::this_thread::get_id();
@@ -41,6 +45,12 @@ void Workers::JoinAll()
         else
             worker.thread.join();
     }
+}
+
+void Workers::Reopen()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_closed = false;
 }
 
 }  // namespace audiolib

@@ -4,6 +4,9 @@
 // is aborted, and the engine joins them all before the library is gone, so
 // that none runs on while the process ends. A thread of a stream still
 // connecting has no stream to abort it yet: its own abort call ends it then.
+// Once joined, no thread starts until the library is set up again: a connect
+// that found the library set up just before it was freed would otherwise
+// start one that nobody aborts.
 
 #include <atomic>
 #include <functional>
@@ -21,9 +24,11 @@ public:
     Workers& operator=(const Workers&) = delete;
     ~Workers() { JoinAll(); }
 
-    void Start(std::function<void()> work, std::function<void()> abort = {});
+    // False, with nothing started, once JoinAll has run and until Reopen.
+    bool Start(std::function<void()> work, std::function<void()> abort = {});
     // Aborts every thread started so far and waits for it.
     void JoinAll();
+    void Reopen();
 
 private:
     struct Worker {
@@ -35,6 +40,7 @@ private:
 
     std::mutex m_lock;
     std::list<Worker> m_workers;
+    bool m_closed = false;
 };
 
 }  // namespace audiolib

@@ -39,12 +39,19 @@ std::unique_ptr<UrlSource> UrlSource::Open(const char* url, QWORD offset, DWORD 
     Shared& shared = *source->m_shared;
     shared.net = std::make_shared<NetConnection>(address, offset, (flags & BASS_STREAM_META) != 0, proc, user,
                                                  kByteBuffer, timeoutMs);
-    // Freeing the library while this still connects makes the connect fail at once.
-    workers.Start([net = shared.net] { NetConnection::Run(net); }, [net = shared.net] { net->Abort(); });
+    // Freeing the library while this still connects makes the connect fail
+    // at once, as does a library freed before it got here.
+    if (!workers.Start([net = shared.net] { NetConnection::Run(net); }, [net = shared.net] { net->Abort(); })) {
+        error = BASS_ERROR_INIT;
+        return nullptr;
+    }
     error = shared.net->WaitConnected(timeoutMs);
     if (error)
         return nullptr;
-    workers.Start([shared = source->m_shared, bufferMs] { Decode(shared, bufferMs); });
+    if (!workers.Start([shared = source->m_shared, bufferMs] { Decode(shared, bufferMs); })) {
+        error = BASS_ERROR_INIT;
+        return nullptr;
+    }
 
     // Wait until the decoder knows the format and half the buffer is filled.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

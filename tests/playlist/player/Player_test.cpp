@@ -825,6 +825,47 @@ TEST_F(PlayerRadio, PauseAndSeekWhileAStreamConnectsSilenceTheOldSongAndTheStrea
     EXPECT_TRUE(core->IsPlaying());
 }
 
+// A connect superseded by a later one still downloads once its station
+// answers, until its report is dropped on the main thread: neither its data
+// nor the end of its download reaches the recording of the stream playing.
+TEST_F(PlayerRadio, ASupersededConnectNeitherWritesToNorEndsTheRecording)
+{
+    media::IcyServer::Options slow = HeldRadioOptions();
+    slow.body = ReadBytes(media::Mp3Of(media::Wav("superseded.wav", "2.0 sine 880 vol 0.5"), "superseded.mp3"));
+    slow.bytesPerSecond = 0;
+    media::IcyServer slowStation(slow);
+    // Long enough to play on past the other's end.
+    const std::string body = ReadBytes(media::Mp3Of(media::Wav("played.wav", "30.0 sine 440 vol 0.5"), "played.mp3"));
+    media::IcyServer::Options played = RadioOptions(body);
+    played.bytesPerSecond = 16000;
+    played.burst = 65536;
+    media::IcyServer recorded(played);
+    // The first song loaded starts by itself.
+    Load({slowStation.Url(), recorded.Url()});
+    ASSERT_EQ(player->GetCurrentSong(), playlist->GetSongAt(0));
+    ASSERT_TRUE(WaitFor([&] { return !slowStation.Request().empty(); })) << "the slow station was never asked";
+    player->PlayIndex(1);
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 1 && CurrentSongStarted(); }, 10s));
+
+    const std::string file = (media::Folder() / "recording.mp3").string();
+    CString text;
+    ASSERT_TRUE(player->RequestRecording(file.c_str(), true, text)) << text.GetString();
+    ASSERT_TRUE(WaitFor([&] { return player->GetRecorderState() == RECORDER_RECORDING; }));
+    // The main thread stands still: the slow station's report waits, its stream downloads to its end.
+    slowStation.Release();
+    ASSERT_TRUE(WaitFor([&] { return slowStation.AudioSent() == slow.body.size(); }, 10s));
+    const int64_t atItsEnd = player->GetRecordedBytes();
+    EXPECT_TRUE(WaitFor([&] {
+        return player->GetRecorderState() != RECORDER_RECORDING || player->GetRecordedBytes() > atItsEnd + 32768;
+    }, 10s));
+    EXPECT_EQ(player->GetRecorderState(), RECORDER_RECORDING) << "the other download's end ended the recording";
+    player->SetRecorderCommand2();
+    ASSERT_TRUE(WaitFor([&] { return player->GetRecorderState() == RECORDER_IDLE; }));
+    const std::string written = ReadBytes(file);
+    ASSERT_FALSE(written.empty());
+    EXPECT_NE(body.find(written), std::string::npos) << "the recording holds bytes of the other station";
+}
+
 // Windows and plug-ins hear of a new song once the playlist's lock is free:
 // a plug-in that never comes back holds no lock.
 TEST_F(PlayerPlayback, PlugInsHearOfANewSongWithThePlaylistUnlocked)
