@@ -269,7 +269,6 @@ TEST_F(BassUrl, BrokenMetadataNeitherCrashesNorStopsTheSound)
 
 TEST_F(BassUrl, FailuresGiveTheirCodes)
 {
-    BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, 300);
     media::IcyServer::Options silent;
     silent.answer = false;
     media::IcyServer silentServer(silent);
@@ -294,21 +293,25 @@ TEST_F(BassUrl, FailuresGiveTheirCodes)
         media::IcyServer gone(media::IcyServer::Options {});
         closed = gone.Url();
     }
+    // Only the silent server waits out the time-out; the others answer at once, and a loaded
+    // machine must not turn their answer into a time-out.
     const struct {
         std::string url;
         int error;
+        DWORD timeout = 10000;
     } cases[] = {
         {"", BASS_ERROR_ILLPARAM},
         {"gopher://127.0.0.1/", BASS_ERROR_ILLPARAM},
         {"file:///etc/passwd", BASS_ERROR_ILLPARAM},
         {closed, BASS_ERROR_NONET},
-        {silentServer.Url(), BASS_ERROR_TIMEOUT},
+        {silentServer.Url(), BASS_ERROR_TIMEOUT, 300},
         {missingServer.Url(), BASS_ERROR_FILEOPEN},
         {pageServer.Url(), BASS_ERROR_FILEFORM},
         {elsewhereServer.Url(), BASS_ERROR_ILLPARAM},
         {liarServer.Url(), BASS_ERROR_NONET},
     };
     for (const auto& c : cases) {
+        BASS_SetConfig(BASS_CONFIG_NET_TIMEOUT, c.timeout);
         EXPECT_EQ(BASS_StreamCreateURL(c.url.c_str(), 0, BASS_STREAM_META, nullptr, nullptr), 0u) << c.url;
         EXPECT_EQ(BASS_ErrorGetCode(), c.error) << c.url;
     }
