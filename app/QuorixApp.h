@@ -60,7 +60,9 @@ public:
     // argument is not used.
     void UpdateFileAssociations(int unused);
 
-    bool IsShuttingDown() const { return m_bShutDown; }
+    // From the main window's close on: a loop a handler runs after it (a
+    // box, a dialog's wait) may still run what other threads posted.
+    bool IsShuttingDown() const { return m_bShutDown || m_bWindowClosed; }
     // The atoms that name the media hot keys: PLAY, STOP, PREV, NEXT, FAVORITES.
     ATOM GetHotKeyAtom(int index) const { return m_HotKeyAtoms[index]; }
     static constexpr int kHotKeyCount = 5;
@@ -69,6 +71,8 @@ public:
     CQuorixWnd* m_pMainWindow = nullptr;
     // Set by the main window once it is ready, cleared when it closes.
     std::atomic<bool> m_bWindowReady{false};
+    // Set when the main window closes, for good.
+    std::atomic<bool> m_bWindowClosed{false};
     // The session ends: the shut-down that follows the loop skips the fade-out.
     bool m_bImmediateExit = false;
 

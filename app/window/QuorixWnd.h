@@ -89,6 +89,7 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The title as set last, before any scrolling. Safe from any thread.
     CString GetTitleText() override;
+    // On closing: marks the window closed for the program and keeps its placement in the settings.
     void SaveWindowPlacement();
     // The media keys, each under its atom; a media key another program holds
     // (the desktop's own key daemon) is offered to the desktop instead, which

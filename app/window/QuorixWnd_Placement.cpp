@@ -91,8 +91,10 @@ void CQuorixWnd::PlaceAtStart()
 
 void CQuorixWnd::SaveWindowPlacement()
 {
-    if (CQuorixApp* app = CQuorixApp::Get())
+    if (CQuorixApp* app = CQuorixApp::Get()) {
         app->m_bWindowReady = false;
+        app->m_bWindowClosed = true;
+    }
     SessionEnd::Closing();
     UnregisterHotKeys();
     const RECT area = ShrunkWorkArea();

@@ -114,6 +114,7 @@ void CPlayer::ApplySettings()
 
 bool CPlayer::PlayCurrentSong(ULONGLONG accessId)
 {
+    const bool paused = std::exchange(m_bStartPaused, false);
     if (!GPlaylist || GPlaylist->IsEmpty() || !GPlaylist->HasAccess(PLAYLIST_ACCESS_PLAY) || m_bStatePending)
         return false;
     if (!m_pCurrentSong) {
@@ -123,8 +124,11 @@ bool CPlayer::PlayCurrentSong(ULONGLONG accessId)
     CSong& song = *m_pCurrentSong;
     if (m_nRepeatSongID != static_cast<int32_t>(song.m_nSongID))
         m_nRepeatSongID = -1;
+    // The command takes the song, and the choice of the next one with it:
+    // a choice made while a stream connects is for after the stream.
     if ((song.m_nFormat == SONGFORMAT_INTERNET || song.m_nFormat == SONGFORMAT_STREAM) && g_pAudioCore) {
-        BeginConnect(song);
+        BeginConnect(song, paused);
+        m_nPlayAsNextSongID = -1;
         return true;
     }
     {
@@ -136,16 +140,16 @@ bool CPlayer::PlayCurrentSong(ULONGLONG accessId)
             return false;
         }
     }
-    TakeStartedSong(song, accessId);
+    m_nPlayAsNextSongID = -1;
+    TakeStartedSong(song, accessId, paused);
     return true;
 }
 
-void CPlayer::TakeStartedSong(CSong& song, ULONGLONG accessId)
+void CPlayer::TakeStartedSong(CSong& song, ULONGLONG accessId, bool paused)
 {
-    if (m_bStartPaused)
+    if (paused)
         Pause();
     song.m_nFlags |= SONGFLAG_ACTIVE;
-    m_nPlayAsNextSongID = -1;
     m_nLastStartedSongID = static_cast<int32_t>(song.m_nSongID);
     m_hStreamChannel = g_pAudioCore->GetChannelHandle();
     m_nPlayingSongID = song.m_nSongID;
@@ -185,12 +189,12 @@ bool CPlayer::OpenCurrentSong()
     }
 }
 
-void CPlayer::BeginConnect(CSong& song)
+void CPlayer::BeginConnect(CSong& song, bool paused)
 {
     const bool radio = song.m_nFormat == SONGFORMAT_STREAM;
     const DWORD songID = song.m_nSongID;
     const uint32_t generation = m_nStreamGeneration;
-    m_connect = Connect{false};
+    m_connect = Connect{false, paused};
     // Tried again: a stall's mark goes, as at the start of any open.
     song.m_nError = 0;
     // The report names the song and the connect: one that comes after a
@@ -211,11 +215,21 @@ void CPlayer::OnConnected(DWORD songID, uint32_t generation, ConnectedStream& co
     if (!m_connect || generation != m_nStreamGeneration || !m_pCurrentSong
         || m_pCurrentSong->m_nSongID != songID || !g_pAudioCore || GetPlaylistServices().App_IsShuttingDown())
         return;
+    // An arrange has taken the list from the player, and its save of the
+    // playback is on its way: the song stays the one connecting, so that
+    // the arrange starts it anew once it is done. This stream is dropped.
+    if (GPlaylist && !GPlaylist->HasAccess(PLAYLIST_ACCESS_PLAY))
+        return;
     const Connect connect = *m_connect;
     m_connect.reset();
-    if (IsGuarded()) {
-        // The list was taken from the player meanwhile.
+    // A next song chosen while the stream connected is kept when it fails.
+    const auto fail = [this] {
+        const int32_t chosen = m_nPlayAsNextSongID;
         Stop();
+        m_nPlayAsNextSongID = chosen;
+    };
+    if (IsGuarded()) {
+        fail();
         return;
     }
     GAudioCore& core = *g_pAudioCore;
@@ -223,13 +237,13 @@ void CPlayer::OnConnected(DWORD songID, uint32_t generation, ConnectedStream& co
     // Taken out of the list by another thread: its stop is on its way.
     if (GPlaylist->GetSongByID(songID) != m_pCurrentSong) {
         access.Fail();
-        Stop();
+        fail();
         return;
     }
     CSong& song = *m_pCurrentSong;
     const bool radio = song.m_nFormat == SONGFORMAT_STREAM;
     // Paused during the connect: the song it replaces does not fade in again.
-    if (m_bStartPaused)
+    if (connect.paused)
         core.Close();
     {
         CBusyCounterGuard busy(m_Busy);
@@ -240,7 +254,7 @@ void CPlayer::OnConnected(DWORD songID, uint32_t generation, ConnectedStream& co
             busy.Release();
             access.Fail();
             MessageBeep(MB_ICONHAND);
-            Stop();
+            fail();
             return;
         }
         song.ParseICYHeaders();
@@ -254,15 +268,16 @@ void CPlayer::OnConnected(DWORD songID, uint32_t generation, ConnectedStream& co
             song.UpdateICY_Meta();
         }
     }
-    TakeStartedSong(song, access.Id());
+    TakeStartedSong(song, access.Id(), connect.paused);
     if (connect.push)
         PushHistory(static_cast<int32_t>(songID));
 }
 
-void CPlayer::ShowPlayingSong()
+bool CPlayer::ShowStartedSong()
 {
+    if (!std::exchange(m_bShowPending, false) || !m_pCurrentSong)
+        return false;
     PlaylistServices& services = GetPlaylistServices();
-    const CSong& song = *m_pCurrentSong;
     const bool seekable = g_pAudioCore && g_pAudioCore->IsSeekable();
     services.SkinMgr_UpdateButton(SKINBUTTON_PLAY);
     services.SkinMgr_SetButtonState(SKINBUTTON_STOP, true);
@@ -274,21 +289,21 @@ void CPlayer::ShowPlayingSong()
     services.PlaylistWnd_SetDirty();
     services.XVF_UpdateDoFrameTask();
     services.XVF_Invalidate();
+    return true;
+}
+
+void CPlayer::AnnounceStartedSong()
+{
+    PlaylistServices& services = GetPlaylistServices();
     // A song started paused (a restored session) says so from its first display.
     const char* prefix = StatePrefix();
     const CString title = GetCurrentListTitle();
     services.Tray_UpdateIcon(1);
     services.Tray_SetTooltipText(prefix + title);
-    services.Splash_ShowSong(&song, prefix);
+    services.Splash_ShowSong(m_pCurrentSong, prefix);
     services.Plugins_SongChanged(title);
     services.MainWnd_ExportStatisticOnEvent();
     services.MainWnd_UpdateTitle(prefix);
-}
-
-void CPlayer::ShowStartedSong()
-{
-    if (std::exchange(m_bShowPending, false) && m_pCurrentSong)
-        ShowPlayingSong();
 }
 
 const char* CPlayer::StatePrefix()
@@ -346,19 +361,23 @@ void CPlayer::ShowPausedOrPlaying(const char* prefix)
 
 void CPlayer::Pause()
 {
+    // The user's word is newer than a restored session's.
+    m_bStartPaused = false;
     // While a stream connects, the engine still plays the song it replaces:
     // that falls silent, and the stream starts paused.
-    m_bStartPaused = m_connect.has_value();
+    if (m_connect)
+        m_connect->paused = true;
     const bool playing = g_pAudioCore && g_pAudioCore->IsPlaying();
     if (playing)
         g_pAudioCore->Pause(true);
-    if (playing || m_bStartPaused)
+    if (playing || m_connect)
         ShowPausedOrPlaying("(Paused) ");
 }
 
 void CPlayer::Resume()
 {
-    const bool startPaused = std::exchange(m_bStartPaused, false) && m_connect;
+    m_bStartPaused = false;
+    const bool startPaused = m_connect && std::exchange(m_connect->paused, false);
     const bool paused = g_pAudioCore && g_pAudioCore->IsPaused();
     if (paused)
         g_pAudioCore->Pause(false);
@@ -442,7 +461,8 @@ void CPlayer::SaveStateAndStop()
     m_nSavedSongID = static_cast<int32_t>(m_pCurrentSong->m_nSongID);
     m_nSavedPosition = g_pAudioCore ? static_cast<int64_t>(g_pAudioCore->GetPositionBytes()) : 0;
     m_nSavedPlayAsNextID = m_nPlayAsNextSongID;
-    m_bSavedPaused = g_pAudioCore && g_pAudioCore->IsPaused();
+    // While a stream connects, the engine holds the song it replaces.
+    m_bSavedPaused = m_connect ? m_connect->paused : (g_pAudioCore && g_pAudioCore->IsPaused());
     Stop();
 }
 

@@ -12,8 +12,10 @@
 // A URL stream connects on a thread of its own: the command that starts it
 // returns at once, and the stream starts when the connect's report reaches
 // the main thread, unless a command since (Stop, another song, the song's
-// removal, the end of the program) has freed the song's stream. Windows and
-// plug-ins hear of a new song once the playlist's lock is given back.
+// removal, the end of the program) has freed the song's stream. A pause
+// given meanwhile belongs to that connect and ends with it. The windows are
+// shown a new song under the playlist's lock; the tray, the on-screen
+// display and the plug-ins hear of it once the lock is given back.
 
 #include "audio/AudioLibrary.h"
 #include "platform/mfc/Afx.h"
@@ -176,16 +178,19 @@ private:
     // With a new meta text of the current stream, stores it first.
     void UpdateStreamTitle(const CString* meta);
     bool OpenCurrentSong();
-    // Under the lock: the current song's stream plays.
-    void TakeStartedSong(CSong& song, ULONGLONG accessId);
-    // Starts the connect of the current song's URL stream.
-    void BeginConnect(CSong& song);
+    // Under the lock: the current song's stream plays, paused when asked.
+    void TakeStartedSong(CSong& song, ULONGLONG accessId, bool paused);
+    // Starts the connect of the current song's URL stream; paused: the stream starts paused.
+    void BeginConnect(CSong& song, bool paused);
     // The connect's report, on the main thread: the stream of the song with
     // that id, from the connect begun at that stream generation.
     void OnConnected(DWORD songID, uint32_t generation, ConnectedStream& connected);
-    void ShowPlayingSong();
-    // What a start under the lock left to show, once the lock is given back.
-    void ShowStartedSong();
+    // A song started under the lock, shown in the windows, which read the
+    // list: while the lock is still held. Whether there was one.
+    bool ShowStartedSong();
+    // The same song told to the tray, the on-screen display, the plug-ins
+    // and the title, once the lock is given back.
+    void AnnounceStartedSong();
     // "(Paused) " while the engine is paused, else empty: what the title and the displays begin with.
     static const char* StatePrefix();
     void ShowPausedOrPlaying(const char* prefix);
@@ -240,6 +245,7 @@ private:
     // other threads learn of the current song.
     std::atomic<DWORD> m_nPlayingSongID{0};
     CString m_strCurrentListTitle;
+    // The next start begins paused (a restored session); that start takes it.
     bool m_bStartPaused = false;
     bool m_bPlaylistHasFavorites = false;
     bool m_bFavoritesOnly = false;
@@ -262,9 +268,11 @@ private:
     uint32_t m_nStreamGeneration = 0;
     // The connect under way for the current song, begun at the stream
     // generation it names (freeing the stream ends it); whether its start is
-    // pushed into the history.
+    // pushed into the history, and whether a pause given meanwhile (or the
+    // start's own) makes the stream start paused: the pause ends with it.
     struct Connect {
         bool push;
+        bool paused;
     };
     std::optional<Connect> m_connect;
     // A song started under the lock, not yet shown.

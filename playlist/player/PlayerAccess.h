@@ -1,8 +1,10 @@
 #pragma once
 // The playlist's access lock for one command of the player, given back under
 // the command's name, or the name followed by " -> ERROR" after a failure.
-// Once it is given back, the windows and plug-ins hear of a song the command
-// started: a plug-in that never answers then holds no lock.
+// The windows, which read the list, are shown a song the command started
+// while the lock is held, as the loading thread may append meanwhile; the
+// tray, the on-screen display and the plug-ins hear of it once the lock is
+// given back: a plug-in that never answers then holds no lock.
 
 #include "playlist/model/Playlist.h"
 #include "playlist/player/Player.h"
@@ -15,8 +17,10 @@ public:
     }
     ~Access()
     {
+        const bool started = m_player.ShowStartedSong();
         GPlaylist->ReleaseAccess(m_failed ? m_section + " -> ERROR" : m_section, m_id);
-        m_player.ShowStartedSong();
+        if (started)
+            m_player.AnnounceStartedSong();
     }
     Access(const Access&) = delete;
     Access& operator=(const Access&) = delete;

@@ -186,7 +186,7 @@ void CPlayer::Play()
         return;
     int32_t selected = GPlaylist->GetLastSelectedInOrder();
     // A stream still connecting to start paused counts as paused.
-    const bool paused = (g_pAudioCore && g_pAudioCore->IsPaused()) || (m_connect && m_bStartPaused);
+    const bool paused = (g_pAudioCore && g_pAudioCore->IsPaused()) || (m_connect && m_connect->paused);
     if (paused && m_pCurrentSong && GPlaylist->GetSongAt(selected) == m_pCurrentSong) {
         Resume();
         return;

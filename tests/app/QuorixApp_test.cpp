@@ -13,6 +13,7 @@
 #include "platform/win32/window/WindowPaint.h"
 #include "platform/win32/window/WindowSystem.h"
 #include "playlist/loading/LoadingMgr.h"
+#include "playlist/MainThreadCalls.h"
 #include "playlist/player/Player.h"
 #include "playlist/model/Playlist.h"
 #include "runtime/files/DatabaseMgr.h"
@@ -20,6 +21,7 @@
 #include "skin/controls/windows/MessageBoxes.h"
 #include "tests/TestFiles.h"
 #include "tests/app/QuorixAppFixture.h"
+#include "tests/platform/audiolib/IcyServer.h"
 #include "tests/platform/audiolib/Media.h"
 #include "tests/platform/audiolib/LibraryLoaded.h"
 #include "tests/skin/controls/ModalScript.h"
@@ -361,6 +363,37 @@ TEST_F(QuorixAppTest, ASongPlayingAtTheEndResumesAtItsOwnSpeedAfterTheRestart)
     again.InitInstance();
     ASSERT_FALSE(closedByTest) << "the song did not resume";
     EXPECT_FLOAT_EQ(speed, 1.25f);
+}
+
+// A box or a wait that a handler holds after the main window closed still
+// runs what other threads posted: a stream whose connect ends then starts
+// nothing, so that no plug-in or on-screen display hears of a new song.
+TEST_F(QuorixAppTest, AStreamThatConnectsOnceTheWindowClosedStartsNothing)
+{
+    media::IcyServer::Options options;
+    options.body = ReadBytes(media::Mp3Of(media::Wav("shell_station.wav", "6.0 sine 440"), "shell_station.mp3"));
+    options.hold = true;
+    media::IcyServer server(options);
+    bool closed = false, started = false;
+    std::deque<std::function<void()>> steps;
+    for (int i = 0; i < 1000; ++i)
+        steps.push_back([&] {
+            if (closed || server.Request().empty())
+                return;
+            closed = true;
+            GQuorixWnd->SendMessage(WM_CLOSE);
+            server.Release();
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (!started && std::chrono::steady_clock::now() < end) {
+                MainThreadCalls::RunWaiting();
+                started = GPlayer->GetLastStartedSongID() != -1 || g_pAudioCore->IsPlaying();
+                Sleep(10);
+            }
+        });
+    steps.push_back([] { GQuorixWnd->PostMessage(WM_CLOSE); });
+    EXPECT_FALSE(Run({server.Url()}, std::move(steps)));
+    ASSERT_TRUE(closed) << "the stream never connected";
+    EXPECT_FALSE(started) << "the stream started after the window closed";
 }
 
 // A desktop where another program holds the favourites key.

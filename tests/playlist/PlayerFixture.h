@@ -119,7 +119,12 @@ public:
     void SkinMgr_UpdateSeekProgress() override { Note("seek bar"); }
     void SkinMgr_UpdateVolumeProgress() override { Note("volume bar"); }
     void SkinMgr_Infobox_UpdateTime() override { Note("time"); }
-    void PlaylistWnd_FollowPlayingSong() override { Note("follow"); }
+    void PlaylistWnd_FollowPlayingSong() override
+    {
+        Note("follow");
+        if (onFollow)
+            onFollow();
+    }
     void XVF_UpdateDoFrameTask() override { Note("xvf task"); }
     void XVF_Invalidate() override { Note("xvf"); }
     void XVF_ClearVUMeterHistory() override { Note("vu"); }
@@ -171,6 +176,8 @@ public:
     bool songChangedUnderLock = false;
     // Runs as the update of all songs probes a song, on its thread and under the playlist's lock.
     std::function<void()> onProbe;
+    // Runs as the playlist window follows a new song.
+    std::function<void()> onFollow;
 
 private:
     void Splash(const CSong* song, const CString& prefix)

@@ -322,6 +322,26 @@ TEST_F(Playback, TheWindowAnswersWhileAStreamConnects)
     EXPECT_TRUE(WaitTitle("Live Title [Test Radio]")) << Title();
 }
 
+// A pause given while a stream connects ends with the stop that ends the
+// connect: the song played next plays.
+TEST_F(Playback, APauseWhileAStreamConnectsEndsWithItsStop)
+{
+    media::IcyServer server(HeldStation());
+    Start({Song("First", 30).string(), server.Url(), Song("Second", 30, 550).string()});
+    ASSERT_TRUE(WaitTitle("Tester - First")) << Title();
+    EXPECT_TRUE(StartAgain({"-play=2"}).WaitExit());
+    ASSERT_TRUE(WaitFor([&] { return !server.Request().empty(); }, 30s)) << "the stream never connected";
+    EXPECT_TRUE(StartAgain({"-pause"}).WaitExit());
+    ASSERT_TRUE(WaitFor([&] { return Title().rfind("(Paused) ", 0) == 0; }, 30s)) << Title();
+    EXPECT_TRUE(StartAgain({"-stop"}).WaitExit());
+    ASSERT_TRUE(WaitTitle(kIdleTitle)) << Title();
+    EXPECT_TRUE(StartAgain({"-play=3"}).WaitExit());
+    EXPECT_TRUE(WaitTitle("Tester - Second")) << Title();
+    // The time moves on.
+    const Pixels before = Grab(kTimeText);
+    EXPECT_TRUE(WaitFor([&] { return Grab(kTimeText) != before; }, 10s)) << "the song does not play";
+}
+
 // Updating all songs, then removing them all, while a stream connects: the
 // update and the removal each get the playlist, the window stays alive, and
 // SIGTERM ends the program by itself with the emptied playlist kept.

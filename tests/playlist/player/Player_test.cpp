@@ -866,6 +866,101 @@ TEST_F(PlayerRadio, ASupersededConnectNeitherWritesToNorEndsTheRecording)
     EXPECT_NE(body.find(written), std::string::npos) << "the recording holds bytes of the other station";
 }
 
+const char* const kUnreachableStream = "http://127.0.0.1:9/unreachable";
+
+// A pause given while a stream connects belongs to that connect: whatever
+// ends it (Stop, another song, the connect's failure) ends the pause too, and
+// the next song plays.
+TEST_F(PlayerRadio, APauseWhileAStreamConnectsEndsWithTheConnect)
+{
+    Load(Songs(2, "30"));
+    const struct {
+        const char* name;
+        bool reachable;
+        std::function<void()> end;
+    } cases[] = {
+        {"Stop", true, [&] { player->Stop(); }},
+        {"another song", true, [&] { player->PlayIndex(1); }},
+        {"the connect's failure", false, [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        media::IcyServer server(HeldRadioOptions());
+        Load({c.reachable ? server.Url() : kUnreachableStream});
+        const int32_t stream = playlist->GetSongCount() - 1;
+        player->PlayIndex(0);
+        MainThreadCalls::Post([&] {
+            player->Pause();
+            c.end();
+            server.Release();
+        });
+        player->PlayIndex(stream);
+        ASSERT_TRUE(PumpUntil([&] { return player->GetCurrentSong() != playlist->GetSongAt(stream); }, 10s));
+        if (PlayingIndex() != 1)
+            player->PlayIndex(1);
+        EXPECT_EQ(PlayingIndex(), 1);
+        EXPECT_TRUE(core->IsPlaying()) << "the next song started paused";
+        player->Stop();
+    }
+}
+
+// A next song chosen while a stream connects (or restored with the list as
+// the stream starts) is for after the stream, whether it connects or fails:
+// Next plays it.
+TEST_F(PlayerRadio, ANextSongChosenWhileAStreamConnectsOutlivesTheConnect)
+{
+    Load(Songs(3, "30"));
+    const DWORD chosen = playlist->GetSongAt(1)->m_nSongID;
+    for (const bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "connected" : "failed");
+        media::IcyServer server(HeldRadioOptions());
+        Load({reachable ? server.Url() : kUnreachableStream});
+        const int32_t stream = playlist->GetSongCount() - 1;
+        player->PlayIndex(0);
+        MainThreadCalls::Post([&] {
+            player->SetPlayAsNextSongID(static_cast<int32_t>(chosen));
+            server.Release();
+        });
+        player->PlayIndex(stream);
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return reachable ? PlayingIndex() == stream && CurrentSongStarted() : player->GetCurrentSong() == nullptr;
+            },
+            10s));
+        EXPECT_EQ(player->GetPlayAsNextSongID(), static_cast<int32_t>(chosen));
+        player->Next();
+        EXPECT_EQ(PlayingIndex(), 1);
+        EXPECT_EQ(player->GetPlayAsNextSongID(), -1) << "the start that took the choice keeps it";
+        player->Stop();
+    }
+}
+
+// An arrange takes the list from the player, then saves and stops the
+// playback; a stream whose connect ends in between is started anew once the
+// arrange is done, paused when it was paused while it connected.
+TEST_F(PlayerRadio, AStreamThatConnectsAsAnArrangeBeginsStartsAfterIt)
+{
+    media::IcyServer server(HeldRadioOptions());
+    Load({server.Url()});
+    bool taken = false;
+    MainThreadCalls::Post([&] {
+        player->Pause();
+        playlist->SetAccessFlag(PLAYLIST_ACCESS_ALL, false, ACCESS_ID_NONE);
+        server.Release();
+        taken = true;
+    });
+    player->PlayIndex(0);
+    ASSERT_TRUE(PumpUntil([&] { return taken; }));
+    // The connect's report arrives before the arrange's save.
+    PumpAWhile();
+    player->SaveStateAndStop();
+    playlist->SetAccessFlag(PLAYLIST_ACCESS_ALL, true, ACCESS_ID_NONE);
+    player->RestoreState();
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 0 && CurrentSongStarted(); }, 10s))
+        << "the stream was not started again";
+    EXPECT_TRUE(core->IsPaused());
+}
+
 // Windows and plug-ins hear of a new song once the playlist's lock is free:
 // a plug-in that never comes back holds no lock.
 TEST_F(PlayerPlayback, PlugInsHearOfANewSongWithThePlaylistUnlocked)
@@ -875,6 +970,31 @@ TEST_F(PlayerPlayback, PlugInsHearOfANewSongWithThePlaylistUnlocked)
     player->Next();
     EXPECT_EQ(services.Count("plugins " + std::string(playlist->GetSongAt(1)->m_strListTitle.GetString())), 1);
     EXPECT_FALSE(services.songChangedUnderLock);
+}
+
+// The playlist window follows a new song by walking the list for its row,
+// while the loading thread may append to the list and so move its rows: the
+// windows are shown the song under the playlist's lock. Under the race
+// detector a walk without it fails.
+TEST_F(PlayerPlayback, TheWindowsFollowANewSongUnderThePlaylistsLockWhileSongsAreAppended)
+{
+    Load(Songs(2));
+    std::atomic<bool> unlocked{false}, started{false};
+    services.onFollow = [&] {
+        if (playlist->GetOwnAccessId() == ACCESS_ID_NONE)
+            unlocked = true;
+        EXPECT_GE(playlist->GetActiveSongIndex(), 0);
+    };
+    std::thread loader([&] {
+        for (DWORD id = 1000; !started && id < 21000; ++id)
+            playlist->AppendSong(MakeSong({.id = id, .title = "appended"}), false, false, false, ACCESS_ID_NONE);
+    });
+    for (int start = 0; start < 20; ++start)
+        player->PlayIndex(start % 2);
+    started = true;
+    loader.join();
+    services.onFollow = nullptr;
+    EXPECT_FALSE(unlocked) << "the window walked the list without its lock";
 }
 
 // The update of all songs rebuilds a radio stream's titles on its own thread
