@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -357,12 +356,10 @@ void DisplayWindow::Key(QKeyEvent* event, bool down)
 
 void DisplayWindow::keyPressEvent(QKeyEvent* event) { Key(event, true); }
 
-// The keyboard as it is now: modifiers let go while the focus was elsewhere
-// are up again.
-void DisplayWindow::focusInEvent(QFocusEvent*)
-{
-    win::TakeModifierKeys(Held(QGuiApplication::queryKeyboardModifiers()));
-}
+// Modifiers let go while the focus was elsewhere are up again. One still held
+// comes back with the next key or mouse event; asking the server instead would
+// cost a round trip at every activation.
+void DisplayWindow::focusInEvent(QFocusEvent*) { win::TakeModifierKeys({}); }
 // A held key repeats as further key-downs only, as on Windows: X11 gives each
 // repeat a release too, which would read as the key let go.
 void DisplayWindow::keyReleaseEvent(QKeyEvent* event)
