@@ -89,6 +89,26 @@ WPARAM VirtualKey(int key)
 
 POINT Screen(const QPointF& global) { return POINT{static_cast<LONG>(global.x()), static_cast<LONG>(global.y())}; }
 
+win::ModifierKeys Held(Qt::KeyboardModifiers modifiers)
+{
+    return win::ModifierKeys{modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier),
+                             modifiers.testFlag(Qt::AltModifier)};
+}
+
+// What TranslateMessage turns the key press into, as on Windows: Return, Tab,
+// Backspace and Escape their own codes; Ctrl with a letter its control character
+// and with any other key none; otherwise the key's printable text, if any.
+WPARAM Character(const QKeyEvent& event, WPARAM vk)
+{
+    if (vk == VK_RETURN || vk == VK_TAB || vk == VK_BACK || vk == VK_ESCAPE)
+        return vk;
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    if (modifiers.testFlag(Qt::ControlModifier))
+        return vk >= 'A' && vk <= 'Z' && !modifiers.testFlag(Qt::AltModifier) ? vk - 'A' + 1 : 0;
+    const QString text = event.text();
+    return !text.isEmpty() && text[0].unicode() >= 0x20 ? static_cast<WPARAM>(text.toUcs4().value(0)) : 0;
+}
+
 }  // namespace
 
 DisplayWindow::DisplayWindow(HWND hwnd, const X11Desktop* desktop, X11Presenter* presenter)
@@ -296,18 +316,26 @@ int DisplayWindow::PresenterDepth()
 void DisplayWindow::Mouse(QMouseEvent* event, bool down)
 {
     const UINT message = ButtonMessage(event->button(), down);
-    if (message)
-        win::InjectMouse(message, Screen(event->globalPosition()));
+    if (!message)
+        return;
+    win::TakeModifierKeys(Held(event->modifiers()));
+    win::InjectMouse(message, Screen(event->globalPosition()));
 }
 
+// Our window manager tells double clicks by itself, from the presses: the
+// toolkit's double-click event, which follows the second press, is not passed on.
 void DisplayWindow::mousePressEvent(QMouseEvent* event) { Mouse(event, true); }
 void DisplayWindow::mouseReleaseEvent(QMouseEvent* event) { Mouse(event, false); }
-// Our window manager tells double clicks by itself, from the presses.
-void DisplayWindow::mouseDoubleClickEvent(QMouseEvent* event) { Mouse(event, true); }
-void DisplayWindow::mouseMoveEvent(QMouseEvent* event) { win::InjectMouse(WM_MOUSEMOVE, Screen(event->globalPosition())); }
+
+void DisplayWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    win::TakeModifierKeys(Held(event->modifiers()));
+    win::InjectMouse(WM_MOUSEMOVE, Screen(event->globalPosition()));
+}
 
 void DisplayWindow::wheelEvent(QWheelEvent* event)
 {
+    win::TakeModifierKeys(Held(event->modifiers()));
     win::InjectMouse(WM_MOUSEWHEEL, Screen(event->globalPosition()), event->angleDelta().y());
 }
 
@@ -322,14 +350,16 @@ void DisplayWindow::Key(QKeyEvent* event, bool down)
         return;
     const bool alt = event->modifiers() & Qt::AltModifier;
     const UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-    const WPARAM character = down && printable ? static_cast<WPARAM>(text.toUcs4().value(0))
-                             : down && (vk == VK_RETURN || vk == VK_TAB || vk == VK_BACK || vk == VK_ESCAPE)
-                                 ? static_cast<WPARAM>(vk)
-                                 : 0;
-    win::InjectKey(message, vk, character);
+    win::TakeModifierKeys(Held(event->modifiers()), vk);
+    win::InjectKey(message, vk, down ? Character(*event, vk) : 0);
 }
 
 void DisplayWindow::keyPressEvent(QKeyEvent* event) { Key(event, true); }
+
+// Modifiers let go while the focus was elsewhere are up again. One still held
+// comes back with the next key or mouse event; asking the server instead would
+// cost a round trip at every activation.
+void DisplayWindow::focusInEvent(QFocusEvent*) { win::TakeModifierKeys({}); }
 // A held key repeats as further key-downs only, as on Windows: X11 gives each
 // repeat a release too, which would read as the key let go.
 void DisplayWindow::keyReleaseEvent(QKeyEvent* event)

@@ -280,6 +280,57 @@ TEST_F(Dialogs, ATitleEditedInTheSongInformationOfThePlayingSongIsWrittenAndShow
     EXPECT_EQ(Output("metaflac --show-tag=TITLE '" + song.string() + "'"), "TITLE=Crimson Tide\n");
 }
 
+// Keys that shortcuts took in the main window type nothing later: neither Ctrl+C
+// (copy) nor the words typed over the title bring back the C (previous song) or
+// the two Shift+S (shuffle on and off again) pressed before.
+TEST_F(Dialogs, KeysTakenByShortcutsTypeNothingInTheSongInformationLater)
+{
+    if (!OnPath("metaflac"))
+        GTEST_SKIP() << "metaflac is not installed (tools/install-deps)";
+    const auto song = Song("Red River", 30);
+    Start({song.string()});
+    ASSERT_TRUE(WaitTitle("Tester - Red River"));
+    Click({kPlaylistRows.x + 60, kPlaylistRows.y + kPlaylistRowHeight / 2});
+    screen->Key("shift+s shift+s c");
+    screen->Chord("alt", "3");
+    const auto dialog = WaitShown("Metadata");
+    ASSERT_TRUE(dialog) << "Alt+3 did not open the song information";
+    ASSERT_TRUE(ClickIn(*dialog, kSongInfoAdvanced)) << "the tags did not show";
+    ASSERT_TRUE(ClickIn(*dialog, kSongInfoTitle)) << "the title took no focus";
+    screen->Key("End shift+Home ctrl+c");
+    screen->Type("second take");
+    std::this_thread::sleep_for(300ms);
+    screen->Click(dialog->x + kSongInfoSave.x, dialog->y + kSongInfoSave.y);
+    EXPECT_TRUE(Gone("Metadata")) << "saving left the dialog open";
+    EXPECT_TRUE(WaitTitle("Tester - second take")) << Title();
+    EXPECT_EQ(Output("metaflac --show-tag=TITLE '" + song.string() + "'"), "TITLE=second take\n");
+}
+
+// Alt let go while a file dialog had the focus is up once the dialog closes:
+// R marks the song to repeat instead of asking, as Alt+R does, whether to
+// remove every song, which Return would have answered Yes.
+TEST_F(Dialogs, AltLetGoOverAFileDialogIsNotHeldForTheNextKey)
+{
+    Start({Song("One", 30).string(), Song("Two", 30, 550).string()});
+    ASSERT_TRUE(WaitTitle("Tester - One"));
+    FocusMainWindow();
+    screen->Run("xdotool keydown alt key l");
+    const auto dialog = WaitShown("Load Playlist");
+    screen->Run("xdotool keyup alt");
+    ASSERT_TRUE(dialog) << "Alt+L did not open the file dialog";
+    screen->Key("Escape");
+    ASSERT_TRUE(Gone("Load Playlist"));
+    const size_t windows = OtherWindows().size();
+    screen->Key("r");
+    EXPECT_FALSE(WaitFor([&] { return OtherWindows().size() > windows; }, 2s)) << "R asked a question";
+    screen->Key("Return");
+
+    ASSERT_TRUE(player->Terminate());
+    const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+    EXPECT_NE(kept.find("One.flac"), std::string::npos);
+    EXPECT_NE(kept.find("Two.flac"), std::string::npos);
+}
+
 TEST_F(Dialogs, OptionsFromTheVisualEffectsMenuOpenOnTheirPageAndLeaveTheLastPageAsItWas)
 {
     Start({Song("Tone", 30).string()});

@@ -408,7 +408,7 @@ BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 
 namespace quorix::win {
 
-BOOL PostInputMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, DWORD inputEvent)
+BOOL PostInputMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, DWORD inputEvent, WPARAM character)
 {
     std::thread::id thread = std::this_thread::get_id();
     if (hWnd && !OwnerThread(hWnd, thread)) {
@@ -417,6 +417,7 @@ BOOL PostInputMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, DWORD i
     }
     MSG message{hWnd, Msg, wParam, lParam, GetTickCount(), POINT{0, 0}};
     message.lPrivate = inputEvent;
+    message.lChar = character;
     Post(thread, message);
     return TRUE;
 }
@@ -472,22 +473,10 @@ BOOL WaitMessage()
 
 BOOL TranslateMessage(const MSG* lpMsg)
 {
-    if (!lpMsg || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN))
+    if (!lpMsg || (lpMsg->message != WM_KEYDOWN && lpMsg->message != WM_SYSKEYDOWN) || !lpMsg->lChar)
         return FALSE;
-    ThreadQueue& q = CurrentQueue();
-    WPARAM character = 0;
-    {
-        std::lock_guard lock(q.mutex);
-        const auto it = std::find_if(q.keyChars.begin(), q.keyChars.end(),
-                                     [&](const KeyChar& k) { return k.key == lpMsg->wParam; });
-        if (it == q.keyChars.end())
-            return FALSE;
-        character = it->character;
-        q.keyChars.erase(it);
-    }
-    if (!character)
-        return FALSE;
-    return PostMessageA(lpMsg->hwnd, lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, character, lpMsg->lParam);
+    return PostMessageA(lpMsg->hwnd, lpMsg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR, lpMsg->lChar,
+                        lpMsg->lParam);
 }
 
 LRESULT DispatchMessageA(const MSG* lpMsg)

@@ -187,6 +187,31 @@ void InjectMouse(UINT message, POINT screen, int wheelDelta)
     PostMessageA(target, message, flags, PointParam(client.x, client.y));
 }
 
+void TakeModifierKeys(ModifierKeys held, WPARAM exceptKey)
+{
+    struct Modifier {
+        int key, left, right;
+        bool down;
+    };
+    const Modifier modifiers[] = {{VK_SHIFT, VK_LSHIFT, VK_RSHIFT, held.shift},
+                                  {VK_CONTROL, VK_LCONTROL, VK_RCONTROL, held.control},
+                                  {VK_MENU, VK_LMENU, VK_RMENU, held.alt}};
+    InputState& s = Input();
+    std::lock_guard lock(s.mutex);
+    for (const Modifier& m : modifiers) {
+        const bool own = exceptKey == static_cast<WPARAM>(m.key) || exceptKey == static_cast<WPARAM>(m.left) ||
+                         exceptKey == static_cast<WPARAM>(m.right);
+        if (own || ((s.keys[static_cast<size_t>(m.key)] & 0x80) != 0) == m.down)
+            continue;
+        SetKey(s, m.key, m.down);
+        // Which side is held the display cannot tell; once the key is up, neither is.
+        if (!m.down) {
+            SetKey(s, m.left, false);
+            SetKey(s, m.right, false);
+        }
+    }
+}
+
 void InjectKey(UINT message, WPARAM virtualKey, WPARAM character)
 {
     InputState& s = Input();
@@ -209,20 +234,14 @@ void InjectKey(UINT message, WPARAM virtualKey, WPARAM character)
             SetKey(s, VK_MENU, down);
     }
     const HWND target = GetFocus() ? GetFocus() : GetActiveWindow();
-    Window* w = Lookup(target);
-    if (!w)
+    if (!Lookup(target))
         return;
     LPARAM lParam = 1;
     if (wasDown)
         lParam |= LPARAM{1} << 30;
     if (!down)
         lParam |= (LPARAM{1} << 30) | (LPARAM{1} << 31);
-    if (down && character) {
-        ThreadQueue& q = QueueOf(w->thread);
-        std::lock_guard lock(q.mutex);
-        q.keyChars.push_back(KeyChar{virtualKey, character});
-    }
-    PostInputMessage(target, message, virtualKey, lParam, event);
+    PostInputMessage(target, message, virtualKey, lParam, event, down ? character : 0);
 }
 
 }  // namespace quorix::win

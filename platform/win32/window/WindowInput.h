@@ -40,4 +40,16 @@ void InjectMouse(UINT message, POINT screen, int wheelDelta = 0);
 // window; character is what TranslateMessage turns the key press into (0: none).
 void InjectKey(UINT message, WPARAM virtualKey, WPARAM character = 0);
 
+// The modifier keys the keyboard holds, as the display reads them from its events.
+struct ModifierKeys {
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+};
+// Takes the modifier keys as the keyboard holds them, all but exceptKey, the key of
+// the event itself, which its own message presses or lets go. A modifier let go while
+// a window of another program (or a dialog of the toolkit's) had the focus never
+// comes here as a key message: without this it would stay held.
+void TakeModifierKeys(ModifierKeys held, WPARAM exceptKey = 0);
+
 }  // namespace quorix::win

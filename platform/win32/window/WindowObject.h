@@ -101,18 +101,12 @@ struct Timer {
     uint64_t serial;
 };
 
-struct KeyChar {
-    WPARAM key;
-    WPARAM character;
-};
-
 struct ThreadQueue {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<MSG> posted;
     std::deque<SentMessage*> sent;
     std::vector<Timer> timers;
-    std::deque<KeyChar> keyChars;        // characters of injected key presses, for TranslateMessage
     bool quit = false;
     int quitCode = 0;
     bool signaled = false;               // something to look at: paint, timer, tracking
@@ -135,8 +129,9 @@ std::thread::id ThreadOf(DWORD threadId);
 ThreadQueue& CurrentQueue();
 // Wakes a thread waiting for messages (and the display when it is the display's thread).
 void WakeThread(std::thread::id thread);
-// Posts a key message made from the input event numbered inputEvent (never 0).
-BOOL PostInputMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, DWORD inputEvent);
+// Posts a key message made from the input event numbered inputEvent (never 0), with
+// the character a key-down was typed as (0: none).
+BOOL PostInputMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, DWORD inputEvent, WPARAM character);
 // The number of the oldest input event whose message this thread has not yet read; 0 when none waits.
 DWORD FirstPendingInputEvent();
 

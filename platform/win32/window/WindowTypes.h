@@ -352,6 +352,9 @@ struct MSG {
     DWORD time;
     POINT pt;
     DWORD lPrivate = 0;  // the platform's own: the input event a key message came from
+    // The platform's own: the character TranslateMessage turns this key-down into (0: none).
+    // It goes with its message, so a key-down a shortcut took leaves nothing behind.
+    WPARAM lChar = 0;
 };
 typedef MSG* LPMSG;
 

@@ -4,6 +4,7 @@
 #include "platform/win32/window/Message.h"
 #include "platform/win32/gdi/Region.h"
 #include "platform/win32/Window.h"
+#include "platform/win32/window/WindowInput.h"
 #include "platform/win32/window/WindowPaint.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,8 @@ bool& PaintAgain()
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT m, WPARAM w, LPARAM l)
 {
-    if (m == WM_LBUTTONDOWN || m == WM_KEYDOWN || m == WM_CHAR || m == WM_USER || m == WM_TIMER)
+    if (m == WM_LBUTTONDOWN || m == WM_LBUTTONUP || m == WM_LBUTTONDBLCLK || m == WM_KEYDOWN || m == WM_CHAR ||
+        m == WM_USER || m == WM_TIMER)
         Seen().push_back(MSG{hwnd, m, w, l, 0, {}});
     if (m == WM_PAINT) {
         PAINTSTRUCT ps;
@@ -78,6 +80,38 @@ bool PumpUntil(Pred pred, int ms = 3000)
     return pred();
 }
 
+// Handles every message waiting now.
+void Drain()
+{
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+}
+
+std::vector<UINT> SeenMessages()
+{
+    std::vector<UINT> messages;
+    for (const MSG& m : Seen())
+        messages.push_back(m.message);
+    return messages;
+}
+
+// A key as the X11 display delivers it: the modifiers are those held before the event.
+void SendKey(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
+{
+    QKeyEvent event(type, key, modifiers, text);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+void SendMouse(QWindow* window, QEvent::Type type, QPointF at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at - window->position(), at, Qt::LeftButton, held, modifiers);
+    QCoreApplication::sendEvent(window, &event);
+}
+
 class QtDisplayTest : public testing::Test {
 protected:
     void SetUp() override
@@ -88,7 +122,10 @@ protected:
             WNDCLASSA wc{};
             wc.lpfnWndProc = Proc;
             wc.lpszClassName = "Quorix_QtTest_WndClass";
-            return RegisterClass(&wc) != 0;
+            WNDCLASSA doubleClicks = wc;
+            doubleClicks.style = CS_DBLCLKS;
+            doubleClicks.lpszClassName = "Quorix_QtTest_DblClkClass";
+            return RegisterClass(&wc) != 0 && RegisterClass(&doubleClicks) != 0;
         }();
         ASSERT_TRUE(registered);
     }
@@ -98,10 +135,9 @@ protected:
         if (IsWindow(m_hwnd))
             DestroyWindow(m_hwnd);
     }
-    HWND Make(DWORD exStyle, int x, int y, int w, int h)
+    HWND Make(DWORD exStyle, int x, int y, int w, int h, const char* windowClass = "Quorix_QtTest_WndClass")
     {
-        m_hwnd = CreateWindowEx(exStyle, "Quorix_QtTest_WndClass", "q", WS_POPUP, x, y, w, h, nullptr, nullptr,
-                                nullptr, nullptr);
+        m_hwnd = CreateWindowEx(exStyle, windowClass, "q", WS_POPUP, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
         return m_hwnd;
     }
     HWND m_hwnd = nullptr;
@@ -162,6 +198,108 @@ TEST_F(QtDisplayTest, QtInputBecomesMessagesForTheWindowUnderThePointerAndTheFoc
     EXPECT_EQ(Seen()[1].wParam, static_cast<WPARAM>('Q'));
     EXPECT_EQ(Seen()[2].message, static_cast<UINT>(WM_CHAR));
     EXPECT_EQ(Seen()[2].wParam, static_cast<WPARAM>('q'));
+}
+
+// The toolkit follows the second press of a double click with a double-click
+// event of its own: the window hears of one double click, as Win32 tells it.
+TEST_F(QtDisplayTest, ADoubleClickComesAsTwoPressesOnly)
+{
+    const struct {
+        const char* windowClass;
+        UINT second;
+    } cases[] = {{"Quorix_QtTest_WndClass", WM_LBUTTONDOWN}, {"Quorix_QtTest_DblClkClass", WM_LBUTTONDBLCLK}};
+    for (const auto& c : cases) {
+        Seen().clear();
+        HWND hwnd = Make(0, 300, 100, 50, 50, c.windowClass);
+        ShowWindow(hwnd, SW_SHOW);
+        quorix::qt::DisplayWindow* window = Display().Find(hwnd);
+        ASSERT_NE(window, nullptr);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonPress,
+                                        QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+            SendMouse(window, type, QPointF(310, 110));
+        Drain();
+        EXPECT_EQ(SeenMessages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, c.second, WM_LBUTTONUP}))
+            << c.windowClass;
+        DestroyWindow(hwnd);
+    }
+}
+
+// Ctrl with a letter types its control character, as on Windows, and with any
+// other key nothing.
+TEST_F(QtDisplayTest, CtrlWithALetterTypesItsControlCharacterOnly)
+{
+    HWND hwnd = Make(0, 100, 300, 50, 50);
+    ShowWindow(hwnd, SW_SHOW);
+    SetFocus(hwnd);
+    quorix::qt::DisplayWindow* window = Display().Find(hwnd);
+    ASSERT_NE(window, nullptr);
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    } keys[] = {{Qt::Key_A, Qt::ControlModifier, "\x01"},
+                {Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier, "\x16"},
+                {Qt::Key_C, Qt::ControlModifier, "c"},
+                {Qt::Key_1, Qt::ControlModifier, "1"},
+                {Qt::Key_A, Qt::ControlModifier | Qt::AltModifier, "a"}};
+    for (const auto& k : keys) {
+        SendKey(window, QEvent::KeyPress, k.key, k.modifiers, k.text);
+        SendKey(window, QEvent::KeyRelease, k.key, k.modifiers, k.text);
+    }
+    Drain();
+    std::vector<WPARAM> typed;
+    for (const MSG& m : Seen())
+        if (m.message == WM_CHAR)
+            typed.push_back(m.wParam);
+    EXPECT_EQ(typed, (std::vector<WPARAM>{0x01, 0x16, 0x03}));
+    quorix::win::TakeModifierKeys({});
+}
+
+// A modifier let go while a window of another program had the focus (a file
+// dialog of the toolkit's) stays held neither for the next key nor once a window
+// of ours has the focus again; a mouse press tells the modifiers it came with.
+TEST_F(QtDisplayTest, ModifiersFollowTheKeyboardWhereverTheirReleaseWent)
+{
+    HWND hwnd = Make(0, 200, 300, 50, 50);
+    ShowWindow(hwnd, SW_SHOW);
+    SetFocus(hwnd);
+    quorix::qt::DisplayWindow* window = Display().Find(hwnd);
+    ASSERT_NE(window, nullptr);
+    // The window's own activation comes first.
+    PumpUntil([&] { return QGuiApplication::focusWindow() == window; });
+
+    SendKey(window, QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    Drain();
+    ASSERT_LT(GetKeyState(VK_MENU), 0);
+    SendKey(window, QEvent::KeyPress, Qt::Key_R, Qt::NoModifier, "r");
+    bool altWithR = true;
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
+        if (m.wParam == 'R')
+            altWithR = GetKeyState(VK_MENU) < 0;
+    EXPECT_FALSE(altWithR) << "R read with Alt held";
+    SendKey(window, QEvent::KeyRelease, Qt::Key_R, Qt::NoModifier, "r");
+
+    SendKey(window, QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    Drain();
+    ASSERT_LT(GetKeyState(VK_MENU), 0);
+    QFocusEvent focusBack(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(window, &focusBack);
+    EXPECT_GE(GetKeyState(VK_MENU), 0) << "Alt held once the focus came back";
+
+    SendKey(window, QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+    Seen().clear();
+    SendMouse(window, QEvent::MouseButtonPress, QPointF(210, 310));
+    SendMouse(window, QEvent::MouseButtonRelease, QPointF(210, 310));
+    SendMouse(window, QEvent::MouseButtonPress, QPointF(220, 320), Qt::ShiftModifier);
+    SendMouse(window, QEvent::MouseButtonRelease, QPointF(220, 320), Qt::ShiftModifier);
+    Drain();
+    std::vector<WPARAM> held;
+    for (const MSG& seen : Seen())
+        if (seen.message == WM_LBUTTONDOWN)
+            held.push_back(seen.wParam & (MK_SHIFT | MK_CONTROL));
+    EXPECT_EQ(held, (std::vector<WPARAM>{0, MK_SHIFT}));
+    quorix::win::TakeModifierKeys({});
 }
 
 TEST_F(QtDisplayTest, TheLoopWaitsInQtAndWakesForPostsFromOtherThreadsAndForTimers)

@@ -19,10 +19,18 @@ std::vector<MSG>& Commands()
     return commands;
 }
 
+std::vector<WPARAM>& Typed()
+{
+    static std::vector<WPARAM> typed;
+    return typed;
+}
+
 LRESULT CALLBACK Proc(HWND hwnd, UINT m, WPARAM w, LPARAM l)
 {
     if (m == WM_COMMAND || m == WM_DROPFILES)
         Commands().push_back(MSG{hwnd, m, w, l, 0, {}});
+    if (m == WM_CHAR)
+        Typed().push_back(w);
     return DefWindowProc(hwnd, m, w, l);
 }
 
@@ -31,6 +39,7 @@ protected:
     void SetUp() override
     {
         Commands().clear();
+        Typed().clear();
         static const bool registered = [] {
             WNDCLASSA wc{};
             wc.lpfnWndProc = Proc;
@@ -55,9 +64,9 @@ protected:
     }
     // Feeds one key press through the dialog or accelerator path.
     template <typename Handle>
-    void Press(WPARAM vk, Handle handle)
+    void Press(WPARAM vk, Handle handle, WPARAM character = 0)
     {
-        quorix::win::InjectKey(WM_KEYDOWN, vk);
+        quorix::win::InjectKey(WM_KEYDOWN, vk, character);
         MSG m;
         while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
             if (!handle(m)) {
@@ -110,6 +119,28 @@ TEST_F(WindowKeysTest, AcceleratorResourcesTurnKeysIntoCommands)
     EXPECT_EQ(Commands()[1].wParam, MAKEWPARAM(255, 1));
     EXPECT_TRUE(DestroyAcceleratorTable(accel));
     EXPECT_FALSE(DestroyAcceleratorTable(accel));
+}
+
+TEST_F(WindowKeysTest, AKeyAShortcutTookLeavesNoCharacterForALaterPressOfTheSameKey)
+{
+    // Shift+S and C are shortcuts; Ctrl+C is none.
+    ACCEL table[] = {{FVIRTKEY | FSHIFT, 'S', 276}, {FVIRTKEY, 'C', 260}};
+    HACCEL accel = CreateAcceleratorTable(table, 2);
+    ASSERT_NE(accel, nullptr);
+    SetFocus(m_dialog);
+    auto translate = [&](MSG& m) { return TranslateAccelerator(m_dialog, accel, &m) != 0; };
+    quorix::win::InjectKey(WM_KEYDOWN, VK_SHIFT);
+    Press('S', translate, 'S');
+    Press('S', translate, 'S');
+    quorix::win::InjectKey(WM_KEYUP, VK_SHIFT);
+    Press('C', translate, 'c');
+    quorix::win::InjectKey(WM_KEYDOWN, VK_CONTROL);
+    Press('C', translate, 0x03);
+    quorix::win::InjectKey(WM_KEYUP, VK_CONTROL);
+    Press('S', translate, 's');
+    EXPECT_EQ(Commands().size(), 3u);
+    EXPECT_EQ(Typed(), (std::vector<WPARAM>{0x03, 's'}));
+    DestroyAcceleratorTable(accel);
 }
 
 TEST_F(WindowKeysTest, DroppedFilesReachTheWindowThatAcceptsThem)
