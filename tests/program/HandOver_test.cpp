@@ -46,9 +46,18 @@ protected:
             line.insert(line.begin(), QUORIX_EXECUTABLE);
             senders.emplace_back(line, PlayerEnvironment(), (home.Path() / "output-second.txt").string());
         }
+        // Each is reaped as it ends, as a file manager does.
+        WaitFor(
+            [&] {
+                bool running = false;
+                for (Child& sender : senders)
+                    running |= sender.Alive();
+                return !running;
+            },
+            limit);
         int i = 0;
         for (Child& sender : senders)
-            EXPECT_EQ(sender.WaitExitStatus(limit), 0) << "second start " << i++ << " did not end with success";
+            EXPECT_EQ(sender.WaitExitStatus(0s), 0) << "second start " << i++ << " did not end with success";
         return names;
     }
 
@@ -73,13 +82,13 @@ protected:
     }
 };
 
-// Eight albums of about 2,000 songs each opened at once: every start ends
+// Sixteen albums of about 2,000 songs each opened at once: every start ends
 // with success only once the player has its line, and every line arrives.
 TEST_F(HandOver, SeveralLongCommandLinesAtOnceAllArrive)
 {
     Start({Song("Resident", 30).string()});
     ASSERT_TRUE(WaitTitle("Tester - Resident"));
-    ExpectListed(StartManyAtOnce(8, 200000, 120s));
+    ExpectListed(StartManyAtOnce(16, 200000, 120s));
 }
 
 // Far more than the player holds at once for lines in parts: the starts
@@ -100,8 +109,12 @@ TEST_F(HandOver, AStartUnderAnotherRuntimeFolderLeavesTheProgramFolderToItsPlaye
     Start({Song("Resident", 30).string()});
     ASSERT_TRUE(WaitTitle("Tester - Resident"));
     const TemporaryFolder otherRuntime{"quorix-program-other-runtime"};
-    environment = {{"XDG_RUNTIME_DIR", otherRuntime.Path().string()}};
-    Child second = StartAgain({Song("Visitor", 30, 660).string()});
+    Environment elsewhere = PlayerEnvironment();
+    for (auto& [name, value] : elsewhere)
+        if (name == "XDG_RUNTIME_DIR")
+            value = otherRuntime.Path().string();
+    Child second({QUORIX_EXECUTABLE, Song("Visitor", 30, 660).string()}, elsewhere,
+                 (home.Path() / "output-second.txt").string());
     const auto box = WaitShown("Error", 60s);
     ASSERT_TRUE(box) << "no message; the second start still runs: " << second.Alive();
     EXPECT_LT(box->height, MainWindow()->height);

@@ -1,5 +1,6 @@
 #include "app/commands/CommandLine.h"
 #include "app/instance/IPCExchange.h"
+#include "app/instance/IPCSendTurn.h"
 
 #include "tests/app/IPCFixture.h"
 #include "tests/platform/win32/ChildProcess.h"
@@ -205,6 +206,30 @@ TEST(IPCParts, PartsOfTwoSendersComeOutWholeAndBrokenOnesAreDropped)
     feed(ofB[1]);
     feed(ofB[2]);
     EXPECT_EQ(out, (std::vector<std::string>{"Lwhole", two}));
+}
+
+// Senders in parts beyond the turns wait until a turn comes free, as one
+// does when its holder's last part is taken or its holder dies.
+TEST_F(IPCChannelsTest, ASenderBeyondTheSendTurnsWaitsForOneToComeFree)
+{
+    std::atomic<int> holding{0};
+    std::atomic<bool> release{false};
+    std::vector<std::thread> holders;
+    for (int i = 0; i < kIPCSendTurns; ++i)
+        holders.emplace_back([&] {
+            IPCSendTurn turn;
+            if (turn.Take(5000))
+                ++holding;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    ASSERT_TRUE(WaitFor([&] { return holding == kIPCSendTurns; }));
+    IPCSendTurn waiting;
+    EXPECT_FALSE(waiting.Take(300));
+    release = true;
+    for (std::thread& holder : holders)
+        holder.join();
+    EXPECT_TRUE(waiting.Take(5000));
 }
 
 // A sender whose first parts were read while it lived, and which ended right
