@@ -19,9 +19,11 @@ bool ProgramFolderLock::Take(const std::string& path)
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     lock.l_len = 1;
+    // A lock of the process, not of the open file: a child forked before an
+    // exec (a helper, a crash reporter) holds none of it.
     int result;
     do
-        result = fcntl(fd, F_OFD_SETLK, &lock);
+        result = fcntl(fd, F_SETLK, &lock);
     while (result != 0 && errno == EINTR);
     if (result != 0 && (errno == EAGAIN || errno == EACCES)) {
         close(fd);
