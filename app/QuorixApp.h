@@ -77,6 +77,9 @@ public:
     bool m_bImmediateExit = false;
 
 private:
+    // A start that could neither hand its command line over nor run ends
+    // with a failure status.
+    bool m_bStartFailed = false;
     void RegisterPlaylistClass(DesktopAssociations& desktop, const char* extension, const char* contentType,
                                int iconIndex);
     void RegisterAudioClass(DesktopAssociations& desktop, const char* extension, const char* className,

@@ -6,11 +6,13 @@
 #include "app/AppServices.h"
 #include "app/instance/IPCChannels.h"
 #include "app/instance/IPCExchange.h"
+#include "app/instance/ProgramFolderLock.h"
 #include "app/window/QuorixWnd.h"
 #include "app/SettingsFiles.h"
 #include "app/SettingsRegistry.h"
 #include "config/ConfigStores.h"
 #include "platform/win32/files/FileSystem.h"
+#include "platform/win32/files/ProgramFolder.h"
 #include "platform/win32/kernel/Thread.h"
 #include "runtime/files/PathUtils.h"
 #include "runtime/crash/CrashContext.h"
@@ -71,8 +73,21 @@ BOOL CQuorixApp::InitInstance()
     std::vector<CString> arguments(m_argv + 1, m_argv + m_argc);
     std::error_code noFolder;
     const std::string workingFolder = std::filesystem::current_path(noFolder).string();
-    if (!SettleSingleInstance(channels, MakeHandOverMessage(arguments, workingFolder)))
+    const IPCChannels::Outcome outcome = SettleSingleInstance(channels, MakeHandOverMessage(arguments, workingFolder));
+    if (outcome != IPCChannels::FirstInstance) {
+        m_bStartFailed = outcome == IPCChannels::Failed;
         return FALSE;
+    }
+    // Held until the process ends, past every file the shut-down writes.
+    ProgramFolderLock folderLock;
+    if (!folderLock.Take(MakeAppDirPath("Quorix.lock").str())) {
+        MessageBox_Error("Quorix already runs on the program folder '%s', started where its command line cannot "
+                         "reach it (another runtime folder). End that player first, or start this one as it "
+                         "was started.",
+                         GetProgramFolder().c_str());
+        m_bStartFailed = true;
+        return FALSE;
+    }
     GIPCChannels = &channels;
     channels.bell.Listen(IPCExchange_Rung);
 
@@ -99,5 +114,6 @@ BOOL CQuorixApp::InitInstance()
 int CQuorixApp::ExitInstance()
 {
     CrashContext_UnregisterThread();
-    return CWinApp::ExitInstance();
+    const int code = CWinApp::ExitInstance();
+    return m_bStartFailed ? 1 : code;
 }

@@ -2,6 +2,7 @@
 
 #include "app/commands/FileArguments.h"
 #include "app/instance/IPCParts.h"
+#include "app/instance/IPCSendTurn.h"
 
 #include "platform/win32/files/NamedLock.h"
 #include "platform/win32/kernel/Thread.h"
@@ -24,14 +25,23 @@ const char kMapFailed[] = "FATAL: Failed to map IPC-ShareMemory!";
 const char kTooSmall[] = "FATAL: IPC-ShareMemory is to small!";
 const char kAccessFailed[] = "FATAL: Failed to access IPC-ShareMemory!";
 const char kWriteFailed[] = "FATAL: Failed to write to IPC-ShareMemory!";
+const char kNoTurn[] =
+    "FATAL: Other starts kept the running Quorix busy for ten minutes: the command line was not handed over!";
+const char kNotTaken[] = "FATAL: The running Quorix did not take the command line within a minute!";
 
 constexpr DWORD kLockTimeout = 5000;
 constexpr DWORD kRetryPause = 500;
 constexpr DWORD kRetryLimit = 5000;
-// A message in parts waits for the reader after every few parts: it looks
-// for room more often than a whole message does.
+// An entry of the command channel waits for the reader after every few
+// parts of the others' messages: it looks for room more often than a slot does.
 constexpr DWORD kPartRetryPause = 10;
 constexpr size_t kPartSize = 16384;
+// A message in parts waits for the senders before it, each of them until the
+// reader took its last part (a minute at most, should the reader stop), and
+// then for its own last part to be taken.
+constexpr DWORD kTurnLimit = 600000;
+constexpr DWORD kTakenLimit = 60000;
+constexpr DWORD kTakenPause = 50;
 
 enum class Attempt { Written, NoRoom, Fatal };
 
@@ -141,17 +151,25 @@ const char* IPCChannels::WriteCommandChannel(const IPCMessage& message)
     if (bytes.size() > kIPCMessageMax)
         return kTooSmall;
     // The entry's length word and kind byte fit into the margin of 10.
+    size_t at = 0;
     if (message.body.size() + 10 <= sizeof(IPCCommandText::bytes))
-        return WriteCommandEntry(MakeEntry(bytes), kRetryPause);
+        return WriteCommandEntry(MakeEntry(bytes), at);
+    // The reader holds the parts until the last one comes: the sender is done
+    // only once that one is taken, and keeps its turn until then.
+    IPCSendTurn turn;
+    if (!turn.Take(kTurnLimit))
+        return kNoTurn;
+    std::string entry;
     for (const std::string& part : SplitIntoParts(bytes, static_cast<uint32_t>(getpid()), kPartSize)) {
-        if (const char* fatal = WriteCommandEntry(MakeEntry(part), kPartRetryPause))
+        entry = MakeEntry(part);
+        if (const char* fatal = WriteCommandEntry(entry, at))
             return fatal;
         IPCDoorbell::Ring(IPCDoorbell::Kind::Message);
     }
-    return nullptr;
+    return WaitTaken(entry, at);
 }
 
-const char* IPCChannels::WriteCommandEntry(const std::string& entry, DWORD retryPause)
+const char* IPCChannels::WriteCommandEntry(const std::string& entry, size_t& at)
 {
     constexpr size_t capacity = sizeof(IPCCommandText::bytes);
     return WriteWithRetries([&](const char** fatal) {
@@ -166,8 +184,27 @@ const char* IPCChannels::WriteCommandEntry(const std::string& entry, DWORD retry
         std::memcpy(data->bytes + used, entry.data(), entry.size());
         data->length = static_cast<uint32_t>(used + entry.size());
         commands.Unlock();
+        at = used;
         return Attempt::Written;
-    }, retryPause);
+    }, kPartRetryPause);
+}
+
+const char* IPCChannels::WaitTaken(const std::string& entry, size_t at)
+{
+    // The entry names this process, which writes nothing more: while the
+    // same bytes lie at its place, it was not read.
+    for (DWORD waited = 0;; waited += kTakenPause) {
+        IPCCommandText* data = commands.Lock(kLockTimeout);
+        if (!data)
+            return kAccessFailed;
+        const std::string text = ReadText(*data);
+        commands.Unlock();
+        if (text.size() < at + entry.size() || text.compare(at, entry.size(), entry) != 0)
+            return nullptr;
+        if (waited > kTakenLimit)
+            return kNotTaken;
+        Sleep(kTakenPause);
+    }
 }
 
 const char* IPCChannels::WriteExchangeChannel(const IPCMessage& message)
@@ -212,11 +249,11 @@ IPCMessage MakeHandOverMessage(const std::vector<CString>& arguments, const std:
     return message;
 }
 
-bool SettleSingleInstance(IPCChannels& channels, const IPCMessage& message)
+IPCChannels::Outcome SettleSingleInstance(IPCChannels& channels, const IPCMessage& message)
 {
     const char* fatal = nullptr;
     const IPCChannels::Outcome outcome = channels.Settle(message, &fatal);
     if (fatal)
         MessageBox_Error("%s", fatal);
-    return outcome == IPCChannels::FirstInstance;
+    return outcome;
 }

@@ -31,7 +31,8 @@ public:
     const char* HandOver(const IPCMessage& message);
     const char* WriteSlotChannel(const IPCMessage& message);
     // A message too long for one entry goes in parts, the bell rung after
-    // each; one that gives up midway leaves parts the reader drops.
+    // each, in a send turn (IPCSendTurn); it is written once its last part
+    // is taken. One that gives up midway leaves parts the reader drops.
     const char* WriteCommandChannel(const IPCMessage& message);
     const char* WriteExchangeChannel(const IPCMessage& message);
 
@@ -44,7 +45,9 @@ public:
     IPCPartAssembler parts;
 
 private:
-    const char* WriteCommandEntry(const std::string& entry, DWORD retryPause);
+    // at: where the entry was written.
+    const char* WriteCommandEntry(const std::string& entry, size_t& at);
+    const char* WaitTaken(const std::string& entry, size_t at);
 };
 
 // The running instance's channels, for the exchange task; null before start-up.
@@ -61,6 +64,6 @@ extern const char kIPCExchangeChannelName[];
 // of its own.
 IPCMessage MakeHandOverMessage(const std::vector<CString>& arguments, const std::string& workingFolder);
 
-// The start-up step: true when this process is the first instance. A
-// failure is shown in an error box; either way a false ends the process.
-bool SettleSingleInstance(IPCChannels& channels, const IPCMessage& message);
+// The start-up step. A failure is shown in an error box; any outcome but
+// FirstInstance ends the process.
+IPCChannels::Outcome SettleSingleInstance(IPCChannels& channels, const IPCMessage& message);

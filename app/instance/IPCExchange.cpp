@@ -73,6 +73,7 @@ bool ExchangeIPCChannels(IPCChannels& channels)
         for (const std::string& entry : SplitEntries(ReadText(text)))
             if (std::optional<std::string> whole = channels.parts.Take(entry))
                 taken.push_back(std::move(*whole));
+        channels.parts.DropGone();
         text.length = 0;
         return taken;
     }, read);

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -50,12 +51,6 @@ std::optional<std::string> IPCPartAssembler::Take(const std::string& entry)
     uint32_t sender = 0;
     std::memcpy(&sender, entry.data() + 1, sizeof sender);
     const uint8_t flags = static_cast<uint8_t>(entry[5]);
-    std::erase_if(m_pending, [this](const auto& pending) {
-        if (!IsGone(pending.first))
-            return false;
-        m_held -= pending.second.bytes.size();
-        return true;
-    });
 
     if (flags & kFirstPart) {
         std::string& bytes = m_pending[sender].bytes;
@@ -94,6 +89,19 @@ std::optional<std::string> IPCPartAssembler::Take(const std::string& entry)
     m_held -= whole.size();
     m_pending.erase(it);
     return whole;
+}
+
+void IPCPartAssembler::DropGone()
+{
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        const auto next = std::next(it);
+        if (IsGone(it->first)) {
+            DumpContext::Log(GDumpContext, "IPC: dropped the %zu bytes held for process %u, which ended midway",
+                             it->second.bytes.size(), it->first);
+            Drop(it);
+        }
+        it = next;
+    }
 }
 
 void IPCPartAssembler::Drop(std::map<uint32_t, Pending>::iterator pending)

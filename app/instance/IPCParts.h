@@ -14,9 +14,13 @@
 // system lets a program take; what a sender sends beyond it is dropped.
 constexpr size_t kIPCMessageMax = 16u << 20;
 
-// The most held at once for messages whose last part has not come: two of
-// the longest.
-constexpr size_t kIPCPartsHeldMax = 2 * kIPCMessageMax;
+// Senders that send in parts at once: each waits for one of these turns, so
+// that what is held stays within two of the longest messages.
+constexpr int kIPCSendTurns = 2;
+
+// The most held at once for messages whose last part has not come: met only
+// through senders that take no turn, or what a dead one left for a reading.
+constexpr size_t kIPCPartsHeldMax = kIPCSendTurns * kIPCMessageMax;
 
 // The encoded message as entries of at most partSize bytes of it each.
 std::vector<std::string> SplitIntoParts(const std::string& message, uint32_t sender, size_t partSize);
@@ -31,6 +35,12 @@ public:
     // the messages that waited longest for their next part.
     std::optional<std::string> Take(const std::string& entry);
 
+    // After each reading of the channel, while it is still held: drops, with
+    // a log line, what senders that have ended left unfinished. None of them
+    // can have a part on the way then, and a sender that ended right after
+    // its last part was taken whole before.
+    void DropGone();
+
     // The bytes held for messages whose last part has not come.
     size_t Held() const { return m_held; }
 
@@ -43,7 +53,8 @@ private:
     void Drop(std::map<uint32_t, Pending>::iterator pending);
 
     // The parts so far, by sender. A sender that died midway leaves its
-    // parts here until its process is gone, or until they are dropped for room.
+    // parts here until the reading after its process is gone, or until they
+    // are dropped for room.
     std::map<uint32_t, Pending> m_pending;
     size_t m_heldMax;
     size_t m_held = 0;

@@ -229,6 +229,22 @@ protected:
         return value[1];
     }
 
+    // The environment of the player and of a second start.
+    Environment PlayerEnvironment() const
+    {
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        Environment all = environment;
+        all.insert(all.end(), {{"DISPLAY", desktop->display},
+                {"QUORIX_HOME", home.Path().string()},
+                {"XDG_RUNTIME_DIR", runtime.Path().string()},
+                // No such driver: the engine keeps time on its no-sound device.
+                {"SDL_AUDIODRIVER", "quorix-test-none"},
+                {"QT_QPA_PLATFORM", "xcb"},
+                {"DBUS_SESSION_BUS_ADDRESS", sessionBus},
+                {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"}});
+        return all;
+    }
+
     TemporaryFolder home{"quorix-program-home"};
     TemporaryFolder music{"quorix-program-music"};
     TemporaryFolder runtime{"quorix-program-runtime"};
@@ -248,21 +264,6 @@ private:
     {
         arguments.insert(arguments.begin(), QUORIX_EXECUTABLE);
         return arguments;
-    }
-
-    Environment PlayerEnvironment() const
-    {
-        const char* sanitizer = std::getenv("ASAN_OPTIONS");
-        Environment all = environment;
-        all.insert(all.end(), {{"DISPLAY", desktop->display},
-                {"QUORIX_HOME", home.Path().string()},
-                {"XDG_RUNTIME_DIR", runtime.Path().string()},
-                // No such driver: the engine keeps time on its no-sound device.
-                {"SDL_AUDIODRIVER", "quorix-test-none"},
-                {"QT_QPA_PLATFORM", "xcb"},
-                {"DBUS_SESSION_BUS_ADDRESS", sessionBus},
-                {"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"}});
-        return all;
     }
 
     // A picture of the screen and the program's output for a failed test.

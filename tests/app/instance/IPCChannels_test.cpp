@@ -1,5 +1,6 @@
 #include "app/commands/CommandLine.h"
 #include "app/instance/IPCExchange.h"
+#include "app/instance/IPCSendTurn.h"
 
 #include "tests/app/IPCFixture.h"
 #include "tests/platform/win32/ChildProcess.h"
@@ -191,7 +192,8 @@ TEST(IPCParts, PartsOfTwoSendersComeOutWholeAndBrokenOnesAreDropped)
     // More than a message may hold.
     for (const std::string& entry : SplitIntoParts(std::string(kIPCMessageMax + 1, 'x'), a, kIPCMessageMax / 2))
         feed(entry);
-    // A sender gone midway: what it left is not kept for a later part.
+    // A sender gone midway: once a reading is over, what it left is not kept
+    // for a later part; a live sender's parts are.
     const pid_t gone = fork();
     if (gone == 0)
         _exit(0);
@@ -199,8 +201,69 @@ TEST(IPCParts, PartsOfTwoSendersComeOutWholeAndBrokenOnesAreDropped)
     const std::vector<std::string> ofGone = SplitIntoParts(one, static_cast<uint32_t>(gone), 60);
     feed(ofGone[0]);
     feed(ofB[0]);
+    assembler.DropGone();
     feed(ofGone[1]);
-    EXPECT_EQ(out, std::vector<std::string>{"Lwhole"});
+    feed(ofB[1]);
+    feed(ofB[2]);
+    EXPECT_EQ(out, (std::vector<std::string>{"Lwhole", two}));
+}
+
+// Senders in parts beyond the turns wait until a turn comes free, as one
+// does when its holder's last part is taken or its holder dies.
+TEST_F(IPCChannelsTest, ASenderBeyondTheSendTurnsWaitsForOneToComeFree)
+{
+    std::atomic<int> holding{0};
+    std::atomic<bool> release{false};
+    std::vector<std::thread> holders;
+    for (int i = 0; i < kIPCSendTurns; ++i)
+        holders.emplace_back([&] {
+            IPCSendTurn turn;
+            if (turn.Take(5000))
+                ++holding;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    ASSERT_TRUE(WaitFor([&] { return holding == kIPCSendTurns; }));
+    IPCSendTurn waiting;
+    EXPECT_FALSE(waiting.Take(300));
+    release = true;
+    for (std::thread& holder : holders)
+        holder.join();
+    EXPECT_TRUE(waiting.Take(5000));
+}
+
+// A sender whose first parts were read while it lived, and which ended right
+// after writing the rest: the reading that finds the rest hands it over whole.
+TEST_F(IPCChannelsTest, ASenderThatEndedRightAfterWritingItsLastPartIsHandedOverWhole)
+{
+    StartFirst();
+    IPCChannels later;
+    ASSERT_TRUE(later.commands.Open(kIPCCommandChannelName, "_MUTEX", false));
+    auto write = [&](const std::string& part) {
+        IPCCommandText* text = later.commands.Lock(1000);
+        ASSERT_NE(text, nullptr);
+        const std::string entry = MakeEntry(part);
+        std::memcpy(text->bytes + text->length, entry.data(), entry.size());
+        text->length += static_cast<uint32_t>(entry.size());
+        later.commands.Unlock();
+    };
+    const pid_t sender = fork();
+    if (sender == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string body(40000, 's');
+    const auto parts = SplitIntoParts(IPCMessage{IPCMSG_COMMANDLINE, body}.Encode(), static_cast<uint32_t>(sender), 16384);
+    ASSERT_EQ(parts.size(), 3u);
+    write(parts[0]);
+    ExchangeIPCChannels(first);
+    kill(sender, SIGKILL);
+    waitpid(sender, nullptr, 0);
+    write(parts[1]);
+    write(parts[2]);
+    ExchangeIPCChannels(first);
+    EXPECT_EQ(window.queued, std::vector<std::string>{"args:" + body});
+    EXPECT_EQ(first.parts.Held(), 0u);
 }
 
 // Senders that stop midway yet live on: once a part would hold more than the

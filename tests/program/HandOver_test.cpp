@@ -1,0 +1,131 @@
+// Second starts that hand their command lines to the running player: many at
+// once, each long ("Open with" on several albums), and a start that cannot
+// reach the player that holds its program folder.
+
+#include "tests/program/ProgramTest.h"
+
+#include <list>
+
+namespace {
+
+using namespace quorix::test;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+class HandOver : public ProgramTest {
+protected:
+    // A command line of about the bytes given: names of files that are not
+    // there (which the player passes over), then one song of its own, last,
+    // so that it arrives only with the whole line.
+    std::vector<std::string> LongCommandLine(const fs::path& song, size_t bytes)
+    {
+        const std::string stem = song.stem().string();
+        const fs::path missing = music.Path() / "missing" / std::string(200, 'm') / std::string(200, 'i') /
+                                 std::string(200, 's') / std::string(200, 'i');
+        std::vector<std::string> line;
+        for (size_t used = 0; used < bytes; used += line.back().size() + 1)
+            line.push_back((missing / (stem + "-" + std::to_string(line.size()) + ".none")).string());
+        line.push_back(song.string());
+        return line;
+    }
+
+    // As many second starts at once, each with a command line of the bytes
+    // and a song named for it; each must end with success. The names of the songs.
+    std::vector<std::string> StartManyAtOnce(int count, size_t bytes, std::chrono::seconds limit)
+    {
+        const fs::path model = Song("Model");
+        std::vector<std::vector<std::string>> lines;
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            names.push_back("Sender" + std::to_string(i) + ".flac");
+            fs::copy_file(model, music.Path() / names.back());
+            lines.push_back(LongCommandLine(music.Path() / names.back(), bytes));
+        }
+        std::list<Child> senders;
+        for (auto& line : lines) {
+            line.insert(line.begin(), QUORIX_EXECUTABLE);
+            senders.emplace_back(line, PlayerEnvironment(), (home.Path() / "output-second.txt").string());
+        }
+        // Each is reaped as it ends, as a file manager does.
+        WaitFor(
+            [&] {
+                bool running = false;
+                for (Child& sender : senders)
+                    running |= sender.Alive();
+                return !running;
+            },
+            limit);
+        int i = 0;
+        for (Child& sender : senders)
+            EXPECT_EQ(sender.WaitExitStatus(0s), 0) << "second start " << i++ << " did not end with success";
+        return names;
+    }
+
+    // The songs are in the list that the player saves every minute.
+    void ExpectListed(const std::vector<std::string>& names)
+    {
+        std::vector<std::string> missing;
+        WaitFor(
+            [&] {
+                missing.clear();
+                const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+                for (const std::string& name : names)
+                    if (kept.find(name) == std::string::npos)
+                        missing.push_back(name);
+                if (!missing.empty())
+                    std::this_thread::sleep_for(1s);
+                return missing.empty();
+            },
+            180s);
+        EXPECT_TRUE(missing.empty()) << missing.size() << " of " << names.size() << " never arrived, such as "
+                                     << missing.front();
+    }
+};
+
+// Sixteen albums of about 2,000 songs each opened at once: every start ends
+// with success only once the player has its line, and every line arrives.
+TEST_F(HandOver, SeveralLongCommandLinesAtOnceAllArrive)
+{
+    Start({Song("Resident", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Resident"));
+    ExpectListed(StartManyAtOnce(16, 200000, 120s));
+}
+
+// Far more than the player holds at once for lines in parts: the starts
+// beyond it wait for their turn, and all of them arrive.
+TEST_F(HandOver, CommandLinesPastWhatThePlayerHoldsAtOnceWaitAndAllArrive)
+{
+    Start({Song("Resident", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Resident"));
+    ExpectListed(StartManyAtOnce(24, 1800000, 300s));
+}
+
+// The player's runtime folder is not the one a later start sees (it was
+// set in one shell and not in the other): the later start does not become
+// a second player on the same program folder, says so and fails, and the
+// running player's list is the one kept.
+TEST_F(HandOver, AStartUnderAnotherRuntimeFolderLeavesTheProgramFolderToItsPlayer)
+{
+    Start({Song("Resident", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Resident"));
+    const TemporaryFolder otherRuntime{"quorix-program-other-runtime"};
+    Environment elsewhere = PlayerEnvironment();
+    for (auto& [name, value] : elsewhere)
+        if (name == "XDG_RUNTIME_DIR")
+            value = otherRuntime.Path().string();
+    Child second({QUORIX_EXECUTABLE, Song("Visitor", 30, 660).string()}, elsewhere,
+                 (home.Path() / "output-second.txt").string());
+    const auto box = WaitShown("Error", 60s);
+    ASSERT_TRUE(box) << "no message; the second start still runs: " << second.Alive();
+    EXPECT_LT(box->height, MainWindow()->height);
+    screen->Click(box->x + box->width / 2, box->y + box->height / 2);
+    screen->Key("Return");
+    EXPECT_EQ(second.WaitExitStatus(30s), 1);
+    EXPECT_TRUE(TitleReads("Tester - Resident")) << Title();
+    ASSERT_TRUE(player->Terminate());
+    const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+    EXPECT_NE(kept.find("Resident.flac"), std::string::npos);
+    EXPECT_EQ(kept.find("Visitor.flac"), std::string::npos);
+}
+
+}  // namespace
