@@ -169,6 +169,36 @@ protected:
             return true;
         });
     }
+
+    // Plays the FLAC song "Red River", presses `keysBefore` in the main window,
+    // opens the song's information (Alt+3), presses `keysInTitle` in its title
+    // (which holds the old one), types `typed` and saves. True once the dialog
+    // has gone; the title written is the caller's to check.
+    bool RetitleThroughTheSongInformation(const std::filesystem::path& song, const std::string& keysBefore,
+                                          const std::string& keysInTitle, const std::string& typed)
+    {
+        Start({song.string()});
+        EXPECT_TRUE(WaitTitle("Tester - Red River"));
+        // The row selected, its information opens by the key of the song menu.
+        Click({kPlaylistRows.x + 60, kPlaylistRows.y + kPlaylistRowHeight / 2});
+        if (!keysBefore.empty())
+            screen->Key(keysBefore);
+        screen->Chord("alt", "3");
+        const auto dialog = WaitShown("Metadata");
+        if (!dialog) {
+            ADD_FAILURE() << "Alt+3 did not open the song information";
+            return false;
+        }
+        if (!ClickIn(*dialog, kSongInfoAdvanced) || !ClickIn(*dialog, kSongInfoTitle)) {
+            ADD_FAILURE() << "the title took no focus";
+            return false;
+        }
+        screen->Key(keysInTitle);
+        screen->Type(typed);
+        std::this_thread::sleep_for(300ms);
+        screen->Click(dialog->x + kSongInfoSave.x, dialog->y + kSongInfoSave.y);
+        return Gone("Metadata");
+    }
 };
 
 TEST_F(Dialogs, JKeyTypedWordsAndEnterPlayTheOneSongWhoseTitleHoldsThemAll)
@@ -260,20 +290,8 @@ TEST_F(Dialogs, ATitleEditedInTheSongInformationOfThePlayingSongIsWrittenAndShow
     if (!OnPath("metaflac"))
         GTEST_SKIP() << "metaflac is not installed (tools/install-deps)";
     const auto song = Song("Red River", 30);
-    Start({song.string()});
-    ASSERT_TRUE(WaitTitle("Tester - Red River"));
-    // The row selected, its information opens by the key of the song menu.
-    Click({kPlaylistRows.x + 60, kPlaylistRows.y + kPlaylistRowHeight / 2});
-    screen->Chord("alt", "3");
-    const auto dialog = WaitShown("Metadata");
-    ASSERT_TRUE(dialog) << "Alt+3 did not open the song information";
-    ASSERT_TRUE(ClickIn(*dialog, kSongInfoAdvanced)) << "the tags did not show";
-    ASSERT_TRUE(ClickIn(*dialog, kSongInfoTitle)) << "the title took no focus";
-    screen->Key("End shift+Home");
-    screen->Type("Crimson Tide");
-    std::this_thread::sleep_for(300ms);
-    screen->Click(dialog->x + kSongInfoSave.x, dialog->y + kSongInfoSave.y);
-    EXPECT_TRUE(Gone("Metadata")) << "saving left the dialog open";
+    EXPECT_TRUE(RetitleThroughTheSongInformation(song, "", "End shift+Home", "Crimson Tide"))
+        << "saving left the dialog open";
 
     // The song plays on under its new title.
     EXPECT_TRUE(WaitTitle("Tester - Crimson Tide")) << Title();
@@ -288,20 +306,8 @@ TEST_F(Dialogs, KeysTakenByShortcutsTypeNothingInTheSongInformationLater)
     if (!OnPath("metaflac"))
         GTEST_SKIP() << "metaflac is not installed (tools/install-deps)";
     const auto song = Song("Red River", 30);
-    Start({song.string()});
-    ASSERT_TRUE(WaitTitle("Tester - Red River"));
-    Click({kPlaylistRows.x + 60, kPlaylistRows.y + kPlaylistRowHeight / 2});
-    screen->Key("shift+s shift+s c");
-    screen->Chord("alt", "3");
-    const auto dialog = WaitShown("Metadata");
-    ASSERT_TRUE(dialog) << "Alt+3 did not open the song information";
-    ASSERT_TRUE(ClickIn(*dialog, kSongInfoAdvanced)) << "the tags did not show";
-    ASSERT_TRUE(ClickIn(*dialog, kSongInfoTitle)) << "the title took no focus";
-    screen->Key("End shift+Home ctrl+c");
-    screen->Type("second take");
-    std::this_thread::sleep_for(300ms);
-    screen->Click(dialog->x + kSongInfoSave.x, dialog->y + kSongInfoSave.y);
-    EXPECT_TRUE(Gone("Metadata")) << "saving left the dialog open";
+    EXPECT_TRUE(RetitleThroughTheSongInformation(song, "shift+s shift+s c", "End shift+Home ctrl+c", "second take"))
+        << "saving left the dialog open";
     EXPECT_TRUE(WaitTitle("Tester - second take")) << Title();
     EXPECT_EQ(Output("metaflac --show-tag=TITLE '" + song.string() + "'"), "TITLE=second take\n");
 }
@@ -463,7 +469,7 @@ TEST_F(Dialogs, AddURLSaysWhyAFileOnAServerOrAListOfFilesAddsNothing)
     ASSERT_TRUE(dialog) << "the playlist's menu did not open the add-URL dialog";
 
     // Each added in turn: a word comes in a box of its own, and the dialog stays.
-    for (const std::string url : {std::string("http://127.0.0.1:9/song.mp3"), server.Url("/files.m3u")}) {
+    for (const std::string& url : {std::string("http://127.0.0.1:9/song.mp3"), server.Url("/files.m3u")}) {
         ClickAt(*dialog, kURLBox);
         screen->Key("End shift+Home BackSpace");
         screen->Type(url);
