@@ -89,6 +89,9 @@ WPARAM VirtualKey(int key)
 
 POINT Screen(const QPointF& global) { return POINT{static_cast<LONG>(global.x()), static_cast<LONG>(global.y())}; }
 
+// A key's text that types something: not empty and no control character.
+bool Printable(const QString& text) { return !text.isEmpty() && text[0].unicode() >= 0x20; }
+
 win::ModifierKeys Held(Qt::KeyboardModifiers modifiers)
 {
     return win::ModifierKeys{modifiers.testFlag(Qt::ShiftModifier), modifiers.testFlag(Qt::ControlModifier),
@@ -106,7 +109,7 @@ WPARAM Character(const QKeyEvent& event, WPARAM vk)
     if (modifiers.testFlag(Qt::ControlModifier))
         return vk >= 'A' && vk <= 'Z' && !modifiers.testFlag(Qt::AltModifier) ? vk - 'A' + 1 : 0;
     const QString text = event.text();
-    return !text.isEmpty() && text[0].unicode() >= 0x20 ? static_cast<WPARAM>(text.toUcs4().value(0)) : 0;
+    return Printable(text) ? static_cast<WPARAM>(text.toUcs4().value(0)) : 0;
 }
 
 }  // namespace
@@ -341,8 +344,7 @@ void DisplayWindow::wheelEvent(QWheelEvent* event)
 
 void DisplayWindow::Key(QKeyEvent* event, bool down)
 {
-    const QString text = event->text();
-    const bool printable = !text.isEmpty() && text[0].unicode() >= 0x20;
+    const bool printable = Printable(event->text());
     // Keys without a virtual key of their own (accented letters, symbols) still type
     // their character, as a VK_PACKET key.
     const WPARAM vk = VirtualKey(event->key()) ? VirtualKey(event->key()) : printable ? VK_PACKET : 0;
