@@ -16,8 +16,13 @@ std::string SystemFailure(const char* doing, int error)
 
 TagFile::TagFile(const char* path) : m_fd(OpenRegularFile(path, &m_size))
 {
-    if (m_fd < 0)
-        m_error = errno;
+    if (m_fd >= 0)
+        return;
+    m_error = errno;
+    // A FIFO, a folder or a device is refused here, not by the system.
+    struct stat named {};
+    if (::stat(path, &named) == 0 && !S_ISREG(named.st_mode))
+        m_error = 0;
 }
 
 TagFile::TagFile(int fd) : m_fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0))
@@ -31,6 +36,11 @@ TagFile::TagFile(int fd) : m_fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0))
             ::close(m_fd);
         m_fd = -1;
     }
+}
+
+std::string TagFile::OpenFailure() const
+{
+    return m_error == 0 ? "it is no regular file" : SystemFailure("open", m_error);
 }
 
 TagFile::~TagFile()

@@ -23,8 +23,8 @@ public:
     TagFile& operator=(const TagFile&) = delete;
 
     bool IsOpen() const { return m_fd >= 0; }
-    // Why the file did not open, in words that name the system's error.
-    std::string OpenFailure() const { return SystemFailure("open", m_error); }
+    // Why the file did not open, in words: it is no regular file, or the system's error.
+    std::string OpenFailure() const;
     int Descriptor() const { return m_fd; }
     uint64_t Size() const { return m_size; }
     // Up to bytes from position on; fewer at the end of the file or on a failure.
@@ -33,5 +33,5 @@ public:
 private:
     uint64_t m_size = 0;
     int m_fd = -1;
-    int m_error = 0;  // errno of a failed open
+    int m_error = 0;  // errno of a failed open, 0 for a name that holds no regular file
 };

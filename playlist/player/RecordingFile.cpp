@@ -50,7 +50,13 @@ std::unique_ptr<RecordingFile> RecordingFile::Start(const std::string& path, boo
 {
     error = 0;
     const int fd = replace ? StartReplacing(path, data, size, error) : StartAppending(path, data, size, error);
-    return fd < 0 ? nullptr : std::unique_ptr<RecordingFile>(new RecordingFile(fd));
+    if (fd >= 0)
+        return std::unique_ptr<RecordingFile>(new RecordingFile(fd));
+    // A name that holds no regular file is refused here, not by the system.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
+        error = 0;
+    return nullptr;
 }
 
 RecordingFile::~RecordingFile()

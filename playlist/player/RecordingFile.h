@@ -14,7 +14,7 @@ class RecordingFile {
 public:
     // The file with the first data written; null (and the path as it was) on
     // any failure, with the system's error (an errno) in error, 0 where there
-    // is none (a replace refused for a name that holds no regular file).
+    // is none (a name that holds no regular file).
     static std::unique_ptr<RecordingFile> Start(const std::string& path, bool replace, const void* data, size_t size,
                                                 int& error);
     ~RecordingFile();

@@ -655,15 +655,10 @@ TEST_F(PlayerRadio, ARecordingNeverWaitsOnAFifoNorWritesThroughALink)
     WriteBytes(victim, "the user's notes");
     std::filesystem::create_symlink(victim, link);
 
-    // Appending names the system's refusal; a replace refuses a name that holds no regular file itself.
     const struct {
         std::filesystem::path path;
         bool replace;
-        std::string reason;
-    } targets[] = {{fifo, false, " (No such device or address)"},
-                   {fifo, true, ""},
-                   {link, false, " (Too many levels of symbolic links)"},
-                   {link, true, ""}};
+    } targets[] = {{fifo, false}, {fifo, true}, {link, false}, {link, true}};
     for (const auto& target : targets) {
         SCOPED_TRACE(target.path.string() + (target.replace ? " replaced" : " appended"));
         services.Clear();
@@ -674,8 +669,7 @@ TEST_F(PlayerRadio, ARecordingNeverWaitsOnAFifoNorWritesThroughALink)
             EXPECT_TRUE(WaitFor([&] { return player->GetRecorderCommand() == RECORDER_CMD_NONE; }));
         }));
         EXPECT_TRUE(PumpUntil([&] {
-            return services.Has("error: Recording not possible: Unable to write '" + target.path.string() + "'" +
-                                target.reason + ".");
+            return services.Has("error: Recording not possible: Unable to write '" + target.path.string() + "'.");
         }, 10s));
         EXPECT_EQ(player->GetRecorderState(), RECORDER_IDLE);
     }
