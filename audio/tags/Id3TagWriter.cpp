@@ -79,9 +79,9 @@ void SetComment(Id3v2Tag& tag, const CString& comment)
             shownLanguage = content->substr(1, 3);
         return true;
     });
+    const std::string inLanguage = shownLanguage.value_or(language.value_or("eng"));
     if (!comment.IsEmpty())
-        tag.Insert(at, id,
-                   Id3FrameData({"", comment.GetString()}, tag.Version(), shownLanguage.value_or(language.value_or("eng"))));
+        tag.Insert(at, id, Id3FrameData({"", comment.GetString()}, tag.Version(), inLanguage));
 }
 
 void ApplyEdit(Id3v2Tag& tag, const Id3TagEdit& edit)

@@ -45,8 +45,8 @@ int StartAppending(const std::string& path, const void* data, size_t size, int& 
 
 }  // namespace
 
-std::unique_ptr<RecordingFile> RecordingFile::Start(const std::string& path, bool replace, const void* data, size_t size,
-                                                    int& error)
+std::unique_ptr<RecordingFile> RecordingFile::Start(const std::string& path, bool replace, const void* data,
+                                                    size_t size, int& error)
 {
     error = 0;
     const int fd = replace ? StartReplacing(path, data, size, error) : StartAppending(path, data, size, error);

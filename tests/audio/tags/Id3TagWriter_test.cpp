@@ -242,6 +242,17 @@ std::vector<std::string> PlainComments(const std::filesystem::path& mp3, int ver
     return plain;
 }
 
+// Saves the comment as the song information dialog does.
+::testing::AssertionResult SaveComment(const std::filesystem::path& mp3, const char* comment)
+{
+    Id3TagEdit edit;
+    edit.comment = CString(comment);
+    CString why;
+    if (WriteId3TagEdit(mp3.c_str(), edit, why))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << why.GetString();
+}
+
 void ExpectComment(const std::filesystem::path& mp3, const std::optional<std::string>& comment)
 {
     EXPECT_EQ(Mp3Tags(mp3.c_str()).Comment(), comment);
@@ -255,19 +266,15 @@ void ExpectComment(const std::filesystem::path& mp3, const std::optional<std::st
 TEST(Id3TagWriter, TheCommentShownIsTheFirstPlainOneWithATextAndAnEditTakesItsLanguage)
 {
     const std::string audio = quorix::test::ReadBytes(quorix::test::MakeMedia(Media::Mp3, Home() / "tone.mp3"));
+    const auto mp3 = Home() / "song.mp3";
     for (const int version : {2, 3, 4}) {
         SCOPED_TRACE(version);
-        const std::string id = version == 2 ? "COM" : "COMM";
-        const auto mp3 = Home() / "song.mp3";
-        quorix::test::WriteBytes(mp3, Tag(version, Frame(version, id, std::string("\0eng\0", 5)) +
-                                                       Frame(version, id, std::string("\0deu\0Hallo Welt", 15))) +
-                                          audio);
+        auto comment = [&](const std::string& data) { return Frame(version, version == 2 ? "COM" : "COMM", data); };
+        const std::string frames = comment(std::string("\0eng\0", 5)) + comment(std::string("\0deu\0Hallo Welt", 15));
+        quorix::test::WriteBytes(mp3, Tag(version, frames) + audio);
         ExpectComment(mp3, "Hallo Welt");
 
-        Id3TagEdit edit;
-        edit.comment = CString("Hallo Welt!");
-        CString why;
-        ASSERT_TRUE(WriteId3TagEdit(mp3.c_str(), edit, why)) << why.GetString();
+        ASSERT_TRUE(SaveComment(mp3, "Hallo Welt!"));
         ExpectComment(mp3, "Hallo Welt!");
         EXPECT_EQ(PlainComments(mp3, version), std::vector<std::string>{std::string("\0deu\0Hallo Welt!", 16)});
     }
@@ -317,24 +324,19 @@ TEST(Id3TagWriter, ACompressedPlainCommentIsReadAndGivesWayToAnEditOrAClear)
                 const std::string compressed = Frame(version, "COMM", data, format);
                 const std::string plain = Frame(version, "COMM", open);
                 const auto mp3 = Home() / "song.mp3";
-                quorix::test::WriteBytes(mp3, Tag(version, Frame(version, "COMM", described) +
-                                                               (packedFirst ? compressed + plain : plain + compressed)) +
-                                                  audio);
+                const std::string frames = packedFirst ? compressed + plain : plain + compressed;
+                quorix::test::WriteBytes(mp3, Tag(version, Frame(version, "COMM", described) + frames) + audio);
                 ExpectComment(mp3, packedFirst ? "Gepackt" : "Offen");
                 EXPECT_EQ(PlainComments(mp3, version).size(), 2u);
 
-                Id3TagEdit edit;
-                edit.comment = CString("Neu");
-                CString why;
-                ASSERT_TRUE(WriteId3TagEdit(mp3.c_str(), edit, why)) << why.GetString();
+                ASSERT_TRUE(SaveComment(mp3, "Neu"));
                 ExpectComment(mp3, "Neu");
                 const std::string language = packedFirst ? "eng" : "deu";
                 EXPECT_EQ(PlainComments(mp3, version), std::vector<std::string>{'\0' + language + '\0' + "Neu"});
 
                 quorix::test::WriteBytes(mp3, Tag(version, Frame(version, "COMM", described) + compressed + plain) +
                                                   audio);
-                edit.comment = CString("");
-                ASSERT_TRUE(WriteId3TagEdit(mp3.c_str(), edit, why)) << why.GetString();
+                ASSERT_TRUE(SaveComment(mp3, ""));
                 ExpectComment(mp3, std::nullopt);
                 const std::vector<Id3v2Tag::Frame> left = FramesOf(mp3);
                 ASSERT_EQ(left.size(), 1u);
@@ -362,10 +364,7 @@ TEST(Id3TagWriter, ACompressedFrameInflatesNoFurtherThanItDeclaresAndIsElseKeptA
                 mp3, Tag(version, bad + Frame(version, "COMM", std::string("\0deu\0Offen", 10))) + audio);
             ExpectComment(mp3, "Offen");
 
-            Id3TagEdit edit;
-            edit.comment = CString("Neu");
-            CString why;
-            ASSERT_TRUE(WriteId3TagEdit(mp3.c_str(), edit, why)) << why.GetString();
+            ASSERT_TRUE(SaveComment(mp3, "Neu"));
             ExpectComment(mp3, "Neu");
             const std::vector<Id3v2Tag::Frame> frames = FramesOf(mp3);
             ASSERT_EQ(frames.size(), 2u);

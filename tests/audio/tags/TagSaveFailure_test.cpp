@@ -220,7 +220,7 @@ TEST(TagSaveFailure, ASaveThatCannotOpenTheSongNamesTheSystemsError)
                 EXPECT_NE(loadWhy.Find(reason), -1) << loadWhy.GetString();
             }
             if (unreadable) {
-                std::filesystem::permissions(song, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+                std::filesystem::permissions(song, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
                 EXPECT_TRUE(quorix::test::ReadBytes(song) == original);
                 std::filesystem::remove(song);
             }
