@@ -1,6 +1,5 @@
 #include "dialogs/SongInfoDialog.h"
 
-#include "audio/tags/FlacMetadata.h"
 #include "audio/tags/FlacTagWriter.h"
 #include "audio/tags/Id3TagWriter.h"
 #include "audio/tags/Mp3Tags.h"
@@ -61,11 +60,9 @@ void CSongInfoDialog::ReadVorbisTag(const CString& path)
 
 void CSongInfoDialog::ReadFlacTag(const CString& path)
 {
-    // FlacReadTag answers true for any file; a file that is no FLAC adds nothing.
-    if (!FlacReadFirstBlock(path.GetString(), FLAC__METADATA_TYPE_STREAMINFO))
-        return;
-    CString texts[TAG_TEXT_COUNT];
-    if (FlacReadTag(path, texts))
+    // A file that is no FLAC adds nothing.
+    CString texts[TAG_TEXT_COUNT], why;
+    if (FlacLoadTag(path, texts, why))
         AddCommentSlots(m_values, texts);
 }
 
@@ -150,13 +147,16 @@ int CSongInfoDialog::WriteFlacTag(const CString& path, CString& message)
 {
     if (const int refused = CheckWritable(path))
         return refused;
-    CString texts[TAG_TEXT_COUNT];
-    if (!FlacReadFirstBlock(path.GetString(), FLAC__METADATA_TYPE_STREAMINFO) || !FlacReadTag(path, texts)) {
-        message.Format("%s: the FLAC comments could not be read.", GetFileNameFromPath(path).GetString());
+    CString texts[TAG_TEXT_COUNT], why;
+    if (!FlacLoadTag(path, texts, why)) {
+        if (why.IsEmpty())
+            message.Format("%s: the FLAC comments could not be read.", GetFileNameFromPath(path).GetString());
+        else
+            message.Format("%s: the FLAC comments could not be read because %s.", GetFileNameFromPath(path).GetString(),
+                           why.GetString());
         return WRITE_FAILED;
     }
     const TagTextsEdited edited = PutChanged(texts, m_writeTexts, m_writeChanged, m_writeGenre);
-    CString why;
     if (!FLAC_SaveTAG(path, texts, why, &edited)) {
         if (why.IsEmpty())
             message.Format("%s: the FLAC comments could not be written.", GetFileNameFromPath(path).GetString());

@@ -240,14 +240,29 @@ bool SetVorbisComment(FLAC__StreamMetadata* block, const char* name, const char*
     return ok;
 }
 
+bool FlacLoadTag(const CString& path, CString texts[TAG_TEXT_COUNT], CString& why)
+{
+    const TagFile file(path);
+    if (!file.IsOpen()) {
+        why = file.OpenFailure().c_str();
+        return false;
+    }
+    return FlacReadFirstBlock(path, FLAC__METADATA_TYPE_STREAMINFO) && FlacReadTag(file, texts);
+}
+
 int WriteFlacVorbisComments(const CString& path, const TagRecord& record, CString* why)
 {
-    // The song itself is tested first, so that a file that is no FLAC stream is never copied.
-    if (!FlacReadFirstBlock(path, FLAC__METADATA_TYPE_STREAMINFO))
-        return 0;
     TagRecord shown;
     {
         const TagFile file(path);
+        if (!file.IsOpen()) {
+            if (why)
+                *why = file.OpenFailure().c_str();
+            return 0;
+        }
+        // The song itself is tested first, so that a file that is no FLAC stream is never copied.
+        if (!FlacReadFirstBlock(path, FLAC__METADATA_TYPE_STREAMINFO))
+            return 0;
         // A PERFORMER comment the record leaves alone stands in for the artist.
         if (!record.performer) {
             TagRecord comments;

@@ -8,12 +8,16 @@
 
 #include <FLAC/metadata.h>
 
+// The seven texts of a FLAC file as FlacReadTag reads them; false when the
+// file cannot be opened (why then names the system's error) or is no FLAC
+// stream.
+bool FlacLoadTag(const CString& path, CString texts[TAG_TEXT_COUNT], CString& why);
 // Saves the edited texts (without edited, each text that differs from what
 // FlacReadTag reads now; an emptied one deletes its comments); the track
 // total is not written. True when the file was saved (or nothing had
 // changed); else false, the file unchanged, with the reason in why where one
-// is known (a damaged comment block, another save holding the song, another
-// program changing it meanwhile).
+// is known (the system's error, a damaged comment block, another save holding
+// the song, another program changing it meanwhile).
 bool FLAC_SaveTAG(const CString& path, const CString texts[TAG_TEXT_COUNT], CString& why,
                   const TagTextsEdited* edited = nullptr);
 // Writes the set fields of the record as ARTIST, PERFORMER, ALBUM, TITLE,

@@ -57,26 +57,31 @@ std::string GenreText(const Id3v2Tag& tag, int number)
     return tag.Version() == 4 ? std::to_string(number) : "(" + std::to_string(number) + ")";
 }
 
-// The comment the dialog shows and edits is the one without a description,
-// in whatever languages the tag holds it: an edit puts one frame at the first
-// one's place, in its language, and the others go. Comments with a
-// description hold other programs' data and stay.
+// The comment the dialog shows and edits is the first one without a
+// description that has a text, in whatever languages the tag holds them: an
+// edit puts one frame in its language at the first one's place, and every
+// other one goes (compressed ones as well). Comments with a description hold
+// other programs' data and stay.
 void SetComment(Id3v2Tag& tag, const CString& comment)
 {
     const std::string id = tag.IdOf("COMM");
-    std::optional<std::string> language;
+    std::optional<std::string> language, shownLanguage;
+    size_t budget = kId3InflateBudget;
     const std::optional<size_t> at = tag.Remove([&](const Id3v2Tag::Frame& f) {
         if (f.id != id)
             return false;
-        const std::optional<std::string> content = Id3FrameContent(tag.Version(), f.flags[1], f.data);
+        const std::optional<std::string> content = Id3FrameContent(tag.Version(), f.flags[1], f.data, budget);
         if (!content || !Id3CommentIsPlain(*content))
             return false;
         if (!language)
             language = content->substr(1, 3);
+        if (!shownLanguage && !Id3FrameText("COMM", *content).empty())
+            shownLanguage = content->substr(1, 3);
         return true;
     });
+    const std::string inLanguage = shownLanguage.value_or(language.value_or("eng"));
     if (!comment.IsEmpty())
-        tag.Insert(at, id, Id3FrameData({"", comment.GetString()}, tag.Version(), language.value_or("eng")));
+        tag.Insert(at, id, Id3FrameData({"", comment.GetString()}, tag.Version(), inLanguage));
 }
 
 void ApplyEdit(Id3v2Tag& tag, const Id3TagEdit& edit)

@@ -21,9 +21,11 @@ bool WriteId3Tags(const CString& path, const CString& title, const CString& arti
 // What the song information dialog changes: an unset field stays as it is,
 // an empty text removes the field's frames, a genre of 0 to 147 is written
 // and any other number removes the genres. The comment is every comment
-// frame without a description, whatever its language: a text takes the place
-// of them all as one frame in the first one's language, an empty one removes
-// them all, and comments with a description stay as they are.
+// frame without a description, whatever its language, compressed or not: a
+// text takes the place of them all as one frame at the first one's place, in
+// the language of the first one that has a text (the one readers show), an
+// empty one removes them all, and comments with a description stay as they
+// are.
 struct Id3TagEdit {
     std::optional<CString> title;
     std::optional<CString> artist;

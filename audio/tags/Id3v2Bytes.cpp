@@ -1,5 +1,9 @@
 #include "audio/tags/Id3v2Bytes.h"
 
+#include <zlib.h>
+
+#include <climits>
+
 size_t Id3BigEndian(const unsigned char* bytes, int count)
 {
     size_t value = 0;
@@ -71,4 +75,54 @@ std::string Id3Unsynchronise(const std::string& bytes)
             out.push_back('\0');
     }
     return out;
+}
+
+namespace {
+
+class Inflater {
+public:
+    Inflater() { m_ready = inflateInit(&m_stream) == Z_OK; }
+    ~Inflater()
+    {
+        if (m_ready)
+            inflateEnd(&m_stream);
+    }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    bool Ready() const { return m_ready; }
+    z_stream& Stream() { return m_stream; }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+};
+
+}  // namespace
+
+std::optional<std::string> Id3Inflate(std::string_view bytes, size_t limit)
+{
+    Inflater inflater;
+    if (!inflater.Ready() || bytes.size() > UINT_MAX)
+        return std::nullopt;
+    z_stream& z = inflater.Stream();
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    z.avail_in = static_cast<uInt>(bytes.size());
+    // The output grows with what the stream really holds, never by a size the file claims.
+    std::string content;
+    char piece[16384];
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef*>(piece);
+        z.avail_out = sizeof piece;
+        const int result = inflate(&z, Z_NO_FLUSH);
+        const size_t got = sizeof piece - z.avail_out;
+        if (got > limit - content.size())
+            return std::nullopt;
+        content.append(piece, got);
+        if (result == Z_STREAM_END)
+            return content;
+        // A stream cut short (no more input) or damaged.
+        if (result != Z_OK)
+            return std::nullopt;
+    }
 }

@@ -4,6 +4,7 @@
 #include "audio/tags/Id3v2Bytes.h"
 #include "platform/mfc/values/Utf8.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -53,31 +54,6 @@ std::string DecodeString(const std::string& data, size_t& at, int encoding)
     return encoding == 3 ? text : Id3TextToUtf8(text);
 }
 
-std::string DecodeText(const std::string& id, const std::string& data)
-{
-    if (data.empty())
-        return {};
-    const int encoding = static_cast<unsigned char>(data[0]);
-    if (encoding > 3)
-        return {};
-    size_t at = 1;
-    if (id == "COMM") {
-        at += 3;  // language
-        if (at > data.size())
-            return {};
-        DecodeString(data, at, encoding);  // short description
-        if (at >= data.size())
-            return {};
-    }
-    if (id == "WXXX") {
-        DecodeString(data, at, encoding);  // description
-        if (at >= data.size())
-            return {};
-        return DecodeString(data, at, 0);  // the URL is always ISO-8859-1
-    }
-    return DecodeString(data, at, encoding);
-}
-
 }  // namespace
 
 Id3v2Frames::Id3v2Frames(const unsigned char* bytes, size_t size)
@@ -111,6 +87,7 @@ void Id3v2Frames::ParseFrames(const std::string& body, int version)
 {
     const size_t idSize = version == 2 ? 3 : 4;
     const size_t headerSize = version == 2 ? 6 : 10;
+    size_t budget = kId3InflateBudget;
     for (size_t at = 0; at + headerSize <= body.size();) {
         const auto* header = reinterpret_cast<const unsigned char*>(body.data() + at);
         std::string id(body.data() + at, idSize);
@@ -123,12 +100,9 @@ void Id3v2Frames::ParseFrames(const std::string& body, int version)
         if (!size || *size > body.size() - at - headerSize)
             return;
         const size_t frameSize = *size;
-        std::string data = body.substr(at + headerSize, frameSize);
+        const size_t dataAt = at + headerSize;
         at += headerSize + frameSize;
 
-        std::optional<std::string> content = Id3FrameContent(version, version == 2 ? 0 : header[9], std::move(data));
-        if (!content)
-            continue;
         if (version == 2) {
             const auto it = V22Names().find(id);
             if (it == V22Names().end())
@@ -139,10 +113,15 @@ void Id3v2Frames::ParseFrames(const std::string& body, int version)
         }
         if (id != "COMM" && id != "WXXX" && id[0] != 'T')
             continue;
-        if (id == "COMM" && !Id3CommentIsPlain(*content))
+        // The first frame that has a text wins; only frames that may still be read are inflated.
+        const auto known = m_texts.find(id);
+        if (known != m_texts.end() && !known->second.empty())
             continue;
-        if (m_texts.count(id) == 0)
-            m_texts[id] = DecodeText(id, *content);
+        const std::optional<std::string> content =
+            Id3FrameContent(version, version == 2 ? 0 : header[9], body.substr(dataAt, frameSize), budget);
+        if (!content || (id == "COMM" && !Id3CommentIsPlain(*content)))
+            continue;
+        m_texts[id] = Id3FrameText(id, *content);
     }
 }
 
@@ -166,24 +145,44 @@ int Id3v2Frames::GenreNumber() const
     return number >= 0 && number < 255 ? static_cast<int>(number) : 255;
 }
 
-std::optional<std::string> Id3FrameContent(int version, unsigned char format, std::string data)
+std::optional<std::string> Id3FrameContent(int version, unsigned char format, std::string data, size_t& budget)
 {
+    bool compressed = false;
+    std::optional<size_t> declared;  // the size once inflated
     if (version == 3) {
-        if (format & 0xC0)
+        // After the frame header: the inflated size, the encryption method, the group id, as flagged.
+        if (format & 0x40)
             return std::nullopt;
+        compressed = (format & 0x80) != 0;
+        if (compressed) {
+            if (data.size() < 4)
+                return std::nullopt;
+            declared = Id3BigEndian(reinterpret_cast<const unsigned char*>(data.data()), 4);
+            data.erase(0, 4);
+        }
         if ((format & 0x20) && !data.empty())
             data.erase(0, 1);  // group id
     } else if (version == 4) {
-        if (format & 0x0C)
+        if (format & 0x04)
             return std::nullopt;
         if ((format & 0x40) && !data.empty())
             data.erase(0, 1);
         if (format & 0x02)
             data = Id3Deunsynchronise(data);
-        if (format & 0x01)
-            data.erase(0, std::min<size_t>(4, data.size()));  // data length indicator
+        if (format & 0x01) {
+            // The data length indicator: the size once inflated.
+            if (data.size() >= 4)
+                declared = Id3SyncSafe(reinterpret_cast<const unsigned char*>(data.data()));
+            data.erase(0, std::min<size_t>(4, data.size()));
+        }
+        compressed = (format & 0x08) != 0;
     }
-    return data;
+    if (!compressed)
+        return data;
+    std::optional<std::string> content = Id3Inflate(data, std::min(declared.value_or(budget), budget));
+    if (content)
+        budget -= content->size();
+    return content;
 }
 
 bool Id3CommentIsPlain(const std::string& content)
@@ -196,4 +195,29 @@ bool Id3CommentIsPlain(const std::string& content)
     const std::string rest = content.substr(4, 4);
     return rest.starts_with(std::string(2, '\0')) || rest == std::string("\xFF\xFE\0\0", 4) ||
            rest == std::string("\xFE\xFF\0\0", 4);
+}
+
+std::string Id3FrameText(const std::string& id, const std::string& data)
+{
+    if (data.empty())
+        return {};
+    const int encoding = static_cast<unsigned char>(data[0]);
+    if (encoding > 3)
+        return {};
+    size_t at = 1;
+    if (id == "COMM") {
+        at += 3;  // language
+        if (at > data.size())
+            return {};
+        DecodeString(data, at, encoding);  // short description
+        if (at >= data.size())
+            return {};
+    }
+    if (id == "WXXX") {
+        DecodeString(data, at, encoding);  // description
+        if (at >= data.size())
+            return {};
+        return DecodeString(data, at, 0);  // the URL is always ISO-8859-1
+    }
+    return DecodeString(data, at, encoding);
 }

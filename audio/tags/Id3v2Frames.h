@@ -1,8 +1,9 @@
 #pragma once
 // The text frames of an ID3v2 tag (versions 2.2 to 2.4), parsed from memory
-// with every size checked against the bytes there. Compressed and encrypted
-// frames are skipped. (id3lib's own parser trusts the sizes inside a tag and
-// crashes on damaged compressed frames, so tags are read here.)
+// with every size checked against the bytes there. Compressed frames are
+// inflated within bounds; encrypted ones are skipped. (id3lib's own parser
+// trusts the sizes inside a tag and crashes on damaged compressed frames, so
+// tags are read here.)
 
 #include <cstddef>
 #include <map>
@@ -16,10 +17,10 @@ public:
 
     // Bytes of the whole tag (header, frames, padding, footer); 0 without a tag.
     size_t TagSize() const { return m_nTagSize; }
-    // The text of the first frame with this (ID3v2.3) id, in UTF-8; unset when
-    // there is none or it is empty. COMM gives the text of the first comment
-    // without a description (those with one hold other programs' data, such
-    // as loudness or gapless figures), WXXX the URL.
+    // The text of the first frame with this (ID3v2.3) id that has one, in
+    // UTF-8; unset when there is none. COMM gives the text of the first
+    // comment without a description that has one (those with one hold other
+    // programs' data, such as loudness or gapless figures), WXXX the URL.
     std::optional<std::string> Text(const std::string& id) const;
     // The content type's genre number ("(17)" or "17"); 255 for none.
     int GenreNumber() const;
@@ -31,11 +32,20 @@ private:
     std::map<std::string, std::string> m_texts;
 };
 
+// All that the compressed frames of one tag may inflate to together: as much
+// as a tag can hold, however much more its frames claim.
+constexpr size_t kId3InflateBudget = 0x0FFFFFFF;
+
 // A frame's content from its data as stored in a tag of this version with
 // these format flags (the second flag byte): without its group id,
-// unsynchronisation and data length indicator. Unset for a compressed or
-// encrypted frame.
-std::optional<std::string> Id3FrameContent(int version, unsigned char format, std::string data);
+// unsynchronisation and data length indicator, inflated when compressed.
+// Unset for an encrypted frame, and for a compressed one that does not
+// inflate whole within the size it declares and within budget, which shrinks
+// by what it inflated to.
+std::optional<std::string> Id3FrameContent(int version, unsigned char format, std::string data, size_t& budget);
 
 // Whether a comment frame's content has an empty description.
 bool Id3CommentIsPlain(const std::string& content);
+// The text of a frame's content (as an ID3v2.3 id names it), in UTF-8: a
+// comment's text after its language and description, a URL frame's URL.
+std::string Id3FrameText(const std::string& id, const std::string& content);

@@ -6,17 +6,41 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-TagFile::TagFile(const char* path) : m_fd(OpenRegularFile(path, &m_size)) {}
+#include <cerrno>
+#include <system_error>
+
+std::string SystemFailure(const char* doing, int error)
+{
+    return std::string("the system could not ") + doing + " it (" + std::system_category().message(error) + ")";
+}
+
+TagFile::TagFile(const char* path) : m_fd(OpenRegularFile(path, &m_size))
+{
+    if (m_fd >= 0)
+        return;
+    m_error = errno;
+    // A FIFO, a folder or a device is refused here, not by the system.
+    struct stat named {};
+    if (::stat(path, &named) == 0 && !S_ISREG(named.st_mode))
+        m_error = 0;
+}
 
 TagFile::TagFile(int fd) : m_fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0))
 {
     struct stat info {};
     if (m_fd >= 0 && ::fstat(m_fd, &info) == 0) {
         m_size = static_cast<uint64_t>(info.st_size);
-    } else if (m_fd >= 0) {
-        ::close(m_fd);
+    } else {
+        m_error = errno;
+        if (m_fd >= 0)
+            ::close(m_fd);
         m_fd = -1;
     }
+}
+
+std::string TagFile::OpenFailure() const
+{
+    return m_error == 0 ? "it is no regular file" : SystemFailure("open", m_error);
 }
 
 TagFile::~TagFile()

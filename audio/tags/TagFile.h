@@ -7,6 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+// The reason a song could not be read or saved, for the user: "the system
+// could not <doing> it (<the system's error>)".
+std::string SystemFailure(const char* doing, int error);
 
 class TagFile {
 public:
@@ -18,6 +23,8 @@ public:
     TagFile& operator=(const TagFile&) = delete;
 
     bool IsOpen() const { return m_fd >= 0; }
+    // Why the file did not open, in words: it is no regular file, or the system's error.
+    std::string OpenFailure() const;
     int Descriptor() const { return m_fd; }
     uint64_t Size() const { return m_size; }
     // Up to bytes from position on; fewer at the end of the file or on a failure.
@@ -26,4 +33,5 @@ public:
 private:
     uint64_t m_size = 0;
     int m_fd = -1;
+    int m_error = 0;  // errno of a failed open, 0 for a name that holds no regular file
 };

@@ -1,7 +1,6 @@
 #include "audio/tags/TagFileSave.h"
 
 #include "audio/tags/TagFile.h"
-#include "platform/win32/files/WholeFileRead.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,7 +11,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -33,21 +31,27 @@ bool SaveThroughTemporaryFile(const CString& path, const std::function<bool(int 
                               std::string* why)
 {
     char target[PATH_MAX];
-    if (!realpath(path, target))
+    if (!realpath(path, target)) {
+        Tell(why, SystemFailure("open", errno));
         return false;
+    }
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
         // Whatever the name holds by now, opening it never blocks, and only a regular file is saved.
         const TagFile song(target);
-        if (!song.IsOpen())
+        if (!song.IsOpen()) {
+            Tell(why, song.OpenFailure());
             return false;
+        }
         // A file system without flock (some network ones) saves unlocked; the check before the replace still holds.
         if (::flock(song.Descriptor(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
             Tell(why, "another save is writing it");
             return false;
         }
         struct stat read {}, named {};
-        if (::fstat(song.Descriptor(), &read) != 0 || ::lstat(target, &named) != 0)
+        if (::fstat(song.Descriptor(), &read) != 0 || ::lstat(target, &named) != 0) {
+            Tell(why, SystemFailure("open", errno));
             return false;
+        }
         // The save that held the lock has put a new file in the song's place: that one is saved.
         if (read.st_dev != named.st_dev || read.st_ino != named.st_ino)
             continue;
@@ -58,7 +62,7 @@ bool SaveThroughTemporaryFile(const CString& path, const std::function<bool(int 
         if (save.TargetChanged())
             Tell(why, "another program changed it while it was being saved");
         else if (save.Error() != 0)
-            Tell(why, "the system could not write it (" + std::system_category().message(save.Error()) + ")");
+            Tell(why, SystemFailure("write", save.Error()));
         return false;
     }
     Tell(why, "another program changed it while it was being saved");
@@ -89,15 +93,4 @@ FilePtr StreamOf(int fd, const char* mode)
     if (!stream && copy >= 0)
         close(copy);
     return FilePtr(stream, std::fclose);
-}
-
-FilePtr OpenRegularStream(const char* path)
-{
-    uint64_t size = 0;
-    const int fd = OpenRegularFile(path, &size);
-    if (fd < 0)
-        return FilePtr(nullptr, std::fclose);
-    FilePtr stream = StreamOf(fd, "rb");
-    close(fd);
-    return stream;
 }

@@ -24,9 +24,10 @@
 // bits carry over. False when the song is no regular file, the song or the
 // temporary file cannot be opened, another save holds the song, edit fails,
 // the song changed meanwhile, or the replace fails; why (when given) then
-// receives the reason for the second and the fourth of these, and the
-// system's error where making, writing or replacing the file failed (a full
-// disk, the file-size limit).
+// receives the reason: another save, another program's change, or the
+// system's error where opening the song or making, writing or replacing the
+// file failed (a song its owner may not read, a full disk, the file-size
+// limit).
 bool SaveThroughTemporaryFile(const CString& path, const std::function<bool(int song, FileSave& temp)>& edit,
                               std::string* why = nullptr);
 

@@ -1,5 +1,6 @@
 #include "audio/tags/VorbisTag.h"
 
+#include "audio/tags/TagFile.h"
 #include "audio/tags/TagFileSave.h"
 #include "audio/tags/VcEdit.h"
 #include "audio/tags/VorbisCommentFields.h"
@@ -59,7 +60,12 @@ private:
 
 bool VorbisTAG_Load(const CString& path, CString texts[TAG_TEXT_COUNT], CStringArray* others, CString& error)
 {
-    const FilePtr file = OpenRegularStream(path);
+    const TagFile song(path);
+    if (!song.IsOpen()) {
+        error = "Loading VorbisTAG of '" + GetFileNameFromPath(path) + "' failed: " + song.OpenFailure().c_str() + ".";
+        return false;
+    }
+    const FilePtr file = StreamOf(song.Descriptor(), "rb");
     if (!file)
         return false;
     VcEdit_State state;

@@ -7,8 +7,8 @@
 #include "platform/mfc/Afx.h"
 
 // True when the comments were read; others (may be null) receives every
-// comment that is none of the seven. A file that cannot be opened gives
-// false without an error text.
+// comment that is none of the seven. Else false with the reason in error
+// (the system's error for a file that cannot be opened).
 bool VorbisTAG_Load(const CString& path, CString texts[TAG_TEXT_COUNT], CStringArray* others, CString& error);
 // Writes the edited texts (without edited, those that differ from what
 // VorbisTAG_Load reads now): every comment of an edited text's names gives

@@ -287,6 +287,8 @@ private:
     // Counts the requests, so that a file opened for one that was withdrawn meanwhile is dropped.
     uint32_t m_nRecordingRequest = 0;
     std::unique_ptr<RecordingFile> m_recordingFile;
+    // The system's error of the failed write that ends the recording, 0 for none: its message names it.
+    int m_nRecordingError = 0;
     int64_t m_nRecordedBytes = 0;
     // The stream generation of the radio stream the player plays, none while
     // it connects or once freed: only that stream's downloads reach the

@@ -3,6 +3,8 @@
 #include "playlist/player/Player.h"
 #include "playlist/PlaylistServices.h"
 
+#include <system_error>
+
 // The main thread asks (a file name and a command), the library's download
 // thread carries the command out with the next block of stream data. Both
 // sides hold m_recorderLock for every field of the recorder; the download
@@ -130,12 +132,15 @@ void CPlayer::Recorder_Start(const void* buffer, DWORD length)
     }
     // Opening may take long (a slow disk, a network folder); the main thread asks for the
     // recorder's state meanwhile.
-    std::unique_ptr<RecordingFile> file = RecordingFile::Start(path, replace, buffer, length);
+    int error = 0;
+    std::unique_ptr<RecordingFile> file = RecordingFile::Start(path, replace, buffer, length, error);
     std::lock_guard<std::mutex> guard(m_recorderLock);
     if (request != m_nRecordingRequest)
         return;  // withdrawn meanwhile (stopped, the stream freed): the new file is closed unused
     m_nRecorderCommand = RECORDER_CMD_NONE;
     const bool ok = Recorder_Close() && file;
+    if (!file && m_nRecordingError == 0)
+        m_nRecordingError = error;
     if (file) {
         m_recordingFile = std::move(file);
         m_nRecordedBytes = length;
@@ -148,8 +153,12 @@ void CPlayer::Recorder_Start(const void* buffer, DWORD length)
 
 bool CPlayer::Recorder_Write(const void* buffer, DWORD length)
 {
-    if (!m_recordingFile || !m_recordingFile->Write(buffer, length))
+    if (!m_recordingFile)
         return false;
+    if (!m_recordingFile->Write(buffer, length)) {
+        m_nRecordingError = m_recordingFile->Error();
+        return false;
+    }
     m_nRecordedBytes += length;
     return true;
 }
@@ -160,6 +169,9 @@ bool CPlayer::Recorder_Close()
     if (!m_recordingFile)
         return true;
     const bool ok = m_recordingFile->Close();
+    // A failed write before it is the cause to name.
+    if (!ok && m_nRecordingError == 0)
+        m_nRecordingError = m_recordingFile->Error();
     m_recordingFile.reset();
     return ok;
 }
@@ -173,7 +185,12 @@ void CPlayer::Recorder_Fail()
     m_nRecorderState = RECORDER_IDLE;
     m_nRecorderCommand = RECORDER_CMD_NONE;
     CString text;
-    text.Format("Recording not possible: Unable to write '%s'.", m_strRecordingFileName);
+    if (m_nRecordingError != 0)
+        text.Format("Recording not possible: Unable to write '%s' (%s).", m_strRecordingFileName,
+                    std::system_category().message(m_nRecordingError).c_str());
+    else
+        text.Format("Recording not possible: Unable to write '%s'.", m_strRecordingFileName);
+    m_nRecordingError = 0;
     MainThreadCalls::Post([text] {
         PlaylistServices& services = GetPlaylistServices();
         services.Toolpool_UpdateRecorderState();

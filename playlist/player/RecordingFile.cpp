@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace {
 
 // A recording replaced while it vanished gets these permission bits.
@@ -14,7 +16,7 @@ constexpr mode_t kReplacedFileMode = 0644;
 // A new recording's, before the umask.
 constexpr mode_t kNewFileMode = 0666;
 
-int StartReplacing(const std::string& path, const void* data, size_t size)
+int StartReplacing(const std::string& path, const void* data, size_t size, int& error)
 {
     // Only a regular file is replaced; a link, a FIFO or a device at the name stays.
     struct stat old {};
@@ -22,27 +24,39 @@ int StartReplacing(const std::string& path, const void* data, size_t size)
     if (existed && !S_ISREG(old.st_mode))
         return -1;
     FileSave save(path);
-    if (!save.Open(existed ? old.st_mode : kReplacedFileMode) || !save.Write(data, size))
-        return -1;
-    return save.CommitAndRelease();
+    const int fd = save.Open(existed ? old.st_mode : kReplacedFileMode) && save.Write(data, size)
+                       ? save.CommitAndRelease()
+                       : -1;
+    if (fd < 0)
+        error = save.Error();
+    return fd;
 }
 
-int StartAppending(const std::string& path, const void* data, size_t size)
+int StartAppending(const std::string& path, const void* data, size_t size, int& error)
 {
     const int fd = OpenRegularFileFor(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW, kNewFileMode);
-    if (fd >= 0 && !WriteAllTo(fd, data, size)) {
+    if (fd >= 0 && WriteAllTo(fd, data, size))
+        return fd;
+    error = errno;
+    if (fd >= 0)
         ::close(fd);
-        return -1;
-    }
-    return fd;
+    return -1;
 }
 
 }  // namespace
 
-std::unique_ptr<RecordingFile> RecordingFile::Start(const std::string& path, bool replace, const void* data, size_t size)
+std::unique_ptr<RecordingFile> RecordingFile::Start(const std::string& path, bool replace, const void* data,
+                                                    size_t size, int& error)
 {
-    const int fd = replace ? StartReplacing(path, data, size) : StartAppending(path, data, size);
-    return fd < 0 ? nullptr : std::unique_ptr<RecordingFile>(new RecordingFile(fd));
+    error = 0;
+    const int fd = replace ? StartReplacing(path, data, size, error) : StartAppending(path, data, size, error);
+    if (fd >= 0)
+        return std::unique_ptr<RecordingFile>(new RecordingFile(fd));
+    // A name that holds no regular file is refused here, not by the system.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode))
+        error = 0;
+    return nullptr;
 }
 
 RecordingFile::~RecordingFile()
@@ -51,7 +65,19 @@ RecordingFile::~RecordingFile()
         ::close(m_fd);
 }
 
-bool RecordingFile::Write(const void* data, size_t size) { return m_fd >= 0 && WriteAllTo(m_fd, data, size); }
+bool RecordingFile::Failed()
+{
+    if (m_error == 0)
+        m_error = errno;
+    return false;
+}
+
+bool RecordingFile::Write(const void* data, size_t size)
+{
+    if (m_fd < 0)
+        return false;
+    return WriteAllTo(m_fd, data, size) || Failed();
+}
 
 bool RecordingFile::Close()
 {
@@ -59,5 +85,5 @@ bool RecordingFile::Close()
         return true;
     const int fd = m_fd;
     m_fd = -1;
-    return ::close(fd) == 0;
+    return ::close(fd) == 0 || Failed();
 }

@@ -294,9 +294,9 @@ TEST_F(SongInfoDialogTest, ASongReplacedByAFifoBeforeTheSaveIsReportedAtOnceAndN
     EXPECT_FALSE(release->Released());
     release.reset();
     ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[0], "a.mp3: the ID3 tag could not be written; the file is unchanged.");
-    EXPECT_EQ(messages[1], "b.ogg: the Vorbis comments could not be read.");
-    EXPECT_EQ(messages[2], "c.flac: the FLAC comments could not be read.");
+    EXPECT_EQ(messages[0], "a.mp3: the ID3 tag was not written because it is no regular file; the file is unchanged.");
+    EXPECT_EQ(messages[1], "Loading VorbisTAG of 'b.ogg' failed: it is no regular file.");
+    EXPECT_EQ(messages[2], "c.flac: the FLAC comments could not be read because it is no regular file.");
     for (const std::string& song : {mp3, ogg, flac})
         EXPECT_TRUE(fs::is_fifo(song)) << song;
     EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(mp3).parent_path()), {}), 3);

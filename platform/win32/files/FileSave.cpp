@@ -232,6 +232,8 @@ bool FileSave::Commit()
 int FileSave::CommitAndRelease()
 {
     if (m_fd < 0 || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        if (m_fd >= 0)
+            Failed();
         Discard();
         return -1;
     }

@@ -1,4 +1,5 @@
 #include "audio/tags/Id3TagWriter.h"
+#include "audio/tags/Id3v2Frames.h"
 #include "audio/tags/Id3v2Tag.h"
 #include "audio/tags/Mp3Tags.h"
 #include "audio/tags/TagReading.h"
@@ -8,6 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <vector>
+
+#include <zlib.h>
 
 using quorix::test::Home;
 using quorix::test::Media;
@@ -220,4 +225,156 @@ TEST(Id3TagWriter, ANewId3v2TagStartsWithTheFieldsOfTheId3v1Block)
         const std::string saved = quorix::test::ReadBytes(mp3);
         EXPECT_EQ(saved.substr(saved.size() - 128 - between.size(), between.size()), between);
     }
+}
+
+namespace {
+
+// The plain comments of the song's tag (no description), as stored.
+std::vector<std::string> PlainComments(const std::filesystem::path& mp3, int version)
+{
+    std::vector<std::string> plain;
+    size_t budget = kId3InflateBudget;
+    for (const Id3v2Tag::Frame& frame : FramesOf(mp3)) {
+        const auto content = Id3FrameContent(version, frame.flags[1], frame.data, budget);
+        if (frame.id.starts_with("COM") && content && Id3CommentIsPlain(*content))
+            plain.push_back(*content);
+    }
+    return plain;
+}
+
+// Saves the comment as the song information dialog does.
+::testing::AssertionResult SaveComment(const std::filesystem::path& mp3, const char* comment)
+{
+    Id3TagEdit edit;
+    edit.comment = CString(comment);
+    CString why;
+    if (WriteId3TagEdit(mp3.c_str(), edit, why))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << why.GetString();
+}
+
+void ExpectComment(const std::filesystem::path& mp3, const std::optional<std::string>& comment)
+{
+    EXPECT_EQ(Mp3Tags(mp3.c_str()).Comment(), comment);
+    TagRecord record;
+    ReadId3v2Tag(mp3.c_str(), record);
+    EXPECT_EQ(record.comment, comment);
+}
+
+}  // namespace
+
+TEST(Id3TagWriter, TheCommentShownIsTheFirstPlainOneWithATextAndAnEditTakesItsLanguage)
+{
+    const std::string audio = quorix::test::ReadBytes(quorix::test::MakeMedia(Media::Mp3, Home() / "tone.mp3"));
+    const auto mp3 = Home() / "song.mp3";
+    for (const int version : {2, 3, 4}) {
+        SCOPED_TRACE(version);
+        auto comment = [&](const std::string& data) { return Frame(version, version == 2 ? "COM" : "COMM", data); };
+        const std::string frames = comment(std::string("\0eng\0", 5)) + comment(std::string("\0deu\0Hallo Welt", 15));
+        quorix::test::WriteBytes(mp3, Tag(version, frames) + audio);
+        ExpectComment(mp3, "Hallo Welt");
+
+        ASSERT_TRUE(SaveComment(mp3, "Hallo Welt!"));
+        ExpectComment(mp3, "Hallo Welt!");
+        EXPECT_EQ(PlainComments(mp3, version), std::vector<std::string>{std::string("\0deu\0Hallo Welt!", 16)});
+    }
+}
+
+namespace {
+
+std::string Deflated(const std::string& content)
+{
+    uLongf size = compressBound(static_cast<uLong>(content.size()));
+    std::string packed(size, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(content.data()),
+             static_cast<uLong>(content.size()));
+    packed.resize(size);
+    return packed;
+}
+
+// A compressed frame's data and format flags, declaring this size once inflated: ID3v2.3 puts the size
+// (and then the group id) before the zlib stream, ID3v2.4 the group id and then the data length indicator.
+std::pair<std::string, unsigned char> Compressed(int version, const std::string& content, size_t declared,
+                                                 bool grouped)
+{
+    const std::string group = grouped ? std::string("\x07", 1) : std::string();
+    if (version == 3) {
+        const std::string size = {static_cast<char>(declared >> 24), static_cast<char>(declared >> 16),
+                                  static_cast<char>(declared >> 8), static_cast<char>(declared)};
+        return {size + group + Deflated(content), static_cast<unsigned char>(grouped ? 0xA0 : 0x80)};
+    }
+    const std::string size = {static_cast<char>((declared >> 21) & 0x7F), static_cast<char>((declared >> 14) & 0x7F),
+                              static_cast<char>((declared >> 7) & 0x7F), static_cast<char>(declared & 0x7F)};
+    return {group + size + Deflated(content), static_cast<unsigned char>(grouped ? 0x49 : 0x09)};
+}
+
+}  // namespace
+
+TEST(Id3TagWriter, ACompressedPlainCommentIsReadAndGivesWayToAnEditOrAClear)
+{
+    const std::string audio = quorix::test::ReadBytes(quorix::test::MakeMedia(Media::Mp3, Home() / "tone.mp3"));
+    const std::string packed = std::string("\0eng\0Gepackt", 12);
+    const std::string open = std::string("\0deu\0Offen", 10);
+    const std::string described = std::string("\0engiTunNORM\0 00000A2B", 22);
+    for (const int version : {3, 4}) {
+        for (const bool grouped : {false, true}) {
+            for (const bool packedFirst : {true, false}) {
+                SCOPED_TRACE(std::to_string(version) + (grouped ? " grouped" : "") + (packedFirst ? " first" : ""));
+                const auto [data, format] = Compressed(version, packed, packed.size(), grouped);
+                const std::string compressed = Frame(version, "COMM", data, format);
+                const std::string plain = Frame(version, "COMM", open);
+                const auto mp3 = Home() / "song.mp3";
+                const std::string frames = packedFirst ? compressed + plain : plain + compressed;
+                quorix::test::WriteBytes(mp3, Tag(version, Frame(version, "COMM", described) + frames) + audio);
+                ExpectComment(mp3, packedFirst ? "Gepackt" : "Offen");
+                EXPECT_EQ(PlainComments(mp3, version).size(), 2u);
+
+                ASSERT_TRUE(SaveComment(mp3, "Neu"));
+                ExpectComment(mp3, "Neu");
+                const std::string language = packedFirst ? "eng" : "deu";
+                EXPECT_EQ(PlainComments(mp3, version), std::vector<std::string>{'\0' + language + '\0' + "Neu"});
+
+                quorix::test::WriteBytes(mp3, Tag(version, Frame(version, "COMM", described) + compressed + plain) +
+                                                  audio);
+                ASSERT_TRUE(SaveComment(mp3, ""));
+                ExpectComment(mp3, std::nullopt);
+                const std::vector<Id3v2Tag::Frame> left = FramesOf(mp3);
+                ASSERT_EQ(left.size(), 1u);
+                EXPECT_EQ(left[0].data, described);
+            }
+        }
+    }
+}
+
+TEST(Id3TagWriter, ACompressedFrameInflatesNoFurtherThanItDeclaresAndIsElseKeptAsItIs)
+{
+    const std::string audio = quorix::test::ReadBytes(quorix::test::MakeMedia(Media::Mp3, Home() / "tone.mp3"));
+    const std::string packed = std::string("\0eng\0", 5) + std::string(5000, 'x');
+    for (const int version : {3, 4}) {
+        SCOPED_TRACE(version);
+        // Declared one byte short of what the stream holds; a cut stream; a stream that is none.
+        const auto [shortData, format] = Compressed(version, packed, packed.size() - 1, false);
+        const auto [whole, unused] = Compressed(version, packed, packed.size(), false);
+        const std::string cut = whole.substr(0, whole.size() - 8);
+        const std::string junk = whole.substr(0, 4) + "no zlib stream";
+        for (const std::string& data : {shortData, cut, junk}) {
+            const std::string bad = Frame(version, "COMM", data, format);
+            const auto mp3 = Home() / "song.mp3";
+            quorix::test::WriteBytes(
+                mp3, Tag(version, bad + Frame(version, "COMM", std::string("\0deu\0Offen", 10))) + audio);
+            ExpectComment(mp3, "Offen");
+
+            ASSERT_TRUE(SaveComment(mp3, "Neu"));
+            ExpectComment(mp3, "Neu");
+            const std::vector<Id3v2Tag::Frame> frames = FramesOf(mp3);
+            ASSERT_EQ(frames.size(), 2u);
+            EXPECT_EQ(frames[0].data, data);
+            EXPECT_EQ(frames[0].flags[1], format);
+        }
+    }
+    // A size far beyond the stream allocates nothing by it: the stream's own content is read.
+    const auto [huge, format] = Compressed(3, std::string("\0eng\0Klein", 10), 0xFFFFFFF0, false);
+    const auto mp3 = Home() / "song.mp3";
+    quorix::test::WriteBytes(mp3, Tag(3, Frame(3, "COMM", huge, format)) + audio);
+    ExpectComment(mp3, "Klein");
 }

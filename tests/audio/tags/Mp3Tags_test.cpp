@@ -51,7 +51,7 @@ TEST(Mp3Tags, TagSizeBeyondTheFile)
     EXPECT_FALSE(tags.GetMp3HeaderInfo());
 }
 
-TEST(Mp3Tags, TagWithACompressedFrameIsNotParsedButItsTitleCanBeReplaced)
+TEST(Mp3Tags, ACompressedFrameThatDoesNotInflateIsNotReadButItsTitleCanBeReplaced)
 {
     // An ID3v2.3 tag whose TIT2 frame is flagged compressed and claims 2.8 GB once inflated.
     std::string frame = std::string("TIT2\x00\x00\x00\x0A\x00\x80", 10) + std::string("\xAA\xAA\xAA\xAA", 4) + "xxxxxx";
@@ -65,7 +65,7 @@ TEST(Mp3Tags, TagWithACompressedFrameIsNotParsedButItsTitleCanBeReplaced)
     EXPECT_FALSE(record.title);
     Mp3Tags tags(path.c_str());
     EXPECT_FALSE(tags.Title());
-    // The writer never inflates a frame: the compressed title is replaced, the audio stays.
+    // A title that does not inflate is replaced all the same, and the audio stays.
     ASSERT_TRUE(WriteId3Tags(path.c_str(), "Title", "<?>", "<?>", "<?>", "<?>"));
     EXPECT_EQ(Mp3Tags(path.c_str()).Title(), "Title");
     const std::string after = quorix::test::ReadBytes(path);

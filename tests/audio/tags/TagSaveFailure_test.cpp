@@ -13,9 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <functional>
+#include <thread>
 
 using quorix::test::Home;
 using quorix::test::Media;
@@ -157,6 +161,70 @@ TEST(TagSaveFailure, OnAFullDiskTheSongIsUnchangedAndTheReasonSaysSo)
             EXPECT_EQ(::stat(song.c_str(), &linked), 0);
             EXPECT_EQ(linked.st_nlink, inPlace ? 2u : 1u);
             EXPECT_EQ(EntriesIn(disk.Folder()), inPlace ? 2u : 1u);
+        }
+    }
+}
+
+namespace {
+
+// Runs f on a thread of its own that the file permissions bind even when it runs as root (without
+// the capabilities that pass over them), so that a file its owner may not read cannot be opened.
+void WithoutFileRights(const std::function<void()>& f)
+{
+    std::thread thread([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2]{};
+        if (::syscall(SYS_capget, &header, data) == 0) {
+            for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+                data[0].effective &= ~(1u << capability);
+            ::syscall(SYS_capset, &header, data);
+        }
+        f();
+    });
+    thread.join();
+}
+
+}  // namespace
+
+TEST(TagSaveFailure, ASaveThatCannotOpenTheSongNamesTheSystemsError)
+{
+    // A song its owner may not read, and one whose folder is a file.
+    const auto notFolder = Home() / "notes.txt";
+    quorix::test::WriteBytes(notFolder, "no folder");
+    for (const bool unreadable : {true, false}) {
+        for (const FormatSave& format : kFormatSaves) {
+            SCOPED_TRACE(std::string(format.name) + (unreadable ? " unreadable" : " in a file"));
+            std::filesystem::path song = notFolder / format.name;
+            std::string original;
+            if (unreadable) {
+                song = quorix::test::MakeMedia(format.media, Home() / format.name);
+                original = quorix::test::ReadBytes(song);
+                std::filesystem::permissions(song, std::filesystem::perms::owner_write);
+            }
+            const char* reason = unreadable ? "(Permission denied)" : "(Not a directory)";
+            CString why, loadWhy;
+            bool saved = true, loaded = false;
+            CString texts[TAG_TEXT_COUNT];
+            WithoutFileRights([&] {
+                saved = format.save(song, why);
+                // What the song information dialog reads before it saves an Ogg or FLAC file.
+                if (format.media == Media::Ogg)
+                    loaded = VorbisTAG_Load(song.c_str(), texts, nullptr, loadWhy);
+                else if (format.media == Media::Flac)
+                    loaded = FlacLoadTag(song.c_str(), texts, loadWhy);
+            });
+            EXPECT_FALSE(saved);
+            EXPECT_NE(why.Find(reason), -1) << why.GetString();
+            EXPECT_FALSE(loaded);
+            if (format.media != Media::Mp3) {
+                EXPECT_NE(loadWhy.Find(reason), -1) << loadWhy.GetString();
+            }
+            if (unreadable) {
+                std::filesystem::permissions(song, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
+                EXPECT_TRUE(quorix::test::ReadBytes(song) == original);
+                std::filesystem::remove(song);
+            }
+            EXPECT_EQ(EntriesIn(Home()), 1u);
         }
     }
 }

@@ -120,8 +120,10 @@ TEST(VorbisTag, ErrorTexts)
 
     CString texts[TAG_TEXT_COUNT];
     CString error;
+    // A file that cannot be opened says what the system says.
     EXPECT_FALSE(VorbisTAG_Load((Home() / "missing.ogg").c_str(), texts, nullptr, error));
-    EXPECT_TRUE(error.IsEmpty());
+    EXPECT_EQ(error, CString("Loading VorbisTAG of 'missing.ogg' failed: the system could not open it (No such file "
+                             "or directory)."));
 }
 
 TEST(VorbisTag, TruncatedStreamFailsWithoutHarm)

@@ -589,16 +589,37 @@ TEST_F(PlayerRadio, AStreamIsPlayedAndRecordedByteExact)
     EXPECT_TRUE(PumpUntil([&] { return services.Has("recorder"); }));
 }
 
-TEST_F(PlayerRadio, AFailedWriteEndsTheRecordingWithAWord)
+TEST_F(PlayerRadio, AFailedWriteEndsTheRecordingWithAWordThatNamesTheSystemsError)
 {
     media::IcyServer server(RadioOptions(RadioBody()));
     loading->HandleFileInput_AppendAndPlay(server.Url().c_str());
     ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 0; }, 5s));
+    // A recording whose folder is a file cannot start, whether it appends or replaces.
+    const std::filesystem::path notFolder = media::Folder() / "notes.txt";
+    WriteBytes(notFolder, "no folder");
+    const std::string inFile = (notFolder / "rec.mp3").string();
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        services.Clear();
+        CString text;
+        ASSERT_TRUE(player->RequestRecording(inFile.c_str(), replace, text)) << text.GetString();
+        ASSERT_TRUE(PumpUntil([&] {
+            return services.Has("error: Recording not possible: Unable to write '" + inFile + "' (Not a directory).");
+        }, 10s));
+        EXPECT_EQ(player->GetRecorderState(), RECORDER_IDLE);
+    }
+    // A recording under way that finds no more room (here: the file-size limit).
+    const std::filesystem::path file = media::Folder() / "rec.mp3";
     CString text;
-    ASSERT_TRUE(player->RequestRecording("/dev/full", false, text));
-    ASSERT_TRUE(PumpUntil([&] {
-        return services.Has("error: Recording not possible: Unable to write '/dev/full'.");
-    }, 10s));
+    ASSERT_TRUE(player->RequestRecording(file.c_str(), false, text)) << text.GetString();
+    ASSERT_TRUE(WaitFor([&] { return player->GetRecordedBytes() > 0; }));
+    {
+        const WriteLimit full(std::filesystem::file_size(file));
+        ASSERT_TRUE(PumpUntil([&] {
+            return services.Has("error: Recording not possible: Unable to write '" + file.string() +
+                                "' (File too large).");
+        }, 10s));
+    }
     EXPECT_EQ(player->GetRecorderState(), RECORDER_IDLE);
     EXPECT_TRUE(services.offMainThread.empty()) << services.offMainThread.front();
 }
@@ -673,7 +694,7 @@ TEST_F(PlayerRadio, AReplaceThatCannotWriteKeepsTheOldRecording)
         ASSERT_TRUE(WaitFor([&] { return player->GetRecorderCommand() == RECORDER_CMD_NONE; }));
     }
     EXPECT_TRUE(PumpUntil([&] {
-        return services.Has("error: Recording not possible: Unable to write '" + file.string() + "'.");
+        return services.Has("error: Recording not possible: Unable to write '" + file.string() + "' (File too large).");
     }, 10s));
     EXPECT_EQ(player->GetRecorderState(), RECORDER_IDLE);
     EXPECT_EQ(ReadBytes(file), "the old recording");
