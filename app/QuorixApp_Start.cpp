@@ -80,11 +80,21 @@ BOOL CQuorixApp::InitInstance()
     }
     // Held until the process ends, past every file the shut-down writes.
     ProgramFolderLock folderLock;
-    if (!folderLock.Take(MakeAppDirPath("Quorix.lock").str())) {
+    const CString lockPath = MakeAppDirPath("Quorix.lock");
+    switch (folderLock.Take(lockPath.str())) {
+    case ProgramFolderLock::Outcome::Taken: break;
+    case ProgramFolderLock::Outcome::Held:
         MessageBox_Error("Quorix already runs on the program folder '%s', started where its command line cannot "
                          "reach it (another runtime folder). End that player first, or start this one as it "
                          "was started.",
                          GetProgramFolder().c_str());
+        m_bStartFailed = true;
+        return FALSE;
+    case ProgramFolderLock::Outcome::Unusable:
+        MessageBox_Error("Quorix cannot tell whether another player runs on the program folder '%s': its lock "
+                         "file '%s' cannot be opened (%s). End any player on that folder, then remove the file "
+                         "or let this user write it.",
+                         GetProgramFolder().c_str(), lockPath.GetString(), folderLock.Problem().c_str());
         m_bStartFailed = true;
         return FALSE;
     }

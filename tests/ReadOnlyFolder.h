@@ -15,6 +15,23 @@
 
 namespace quorix::test {
 
+// Makes a file or folder immutable, or no longer; false where that cannot be
+// done. Not even root can write what is immutable.
+inline bool SetImmutable(const std::filesystem::path& path, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (set) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return set;
+}
+
 class ReadOnlyFolder {
 public:
     explicit ReadOnlyFolder(std::filesystem::path folder) : m_folder(std::move(folder))
@@ -24,12 +41,12 @@ public:
         m_mode = info.st_mode & 07777;
         ::chmod(m_folder.c_str(), m_mode & ~mode_t{0222});
         if (::geteuid() == 0)
-            m_immutable = SetImmutable(true);
+            m_immutable = SetImmutable(m_folder, true);
     }
     ~ReadOnlyFolder()
     {
         if (m_immutable)
-            SetImmutable(false);
+            SetImmutable(m_folder, false);
         ::chmod(m_folder.c_str(), m_mode);
     }
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;
@@ -47,21 +64,6 @@ public:
     }
 
 private:
-    bool SetImmutable(bool on) const
-    {
-        const int fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        int flags = 0;
-        bool set = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (set) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            set = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(fd);
-        return set;
-    }
-
     std::filesystem::path m_folder;
     mode_t m_mode = 0;
     bool m_immutable = false;

@@ -10,16 +10,24 @@
 
 class ProgramFolderLock {
 public:
+    enum class Outcome {
+        Taken,     // ours until the process ends
+        Held,      // a live process holds it
+        Unusable,  // the file is there but cannot be locked: the folder may not be free
+    };
+
     ProgramFolderLock() = default;
     ~ProgramFolderLock();
     ProgramFolderLock(const ProgramFolderLock&) = delete;
     ProgramFolderLock& operator=(const ProgramFolderLock&) = delete;
 
-    // Locks the file, made when missing; false when a live process holds it.
-    // A folder without room for the file has no other player's files to
-    // guard either: true then.
-    bool Take(const std::string& path);
+    // Locks the file, made when missing. A folder that this process cannot
+    // write at all has no files of its own to guard: Taken then, holding nothing.
+    Outcome Take(const std::string& path);
+    // Why the file could not be opened, after Unusable.
+    const std::string& Problem() const { return m_problem; }
 
 private:
     int m_fd = -1;
+    std::string m_problem;
 };

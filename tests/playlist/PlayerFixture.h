@@ -17,6 +17,7 @@
 #include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
 #include "tests/TestWait.h"
+#include "tests/config/KeptSettings.h"
 #include "tests/platform/audiolib/Media.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 #include "tests/runtime/MessagePump.h"
@@ -332,6 +333,7 @@ protected:
         return song && !core->IsStopped() ? song->m_nIndex : -1;
     }
 
+    KeptSettings keptSettings;
     FakeRuntimeServices runtime;
     PlayerAudioServices audio;
     RecordingPlaylistServices services;

@@ -8,6 +8,7 @@
 
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
+#include "tests/config/KeptSettings.h"
 #include "tests/playlist/PlaylistTestServices.h"
 
 namespace quorix::test {
@@ -64,6 +65,7 @@ protected:
         return rows;
     }
 
+    KeptSettings keptSettings;
     CPlaylist playlist;
     FakePlaylistServices services{playlist};
     ActionTask task;

@@ -2,10 +2,21 @@
 
 #include "platform/audiolib/engine/SoxrLibrary.h"
 
+#include <algorithm>
+
 namespace audiolib {
 
+namespace {
+
+// soxr reads one pointer per channel from the start of the output even for
+// interleaved frames (it uses them for split ones only): what it is handed
+// must span that much.
+constexpr size_t kFramesSoxrReads = (sizeof(void*) + sizeof(float) - 1) / sizeof(float);
+
+}  // namespace
+
 Resampler::Resampler(double inRate, double outRate, DWORD channels)
-    : m_inRate(inRate), m_lib(GetSoxrLibrary())
+    : m_inRate(inRate), m_channels(channels), m_lib(GetSoxrLibrary()), m_shortOut(kFramesSoxrReads * channels)
 {
     if (!m_lib)
         return;
@@ -25,10 +36,13 @@ Resampler::~Resampler()
 
 size_t Resampler::Process(const float* in, size_t inFrames, size_t& used, float* out, size_t outFrames)
 {
+    float* target = outFrames < kFramesSoxrReads ? m_shortOut.data() : out;
     size_t done = 0;
     used = 0;
-    if (m_lib->soxr_process(m_soxr, in, inFrames, &used, out, outFrames, &done))
+    if (m_lib->soxr_process(m_soxr, in, inFrames, &used, target, outFrames, &done))
         return 0;
+    if (target != out)
+        std::copy_n(target, done * m_channels, out);
     return done;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/win32/Types.h"
 
 #include <cstddef>
+#include <vector>
 
 struct soxr;
 
@@ -21,7 +22,8 @@ public:
 
     bool Valid() const { return m_soxr != nullptr; }
     double InRate() const { return m_inRate; }
-    // in null flushes what the converter still holds. Returns frames written.
+    // in null flushes what the converter still holds. Returns frames written;
+    // nothing past outFrames is read or written.
     size_t Process(const float* in, size_t inFrames, size_t& used, float* out, size_t outFrames);
     // Output frames still held inside the converter.
     double Delay() const;
@@ -29,7 +31,10 @@ public:
 private:
     soxr* m_soxr = nullptr;
     double m_inRate;
+    DWORD m_channels;
     const SoxrLibrary* m_lib;
+    // Where a request too short for what soxr reads of its output lands first.
+    std::vector<float> m_shortOut;
 };
 
 }  // namespace audiolib

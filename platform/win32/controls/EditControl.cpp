@@ -152,6 +152,11 @@ size_t LineOf(const std::vector<Line>& lines, size_t pos)
     return lines.size() - 1;
 }
 
+// The position's byte offset from the start of its line. A position between
+// the CR and the LF of a line break belongs to the next line yet lies before
+// its start: it counts as the line's start.
+size_t Column(const Line& line, size_t pos) { return std::clamp(pos, line.start, line.end) - line.start; }
+
 bool Masked(HWND hwnd) { return (Style(hwnd) & ES_PASSWORD) && !Multi(hwnd); }
 
 std::string Shown(HWND hwnd, const EditState& s, const std::string& part)
@@ -249,7 +254,7 @@ std::pair<size_t, size_t> DrawnPart(const std::string& text, const Line& line, c
 
 int XInLine(HWND hwnd, const EditState& s, const Line& line, size_t pos)
 {
-    return s.leftMargin - s.scrollX + Offsets(hwnd, s, line)[pos - line.start];
+    return s.leftMargin - s.scrollX + Offsets(hwnd, s, line)[Column(line, pos)];
 }
 
 POINT PosFromChar(HWND hwnd, const EditState& s, size_t pos)
@@ -268,7 +273,7 @@ size_t CharInLine(HWND hwnd, const EditState& s, const Line& line, int x)
     int bestDistance = std::abs(offsets[0] - at);
     for (size_t i = line.start; i < line.end;) {
         i = NextChar(s.text, i);
-        const int distance = std::abs(offsets[i - line.start] - at);
+        const int distance = std::abs(offsets[Column(line, i)] - at);
         if (distance < bestDistance) {
             best = i;
             bestDistance = distance;
@@ -559,7 +564,7 @@ void Paint(HWND hwnd, EditState& s)
         const Line& line = lines[i];
         const std::vector<int>& offsets = Offsets(hwnd, s, line);
         const int left = s.leftMargin - s.scrollX;
-        const auto x = [&](size_t pos) { return left + offsets[pos - line.start]; };
+        const auto x = [&](size_t pos) { return left + offsets[Column(line, pos)]; };
         const auto [first, last] = DrawnPart(s.text, line, offsets, left, static_cast<int>(rc.right));
         const std::string shown = Shown(hwnd, s, s.text.substr(first, last - first));
         TextOutA(dc, x(first), y, shown.c_str(), static_cast<int>(shown.size()));

@@ -8,6 +8,7 @@
 #include "playlist/files/XPLFile.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
+#include "tests/config/KeptSettings.h"
 #include "tests/playlist/PlaylistTestServices.h"
 #include "tests/playlist/XPLBytes.h"
 
@@ -107,6 +108,7 @@ protected:
     CString Path(const char* name) const { return (Home() / name).c_str(); }
 
     // Made here, the test's thread is the main thread: restoring runs at once.
+    quorix::test::KeptSettings keptSettings;
     MainThreadCalls mainThread;
     CPlaylist playlist;
     quorix::test::FakePlaylistServices services{playlist};

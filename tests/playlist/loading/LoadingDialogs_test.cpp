@@ -36,7 +36,6 @@ protected:
     void TearDown() override
     {
         GTemplateMgr = nullptr;
-        g_ConfigSettings.RemoveBlock("quorix_cfg/loading/last_location");
         PlayerTest::TearDown();
     }
 

@@ -210,4 +210,22 @@ TEST_F(EditTest, MultiLineWithWantReturn)
     EXPECT_TRUE(SendMessageA(edit, WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS);
 }
 
+// A position between the CR and the LF of a line break, which only a caller can
+// set, stands where the next line starts: for its place, the scroll, the paint and
+// a move to the line above.
+TEST_F(EditTest, APositionInsideALineBreakStandsAtTheNextLinesStart)
+{
+    const HWND edit = Make("EDIT", "ab\r\ncd", ES_MULTILINE | ES_AUTOVSCROLL, 613, {0, 0, 200, 100});
+    ASSERT_TRUE(edit);
+    const LRESULT firstLine = SendMessageA(edit, EM_POSFROMCHAR, 0, 0);
+    EXPECT_EQ(SendMessageA(edit, EM_POSFROMCHAR, 3, 0), SendMessageA(edit, EM_POSFROMCHAR, 4, 0));
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 3, 3);
+    EXPECT_TRUE(SendMessageA(edit, EM_SCROLLCARET, 0, 0));
+    Pump();
+    EXPECT_EQ(SendMessageA(edit, EM_POSFROMCHAR, 0, 0), firstLine);  // nothing scrolled
+    Key(VK_UP);
+    EXPECT_EQ(Selection(edit), std::make_pair(DWORD{0}, DWORD{0}));
+}
+
 }  // namespace
