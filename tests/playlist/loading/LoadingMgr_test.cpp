@@ -337,7 +337,8 @@ TEST_F(LoadingMgrTest, AnAppendedPlaylistThatYieldsNoSongSaysSoOnce)
     services.Clear();
     ResetCallbacks();
     loading->HandleFileInput_Replace(missing.c_str(), "", RecordCallback);
-    ASSERT_TRUE(PumpUntil([] { return Callbacks().size() == 1; }, 10s));
+    // The replace ends, and says so, only once its marker has called back.
+    ASSERT_TRUE(PumpUntil([&] { return Callbacks().size() == 1 && told() == 1; }, 10s));
     PumpWaiting();
     EXPECT_EQ(told(), 1);
     EXPECT_TRUE(services.Has("warning: Nothing could be loaded from '" + missing + "'.\nThe playlist is kept as it was."));
