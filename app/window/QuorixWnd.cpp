@@ -3,6 +3,7 @@
 #include "app/instance/IPCExchange.h"
 #include "app/QuorixApp.h"
 #include "app/SessionEnd.h"
+#include "app/window/CaptionScroll.h"
 #include "app/window/TaskBodies.h"
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
@@ -220,18 +221,14 @@ void CQuorixWnd::ScrollCaption()
         m_pCaptionDC->SelectObject(m_pCaptionFont.get());
     }
     m_CaptionLock.Lock();
-    CString text = m_strCaptionText;
+    const CString text = m_strCaptionText;
     const int width = MeasureText(text, static_cast<HFONT>(m_pCaptionFont->GetSafeHandle())).cx;
     const int measure = MeasureTextOnDC("1234567890123456789", m_pCaptionDC->GetSafeHdc()).cx;
     if (width <= measure) {
         m_CaptionLock.Unlock();
         return;
     }
-    text += " *** ";
-    if (m_nCaptionScrollPos > text.GetLength())
-        m_nCaptionScrollPos = 0;
-    const CString caption = text.Mid(m_nCaptionScrollPos) + text.Left(m_nCaptionScrollPos);
-    ++m_nCaptionScrollPos;
+    const CString caption = NextCaption(text + " *** ", m_nCaptionScrollPos);
     m_CaptionLock.Unlock();
     SetWindowText(caption);
 }

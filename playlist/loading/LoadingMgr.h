@@ -122,8 +122,10 @@ private:
     void TakeEffectOfReplace();
     // A replace that ended without a song: the playlist stays, the user is told.
     void EndFruitlessReplace(const CString& path);
-    // The songs of the folder and its sub-folders, in the order of their names, as requests.
-    void Search(CString folder, std::vector<LoadingRequest>& found, LoadingCallback callback, ReplaceRole role,
+    // The songs of the folder and its sub-folders, in the order of their
+    // names, as entries of the folder's request: with its callback, and
+    // counting toward its replace and its playlist's watch.
+    void Search(CString folder, const LoadingRequest& request, std::vector<LoadingRequest>& found,
                 std::set<FileIdentity>& visited);
     // What the request in hand expands to (a folder's songs, a playlist
     // file's entries, with the marker behind them) takes its place in the

@@ -291,7 +291,7 @@ void LoadingMgr::SearchForSongsAndAdd(const LoadingRequest& request)
     m_bSearchingFolder = true;
     std::vector<LoadingRequest> found;
     std::set<FileIdentity> visited;
-    Search(request.path, found, request.callback, EntryRole(request), visited);
+    Search(request.path, request, found, visited);
     const bool any = !found.empty();
     DumpContext::Log(GDumpContext, "SearchForSongsAndAdd() Found %d Songs", static_cast<int32_t>(found.size()));
     if (!any && request.callback)
@@ -305,8 +305,8 @@ void LoadingMgr::SearchForSongsAndAdd(const LoadingRequest& request)
     Pace();
 }
 
-void LoadingMgr::Search(CString folder, std::vector<LoadingRequest>& found, LoadingCallback callback,
-                        ReplaceRole role, std::set<FileIdentity>& visited)
+void LoadingMgr::Search(CString folder, const LoadingRequest& request, std::vector<LoadingRequest>& found,
+                        std::set<FileIdentity>& visited)
 {
     while (folder.GetLength() > 1 && (folder.Right(1) == "/" || folder.Right(1) == "\\"))
         folder = folder.Left(folder.GetLength() - 1);
@@ -326,9 +326,9 @@ void LoadingMgr::Search(CString folder, std::vector<LoadingRequest>& found, Load
         const CString path = find.GetFilePath();
         if (find.IsDirectory()) {
             if (ReadSettingBool("quorix_cfg/loading:recursive_search", true))
-                Search(path, found, callback, role, visited);
+                Search(path, request, found, visited);
         } else if (IsStreamFile(path) || IsModuleFile(path) || IsCDTrack(path)) {
-            found.push_back(LoadingRequest{path, "", callback, nullptr, role});
+            found.push_back(LoadingRequest{path, "", request.callback, nullptr, EntryRole(request), request.watch});
         }
     }
 }

@@ -39,9 +39,9 @@ using PlaylistChain = std::shared_ptr<const std::vector<FileIdentity>>;
 enum class ReplaceRole : int8_t { None, Root, Entry, Last };
 
 // An M3U or PLS file appended by a caller, and whether it has yielded a song
-// yet: shared by its entries (also those of the playlists it lists) and the
-// marker behind them, which tells the user when it yielded none. The
-// loading thread's own.
+// yet: shared by its entries (also those of the playlists and folders it
+// lists) and the marker behind them, which tells the user when it yielded
+// none. The loading thread's own.
 struct PlaylistWatch {
     CString path;
     bool yielded = false;

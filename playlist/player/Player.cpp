@@ -197,6 +197,8 @@ void CPlayer::BeginConnect(CSong& song, bool paused)
     m_connect = Connect{false, paused};
     // Tried again: a stall's mark goes, as at the start of any open.
     song.m_nError = 0;
+    // The time shown is no longer that of the song the engine still plays.
+    GetPlaylistServices().SkinMgr_Infobox_UpdateTime();
     // The report names the song and the connect: one that comes after a
     // later command (or a later connect of the same song) is dropped, and
     // the stream with it.

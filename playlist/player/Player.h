@@ -93,6 +93,9 @@ public:
     // after the song that plays may have changed.
     void StopSong(DWORD songID);
     CSong* GetCurrentSong() const { return m_pCurrentSong; }
+    // Main thread: whether the current song's stream still connects, the
+    // engine playing the song it replaces meanwhile.
+    bool IsConnecting() const { return m_connect.has_value(); }
     // Any thread: whether the engine plays (or pauses) this song.
     bool IsPlayingSong(DWORD songID) const;
     // The current song's list title, copied under the playlist's lock; while

@@ -90,4 +90,31 @@ TEST_F(PlaylistFiles, APlaylistGivenWithOtherFilesThatYieldsNothingSaysSo)
     EXPECT_EQ(AnswerBoxes({"Warning"}), std::set<std::string>{"Warning"}) << "the append said nothing of the playlist";
 }
 
+// A playlist that lists a folder yields the folder's songs as its own: its
+// append by a second start says nothing. The damaged file appended behind
+// it gives its box after any the playlist gives, so a false word stands
+// below that box when it shows.
+TEST_F(PlaylistFiles, AnAppendedPlaylistOfAFolderYieldsItsSongsWithoutAWord)
+{
+    Start({Song("One", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - One"));
+    const auto folder = music.Path() / "Three";
+    std::filesystem::create_directories(folder);
+    for (const char* title : {"A", "B", "C"})
+        std::filesystem::rename(Song(title), folder / (std::string(title) + ".flac"));
+    const auto list = music.Path() / "list.m3u";
+    WriteBytes(list, "#EXTM3U\n" + folder.string() + "\n");
+    const auto damaged = music.Path() / "damaged.xpl";
+    WriteBytes(damaged, "not a playlist at all");
+
+    Child second = StartAgain({"-append=" + list.string(), "-append=" + damaged.string()});
+    EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
+    ASSERT_TRUE(WaitShown(" Error", 60s)) << "the damaged file gave no box";
+    EXPECT_FALSE(WaitWindow(" Warning", 0ms)) << "the playlist said that nothing could be loaded from it";
+    AnswerBoxes({"Error"});
+    ASSERT_TRUE(player->Terminate());
+    for (const char* title : {"A", "B", "C"})
+        EXPECT_TRUE(Saved(folder / (std::string(title) + ".flac"))) << title << " did not arrive";
+}
+
 }  // namespace

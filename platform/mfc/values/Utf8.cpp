@@ -162,6 +162,22 @@ std::string Reverse(std::string_view text)
     return out;
 }
 
+size_t Length(std::string_view text)
+{
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++count)
+        Next(text, i);
+    return count;
+}
+
+size_t OffsetOf(std::string_view text, size_t index)
+{
+    size_t i = 0;
+    for (; i < text.size() && index > 0; --index)
+        Next(text, i);
+    return i;
+}
+
 void Append(std::string& out, char32_t cp)
 {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))

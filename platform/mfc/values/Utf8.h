@@ -17,6 +17,11 @@ std::string ToLower(std::string_view text);
 // Reverses the order of the characters, keeping each multi-byte sequence whole.
 std::string Reverse(std::string_view text);
 
+// The number of characters in text.
+size_t Length(std::string_view text);
+// The byte at which character `index` begins; text.size() for an index at or past the end.
+size_t OffsetOf(std::string_view text, size_t index);
+
 // Appends the UTF-8 form of a code point (U+FFFD for one that cannot be encoded).
 void Append(std::string& out, char32_t cp);
 

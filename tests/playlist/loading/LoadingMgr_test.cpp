@@ -297,12 +297,21 @@ TEST_F(LoadingMgrTest, AnAppendedPlaylistThatYieldsNoSongSaysSoOnce)
     std::ofstream(folder / "half.m3u") << "gone.wav\na.wav\n";
     std::ofstream(folder / "through.m3u") << "missing.m3u\nhalf.m3u\n";
     std::ofstream(folder / "empty.m3u") << "#EXTM3U\n";
+    // What a list yields through the folders it lists is its own.
+    std::filesystem::create_directories(folder / "three" / "inner");
+    std::filesystem::create_directories(folder / "nothing");
+    for (const char* name : {"three/a.wav", "three/b.wav", "three/inner/c.wav"})
+        std::filesystem::copy_file(songs[0], folder / name);
+    std::ofstream(folder / "folder.m3u") << "#EXTM3U\nthree\n";
+    std::ofstream(folder / "nothing.m3u") << "#EXTM3U\nnothing\n";
+    std::ofstream(folder / "deep.pls") << "[playlist]\nFile1=missing.m3u\nFile2=folder.m3u\n";
     const struct {
         const char* list;
         bool told;
     } cases[] = {
-        {"utf16.m3u", true}, {"missing.m3u", true}, {"missing.pls", true}, {"absent.m3u", true},
-        {"outer.m3u", true}, {"half.m3u", false},   {"through.m3u", false}, {"empty.m3u", false},
+        {"utf16.m3u", true},  {"missing.m3u", true},  {"missing.pls", true},  {"absent.m3u", true},
+        {"outer.m3u", true},  {"half.m3u", false},    {"through.m3u", false}, {"empty.m3u", false},
+        {"folder.m3u", false}, {"nothing.m3u", true}, {"deep.pls", false},
     };
     const auto told = [&] {
         std::lock_guard<std::mutex> guard(services.lock);
@@ -328,7 +337,8 @@ TEST_F(LoadingMgrTest, AnAppendedPlaylistThatYieldsNoSongSaysSoOnce)
     services.Clear();
     ResetCallbacks();
     loading->HandleFileInput_Replace(missing.c_str(), "", RecordCallback);
-    ASSERT_TRUE(PumpUntil([] { return Callbacks().size() == 1; }, 10s));
+    // The replace ends, and says so, only once its marker has called back.
+    ASSERT_TRUE(PumpUntil([&] { return Callbacks().size() == 1 && told() == 1; }, 10s));
     PumpWaiting();
     EXPECT_EQ(told(), 1);
     EXPECT_TRUE(services.Has("warning: Nothing could be loaded from '" + missing + "'.\nThe playlist is kept as it was."));

@@ -13,6 +13,7 @@
 #include "skin/controls/windows/SkinWnd.h"
 #include "skin/manager/elements/SkinInfobox.h"
 #include "skin/manager/SkinManagerServices.h"
+#include "tests/platform/audiolib/IcyServer.h"
 #include "tests/playlist/PlayerFixture.h"
 #include "tests/playlist/PlaylistTestServices.h"
 
@@ -256,6 +257,34 @@ TEST_F(InfoboxText, TimeBoxShowsElapsedRemainingAndTotalInTheSkinsOrder)
     time = record->m_Infoboxes[1].get();
     manager.Infobox_UpdateTime(nullptr);
     EXPECT_EQ(Text(*time), "1|01:05 -5");
+}
+
+// While a stream connects the engine plays on the song it replaces: the
+// time box shows the stream as not yet started from the command on, also
+// once paused, whatever the old song's time.
+TEST_F(InfoboxText, WhileAStreamConnectsTheTimeBoxShowsItNotYetStarted)
+{
+    Load({media::Wav("long.wav", "70.5 sine 300")});
+    player->Play();
+    ASSERT_NE(core->SetSeek(8, static_cast<QWORD>(65.5 * 44100 * 4)), SEEK_REFUSED);
+    manager.Infobox_UpdateTime(nullptr);
+    ASSERT_EQ(Text(*time), "01:05/01:10");
+    media::IcyServer::Options held;
+    held.hold = true;
+    media::IcyServer server(held);
+    Load({server.Url()});
+
+    services.Clear();
+    player->PlayIndex(1);
+    ASSERT_TRUE(player->IsConnecting());
+    ASSERT_GE(core->GetPositionSeconds(), 65.0f) << "the engine no longer plays the old song";
+    EXPECT_TRUE(services.Has("time")) << "the command left the old song's time standing";
+    manager.Infobox_UpdateTime(nullptr);
+    EXPECT_EQ(Text(*time), "00:00/00:00");
+    player->Pause();
+    manager.Infobox_UpdateTime(nullptr);
+    EXPECT_EQ(Text(*time), "00:00/00:00");
+    player->Stop();
 }
 
 TEST_F(InfoboxText, TheTimeBoxAsksForARedrawOnlyWhenItsTextChanges)
