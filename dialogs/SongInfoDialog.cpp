@@ -3,6 +3,7 @@
 #include "audio/Song.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/gdi/PaintDC.h"
+#include "platform/win32/Controls.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/kernel/Sync.h"
 #include "playlist/model/Playlist.h"
@@ -67,6 +68,7 @@ BEGIN_MESSAGE_MAP(CSongInfoDialog, CSkinWnd)
     ON_EN_CHANGE(kTrack, OnTrackChanged)
     ON_EN_CHANGE(kComment, OnCommentChanged)
     ON_EN_CHANGE(kRenameEdit, OnRenameEditChanged)
+    ON_CONTROL_RANGE(EN_MAXTEXT, kTrack, kComment, OnFieldFull)
 END_MESSAGE_MAP()
 
 CSongInfoDialog::CSongInfoDialog()
@@ -241,8 +243,13 @@ void CSongInfoDialog::CreateFieldControls()
         }
         CSkinEdit& e = m_edits[static_cast<size_t>(edit)];
         e.Create(this, x, y, right, y + 16, "", FALSE, TRUE, kIds[edit]);
-        if (field < kSongInfoWrittenFields)
+        if (field < kSongInfoWrittenFields) {
             e.SetStoredText(m_values.Marker());
+            e.SetLimitText(kSongInfoTextLimit);
+        } else {
+            // Shown and never written: what the dialog lets a user change is what it saves.
+            e.SetReadOnly(TRUE);
+        }
         if (field == SONGINFO_YEAR) {
             e.SetAllCharRules(FALSE, 0);
             e.SetDigitRules(TRUE, -1);

@@ -185,6 +185,8 @@ protected:
     afx_msg void OnTrackChanged() { OnFieldChanged(SONGINFO_TRACK); }
     afx_msg void OnCommentChanged() { OnFieldChanged(SONGINFO_COMMENT); }
     afx_msg void OnRenameEditChanged() { OnRenameChanged(); }
+    // Typing or a paste that the field refused whole as too long.
+    afx_msg void OnFieldFull(UINT id);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -1,7 +1,10 @@
 #include "dialogs/SongInfoDialog.h"
 
 #include "runtime/text/GenreTable.h"
+#include "runtime/text/NumberFormat.h"
+#include "skin/controls/windows/MessageBoxes.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -62,6 +65,9 @@ void CSongInfoDialog::FillFields()
         if (field == SONGINFO_GENRE)
             continue;
         CSkinEdit& edit = GetFieldEdit(field);
+        // A field takes back as much as it shows, so that a copy of its whole text pastes whole.
+        if (field < kSongInfoWrittenFields)
+            edit.SetLimitText(std::max(kSongInfoTextLimit, static_cast<unsigned>(m_values.GetName(field).GetLength())));
         if (field == SONGINFO_YEAR || field == SONGINFO_TRACK)
             edit.SetTextUnfiltered(m_values.GetName(field));
         else
@@ -110,6 +116,17 @@ void CSongInfoDialog::OnFieldChanged(int field)
     m_changed[static_cast<size_t>(field)] = changed;
     edit.SetAlert(changed ? TRUE : FALSE);
     UpdateSaveUndo();
+}
+
+void CSongInfoDialog::OnFieldFull(UINT id)
+{
+    static constexpr int kFieldIds[kSongInfoWrittenFields] = {kTitle, kArtist, kAlbum, kYear, kTrack, 0, kComment};
+    const int* at = std::find(std::begin(kFieldIds), std::end(kFieldIds), static_cast<int>(id));
+    if (at == std::end(kFieldIds))
+        return;
+    const CSkinEdit& edit = GetFieldEdit(static_cast<int>(at - std::begin(kFieldIds)));
+    SkinMessageBox_Warning("The text does not fit into the field, which holds at most %s bytes: nothing was inserted.",
+                           FormatNumberGrouped(edit.GetLimitText()).GetString());
 }
 
 void CSongInfoDialog::OnGenreChosen()

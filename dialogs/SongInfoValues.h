@@ -27,6 +27,11 @@ enum SongInfoField {
 };
 inline constexpr int kSongInfoWrittenFields = SONGINFO_COMMENT + 1;
 
+// The most text a written field takes from the user, in bytes: what a FLAC
+// comment block holds (its length has 24 bits), the least of the tags the
+// dialog writes. A field that loaded more takes as much as it loaded.
+inline constexpr unsigned kSongInfoTextLimit = (1u << 24) - 1;
+
 // Genre values are decimal genre numbers; these two stand for none and for
 // "no change".
 inline constexpr int kGenreNone = 255;

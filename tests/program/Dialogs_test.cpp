@@ -43,6 +43,23 @@ constexpr MainWindowPoint kTitleFormatField{245, 237};
 constexpr MainWindowPoint kSongInfoAdvanced{279, 40};
 constexpr MainWindowPoint kSongInfoTitle{300, 69};
 constexpr MainWindowPoint kSongInfoSave{211, 444};
+constexpr MainWindowArea kSongInfoSaveButton{176, 436, 70, 16};
+// The song information's fields lie one under the other, a row apart.
+constexpr int kSongInfoRow = 30;
+constexpr MainWindowPoint SongInfoField(int field)
+{
+    return {kSongInfoTitle.x, kSongInfoTitle.y + field * kSongInfoRow};
+}
+constexpr int kSongInfoArtist = 1, kSongInfoYear = 3, kSongInfoComment = 6, kSongInfoComposer = 7;
+// A field's inside, and its right part where no short text reaches.
+constexpr MainWindowArea SongInfoFieldInside(int field)
+{
+    return {104, kSongInfoTitle.y - 1 + field * kSongInfoRow, 270, 12};
+}
+constexpr MainWindowArea SongInfoFieldRight(int field)
+{
+    return {220, kSongInfoTitle.y - 1 + field * kSongInfoRow, 150, 12};
+}
 // The time column at the right of the first four playlist rows, and the
 // analyzer's middle right of the bars of a low tone, between the level meters.
 constexpr MainWindowArea kPlaylistTimes{336, 186, 32, 52};
@@ -183,20 +200,50 @@ protected:
         Click({kPlaylistRows.x + 60, kPlaylistRows.y + kPlaylistRowHeight / 2});
         if (!keysBefore.empty())
             screen->Key(keysBefore);
-        screen->Chord("alt", "3");
-        const auto dialog = WaitShown("Metadata");
-        if (!dialog) {
-            ADD_FAILURE() << "Alt+3 did not open the song information";
-            return false;
-        }
-        if (!ClickIn(*dialog, kSongInfoAdvanced) || !ClickIn(*dialog, kSongInfoTitle)) {
+        const auto dialog = OpenSongInformationFields();
+        if (!dialog || !ClickIn(*dialog, kSongInfoTitle)) {
             ADD_FAILURE() << "the title took no focus";
             return false;
         }
         screen->Key(keysInTitle);
         screen->Type(typed);
-        std::this_thread::sleep_for(300ms);
-        screen->Click(dialog->x + kSongInfoSave.x, dialog->y + kSongInfoSave.y);
+        return SaveSongInformation(*dialog);
+    }
+
+    // Until the window's picture stays the same for a while.
+    bool StandsStill(const ScreenWindow& window)
+    {
+        return WaitFor([&] {
+            const Pixels before = screen->Grab(window);
+            std::this_thread::sleep_for(500ms);
+            return screen->Grab(window) == before;
+        });
+    }
+
+    // The information of the selected songs (Alt+3), on its page of fields.
+    std::optional<ScreenWindow> OpenSongInformationFields()
+    {
+        screen->Chord("alt", "3");
+        const auto dialog = WaitShown("Metadata");
+        if (!dialog) {
+            ADD_FAILURE() << "Alt+3 did not open the song information";
+            return std::nullopt;
+        }
+        // The fields come once the songs are read: the progress stops moving.
+        StandsStill(*dialog);
+        if (!ClickIn(*dialog, kSongInfoAdvanced)) {
+            ADD_FAILURE() << "the fields did not show";
+            return std::nullopt;
+        }
+        return dialog;
+    }
+
+    // Saves what the fields hold; true once the dialog has gone.
+    bool SaveSongInformation(const ScreenWindow& dialog)
+    {
+        // Once what was typed has been taken and shows.
+        StandsStill(dialog);
+        ClickAt(dialog, kSongInfoSave);
         return Gone("Metadata");
     }
 };
@@ -310,6 +357,95 @@ TEST_F(Dialogs, KeysTakenByShortcutsTypeNothingInTheSongInformationLater)
         << "saving left the dialog open";
     EXPECT_TRUE(WaitTitle("Tester - second take")) << Title();
     EXPECT_EQ(Output("metaflac --show-tag=TITLE '" + song.string() + "'"), "TITLE=second take\n");
+}
+
+// Composer, original artist, copyright, URL and encoded-by are shown and
+// never written: typing into them shows nothing, so nothing typed is lost.
+TEST_F(Dialogs, TheSongInformationsFieldsThatAreNeverWrittenTakeNoTyping)
+{
+    if (!OnPath("metaflac"))
+        GTEST_SKIP() << "metaflac is not installed (tools/install-deps)";
+    const auto song = Song("Red River", 30);
+    Start({song.string()});
+    ASSERT_TRUE(WaitTitle("Tester - Red River"));
+    Click({kPlaylistRows.x + 60, kPlaylistRows.y + kPlaylistRowHeight / 2});
+    const auto dialog = OpenSongInformationFields();
+    ASSERT_TRUE(dialog);
+    const Pixels composer = GrabIn(*dialog, SongInfoFieldInside(kSongInfoComposer));
+    ASSERT_TRUE(ClickIn(*dialog, SongInfoField(kSongInfoComposer))) << "the composer took no focus";
+    screen->Type("Ravel");
+    // The title takes the focus once the letters before have been handled.
+    ASSERT_TRUE(ClickIn(*dialog, SongInfoField(0)));
+    EXPECT_EQ(GrabIn(*dialog, SongInfoFieldInside(kSongInfoComposer)), composer) << "the composer took the typing";
+    screen->Key("End shift+Home");
+    screen->Type("Bolero");
+    EXPECT_TRUE(SaveSongInformation(*dialog)) << "saving left the dialog open";
+    EXPECT_EQ(Output("metaflac --show-tag=TITLE --show-tag=COMPOSER '" + song.string() + "'"), "TITLE=Bolero\n");
+}
+
+// Three songs, one of another artist: the artist shows "(no change)"; a
+// letter typed into it and erased leaves it empty, which marks it changed,
+// and the save removes the artist from all three.
+TEST_F(Dialogs, AnArtistEmptiedInTheInformationOfSeveralSongsShowsItsChangeAndIsRemovedFromAll)
+{
+    if (!OnPath("metaflac"))
+        GTEST_SKIP() << "metaflac is not installed (tools/install-deps)";
+    const std::vector<std::filesystem::path> songs = {Song("One", 30), Song("Two", 30, 550), Song("Three", 30, 660)};
+    Output("metaflac --remove-tag=ARTIST --set-tag=ARTIST=Other '" + songs[1].string() + "'");
+    Start({songs[0].string(), songs[1].string(), songs[2].string()});
+    ASSERT_TRUE(WaitTitle("Tester - One"));
+    // All three rows selected: the first clicked, the last with Shift.
+    Click({kPlaylistRows.x + 60, kPlaylistRows.y + kPlaylistRowHeight / 2});
+    const auto main = MainWindow();
+    ASSERT_TRUE(main);
+    screen->Run("xdotool mousemove --sync " + std::to_string(main->x + kPlaylistRows.x + 60) + " " +
+                std::to_string(main->y + kPlaylistRows.y + 2 * kPlaylistRowHeight + kPlaylistRowHeight / 2) +
+                " keydown shift sleep 0.4 click 1 sleep 0.4 keyup shift");
+    const auto dialog = OpenSongInformationFields();
+    ASSERT_TRUE(dialog);
+    const Pixels unchanged = GrabIn(*dialog, SongInfoFieldRight(kSongInfoArtist));
+    ASSERT_TRUE(ClickIn(*dialog, SongInfoField(kSongInfoArtist))) << "the artist took no focus";
+    screen->Type("x");
+    screen->Key("BackSpace");
+    // Away from the field, its hint goes, and the mark stays.
+    ASSERT_TRUE(ClickIn(*dialog, SongInfoField(kSongInfoYear)));
+    screen->Type("1999");
+    EXPECT_TRUE(WaitFor([&] { return GrabIn(*dialog, SongInfoFieldRight(kSongInfoArtist)) != unchanged; }, 5s))
+        << "the emptied artist looks unchanged";
+    EXPECT_TRUE(SaveSongInformation(*dialog)) << "saving left the dialog open";
+    for (const auto& song : songs)
+        EXPECT_EQ(Output("metaflac --show-tag=ARTIST --show-tag=DATE '" + song.string() + "'"), "DATE=1999\n") << song;
+}
+
+// A comment of nearly a megabyte (the most metaflac sets), all of it
+// selected, copied and pasted back, and a letter typed at its end: the save
+// writes the whole comment and the letter.
+TEST_F(Dialogs, AWholeLongCommentCopiedAndPastedBackIsSavedWhole)
+{
+    if (!OnPath("metaflac"))
+        GTEST_SKIP() << "metaflac is not installed (tools/install-deps)";
+    const auto song = Song("Red River", 30);
+    std::string comment;
+    while (comment.size() < 999000)
+        comment += "line " + std::to_string(comment.size()) + " of the liner notes, ";
+    const auto file = music.Path() / "notes.txt";
+    WriteBytes(file, comment);
+    Output("metaflac --set-tag-from-file=DESCRIPTION='" + file.string() + "' '" + song.string() + "'");
+    Start({song.string()});
+    ASSERT_TRUE(WaitTitle("Tester - Red River"));
+    Click({kPlaylistRows.x + 60, kPlaylistRows.y + kPlaylistRowHeight / 2});
+    const auto dialog = OpenSongInformationFields();
+    ASSERT_TRUE(dialog);
+    const Pixels saveOff = GrabIn(*dialog, kSongInfoSaveButton);
+    ASSERT_TRUE(ClickIn(*dialog, SongInfoField(kSongInfoComment))) << "the comment took no focus";
+    screen->Key("ctrl+a ctrl+c ctrl+v End");
+    screen->Type("!");
+    // A text this long takes a while: Save comes on once the letter is in.
+    EXPECT_TRUE(WaitFor([&] { return GrabIn(*dialog, kSongInfoSaveButton) != saveOff; }, 60s)) << "Save stayed off";
+    EXPECT_TRUE(SaveSongInformation(*dialog)) << "saving left the dialog open";
+    const std::string saved = Output("metaflac --show-tag=DESCRIPTION '" + song.string() + "'");
+    EXPECT_EQ(saved.size(), std::string("DESCRIPTION=").size() + comment.size() + 2);
+    EXPECT_TRUE(saved == "DESCRIPTION=" + comment + "!\n") << saved.substr(saved.size() - 40);
 }
 
 // Alt let go while a file dialog had the focus is up once the dialog closes:

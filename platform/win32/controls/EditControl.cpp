@@ -342,11 +342,10 @@ void Replace(HWND hwnd, EditState& s, std::string with, bool byUser, bool undoab
             with = ((style & ES_UPPERCASE) ? q.toUpper() : q.toLower()).toStdString();
         }
         const size_t room = s.limit - std::min(s.limit, s.text.size() - (s.SelMax() - s.SelMin()));
+        // What does not fit is refused whole: a cut paste would pass for the whole text.
         if (with.size() > room) {
-            with.resize(Snap(with, room));
             Notify(hwnd, EN_MAXTEXT);
-            if (with.empty())
-                return;
+            return;
         }
     }
     if (with.empty() && s.SelMin() == s.SelMax())

@@ -90,6 +90,12 @@ void CSkinEdit::SetAlert(BOOL alert)
     InvalidateFrame();
 }
 
+void CSkinEdit::SetReadOnly(BOOL on) { SendMessage(EM_SETREADONLY, on ? TRUE : FALSE); }
+
+void CSkinEdit::SetLimitText(UINT bytes) { SendMessage(EM_LIMITTEXT, bytes); }
+
+UINT CSkinEdit::GetLimitText() const { return static_cast<UINT>(SendMessage(EM_GETLIMITTEXT)); }
+
 DWORD CSkinEdit::GetMargins() const { return static_cast<DWORD>(SendMessage(EM_GETMARGINS)); }
 
 CPoint CSkinEdit::PosFromChar(UINT index) const

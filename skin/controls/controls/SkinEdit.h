@@ -35,6 +35,11 @@ public:
     void SetTooltipText(const CString& text) { m_tooltipText = text; }
     void SetAlert(BOOL alert);
     void SetHoverFocus(BOOL on) { m_hoverFocus = on ? 1 : 0; }
+    // A read-only edit shows its text for reading and copying and takes no typing.
+    void SetReadOnly(BOOL on);
+    // The most bytes the user may bring in by typing or pasting; more is refused whole.
+    void SetLimitText(UINT bytes);
+    UINT GetLimitText() const;
     DWORD GetMargins() const;
     CPoint PosFromChar(UINT index) const;
     void SetSel(int start, int end, BOOL noScroll = FALSE);

@@ -127,6 +127,23 @@ TEST_F(EditTest, MessagesLimitsMarginsAndPositions)
     EXPECT_LT(static_cast<short>(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, 0, 0))), 3);
 }
 
+// A paste that does not fit in the room left is refused whole, never cut, and told.
+TEST_F(EditTest, APasteLongerThanTheRoomLeftIsRefusedWhole)
+{
+    quorix::test::ScriptedDesktop desktop;
+    const HWND edit = Make("EDIT", "abc", 0, 613, {0, 0, 100, 20});
+    ASSERT_TRUE(edit);
+    SendMessageA(edit, EM_LIMITTEXT, 6, 0);
+    SendMessageA(edit, EM_SETSEL, 3, 3);
+    desktop.SetClipboardText("defg");
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(TextOf(edit), "abc");
+    EXPECT_EQ(Count(EN_MAXTEXT, 613), 1);
+    desktop.SetClipboardText("def");
+    SendMessageA(edit, WM_PASTE, 0, 0);
+    EXPECT_EQ(TextOf(edit), "abcdef");
+}
+
 // A line of 1 MiB, the longest comment a tag holds: clicks, a drag, shifted clicks, arrow
 // keys and word moves land where they point and the field is painted, in the time the
 // measure of a few lines takes rather than that of a million prefixes.

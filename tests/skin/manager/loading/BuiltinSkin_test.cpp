@@ -84,6 +84,22 @@ TEST(BuiltinSkin, ConfigurationParsesAndIsItsOwnCompleteSchema)
               RGB(255, 255, 255));
 }
 
+// A field marked changed shows it by its background too, not by the colour of
+// its text alone: an emptied field has none.
+TEST(BuiltinSkin, AChangedFieldsBackgroundDiffersFromAnUnchangedOnes)
+{
+    CConfigTree config;
+    ASSERT_TRUE(config.Parse(ConfigText().c_str(), ConfigParse_Full, false));
+    for (const char* state : {"normal", "focused"}) {
+        const auto color = [&](const std::string& block) {
+            return config.GetValue(("quorix_skin/edit/" + block + "background/color:" + state).c_str())
+                .GetVariant(0)
+                .GetColor();
+        };
+        EXPECT_NE(color("highlighted/"), color("")) << state;
+    }
+}
+
 TEST(BuiltinSkin, ImagesOfOneElementShareTheirSize)
 {
     const std::vector<std::vector<UINT>> groups = {
