@@ -144,7 +144,7 @@ TEST_F(HandOver, ALongStartWaitsForAPlayerThatStoppedAWhile)
     line.insert(line.begin(), QUORIX_EXECUTABLE);
     ASSERT_TRUE(player->Send(SIGSTOP));
     Child sender(line, PlayerEnvironment(), (home.Path() / "output-second.txt").string());
-    std::this_thread::sleep_for(8s);
+    std::this_thread::sleep_for(20s);
     player->Send(SIGCONT);
     EXPECT_EQ(sender.WaitExitStatus(120s), 0);
     ExpectListed({"Patient.flac"});
