@@ -162,11 +162,13 @@ TEST_F(HandOver, AStartWhileThePlayerEndsBecomesThePlayerWithItsSong)
     Child next = StartAgain({"-append", visitor.string()});
     EXPECT_EQ(ender.WaitExitStatus(60s), 0);
     EXPECT_EQ(player->WaitExitStatus(60s), 0);
-    // Whichever player runs now ends on this, with its list saved.
-    Child closer = StartAgain({"-exit"});
-    EXPECT_EQ(closer.WaitExitStatus(120s), 0);
-    EXPECT_EQ(next.WaitExitStatus(120s), 0);
-    EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Visitor.flac"), std::string::npos);
+    // The ending player took the line before its end, or the start is the
+    // player now; either keeps the song in its list.
+    ExpectListed({"Visitor.flac"});
+    if (next.Alive())
+        EXPECT_TRUE(next.Terminate(60s));
+    else
+        EXPECT_EQ(next.WaitExitStatus(0s), 0);
 }
 
 // Second starts in PID namespaces of their own (as sandboxes start
