@@ -183,4 +183,28 @@ TEST_F(HandOver, StartsInPidNamespacesOfTheirOwnAllArrive)
     ExpectListed(StartManyAtOnce(2, 300000, 120s, {"unshare", "-p", "-f"}));
 }
 
+// A plug-in that leaves a child of the player's behind, then the player
+// killed: the child keeps no channel and no lock, and the next start is the
+// player.
+TEST_F(HandOver, AChildThatAPluginLeftBehindDoesNotStandInForADeadPlayer)
+{
+    const fs::path plugins = home.Path() / "plugins";
+    fs::create_directories(plugins);
+    fs::copy_file(QUORIX_FORKING_PLUGIN, plugins / "xvf_forks.so");
+    WriteBytes(home.Path() / "quorix.cfg", "quorix_cfg {\n xvf { mode: 4; }\n}\n");
+    const fs::path calls = home.Path() / "calls.log";
+    environment.push_back({"XVF_FIXTURE_LOG", calls.string()});
+    Start({Song("Resident", 30).string()});
+    ASSERT_TRUE(WaitFor([&] { return ReadBytes(calls).find(":forked ") != std::string::npos; }, 60s))
+        << "the plug-in never forked";
+    EXPECT_TRUE(player->EndsOn(SIGKILL, 20s));
+    Child next = StartAgain({});
+    EXPECT_FALSE(WaitFor([&] { return !next.Alive(); }, 15s)) << "the start ended as if a player ran";
+    EXPECT_TRUE(next.Terminate(60s));
+    // The children of both players.
+    const std::string log = ReadBytes(calls);
+    for (size_t at = log.find(":forked "); at != std::string::npos; at = log.find(":forked ", at + 1))
+        kill(std::atoi(log.c_str() + at + 8), SIGKILL);
+}
+
 }  // namespace
