@@ -113,6 +113,9 @@ BOOL CQuorixApp::InitInstance()
 
     if (InitSystem()) {
         window.DoModal();
+        // An ending player takes no more lines: their starts wait for its
+        // end and become the player, rather than be lost with it.
+        GIPCChannels = nullptr;
         ExitSystem(m_bImmediateExit);
     }
     m_pMainWnd = nullptr;

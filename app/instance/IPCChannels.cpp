@@ -2,6 +2,7 @@
 
 #include "app/commands/FileArguments.h"
 #include "app/instance/IPCParts.h"
+#include "app/instance/IPCSender.h"
 #include "app/instance/IPCSendTurn.h"
 
 #include "platform/win32/files/NamedLock.h"
@@ -9,9 +10,10 @@
 #include "runtime/log/LogFiles.h"
 #include "skin/controls/windows/MessageBoxes.h"
 
+#include <cstdio>
 #include <cstring>
-#include <functional>
-#include <unistd.h>
+#include <optional>
+#include <sys/resource.h>
 
 IPCChannels* GIPCChannels = nullptr;
 
@@ -28,6 +30,9 @@ const char kWriteFailed[] = "FATAL: Failed to write to IPC-ShareMemory!";
 const char kNoTurn[] =
     "FATAL: Other starts kept the running Quorix busy for ten minutes: the command line was not handed over!";
 const char kNotTaken[] = "FATAL: The running Quorix did not take the command line within a minute!";
+// Never shown: the running instance ended before it took the line, which
+// was taken back; this start is the player now.
+const char kPlayerEnded[] = "the running Quorix ended";
 
 constexpr DWORD kLockTimeout = 5000;
 constexpr DWORD kRetryPause = 500;
@@ -40,27 +45,10 @@ constexpr size_t kPartSize = 16384;
 // reader took its last part (a minute at most, should the reader stop), and
 // then for its own last part to be taken.
 constexpr DWORD kTurnLimit = 600000;
-constexpr DWORD kTakenLimit = 60000;
 constexpr DWORD kTakenPause = 50;
-
-enum class Attempt { Written, NoRoom, Fatal };
-
-// Tries until the attempt finds room: every pause (500 ms: twelve attempts
-// at most) while up to 5 s have been waited.
-const char* WriteWithRetries(const std::function<Attempt(const char**)>& attempt, DWORD pause = kRetryPause)
-{
-    for (DWORD waited = 0;; waited += pause) {
-        const char* fatal = nullptr;
-        switch (attempt(&fatal)) {
-        case Attempt::Written: return nullptr;
-        case Attempt::Fatal: return fatal;
-        case Attempt::NoRoom: break;
-        }
-        if (waited > kRetryLimit)
-            return kWriteFailed;
-        Sleep(pause);
-    }
-}
+constexpr size_t kCommandCapacity = sizeof(IPCCommandText::bytes);
+// The entry's length word.
+constexpr size_t kEntryLength = 4;
 
 template <typename T>
 T* LockForWriting(CIPCSharedMemory<T>& channel, const char** fatal)
@@ -69,6 +57,16 @@ T* LockForWriting(CIPCSharedMemory<T>& channel, const char** fatal)
     if (!data)
         *fatal = kAccessFailed;
     return data;
+}
+
+// The file-size limit when it is below the bytes a channel's memory takes:
+// growing the memory to its size fails then. 0 when it is not.
+unsigned long long FileSizeLimitBelow(size_t bytes)
+{
+    rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= bytes)
+        return 0;
+    return limit.rlim_cur;
 }
 
 }  // namespace
@@ -80,6 +78,30 @@ IPCChannels::~IPCChannels()
     exchange.Close();
 }
 
+const char* IPCChannels::MapFailed(size_t bytes)
+{
+    const unsigned long long limit = FileSizeLimitBelow(bytes);
+    if (limit == 0)
+        return kMapFailed;
+    char text[300];
+    std::snprintf(text, sizeof text,
+                  "FATAL: Failed to map IPC-ShareMemory: the file size limit (ulimit -f) of %llu bytes is below "
+                  "the %zu bytes it needs!",
+                  limit, bytes);
+    m_fatalText = text;
+    return m_fatalText.c_str();
+}
+
+bool IPCChannels::TakePlayer()
+{
+    if (!m_player) {
+        m_player = NamedLock::Open("player", kIPCSlotChannelName);
+        if (m_player && m_player->Created())
+            m_player->Share();
+    }
+    return m_player && m_player->TryOwn();
+}
+
 IPCChannels::Outcome IPCChannels::Settle(const IPCMessage& message, const char** fatal)
 {
     *fatal = nullptr;
@@ -89,56 +111,108 @@ IPCChannels::Outcome IPCChannels::Settle(const IPCMessage& message, const char**
     if (!note.empty())
         WriteErrorLog("%s", note.c_str());
     if (!slots.Open(kIPCSlotChannelName, "_Mutex", true)) {
-        *fatal = kMapFailed;
+        *fatal = MapFailed(sizeof(IPCSlots) + 4);
         return Failed;
     }
-    if (!slots.IsCreated())
+    // The process that holds the player's lock is the first instance: the
+    // channels may outlive it in later starts that still wait for it.
+    while (!TakePlayer()) {
         *fatal = HandOver(message);
-    else if (!commands.Open(kIPCCommandChannelName, "_MUTEX", false))
-        *fatal = kMapFailed;
-    else if (!commands.IsCreated())
-        *fatal = WriteCommandChannel(message);
+        if (*fatal != kPlayerEnded)
+            return *fatal ? Failed : HandedOver;
+    }
+    *fatal = nullptr;
+    if (!commands.Open(kIPCCommandChannelName, "_MUTEX", false))
+        *fatal = MapFailed(sizeof(IPCCommandText) + 4);
     else if (!exchange.Open(kIPCExchangeChannelName, "_MUTEX", false))
-        *fatal = kMapFailed;
-    else if (!exchange.IsCreated())
-        *fatal = WriteExchangeChannel(message);
-    else
-        return FirstInstance;
-    if (*fatal)
-        return Failed;
-    IPCDoorbell::Ring(message.body.empty() ? IPCDoorbell::Kind::Front : IPCDoorbell::Kind::Message);
-    return HandedOver;
+        *fatal = MapFailed(sizeof(IPCExchangeText) + 4);
+    return *fatal ? Failed : FirstInstance;
+}
+
+const char* IPCChannels::Place(const std::function<Attempt(const char**)>& attempt, DWORD pause, DWORD limit)
+{
+    for (DWORD waited = 0;; waited += pause) {
+        const char* fatal = nullptr;
+        switch (attempt(&fatal)) {
+        case Attempt::Written: return nullptr;
+        case Attempt::Fatal: return fatal;
+        case Attempt::NoRoom: break;
+        }
+        if (TakePlayer())
+            return kPlayerEnded;
+        if (waited > limit)
+            return kWriteFailed;
+        Sleep(pause);
+    }
+}
+
+const char* IPCChannels::AwaitTaken(const std::function<Look(bool withdraw)>& look)
+{
+    for (DWORD waited = 0;; waited += kTakenPause) {
+        const bool ended = TakePlayer();
+        const bool givesUp = ended || waited > waitLimit;
+        switch (look(givesUp)) {
+        case Look::Taken: return nullptr;
+        case Look::Fatal: return kAccessFailed;
+        case Look::Waiting: break;
+        }
+        if (givesUp)
+            return ended ? kPlayerEnded : kNotTaken;
+        Sleep(kTakenPause);
+    }
 }
 
 const char* IPCChannels::WriteSlotChannel(const IPCMessage& message)
 {
     if (message.body.empty())
         return nullptr;
-    if (message.body.size() >= kIPCSlotTextMax)
-        return kTooSmall;
     const std::string bytes = message.Encode();
-    return WriteWithRetries([&](const char** fatal) {
-        IPCSlots* data = LockForWriting(slots, fatal);
-        if (!data)
-            return Attempt::Fatal;
-        for (size_t i = 0; i < kIPCSlotCount; ++i) {
-            if (ReadSlot(*data, i).empty()) {
-                WriteSlot(*data, i, bytes);
+    if (bytes.size() > kIPCSlotSenderTextMax)
+        return kTooSmall;
+    IPCSender sender;
+    if (!sender.IsReady())
+        return kAccessFailed;
+    size_t at = 0;
+    if (const char* fatal = Place(
+            [&](const char** fatal) {
+                IPCSlots* data = LockForWriting(slots, fatal);
+                if (!data)
+                    return Attempt::Fatal;
+                for (at = 0; at < kIPCSlotCount; ++at) {
+                    if (ReadSlot(*data, at).empty()) {
+                        WriteSlot(*data, at, bytes, sender.Id());
+                        slots.Unlock();
+                        return Attempt::Written;
+                    }
+                }
                 slots.Unlock();
-                return Attempt::Written;
-            }
-        }
+                return Attempt::NoRoom;
+            },
+            kRetryPause, kRetryLimit))
+        return fatal;
+    IPCDoorbell::Ring(IPCDoorbell::Kind::Message);
+    return AwaitTaken([&](bool withdraw) {
+        IPCSlots* data = slots.Lock(kLockTimeout);
+        if (!data)
+            return Look::Fatal;
+        const bool waiting = ReadSlot(*data, at) == bytes && SlotSender(*data, at) == sender.Id();
+        if (waiting && withdraw)
+            WriteSlot(*data, at, std::string());
         slots.Unlock();
-        return Attempt::NoRoom;
+        return waiting ? Look::Waiting : Look::Taken;
     });
 }
 
 const char* IPCChannels::HandOver(const IPCMessage& message)
 {
-    if (message.body.size() < kIPCSlotTextMax)
+    if (message.body.empty()) {
+        IPCDoorbell::Ring(IPCDoorbell::Kind::Front);
+        return nullptr;
+    }
+    if (message.Encode().size() <= kIPCSlotSenderTextMax)
         return WriteSlotChannel(message);
     // Too long for a slot: the running instance's command channel.
-    if (!commands.Join(kIPCCommandChannelName, "_MUTEX", false))
+    if (!commands.IsOpened() && !commands.Join(kIPCCommandChannelName, "_MUTEX", false))
         return kMapFailed;
     return WriteCommandChannel(message);
 }
@@ -150,87 +224,69 @@ const char* IPCChannels::WriteCommandChannel(const IPCMessage& message)
     const std::string bytes = message.Encode();
     if (bytes.size() > kIPCMessageMax)
         return kTooSmall;
-    // The entry's length word and kind byte fit into the margin of 10.
-    size_t at = 0;
-    if (message.body.size() + 10 <= sizeof(IPCCommandText::bytes))
-        return WriteCommandEntry(MakeEntry(bytes), at);
-    // The reader holds the parts until the last one comes: the sender is done
-    // only once that one is taken, and keeps its turn until then.
-    IPCSendTurn turn;
-    if (!turn.Take(kTurnLimit))
+    IPCSender sender;
+    if (!sender.IsReady())
+        return kAccessFailed;
+    // What fits into one entry goes whole; the reader holds the parts of a
+    // longer one until the last comes, so its sender keeps a turn until then.
+    const size_t whole = kCommandCapacity - kEntryLength - kIPCPartHeader;
+    const std::vector<std::string> parts = SplitIntoParts(bytes, sender.Id(), bytes.size() <= whole ? whole : kPartSize);
+    std::optional<IPCSendTurn> turn;
+    if (parts.size() > 1 && !turn.emplace().Take(kTurnLimit))
         return kNoTurn;
-    std::string entry;
-    for (const std::string& part : SplitIntoParts(bytes, static_cast<uint32_t>(getpid()), kPartSize)) {
-        entry = MakeEntry(part);
-        if (const char* fatal = WriteCommandEntry(entry, at))
-            return fatal;
-        IPCDoorbell::Ring(IPCDoorbell::Kind::Message);
-    }
-    return WaitTaken(entry, at);
-}
-
-const char* IPCChannels::WriteCommandEntry(const std::string& entry, size_t& at)
-{
-    constexpr size_t capacity = sizeof(IPCCommandText::bytes);
-    return WriteWithRetries([&](const char** fatal) {
-        IPCCommandText* data = LockForWriting(commands, fatal);
-        if (!data)
-            return Attempt::Fatal;
-        const size_t used = ReadText(*data).size();
-        if (used + entry.size() + 5 > capacity) {
-            commands.Unlock();
-            return Attempt::NoRoom;
-        }
-        std::memcpy(data->bytes + used, entry.data(), entry.size());
-        data->length = static_cast<uint32_t>(used + entry.size());
-        commands.Unlock();
-        at = used;
-        return Attempt::Written;
-    }, kPartRetryPause);
-}
-
-const char* IPCChannels::WaitTaken(const std::string& entry, size_t at)
-{
-    // The entry names this process, which writes nothing more: while the
-    // same bytes lie at its place, it was not read.
-    for (DWORD waited = 0;; waited += kTakenPause) {
+    // Whether the sender's last part still lies in the channel; withdraw
+    // takes every part of it out.
+    auto look = [&](bool withdraw) {
         IPCCommandText* data = commands.Lock(kLockTimeout);
         if (!data)
-            return kAccessFailed;
-        const std::string text = ReadText(*data);
+            return Look::Fatal;
+        bool waiting = false;
+        std::string kept;
+        for (const std::string& entry : SplitEntries(ReadText(*data))) {
+            if (PartSender(entry) == sender.Id()) {
+                waiting |= IsLastPart(entry);
+                if (withdraw)
+                    continue;
+            }
+            kept += MakeEntry(entry);
+        }
+        if (withdraw) {
+            std::memcpy(data->bytes, kept.data(), kept.size());
+            data->length = static_cast<uint32_t>(kept.size());
+        }
         commands.Unlock();
-        if (text.size() < at + entry.size() || text.compare(at, entry.size(), entry) != 0)
-            return nullptr;
-        if (waited > kTakenLimit)
-            return kNotTaken;
-        Sleep(kTakenPause);
+        return waiting ? Look::Waiting : Look::Taken;
+    };
+    for (const std::string& part : parts) {
+        if (const char* fatal = WriteCommandEntry(MakeEntry(part))) {
+            look(true);
+            return fatal;
+        }
+        IPCDoorbell::Ring(IPCDoorbell::Kind::Message);
     }
+    return AwaitTaken(look);
 }
 
-const char* IPCChannels::WriteExchangeChannel(const IPCMessage& message)
+const char* IPCChannels::WriteCommandEntry(const std::string& entry)
 {
-    if (message.body.empty())
-        return nullptr;
-    constexpr size_t capacity = sizeof(IPCExchangeText::bytes);
-    return WriteWithRetries([&](const char** fatal) {
-        IPCExchangeText* data = LockForWriting(exchange, fatal);
-        if (!data)
-            return Attempt::Fatal;
-        if (data->length != 0) {
-            exchange.Unlock();
-            return Attempt::NoRoom;
-        }
-        if (message.body.size() >= capacity) {
-            exchange.Unlock();
-            *fatal = kTooSmall;
-            return Attempt::Fatal;
-        }
-        const std::string bytes = message.Encode();
-        std::memcpy(data->bytes, bytes.data(), bytes.size());
-        data->length = static_cast<uint32_t>(bytes.size());
-        exchange.Unlock();
-        return Attempt::Written;
-    });
+    // Room comes as the reader takes the others' parts: it is waited for as
+    // long as the taking is.
+    return Place(
+        [&](const char** fatal) {
+            IPCCommandText* data = LockForWriting(commands, fatal);
+            if (!data)
+                return Attempt::Fatal;
+            const size_t used = ReadText(*data).size();
+            if (used + entry.size() > kCommandCapacity) {
+                commands.Unlock();
+                return Attempt::NoRoom;
+            }
+            std::memcpy(data->bytes + used, entry.data(), entry.size());
+            data->length = static_cast<uint32_t>(used + entry.size());
+            commands.Unlock();
+            return Attempt::Written;
+        },
+        kPartRetryPause, waitLimit);
 }
 
 IPCMessage MakeHandOverMessage(const std::vector<CString>& arguments, const std::string& workingFolder)

@@ -1,7 +1,8 @@
 #pragma once
-// The three channels of the single instance. The first process creates all
-// of them and keeps them for its whole life; a later process opens them,
-// finds one it did not create, hands its message over through it and ends.
+// The three channels of the single instance. The first process creates them
+// (or joins what later starts that waited for an ending one kept) and keeps
+// them for its whole life, and holds the player's lock; a later process finds
+// the lock held, hands its message over and ends once the message was taken.
 // The first process's "IPC_Exchange" task reads them when its bell rings.
 
 #include "app/instance/IPCDoorbell.h"
@@ -9,7 +10,17 @@
 #include "app/instance/IPCParts.h"
 #include "app/instance/IPCSharedMemory.h"
 
+#include "platform/win32/files/NamedLock.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
 class IPCChannels {
+    // Held by the first instance for its whole life (so let go last); a later
+    // start takes it once that instance ended, and becomes the first itself.
+    std::unique_ptr<NamedLock> m_player;
+
 public:
     IPCChannels() = default;
     ~IPCChannels();
@@ -19,22 +30,25 @@ public:
         HandedOver,     // a running instance has the message: this one ends
         Failed,         // the fatal text says why: this one ends
     };
-    // Opens the slot, command and exchange channels in turn; the first one
-    // that another process created takes the message, and the running
-    // instance's bell is rung.
+    // Opens the slot channel; the process that takes the player's lock opens
+    // the command and exchange channels and goes on as the first instance.
+    // Any other hands its message over, and ends with success only once the
+    // running instance took it. An instance that ends meanwhile takes none:
+    // the start then waits for its end and becomes the first instance itself.
     Outcome Settle(const IPCMessage& message, const char** fatal);
 
-    // Each returns null when written (or when there was nothing to write),
-    // else the fatal text. A failed write leaves the channel as it was.
+    // Each returns null once the running instance took the message (or when
+    // there was nothing to write), else the fatal text; the bell is rung once
+    // the message lies there. A message not taken within waitLimit is taken
+    // back: a failed write leaves nothing that is ever carried out.
     // A later start hands its message over through a slot, or through the
     // command channel when it is too long for one.
     const char* HandOver(const IPCMessage& message);
     const char* WriteSlotChannel(const IPCMessage& message);
     // A message too long for one entry goes in parts, the bell rung after
-    // each, in a send turn (IPCSendTurn); it is written once its last part
-    // is taken. One that gives up midway leaves parts the reader drops.
+    // each, in a send turn (IPCSendTurn). A sender waits for room as long as
+    // for the taking.
     const char* WriteCommandChannel(const IPCMessage& message);
-    const char* WriteExchangeChannel(const IPCMessage& message);
 
     CIPCSharedMemory<IPCSlots> slots;
     CIPCSharedMemory<IPCCommandText> commands;
@@ -43,11 +57,28 @@ public:
     IPCDoorbell bell;
     // The first instance's messages in parts, on the main thread.
     IPCPartAssembler parts;
+    // How long a later start waits for room and for the taking, in ms.
+    DWORD waitLimit = 60000;
 
 private:
-    // at: where the entry was written.
-    const char* WriteCommandEntry(const std::string& entry, size_t& at);
-    const char* WaitTaken(const std::string& entry, size_t at);
+    enum class Attempt { Written, NoRoom, Fatal };
+    // How a message that was written stands, looked at under its channel's mutex.
+    enum class Look { Waiting, Taken, Fatal };
+
+    // The player's lock is this process's now (or was already).
+    bool TakePlayer();
+    // Tries until the attempt finds room, every pause while up to limit ms
+    // have been waited, unless the running instance ends first.
+    const char* Place(const std::function<Attempt(const char**)>& attempt, DWORD pause, DWORD limit);
+    // Waits until look finds the message taken. When the running instance
+    // ends first, or waitLimit passes, look takes back what is left of it
+    // (withdraw) instead: taken then only when none was.
+    const char* AwaitTaken(const std::function<Look(bool withdraw)>& look);
+    const char* WriteCommandEntry(const std::string& entry);
+    // The fatal text for a channel of the bytes that could not be made.
+    const char* MapFailed(size_t bytes);
+
+    std::string m_fatalText;
 };
 
 // The running instance's channels, for the exchange task; null before start-up.

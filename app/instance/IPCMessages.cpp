@@ -52,6 +52,19 @@ void WriteSlot(IPCSlots& slots, size_t index, const std::string& message)
     std::memcpy(slot + 2, message.data(), length);
 }
 
+void WriteSlot(IPCSlots& slots, size_t index, const std::string& message, uint64_t sender)
+{
+    WriteSlot(slots, index, message.substr(0, kIPCSlotSenderTextMax));
+    std::memcpy(slots.slot[index] + kIPCSlotSenderAt, &sender, sizeof sender);
+}
+
+uint64_t SlotSender(const IPCSlots& slots, size_t index)
+{
+    uint64_t sender = 0;
+    std::memcpy(&sender, slots.slot[index] + kIPCSlotSenderAt, sizeof sender);
+    return sender;
+}
+
 std::vector<std::string> SplitEntries(const std::string& text)
 {
     std::vector<std::string> entries;

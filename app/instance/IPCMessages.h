@@ -46,8 +46,16 @@ struct IPCText {
 typedef IPCText<65536> IPCCommandText;
 typedef IPCText<1024> IPCExchangeText;
 
+// A later start of this program puts its id (IPCSender) into the last eight
+// bytes of its slot, past its message, where a reader looks for nothing: it
+// finds its own message again by it. Its message is shorter for that.
+constexpr size_t kIPCSlotSenderAt = kIPCSlotSize - 8;
+constexpr size_t kIPCSlotSenderTextMax = kIPCSlotSenderAt - 2;
+
 std::string ReadSlot(const IPCSlots& slots, size_t index);
 void WriteSlot(IPCSlots& slots, size_t index, const std::string& message);
+void WriteSlot(IPCSlots& slots, size_t index, const std::string& message, uint64_t sender);
+uint64_t SlotSender(const IPCSlots& slots, size_t index);
 
 template <size_t N>
 std::string ReadText(const IPCText<N>& text)

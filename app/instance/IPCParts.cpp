@@ -1,10 +1,9 @@
 #include "app/instance/IPCParts.h"
 
+#include "app/instance/IPCSender.h"
 #include "runtime/log/DumpContext.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <iterator>
 
@@ -14,16 +13,26 @@ constexpr char kPartKind = 'P';
 constexpr uint8_t kFirstPart = 1;
 constexpr uint8_t kLastPart = 2;
 // The kind byte, the sender and the flags.
-constexpr size_t kPartHeader = 1 + 4 + 1;
-
-bool IsGone(uint32_t sender)
-{
-    return kill(static_cast<pid_t>(sender), 0) != 0 && errno == ESRCH;
-}
+constexpr size_t kPartHeader = kIPCPartHeader;
+constexpr size_t kFlagsAt = 1 + 8;
 
 }  // namespace
 
-std::vector<std::string> SplitIntoParts(const std::string& message, uint32_t sender, size_t partSize)
+std::optional<uint64_t> PartSender(const std::string& entry)
+{
+    if (entry.size() < kPartHeader || entry[0] != kPartKind)
+        return std::nullopt;
+    uint64_t sender = 0;
+    std::memcpy(&sender, entry.data() + 1, sizeof sender);
+    return sender;
+}
+
+bool IsLastPart(const std::string& entry)
+{
+    return PartSender(entry) && (static_cast<uint8_t>(entry[kFlagsAt]) & kLastPart);
+}
+
+std::vector<std::string> SplitIntoParts(const std::string& message, uint64_t sender, size_t partSize)
 {
     std::vector<std::string> parts;
     for (size_t at = 0; at < message.size(); at += partSize) {
@@ -46,11 +55,11 @@ std::optional<std::string> IPCPartAssembler::Take(const std::string& entry)
 {
     if (entry.empty() || entry[0] != kPartKind)
         return entry;
-    if (entry.size() < kPartHeader)
+    const std::optional<uint64_t> from = PartSender(entry);
+    if (!from)
         return std::nullopt;
-    uint32_t sender = 0;
-    std::memcpy(&sender, entry.data() + 1, sizeof sender);
-    const uint8_t flags = static_cast<uint8_t>(entry[5]);
+    const uint64_t sender = *from;
+    const uint8_t flags = static_cast<uint8_t>(entry[kFlagsAt]);
 
     if (flags & kFirstPart) {
         std::string& bytes = m_pending[sender].bytes;
@@ -74,8 +83,8 @@ std::optional<std::string> IPCPartAssembler::Take(const std::string& entry)
                 longest = other;
         const bool itself = longest == m_pending.end();
         const auto dropped = itself ? it : longest;
-        DumpContext::Log(GDumpContext, "IPC: dropped the %zu bytes held for process %u to stay within %zu bytes",
-                         dropped->second.bytes.size(), dropped->first, m_heldMax);
+        DumpContext::Log(GDumpContext, "IPC: dropped the %zu bytes held for sender %016llx to stay within %zu bytes",
+                         dropped->second.bytes.size(), static_cast<unsigned long long>(dropped->first), m_heldMax);
         Drop(dropped);
         if (itself)
             return std::nullopt;
@@ -95,16 +104,16 @@ void IPCPartAssembler::DropGone()
 {
     for (auto it = m_pending.begin(); it != m_pending.end();) {
         const auto next = std::next(it);
-        if (IsGone(it->first)) {
-            DumpContext::Log(GDumpContext, "IPC: dropped the %zu bytes held for process %u, which ended midway",
-                             it->second.bytes.size(), it->first);
+        if (!IPCSender::IsAlive(it->first)) {
+            DumpContext::Log(GDumpContext, "IPC: dropped the %zu bytes held for sender %016llx, which ended midway",
+                             it->second.bytes.size(), static_cast<unsigned long long>(it->first));
             Drop(it);
         }
         it = next;
     }
 }
 
-void IPCPartAssembler::Drop(std::map<uint32_t, Pending>::iterator pending)
+void IPCPartAssembler::Drop(std::map<uint64_t, Pending>::iterator pending)
 {
     m_held -= pending->second.bytes.size();
     m_pending.erase(pending);

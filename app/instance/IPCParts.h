@@ -1,7 +1,8 @@
 #pragma once
 // A message too long for one entry of the command channel goes in parts, one
 // entry each, that the running instance puts together again. Each part names
-// its sender (the process id), so parts of two later starts may interleave.
+// its sender (IPCSender's id), so parts of two later starts may interleave.
+// A shorter message goes as one part, so that its sender finds it again.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,8 +23,15 @@ constexpr int kIPCSendTurns = 2;
 // through senders that take no turn, or what a dead one left for a reading.
 constexpr size_t kIPCPartsHeldMax = kIPCSendTurns * kIPCMessageMax;
 
+// The bytes a part carries besides the message's.
+constexpr size_t kIPCPartHeader = 1 + 8 + 1;
+
 // The encoded message as entries of at most partSize bytes of it each.
-std::vector<std::string> SplitIntoParts(const std::string& message, uint32_t sender, size_t partSize);
+std::vector<std::string> SplitIntoParts(const std::string& message, uint64_t sender, size_t partSize);
+
+// The sender of a part; nullopt for an entry that is no part.
+std::optional<uint64_t> PartSender(const std::string& entry);
+bool IsLastPart(const std::string& entry);
 
 class IPCPartAssembler {
 public:
@@ -38,7 +46,8 @@ public:
     // After each reading of the channel, while it is still held: drops, with
     // a log line, what senders that have ended left unfinished. None of them
     // can have a part on the way then, and a sender that ended right after
-    // its last part was taken whole before.
+    // its last part was taken whole before. A sender that gave up took its
+    // last part back before it ended: its line is never finished.
     void DropGone();
 
     // The bytes held for messages whose last part has not come.
@@ -50,12 +59,12 @@ private:
         uint64_t lastPart = 0;  // when its latest part came, in parts taken
     };
 
-    void Drop(std::map<uint32_t, Pending>::iterator pending);
+    void Drop(std::map<uint64_t, Pending>::iterator pending);
 
     // The parts so far, by sender. A sender that died midway leaves its
-    // parts here until the reading after its process is gone, or until they
+    // parts here until the reading after it is gone, or until they
     // are dropped for room.
-    std::map<uint32_t, Pending> m_pending;
+    std::map<uint64_t, Pending> m_pending;
     size_t m_heldMax;
     size_t m_held = 0;
     uint64_t m_partsTaken = 0;

@@ -4,15 +4,20 @@
 // test shares them. The main window is a recorder of what it was handed.
 
 #include "app/instance/IPCChannels.h"
+#include "app/instance/IPCExchange.h"
 #include "app/instance/RemoteInputWindow.h"
 
+#include "tests/platform/win32/ChildProcess.h"
 #include "tests/TestHome.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quorix::test {
@@ -62,6 +67,55 @@ protected:
     {
         IPCChannels later;
         return later.Settle(CommandLineMessage(body), &fatal);
+    }
+    // What send gives, sent on a thread of its own while the first instance
+    // reads as its bell would make it: a later start ends only once its
+    // message was taken.
+    template <typename Send>
+    auto WhileRead(Send send)
+    {
+        return WhileReadBy(first, send);
+    }
+    template <typename Send>
+    auto WhileReadBy(IPCChannels& reader, Send send)
+    {
+        std::atomic<bool> done{false};
+        decltype(send()) result{};
+        std::thread later([&] {
+            result = send();
+            done = true;
+        });
+        while (!done) {
+            ExchangeIPCChannels(reader);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        later.join();
+        ExchangeIPCChannels(reader);
+        return result;
+    }
+    IPCChannels::Outcome StartLaterWhileReadBy(IPCChannels& reader, const std::string& body)
+    {
+        return WhileReadBy(reader, [&] {
+            IPCChannels later;
+            return later.Settle(CommandLineMessage(body), &fatal);
+        });
+    }
+    IPCChannels::Outcome StartLaterWhileRead(const IPCMessage& message)
+    {
+        return WhileRead([&] {
+            IPCChannels later;
+            return later.Settle(message, &fatal);
+        });
+    }
+    IPCChannels::Outcome StartLaterWhileRead(const std::string& body)
+    {
+        return StartLaterWhileRead(CommandLineMessage(body));
+    }
+    // A child test (ChildProcess.h) while the first instance reads: its exit code.
+    int RunChildWhileRead(const std::string& testName, const std::vector<std::string>& environment)
+    {
+        const pid_t child = StartChild(testName, environment);
+        return WhileRead([&] { return WaitChild(child); });
     }
 
     IPCChannels first;

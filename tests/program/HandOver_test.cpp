@@ -4,7 +4,9 @@
 
 #include "tests/program/ProgramTest.h"
 
+#include <csignal>
 #include <list>
+#include <unistd.h>
 
 namespace {
 
@@ -30,8 +32,10 @@ protected:
     }
 
     // As many second starts at once, each with a command line of the bytes
-    // and a song named for it; each must end with success. The names of the songs.
-    std::vector<std::string> StartManyAtOnce(int count, size_t bytes, std::chrono::seconds limit)
+    // and a song named for it, each run through the launcher when one is
+    // given; each must end with success. The names of the songs.
+    std::vector<std::string> StartManyAtOnce(int count, size_t bytes, std::chrono::seconds limit,
+                                             const std::vector<std::string>& launcher = {})
     {
         const fs::path model = Song("Model");
         std::vector<std::vector<std::string>> lines;
@@ -44,6 +48,7 @@ protected:
         std::list<Child> senders;
         for (auto& line : lines) {
             line.insert(line.begin(), QUORIX_EXECUTABLE);
+            line.insert(line.begin(), launcher.begin(), launcher.end());
             senders.emplace_back(line, PlayerEnvironment(), (home.Path() / "output-second.txt").string());
         }
         // Each is reaped as it ends, as a file manager does.
@@ -126,6 +131,80 @@ TEST_F(HandOver, AStartUnderAnotherRuntimeFolderLeavesTheProgramFolderToItsPlaye
     const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
     EXPECT_NE(kept.find("Resident.flac"), std::string::npos);
     EXPECT_EQ(kept.find("Visitor.flac"), std::string::npos);
+}
+
+// A player stopped for longer than a sender retries for room (as a loaded
+// machine may hold it) while a long second start writes: the start waits as
+// long as it waits for the taking, and its songs arrive.
+TEST_F(HandOver, ALongStartWaitsForAPlayerThatStoppedAWhile)
+{
+    Start({Song("Resident", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Resident"));
+    std::vector<std::string> line = LongCommandLine(Song("Patient"), 600000);
+    line.insert(line.begin(), QUORIX_EXECUTABLE);
+    ASSERT_TRUE(player->Send(SIGSTOP));
+    Child sender(line, PlayerEnvironment(), (home.Path() / "output-second.txt").string());
+    std::this_thread::sleep_for(20s);
+    player->Send(SIGCONT);
+    EXPECT_EQ(sender.WaitExitStatus(120s), 0);
+    ExpectListed({"Patient.flac"});
+}
+
+// A start made right after the player was asked to end is not lost with
+// it: the ending player takes no line, and the start waits for its end and
+// becomes the player, with its song.
+TEST_F(HandOver, AStartWhileThePlayerEndsBecomesThePlayerWithItsSong)
+{
+    Start({Song("Resident", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Resident"));
+    const fs::path visitor = Song("Visitor", 30, 660);
+    Child ender = StartAgain({"-exit"});
+    Child next = StartAgain({"-append", visitor.string()});
+    EXPECT_EQ(ender.WaitExitStatus(60s), 0);
+    EXPECT_EQ(player->WaitExitStatus(60s), 0);
+    // The ending player took the line before its end, or the start is the
+    // player now; either keeps the song in its list.
+    ExpectListed({"Visitor.flac"});
+    if (next.Alive())
+        EXPECT_TRUE(next.Terminate(60s));
+    else
+        EXPECT_EQ(next.WaitExitStatus(0s), 0);
+}
+
+// Second starts in PID namespaces of their own (as sandboxes start
+// programs) share the runtime folder and one process id: each line arrives
+// whole.
+TEST_F(HandOver, StartsInPidNamespacesOfTheirOwnAllArrive)
+{
+    if (geteuid() != 0 || !OnPath("unshare"))
+        GTEST_SKIP() << "needs root and unshare for PID namespaces";
+    Start({Song("Resident", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Resident"));
+    ExpectListed(StartManyAtOnce(2, 300000, 120s, {"unshare", "-p", "-f"}));
+}
+
+// A plug-in that leaves a child of the player's behind, then the player
+// killed: the child keeps no channel and no lock, and the next start is the
+// player.
+TEST_F(HandOver, AChildThatAPluginLeftBehindDoesNotStandInForADeadPlayer)
+{
+    const fs::path plugins = home.Path() / "plugins";
+    fs::create_directories(plugins);
+    fs::copy_file(QUORIX_FORKING_PLUGIN, plugins / "xvf_forks.so");
+    WriteBytes(home.Path() / "quorix.cfg", "quorix_cfg {\n xvf { mode: 4; }\n}\n");
+    const fs::path calls = home.Path() / "calls.log";
+    environment.push_back({"XVF_FIXTURE_LOG", calls.string()});
+    Start({Song("Resident", 30).string()});
+    ASSERT_TRUE(WaitFor([&] { return ReadBytes(calls).find(":forked ") != std::string::npos; }, 60s))
+        << "the plug-in never forked";
+    EXPECT_TRUE(player->EndsOn(SIGKILL, 20s));
+    Child next = StartAgain({});
+    EXPECT_FALSE(WaitFor([&] { return !next.Alive(); }, 15s)) << "the start ended as if a player ran";
+    EXPECT_TRUE(next.Terminate(60s));
+    // The children of both players.
+    const std::string log = ReadBytes(calls);
+    for (size_t at = log.find(":forked "); at != std::string::npos; at = log.find(":forked ", at + 1))
+        kill(std::atoi(log.c_str() + at + 8), SIGKILL);
 }
 
 }  // namespace

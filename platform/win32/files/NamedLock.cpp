@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
 #include <pwd.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +77,49 @@ std::string OwnRuntimeFolder()
     return FolderProblem(folder).empty() ? folder : std::string();
 }
 
+// The lock file of an object; empty, with the last error set, when the name
+// is unusable or the runtime folder is not private.
+std::string LockPath(const char* kind, const char* name)
+{
+    const std::string escaped = EscapeName(name);
+    if (escaped.empty() || escaped.size() > 200) {
+        SetLastError(escaped.empty() ? ERROR_INVALID_NAME : ERROR_FILENAME_EXCED_RANGE);
+        return {};
+    }
+    const std::string folder = GetRuntimeFolder();
+    if (folder.empty()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return {};
+    }
+    return folder + "/" + kind + "-" + escaped;
+}
+
+// Every lock file this process holds open. A child made by fork() shares
+// their open file descriptions, and with them the locks: it closes its
+// copies at once, so that a plug-in's child that lives on neither keeps an
+// object alive nor holds it, once this process ended.
+std::mutex g_liveLock;
+std::set<int*>& LiveFiles()
+{
+    static std::set<int*> files;
+    return files;
+}
+
+void ForgetInForkedChild()
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        pthread_atfork([] { g_liveLock.lock(); }, [] { g_liveLock.unlock(); },
+                       [] {
+                           for (int* fd : LiveFiles()) {
+                               close(*fd);
+                               *fd = -1;
+                           }
+                           g_liveLock.unlock();
+                       });
+    });
+}
+
 }  // namespace
 
 std::string GetRuntimeFolder(std::string* note)
@@ -110,19 +156,18 @@ std::string NamedLock::ReadNote() const
     return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
 }
 
+NamedLock::NamedLock(int fd, std::string path, bool created) : m_fd(fd), m_path(std::move(path)), m_created(created)
+{
+    ForgetInForkedChild();
+    std::lock_guard guard(g_liveLock);
+    LiveFiles().insert(&m_fd);
+}
+
 std::unique_ptr<NamedLock> NamedLock::Open(const char* kind, const char* name)
 {
-    const std::string escaped = EscapeName(name);
-    if (escaped.empty() || escaped.size() > 200) {
-        SetLastError(escaped.empty() ? ERROR_INVALID_NAME : ERROR_FILENAME_EXCED_RANGE);
+    const std::string path = LockPath(kind, name);
+    if (path.empty())
         return nullptr;
-    }
-    const std::string folder = GetRuntimeFolder();
-    if (folder.empty()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
-    const std::string path = folder + "/" + kind + "-" + escaped;
     for (;;) {
         const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
@@ -147,8 +192,29 @@ std::unique_ptr<NamedLock> NamedLock::Open(const char* kind, const char* name)
     }
 }
 
+bool NamedLock::IsHeld(const char* kind, const char* name)
+{
+    const std::string path = LockPath(kind, name);
+    if (path.empty())
+        return false;
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_len = 1;
+    const bool held = fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    close(fd);
+    return held;
+}
+
 NamedLock::~NamedLock()
 {
+    {
+        std::lock_guard guard(g_liveLock);
+        LiveFiles().erase(&m_fd);
+    }
     if (SetLock(m_fd, F_WRLCK, 0, false)) {
         if (m_cleanup)
             m_cleanup();

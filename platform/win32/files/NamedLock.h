@@ -4,7 +4,8 @@
 // object open (byte 0, shared by every holder) and which one owns it
 // (byte 1, exclusive). The kernel drops both when a holder dies, so a
 // crashed process never leaves a name behind; the last holder to leave
-// removes the file.
+// removes the file. A child made by fork() holds none of them: its copies
+// are closed as it starts.
 
 #include "platform/win32/Types.h"
 
@@ -27,6 +28,9 @@ public:
     bool Created() const { return m_created; }
     void Share();
 
+    // Some process, this one included, holds the object open.
+    static bool IsHeld(const char* kind, const char* name);
+
     // Run by the last holder as it leaves, before the name is free again.
     void SetCleanup(std::function<void()> cleanup) { m_cleanup = std::move(cleanup); }
 
@@ -42,9 +46,7 @@ public:
     std::string ReadNote() const;
 
 private:
-    NamedLock(int fd, std::string path, bool created) : m_fd(fd), m_path(std::move(path)), m_created(created)
-    {
-    }
+    NamedLock(int fd, std::string path, bool created);
     static bool SetLock(int fd, short type, off_t offset, bool wait);
 
     static constexpr off_t kNoteOffset = 2;

@@ -1,5 +1,6 @@
 #include "app/commands/CommandLine.h"
 #include "app/instance/IPCExchange.h"
+#include "app/instance/IPCSender.h"
 #include "app/instance/IPCSendTurn.h"
 
 #include "tests/app/IPCFixture.h"
@@ -17,6 +18,8 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -26,6 +29,7 @@ namespace {
 
 using namespace quorix::test;
 using IPCChannelsTest = IPCTest;
+using IPCPartsTest = IPCTest;
 
 const char kMapFailed[] = "FATAL: Failed to map IPC-ShareMemory!";
 const char kTooSmall[] = "FATAL: IPC-ShareMemory is to small!";
@@ -38,11 +42,10 @@ TEST_F(IPCChannelsTest, LaterStartsHandOverThroughTheSlotsAndTheExchangeTaskQueu
 {
     StartFirst();
     ASSERT_TRUE(first.slots.IsCreated() && first.commands.IsCreated() && first.exchange.IsCreated());
-    EXPECT_EQ(StartLater(std::string("-append=") + kAwkward), IPCChannels::HandedOver);
-    EXPECT_EQ(StartLater(std::string("-next\0-play", 11)), IPCChannels::HandedOver);
+    EXPECT_EQ(StartLaterWhileRead(std::string("-append=") + kAwkward), IPCChannels::HandedOver);
+    EXPECT_EQ(StartLaterWhileRead(std::string("-next\0-play", 11)), IPCChannels::HandedOver);
     EXPECT_EQ(StartLater(""), IPCChannels::HandedOver);  // nothing to hand over, nothing written
-    IPCChannels dde;
-    EXPECT_EQ(dde.Settle(IPCMessage{IPCMSG_DDE, "[execute(\"-stop\")]"}, &fatal), IPCChannels::HandedOver);
+    EXPECT_EQ(StartLaterWhileRead(IPCMessage{IPCMSG_DDE, "[execute(\"-stop\")]"}), IPCChannels::HandedOver);
     EXPECT_EQ(fatal, nullptr);
     ExchangeIPCChannels(first);
     EXPECT_EQ(window.queued,
@@ -64,17 +67,22 @@ TEST_F(IPCChannelsTest, OneRunQueuesTheExchangeTextThenTheCommandEntriesThenTheS
         ASSERT_TRUE(later.slots.Open(kIPCSlotChannelName, "_Mutex", true));
         ASSERT_TRUE(later.commands.Open(kIPCCommandChannelName, "_MUTEX", false));
         ASSERT_TRUE(later.exchange.Open(kIPCExchangeChannelName, "_MUTEX", false));
-        EXPECT_EQ(later.WriteExchangeChannel(CommandLineMessage(kAwkward)), nullptr);
-        EXPECT_EQ(later.WriteCommandChannel(CommandLineMessage("c1")), nullptr);
-        EXPECT_EQ(later.WriteCommandChannel(CommandLineMessage(kAwkward)), nullptr);
+        const std::string exchange = CommandLineMessage(kAwkward).Encode();
+        IPCExchangeText* text = later.exchange.Lock(100);
+        std::memcpy(text->bytes, exchange.data(), exchange.size());
+        text->length = static_cast<uint32_t>(exchange.size());
+        later.exchange.Unlock();
+        const std::string entries = MakeEntry(CommandLineMessage("c1").Encode()) +
+                                    MakeEntry(CommandLineMessage(kAwkward).Encode());
+        IPCCommandText* commands = later.commands.Lock(100);
+        std::memcpy(commands->bytes, entries.data(), entries.size());
+        commands->length = static_cast<uint32_t>(entries.size());
+        later.commands.Unlock();
         IPCSlots* slots = later.slots.Lock(100);
         ASSERT_NE(slots, nullptr);
         WriteSlot(*slots, 1, IPCMessage{IPCMSG_COMMANDLINE, "slot2"}.Encode());
         WriteSlot(*slots, 3, IPCMessage{IPCMSG_COMMANDLINE, "slot4"}.Encode());
         later.slots.Unlock();
-        // A full exchange text makes the next writer wait for the reader.
-        EXPECT_EQ(later.exchange.Lock(100)->length, 1u + kAwkward.size());
-        later.exchange.Unlock();
     }
     ExchangeIPCChannels(first);
     EXPECT_EQ(window.queued, (std::vector<std::string>{"args:" + kAwkward, "args:c1", "args:" + kAwkward,
@@ -101,28 +109,34 @@ TEST_F(IPCChannelsTest, CommandLinesTooLongForTheirChannelAreRefusedAndLeaveItAs
     IPCChannels later;
     ASSERT_TRUE(later.slots.Open(kIPCSlotChannelName, "_Mutex", true));
     ASSERT_TRUE(later.commands.Open(kIPCCommandChannelName, "_MUTEX", false));
-    ASSERT_TRUE(later.exchange.Open(kIPCExchangeChannelName, "_MUTEX", false));
-    EXPECT_STREQ(later.WriteSlotChannel(CommandLineMessage(std::string(260, 's'))), kTooSmall);
-    EXPECT_STREQ(later.WriteExchangeChannel(CommandLineMessage(std::string(1024, 'e'))), kTooSmall);
+    // A slot keeps room for its sender's id, past the message and its kind byte.
+    const size_t slotMax = kIPCSlotSenderTextMax - 1;
+    EXPECT_STREQ(later.WriteSlotChannel(CommandLineMessage(std::string(slotMax + 1, 's'))), kTooSmall);
     EXPECT_STREQ(later.WriteCommandChannel(CommandLineMessage(std::string(kIPCMessageMax, 'c'))), kTooSmall);
     ExchangeIPCChannels(first);
     EXPECT_TRUE(window.queued.empty());
 
-    EXPECT_EQ(later.WriteSlotChannel(CommandLineMessage(std::string(259, 's'))), nullptr);
-    EXPECT_EQ(later.WriteExchangeChannel(CommandLineMessage(std::string(1023, 'e'))), nullptr);
-    EXPECT_EQ(later.WriteCommandChannel(CommandLineMessage(std::string(65526, 'c'))), nullptr);
-    ExchangeIPCChannels(first);
-    ASSERT_EQ(window.queued.size(), 3u);
-    EXPECT_EQ(window.queued[0].size(), 5u + 1023);
+    EXPECT_EQ(WhileRead([&] { return later.WriteSlotChannel(CommandLineMessage(std::string(slotMax, 's'))); }),
+              nullptr);
+    EXPECT_EQ(WhileRead([&] { return later.WriteCommandChannel(CommandLineMessage(std::string(65526, 'c'))); }),
+              nullptr);
+    ASSERT_EQ(window.queued.size(), 2u);
+    EXPECT_EQ(window.queued[0].size(), 5u + slotMax);
     EXPECT_EQ(window.queued[1].size(), 5u + 65526);
-    EXPECT_EQ(window.queued[2].size(), 5u + 259);
 }
 
 TEST_F(IPCChannelsTest, ASixthStartWhileTheFirstDoesNotReadGivesUpAfterItsRetries)
 {
     StartFirst();
-    for (int i = 0; i < 5; ++i)
-        ASSERT_EQ(StartLater("-play=" + std::to_string(i)), IPCChannels::HandedOver);
+    {
+        // Five later starts that wait for the taking.
+        IPCChannels waiting;
+        ASSERT_TRUE(waiting.slots.Open(kIPCSlotChannelName, "_Mutex", true));
+        IPCSlots* slots = waiting.slots.Lock(100);
+        for (size_t i = 0; i < kIPCSlotCount; ++i)
+            WriteSlot(*slots, i, CommandLineMessage("-play=" + std::to_string(i)).Encode());
+        waiting.slots.Unlock();
+    }
     EXPECT_EQ(StartLater("-play=5"), IPCChannels::Failed);
     EXPECT_STREQ(fatal, kWriteFailed);
     ExchangeIPCChannels(first);
@@ -143,20 +157,7 @@ TEST_F(IPCChannelsTest, ALaterStartTooLongForASlotReachesTheFirstWholeAndInOrder
                                   std::string(1 << 20, 'c') + "end"};
     std::vector<std::string> expected;
     for (const std::string& body : bodies) {
-        std::atomic<bool> done{false};
-        IPCChannels::Outcome outcome = IPCChannels::Failed;
-        std::thread later([&] {
-            outcome = StartLater(body);
-            done = true;
-        });
-        // The first instance reads as its bell would make it.
-        while (!done) {
-            ExchangeIPCChannels(first);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        later.join();
-        ExchangeIPCChannels(first);
-        EXPECT_EQ(outcome, IPCChannels::HandedOver) << body.size();
+        EXPECT_EQ(StartLaterWhileRead(body), IPCChannels::HandedOver) << body.size();
         EXPECT_EQ(fatal, nullptr) << fatal;
         std::string line = "args:" + body;
         std::replace(line.begin(), line.end(), '\0', '|');
@@ -167,9 +168,10 @@ TEST_F(IPCChannelsTest, ALaterStartTooLongForASlotReachesTheFirstWholeAndInOrder
         EXPECT_TRUE(window.queued[i] == expected[i]) << i << ": " << window.queued[i].substr(0, 300);
 }
 
-TEST(IPCParts, PartsOfTwoSendersComeOutWholeAndBrokenOnesAreDropped)
+TEST_F(IPCPartsTest, PartsOfTwoSendersComeOutWholeAndBrokenOnesAreDropped)
 {
-    const uint32_t a = static_cast<uint32_t>(getpid()), b = static_cast<uint32_t>(getppid());
+    const IPCSender senderA, senderB;
+    const uint64_t a = senderA.Id(), b = senderB.Id();
     const std::string one(100, '1'), two = "L2222222222";
     const std::vector<std::string> ofA = SplitIntoParts(one, a, 30), ofB = SplitIntoParts(two, b, 4);
     ASSERT_EQ(ofA.size(), 4u);
@@ -194,12 +196,10 @@ TEST(IPCParts, PartsOfTwoSendersComeOutWholeAndBrokenOnesAreDropped)
         feed(entry);
     // A sender gone midway: once a reading is over, what it left is not kept
     // for a later part; a live sender's parts are.
-    const pid_t gone = fork();
-    if (gone == 0)
-        _exit(0);
-    waitpid(gone, nullptr, 0);
-    const std::vector<std::string> ofGone = SplitIntoParts(one, static_cast<uint32_t>(gone), 60);
+    std::optional<IPCSender> goes(std::in_place);
+    const std::vector<std::string> ofGone = SplitIntoParts(one, goes->Id(), 60);
     feed(ofGone[0]);
+    goes.reset();
     feed(ofB[0]);
     assembler.DropGone();
     feed(ofGone[1]);
@@ -247,18 +247,13 @@ TEST_F(IPCChannelsTest, ASenderThatEndedRightAfterWritingItsLastPartIsHandedOver
         text->length += static_cast<uint32_t>(entry.size());
         later.commands.Unlock();
     };
-    const pid_t sender = fork();
-    if (sender == 0) {
-        pause();
-        _exit(0);
-    }
+    std::optional<IPCSender> sender(std::in_place);
     const std::string body(40000, 's');
-    const auto parts = SplitIntoParts(IPCMessage{IPCMSG_COMMANDLINE, body}.Encode(), static_cast<uint32_t>(sender), 16384);
+    const auto parts = SplitIntoParts(IPCMessage{IPCMSG_COMMANDLINE, body}.Encode(), sender->Id(), 16384);
     ASSERT_EQ(parts.size(), 3u);
     write(parts[0]);
     ExchangeIPCChannels(first);
-    kill(sender, SIGKILL);
-    waitpid(sender, nullptr, 0);
+    sender.reset();
     write(parts[1]);
     write(parts[2]);
     ExchangeIPCChannels(first);
@@ -268,15 +263,15 @@ TEST_F(IPCChannelsTest, ASenderThatEndedRightAfterWritingItsLastPartIsHandedOver
 
 // Senders that stop midway yet live on: once a part would hold more than the
 // bound in all, what waited longest for its next part is dropped, and logged.
-TEST(IPCParts, PartsHeldForLiveSendersStayWithinTheBoundTheLongestWaitingDroppedFirst)
+TEST_F(IPCPartsTest, PartsHeldForLiveSendersStayWithinTheBoundTheLongestWaitingDroppedFirst)
 {
     FakeConsole* log = nullptr;
     FakeConsoleInstall install(log);
     DumpContext console;
     ASSERT_TRUE(console.Create());
     GDumpContext = &console;
-    // Processes that live on: init, the test's parent and the test.
-    const uint32_t stalled = 1, waiting = static_cast<uint32_t>(getppid()), fresh = static_cast<uint32_t>(getpid());
+    const IPCSender senders[3];
+    const uint64_t stalled = senders[0].Id(), waiting = senders[1].Id(), fresh = senders[2].Id();
     const size_t part = kIPCMessageMax / 4;
     const auto ofStalled = SplitIntoParts(std::string(kIPCMessageMax, 'a'), stalled, part);
     const auto ofWaiting = SplitIntoParts(std::string(kIPCMessageMax, 'b'), waiting, part);
@@ -301,8 +296,10 @@ TEST(IPCParts, PartsHeldForLiveSendersStayWithinTheBoundTheLongestWaitingDropped
 
     console.OnTimer(1);
     ASSERT_EQ(log->lines[0].size(), 1u);
-    EXPECT_TRUE(log->lines[0][0].ends_with(" - IPC: dropped the " + std::to_string(3 * part) +
-                                           " bytes held for process 1 to stay within " +
+    char stalledName[17];
+    std::snprintf(stalledName, sizeof stalledName, "%016llx", static_cast<unsigned long long>(stalled));
+    EXPECT_TRUE(log->lines[0][0].ends_with(" - IPC: dropped the " + std::to_string(3 * part) + " bytes held for sender " +
+                                           stalledName + " to stay within " +
                                            std::to_string(kIPCPartsHeldMax) + " bytes"))
         << log->lines[0][0];
     GDumpContext = nullptr;
@@ -322,10 +319,21 @@ std::string BackingFile(const void* view)
     return {};
 }
 
+// A slot that a later start wrote, which waits for the taking.
+void LeaveInASlot(const std::string& body)
+{
+    IPCChannels later;
+    ASSERT_TRUE(later.slots.Open(kIPCSlotChannelName, "_Mutex", true));
+    IPCSlots* slots = later.slots.Lock(100);
+    ASSERT_NE(slots, nullptr);
+    WriteSlot(*slots, 0, CommandLineMessage(body).Encode());
+    later.slots.Unlock();
+}
+
 TEST_F(IPCChannelsTest, AChannelCutShortByAnotherProcessIsNeverTouched)
 {
     StartFirst();
-    EXPECT_EQ(StartLater("-stop"), IPCChannels::HandedOver);
+    LeaveInASlot("-stop");
     auto cut = [](const char* name, off_t size) {
         HANDLE mapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, name);
         void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0);
@@ -358,8 +366,7 @@ TEST_F(IPCChannelsTest, ARuntimeFolderOfAnotherUserGivesWayToOneOfOurOwnAndTheLo
     ASSERT_EQ(chown(taken.c_str(), 65534, 65534), 0);
     setenv("XDG_CACHE_HOME", (Home() / "cache").c_str(), 1);
     StartFirst();
-    EXPECT_EQ(StartLater("-next"), IPCChannels::HandedOver);
-    ExchangeIPCChannels(first);
+    EXPECT_EQ(StartLaterWhileRead("-next"), IPCChannels::HandedOver);
     unsetenv("XDG_CACHE_HOME");
     EXPECT_EQ(window.queued, std::vector<std::string>{"args:-next"});
     EXPECT_TRUE(std::filesystem::is_empty(taken));
@@ -388,7 +395,7 @@ TEST_F(IPCChannelsTest, ASlotChannelOfAnotherSizeCannotBeMapped)
 TEST_F(IPCChannelsTest, AChannelHeldByAWriterIsReadOnALaterRun)
 {
     StartFirst();
-    EXPECT_EQ(StartLater("-stop"), IPCChannels::HandedOver);
+    LeaveInASlot("-stop");
     IPCChannels writer;
     ASSERT_TRUE(writer.slots.Open(kIPCSlotChannelName, "_Mutex", true));
     std::atomic<bool> held{false}, release{false};
@@ -471,8 +478,7 @@ TEST_F(IPCChannelsTest, ASecondProcessHandsItsCommandLineOverAndTheFirstReplaces
     const std::filesystem::path folder = Home() / "music";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "song.wav") << "RIFF";
-    EXPECT_EQ(RunChild("IPCChildProcess.DISABLED_LaterStart", {"QUORIX_TEST_CWD=" + folder.string()}), 0);
-    ExchangeIPCChannels(first);
+    EXPECT_EQ(RunChildWhileRead("IPCChildProcess.DISABLED_LaterStart", {"QUORIX_TEST_CWD=" + folder.string()}), 0);
     const std::string song = (folder / "song.wav").string();
     ASSERT_EQ(window.queued, std::vector<std::string>{"args:" + song});
 
@@ -490,9 +496,8 @@ TEST_F(IPCChannelsTest, TheChannelsOfACrashedFirstInstanceDoNotBlockANewStart)
     // The dead instance's bell is still there; the new one takes its place.
     std::atomic<int> rings{0};
     ASSERT_TRUE(first.bell.Listen([&](bool) { ++rings; }));
-    EXPECT_EQ(RunChild("IPCChildProcess.DISABLED_LaterStart", {"QUORIX_TEST_CWD=/music"}), 0);
+    EXPECT_EQ(RunChildWhileRead("IPCChildProcess.DISABLED_LaterStart", {"QUORIX_TEST_CWD=/music"}), 0);
     ASSERT_TRUE(WaitFor([&] { return rings > 0; })) << "the later start rang";
-    ExchangeIPCChannels(first);
     EXPECT_EQ(window.queued, std::vector<std::string>{"args:/music/song.wav"});
 }
 
@@ -520,6 +525,178 @@ TEST_F(IPCChannelsTest, ALaterStartRingsOnceItsMessageIsThereOrForTheFrontWithou
     ASSERT_TRUE(WaitFor([&] { return rings == 2; }));
     EXPECT_TRUE(front);
     EXPECT_EQ(seen, std::vector<std::string>{"args:-next"});
+}
+
+// Long enough to go in parts.
+std::string LongBody(char fill)
+{
+    return std::string(200000, fill) + "end";
+}
+
+// A first instance stopped for longer than a retry's five seconds while a
+// later start in parts waits for room: it waits as long as for the taking.
+TEST_F(IPCChannelsTest, ASenderInPartsWaitsForRoomAsLongAsForTheTaking)
+{
+    StartFirst();
+    std::atomic<bool> done{false};
+    IPCChannels::Outcome outcome = IPCChannels::Failed;
+    std::thread later([&] {
+        outcome = StartLater(LongBody('r'));
+        done = true;
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(7));
+    EXPECT_FALSE(done);
+    while (!done) {
+        ExchangeIPCChannels(first);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    later.join();
+    ExchangeIPCChannels(first);
+    EXPECT_EQ(outcome, IPCChannels::HandedOver) << fatal;
+    EXPECT_EQ(window.queued, std::vector<std::string>{"args:" + LongBody('r')});
+}
+
+// Lines of every length a first instance that does not read never takes:
+// each start fails once its wait is over, and none of its lines is carried
+// out by a later reading.
+TEST_F(IPCChannelsTest, ALineWhoseSenderGaveUpIsNeverCarriedOut)
+{
+    StartFirst();
+    const std::string bodies[] = {"-append=/music/a.wav", std::string(1000, 'w'), std::string(40000, 'p')};
+    for (const std::string& body : bodies) {
+        IPCChannels later;
+        later.waitLimit = 300;
+        EXPECT_EQ(later.Settle(CommandLineMessage(body), &fatal), IPCChannels::Failed) << body.size();
+        EXPECT_STREQ(fatal, "FATAL: The running Quorix did not take the command line within a minute!");
+    }
+    ExchangeIPCChannels(first);
+    EXPECT_TRUE(window.queued.empty()) << window.queued.size();
+    EXPECT_EQ(first.parts.Held(), 0u);
+}
+
+// A first instance that ends without reading again (as it does once asked
+// to end): a start that waited for it takes its line back and becomes the
+// first instance, with the line its own.
+TEST_F(IPCChannelsTest, AStartWhileTheFirstEndsWaitsForItsEndAndBecomesTheFirst)
+{
+    for (const std::string& body : {std::string("-append=/music/a.wav"), LongBody('e')}) {
+        std::optional<IPCChannels> ending(std::in_place);
+        ASSERT_EQ(ending->Settle(CommandLineMessage("first"), &fatal), IPCChannels::FirstInstance);
+        IPCChannels later;
+        std::atomic<bool> done{false};
+        IPCChannels::Outcome outcome = IPCChannels::Failed;
+        const char* laterFatal = nullptr;
+        std::thread start([&] {
+            outcome = later.Settle(CommandLineMessage(body), &laterFatal);
+            done = true;
+        });
+        // Its line lies in a channel, untaken.
+        auto written = [&] {
+            IPCSlots* slots = ending->slots.Lock(1000);
+            const bool inSlot = !ReadSlot(*slots, 0).empty();
+            ending->slots.Unlock();
+            IPCCommandText* text = ending->commands.Lock(1000);
+            const bool inCommands = text->length != 0;
+            ending->commands.Unlock();
+            return inSlot || inCommands;
+        };
+        ASSERT_TRUE(WaitFor(written));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(done) << "a start ended before its line was taken";
+        ending.reset();
+        start.join();
+        EXPECT_EQ(outcome, IPCChannels::FirstInstance) << (laterFatal ? laterFatal : "");
+        EXPECT_TRUE(later.commands.IsOpened() && later.exchange.IsOpened());
+        ExchangeIPCChannels(later);
+        EXPECT_TRUE(window.queued.empty()) << "its own line came back to it";
+        EXPECT_EQ(StartLaterWhileReadBy(later, "-next"), IPCChannels::HandedOver);
+        EXPECT_EQ(window.queued, std::vector<std::string>{"args:-next"});
+        window.queued.clear();
+    }
+}
+
+// Two senders of one process (as two in PID namespaces of their own have
+// one process id) send long lines at once: each arrives whole.
+TEST_F(IPCChannelsTest, TwoSendersWithOneProcessIdAtOnceEachArriveWhole)
+{
+    StartFirst();
+    std::atomic<int> done{0};
+    IPCChannels::Outcome outcomes[2] = {IPCChannels::Failed, IPCChannels::Failed};
+    std::vector<std::thread> senders;
+    for (int i = 0; i < 2; ++i)
+        senders.emplace_back([&, i] {
+            IPCChannels later;
+            const char* laterFatal = nullptr;
+            outcomes[i] = later.Settle(CommandLineMessage(LongBody(i ? 'y' : 'x')), &laterFatal);
+            ++done;
+        });
+    while (done < 2) {
+        ExchangeIPCChannels(first);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (std::thread& sender : senders)
+        sender.join();
+    ExchangeIPCChannels(first);
+    EXPECT_EQ(outcomes[0], IPCChannels::HandedOver);
+    EXPECT_EQ(outcomes[1], IPCChannels::HandedOver);
+    std::vector<std::string> queued = window.queued;
+    std::sort(queued.begin(), queued.end());
+    EXPECT_TRUE(queued == (std::vector<std::string>{"args:" + LongBody('x'), "args:" + LongBody('y')}))
+        << queued.size();
+}
+
+// A first instance that forks a child which lives on (as a plug-in may),
+// then dies: the child keeps nothing, and the next start is the first.
+TEST(IPCChildProcess, DISABLED_FirstStartWhoseChildLivesOn)
+{
+    IPCChannels channels;
+    const char* fatal = nullptr;
+    if (channels.Settle(CommandLineMessage("first"), &fatal) != IPCChannels::FirstInstance)
+        _exit(1);
+    const pid_t child = fork();
+    if (child == 0) {
+        sleep(90);
+        _exit(0);
+    }
+    std::ofstream(Argument("QUORIX_TEST_CHILD_FILE")) << child;
+    kill(getpid(), SIGKILL);
+}
+
+TEST_F(IPCChannelsTest, AChildThatTheFirstInstanceForkedKeepsNoneOfItsChannels)
+{
+    const std::string childFile = (Home() / "child.pid").string();
+    EXPECT_EQ(RunChild("IPCChildProcess.DISABLED_FirstStartWhoseChildLivesOn", {"QUORIX_TEST_CHILD_FILE=" + childFile}),
+              -1);
+    pid_t child = 0;
+    std::ifstream(childFile) >> child;
+    ASSERT_GT(child, 0);
+    IPCChannels next;
+    next.waitLimit = 300;
+    EXPECT_EQ(next.Settle(CommandLineMessage("-next"), &fatal), IPCChannels::FirstInstance) << (fatal ? fatal : "");
+    kill(child, SIGKILL);
+}
+
+// A first start under a file-size limit below what a channel's memory
+// takes: it says so, naming the limit, rather than be killed by the signal.
+TEST(IPCChildProcess, DISABLED_FirstStartUnderAFileSizeLimit)
+{
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{32768, 32768};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        _exit(4);
+    IPCChannels channels;
+    const char* fatal = nullptr;
+    if (channels.Settle(CommandLineMessage("first"), &fatal) != IPCChannels::Failed)
+        _exit(1);
+    _exit(std::strcmp(fatal, "FATAL: Failed to map IPC-ShareMemory: the file size limit (ulimit -f) of 32768 bytes "
+                             "is below the 65544 bytes it needs!") == 0
+              ? 0
+              : 2);
+}
+
+TEST_F(IPCChannelsTest, AFirstStartUnderASmallFileSizeLimitSaysWhichLimitStopsIt)
+{
+    EXPECT_EQ(RunChild("IPCChildProcess.DISABLED_FirstStartUnderAFileSizeLimit", {}), 0);
 }
 
 }  // namespace
