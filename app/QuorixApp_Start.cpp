@@ -14,6 +14,7 @@
 #include "platform/win32/files/FileSystem.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "platform/win32/kernel/Thread.h"
+#include "platform/win32/window/SessionModal.h"
 #include "runtime/files/PathUtils.h"
 #include "runtime/crash/CrashContext.h"
 #include "runtime/crash/CrashHandler.h"
@@ -58,6 +59,8 @@ bool HasArgument(const CWinApp& app, const char* argument)
 
 BOOL CQuorixApp::InitInstance()
 {
+    // Its boxes wait for the user until its main window closes.
+    quorix::win::BeginModalLoops();
     if (!PrepareEssentialFolders())
         return FALSE;
     CrashReportTexts::Update(std::time(nullptr));

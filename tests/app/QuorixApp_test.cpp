@@ -192,6 +192,33 @@ TEST_F(QuorixAppTest, TheEndOfTheSessionDoesNotWaitForAnOpenBox)
     EXPECT_EQ(GPlayer, nullptr);
 }
 
+// A quit ends the open box, and every box its handler asks for after it
+// answers at once with its cancel choice: a Yes/No box No, the system's too.
+TEST_F(QuorixAppTest, AQuitEndsTheOpenBoxAndAnswersEveryBoxAskedAfterItWithNo)
+{
+    bool first = true, second = true, system = true;
+    bool closedByTest = false;
+    std::deque<std::function<void()>> steps{[&] {
+        GQuorixWnd->PostMessage(WM_CLOSE);
+        first = SkinMessageBox_YesNo("Delete the file?");
+        second = SkinMessageBox_YesNo("Remove the song from the list?");
+        system = MessageBox_YesNo("Delete the file?");
+    }};
+    for (int i = 0; i < 300; ++i)
+        steps.push_back([] {});
+    steps.push_back([&] {
+        closedByTest = true;
+        PressKey(VK_ESCAPE);
+        GQuorixWnd->PostMessage(WM_CLOSE);
+    });
+    EXPECT_FALSE(Run({}, std::move(steps)));
+    EXPECT_FALSE(closedByTest) << "a box asked for after the quit waited for the user";
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(system);
+    EXPECT_EQ(GPlayer, nullptr);
+}
+
 TEST_F(QuorixAppTest, TheSessionManagersEndRequestTakesTheSamePathFromAnyThread)
 {
     bool posted = false;

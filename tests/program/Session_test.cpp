@@ -322,6 +322,24 @@ TEST_F(Session, AWarningLeftOpenHoldsBackNeitherASecondStartsSongNorItsExit)
     EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Later.flac"), std::string::npos);
 }
 
+// Shift+Delete asks whether the song's file is to be deleted; a "-exit" ends
+// that box and the one its answer would open next (whether the song is to
+// leave the list): the program ends, keeps its list, and the file stays.
+TEST_F(Session, AnExitWhileTheDeleteQuestionIsOpenEndsTheProgramAndKeepsTheFile)
+{
+    const std::filesystem::path song = Song("Kept", 30);
+    Start({song.string()});
+    ASSERT_TRUE(WaitTitle("Tester - Kept"));
+    Click({kPlaylistRows.x + 60, kPlaylistRows.y + kPlaylistRowHeight / 2});
+    const size_t windows = OtherWindows().size();
+    screen->Chord("shift", "Delete");
+    ASSERT_TRUE(WaitFor([&] { return OtherWindows().size() > windows; })) << "Shift+Delete asked nothing";
+    EXPECT_TRUE(StartAgain({"-exit"}).WaitExit()) << "the second start did not end";
+    EXPECT_TRUE(player->WaitExit(60s)) << "the program stayed behind its boxes";
+    EXPECT_TRUE(std::filesystem::exists(song)) << "the end deleted the file";
+    EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Kept.flac"), std::string::npos);
+}
+
 // Right-clicks that reach a main thread held up open menus one inside
 // another; "-exit" and SIGTERM each close every one of them and end the
 // program by itself.
