@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     quorix::qt::MprisPlayer mediaKeys;
     // Logging out ends the player as SIGTERM does.
     quorix::qt::QtSession session([] { SessionEnd::Request(); });
-    quorix::qt::OnDisplayLoss(SessionEnd::KeepFilesAtDisplayLoss);
+    quorix::qt::OnDisplayLoss(SessionEnd::EndAtDisplayLoss);
     // Without a screen nobody could answer the crash dialogs: the plain report stays.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         InstallCrashDialogs(ShowCrashHelp);

@@ -254,18 +254,25 @@ TEST_F(Session, CtrlCOrAClosedTerminalEndsTheProgramAndKeepsItsPlaylist)
 }
 
 // A session ended by stopping its X server: the program ends by itself,
-// without a crash, and keeps the playlist and the settings changed in it.
+// without a crash, and keeps the playlist and the settings changed in it
+// (shuffle turned on, the volume turned down), as the end of the session by
+// a signal keeps them.
 TEST_F(Session, TheXServerGoingAwayEndsTheProgramAndKeepsItsFiles)
 {
     Start({Song("Left", 30).string(), Song("Behind", 30, 550).string()});
     ASSERT_TRUE(WaitTitle("Tester - Left"));
+    ASSERT_EQ(Setting({"playback"}, "shuffle"), "false");
+    ASSERT_EQ(Setting({"playback"}, "internal_volume"), "100");
+    FocusMainWindow();
+    screen->Chord("shift", "s");
     screen->Key("minus minus minus");
     std::this_thread::sleep_for(1s);
     desktop->EndServer();
     EXPECT_EQ(player->WaitExitStatus(), 1) << "the program did not end by itself";
     EXPECT_EQ(ReadBytes(home.Path() / "output.txt").find("ERROR: AddressSanitizer"), std::string::npos)
         << ReadBytes(home.Path() / "output.txt");
-    EXPECT_FALSE(Setting({"playback"}, "internal_volume").empty()) << "the settings were not written";
+    EXPECT_EQ(Setting({"playback"}, "shuffle"), "true") << "the settings changed in the session were not written";
+    EXPECT_NE(Setting({"playback"}, "internal_volume"), "100") << "the volume was not written";
     EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Behind.flac"), std::string::npos);
     for (const auto& entry : std::filesystem::directory_iterator(home.Path()))
         EXPECT_EQ(entry.path().filename().string().rfind("crashdump_", 0), std::string::npos) << entry.path();
