@@ -19,6 +19,7 @@
 
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -40,6 +41,9 @@ int main(int argc, char** argv)
 {
     // Before the program opens a descriptor that could take its number.
     TakeFirstFrameDescriptor();
+    // A write past the file-size limit (ulimit -f) fails as a write, which
+    // its writer reports ("File too large"), rather than ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     ConfigureHeap();
     // Before anything else can fail.
     InstallCrashHandler();
