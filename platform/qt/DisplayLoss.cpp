@@ -10,6 +10,7 @@
 
 #include <xcb/xcb.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -21,8 +22,9 @@ namespace {
 
 void (*s_handler)() = nullptr;
 std::thread::id s_mainThread;
-QtMessageHandler s_previousMessages = nullptr;
-bool s_ending = false;
+// Qt's messages come from every thread, the first ones while it is set.
+std::atomic<QtMessageHandler> s_previousMessages{nullptr};
+bool s_ending = false;  // main thread only
 
 // A save that waits forever on a lock held by a thread the end interrupted
 // must not keep a dead session's process alive.
@@ -36,7 +38,7 @@ bool DisplayLost()
 
 bool LostOnMainThread()
 {
-    return s_handler && !s_ending && std::this_thread::get_id() == s_mainThread && DisplayLost();
+    return std::this_thread::get_id() == s_mainThread && s_handler && !s_ending && DisplayLost();
 }
 
 [[noreturn]] void EndWithoutDisplay()
@@ -59,8 +61,8 @@ bool LostOnMainThread()
 // the exit handlers run: the end runs here, while they still live.
 void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (s_previousMessages)
-        s_previousMessages(type, context, text);
+    if (const QtMessageHandler previous = s_previousMessages)
+        previous(type, context, text);
     if (LostOnMainThread())
         EndWithoutDisplay();
 }
