@@ -59,8 +59,6 @@ bool HasArgument(const CWinApp& app, const char* argument)
 
 BOOL CQuorixApp::InitInstance()
 {
-    // Its boxes wait for the user until its main window closes.
-    quorix::win::BeginModalLoops();
     if (!PrepareEssentialFolders())
         return FALSE;
     CrashReportTexts::Update(std::time(nullptr));
@@ -106,6 +104,9 @@ BOOL CQuorixApp::InitInstance()
 
     if (InitSystem()) {
         window.DoModal();
+        // What the handlers asked for after the close is answered; the
+        // shut-down's own boxes (a failed save, a crash report) are shown.
+        quorix::win::BeginModalLoops();
         ExitSystem(m_bImmediateExit);
     }
     m_pMainWnd = nullptr;

@@ -4,18 +4,18 @@
 // menus and file dialogs), and none that starts after it waits for the user:
 // nobody is left to answer, and the session must not wait. A close of the
 // main window (a "-exit" from a second start) ends the program in the same
-// way: a handler whose box the close ended and that asks again gets its
-// answer at once, and the program's end never waits for someone to come.
+// way until the main window's loop returns: a handler whose box the close
+// ended and that asks again gets its answer at once.
 
 namespace quorix::win {
 
 // Main thread only; there is no way back.
 void EndModalLoopsForSession();
-// The main window closed. Main thread only; until the program's next life
-// begins (BeginModalLoops).
+// The main window closed. Main thread only; until its loop has returned
+// (BeginModalLoops).
 void EndModalLoopsForClose();
-// A life of the program begins: its loops wait for the user, unless the
-// session ended.
+// The main window's loop has returned: the loops of the shut-down wait for
+// the user, unless the session ended.
 void BeginModalLoops();
 // Whether a modal loop is to end as if cancelled, and a new one not to wait.
 bool ModalLoopsEnded();
