@@ -19,6 +19,7 @@
 
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -40,6 +41,9 @@ int main(int argc, char** argv)
 {
     // Before the program opens a descriptor that could take its number.
     TakeFirstFrameDescriptor();
+    // A write past the file-size limit (ulimit -f) fails as a write, which
+    // its writer reports ("File too large"), rather than ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     ConfigureHeap();
     // Before anything else can fail.
     InstallCrashHandler();
@@ -68,7 +72,7 @@ int main(int argc, char** argv)
     quorix::qt::MprisPlayer mediaKeys;
     // Logging out ends the player as SIGTERM does.
     quorix::qt::QtSession session([] { SessionEnd::Request(); });
-    quorix::qt::OnDisplayLoss(SessionEnd::KeepFilesAtDisplayLoss);
+    quorix::qt::OnDisplayLoss(SessionEnd::EndAtDisplayLoss);
     // Without a screen nobody could answer the crash dialogs: the plain report stays.
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         InstallCrashDialogs(ShowCrashHelp);

@@ -14,6 +14,7 @@
 #include "platform/win32/files/FileSystem.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "platform/win32/kernel/Thread.h"
+#include "platform/win32/window/SessionModal.h"
 #include "runtime/files/PathUtils.h"
 #include "runtime/crash/CrashContext.h"
 #include "runtime/crash/CrashHandler.h"
@@ -116,6 +117,9 @@ BOOL CQuorixApp::InitInstance()
         // An ending player takes no more lines: their starts wait for its
         // end and become the player, rather than be lost with it.
         GIPCChannels = nullptr;
+        // What the handlers asked for after the close is answered; the
+        // shut-down's own boxes (a failed save, a crash report) are shown.
+        quorix::win::BeginModalLoops();
         ExitSystem(m_bImmediateExit);
     }
     m_pMainWnd = nullptr;

@@ -5,6 +5,7 @@
 #include "app/window/TaskBodies.h"
 #include "platform/win32/window/SessionModal.h"
 #include "playlist/MainThreadCalls.h"
+#include "playlist/model/Playlist.h"
 #include "runtime/crash/CrashContext.h"
 #include "runtime/locks/MainThreadAway.h"
 #include "runtime/SignalEnd.h"
@@ -160,11 +161,18 @@ void SessionEnd::EndWithoutMainThread(int signal)
     EndBySignal(signal);
 }
 
-void SessionEnd::KeepFilesAtDisplayLoss()
+void SessionEnd::EndAtDisplayLoss()
 {
-    // Before the window is ready nothing changed yet; once it closes, the program's end saves.
-    const CQuorixApp* app = CQuorixApp::Get();
-    if (app && app->m_bWindowReady)
+    CQuorixApp* app = CQuorixApp::Get();
+    // Before the window is ready nothing changed yet.
+    if (!app || s_stage == Stage::Starting)
+        return;
+    EndSessionOnMainThread();
+    // The main loop never comes back to run the shut-down: it runs here.
+    app->ExitSystem(true);
+    // One under way when the display went stopped there: its managers are
+    // still there, and what it had yet to write the autosave writes.
+    if (GPlaylist)
         GlobalAutoSave(true);
 }
 

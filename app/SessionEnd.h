@@ -4,7 +4,7 @@
 // the session manager's request (logging out). The signals are blocked in
 // every thread and taken by a watcher thread; either way the request is
 // handed to the main window as WM_ENDSESSION through the main-thread
-// dispatcher. With no window to take it, the signal ends the process as it
+// dispatcher. The X server going away ends the session in the same way. With no window to take it, the signal ends the process as it
 // would by default. A main thread that does not come to take it within a few
 // seconds (stuck in a plug-in that never returns) does not keep the process:
 // the watcher writes what the autosave writes and the signal ends the
@@ -43,9 +43,10 @@ public:
     // hold. Never returns when the watcher writes them already: it ends the
     // process once they are written.
     static void TakeOverSaving();
-    // The X server went away under the running program, which ends at once:
-    // what the autosave keeps is written first.
-    static void KeepFilesAtDisplayLoss();
+    // The X server went away under the running program, which ends once this
+    // returns: the session ends here as it does for a signal, the shut-down
+    // with its saves included. Main thread only.
+    static void EndAtDisplayLoss();
 
 private:
     void Watch();

@@ -8,27 +8,35 @@
 
 namespace quorix::test {
 
-class WriteLimit {
+// The limit alone (ulimit -f), for the programs started while it lives: they
+// inherit it, and handle SIGXFSZ as they do themselves.
+class FileSizeLimit {
 public:
-    explicit WriteLimit(rlim_t bytes)
+    explicit FileSizeLimit(rlim_t bytes)
     {
         getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit limited = m_old;
         limited.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limited);
     }
-    ~WriteLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+};
+
+class WriteLimit {
+public:
+    explicit WriteLimit(rlim_t bytes) : m_oldHandler(std::signal(SIGXFSZ, SIG_IGN)), m_limit(bytes) {}
+    ~WriteLimit() { std::signal(SIGXFSZ, m_oldHandler); }
     WriteLimit(const WriteLimit&) = delete;
     WriteLimit& operator=(const WriteLimit&) = delete;
 
 private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
+    void (*m_oldHandler)(int);
+    FileSizeLimit m_limit;
 };
 
 }  // namespace quorix::test

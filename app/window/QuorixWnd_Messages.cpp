@@ -71,9 +71,9 @@ void CQuorixWnd::OnClose()
 {
     SaveWindowPlacement();
     // A quit with a box, a dialog or a menu open (a "-exit" from a second
-    // start) ends those as well: the program ends now, not once someone
-    // closes them.
-    quorix::win::EndOpenModalLoops();
+    // start) ends those as well, and any that their handlers would open next:
+    // the program ends now, not once someone closes them.
+    quorix::win::EndModalLoopsForClose();
     EndDialog(IDCANCEL);
 }
 

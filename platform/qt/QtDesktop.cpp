@@ -56,7 +56,7 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this, widget] {
             MSG msg;
             // Nobody is left to answer: the widget closes as if cancelled.
-            while (!m_ticket.Ended()) {
+            while (!win::ModalLoopsEnded()) {
                 if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
                     return;
                 if (msg.message == WM_QUIT) {
@@ -76,7 +76,6 @@ public:
     }
 
 private:
-    const win::ModalLoopTicket m_ticket;
     QTimer m_timer;
 };
 

@@ -39,7 +39,26 @@ namespace fs = std::filesystem;
 using quorix::test::ReadBytes;
 using quorix::test::WriteBytes;
 
-class QuorixAppTest : public QuorixAppFixture {};
+class QuorixAppTest : public QuorixAppFixture {
+protected:
+    // The end, then the questions asked in the same step. Long after, a step
+    // answers a box that still waits and closes the window: closedByTest.
+    std::deque<std::function<void()>> EndThenAsk(std::function<void()> end, std::function<void()> ask)
+    {
+        std::deque<std::function<void()>> steps{[end, ask] {
+            end();
+            ask();
+        }};
+        for (int i = 0; i < 300; ++i)
+            steps.push_back([] {});
+        steps.push_back([this] {
+            closedByTest = true;
+            PressKey(VK_ESCAPE);
+            GQuorixWnd->PostMessage(WM_CLOSE);
+        });
+        return steps;
+    }
+};
 
 TEST_F(QuorixAppTest, StartsTheManagersRunsTheWindowAndShutsDownInOrder)
 {
@@ -173,22 +192,28 @@ TEST_F(QuorixAppTest, TheEndOfTheSessionClosesTheWindowAndShutsDownAtOnce)
 TEST_F(QuorixAppTest, TheEndOfTheSessionDoesNotWaitForAnOpenBox)
 {
     bool answer = true;
-    bool closedByTest = false;
-    std::deque<std::function<void()>> steps{[&] {
-        GQuorixWnd->PostMessage(WM_ENDSESSION, TRUE, 0);
-        answer = SkinMessageBox_YesNo("Remove all songs?");
-    }};
-    for (int i = 0; i < 300; ++i)
-        steps.push_back([] {});
-    steps.push_back([&] {
-        closedByTest = true;
-        PressKey(VK_ESCAPE);
-        GQuorixWnd->PostMessage(WM_CLOSE);
-    });
-    EXPECT_FALSE(Run({}, std::move(steps)));
+    EXPECT_FALSE(Run({}, EndThenAsk([] { GQuorixWnd->PostMessage(WM_ENDSESSION, TRUE, 0); },
+                                    [&] { answer = SkinMessageBox_YesNo("Remove all songs?"); })));
     EXPECT_FALSE(closedByTest) << "the box kept the player running";
     EXPECT_FALSE(answer) << "a box ended by the session answers No";
     EXPECT_TRUE(app.m_bImmediateExit);
+    EXPECT_EQ(GPlayer, nullptr);
+}
+
+// A quit ends the open box, and every box its handler asks for after it
+// answers at once with its cancel choice: a Yes/No box No, the system's too.
+TEST_F(QuorixAppTest, AQuitEndsTheOpenBoxAndAnswersEveryBoxAskedAfterItWithNo)
+{
+    bool first = true, second = true, system = true;
+    EXPECT_FALSE(Run({}, EndThenAsk([] { GQuorixWnd->PostMessage(WM_CLOSE); }, [&] {
+        first = SkinMessageBox_YesNo("Delete the file?");
+        second = SkinMessageBox_YesNo("Remove the song from the list?");
+        system = MessageBox_YesNo("Delete the file?");
+    })));
+    EXPECT_FALSE(closedByTest) << "a box asked for after the quit waited for the user";
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(system);
     EXPECT_EQ(GPlayer, nullptr);
 }
 

@@ -3,6 +3,7 @@
 
 #include "tests/platform/audiolib/IcyServer.h"
 #include "tests/program/ProgramTest.h"
+#include "tests/TestWriteLimit.h"
 
 namespace {
 
@@ -446,6 +447,35 @@ TEST_F(Dialogs, AWholeLongCommentCopiedAndPastedBackIsSavedWhole)
     const std::string saved = Output("metaflac --show-tag=DESCRIPTION '" + song.string() + "'");
     EXPECT_EQ(saved.size(), std::string("DESCRIPTION=").size() + comment.size() + 2);
     EXPECT_TRUE(saved == "DESCRIPTION=" + comment + "!\n") << saved.substr(saved.size() - 40);
+}
+
+// Under a limit on the size of files (ulimit -f) below the song's size, the
+// save of a title fails as a write: the player goes on, the song is as it
+// was, and no part of a new file is left beside it.
+TEST_F(Dialogs, ASaveOfATitleBeyondTheFileSizeLimitFailsAndThePlayerGoesOn)
+{
+    if (!OnPath("metaflac"))
+        GTEST_SKIP() << "metaflac is not installed (tools/install-deps)";
+    // Above the player's own shared memory; noise hardly compresses.
+    constexpr rlim_t kLimit = 66 << 20;
+    const std::filesystem::path song = music.Path() / "Red River.flac", wave = music.Path() / "noise.wav";
+    Output("sox -n -r 44100 -c 2 -b 16 '" + wave.string() + "' synth 420 whitenoise vol 0.5 >/dev/null 2>&1");
+    Output("flac -s -0 -T ARTIST=Tester -T 'TITLE=Red River' -o '" + song.string() + "' '" + wave.string() +
+           "' >/dev/null 2>&1");
+    std::filesystem::remove(wave);
+    ASSERT_TRUE(std::filesystem::exists(song));
+    const uintmax_t size = std::filesystem::file_size(song);
+    ASSERT_GT(size, kLimit);
+    {
+        const FileSizeLimit limit(kLimit);
+        EXPECT_FALSE(RetitleThroughTheSongInformation(song, "", "End shift+Home", "Crimson Tide"))
+            << "the save went through";
+    }
+    EXPECT_TRUE(player->Alive()) << "the write past the limit ended the player";
+    EXPECT_EQ(Output("metaflac --show-tag=TITLE '" + song.string() + "'"), "TITLE=Red River\n");
+    EXPECT_EQ(std::filesystem::file_size(song), size);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(music.Path()), {}), 1) << "a file was left beside the song";
+    EXPECT_TRUE(player->Terminate()) << "SIGTERM did not end the program by itself";
 }
 
 // Alt let go while a file dialog had the focus is up once the dialog closes:

@@ -254,18 +254,25 @@ TEST_F(Session, CtrlCOrAClosedTerminalEndsTheProgramAndKeepsItsPlaylist)
 }
 
 // A session ended by stopping its X server: the program ends by itself,
-// without a crash, and keeps the playlist and the settings changed in it.
+// without a crash, and keeps the playlist and the settings changed in it
+// (shuffle turned on, the volume turned down), as the end of the session by
+// a signal keeps them.
 TEST_F(Session, TheXServerGoingAwayEndsTheProgramAndKeepsItsFiles)
 {
     Start({Song("Left", 30).string(), Song("Behind", 30, 550).string()});
     ASSERT_TRUE(WaitTitle("Tester - Left"));
+    ASSERT_EQ(Setting({"playback"}, "shuffle"), "false");
+    ASSERT_EQ(Setting({"playback"}, "internal_volume"), "100");
+    FocusMainWindow();
+    screen->Chord("shift", "s");
     screen->Key("minus minus minus");
     std::this_thread::sleep_for(1s);
     desktop->EndServer();
     EXPECT_EQ(player->WaitExitStatus(), 1) << "the program did not end by itself";
     EXPECT_EQ(ReadBytes(home.Path() / "output.txt").find("ERROR: AddressSanitizer"), std::string::npos)
         << ReadBytes(home.Path() / "output.txt");
-    EXPECT_FALSE(Setting({"playback"}, "internal_volume").empty()) << "the settings were not written";
+    EXPECT_EQ(Setting({"playback"}, "shuffle"), "true") << "the settings changed in the session were not written";
+    EXPECT_NE(Setting({"playback"}, "internal_volume"), "100") << "the volume was not written";
     EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Behind.flac"), std::string::npos);
     for (const auto& entry : std::filesystem::directory_iterator(home.Path()))
         EXPECT_EQ(entry.path().filename().string().rfind("crashdump_", 0), std::string::npos) << entry.path();
@@ -320,6 +327,24 @@ TEST_F(Session, AWarningLeftOpenHoldsBackNeitherASecondStartsSongNorItsExit)
     EXPECT_TRUE(StartAgain({"-exit"}).WaitExit()) << "the second start did not end";
     EXPECT_TRUE(player->WaitExit(60s)) << "the program stayed behind its box";
     EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Later.flac"), std::string::npos);
+}
+
+// Shift+Delete asks whether the song's file is to be deleted; a "-exit" ends
+// that box and the one its answer would open next (whether the song is to
+// leave the list): the program ends, keeps its list, and the file stays.
+TEST_F(Session, AnExitWhileTheDeleteQuestionIsOpenEndsTheProgramAndKeepsTheFile)
+{
+    const std::filesystem::path song = Song("Kept", 30);
+    Start({song.string()});
+    ASSERT_TRUE(WaitTitle("Tester - Kept"));
+    Click({kPlaylistRows.x + 60, kPlaylistRows.y + kPlaylistRowHeight / 2});
+    const size_t windows = OtherWindows().size();
+    screen->Chord("shift", "Delete");
+    ASSERT_TRUE(WaitFor([&] { return OtherWindows().size() > windows; })) << "Shift+Delete asked nothing";
+    EXPECT_TRUE(StartAgain({"-exit"}).WaitExit()) << "the second start did not end";
+    EXPECT_TRUE(player->WaitExit(60s)) << "the program stayed behind its boxes";
+    EXPECT_TRUE(std::filesystem::exists(song)) << "the end deleted the file";
+    EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Kept.flac"), std::string::npos);
 }
 
 // Right-clicks that reach a main thread held up open menus one inside

@@ -274,14 +274,13 @@ private:
 int CWnd::RunModalLoop(DWORD dwFlags)
 {
     const ModalLoopEntry entry(this);
-    const quorix::win::ModalLoopTicket ticket;
     m_inModalLoop = true;
     m_nModalResult = -1;
     const HWND hWnd = m_hWnd;
     MSG msg;
     while (ContinueModal()) {
         // Nobody is left to answer: the loop ends as if cancelled.
-        if (ticket.Ended()) {
+        if (quorix::win::ModalLoopsEnded()) {
             m_nModalResult = IDCANCEL;
             break;
         }

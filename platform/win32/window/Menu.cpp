@@ -407,7 +407,7 @@ BOOL TrackPopupMenuEx(HMENU hMenu, UINT uFlags, int x, int y, HWND hwnd, LPTPMPA
         return FALSE;
     }
     // Nobody is left to choose: the menu is cancelled before it shows.
-    if (ModalLoopsEndedForSession())
+    if (ModalLoopsEnded())
         return FALSE;
     const bool notify = !(uFlags & TPM_NONOTIFY);
     if (notify) {

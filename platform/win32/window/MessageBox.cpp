@@ -28,14 +28,16 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     request.caption = lpCaption ? lpCaption : "Error";
     request.type = uType;
     int answer = 0;
-    if (!ModalLoopsEndedForSession()) {
+    if (!ModalLoopsEnded()) {
         ModalScope modal(hWnd);
         answer = InstalledDesktopUi()->ShowMessageBox(request);
     }
     if (std::find(request.buttons.begin(), request.buttons.end(), answer) != request.buttons.end())
         return answer;
-    // Closing the box counts as Cancel where there is one, else as its only or default answer.
-    const bool hasCancel =
-        std::find(request.buttons.begin(), request.buttons.end(), IDCANCEL) != request.buttons.end();
-    return hasCancel ? IDCANCEL : request.defaultButton;
+    // Closing the box, or the program's end, counts as Cancel where there is
+    // one, as No where there is one (never as Yes), else as its only answer.
+    for (const int cancelling : {IDCANCEL, IDNO})
+        if (std::find(request.buttons.begin(), request.buttons.end(), cancelling) != request.buttons.end())
+            return cancelling;
+    return request.defaultButton;
 }

@@ -8,10 +8,8 @@ namespace quorix::win {
 
 namespace {
 
-std::atomic<bool> g_ended{false};
-// Loops are numbered as they begin; those below the mark end.
-std::atomic<uint64_t> g_nextLoop{0};
-std::atomic<uint64_t> g_endedBelow{0};
+std::atomic<bool> g_sessionEnded{false};
+std::atomic<bool> g_closed{false};
 
 // Wakes a loop that waits for its next message.
 void WakeLoops() { PostMessageA(nullptr, WM_NULL, 0, 0); }
@@ -20,20 +18,18 @@ void WakeLoops() { PostMessageA(nullptr, WM_NULL, 0, 0); }
 
 void EndModalLoopsForSession()
 {
-    g_ended = true;
+    g_sessionEnded = true;
     WakeLoops();
 }
 
-bool ModalLoopsEndedForSession() { return g_ended; }
-
-void EndOpenModalLoops()
+void EndModalLoopsForClose()
 {
-    g_endedBelow = g_nextLoop.load();
+    g_closed = true;
     WakeLoops();
 }
 
-ModalLoopTicket::ModalLoopTicket() : m_number(g_nextLoop++) {}
+void BeginModalLoops() { g_closed = false; }
 
-bool ModalLoopTicket::Ended() const { return g_ended || m_number < g_endedBelow; }
+bool ModalLoopsEnded() { return g_sessionEnded || g_closed; }
 
 }  // namespace quorix::win

@@ -3,28 +3,21 @@
 // kind (the program's own boxes and dialogs, the desktop's message boxes,
 // menus and file dialogs), and none that starts after it waits for the user:
 // nobody is left to answer, and the session must not wait. A close of the
-// main window ends the loops open at that moment in the same way.
-
-#include <cstdint>
+// main window (a "-exit" from a second start) ends the program in the same
+// way until the main window's loop returns: a handler whose box the close
+// ended and that asks again gets its answer at once.
 
 namespace quorix::win {
 
 // Main thread only; there is no way back.
 void EndModalLoopsForSession();
-bool ModalLoopsEndedForSession();
-// Ends the loops running now, of every kind; a later one waits for the user
-// as ever. Main thread only.
-void EndOpenModalLoops();
-
-// Held by each modal loop for as long as it runs.
-class ModalLoopTicket {
-public:
-    ModalLoopTicket();
-    // Whether the loop is to end as if cancelled.
-    bool Ended() const;
-
-private:
-    uint64_t m_number;
-};
+// The main window closed. Main thread only; until its loop has returned
+// (BeginModalLoops).
+void EndModalLoopsForClose();
+// The main window's loop has returned: the loops of the shut-down wait for
+// the user, unless the session ended.
+void BeginModalLoops();
+// Whether a modal loop is to end as if cancelled, and a new one not to wait.
+bool ModalLoopsEnded();
 
 }  // namespace quorix::win

@@ -314,10 +314,9 @@ INT_PTR RunDialog(HWND dlg, HWND parent)
     ShowWindow(dlg, SW_SHOW);
     INT_PTR result = 0;
     MSG msg;
-    const quorix::win::ModalLoopTicket ticket;
     while (IsWindow(dlg) && !quorix::win::DialogEnded(dlg, &result)) {
         // Nobody is left to answer: the dialog ends as if cancelled.
-        if (ticket.Ended()) {
+        if (quorix::win::ModalLoopsEnded()) {
             result = IDCANCEL;
             break;
         }

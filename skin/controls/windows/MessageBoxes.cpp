@@ -2,6 +2,7 @@
 
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/window/MessageBox.h"
+#include "platform/win32/window/SessionModal.h"
 #include "platform/win32/Window.h"
 #include "runtime/log/LogFiles.h"
 #include "runtime/text/StringUtils.h"
@@ -57,6 +58,9 @@ private:
 
 int RunSkinBox(const CString& text, int buttonType, int kind)
 {
+    // The program ends: nobody answers, and the box never shows.
+    if (quorix::win::ModalLoopsEnded())
+        return IDCANCEL;
     BoxFrame frame;
     CSkinMessageBox box(CWnd::FromHandle(frame.Top()), text, buttonType, kind);
     return static_cast<int>(box.DoModal());

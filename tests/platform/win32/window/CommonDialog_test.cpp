@@ -334,6 +334,8 @@ TEST(MessageBox, ButtonsDefaultAndAnswers)
     answer = 0;  // closed without a button
     EXPECT_EQ(MessageBoxA(nullptr, "?", nullptr, MB_YESNOCANCEL | MB_DEFBUTTON2), IDCANCEL);
     EXPECT_EQ(seen.defaultButton, IDNO);
+    // A question closed without an answer is never answered Yes.
+    EXPECT_EQ(MessageBoxA(nullptr, "Delete?", nullptr, MB_YESNO), IDNO);
     EXPECT_EQ(MessageBoxA(nullptr, "!", nullptr, MB_OK | MB_ICONERROR), IDOK);
     EXPECT_EQ(MessageBoxA(nullptr, "!", nullptr, 0x0F), 0);
 }
