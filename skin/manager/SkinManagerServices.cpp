@@ -65,6 +65,12 @@ SkinPlayerState SkinManagerServices::GetPlayerState()
     }
     if (!GPlayer)
         return state;
+    // A song whose stream still connects has not started: the engine's
+    // position is that of the song it replaces, which plays on meanwhile.
+    if (GPlayer->IsConnecting()) {
+        state.positionBytes = 0;
+        state.positionSeconds = 0.0f;
+    }
     if (const CSong* song = GPlayer->GetCurrentSong()) {
         state.lengthBytes = song->m_nLengthBytes;
         state.lengthSeconds = song->m_fLength;

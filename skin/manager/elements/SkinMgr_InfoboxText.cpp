@@ -159,17 +159,15 @@ void ComposeGeneral(int32_t kind, CStringArray& segments, COLORREF highlight)
     }
 }
 
-// Elapsed, remaining and total time in the order of the placeholder table.
-// A song whose stream still connects has not started: the engine's position
-// is that of the song it replaces, which plays on meanwhile.
+// Elapsed, remaining and total time in the order of the placeholder table,
+// from the same state the seek bar shows.
 std::array<int32_t, kInfoPlaceholderCount> TimeValues()
 {
-    if (IsStopped())
+    const SkinPlayerState state = GetSkinManagerServices().GetPlayerState();
+    if (state.play == SkinPlayerState::Stopped)
         return {};
-    const CSong* song = CurrentSong();
-    const double length = song ? song->m_fLength : 0.0;
-    const bool connecting = GPlayer && GPlayer->IsConnecting();
-    const int32_t e = connecting ? 0 : WholeSeconds(g_pAudioCore->GetPositionSeconds());
+    const double length = state.lengthSeconds;
+    const int32_t e = WholeSeconds(state.positionSeconds);
     const int32_t t = WholeSeconds(length);
     const int32_t r = WholeSeconds(length - e);
     return {e, e % 60, e / 60, r, r % 60, r / 60, t, t % 60, t / 60};

@@ -1,8 +1,8 @@
 // The texts of the main window's info boxes in the built-in skin, against the
 // real player on the "no sound" device: what the general box shows and how
-// its timer rotates it, the time box, holding and temporary messages, and
-// texts set on another thread, which reach the screen only when the main
-// thread composes.
+// its timer rotates it, the time box and the seek bar that shows the same
+// time, holding and temporary messages, and texts set on another thread,
+// which reach the screen only when the main thread composes.
 
 #include "skin/manager/SkinMgr.h"
 
@@ -11,7 +11,9 @@
 #include "platform/win32/window/WindowPaint.h"
 #include "runtime/language/LanguageMgr.h"
 #include "skin/controls/windows/SkinWnd.h"
+#include "skin/controls/windows/AdvToolTip.h"
 #include "skin/manager/elements/SkinInfobox.h"
+#include "skin/manager/elements/SkinProgbar.h"
 #include "skin/manager/SkinManagerServices.h"
 #include "tests/platform/audiolib/IcyServer.h"
 #include "tests/playlist/PlayerFixture.h"
@@ -284,6 +286,43 @@ TEST_F(InfoboxText, WhileAStreamConnectsTheTimeBoxShowsItNotYetStarted)
     player->Pause();
     manager.Infobox_UpdateTime(nullptr);
     EXPECT_EQ(Text(*time), "00:00/00:00");
+    player->Stop();
+}
+
+// The seek bar and its tooltip read the same state as the time box: a
+// connecting stream stands at its start, not at the old song's place.
+TEST_F(InfoboxText, WhileAStreamConnectsTheSeekBarStandsAtItsStart)
+{
+    SkinProgbar* bar = manager.GetProgbar(nullptr, Progbar_Seek);
+    ASSERT_TRUE(bar && bar->pTooltip);
+    Load({media::Wav("long.wav", "70.5 sine 300")});
+    player->Play();
+    ASSERT_NE(core->SetSeek(8, static_cast<QWORD>(65.5 * 44100 * 4)), SEEK_REFUSED);
+    manager.Progbar_UpdateValue(*bar);
+    ASSERT_GT(bar->fValue, 90.0f);
+    media::IcyServer::Options held;
+    held.hold = true;
+    media::IcyServer server(held);
+    Load({server.Url()});
+    // A stream played before keeps the length it had.
+    CSong* stream = playlist->GetSongAt(1);
+    ASSERT_TRUE(stream);
+    stream->m_nLengthBytes = 100 * 44100 * 4;
+    stream->m_fLength = 100.0f;
+    stream->m_strLength = "01:40";
+
+    player->PlayIndex(1);
+    ASSERT_TRUE(player->IsConnecting());
+    ASSERT_GE(core->GetPositionSeconds(), 65.0f) << "the engine no longer plays the old song";
+    manager.Progbar_UpdateValue(*bar);
+    EXPECT_EQ(bar->fValue, 0.0f);
+    EXPECT_EQ(std::string(bar->pTooltip->GetText().GetString()), "Seek: 00:00/01:40");
+    bar->bDrag = true;
+    bar->fHoverValue = 0.0f;
+    manager.Progbar_UpdateTooltip(*bar);
+    bar->bDrag = false;
+    EXPECT_EQ(std::string(bar->pTooltip->GetText().GetString()), "Seek: 00:00(\xC2\xB1" "00:00)/01:40")
+        << "a drag counts from the old song's place";
     player->Stop();
 }
 
