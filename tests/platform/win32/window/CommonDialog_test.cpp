@@ -1,6 +1,7 @@
 #include "platform/win32/window/CommonDialog.h"
 
 #include "platform/win32/Controls.h"
+#include "platform/win32/shell/Shell.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/window/MessageBox.h"
 #include "platform/win32/window/SessionModal.h"
@@ -333,6 +334,11 @@ TEST(CommonDialogs, AskedForWhileTheProgramEndsAreCancelledWithoutShowing)
         result.paths = {"/music/a.mp3"};
         return true;
     };
+    desktop.folder = [&](const auto&, quorix::win::FolderDialogResult& result) {
+        asked = true;
+        result.folder = "/music";
+        return true;
+    };
     static bool hooked;
     hooked = false;
     const auto fileDialog = [](BOOL (*run)(LPOPENFILENAMEA)) {
@@ -359,6 +365,15 @@ TEST(CommonDialogs, AskedForWhileTheProgramEndsAreCancelledWithoutShowing)
              cc.lStructSize = sizeof cc;
              return ChooseColorA(&cc);
          }},
+        {"folder", [] {
+             BROWSEINFOA info{};
+             // The picker's callback would hear of it before the desktop is asked.
+             info.lpfn = [](HWND, UINT, LPARAM, LPARAM) -> int {
+                 hooked = true;
+                 return 0;
+             };
+             return static_cast<BOOL>(SHBrowseForFolderA(&info) != nullptr);
+         }},
     };
     const ProgramEnding ending;
     for (const auto& c : cases) {
@@ -366,7 +381,7 @@ TEST(CommonDialogs, AskedForWhileTheProgramEndsAreCancelledWithoutShowing)
         EXPECT_FALSE(c.run());
         EXPECT_EQ(CommDlgExtendedError(), 0u) << "cancelled as by the user";
     }
-    EXPECT_FALSE(asked) << "no file dialog shown";
+    EXPECT_FALSE(asked) << "no chooser shown";
     EXPECT_FALSE(hooked) << "no dialog made for the hook";
 }
 
