@@ -4,6 +4,7 @@
 #include "platform/win32/window/DesktopUi.h"
 #include "platform/win32/kernel/Error.h"
 #include "platform/win32/window/Message.h"
+#include "platform/win32/window/SessionModal.h"
 #include "platform/win32/Window.h"
 
 #include <QString>
@@ -246,6 +247,9 @@ std::vector<HWND> CheckBoxesOf(HWND picker)
 PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA lpbi)
 {
     if (!lpbi)
+        return nullptr;
+    // Nobody is left to choose: cancelled before the picker or its callback sees anything.
+    if (ModalLoopsEnded())
         return nullptr;
     RegisterPickerClass();
     PickerState state;

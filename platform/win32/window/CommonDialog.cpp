@@ -3,6 +3,7 @@
 #include "platform/win32/Controls.h"
 #include "platform/win32/window/DesktopUi.h"
 #include "platform/win32/window/Message.h"
+#include "platform/win32/window/SessionModal.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowDialog.h"
 
@@ -236,6 +237,9 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
         t_lastError = CDERR_STRUCTSIZE;
         return FALSE;
     }
+    // Nobody is left to choose: cancelled, as by the user, before anything shows.
+    if (ModalLoopsEnded())
+        return FALSE;
     FileDialogRequest request;
     request.owner = ofn->hwndOwner;
     request.save = save;
@@ -319,6 +323,9 @@ BOOL ChooseColorA(LPCHOOSECOLORA lpcc)
         t_lastError = CDERR_STRUCTSIZE;
         return FALSE;
     }
+    // Nobody is left to choose: cancelled, as by the user, before anything shows.
+    if (ModalLoopsEnded())
+        return FALSE;
     const COLORREF initial = (lpcc->Flags & CC_RGBINIT) ? lpcc->rgbResult : 0;
     COLORREF chosen = initial;
     ModalScope modal(lpcc->hwndOwner);

@@ -1,8 +1,10 @@
 #include "platform/win32/window/CommonDialog.h"
 
 #include "platform/win32/Controls.h"
+#include "platform/win32/shell/Shell.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/window/MessageBox.h"
+#include "platform/win32/window/SessionModal.h"
 #include "platform/win32/window/WindowDialog.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/DialogTemplate.h"
@@ -306,6 +308,81 @@ TEST(ColorDialog, ReturnsTheChosenColour)
     cc.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
     ASSERT_TRUE(ChooseColorA(&cc));
     EXPECT_EQ(cc.rgbResult, RGB(0xEF, 0xDF, 0xCF));
+}
+
+// The main window closing ends the program: for the test's length, then the loops wait again.
+class ProgramEnding {
+public:
+    ProgramEnding() { quorix::win::EndModalLoopsForClose(); }
+    ~ProgramEnding()
+    {
+        quorix::win::BeginModalLoops();
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+    ProgramEnding(const ProgramEnding&) = delete;
+    ProgramEnding& operator=(const ProgramEnding&) = delete;
+};
+
+TEST(CommonDialogs, AskedForWhileTheProgramEndsAreCancelledWithoutShowing)
+{
+    quorix::test::ScriptedDesktop desktop;
+    bool asked = false;
+    desktop.file = [&](const FileDialogRequest&, const auto&, FileDialogResult& result) {
+        asked = true;
+        result.paths = {"/music/a.mp3"};
+        return true;
+    };
+    desktop.folder = [&](const auto&, quorix::win::FolderDialogResult& result) {
+        asked = true;
+        result.folder = "/music";
+        return true;
+    };
+    static bool hooked;
+    hooked = false;
+    const auto fileDialog = [](BOOL (*run)(LPOPENFILENAMEA)) {
+        return [run] {
+            char buffer[260] = "";
+            OPENFILENAMEA ofn = Request(buffer, sizeof buffer);
+            // The hook's dialog would be made before the desktop is asked.
+            ofn.Flags |= OFN_ENABLEHOOK;
+            ofn.lpfnHook = [](HWND, UINT, WPARAM, LPARAM) -> UINT_PTR {
+                hooked = true;
+                return 0;
+            };
+            return run(&ofn);
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<BOOL()> run;
+    } cases[] = {
+        {"open", fileDialog(GetOpenFileNameA)},
+        {"save", fileDialog(GetSaveFileNameA)},
+        {"colour", [] {
+             CHOOSECOLORA cc{};
+             cc.lStructSize = sizeof cc;
+             return ChooseColorA(&cc);
+         }},
+        {"folder", [] {
+             BROWSEINFOA info{};
+             // The picker's callback would hear of it before the desktop is asked.
+             info.lpfn = [](HWND, UINT, LPARAM, LPARAM) -> int {
+                 hooked = true;
+                 return 0;
+             };
+             return static_cast<BOOL>(SHBrowseForFolderA(&info) != nullptr);
+         }},
+    };
+    const ProgramEnding ending;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.run());
+        EXPECT_EQ(CommDlgExtendedError(), 0u) << "cancelled as by the user";
+    }
+    EXPECT_FALSE(asked) << "no chooser shown";
+    EXPECT_FALSE(hooked) << "no dialog made for the hook";
 }
 
 TEST(MessageBox, ButtonsDefaultAndAnswers)
