@@ -66,10 +66,12 @@ SkinPlayerState SkinManagerServices::GetPlayerState()
     if (!GPlayer)
         return state;
     // A song whose stream still connects has not started: the engine's
-    // position is that of the song it replaces, which plays on meanwhile.
+    // position is that of the song it replaces, which plays on meanwhile,
+    // and the player takes no seek until the connect ends.
     if (GPlayer->IsConnecting()) {
         state.positionBytes = 0;
         state.positionSeconds = 0.0f;
+        state.seekable = false;
     }
     if (const CSong* song = GPlayer->GetCurrentSong()) {
         state.lengthBytes = song->m_nLengthBytes;

@@ -290,7 +290,8 @@ TEST_F(InfoboxText, WhileAStreamConnectsTheTimeBoxShowsItNotYetStarted)
 }
 
 // The seek bar and its tooltip read the same state as the time box: a
-// connecting stream stands at its start, not at the old song's place.
+// connecting stream stands at its start, not at the old song's place, and
+// the bar cannot be dragged, since the player takes no seek meanwhile.
 TEST_F(InfoboxText, WhileAStreamConnectsTheSeekBarStandsAtItsStart)
 {
     SkinProgbar* bar = manager.GetProgbar(nullptr, Progbar_Seek);
@@ -316,13 +317,8 @@ TEST_F(InfoboxText, WhileAStreamConnectsTheSeekBarStandsAtItsStart)
     ASSERT_GE(core->GetPositionSeconds(), 65.0f) << "the engine no longer plays the old song";
     manager.Progbar_UpdateValue(*bar);
     EXPECT_EQ(bar->fValue, 0.0f);
-    EXPECT_EQ(std::string(bar->pTooltip->GetText().GetString()), "Seek: 00:00/01:40");
-    bar->bDrag = true;
-    bar->fHoverValue = 0.0f;
-    manager.Progbar_UpdateTooltip(*bar);
-    bar->bDrag = false;
-    EXPECT_EQ(std::string(bar->pTooltip->GetText().GetString()), "Seek: 00:00(\xC2\xB1" "00:00)/01:40")
-        << "a drag counts from the old song's place";
+    EXPECT_FALSE(manager.Progbar_IsInteractive(*bar)) << "the bar seeks in the old song";
+    EXPECT_EQ(std::string(bar->pTooltip->GetText().GetString()), "Seek");
     player->Stop();
 }
 
