@@ -1,10 +1,11 @@
 #pragma once
-// When the X server goes away, Qt says so and ends the process with exit()
-// from inside its event loop, while every window and thread still lives:
-// the static destructors would then tear objects away under them. Once a
-// window has shown, the program's handler runs on the main thread as Qt
-// says so (the session's end, with its saves), cut off from the display,
-// and the process ends at once with status 1.
+// When the X server goes away, Qt ends the process with exit() from inside
+// its event loop, while every window and thread still lives: the static
+// destructors would then tear objects away under them. Once a window has
+// shown, the event loop watches the connection itself, ahead of Qt, for a
+// hang-up or a break, whatever Qt's logging rules: the program's handler
+// then runs on the main thread (the session's end, with its saves), cut off
+// from the display, and the process ends at once with status 1.
 
 namespace quorix::qt {
 

@@ -253,12 +253,40 @@ TEST_F(Session, CtrlCOrAClosedTerminalEndsTheProgramAndKeepsItsPlaylist)
     }
 }
 
+// How Qt is set up to log and to run its event loop: the end by a lost
+// display holds whatever the setup.
+struct QtSetup {
+    const char* name;
+    Environment environment;
+    // The rules file in the user's configuration, none when empty.
+    const char* rulesFile;
+};
+
+const QtSetup kQtSetups[] = {
+    {"AsInstalled", {}, ""},
+    {"WarningsOffByVariable", {{"QT_LOGGING_RULES", "*.warning=false"}}, ""},
+    {"WarningsOffByFile", {}, "[Rules]\n*.warning=false\n"},
+    {"WarningsOffInQtsOwnLoop", {{"QT_LOGGING_RULES", "*.warning=false"}, {"QT_NO_GLIB", "1"}}, ""},
+};
+
+void PrintTo(const QtSetup& setup, std::ostream* out) { *out << setup.name; }
+
+class DisplayLoss : public ProgramTest, public testing::WithParamInterface<QtSetup> {};
+
 // A session ended by stopping its X server: the program ends by itself,
 // without a crash, and keeps the playlist and the settings changed in it
 // (shuffle turned on, the volume turned down), as the end of the session by
 // a signal keeps them.
-TEST_F(Session, TheXServerGoingAwayEndsTheProgramAndKeepsItsFiles)
+TEST_P(DisplayLoss, TheXServerGoingAwayEndsTheProgramAndKeepsItsFiles)
 {
+    const QtSetup& setup = GetParam();
+    environment = setup.environment;
+    const std::filesystem::path configuration = home.Path() / "configuration";
+    environment.push_back({"XDG_CONFIG_HOME", configuration.string()});
+    if (*setup.rulesFile) {
+        std::filesystem::create_directories(configuration / "QtProject");
+        WriteBytes(configuration / "QtProject" / "qtlogging.ini", setup.rulesFile);
+    }
     Start({Song("Left", 30).string(), Song("Behind", 30, 550).string()});
     ASSERT_TRUE(WaitTitle("Tester - Left"));
     ASSERT_EQ(Setting({"playback"}, "shuffle"), "false");
@@ -277,6 +305,9 @@ TEST_F(Session, TheXServerGoingAwayEndsTheProgramAndKeepsItsFiles)
     for (const auto& entry : std::filesystem::directory_iterator(home.Path()))
         EXPECT_EQ(entry.path().filename().string().rfind("crashdump_", 0), std::string::npos) << entry.path();
 }
+
+INSTANTIATE_TEST_SUITE_P(QtSetups, DisplayLoss, testing::ValuesIn(kQtSetups),
+                         [](const testing::TestParamInfo<QtSetup>& info) { return info.param.name; });
 
 // "-exit" from a second start while the update of all songs (F5) works
 // through a long list: the update ends at its next song, and the program

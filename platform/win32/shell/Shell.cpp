@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +25,44 @@ namespace fs = std::filesystem;
 
 namespace quorix::win {
 
+namespace {
+
+// How a started program begins: input from nowhere, in its working folder,
+// and with the signals as a program started from a shell has them. The
+// player ignores a write past the file-size limit and blocks the signals
+// that end the session (its watcher takes them); neither is the program's.
+class SpawnSetup {
+public:
+    explicit SpawnSetup(const std::string& workingFolder)
+    {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        if (!workingFolder.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGXFSZ);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    }
+    ~SpawnSetup()
+    {
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+};
+
+}  // namespace
+
 bool StartProgram(const std::vector<std::string>& argv, const std::string& workingFolder)
 {
     if (argv.empty() || argv[0].empty())
@@ -32,15 +71,9 @@ bool StartProgram(const std::vector<std::string>& argv, const std::string& worki
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (!workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    const SpawnSetup setup(workingFolder);
     pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed)
+    if (posix_spawnp(&pid, args[0], &setup.actions, &setup.attributes, args.data(), environ) != 0)
         return false;
     // Reaped in the background so that finished programs leave no zombies.
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();

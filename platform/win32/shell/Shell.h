@@ -83,6 +83,7 @@ void CoTaskMemFree(LPVOID pv);
 namespace quorix::win {
 
 // Starts a program with these arguments, without a shell and without waiting for it.
+// It gets no signal ignored or blocked for the player's sake.
 bool StartProgram(const std::vector<std::string>& argv, const std::string& workingFolder = {});
 
 }  // namespace quorix::win

@@ -11,11 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -82,6 +86,73 @@ TEST_F(ShellExecuteTest, WinExecSplitsQuotedWordsAndOpensTheHelpFolder)
     const std::string missing = "hh.exe " + (m_home / "Other.chm").string() + "::/x.html";
     EXPECT_EQ(WinExec(missing.c_str(), SW_SHOWMAXIMIZED), static_cast<UINT>(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(WinExec("no-such-program-here", SW_SHOWDEFAULT), static_cast<UINT>(ERROR_FILE_NOT_FOUND));
+}
+
+// The player's own signals while a test lives: a write past the file-size
+// limit ignored, and the signals that end the session blocked.
+class PlayerSignals {
+public:
+    PlayerSignals() : m_previous(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+            sigaddset(&ending, signal);
+        pthread_sigmask(SIG_BLOCK, &ending, &m_mask);
+    }
+    ~PlayerSignals()
+    {
+        pthread_sigmask(SIG_SETMASK, &m_mask, nullptr);
+        std::signal(SIGXFSZ, m_previous);
+    }
+    PlayerSignals(const PlayerSignals&) = delete;
+    PlayerSignals& operator=(const PlayerSignals&) = delete;
+
+private:
+    void (*m_previous)(int);
+    sigset_t m_mask;
+};
+
+// Every way the player starts a program: the program gets the signals as a
+// shell gives them, none ignored or blocked for the player's sake.
+TEST_F(ShellExecuteTest, StartedProgramsGetTheSignalsAShellGivesThem)
+{
+    const PlayerSignals player;
+    const fs::path song = m_home / "song.mp3";
+    std::ofstream(song) << "x";
+    const struct {
+        const char* program;
+        std::function<bool(const fs::path&)> start;
+    } starts[] = {
+        {"update-mime-database", [](const fs::path& program) { return quorix::win::StartProgram({program}); }},
+        {"xdg-open",
+         [&](const fs::path&) {
+             return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "explore", song.c_str(), nullptr, nullptr,
+                                                            SW_SHOWNORMAL)) > 32;
+         }},
+        {"statistics",
+         [](const fs::path& program) { return WinExec(("\"" + program.string() + "\"").c_str(), SW_SHOWDEFAULT) > 31; }},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.program);
+        // In place of its arguments the stand-in writes its own signal lines.
+        // Not a shell: the shell unblocks every signal as it starts.
+        const std::string out = (m_home / start.program).string();
+        const fs::path program = Program(start.program);
+        std::ofstream(program)
+            << "#!/usr/bin/awk -f\nBEGIN {\n  while ((getline line < \"/proc/self/status\") > 0)\n"
+               "    if (line ~ /^Sig(Ign|Blk):/) print line > \""
+            << out << ".tmp\"\n  close(\"" << out << ".tmp\")\n  system(\"mv '" << out << ".tmp' '" << out
+            << ".args'\")\n}\n";
+        ASSERT_TRUE(start.start(program));
+        const std::vector<std::string> lines = Arguments(start.program);
+        ASSERT_EQ(lines.size(), 2u);
+        std::map<std::string, unsigned long long> masks;
+        for (const std::string& line : lines)
+            masks[line.substr(0, line.find(':'))] = std::stoull(line.substr(line.find(':') + 1), nullptr, 16);
+        EXPECT_EQ(masks["SigIgn"] & (1ULL << (SIGXFSZ - 1)), 0u) << "a write past the file-size limit stays ignored";
+        EXPECT_EQ(masks["SigBlk"], 0u) << "signals stay blocked";
+    }
 }
 
 // The picker as the folder-adding feature drives it: caption, a check box made on the
