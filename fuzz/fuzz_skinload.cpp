@@ -29,8 +29,9 @@ const std::vector<SkinFile>& Files()
 {
     static const std::vector<SkinFile> files = [] {
         std::vector<SkinFile> all{{"quorix_skin.cfg", quorix::test::BuiltinSkinText()}};
-        for (const auto& [resource, name] : quorix::test::BuiltinSkinImages())
-            all.push_back({name + ".png", quorix::test::ResourceBytes(resource, "Skin")});
+        for (const BuiltInSkinFile& image : BuiltInSkinImageFiles())
+            all.push_back({std::string(image.baseName.GetString()) + ".png",
+                           quorix::test::ResourceBytes(image.resource, "Skin")});
         return all;
     }();
     return files;

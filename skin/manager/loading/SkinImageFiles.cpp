@@ -69,6 +69,16 @@ std::vector<UINT> BuiltInMainWindowResources()
     return resources;
 }
 
+std::vector<BuiltInSkinFile> BuiltInSkinImageFiles()
+{
+    std::vector<BuiltInSkinFile> files;
+    for (const SkinImageFile& file : kFiles)
+        files.push_back({file.resource, file.baseName});
+    for (auto part : {BuiltInBarImageFiles(), BuiltInLayerImageFiles()})
+        files.insert(files.end(), part.begin(), part.end());
+    return files;
+}
+
 bool LoadSkinImage(CBitmap_Skin& image, SkinImage which, const SkinImageSource& source, CStringArray& errors)
 {
     const SkinImageFile& file = kFiles[which];

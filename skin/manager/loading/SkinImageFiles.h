@@ -75,3 +75,15 @@ std::vector<UINT> BuiltInElementResources();
 std::vector<UINT> BuiltInMainWindowResources();
 // The bars' part of them (defined beside the bar loader).
 std::vector<UINT> BuiltInBarResources();
+
+// A built-in image and the base name of its file in a skin folder.
+struct BuiltInSkinFile {
+    UINT resource;
+    CString baseName;
+};
+// Every image the built-in skin carries, under the names a skin folder gives
+// them: the skin's own images, its bars' and its layers'.
+std::vector<BuiltInSkinFile> BuiltInSkinImageFiles();
+// The bars' and the layers' part of them (defined beside their loaders).
+std::vector<BuiltInSkinFile> BuiltInBarImageFiles();
+std::vector<BuiltInSkinFile> BuiltInLayerImageFiles();

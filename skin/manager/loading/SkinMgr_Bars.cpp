@@ -31,6 +31,12 @@ constexpr BarInfo kBars[] = {
     {"seek", 717, 718, 719},
 };
 
+// The file base name of one of a bar's images ("main_volume_overlay").
+CString BarFileName(const BarInfo& bar, const char* suffix)
+{
+    return CString("main_") + bar.word + suffix;
+}
+
 }  // namespace
 
 std::vector<UINT> BuiltInBarResources()
@@ -40,6 +46,17 @@ std::vector<UINT> BuiltInBarResources()
         for (const int resource : {bar.image, bar.valuemap, bar.overlay})
             resources.push_back(static_cast<UINT>(resource));
     return resources;
+}
+
+std::vector<BuiltInSkinFile> BuiltInBarImageFiles()
+{
+    std::vector<BuiltInSkinFile> files;
+    for (const BarInfo& bar : kBars) {
+        files.push_back({static_cast<UINT>(bar.image), BarFileName(bar, "")});
+        files.push_back({static_cast<UINT>(bar.valuemap), BarFileName(bar, "_map_value")});
+        files.push_back({static_cast<UINT>(bar.overlay), BarFileName(bar, "_overlay")});
+    }
+    return files;
 }
 
 namespace {
@@ -78,7 +95,7 @@ private:
 
 bool BarLoader::LoadImage(CBitmap_Skin& image, int resource, const char* suffix, CStringArray* messages)
 {
-    const CString file = CString("main_") + m_info.word + suffix;
+    const CString file = BarFileName(m_info, suffix);
     if (m_builtIn) {
         if (resource != kNoResource)
             image.LoadResource(static_cast<UINT>(resource), file, 0);

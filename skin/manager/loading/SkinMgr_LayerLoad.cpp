@@ -2,6 +2,8 @@
 
 #include "runtime/text/Conversions.h"
 #include "skin/controls/images/Bitmap_Skin_Map.h"
+#include "skin/manager/layers/SkinLayerIds.h"
+#include "skin/manager/loading/SkinImageFiles.h"
 #include "skin/manager/loading/SkinLoadMessage.h"
 #include "skin/manager/loading/SkinMapColors.h"
 #include "skin/manager/loading/SkinValueLimits.h"
@@ -51,6 +53,18 @@ bool IsEmptyBox(const RECT& box)
 }
 
 }  // namespace
+
+std::vector<BuiltInSkinFile> BuiltInLayerImageFiles()
+{
+    std::vector<BuiltInSkinFile> files;
+    for (int id = 0; id < kSkinLayerCount; ++id) {
+        LayerSource source{};
+        const int resource = BuiltInLayerResource(id);
+        if (resource != kNoResource && GetLayerSource(id, source))
+            files.push_back({static_cast<UINT>(resource), FileName(source, source.kind)});
+    }
+    return files;
+}
 
 bool CSkinMgr::LoadLayer(int id, bool builtIn, const CString& folder, CStringArray& errors)
 {

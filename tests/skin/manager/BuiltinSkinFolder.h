@@ -5,13 +5,10 @@
 
 #include "platform/win32/gdi/GdiResource.h"
 #include "skin/manager/loading/SkinImageFiles.h"
-#include "skin/manager/layers/SkinLayerIds.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace quorix::test {
 
@@ -37,28 +34,6 @@ inline std::string BuiltinSkinText()
     return text;
 }
 
-// Every image of the built-in skin: resource number and file base name.
-inline std::vector<std::pair<UINT, std::string>> BuiltinSkinImages()
-{
-    std::vector<std::pair<UINT, std::string>> images;
-    for (int i = 0; i < SkinImage_Count; ++i) {
-        const SkinImageFile& file = GetSkinImageFile(static_cast<SkinImage>(i));
-        images.emplace_back(file.resource, file.baseName);
-    }
-    UINT bar = 714;
-    for (const char* name : {"volume", "seek"}) {
-        for (const char* suffix : {"", "_map_value", "_overlay"})
-            images.emplace_back(bar++, std::string("main_") + name + suffix);
-    }
-    const std::pair<int, UINT> layers[] = {{2, 827}, {16, 826}, {20, 855}, {23, 854}};
-    for (const auto& [id, resource] : layers) {
-        LayerSource source{};
-        GetLayerSource(id, source);
-        images.emplace_back(resource, std::string(source.plane) + "_" + source.fileWord + "_" + source.kind);
-    }
-    return images;
-}
-
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -69,8 +44,8 @@ inline void WriteBuiltinSkin(const std::filesystem::path& folder, const std::str
 {
     std::filesystem::create_directories(folder);
     WriteFile(folder / "quorix_skin.cfg", config);
-    for (const auto& [resource, name] : BuiltinSkinImages())
-        WriteFile(folder / (name + ".png"), ResourceBytes(resource, "Skin"));
+    for (const BuiltInSkinFile& image : BuiltInSkinImageFiles())
+        WriteFile(folder / (std::string(image.baseName.GetString()) + ".png"), ResourceBytes(image.resource, "Skin"));
 }
 
 // The text with its first occurrence of what replaced by with.
