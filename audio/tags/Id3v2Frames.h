@@ -34,7 +34,7 @@ private:
 
 // All that the compressed frames of one tag may inflate to together: as much
 // text as a field of the song information dialog takes, which no real tag
-// comes near and which inflates in a few hundredths of a second. Every byte
+// comes near and which inflates in a fraction of a second. Every byte
 // a frame inflates to counts, whether the frame is read or dropped, so a tag
 // of many frames that inflate too far costs no more than one.
 constexpr size_t kId3InflateLimit = (size_t{1} << 24) - 1;
