@@ -133,6 +133,8 @@ public:
     void ReadFlacTag(const CString& path);
     // The loading ended: the main thread fills the fields (posted).
     void BuildTagStatistics();
+    // Write results; message receives the system's reason for WRITE_NOT_WRITABLE
+    // and the whole text to show for WRITE_FAILED.
     int WriteID3Tag(const CString& path, CString& message);
     int WriteVorbisTag(const CString& path, CString& message);
     int WriteFlacTag(const CString& path, CString& message);
@@ -215,8 +217,9 @@ private:
     // Tells the user that the song has left the playlist; the General page shows.
     void OnSongGone();
     int CountTaggable() const;
-    // The writers' common checks: 0 when the file may be written.
-    int CheckWritable(const CString& path) const;
+    // The writers' common checks: 0 when the file may be written; the
+    // system's reason for a folder that cannot be written in.
+    int CheckWritable(const CString& path, CString& reason) const;
     // Posts to the dialog's window, unless the dialog is ending.
     void PostTask(int what);
     // Ends the task's work on the dialog and waits for its run to let go

@@ -8,6 +8,8 @@
 #include "runtime/files/PathUtils.h"
 #include "runtime/text/GenreTable.h"
 
+#include <system_error>
+
 namespace {
 
 CString TextOf(const std::optional<std::string>& text) { return text ? CString(text->c_str()) : CString(); }
@@ -66,13 +68,16 @@ void CSongInfoDialog::ReadFlacTag(const CString& path)
         AddCommentSlots(m_values, texts);
 }
 
-int CSongInfoDialog::CheckWritable(const CString& path) const
+int CSongInfoDialog::CheckWritable(const CString& path, CString& reason) const
 {
     if (!FileExists(path))
         return WRITE_MISSING;
     // The save replaces the file a link points to, in that file's folder.
-    if (!IsWritableMedium(GetTargetFolder(path)))
+    int error = 0;
+    if (!IsWritableMedium(GetTargetFolder(path), &error)) {
+        reason = std::system_category().message(error).c_str();
         return WRITE_NOT_WRITABLE;
+    }
     if (FileHasAttributes(path, FILE_ATTRIBUTE_READONLY))
         return WRITE_READ_ONLY;
     return WRITE_OK;
@@ -80,7 +85,7 @@ int CSongInfoDialog::CheckWritable(const CString& path) const
 
 int CSongInfoDialog::WriteID3Tag(const CString& path, CString& message)
 {
-    if (const int refused = CheckWritable(path))
+    if (const int refused = CheckWritable(path, message))
         return refused;
     auto text = [&](int field) -> std::optional<CString> {
         if (!m_writeChanged[static_cast<size_t>(field)])
@@ -126,7 +131,7 @@ TagTextsEdited PutChanged(CString texts[TAG_TEXT_COUNT], const std::array<CStrin
 
 int CSongInfoDialog::WriteVorbisTag(const CString& path, CString& message)
 {
-    if (const int refused = CheckWritable(path))
+    if (const int refused = CheckWritable(path, message))
         return refused;
     CString texts[TAG_TEXT_COUNT];
     if (!VorbisTAG_Load(path, texts, nullptr, message)) {
@@ -145,7 +150,7 @@ int CSongInfoDialog::WriteVorbisTag(const CString& path, CString& message)
 
 int CSongInfoDialog::WriteFlacTag(const CString& path, CString& message)
 {
-    if (const int refused = CheckWritable(path))
+    if (const int refused = CheckWritable(path, message))
         return refused;
     CString texts[TAG_TEXT_COUNT], why;
     if (!FlacLoadTag(path, texts, why)) {

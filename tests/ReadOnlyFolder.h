@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -52,15 +53,17 @@ public:
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;
     ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
 
-    bool Holds() const
+    bool Holds() const { return Refusal() != 0; }
+    // The system's error that making a file in it meets; 0 when one can be made.
+    int Refusal() const
     {
         const std::string probe = (m_folder / ".probe").string();
         const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0)
-            return true;
+            return errno;
         ::close(fd);
         ::unlink(probe.c_str());
-        return false;
+        return 0;
     }
 
 private:

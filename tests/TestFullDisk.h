@@ -57,6 +57,16 @@ public:
         return ::mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV, options.c_str()) == 0;
     }
 
+    // Leaves no inode free: no file can be made, whatever room is left.
+    bool FillInodes()
+    {
+        struct statvfs disk {};
+        if (::statvfs(m_folder.c_str(), &disk) != 0)
+            return false;
+        const std::string options = "nr_inodes=" + std::to_string(disk.f_files - disk.f_ffree);
+        return ::mount(nullptr, m_folder.c_str(), nullptr, MS_REMOUNT | MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+    }
+
 private:
     std::filesystem::path m_folder;
     int m_outside = -1;

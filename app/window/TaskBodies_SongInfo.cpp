@@ -131,7 +131,8 @@ bool WriteSong(CSongInfoDialog& dialog, const CSongInfoDialog::WorkSong& song)
             return false;
         }
         case WRITE_NOT_WRITABLE:
-            Ask(dialog, name + " is on a non writeable medium! Modified TAG can't be saved.", kAnswerOkay);
+            Ask(dialog, name + " is on a non writeable medium (" + message + ")! Modified TAG can't be saved.",
+                kAnswerOkay);
             return false;
         case WRITE_READ_ONLY: {
             const int answer = Ask(

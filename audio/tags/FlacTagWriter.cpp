@@ -129,6 +129,16 @@ FLAC__StreamMetadata* CommentBlock(FLAC__Metadata_Chain* chain)
     return block.release();  // the chain owns it now
 }
 
+// The bytes of a comment block's body: the vendor string and every comment,
+// each after its 32-bit length, and their count.
+uint64_t CommentBlockLength(const FLAC__StreamMetadata_VorbisComment& comments)
+{
+    uint64_t length = 4 + uint64_t{comments.vendor_string.length} + 4;
+    for (uint32_t i = 0; i < comments.num_comments; ++i)
+        length += 4 + uint64_t{comments.comments[i].length};
+    return length;
+}
+
 uint64_t FileSize(int file)
 {
     struct stat info {};
@@ -211,6 +221,11 @@ bool WriteComments(int song, FileSave& temp, const TagRecord& record, const TagR
     FLAC__StreamMetadata* block = CommentBlock(chain.get());
     if (!block || !ApplyRecord(block, record, shown))
         return false;
+    // A block's length has 24 bits.
+    if (CommentBlockLength(block->data.vorbis_comment) >> FLAC__STREAM_METADATA_LENGTH_LEN) {
+        why = "the comments would exceed the 16 MiB a FLAC comment block holds";
+        return false;
+    }
     const bool rewrite = FLAC__metadata_chain_check_if_tempfile_needed(chain.get(), true);
     // Metadata that still fits before the audio is written over a copy of the song.
     if (!rewrite && !CopyFileRange(song, 0, -1, temp))

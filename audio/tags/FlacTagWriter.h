@@ -16,8 +16,9 @@ bool FlacLoadTag(const CString& path, CString texts[TAG_TEXT_COUNT], CString& wh
 // FlacReadTag reads now; an emptied one deletes its comments); the track
 // total is not written. True when the file was saved (or nothing had
 // changed); else false, the file unchanged, with the reason in why where one
-// is known (the system's error, a damaged comment block, another save holding
-// the song, another program changing it meanwhile).
+// is known (the system's error, a damaged comment block, comments that would
+// not fit in a comment block, another save holding the song, another program
+// changing it meanwhile).
 bool FLAC_SaveTAG(const CString& path, const CString texts[TAG_TEXT_COUNT], CString& why,
                   const TagTextsEdited* edited = nullptr);
 // Writes the set fields of the record as ARTIST, PERFORMER, ALBUM, TITLE,

@@ -61,12 +61,14 @@ std::string GenreText(const Id3v2Tag& tag, int number)
 // description that has a text, in whatever languages the tag holds them: an
 // edit puts one frame in its language at the first one's place, and every
 // other one goes (compressed ones as well). Comments with a description hold
-// other programs' data and stay.
-void SetComment(Id3v2Tag& tag, const CString& comment)
+// other programs' data and stay. A compressed comment that the inflate limit
+// keeps from being read may be one that has to go: then nothing is edited,
+// and why says so.
+bool SetComment(Id3v2Tag& tag, const CString& comment, std::string& why)
 {
     const std::string id = tag.IdOf("COMM");
     std::optional<std::string> language, shownLanguage;
-    size_t budget = kId3InflateBudget;
+    Id3InflateBudget budget;
     const std::optional<size_t> at = tag.Remove([&](const Id3v2Tag::Frame& f) {
         if (f.id != id)
             return false;
@@ -79,12 +81,19 @@ void SetComment(Id3v2Tag& tag, const CString& comment)
             shownLanguage = content->substr(1, 3);
         return true;
     });
+    if (budget.spent) {
+        why = "its compressed comments inflate to more than the " + std::to_string((kId3InflateLimit + 1) >> 20) +
+              " MiB this program reads of a tag";
+        return false;
+    }
     const std::string inLanguage = shownLanguage.value_or(language.value_or("eng"));
     if (!comment.IsEmpty())
         tag.Insert(at, id, Id3FrameData({"", comment.GetString()}, tag.Version(), inLanguage));
+    return true;
 }
 
-void ApplyEdit(Id3v2Tag& tag, const Id3TagEdit& edit)
+// False, with why, when the edit cannot be made whole.
+bool ApplyEdit(Id3v2Tag& tag, const Id3TagEdit& edit, std::string& why)
 {
     SetText(tag, "TIT2", edit.title);
     SetText(tag, "TPE1", edit.artist);
@@ -103,8 +112,7 @@ void ApplyEdit(Id3v2Tag& tag, const Id3TagEdit& edit)
         Replace(tag, {tag.IdOf("TCON")}, tag.IdOf("TCON"),
                 known ? std::optional(Id3FrameData({GenreText(tag, number)}, tag.Version())) : std::nullopt);
     }
-    if (edit.comment)
-        SetComment(tag, *edit.comment);
+    return !edit.comment || SetComment(tag, *edit.comment, why);
 }
 
 // A new ID3v2 tag starts with the fields of the song's ID3v1 block, which
@@ -196,7 +204,8 @@ bool SaveId3Tags(const CString& path, const Id3TagEdit& edit, std::string& why)
                 old.reset();
             if (old && tag->OldSize() == 0)
                 TakeId3v1Fields(*tag, *old);
-            ApplyEdit(*tag, edit);
+            if (!ApplyEdit(*tag, edit, why))
+                return false;
             const std::optional<std::string> v2 = tag->Render();
             if (!v2) {
                 why = "its ID3v2 tag would grow too large";

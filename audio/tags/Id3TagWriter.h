@@ -25,7 +25,9 @@ bool WriteId3Tags(const CString& path, const CString& title, const CString& arti
 // text takes the place of them all as one frame at the first one's place, in
 // the language of the first one that has a text (the one readers show), an
 // empty one removes them all, and comments with a description stay as they
-// are.
+// are. A comment edit in a tag whose compressed comments inflate past the
+// tag's inflate limit (Id3v2Frames.h) is refused: one of those left unread
+// may be a comment without a description, which would stay.
 struct Id3TagEdit {
     std::optional<CString> title;
     std::optional<CString> artist;
@@ -38,6 +40,7 @@ struct Id3TagEdit {
 
 // Writes both tag types as WriteId3Tags does; true when the file was saved.
 // why receives the reason when the file's ID3v2 tag cannot be carried over
-// whole, another save holds the song, or the song changed meanwhile (and
-// stays empty for other failures).
+// whole or its comments cannot all be read for a comment edit, another save
+// holds the song, or the song changed meanwhile (and stays empty for other
+// failures).
 bool WriteId3TagEdit(const CString& path, const Id3TagEdit& edit, CString& why);

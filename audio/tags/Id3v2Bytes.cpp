@@ -100,8 +100,9 @@ private:
 
 }  // namespace
 
-std::optional<std::string> Id3Inflate(std::string_view bytes, size_t limit)
+std::optional<std::string> Id3Inflate(std::string_view bytes, size_t limit, size_t& inflated)
 {
+    inflated = 0;
     Inflater inflater;
     if (!inflater.Ready() || bytes.size() > UINT_MAX)
         return std::nullopt;
@@ -112,11 +113,15 @@ std::optional<std::string> Id3Inflate(std::string_view bytes, size_t limit)
     std::string content;
     char piece[16384];
     for (;;) {
+        // One byte past the limit tells that the stream holds more; no more is inflated.
+        const size_t left = limit - content.size();
+        const size_t room = left < sizeof piece ? left + 1 : sizeof piece;
         z.next_out = reinterpret_cast<Bytef*>(piece);
-        z.avail_out = sizeof piece;
+        z.avail_out = static_cast<uInt>(room);
         const int result = inflate(&z, Z_NO_FLUSH);
-        const size_t got = sizeof piece - z.avail_out;
-        if (got > limit - content.size())
+        const size_t got = room - z.avail_out;
+        inflated += got;
+        if (got > left)
             return std::nullopt;
         content.append(piece, got);
         if (result == Z_STREAM_END)

@@ -29,5 +29,6 @@ std::string Id3Unsynchronise(const std::string& bytes);
 
 // The content of a compressed frame (zlib): unset when the bytes are no whole
 // zlib stream or inflate to more than limit bytes, which is all that is ever
-// allocated for them.
-std::optional<std::string> Id3Inflate(std::string_view bytes, size_t limit);
+// allocated for them. inflated receives the bytes the stream gave, whether
+// it was read or not: at most limit + 1.
+std::optional<std::string> Id3Inflate(std::string_view bytes, size_t limit, size_t& inflated);

@@ -87,7 +87,7 @@ void Id3v2Frames::ParseFrames(const std::string& body, int version)
 {
     const size_t idSize = version == 2 ? 3 : 4;
     const size_t headerSize = version == 2 ? 6 : 10;
-    size_t budget = kId3InflateBudget;
+    Id3InflateBudget budget;
     for (size_t at = 0; at + headerSize <= body.size();) {
         const auto* header = reinterpret_cast<const unsigned char*>(body.data() + at);
         std::string id(body.data() + at, idSize);
@@ -145,7 +145,8 @@ int Id3v2Frames::GenreNumber() const
     return number >= 0 && number < 255 ? static_cast<int>(number) : 255;
 }
 
-std::optional<std::string> Id3FrameContent(int version, unsigned char format, std::string data, size_t& budget)
+std::optional<std::string> Id3FrameContent(int version, unsigned char format, std::string data,
+                                           Id3InflateBudget& budget)
 {
     bool compressed = false;
     std::optional<size_t> declared;  // the size once inflated
@@ -179,9 +180,17 @@ std::optional<std::string> Id3FrameContent(int version, unsigned char format, st
     }
     if (!compressed)
         return data;
-    std::optional<std::string> content = Id3Inflate(data, std::min(declared.value_or(budget), budget));
-    if (content)
-        budget -= content->size();
+    if (budget.left == 0) {
+        budget.spent = true;
+        return std::nullopt;
+    }
+    const size_t limit = std::min(declared.value_or(budget.left), budget.left);
+    size_t inflated = 0;
+    std::optional<std::string> content = Id3Inflate(data, limit, inflated);
+    // A frame that ran past its own declared size is damaged; one that ran past the budget might be whole.
+    if (!content && inflated > limit && limit == budget.left)
+        budget.spent = true;
+    budget.left -= std::min(inflated, budget.left);
     return content;
 }
 

@@ -33,16 +33,29 @@ private:
 };
 
 // All that the compressed frames of one tag may inflate to together: as much
-// as a tag can hold, however much more its frames claim.
-constexpr size_t kId3InflateBudget = 0x0FFFFFFF;
+// text as a field of the song information dialog takes, which no real tag
+// comes near and which inflates in a fraction of a second. Every byte
+// a frame inflates to counts, whether the frame is read or dropped, so a tag
+// of many frames that inflate too far costs no more than one.
+constexpr size_t kId3InflateLimit = (size_t{1} << 24) - 1;
+
+// What is left of one tag's inflate limit, and whether a compressed frame
+// went unread for want of it.
+struct Id3InflateBudget {
+    size_t left = kId3InflateLimit;
+    bool spent = false;
+};
 
 // A frame's content from its data as stored in a tag of this version with
 // these format flags (the second flag byte): without its group id,
 // unsynchronisation and data length indicator, inflated when compressed.
 // Unset for an encrypted frame, and for a compressed one that does not
-// inflate whole within the size it declares and within budget, which shrinks
-// by what it inflated to.
-std::optional<std::string> Id3FrameContent(int version, unsigned char format, std::string data, size_t& budget);
+// inflate whole within the size it declares and within what is left of the
+// budget. The bytes it inflated to are charged to the budget either way; a
+// frame that the budget kept from being read marks it spent, and once
+// nothing is left no frame is inflated at all.
+std::optional<std::string> Id3FrameContent(int version, unsigned char format, std::string data,
+                                           Id3InflateBudget& budget);
 
 // Whether a comment frame's content has an empty description.
 bool Id3CommentIsPlain(const std::string& content);

@@ -25,14 +25,37 @@ bool ShellPathTestsAvailable()
 
 constexpr long kUdfSuperMagic = 0x15013346;
 
-bool IsReadOnlyOrCdMount(const char* folder)
+// 0 when files may be made on the folder's mount, else the system's error
+// that says why not (a CD file system counts as mounted read-only).
+int MountRefusal(const char* folder)
 {
     struct statvfs volume {};
     struct statfs filesystem {};
     if (statvfs(folder, &volume) != 0 || statfs(folder, &filesystem) != 0)
-        return true;
+        return errno;
     const long type = static_cast<long>(filesystem.f_type);
-    return (volume.f_flag & ST_RDONLY) != 0 || type == ISOFS_SUPER_MAGIC || type == kUdfSuperMagic;
+    return (volume.f_flag & ST_RDONLY) != 0 || type == ISOFS_SUPER_MAGIC || type == kUdfSuperMagic ? EROFS : 0;
+}
+
+// 0 when a probe file can be created and deleted in the folder, else the system's error.
+int ProbeRefusal(const CString& folder)
+{
+    CString base = folder;
+    base.TrimRight('/');
+    for (int n = 0; n < 1000; ++n) {
+        CString probe;
+        probe.Format("%s/qxTest%d.file", base.GetString(), n);
+        const int fd = ::open(probe.GetString(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return errno;
+        }
+        ::close(fd);
+        ::unlink(probe.GetString());
+        return 0;
+    }
+    return EEXIST;
 }
 
 CString WithoutTrailingBlanks(const CString& path)
@@ -60,26 +83,14 @@ bool FileHasAttributes(const CString& path, DWORD mask)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & mask) != 0;
 }
 
-bool IsWritableMedium(const CString& folder)
+bool IsWritableMedium(const CString& folder, int* error)
 {
-    if (folder.IsEmpty() || IsReadOnlyOrCdMount(folder.GetString()))
-        return false;
-    CString base = folder;
-    base.TrimRight('/');
-    for (int n = 0; n < 1000; ++n) {
-        CString probe;
-        probe.Format("%s/qxTest%d.file", base.GetString(), n);
-        const int fd = ::open(probe.GetString(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        ::close(fd);
-        ::unlink(probe.GetString());
-        return true;
-    }
-    return false;
+    int refusal = folder.IsEmpty() ? ENOENT : MountRefusal(folder.GetString());
+    if (refusal == 0)
+        refusal = ProbeRefusal(folder);
+    if (error)
+        *error = refusal;
+    return refusal == 0;
 }
 
 CString GetFileExtension(const CString& path)

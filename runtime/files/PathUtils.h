@@ -10,7 +10,9 @@ bool FileExists(const CString& path);
 bool FileHasAttributes(const CString& path, DWORD mask);
 // False on a read-only mount or a CD file system (without touching the
 // disk), else whether a probe file can be created and deleted in the folder.
-bool IsWritableMedium(const CString& folder);
+// error (when given) receives the system's error that says why not (EROFS for
+// a read-only mount or a CD), 0 when it is writable.
+bool IsWritableMedium(const CString& folder, int* error = nullptr);
 
 // Trailing white space removed; the text after the last "." in lower case;
 // empty when there is no ".".

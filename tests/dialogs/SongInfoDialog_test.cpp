@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -413,8 +414,11 @@ TEST_F(SongInfoDialogTest, TheFolderASaveNeedsWritableIsThatOfTheSongALinkPoints
                       dialog.OnControl(CSongInfoDialog::kOkay);
                   }}});
     EXPECT_FALSE(unfinished);
-    EXPECT_EQ(messages,
-              std::vector<CString>{"b-link.ogg is on a non writeable medium! Modified TAG can't be saved."});
+    // The system's reason is named: another user's folder, or one even root may not write in.
+    const std::string reason = std::system_category().message(readOnly.Refusal());
+    EXPECT_EQ(messages, std::vector<CString>{("b-link.ogg is on a non writeable medium (" + reason +
+                                              ")! Modified TAG can't be saved.")
+                                                 .c_str()});
     EXPECT_EQ(ReadTags(saved)["title"], "Two");
     EXPECT_TRUE(fs::is_symlink(locked / "a-link.flac"));
     EXPECT_EQ(ReadBytes(refused), refusedBytes);

@@ -216,3 +216,27 @@ TEST(FlacTagWriter, CommentAndDescriptionAreOneTextAsInOgg)
     ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), texts, why)) << why.GetString();
     EXPECT_EQ(Comments(flac), "Description=Note\nOTHER=kept\n");
 }
+
+TEST(FlacTagWriter, ACommentThatFillsTheBlockIsSavedAndOneByteMoreIsRefusedWithTheReason)
+{
+    const auto flac = TaggedFlac("--set-tag=OTHER=kept");
+    const std::string bytes = quorix::test::ReadBytes(flac);
+    const size_t vendor = bytes.find("reference libFLAC");
+    ASSERT_NE(vendor, std::string::npos);
+    const size_t vendorLength = static_cast<unsigned char>(bytes[vendor - 4]);
+    // The block's 24-bit length covers the vendor string, the count and each comment after its length.
+    const size_t room = (size_t{1} << 24) - 1 - (4 + vendorLength + 4 + 4 + std::string("OTHER=kept").size() + 4 +
+                                                 std::string("DESCRIPTION=").size());
+    CString texts[TAG_TEXT_COUNT], why;
+    FlacReadTag(flac.c_str(), texts);
+    texts[TAG_COMMENT] = CString(std::string(room + 1, 'x').c_str());
+    EXPECT_FALSE(FLAC_SaveTAG(flac.c_str(), texts, why));
+    EXPECT_STREQ(why.GetString(), "the comments would exceed the 16 MiB a FLAC comment block holds");
+    EXPECT_EQ(quorix::test::ReadBytes(flac), bytes);
+
+    texts[TAG_COMMENT] = CString(std::string(room, 'x').c_str());
+    ASSERT_TRUE(FLAC_SaveTAG(flac.c_str(), texts, why)) << why.GetString();
+    CString again[TAG_TEXT_COUNT];
+    FlacReadTag(flac.c_str(), again);
+    EXPECT_EQ(static_cast<size_t>(again[TAG_COMMENT].GetLength()), room);
+}

@@ -5,6 +5,7 @@
 #include "audio/tags/TagReading.h"
 #include "tests/TestHome.h"
 #include "tests/audio/TestMedia.h"
+#include "tests/audio/tags/Id3TestTags.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +13,14 @@
 #include <optional>
 #include <vector>
 
-#include <zlib.h>
-
+using quorix::test::Compressed;
+using quorix::test::CompressedStream;
+using quorix::test::DeflatedRun;
+using quorix::test::Frame;
+using quorix::test::FramesOf;
 using quorix::test::Home;
 using quorix::test::Media;
+using quorix::test::Tag;
 
 TEST(Id3TagWriter, WritesBothTagsAndKeepsTheAudio)
 {
@@ -85,33 +90,6 @@ TEST(Id3TagWriter, ATagThatCannotBeCarriedOverWholeIsNotWrittenAndSaysWhy)
 }
 
 namespace {
-
-// An ID3v2 frame of this version; format is the second flag byte (none in ID3v2.2).
-std::string Frame(int version, const std::string& id, const std::string& data, unsigned char format = 0)
-{
-    if (version == 2)
-        return id + std::string{'\0', static_cast<char>(data.size() >> 8), static_cast<char>(data.size() & 0xFF)} +
-               data;
-    std::string size = {'\0', '\0', static_cast<char>(data.size() >> 7), static_cast<char>(data.size() & 0x7F)};
-    if (version == 3)
-        size = {'\0', '\0', static_cast<char>(data.size() >> 8), static_cast<char>(data.size() & 0xFF)};
-    return id + size + '\0' + static_cast<char>(format) + data;
-}
-
-std::string Tag(int version, const std::string& frames)
-{
-    const size_t size = frames.size() + 64;  // with padding
-    return std::string("ID3") + static_cast<char>(version) + '\0' + '\0' + '\0' + '\0' +
-           static_cast<char>(size >> 7) + static_cast<char>(size & 0x7F) + frames + std::string(64, '\0');
-}
-
-std::vector<Id3v2Tag::Frame> FramesOf(const std::filesystem::path& mp3)
-{
-    const std::string bytes = quorix::test::ReadBytes(mp3);
-    std::string why;
-    const auto tag = Id3v2Tag::Parse(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), why);
-    return tag ? tag->Frames() : std::vector<Id3v2Tag::Frame>{};
-}
 
 bool SameFrame(const Id3v2Tag::Frame& a, const Id3v2Tag::Frame& b)
 {
@@ -233,7 +211,7 @@ namespace {
 std::vector<std::string> PlainComments(const std::filesystem::path& mp3, int version)
 {
     std::vector<std::string> plain;
-    size_t budget = kId3InflateBudget;
+    Id3InflateBudget budget;
     for (const Id3v2Tag::Frame& frame : FramesOf(mp3)) {
         const auto content = Id3FrameContent(version, frame.flags[1], frame.data, budget);
         if (frame.id.starts_with("COM") && content && Id3CommentIsPlain(*content))
@@ -279,36 +257,6 @@ TEST(Id3TagWriter, TheCommentShownIsTheFirstPlainOneWithATextAndAnEditTakesItsLa
         EXPECT_EQ(PlainComments(mp3, version), std::vector<std::string>{std::string("\0deu\0Hallo Welt!", 16)});
     }
 }
-
-namespace {
-
-std::string Deflated(const std::string& content)
-{
-    uLongf size = compressBound(static_cast<uLong>(content.size()));
-    std::string packed(size, '\0');
-    compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(content.data()),
-             static_cast<uLong>(content.size()));
-    packed.resize(size);
-    return packed;
-}
-
-// A compressed frame's data and format flags, declaring this size once inflated: ID3v2.3 puts the size
-// (and then the group id) before the zlib stream, ID3v2.4 the group id and then the data length indicator.
-std::pair<std::string, unsigned char> Compressed(int version, const std::string& content, size_t declared,
-                                                 bool grouped)
-{
-    const std::string group = grouped ? std::string("\x07", 1) : std::string();
-    if (version == 3) {
-        const std::string size = {static_cast<char>(declared >> 24), static_cast<char>(declared >> 16),
-                                  static_cast<char>(declared >> 8), static_cast<char>(declared)};
-        return {size + group + Deflated(content), static_cast<unsigned char>(grouped ? 0xA0 : 0x80)};
-    }
-    const std::string size = {static_cast<char>((declared >> 21) & 0x7F), static_cast<char>((declared >> 14) & 0x7F),
-                              static_cast<char>((declared >> 7) & 0x7F), static_cast<char>(declared & 0x7F)};
-    return {group + size + Deflated(content), static_cast<unsigned char>(grouped ? 0x49 : 0x09)};
-}
-
-}  // namespace
 
 TEST(Id3TagWriter, ACompressedPlainCommentIsReadAndGivesWayToAnEditOrAClear)
 {
@@ -377,4 +325,41 @@ TEST(Id3TagWriter, ACompressedFrameInflatesNoFurtherThanItDeclaresAndIsElseKeptA
     const auto mp3 = Home() / "song.mp3";
     quorix::test::WriteBytes(mp3, Tag(3, Frame(3, "COMM", huge, format)) + audio);
     ExpectComment(mp3, "Klein");
+}
+
+TEST(Id3TagWriter, ACommentEditIsRefusedWhileACompressedCommentPastTheInflateLimitWouldStay)
+{
+    const std::string audio = quorix::test::ReadBytes(quorix::test::MakeMedia(Media::Mp3, Home() / "tone.mp3"));
+    const auto mp3 = Home() / "song.mp3";
+    // A plain comment that inflates past the limit, before one that is read.
+    const std::string stream = DeflatedRun(std::string("\0eng\0", 5), kId3InflateLimit, 'x');
+    for (const int version : {3, 4}) {
+        SCOPED_TRACE(version);
+        const auto [bomb, format] = CompressedStream(version, stream, kId3InflateLimit + 5, false);
+        const std::string frames = Frame(version, "COMM", bomb, format) +
+                                   Frame(version, "COMM", std::string("\0deu\0Offen", 10)) +
+                                   Frame(version, "TIT2", std::string("\0Old", 4));
+        const std::string before = Tag(version, frames) + audio;
+        quorix::test::WriteBytes(mp3, before);
+        ExpectComment(mp3, "Offen");
+        for (const char* comment : {"Neu", ""}) {
+            Id3TagEdit edit;
+            edit.comment = CString(comment);
+            CString why;
+            EXPECT_FALSE(WriteId3TagEdit(mp3.c_str(), edit, why)) << comment;
+            EXPECT_STREQ(why.GetString(),
+                         "its compressed comments inflate to more than the 16 MiB this program reads of a tag");
+            EXPECT_EQ(quorix::test::ReadBytes(mp3), before);
+        }
+        // An edit that leaves the comments alone is saved, with every comment as it was.
+        Id3TagEdit edit;
+        edit.title = CString("New");
+        CString why;
+        ASSERT_TRUE(WriteId3TagEdit(mp3.c_str(), edit, why)) << why.GetString();
+        EXPECT_EQ(Mp3Tags(mp3.c_str()).Title(), "New");
+        const std::vector<Id3v2Tag::Frame> after = FramesOf(mp3);
+        ASSERT_EQ(after.size(), 3u);
+        EXPECT_EQ(after[0].data, bomb);
+        EXPECT_EQ(after[1].data, std::string("\0deu\0Offen", 10));
+    }
 }

@@ -1,10 +1,13 @@
 #include "runtime/files/PathUtils.h"
 
 #include "platform/win32/files/File.h"
+#include "tests/ReadOnlyFolder.h"
+#include "tests/TestFullDisk.h"
 #include "tests/TestHome.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -96,4 +99,31 @@ TEST(PathUtils, WritableMediumLeavesNoProbeBehind)
               1);
     EXPECT_FALSE(IsWritableMedium(InHome("missing")));
     EXPECT_FALSE(IsWritableMedium("/proc/self"));
+}
+
+TEST(PathUtils, AMediumNotWritableSaysTheSystemsReason)
+{
+    std::filesystem::create_directories(quorix::test::Home() / "locked");
+    const quorix::test::ReadOnlyFolder locked(quorix::test::Home() / "locked");
+    quorix::test::FullDisk disk(quorix::test::Home() / "disk");
+    const bool noInodes = disk.Mounted() && disk.FillInodes();
+    const struct {
+        CString folder;
+        int error;
+        bool holds;
+    } cases[] = {
+        {InHome(""), 0, true},
+        {InHome("missing"), ENOENT, true},
+        {"", ENOENT, true},
+        {InHome("locked"), locked.Refusal(), locked.Holds()},
+        {disk.Folder().c_str(), ENOSPC, noInodes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.GetString());
+        if (!c.holds)
+            continue;
+        int error = -1;
+        EXPECT_EQ(IsWritableMedium(c.folder, &error), c.error == 0);
+        EXPECT_EQ(error, c.error);
+    }
 }
