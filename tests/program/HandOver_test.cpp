@@ -242,7 +242,9 @@ protected:
         switch (kind) {
         case Kind::Plain: return {{}, ""};
         case Kind::Song: return {{Song("Visitor", 30, 660).string()}, "Tester - Visitor"};
-        case Kind::Command: return {{"-shuffle=on"}, ""};
+        // Without the saved list, the command is carried out at once, not
+        // once the list was loaded.
+        case Kind::Command: return {{"-no_default_xpl", "-shuffle=on"}, ""};
         case Kind::Exit: return {{"-exit"}, ""};
         case Kind::TooLongForASlot: {
             const fs::path folder = music.Path() / std::string(200, 'l') / std::string(200, 'o');
@@ -275,6 +277,8 @@ TEST_P(EveryStart, EndsOrBecomesThePlayerAndItsLineArrives)
         ForgetMainWindow();
         EXPECT_TRUE(WaitFor([&] { return MainWindow().has_value(); }, 60s)) << "the start never showed a player";
         EXPECT_TRUE(start.Alive()) << "the start ended: " << start.WaitExitStatus(0s);
+        // Ready for input once it has drawn its first frame.
+        std::this_thread::sleep_for(2s);
     } else {
         EXPECT_EQ(start.WaitExitStatus(90s), 0);
     }
