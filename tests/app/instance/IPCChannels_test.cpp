@@ -613,7 +613,7 @@ TEST_F(IPCChannelsTest, AStartWhileTheFirstEndsWaitsForItsEndAndBecomesTheFirst)
             ending->commands.Unlock();
             return inSlot || inCommands;
         };
-        ASSERT_TRUE(WaitFor(written));
+        EXPECT_TRUE(WaitFor(written));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_FALSE(done) << "a start ended before its line was taken";
         ending.reset();
@@ -670,9 +670,9 @@ TEST_F(IPCChannelsTest, OnceAnEndIsQueuedNoFurtherLineIsTaken)
     const char* endFatal = nullptr;
     const char* nextFatal = nullptr;
     std::thread endStart([&] { endOutcome = ender.Settle(CommandLineMessage("-exit"), &endFatal); });
-    ASSERT_TRUE(WaitFor([&] { return slotsUsed() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return slotsUsed() == 1; }));
     std::thread nextStart([&] { nextOutcome = next.Settle(CommandLineMessage("-append=/music/a.wav"), &nextFatal); });
-    ASSERT_TRUE(WaitFor([&] { return slotsUsed() == 2; }));
+    EXPECT_TRUE(WaitFor([&] { return slotsUsed() == 2; }));
     EXPECT_FALSE(ExchangeIPCChannels(*ending)) << "the reader rests while its player ends";
     EXPECT_EQ(window.queued, std::vector<std::string>{"args:-exit"});
     endStart.join();
