@@ -34,6 +34,8 @@ public:
 
     CString Compose(int32_t index) const;
     bool NeedsRunner() const;
+    // It holds "-exit".
+    bool AsksToExit() const;
 
     // The first song that the file-loading commands at or after the index
     // load starts playing: the files of a start's own command line play, the

@@ -46,6 +46,12 @@ bool CCommandLine::NeedsRunner() const
     return timed + loading > 0;
 }
 
+bool CCommandLine::AsksToExit() const
+{
+    return std::any_of(m_records.begin(), m_records.end(),
+                       [](const CommandRecord& record) { return record.code == CMD_EXIT; });
+}
+
 CString CCommandLine::Compose(int32_t index) const
 {
     if (m_records.empty())

@@ -122,6 +122,10 @@ IPCChannels::Outcome IPCChannels::Settle(const IPCMessage& message, const char**
             return *fatal ? Failed : HandedOver;
     }
     *fatal = nullptr;
+    // A start that only ends the player never becomes one: a script that
+    // makes sure no player runs must not start one.
+    if (AsksOnlyForTheEnd(message))
+        return NoPlayer;
     if (!commands.Open(kIPCCommandChannelName, "_MUTEX", false))
         *fatal = MapFailed(sizeof(IPCCommandText) + 4);
     else if (!exchange.Open(kIPCExchangeChannelName, "_MUTEX", false))
@@ -164,8 +168,6 @@ const char* IPCChannels::AwaitTaken(const std::function<Look(bool withdraw)>& lo
 
 const char* IPCChannels::WriteSlotChannel(const IPCMessage& message)
 {
-    if (message.body.empty())
-        return nullptr;
     const std::string bytes = message.Encode();
     if (bytes.size() > kIPCSlotSenderTextMax)
         return kTooSmall;
@@ -190,7 +192,7 @@ const char* IPCChannels::WriteSlotChannel(const IPCMessage& message)
             },
             kRetryPause, kRetryLimit))
         return fatal;
-    IPCDoorbell::Ring(IPCDoorbell::Kind::Message);
+    IPCDoorbell::Ring(message.body.empty() ? IPCDoorbell::Kind::Front : IPCDoorbell::Kind::Message);
     return AwaitTaken([&](bool withdraw) {
         IPCSlots* data = slots.Lock(kLockTimeout);
         if (!data)
@@ -205,10 +207,8 @@ const char* IPCChannels::WriteSlotChannel(const IPCMessage& message)
 
 const char* IPCChannels::HandOver(const IPCMessage& message)
 {
-    if (message.body.empty()) {
-        IPCDoorbell::Ring(IPCDoorbell::Kind::Front);
-        return nullptr;
-    }
+    // Even an empty line goes through a slot: a player that ends takes none,
+    // and the start waits for its end and becomes the player.
     if (message.Encode().size() <= kIPCSlotSenderTextMax)
         return WriteSlotChannel(message);
     // Too long for a slot: the running instance's command channel.
@@ -303,6 +303,16 @@ IPCMessage MakeHandOverMessage(const std::vector<CString>& arguments, const std:
         message.body += kept[i].str();
     }
     return message;
+}
+
+bool AsksOnlyForTheEnd(const IPCMessage& message)
+{
+    if (message.kind != IPCMSG_COMMANDLINE || message.body.empty())
+        return false;
+    for (const CString& argument : message.Arguments())
+        if (argument.CompareNoCase("-exit") != 0)
+            return false;
+    return true;
 }
 
 IPCChannels::Outcome SettleSingleInstance(IPCChannels& channels, const IPCMessage& message)

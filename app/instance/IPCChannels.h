@@ -28,18 +28,20 @@ public:
     enum Outcome {
         FirstInstance,  // every channel was created here: the start-up goes on
         HandedOver,     // a running instance has the message: this one ends
+        NoPlayer,       // asked only for the end, and no player runs (any more): this one ends
         Failed,         // the fatal text says why: this one ends
     };
     // Opens the slot channel; the process that takes the player's lock opens
     // the command and exchange channels and goes on as the first instance.
     // Any other hands its message over, and ends with success only once the
     // running instance took it. An instance that ends meanwhile takes none:
-    // the start then waits for its end and becomes the first instance itself.
+    // the start then waits for its end and becomes the first instance itself,
+    // unless its message asks for nothing but the end (AsksOnlyForTheEnd).
     Outcome Settle(const IPCMessage& message, const char** fatal);
 
-    // Each returns null once the running instance took the message (or when
-    // there was nothing to write), else the fatal text; the bell is rung once
-    // the message lies there. A message not taken within waitLimit is taken
+    // Each returns null once the running instance took the message, else the
+    // fatal text; the bell is rung once the message lies there (an empty line
+    // asks the player to come to the front). A message not taken within waitLimit is taken
     // back: a failed write leaves nothing that is ever carried out.
     // A later start hands its message over through a slot, or through the
     // command channel when it is too long for one.
@@ -94,6 +96,10 @@ extern const char kIPCExchangeChannelName[];
 // (MakeFileArgumentsAbsolute), since the running instance works in a folder
 // of its own.
 IPCMessage MakeHandOverMessage(const std::vector<CString>& arguments, const std::string& workingFolder);
+
+// A command line of nothing but "-exit" (any case): it ends a running
+// player, waits for one that ends, and never starts one.
+bool AsksOnlyForTheEnd(const IPCMessage& message);
 
 // The start-up step. A failure is shown in an error box; any outcome but
 // FirstInstance ends the process.

@@ -8,6 +8,7 @@
 #include "runtime/tasks/TaskMgr.h"
 #include "runtime/log/DumpContext.h"
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,79 +21,82 @@ void Hand(const IPCMessage& message)
 {
     if (message.kind == IPCMSG_DDE)
         OnDDEExecute(CString(message.body));
-    else
+    else if (!message.body.empty())
         GetRemoteInputWindow().QueueCommandArguments(message.Arguments());
 }
 
-// The channel's messages, taken out under its mutex and logged.
-// A channel whose mutex was not got clears read.
+// Hands the channel's messages on one at a time: each is taken out under the
+// mutex (take gives the next one's bytes, or none) and handed on after it is
+// let go of, since queuing may take a while. Once the player ends (an end was
+// queued or began), it takes no more: what is left stays for its senders,
+// who wait for the end and become the player. False when the mutex was not
+// got or the player ends, so the task looks again.
 template <typename T, typename Take>
-std::vector<IPCMessage> Drain(CIPCSharedMemory<T>& channel, const char* logFormat, Take take, bool& read)
+bool Drain(CIPCSharedMemory<T>& channel, const char* logFormat, Take take)
 {
-    std::vector<IPCMessage> messages;
-    if (!channel.IsOpened())
-        return messages;
-    T* data = channel.Lock(kReadTimeout);
-    if (!data) {
-        if (channel.IsOpened())
-            read = false;
-        else
+    while (channel.IsOpened()) {
+        if (GetRemoteInputWindow().IsEnding())
+            return false;
+        T* data = channel.Lock(kReadTimeout);
+        if (!data) {
+            if (channel.IsOpened())
+                return false;
             DumpContext::Log(GDumpContext, "IPC: a channel was cut short by another process; it is closed");
-        return messages;
-    }
-    for (const std::string& bytes : take(*data)) {
+            break;
+        }
+        std::optional<std::string> bytes = take(*data);
+        channel.Unlock();
+        if (!bytes)
+            break;
         IPCMessage message;
-        if (!IPCMessage::Decode(bytes, message))
+        if (!IPCMessage::Decode(*bytes, message))
             continue;
         DumpContext::Log(GDumpContext, logFormat, message.Describe().GetString());
-        messages.push_back(std::move(message));
+        Hand(message);
     }
-    channel.Unlock();
-    return messages;
+    return true;
 }
 
 }  // namespace
 
 bool ExchangeIPCChannels(IPCChannels& channels)
 {
-    bool read = true;
-    // Each channel's mutex is released before its messages go on, since
-    // queuing them may take a while.
-    const auto exchange = Drain(channels.exchange, "IPC_1: %s", [](IPCExchangeText& text) {
-        std::vector<std::string> taken;
+    bool read = Drain(channels.exchange, "IPC_1: %s", [](IPCExchangeText& text) {
+        std::optional<std::string> taken;
         if (text.length != 0)
-            taken.push_back(ReadText(text));
+            taken = ReadText(text);
         text.length = 0;
         return taken;
-    }, read);
-    for (const IPCMessage& message : exchange)
-        Hand(message);
+    });
 
-    const auto commands = Drain(channels.commands, "IPC_2: %s", [&channels](IPCCommandText& text) {
-        std::vector<std::string> taken;
-        for (const std::string& entry : SplitEntries(ReadText(text)))
-            if (std::optional<std::string> whole = channels.parts.Take(entry))
-                taken.push_back(std::move(*whole));
-        channels.parts.DropGone();
-        text.length = 0;
-        return taken;
-    }, read);
-    for (const IPCMessage& message : commands)
-        Hand(message);
+    read &= Drain(channels.commands, "IPC_2: %s", [&channels](IPCCommandText& text) {
+        // The entries up to the next whole message are taken; the rest stay.
+        const std::vector<std::string> entries = SplitEntries(ReadText(text));
+        std::optional<std::string> whole;
+        size_t next = 0;
+        while (next < entries.size() && !whole)
+            whole = channels.parts.Take(entries[next++]);
+        std::string kept;
+        for (size_t i = next; i < entries.size(); ++i)
+            kept += MakeEntry(entries[i]);
+        std::memcpy(text.bytes, kept.data(), kept.size());
+        text.length = static_cast<uint32_t>(kept.size());
+        if (!whole)
+            channels.parts.DropGone();
+        return whole;
+    });
 
-    const auto slots = Drain(channels.slots, "IPC_3: '%s'", [](IPCSlots& slots) {
-        std::vector<std::string> taken;
-        for (size_t i = 0; i < kIPCSlotCount; ++i) {
+    read &= Drain(channels.slots, "IPC_3: '%s'", [](IPCSlots& slots) {
+        std::optional<std::string> taken;
+        for (size_t i = 0; i < kIPCSlotCount && !taken; ++i) {
             std::string bytes = ReadSlot(slots, i);
             if (bytes.empty())
                 continue;
-            taken.push_back(std::move(bytes));
+            taken = std::move(bytes);
             WriteSlot(slots, i, std::string());
         }
         return taken;
-    }, read);
-    for (const IPCMessage& message : slots)
-        Hand(message);
+    });
     return read;
 }
 
@@ -112,7 +116,7 @@ void IPCExchange_Rung(bool front)
         // Before the main window has its tasks, their first run reads the channels.
         if (GTaskMgr && GTaskMgr->HasTask("IPC_Exchange"))
             VirtualTask_IPCExchange(nullptr, 0, 0, 0);
-        if (front && GQuorixWnd)
+        if (front && GQuorixWnd && !GQuorixWnd->IsEnding())
             GQuorixWnd->ComeToFront();
     });
 }

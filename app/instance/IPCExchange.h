@@ -11,11 +11,14 @@ class IPCChannels;
 
 // One run over the channels: the exchange message first, then the command
 // channel's entries, then the slots in order. A channel whose mutex is not
-// got within 10 ms keeps its content for the next run: false then.
+// got within 10 ms keeps its content for the next run: false then. Once the
+// main window ends (RemoteInputWindow::IsEnding), even right after a message
+// of this run asked for it, nothing more is taken: false then too.
 bool ExchangeIPCChannels(IPCChannels& channels);
 
 // The bell rang (on the bell's thread): the main thread reads the channels
-// at once, and brings the main window to the front when a start asked for it.
+// at once, and brings the main window to the front when a start asked for it
+// (unless it ends).
 void IPCExchange_Rung(bool front);
 
 // The task body over GIPCChannels; its arguments are not used.

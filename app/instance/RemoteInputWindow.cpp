@@ -9,6 +9,8 @@ public:
     bool IsInputEnabled() override { return false; }
     bool IsReady() override { return false; }
     bool IsLocked() override { return false; }
+    // Nothing would take a line: it stays with its sender.
+    bool IsEnding() override { return true; }
     void QueueCommandLine(const CString& text) override
     {
         DumpContext::Log(GDumpContext, "CommandLine: no main window to queue %s", text.GetString());

@@ -20,6 +20,9 @@ public:
     virtual bool IsInputEnabled() = 0;
     // Its start-up is done and it has not begun to close.
     virtual bool IsReady() = 0;
+    // An end is queued (a command line with "-exit"), posted or under way:
+    // a line taken now would be lost with the window.
+    virtual bool IsEnding() = 0;
     // Its input lock is held.
     virtual bool IsLocked() = 0;
     // Parses the text as a command line (outside input) and queues it.

@@ -187,6 +187,7 @@ CString CQuorixWnd::GetTitleText()
 
 void CQuorixWnd::PostClose()
 {
+    ++m_nClosesPosted;
     PostMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 

@@ -71,6 +71,7 @@ public:
     // What the exchange task, DDE and the script runner ask of the window.
     bool IsInputEnabled() override;
     bool IsReady() override;
+    bool IsEnding() override;
     void QueueCommandLine(const CString& text) override;
     void QueueCommandArguments(const std::vector<CString>& arguments) override;
     CWnd* GetRunnerOwner() override;
@@ -304,6 +305,11 @@ private:
 
     std::deque<std::unique_ptr<CCommandLine>> m_CommandQueue;
     bool m_bRunningCommandLine = false;
+    // What makes the window end (IsEnding): the command line that runs holds
+    // "-exit"; closes posted by PostClose and not yet handled; the close began.
+    bool m_bRunningExit = false;
+    int32_t m_nClosesPosted = 0;
+    bool m_bClosing = false;
     LRCManager* m_pRunner = nullptr;
     RECT m_Remembered{-1, -1, -1, -1};
     bool m_bTitleInTaskbar = false;

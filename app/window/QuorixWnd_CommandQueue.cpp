@@ -11,6 +11,7 @@
 #include "platform/win32/Window.h"
 #include "playlist/loading/LoadingMgr.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <strings.h>
 
@@ -120,6 +121,7 @@ void CQuorixWnd::RunCommandQueue()
     m_CommandQueue.pop_front();
     const bool needsRunner = commandLine->NeedsRunner();
     m_bRunningCommandLine = true;
+    m_bRunningExit = commandLine->AsksToExit();
     if (needsRunner) {
         if (!m_bInTray && !m_bMinimized && !m_bAlwaysOnTop) {
             ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -135,6 +137,7 @@ void CQuorixWnd::RunCommandQueue()
         commandLine->ExecuteAll();
     }
     m_bRunningCommandLine = false;
+    m_bRunningExit = false;
     commandLine.reset();
     if (!m_CommandQueue.empty())
         SetTimer(kTimerCommandQueue, kCommandQueueInterval, nullptr);
@@ -147,6 +150,14 @@ void CQuorixWnd::RunCommandQueue()
 bool CQuorixWnd::IsInputEnabled()
 {
     return m_hWnd && ::IsWindowEnabled(m_hWnd);
+}
+
+bool CQuorixWnd::IsEnding()
+{
+    if (m_bClosing || m_bRunningExit || m_nClosesPosted > 0)
+        return true;
+    return std::any_of(m_CommandQueue.begin(), m_CommandQueue.end(),
+                       [](const std::unique_ptr<CCommandLine>& line) { return line->AsksToExit(); });
 }
 
 bool CQuorixWnd::IsReady()

@@ -69,6 +69,7 @@ void CQuorixWnd::OnPaint()
 
 void CQuorixWnd::OnClose()
 {
+    m_bClosing = true;
     SaveWindowPlacement();
     // A quit with a box, a dialog or a menu open (a "-exit" from a second
     // start) ends those as well, and any that their handlers would open next:
@@ -86,6 +87,7 @@ LRESULT CQuorixWnd::OnEndSession(WPARAM ending, LPARAM)
     if (!ending)
         return 0;
     SessionEnd::TakeRequest();
+    m_bClosing = true;
     SaveWindowPlacement();
     if (CQuorixApp* app = CQuorixApp::Get())
         app->m_bImmediateExit = true;

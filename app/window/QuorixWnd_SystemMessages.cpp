@@ -21,6 +21,9 @@ constexpr UINT kCommandSend2Tray = 283;
 
 void CQuorixWnd::OnSysCommand(UINT command, LPARAM)
 {
+    // A posted close is handled here, taken or refused.
+    if ((command & 0xFFF0) == SC_CLOSE && m_nClosesPosted > 0)
+        --m_nClosesPosted;
     if (IsLocked())
         return;
     switch (command & 0xFFF0) {

@@ -29,12 +29,16 @@ struct RecordingInputWindow final : RemoteInputWindow {
     bool IsInputEnabled() override { return enabled; }
     bool IsReady() override { return ready; }
     bool IsLocked() override { return locked; }
+    bool IsEnding() override { return ending; }
     void QueueCommandLine(const CString& text) override { queued.push_back("text:" + text.str()); }
     void QueueCommandArguments(const std::vector<CString>& arguments) override
     {
         std::string line = "args:";
-        for (size_t i = 0; i < arguments.size(); ++i)
+        for (size_t i = 0; i < arguments.size(); ++i) {
             line += (i ? "|" : "") + arguments[i].str();
+            // As the main window's queue does: a line with "-exit" ends it.
+            ending |= arguments[i].CompareNoCase("-exit") == 0;
+        }
         queued.push_back(line);
     }
     CWnd* GetRunnerOwner() override { return owner; }
@@ -44,6 +48,7 @@ struct RecordingInputWindow final : RemoteInputWindow {
     bool enabled = true;
     bool ready = true;
     bool locked = false;
+    bool ending = false;
     CWnd* owner = nullptr;
     LRCManager* runner = nullptr;
     std::vector<std::string> queued;

@@ -1,6 +1,7 @@
 // Second starts that hand their command lines to the running player: many at
-// once, each long ("Open with" on several albums), and a start that cannot
-// reach the player that holds its program folder.
+// once, each long ("Open with" on several albums), a start that cannot
+// reach the player that holds its program folder, and every kind of start
+// against every state of the player.
 
 #include "tests/program/ProgramTest.h"
 
@@ -150,27 +151,6 @@ TEST_F(HandOver, ALongStartWaitsForAPlayerThatStoppedAWhile)
     ExpectListed({"Patient.flac"});
 }
 
-// A start made right after the player was asked to end is not lost with
-// it: the ending player takes no line, and the start waits for its end and
-// becomes the player, with its song.
-TEST_F(HandOver, AStartWhileThePlayerEndsBecomesThePlayerWithItsSong)
-{
-    Start({Song("Resident", 30).string()});
-    ASSERT_TRUE(WaitTitle("Tester - Resident"));
-    const fs::path visitor = Song("Visitor", 30, 660);
-    Child ender = StartAgain({"-exit"});
-    Child next = StartAgain({"-append", visitor.string()});
-    EXPECT_EQ(ender.WaitExitStatus(60s), 0);
-    EXPECT_EQ(player->WaitExitStatus(60s), 0);
-    // The ending player took the line before its end, or the start is the
-    // player now; either keeps the song in its list.
-    ExpectListed({"Visitor.flac"});
-    if (next.Alive())
-        EXPECT_TRUE(next.Terminate(60s));
-    else
-        EXPECT_EQ(next.WaitExitStatus(0s), 0);
-}
-
 // Second starts in PID namespaces of their own (as sandboxes start
 // programs) share the runtime folder and one process id: each line arrives
 // whole.
@@ -206,5 +186,153 @@ TEST_F(HandOver, AChildThatAPluginLeftBehindDoesNotStandInForADeadPlayer)
     for (size_t at = log.find(":forked "); at != std::string::npos; at = log.find(":forked ", at + 1))
         kill(std::atoi(log.c_str() + at + 8), SIGKILL);
 }
+
+// What each kind of start does against each state of the player: whether
+// it ends with success or becomes the player, whether a player runs
+// afterwards, and that its line arrived (its song plays, its command was
+// carried out).
+enum class Kind { Plain, Song, Command, Exit, TooLongForASlot };
+enum class State { None, Running, Stopped, Ending };
+
+struct StartCase {
+    Kind kind;
+    State state;
+    bool becomesThePlayer;  // else it ends with success
+    bool playerAfterwards;
+};
+
+std::string Name(const testing::TestParamInfo<StartCase>& info)
+{
+    static const char* const kinds[] = {"Plain", "Song", "Command", "Exit", "TooLongForASlot"};
+    static const char* const states[] = {"NoPlayer", "Running", "Stopped", "Ending"};
+    return std::string(kinds[static_cast<int>(info.param.kind)]) + "Start" +
+           states[static_cast<int>(info.param.state)];
+}
+
+class EveryStart : public HandOver, public testing::WithParamInterface<StartCase> {
+protected:
+    // The player as the case wants it; an ending one has a plug-in whose end
+    // takes seconds, and was asked to end by a start that ended with success.
+    void Prepare(State state)
+    {
+        if (state == State::None)
+            return;
+        if (state == State::Ending) {
+            const fs::path plugins = home.Path() / "plugins";
+            fs::create_directories(plugins);
+            fs::copy_file(QUORIX_SLOW_EXIT_PLUGIN, plugins / "xvf_slow.so");
+            WriteBytes(home.Path() / "quorix.cfg", "quorix_cfg {\n xvf { mode: 4; }\n}\n");
+            environment.push_back({"XVF_FIXTURE_LOG", (home.Path() / "calls.log").string()});
+            environment.push_back({"XVF_FIXTURE_EXIT_SECONDS", "5"});
+        }
+        Start({Song("Resident", 60).string()});
+        ASSERT_TRUE(WaitTitle("Tester - Resident"));
+        if (state == State::Stopped) {
+            ASSERT_TRUE(player->Send(SIGSTOP));
+        }
+        if (state == State::Ending) {
+            Child ender = StartAgain({"-exit"});
+            ASSERT_EQ(ender.WaitExitStatus(60s), 0);
+        }
+    }
+
+    // The start's arguments, and the title of its song.
+    std::pair<std::vector<std::string>, std::string> Line(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Plain: return {{}, ""};
+        case Kind::Song: return {{Song("Visitor", 30, 660).string()}, "Tester - Visitor"};
+        // Without the saved list, the command is carried out at once, not
+        // once the list was loaded.
+        case Kind::Command: return {{"-no_default_xpl", "-shuffle=on"}, ""};
+        case Kind::Exit: return {{"-exit"}, ""};
+        case Kind::TooLongForASlot: {
+            const fs::path folder = music.Path() / std::string(200, 'l') / std::string(200, 'o');
+            fs::create_directories(folder);
+            fs::copy_file(Song("Longer", 30, 550), folder / "Longer.flac");
+            return {{(folder / "Longer.flac").string()}, "Tester - Longer"};
+        }
+        }
+        return {};
+    }
+};
+
+TEST_P(EveryStart, EndsOrBecomesThePlayerAndItsLineArrives)
+{
+    const StartCase c = GetParam();
+    const auto [arguments, title] = Line(c.kind);
+    Prepare(c.state);
+    if (HasFatalFailure())
+        return;
+    Child start = StartAgain(arguments);
+    if (c.state == State::Stopped) {
+        std::this_thread::sleep_for(15s);
+        ASSERT_TRUE(player->Send(SIGCONT));
+    }
+    // The player that was there ends when the case ends it.
+    if (c.state == State::Ending || (player && c.kind == Kind::Exit)) {
+        EXPECT_EQ(player->WaitExitStatus(60s), 0) << "the running player did not end";
+    }
+    if (c.becomesThePlayer) {
+        ForgetMainWindow();
+        EXPECT_TRUE(WaitFor([&] { return MainWindow().has_value(); }, 60s)) << "the start never showed a player";
+        EXPECT_TRUE(start.Alive()) << "the start ended: " << start.WaitExitStatus(0s);
+        // Ready for input once it has drawn its first frame.
+        std::this_thread::sleep_for(2s);
+    } else {
+        EXPECT_EQ(start.WaitExitStatus(90s), 0);
+    }
+    const bool playerRuns = (player && player->Alive()) || start.Alive();
+    EXPECT_EQ(playerRuns, c.playerAfterwards);
+    if (c.kind == Kind::Exit) {
+        // Nothing starts a player later either.
+        std::this_thread::sleep_for(2s);
+        ForgetMainWindow();
+        EXPECT_FALSE(MainWindow().has_value()) << "a player shows: " << Title();
+        return;
+    }
+    if (!title.empty()) {
+        EXPECT_TRUE(WaitTitle(title, 60s)) << Title();
+    }
+    // The player that runs ends, keeping what the start changed.
+    if (player && player->Alive()) {
+        EXPECT_TRUE(player->Terminate(60s));
+    }
+    if (start.Alive()) {
+        EXPECT_TRUE(start.Terminate(60s));
+    }
+    if (c.kind == Kind::Command) {
+        EXPECT_EQ(Setting({"playback"}, "shuffle"), "true");
+    }
+}
+
+constexpr bool kPlays = true, kEnds = false;
+INSTANTIATE_TEST_SUITE_P(
+    KindsAndStates, EveryStart,
+    testing::Values(
+        // kind, state, becomes the player, a player afterwards
+        StartCase{Kind::Plain, State::None, kPlays, true},
+        StartCase{Kind::Plain, State::Running, kEnds, true},
+        StartCase{Kind::Plain, State::Stopped, kEnds, true},
+        StartCase{Kind::Plain, State::Ending, kPlays, true},
+        StartCase{Kind::Song, State::None, kPlays, true},
+        StartCase{Kind::Song, State::Running, kEnds, true},
+        StartCase{Kind::Song, State::Stopped, kEnds, true},
+        StartCase{Kind::Song, State::Ending, kPlays, true},
+        StartCase{Kind::Command, State::None, kPlays, true},
+        StartCase{Kind::Command, State::Running, kEnds, true},
+        StartCase{Kind::Command, State::Stopped, kEnds, true},
+        StartCase{Kind::Command, State::Ending, kPlays, true},
+        // "-exit" never starts a player: it ends the one that runs, waits
+        // for one that ends, and with none ends at once.
+        StartCase{Kind::Exit, State::None, kEnds, false},
+        StartCase{Kind::Exit, State::Running, kEnds, false},
+        StartCase{Kind::Exit, State::Stopped, kEnds, false},
+        StartCase{Kind::Exit, State::Ending, kEnds, false},
+        StartCase{Kind::TooLongForASlot, State::None, kPlays, true},
+        StartCase{Kind::TooLongForASlot, State::Running, kEnds, true},
+        StartCase{Kind::TooLongForASlot, State::Stopped, kEnds, true},
+        StartCase{Kind::TooLongForASlot, State::Ending, kPlays, true}),
+    Name);
 
 }  // namespace

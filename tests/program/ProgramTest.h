@@ -122,6 +122,10 @@ protected:
         return main;
     }
 
+    // The next main window looked for may be another process's (a later
+    // start that became the player).
+    void ForgetMainWindow() { m_mainId = 0; }
+
     std::string Title()
     {
         const auto main = MainWindow();

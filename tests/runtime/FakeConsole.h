@@ -34,6 +34,8 @@ public:
     {
         s_created = &created;
         SetDumpConsoleFactory(&Make);
+        // A program started earlier in this test process may have turned logging off.
+        DumpContext::SetLoggingOff(false);
     }
     ~FakeConsoleInstall()
     {

@@ -44,7 +44,7 @@ TEST_F(IPCChannelsTest, LaterStartsHandOverThroughTheSlotsAndTheExchangeTaskQueu
     ASSERT_TRUE(first.slots.IsCreated() && first.commands.IsCreated() && first.exchange.IsCreated());
     EXPECT_EQ(StartLaterWhileRead(std::string("-append=") + kAwkward), IPCChannels::HandedOver);
     EXPECT_EQ(StartLaterWhileRead(std::string("-next\0-play", 11)), IPCChannels::HandedOver);
-    EXPECT_EQ(StartLater(""), IPCChannels::HandedOver);  // nothing to hand over, nothing written
+    EXPECT_EQ(StartLaterWhileRead(""), IPCChannels::HandedOver);  // taken, and nothing queued
     EXPECT_EQ(StartLaterWhileRead(IPCMessage{IPCMSG_DDE, "[execute(\"-stop\")]"}), IPCChannels::HandedOver);
     EXPECT_EQ(fatal, nullptr);
     ExchangeIPCChannels(first);
@@ -457,6 +457,7 @@ TEST(IPCChildProcess, DISABLED_LaterStart)
     case IPCChannels::HandedOver: _exit(0);
     case IPCChannels::FirstInstance: _exit(1);
     case IPCChannels::Failed: _exit(std::strcmp(fatal, kMapFailed) == 0 ? 2 : 3);
+    case IPCChannels::NoPlayer: _exit(5);
     }
 }
 
@@ -502,7 +503,7 @@ TEST_F(IPCChannelsTest, TheChannelsOfACrashedFirstInstanceDoNotBlockANewStart)
 }
 
 // A start with a message rings for it; one with nothing to hand over rings
-// for the player to come to the front, and leaves the channels as they were.
+// for the player to come to the front, and its empty line queues nothing.
 TEST_F(IPCChannelsTest, ALaterStartRingsOnceItsMessageIsThereOrForTheFrontWithoutOne)
 {
     StartFirst();
@@ -576,10 +577,22 @@ TEST_F(IPCChannelsTest, ALineWhoseSenderGaveUpIsNeverCarriedOut)
 
 // A first instance that ends without reading again (as it does once asked
 // to end): a start that waited for it takes its line back and becomes the
-// first instance, with the line its own.
+// first instance, with the line its own; even one with an empty line. One
+// that asks for nothing but the end never becomes the first instance.
 TEST_F(IPCChannelsTest, AStartWhileTheFirstEndsWaitsForItsEndAndBecomesTheFirst)
 {
-    for (const std::string& body : {std::string("-append=/music/a.wav"), LongBody('e')}) {
+    const struct {
+        std::string body;
+        IPCChannels::Outcome outcome;
+    } cases[] = {
+        {"-append=/music/a.wav", IPCChannels::FirstInstance},
+        {LongBody('e'), IPCChannels::FirstInstance},
+        {"", IPCChannels::FirstInstance},
+        {"-exit", IPCChannels::NoPlayer},
+        {std::string("-EXIT\0-exit", 11), IPCChannels::NoPlayer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 20));
         std::optional<IPCChannels> ending(std::in_place);
         ASSERT_EQ(ending->Settle(CommandLineMessage("first"), &fatal), IPCChannels::FirstInstance);
         IPCChannels later;
@@ -587,7 +600,7 @@ TEST_F(IPCChannelsTest, AStartWhileTheFirstEndsWaitsForItsEndAndBecomesTheFirst)
         IPCChannels::Outcome outcome = IPCChannels::Failed;
         const char* laterFatal = nullptr;
         std::thread start([&] {
-            outcome = later.Settle(CommandLineMessage(body), &laterFatal);
+            outcome = later.Settle(CommandLineMessage(c.body), &laterFatal);
             done = true;
         });
         // Its line lies in a channel, untaken.
@@ -600,12 +613,15 @@ TEST_F(IPCChannelsTest, AStartWhileTheFirstEndsWaitsForItsEndAndBecomesTheFirst)
             ending->commands.Unlock();
             return inSlot || inCommands;
         };
-        ASSERT_TRUE(WaitFor(written));
+        EXPECT_TRUE(WaitFor(written));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_FALSE(done) << "a start ended before its line was taken";
         ending.reset();
         start.join();
-        EXPECT_EQ(outcome, IPCChannels::FirstInstance) << (laterFatal ? laterFatal : "");
+        EXPECT_EQ(outcome, c.outcome) << (laterFatal ? laterFatal : "");
+        EXPECT_EQ(laterFatal, nullptr);
+        if (outcome != IPCChannels::FirstInstance)
+            continue;
         EXPECT_TRUE(later.commands.IsOpened() && later.exchange.IsOpened());
         ExchangeIPCChannels(later);
         EXPECT_TRUE(window.queued.empty()) << "its own line came back to it";
@@ -613,6 +629,63 @@ TEST_F(IPCChannelsTest, AStartWhileTheFirstEndsWaitsForItsEndAndBecomesTheFirst)
         EXPECT_EQ(window.queued, std::vector<std::string>{"args:-next"});
         window.queued.clear();
     }
+}
+
+// With no first instance, a start that asks for nothing but the end ends at
+// once with success and becomes none; "-exit" with anything else is a start.
+TEST_F(IPCChannelsTest, AStartThatOnlyEndsThePlayerNeverBecomesTheFirst)
+{
+    EXPECT_EQ(StartLater("-exit"), IPCChannels::NoPlayer);
+    EXPECT_EQ(fatal, nullptr);
+    const struct {
+        std::string body;
+        bool onlyTheEnd;
+    } cases[] = {
+        {"-exit", true},       {"-Exit", true},           {std::string("-exit\0-exit", 11), true},
+        {"", false},           {"-exit=1", false},        {std::string("-exit\0-play", 11), false},
+        {"/music/-exit", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AsksOnlyForTheEnd(CommandLineMessage(c.body)), c.onlyTheEnd) << c.body;
+    EXPECT_FALSE(AsksOnlyForTheEnd(IPCMessage{IPCMSG_DDE, "-exit"}));
+}
+
+// An "-exit" and a start's line read in one run: the end is queued, and the
+// line after it stays in its slot; its start waits for the end and becomes
+// the first instance with it, rather than be lost with the ending window.
+TEST_F(IPCChannelsTest, OnceAnEndIsQueuedNoFurtherLineIsTaken)
+{
+    std::optional<IPCChannels> ending(std::in_place);
+    ASSERT_EQ(ending->Settle(CommandLineMessage("first"), &fatal), IPCChannels::FirstInstance);
+    auto slotsUsed = [&] {
+        IPCSlots* slots = ending->slots.Lock(1000);
+        size_t used = 0;
+        while (used < kIPCSlotCount && !ReadSlot(*slots, used).empty())
+            ++used;
+        ending->slots.Unlock();
+        return used;
+    };
+    IPCChannels ender, next;
+    IPCChannels::Outcome endOutcome = IPCChannels::Failed, nextOutcome = IPCChannels::Failed;
+    const char* endFatal = nullptr;
+    const char* nextFatal = nullptr;
+    std::thread endStart([&] { endOutcome = ender.Settle(CommandLineMessage("-exit"), &endFatal); });
+    EXPECT_TRUE(WaitFor([&] { return slotsUsed() == 1; }));
+    std::thread nextStart([&] { nextOutcome = next.Settle(CommandLineMessage("-append=/music/a.wav"), &nextFatal); });
+    EXPECT_TRUE(WaitFor([&] { return slotsUsed() == 2; }));
+    EXPECT_FALSE(ExchangeIPCChannels(*ending)) << "the reader rests while its player ends";
+    EXPECT_EQ(window.queued, std::vector<std::string>{"args:-exit"});
+    endStart.join();
+    EXPECT_EQ(endOutcome, IPCChannels::HandedOver);
+    ExchangeIPCChannels(*ending);
+    EXPECT_EQ(window.queued.size(), 1u);
+    ending.reset();
+    nextStart.join();
+    EXPECT_EQ(nextOutcome, IPCChannels::FirstInstance) << (nextFatal ? nextFatal : "");
+    window.ending = false;
+    window.queued.clear();
+    ExchangeIPCChannels(next);
+    EXPECT_TRUE(window.queued.empty()) << "its own line came back to it";
 }
 
 // Two senders of one process (as two in PID namespaces of their own have
