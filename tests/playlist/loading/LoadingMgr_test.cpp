@@ -614,17 +614,22 @@ TEST_F(LoadingMgrTest, SettingsRewrittenWhileSongsLoadReachEachSongWhole)
     const std::string tail(300, '-');
     const std::string formats[] = {"$upper(%filename)", "$lower(%filename)" + tail};
     setText("quorix_cfg/playlist:title_parser", "");
-
-    loading->Enqueue(folder.c_str(), "", nullptr);
-    const auto end = std::chrono::steady_clock::now() + 120s;
-    for (int round = 0; std::chrono::steady_clock::now() < end; ++round) {
+    const auto rewrite = [&](int round) {
         const std::string& format = formats[round % 2];
         setText("quorix_cfg/playlist/title_format:listing", format);
         setText("quorix_cfg/alpha_splash:format", format);
         for (const char* box : {"quorix_cfg/playlist:try_to_parse_filename", "quorix_cfg/playlist:remove_on_error"})
             g_ConfigSettings.GetOrAddValue(box, ConfigKind_Bool, 1, 1).SetFirstBool(round % 2 != 0);
-        // Written each time as the dialog writes every box; kept on, so that every sub-folder loads.
+        // Written each time as the dialog writes every box; kept on, so that
+        // every sub-folder loads. Publishes the round's settings.
         SetSetting("quorix_cfg/loading:recursive_search", ConfigKind_Bool, 1);
+    };
+
+    rewrite(0);
+    loading->Enqueue(folder.c_str(), "", nullptr);
+    const auto end = std::chrono::steady_clock::now() + 120s;
+    for (int round = 1; std::chrono::steady_clock::now() < end; ++round) {
+        rewrite(round);
         PumpWaiting();
         if (playlist->GetSongIDCount() == count && loading->GetThreadState() == LOADING_STATE_IDLE)
             break;

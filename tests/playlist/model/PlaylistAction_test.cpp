@@ -201,14 +201,18 @@ TEST_F(Action, SettingsRewrittenWhileAnUpdateRunsReachEachSongWhole)
     const std::string tail(300, '-');
     const std::string formats[] = {"$upper(%filename)", "$lower(%filename)" + tail};
     setText("quorix_cfg/playlist:title_parser", "");
-
-    playlist.UpdateSongs(1);
-    for (int round = 0; task.IsBusy() || playlist.GetArrangeState() != ARRANGE_STATE_IDLE; ++round) {
+    const auto rewrite = [&](int round) {
         setText("quorix_cfg/playlist/title_format:listing", formats[round % 2]);
         setText("quorix_cfg/alpha_splash:format", formats[round % 2]);
         SetBoolSetting("quorix_cfg/playlist:remove_on_error", false);
         // Publishes the round's settings.
         SetBoolSetting("quorix_cfg/playlist:try_to_parse_filename", round % 2 != 0);
+    };
+
+    rewrite(0);
+    playlist.UpdateSongs(1);
+    for (int round = 1; task.IsBusy() || playlist.GetArrangeState() != ARRANGE_STATE_IDLE; ++round) {
+        rewrite(round);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ASSERT_TRUE(task.WaitIdle(playlist));
