@@ -11,6 +11,7 @@
 #include "app/SettingsFiles.h"
 #include "app/SettingsRegistry.h"
 #include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "platform/win32/files/FileSystem.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "platform/win32/kernel/Thread.h"
@@ -111,6 +112,8 @@ BOOL CQuorixApp::InitInstance()
     LoadSettingsFile(g_ConfigSettings, g_ConfigDefaults, MakeAppDirPath("quorix.cfg"));
     LoadGroupingFormatters(g_ConfigFormater, MakeAppDirPath("quorix_formater.cfg"));
     ClampSettings(g_ConfigSettings);
+    // Before the loading thread and the tasks start, which read this copy.
+    PublishedSettings::Publish();
 
     if (InitSystem()) {
         window.DoModal();

@@ -12,7 +12,7 @@
 #include "audio/tags/Mp3Tags.h"
 #include "audio/tags/TagReading.h"
 #include "audio/tags/VorbisTag.h"
-#include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "platform/mfc/values/Time.h"
 #include "platform/win32/files/File.h"
 #include "platform/win32/files/FileSystem.h"
@@ -134,7 +134,7 @@ bool CSong::LoadStream(const CString& path)
                                        static_cast<double>(m_nFileSize) * info.sample_rate / (samples * 125),
                                        std::numeric_limits<int16_t>::max()))
                                  : 0;
-        ReadTags(g_ConfigSettings.GetValue(PARSE_FILENAME_SETTING).GetVariant(0).GetBool(), nullptr, &file);
+        ReadTags(PublishedSettings::Current().GetBool(PARSE_FILENAME_SETTING), nullptr, &file);
     } else {
         QWORD bytes = 0;
         if (!MeasureStream(path, m_nFormat == SONGFORMAT_WMA, bytes, m_fLength)) {
@@ -159,7 +159,7 @@ bool CSong::LoadStream(const CString& path)
         } else {
             m_nBitrate = BitrateFromSize(m_nFileSize, m_fLength);
         }
-        const bool parse = g_ConfigSettings.GetValue(PARSE_FILENAME_SETTING).GetVariant(0).GetBool();
+        const bool parse = PublishedSettings::Current().GetBool(PARSE_FILENAME_SETTING);
         if (m_nFormat == SONGFORMAT_MP3)
             ReadTags(parse, mp3Tags.get(), nullptr);
         else if (m_nFormat == SONGFORMAT_OGG)
@@ -312,7 +312,7 @@ void CSong::ReadTags(bool parseFileName, const Mp3Tags* mp3Tags, const TagFile* 
 
 void CSong::ParseFileNameIntoTags()
 {
-    CString pattern = g_ConfigSettings.GetValue(TITLE_PARSER_SETTING).GetVariant(0).GetCString();
+    CString pattern = PublishedSettings::Current().GetText(TITLE_PARSER_SETTING);
     CString name = GetFileTitleFromPath(m_strPath);
     DumpContext::Log(GDumpContext, "Parse Filename into TAG: %s", name.GetString());
     if (pattern.IsEmpty())

@@ -18,6 +18,7 @@
 #include "audio/tags/Id3TagWriter.h"
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "platform/audiolib/output/Clock.h"
 #include "playlist/loading/LoadingMgr.h"
 #include "playlist/player/Player.h"
@@ -37,6 +38,7 @@ inline void Setting(const char* path, int kind, int value)
         setting.SetFirstBool(value != 0);
     else
         setting.SetFirstInt(value);
+    PublishedSettings::Publish();
 }
 
 // Copies of a tagged two-second mp3 (the probe reads the headers and the

@@ -7,6 +7,7 @@
 #include "components/osd/AlphaSplashMgr.h"
 #include "components/osd/AlphaSplashWnd_Pro7.h"
 #include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "platform/win32/Window.h"
 #include "runtime/drawing/OptionalEntryPoints.h"
 #include "skin/controls/images/FontMgr.h"
@@ -42,6 +43,7 @@ struct Display {
         LoadOptionalEntryPoints();
         GFontMgr = &fonts;
         RegisterSettings(g_ConfigSettings);
+        PublishedSettings::Publish();
         manager.InitSystem();
         manager.CreateDisplay();
         window = static_cast<CAlphaSplashWnd_Pro7*>(manager.GetWindow());

@@ -12,6 +12,7 @@
 #include "app/SkinManagerServicesImpl.h"
 #include "components/playlist/SkinMgr_Playlist.h"
 #include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "playlist/model/Playlist.h"
 #include "runtime/drawing/OptionalEntryPoints.h"
 #include "skin/controls/windows/SkinWnd.h"
@@ -32,6 +33,7 @@ struct PlaylistWindow {
     {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         RegisterSettings(g_ConfigSettings);
+        PublishedSettings::Publish();
         LoadOptionalEntryPoints();
         SetComponentWindows(&windows);
         SetSkinManagerServices(&services);

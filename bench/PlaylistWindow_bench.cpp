@@ -21,6 +21,7 @@
 #include "app/SkinManagerServicesImpl.h"
 #include "bench/LargeCollection.h"
 #include "components/playlist/SkinMgr_Playlist.h"
+#include "config/PublishedSettings.h"
 #include "playlist/PlaylistServices.h"
 #include "runtime/drawing/OptionalEntryPoints.h"
 #include "skin/controls/images/SkinBitmapBuffer.h"
@@ -44,6 +45,7 @@ struct PlaylistWindow {
     {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         RegisterSettings(g_ConfigSettings);
+        PublishedSettings::Publish();
         LoadOptionalEntryPoints();
         SetComponentWindows(&windows);
         SetSkinManagerServices(&services);

@@ -7,6 +7,7 @@
 #include "audio/AudioServices.h"
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "playlist/model/Playlist.h"
 #include "playlist/model/PlaylistAction.h"
 
@@ -81,6 +82,7 @@ void BM_RegroupByTwoFields(benchmark::State& state)
         .SetFirstString("%artist - %title");
     g_ConfigSettings.GetOrAddValue("quorix_cfg/alpha_splash:format", ConfigKind_String, 1, 0)
         .SetFirstString("%artist - %title");
+    PublishedSettings::Publish();
     const char* prefix = "quorix_grouping/formater/item_01:";
     g_ConfigFormater.GetOrAddValue((CString(prefix) + "name").GetString(), ConfigKind_String, 1, 0)
         .SetFirstString("Artist and album");

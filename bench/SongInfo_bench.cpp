@@ -7,6 +7,7 @@
 #include "audio/Song.h"
 #include "audio/tags/Id3TagWriter.h"
 #include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "dialogs/SongInfoDialog.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/files/FileSave.h"
@@ -45,6 +46,7 @@ struct Program {
         setenv("QUORIX_HOME", home.Path().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         RegisterSettings(g_ConfigSettings);
+        PublishedSettings::Publish();
         language.Init();
         GLanguageMgr = &language;
         SetRuntimeServices(&services);

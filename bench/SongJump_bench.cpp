@@ -6,6 +6,7 @@
 #include "app/SettingsRegistry.h"
 #include "audio/Song.h"
 #include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "dialogs/SongJumpDialog.h"
 #include "platform/win32/Window.h"
 #include "playlist/model/Playlist.h"
@@ -28,6 +29,7 @@ struct Program {
         setenv("QUORIX_HOME", home.Path().c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
         RegisterSettings(g_ConfigSettings);
+        PublishedSettings::Publish();
         manager.LoadDefaultConfig();
         main.Create(POINT{0, 0}, 50, 50, 1, 1, "Dialog", nullptr);
         manager.AttachSkin(&main, false, true, "QuorixWnd");

@@ -90,6 +90,12 @@ CConfigValue* CConfigTree::FindValue(const char* path)
     return block ? block->FindValue(name) : nullptr;
 }
 
+const CConfigValue* CConfigTree::FindValue(const char* path) const
+{
+    // A look-up that creates nothing leaves the tree as it was.
+    return const_cast<CConfigTree*>(this)->FindValue(path);
+}
+
 CConfigValue& CConfigTree::GetValue(const char* path)
 {
     CConfigValue* value = FindValue(path);

@@ -49,6 +49,8 @@ public:
     // relative to the innermost open CConfigBlockHandle.
     CConfigValue& GetValue(const char* path);
     CConfigValue* FindValue(const char* path);
+    // Changes nothing: threads may look up one tree at once while no one writes it.
+    const CConfigValue* FindValue(const char* path) const;
     CConfigBlock* FindBlock(const char* path, bool create);
     // Registration: an existing value is returned unchanged; a new one holds
     // count variants of its kind. The second count is not used.

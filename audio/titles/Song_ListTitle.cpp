@@ -3,7 +3,7 @@
 
 #include "audio/AudioServices.h"
 #include "audio/Song.h"
-#include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "runtime/text/Conversions.h"
 #include "runtime/text/NumberFormat.h"
 #include "runtime/text/StringUtils.h"
@@ -12,11 +12,6 @@ namespace {
 
 constexpr const char* LISTING_FORMAT_KEY = "quorix_cfg/playlist/title_format:listing";
 constexpr const char* SPLASH_FORMAT_KEY = "quorix_cfg/alpha_splash:format";
-
-CString ReadSettingText(const char* path)
-{
-    return g_ConfigSettings.GetValue(path).GetVariant(0).GetCString();
-}
 
 }  // namespace
 
@@ -64,7 +59,9 @@ void CSong::BuildListTitles()
     case SONGFORMAT_MP3:
     case SONGFORMAT_OGG:
     case SONGFORMAT_FLAC: {
-        const CString listing = ReadSettingText(LISTING_FORMAT_KEY);
+        // Rebuilt on the loading thread and the tasks too, beside an options dialog that saves.
+        const PublishedSettings settings = PublishedSettings::Current();
+        const CString listing = settings.GetText(LISTING_FORMAT_KEY);
         m_strListTitle = FormatWithFallback(listing);
         if (services.Playlist_IsGrouped() != 1) {
             m_strGroupedTitle.Empty();
@@ -74,7 +71,7 @@ void CSong::BuildListTitles()
                 && !(m_pGroupHead && m_pGroupHead->m_strGroupedTitle == "misc");
             m_strGroupedTitle = FormatWithFallback(named ? services.Playlist_GetSongTitleFormat() : listing);
         }
-        m_strSplashTitle = FormatWithFallback(ReadSettingText(SPLASH_FORMAT_KEY));
+        m_strSplashTitle = FormatWithFallback(settings.GetText(SPLASH_FORMAT_KEY));
         break;
     }
     case SONGFORMAT_CDA:
@@ -100,7 +97,7 @@ void CSong::RebuildSplashTitle()
     case SONGFORMAT_MP3:
     case SONGFORMAT_OGG:
     case SONGFORMAT_FLAC:
-        m_strSplashTitle = FormatWithFallback(ReadSettingText(SPLASH_FORMAT_KEY));
+        m_strSplashTitle = FormatWithFallback(PublishedSettings::Current().GetText(SPLASH_FORMAT_KEY));
         break;
     case SONGFORMAT_CDA:
         SetAllTitles(GetCDTitle());

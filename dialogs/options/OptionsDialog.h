@@ -162,7 +162,15 @@ private:
     bool CheckValues(const CString& listing, const CString& splash);
     void WriteControls();
     void ApplyToComponents();
-    void WriteTitleFormats(const CString& listing, const CString& splash);
+    // Which of the two title formats the save changed.
+    struct TitleFormatChange {
+        bool listing = false;
+        bool splash = false;
+    };
+    TitleFormatChange WriteTitleFormats(const CString& listing, const CString& splash);
+    void RebuildTitles(const TitleFormatChange& change);
+    // True when the file-name parser's pattern changed.
+    bool WriteTitleParser();
     void WriteFormatters();
     // Loading one control from the defaults store.
     void RestoreRow(const OptionControl& row);

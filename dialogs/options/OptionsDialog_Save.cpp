@@ -4,6 +4,7 @@
 #include "components/playlist/SkinMgr_Playlist.h"
 #include "components/xvf/SkinMgr_XVF.h"
 #include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "dialogs/DialogsServices.h"
 #include "platform/win32/files/Path.h"
 #include "platform/win32/files/ProgramFolder.h"
@@ -78,19 +79,8 @@ bool COptionsDialog::SaveOptions()
     CConfigVariant* action = Setting(kDefaultActionPath);
     const int actionBefore = action ? action->GetInt() : 0;
     WriteControls();
-    if (action && action->GetInt() != actionBefore)
-        GetDialogsServices().UpdateFileAssociations();
-
-    ApplyToComponents();
-    WriteTitleFormats(listing, splash);
-
-    const CString parser = m_textFields[4].GetText();
-    if (CConfigVariant* stored = Setting(kParserPath); stored && parser != stored->GetCString()) {
-        stored->SetString(parser);
-        if (GPlaylist && g_ConfigSettings.GetValue("quorix_cfg/playlist:try_to_parse_filename").GetVariant(0).GetBool())
-            GPlaylist->UpdateSongs(1);
-    }
-
+    const TitleFormatChange formats = WriteTitleFormats(listing, splash);
+    const bool parserChanged = WriteTitleParser();
     // The tray control is off without a button to show.
     bool anyTrayButton = false;
     for (const char* button : {"play", "stop", "prev", "next", "shuffle", "fav_only"})
@@ -98,6 +88,17 @@ bool COptionsDialog::SaveOptions()
     if (!anyTrayButton)
         if (CConfigVariant* enabled = Setting("quorix_cfg/tray_control:enabled"))
             enabled->SetBool(false);
+    // Written whole before anything takes the settings over: the loading
+    // thread and the tasks read the copy, the components and rebuilds below too.
+    PublishedSettings::Publish();
+
+    if (action && action->GetInt() != actionBefore)
+        GetDialogsServices().UpdateFileAssociations();
+    ApplyToComponents();
+    RebuildTitles(formats);
+    if (parserChanged && GPlaylist
+        && g_ConfigSettings.GetValue("quorix_cfg/playlist:try_to_parse_filename").GetVariant(0).GetBool())
+        GPlaylist->UpdateSongs(1);
 
     GetDialogsServices().ApplyMainWindowSettings();
     WriteFormatters();
@@ -225,25 +226,43 @@ void COptionsDialog::ApplyToComponents()
     }
 }
 
-void COptionsDialog::WriteTitleFormats(const CString& listing, const CString& splash)
+COptionsDialog::TitleFormatChange COptionsDialog::WriteTitleFormats(const CString& listing, const CString& splash)
 {
     CConfigVariant* storedListing = Setting(kListingPath);
     CConfigVariant* storedSplash = Setting(kSplashFormatPath);
     if (!storedListing || !storedSplash)
-        return;
-    const bool listingChanged = listing != storedListing->GetCString();
-    const bool splashChanged = splash != storedSplash->GetCString();
-    if (listingChanged) {
+        return {};
+    TitleFormatChange change;
+    change.listing = listing != storedListing->GetCString();
+    change.splash = splash != storedSplash->GetCString();
+    if (change.listing) {
         storedSplash->SetString(splash);
         storedListing->SetString(listing);
-        if (GPlaylist)
-            GPlaylist->UpdateSongs_RebuildTitle();
-    } else if (splashChanged) {
+    } else if (change.splash) {
         storedSplash->SetString(splash);
     }
+    return change;
+}
+
+void COptionsDialog::RebuildTitles(const TitleFormatChange& change)
+{
+    if (!GPlaylist)
+        return;
+    if (change.listing)
+        GPlaylist->UpdateSongs_RebuildTitle();
     // The display's titles follow their own format, also when the list's changed with it.
-    if (splashChanged && GPlaylist)
+    if (change.splash)
         GPlaylist->UpdateSongs_RebuildTitle_AlphaSplash();
+}
+
+bool COptionsDialog::WriteTitleParser()
+{
+    const CString parser = m_textFields[4].GetText();
+    CConfigVariant* stored = Setting(kParserPath);
+    if (!stored || parser == stored->GetCString())
+        return false;
+    stored->SetString(parser);
+    return true;
 }
 
 void COptionsDialog::WriteFormatters()

@@ -3,7 +3,7 @@
 #include "playlist/files/XPLPlaylist.h"
 
 #include "audio/Song.h"
-#include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "platform/win32/files/FileSystem.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/model/Playlist.h"
@@ -23,16 +23,16 @@ namespace {
 // Numbered backup names after the plain one, before the old file is given up.
 constexpr int kBackupNumbers = 100;
 
-bool Setting(const char* path) { return g_ConfigSettings.GetValue(path).GetVariant(0).GetBool(); }
+constexpr const char* kHybernateEnabled = "quorix_cfg/playlist/hybernate:enabled";
 
 // The state the settings let a load restore; what they exclude is reset.
-XPLHeader RestorableState(const XPLHeader& saved)
+XPLHeader RestorableState(const XPLHeader& saved, const PublishedSettings& settings)
 {
     XPLHeader state = saved;
     const XPLHeader reset = XPL_PartState();
-    const bool enabled = Setting("quorix_cfg/playlist/hybernate:enabled");
-    const auto keep = [enabled](const char* key) {
-        return enabled && Setting(CString("quorix_cfg/playlist/hybernate/save:") + key);
+    const bool enabled = settings.GetBool(kHybernateEnabled);
+    const auto keep = [enabled, &settings](const char* key) {
+        return enabled && settings.GetBool(CString("quorix_cfg/playlist/hybernate/save:") + key);
     };
     if (!keep("played_song"))
         state.nPlayedIndex = reset.nPlayedIndex;
@@ -66,7 +66,10 @@ bool ApplyImage(XPLImage& image, std::vector<CSong*>& produced)
     const bool noGroups = version == SongRecordVersion::V105_1;
 
     const bool restore = playlist.IsEmpty() && services.LoadingMgr_GetQueueCount() == 0;
-    const XPLHeader state = RestorableState(image.header);
+    // Read on the loading thread, from one copy of the settings.
+    const PublishedSettings settings = PublishedSettings::Current();
+    const XPLHeader state = RestorableState(image.header, settings);
+    const bool restoreAttributes = restore && settings.GetBool(kHybernateEnabled);
     if (XPL_HasFormatBlock(version))
         playlist.SetGroupFormats(image.strGroupFormat, image.strSongFormat);
     if (restore)
@@ -113,7 +116,7 @@ bool ApplyImage(XPLImage& image, std::vector<CSong*>& produced)
     });
 
     // The window and the player belong to the main thread; the loading thread posts to it.
-    MainThreadCalls::Run([current, restore, state, playedSongID] {
+    MainThreadCalls::Run([current, restoreAttributes, state, playedSongID] {
         PlaylistServices& services = GetPlaylistServices();
         PlaylistFileServices& fileServices = GetPlaylistFileServices();
         if (current) {
@@ -133,7 +136,7 @@ bool ApplyImage(XPLImage& image, std::vector<CSong*>& produced)
             if (state.bRepeat)
                 fileServices.Player_SetRepeatSongID(static_cast<int32_t>(playedSongID));
         }
-        if (restore && Setting("quorix_cfg/playlist/hybernate:enabled")) {
+        if (restoreAttributes) {
             if (current)
                 fileServices.Player_SetChannelAttribute(3, state.fPitch);
             else

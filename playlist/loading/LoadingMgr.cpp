@@ -1,13 +1,13 @@
 #include "playlist/loading/LoadingMgr.h"
 
 #include "audio/AudioLibrary.h"
+#include "config/PublishedSettings.h"
 #include "platform/win32/kernel/Error.h"
 #include "platform/win32/kernel/Sync.h"
 #include "platform/win32/kernel/Thread.h"
 #include "platform/win32/window/Message.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/player/Player.h"
-#include "playlist/player/PlayerSettings.h"
 #include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
 #include "playlist/files/XPLPlaylist.h"
@@ -15,6 +15,7 @@
 #include "runtime/text/InputKind.h"
 #include "runtime/text/StringUtils.h"
 
+#include <algorithm>
 #include <memory>
 
 LoadingMgr* GLoadingMgr = nullptr;
@@ -136,8 +137,10 @@ void LoadingMgr::ExitSystem()
 
 void LoadingMgr::LoadSettings()
 {
-    m_nLoadTimeout = ReadSettingInt("quorix_cfg/loading:load_timeout", 5, 0, 100);
-    m_bUpdateGroupingOnLoad = ReadSettingBool("quorix_cfg/loading:update_grouping_on_load", false);
+    // From the copy the loading thread's other settings come from.
+    const PublishedSettings settings = PublishedSettings::Current();
+    m_nLoadTimeout = std::clamp(settings.GetInt("quorix_cfg/loading:load_timeout", 5), 0, 100);
+    m_bUpdateGroupingOnLoad = settings.GetBool("quorix_cfg/loading:update_grouping_on_load");
 }
 
 void LoadingMgr::HandleFileInput_Append(const CString& path, const CString& secondText, LoadingCallback callback,

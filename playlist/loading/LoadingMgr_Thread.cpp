@@ -1,4 +1,5 @@
 #include "audio/Song.h"
+#include "config/PublishedSettings.h"
 #include "platform/mfc/files/FileFind.h"
 #include "platform/win32/kernel/Error.h"
 #include "platform/win32/kernel/Sync.h"
@@ -8,7 +9,6 @@
 #include "playlist/files/PLSFile.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/player/Player.h"
-#include "playlist/player/PlayerSettings.h"
 #include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
 #include "playlist/loading/SongProbes.h"
@@ -325,7 +325,7 @@ void LoadingMgr::Search(CString folder, const LoadingRequest& request, std::vect
             continue;
         const CString path = find.GetFilePath();
         if (find.IsDirectory()) {
-            if (ReadSettingBool("quorix_cfg/loading:recursive_search", true))
+            if (PublishedSettings::Current().GetBool("quorix_cfg/loading:recursive_search", true))
                 Search(path, request, found, visited);
         } else if (IsStreamFile(path) || IsModuleFile(path) || IsCDTrack(path)) {
             found.push_back(LoadingRequest{path, "", request.callback, nullptr, EntryRole(request), request.watch});

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
 #include "runtime/log/DumpContext.h"
@@ -230,9 +230,9 @@ void CPlaylistAction::PutInPlace(CPlaylist& playlist, bool grouping, int32_t rec
 void CPlaylistAction::Update(CPlaylist& playlist)
 {
     PlaylistServices& services = GetPlaylistServices();
-    const bool removeOnError = g_ConfigSettings.GetValue("quorix_cfg/playlist:remove_on_error").GetVariant(0).GetBool();
-    const bool parseFileName =
-        g_ConfigSettings.GetValue("quorix_cfg/playlist:try_to_parse_filename").GetVariant(0).GetBool();
+    const PublishedSettings settings = PublishedSettings::Current();
+    const bool removeOnError = settings.GetBool("quorix_cfg/playlist:remove_on_error");
+    const bool parseFileName = settings.GetBool("quorix_cfg/playlist:try_to_parse_filename");
     playlist.m_nUpdateProgress = 0;
     // Playback may go on; nothing else writes meanwhile.
     playlist.SetAccessFlag(PLAYLIST_ACCESS_PLAY, true, ACCESS_ID_NONE);

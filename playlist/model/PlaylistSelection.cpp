@@ -1,6 +1,7 @@
 #include "playlist/model/PlaylistSelection.h"
 
 #include <algorithm>
+#include <mutex>
 
 CPlaylistSelection::CPlaylistSelection() : CCriticalSectionLock(true) {}
 
@@ -19,14 +20,25 @@ void CPlaylistSelection::CopyFrom(const CPlaylistSelection& other)
 {
     if (&other == this)
         return;
-    m_indices = other.m_indices;
-    m_order = other.m_order;
-    m_anchor = other.m_anchor;
+    // Taken from the other set under its lock, then stored under ours: never both at once.
+    std::vector<int32_t> indices;
+    std::list<int32_t> order;
+    int32_t anchor = 0;
+    {
+        std::lock_guard guard(other);
+        indices = other.m_indices;
+        order = other.m_order;
+        anchor = other.m_anchor;
+    }
+    std::lock_guard guard(*this);
+    m_indices = std::move(indices);
+    m_order = std::move(order);
+    m_anchor = anchor;
 }
 
 bool CPlaylistSelection::SetSelected(int32_t index, int32_t anchor, bool select)
 {
-    Lock();
+    std::lock_guard guard(*this);
     const auto sorted = std::lower_bound(m_indices.begin(), m_indices.end(), index);
     const bool present = sorted != m_indices.end() && *sorted == index;
     if (present)
@@ -43,49 +55,74 @@ bool CPlaylistSelection::SetSelected(int32_t index, int32_t anchor, bool select)
         m_indices.erase(sorted);
         changed = true;
     }
-    Unlock();
     return changed;
 }
 
 bool CPlaylistSelection::IsSelected(int32_t index) const
 {
+    std::lock_guard guard(*this);
     return std::binary_search(m_indices.begin(), m_indices.end(), index);
+}
+
+int32_t CPlaylistSelection::GetCount() const
+{
+    std::lock_guard guard(*this);
+    return static_cast<int32_t>(m_indices.size());
 }
 
 int32_t CPlaylistSelection::GetFirst() const
 {
+    std::lock_guard guard(*this);
     return m_indices.empty() ? -1 : m_indices.front();
 }
 
 int32_t CPlaylistSelection::GetLast() const
 {
+    std::lock_guard guard(*this);
     return m_indices.empty() ? -1 : m_indices.back();
 }
 
 int32_t CPlaylistSelection::GetAt(int32_t i) const
 {
-    return i < 0 || i >= GetCount() ? -1 : m_indices[static_cast<size_t>(i)];
+    std::lock_guard guard(*this);
+    return i < 0 || i >= static_cast<int32_t>(m_indices.size()) ? -1 : m_indices[static_cast<size_t>(i)];
 }
 
 int32_t CPlaylistSelection::GetFirstInOrder() const
 {
+    std::lock_guard guard(*this);
     return m_order.empty() ? -1 : m_order.front();
 }
 
 int32_t CPlaylistSelection::GetLastInOrder() const
 {
+    std::lock_guard guard(*this);
     return m_order.empty() ? -1 : m_order.back();
+}
+
+int32_t CPlaylistSelection::GetAnchor() const
+{
+    std::lock_guard guard(*this);
+    return m_anchor;
+}
+
+std::list<int32_t> CPlaylistSelection::GetOrder() const
+{
+    std::lock_guard guard(*this);
+    return m_order;
 }
 
 bool CPlaylistSelection::HasGaps() const
 {
+    std::lock_guard guard(*this);
     if (m_indices.empty() || m_indices.front() == -1)
         return false;
-    return m_indices.back() - m_indices.front() != GetCount() - 1;
+    return m_indices.back() - m_indices.front() != static_cast<int32_t>(m_indices.size()) - 1;
 }
 
 void CPlaylistSelection::Clear()
 {
+    std::lock_guard guard(*this);
     m_indices.clear();
     m_order.clear();
     m_anchor = 0;
@@ -93,7 +130,10 @@ void CPlaylistSelection::Clear()
 
 void CPlaylistSelection::SetSingle(int32_t index)
 {
-    Clear();
+    std::lock_guard guard(*this);
+    m_indices.clear();
+    m_order.clear();
+    m_anchor = 0;
     if (index < 0)
         return;
     m_indices.push_back(index);
@@ -103,7 +143,7 @@ void CPlaylistSelection::SetSingle(int32_t index)
 
 void CPlaylistSelection::RemoveRow(int32_t index)
 {
-    Lock();
+    std::lock_guard guard(*this);
     const auto sorted = std::lower_bound(m_indices.begin(), m_indices.end(), index);
     if (sorted != m_indices.end() && *sorted == index) {
         m_indices.erase(sorted);
@@ -113,12 +153,11 @@ void CPlaylistSelection::RemoveRow(int32_t index)
         row -= row > index ? 1 : 0;
     for (int32_t& row : m_order)
         row -= row > index ? 1 : 0;
-    Unlock();
 }
 
 void CPlaylistSelection::RemoveRows(const std::vector<bool>& dropped)
 {
-    Lock();
+    std::lock_guard guard(*this);
     // The rows each remaining row moves up by.
     std::vector<int32_t> before(dropped.size() + 1, 0);
     for (size_t row = 0; row < dropped.size(); ++row)
@@ -135,5 +174,4 @@ void CPlaylistSelection::RemoveRows(const std::vector<bool>& dropped)
         row = moved(row);
     for (int32_t& row : m_order)
         row = moved(row);
-    Unlock();
 }

@@ -3,6 +3,12 @@
 // order they were selected for the most recent and the oldest pick, with the
 // anchor that tells how the selection was last extended (the set stores it
 // and does not interpret it).
+//
+// Any thread: every operation takes the set's own lock, since the main
+// thread's mouse and keys change the set while the playlist's threads clear
+// it (an arrange) or move its rows (a removal) under the playlist's lock,
+// which the main thread does not wait for. A caller that asks several
+// questions in a row may see a change between them.
 
 #include <list>
 #include <vector>
@@ -23,15 +29,15 @@ public:
     // selected; the anchor then stays as it was.
     bool SetSelected(int32_t index, int32_t anchor, bool select);
     bool IsSelected(int32_t index) const;
-    int32_t GetCount() const { return static_cast<int32_t>(m_indices.size()); }
+    int32_t GetCount() const;
     int32_t GetFirst() const;
     int32_t GetLast() const;
     int32_t GetAt(int32_t i) const;
     int32_t GetFirstInOrder() const;
     int32_t GetLastInOrder() const;
-    int32_t GetAnchor() const { return m_anchor; }
+    int32_t GetAnchor() const;
     // The selected indices in the order they were selected.
-    const std::list<int32_t>& GetOrder() const { return m_order; }
+    std::list<int32_t> GetOrder() const;
     bool HasGaps() const;
     void Clear();
     void SetSingle(int32_t index);

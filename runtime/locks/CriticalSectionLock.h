@@ -12,19 +12,23 @@ public:
     CCriticalSectionLock(const CCriticalSectionLock&) = delete;
     CCriticalSectionLock& operator=(const CCriticalSectionLock&) = delete;
 
-    void Lock()
+    void Lock() const
     {
         if (m_enabled)
             m_section.lock();
     }
 
-    void Unlock()
+    void Unlock() const
     {
         if (m_enabled)
             m_section.unlock();
     }
 
+    // For std::lock_guard; a reader of the guarded data locks it as a writer does.
+    void lock() const { Lock(); }
+    void unlock() const { Unlock(); }
+
 private:
     const bool m_enabled;
-    std::recursive_mutex m_section;
+    mutable std::recursive_mutex m_section;
 };

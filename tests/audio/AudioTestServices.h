@@ -11,6 +11,7 @@
 #include "audio/Song.h"
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 
 namespace quorix::test {
@@ -31,6 +32,7 @@ public:
     static void SetSetting(const char* path, const char* text)
     {
         g_ConfigSettings.GetOrAddValue(path, ConfigKind_String, 1, 0).SetFirstString(text);
+        PublishedSettings::Publish();
     }
 
     int32_t Playlist_IsGrouped() override { return grouped; }

@@ -32,6 +32,7 @@ protected:
     static void SetParsing(bool on, const char* pattern)
     {
         g_ConfigSettings.GetOrAddValue("quorix_cfg/playlist:try_to_parse_filename", ConfigKind_Bool, 1, 0).SetFirstBool(on);
+        // Publishes both.
         FakeAudioServices::SetSetting("quorix_cfg/playlist:title_parser", pattern);
     }
 

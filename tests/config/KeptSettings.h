@@ -4,6 +4,7 @@
 // Put back after the test's own tear-down, once nothing holds a value of them.
 
 #include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 
 namespace quorix::test {
 
@@ -18,6 +19,7 @@ public:
     {
         g_ConfigSettings.CopyFrom(m_settings);
         g_ConfigFormater.CopyFrom(m_formatters);
+        PublishedSettings::Publish();
     }
     KeptSettings(const KeptSettings&) = delete;
     KeptSettings& operator=(const KeptSettings&) = delete;

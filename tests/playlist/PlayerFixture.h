@@ -10,6 +10,7 @@
 #include "audio/Song.h"
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "platform/audiolib/output/Clock.h"
 #include "playlist/loading/LoadingMgr.h"
 #include "playlist/MainThreadCalls.h"
@@ -242,6 +243,7 @@ inline void SetSetting(const char* path, int kind, int value)
         setting.SetFirstBool(value != 0);
     else
         setting.SetFirstInt(value);
+    PublishedSettings::Publish();
 }
 
 class PlayerTest : public testing::Test {

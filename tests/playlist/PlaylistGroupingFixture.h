@@ -8,6 +8,7 @@
 
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "tests/config/KeptSettings.h"
 #include "tests/playlist/PlaylistTestServices.h"
 
@@ -20,6 +21,7 @@ protected:
         // The shell registers the listing format at start-up.
         g_ConfigSettings.GetOrAddValue("quorix_cfg/playlist/title_format:listing", ConfigKind_String, 1, 0)
             .SetFirstString("%title");
+        PublishedSettings::Publish();
     }
     ~GroupingFixture() override
     {
@@ -40,6 +42,7 @@ protected:
     static void SetBoolSetting(const char* path, bool value)
     {
         g_ConfigSettings.GetOrAddValue(path, ConfigKind_Bool, 1, 0).SetFirstBool(value);
+        PublishedSettings::Publish();
     }
 
     void Add(const SongFields& fields) { playlist.AppendSong(MakeSong(fields), false, false, true, ACCESS_ID_NONE); }

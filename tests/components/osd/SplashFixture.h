@@ -8,6 +8,7 @@
 #include "components/osd/AlphaSplashMgr.h"
 #include "components/osd/AlphaSplashWnd_Pro7.h"
 #include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/gdi/GdiApplication.h"
 #include "platform/win32/window/WindowDisplay.h"
@@ -46,6 +47,7 @@ protected:
         gdi::EnsureApplication();
         LoadOptionalEntryPoints();
         RegisterSettings(g_ConfigSettings);
+        PublishedSettings::Publish();
     }
     void TearDown() override
     {

@@ -11,6 +11,7 @@
 #include "components/playlist/PlaylistWindowServices.h"
 #include "components/playlist/SkinMgr_Playlist.h"
 #include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/model/Playlist.h"
 #include "runtime/drawing/OptionalEntryPoints.h"
@@ -65,6 +66,7 @@ protected:
     {
         // As the program starts: the settings with their defaults, the blend of translucent bands.
         RegisterSettings(g_ConfigSettings);
+        PublishedSettings::Publish();
         LoadOptionalEntryPoints();
         SetComponentWindows(&windows);
         SetSkinManagerServices(&services);

@@ -2,6 +2,7 @@
 
 #include "config/ConfigKind.h"
 #include "config/ConfigStores.h"
+#include "config/PublishedSettings.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/model/Playlist.h"
 #include "playlist/files/PlaylistFileServices.h"
@@ -69,6 +70,7 @@ void SetHibernate(bool enabled)
     for (const char* key : {"played_song", "seek_position", "pitch", "paused", "repeat", "play_as_next", "selection",
                             "scroll_position"})
         set((std::string("quorix_cfg/playlist/hybernate/save:") + key).c_str(), true);
+    PublishedSettings::Publish();
 }
 
 class XPLPlaylistTest : public testing::Test {

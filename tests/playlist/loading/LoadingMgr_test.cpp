@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <future>
 #include <sys/stat.h>
 #include <thread>
@@ -591,6 +592,69 @@ TEST_F(LoadingMgrTest, SongsLoadedAheadJoinInQueueOrderAndAClearDropsThem)
     ASSERT_GE(playlist->GetSongCount(), 1);
     EXPECT_LE(playlist->GetSongCount(), 2);
     EXPECT_EQ(playlist->GetSongAt(playlist->GetSongCount() - 1)->m_strPath, songs[2].c_str());
+}
+
+// The options dialog rewrites the title formats and every check box in place
+// on the main thread, and publishes them, while the loading thread and its
+// probes load songs: each song is titled by one publish's formats, whole.
+TEST_F(LoadingMgrTest, SettingsRewrittenWhileSongsLoadReachEachSongWhole)
+{
+    const std::string mp3 = media::SineMp3();
+    const std::filesystem::path folder = FreshFolder("rewritten");
+    int count = 0;
+    for (const char* sub : {"a", "b", "c"}) {
+        std::filesystem::create_directories(folder / sub);
+        for (int i = 0; i < 16; ++i)
+            std::filesystem::copy_file(mp3, folder / sub / ("Song " + std::to_string(count++) + ".mp3"));
+    }
+    const auto setText = [](const char* path, const std::string& text) {
+        g_ConfigSettings.GetOrAddValue(path, ConfigKind_String, 1, 1).SetFirstString(text.c_str());
+    };
+    // A longer format than the last, so that each rewrite gives up the text the last one held.
+    const std::string tail(300, '-');
+    const std::string formats[] = {"$upper(%filename)", "$lower(%filename)" + tail};
+    setText("quorix_cfg/playlist:title_parser", "");
+    const auto rewrite = [&](int round) {
+        const std::string& format = formats[round % 2];
+        setText("quorix_cfg/playlist/title_format:listing", format);
+        setText("quorix_cfg/alpha_splash:format", format);
+        for (const char* box : {"quorix_cfg/playlist:try_to_parse_filename", "quorix_cfg/playlist:remove_on_error"})
+            g_ConfigSettings.GetOrAddValue(box, ConfigKind_Bool, 1, 1).SetFirstBool(round % 2 != 0);
+        // Written each time as the dialog writes every box; kept on, so that
+        // every sub-folder loads. Publishes the round's settings.
+        SetSetting("quorix_cfg/loading:recursive_search", ConfigKind_Bool, 1);
+    };
+
+    rewrite(0);
+    loading->Enqueue(folder.c_str(), "", nullptr);
+    const auto end = std::chrono::steady_clock::now() + 120s;
+    for (int round = 1; std::chrono::steady_clock::now() < end; ++round) {
+        rewrite(round);
+        PumpWaiting();
+        if (playlist->GetSongIDCount() == count && loading->GetThreadState() == LOADING_STATE_IDLE)
+            break;
+    }
+    ASSERT_EQ(playlist->GetSongIDCount(), count);
+    for (int32_t row = 0; row < count; ++row) {
+        const CSong* song = playlist->GetSongAt(row);
+        CString name = song->m_strPath.Mid(song->m_strPath.ReverseFind('/') + 1);
+        name = name.Left(name.GetLength() - 4);
+        CString upper = name;
+        upper.MakeUpper();
+        CString lower = name;
+        lower.MakeLower();
+        const std::set<std::string> whole = {upper.str(), lower.str() + tail};
+        EXPECT_TRUE(whole.contains(song->m_strListTitle.str())) << row << ": " << song->m_strListTitle.str();
+        EXPECT_TRUE(whole.contains(song->m_strSplashTitle.str())) << row << ": " << song->m_strSplashTitle.str();
+    }
+
+    // What is published last is what the next song is titled by.
+    setText("quorix_cfg/playlist/title_format:listing", "%filename!");
+    PublishedSettings::Publish();
+    const std::filesystem::path last = folder / "Last.mp3";
+    std::filesystem::copy_file(mp3, last);
+    Load({last.string()});
+    EXPECT_STREQ(playlist->GetSongAt(count)->m_strListTitle, "Last!");
 }
 
 // Looking for drives opens the CD library and asks each drive for its name:

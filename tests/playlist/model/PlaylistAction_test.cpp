@@ -184,3 +184,66 @@ TEST_F(Action, CancelAtAnyStepLosesNoSong)
             break;
     }
 }
+
+// The options dialog rewrites the title formats and its check boxes in place
+// on the main thread, and publishes them, while an update re-reads and
+// retitles the songs on the task's thread: each song is titled by one
+// publish's formats, whole.
+TEST_F(Action, SettingsRewrittenWhileAnUpdateRunsReachEachSongWhole)
+{
+    constexpr DWORD kSongs = 200;
+    for (DWORD id = 1; id <= kSongs; ++id)
+        Add({.id = id, .title = "Song"});
+    const auto setText = [](const char* path, const std::string& text) {
+        g_ConfigSettings.GetOrAddValue(path, ConfigKind_String, 1, 0).SetFirstString(text.c_str());
+    };
+    // A longer format than the last, so that each rewrite gives up the text the last one held.
+    const std::string tail(300, '-');
+    const std::string formats[] = {"$upper(%filename)", "$lower(%filename)" + tail};
+    setText("quorix_cfg/playlist:title_parser", "");
+    const auto rewrite = [&](int round) {
+        setText("quorix_cfg/playlist/title_format:listing", formats[round % 2]);
+        setText("quorix_cfg/alpha_splash:format", formats[round % 2]);
+        SetBoolSetting("quorix_cfg/playlist:remove_on_error", false);
+        // Publishes the round's settings.
+        SetBoolSetting("quorix_cfg/playlist:try_to_parse_filename", round % 2 != 0);
+    };
+
+    rewrite(0);
+    playlist.UpdateSongs(1);
+    for (int round = 1; task.IsBusy() || playlist.GetArrangeState() != ARRANGE_STATE_IDLE; ++round) {
+        rewrite(round);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(task.WaitIdle(playlist));
+    EXPECT_EQ(playlist.GetUpdateProgress(), static_cast<int32_t>(kSongs));
+    const std::set<std::string> whole = {"SONG", "song" + tail};
+    for (int32_t row = 0; row < playlist.GetSongCount(); ++row) {
+        const CSong* song = playlist.GetSongAt(row);
+        EXPECT_TRUE(whole.contains(song->m_strListTitle.str())) << row << ": " << song->m_strListTitle.str();
+        EXPECT_TRUE(whole.contains(song->m_strSplashTitle.str())) << row << ": " << song->m_strSplashTitle.str();
+    }
+}
+
+// The playlist window clears the selection on the main thread (the Refresh
+// an arrange posts) and reads it while the arrange clears it on the task's
+// thread under the playlist's lock, which the main thread does not take.
+TEST_F(Action, TheSelectionClearedOnBothThreadsDuringAnArrange)
+{
+    constexpr DWORD kSongs = 2000;
+    for (DWORD id = 1; id <= kSongs; ++id)
+        Add({.id = id, .title = "s"});
+    for (int run = 0; run < 3; ++run) {
+        playlist.Select_Add(static_cast<int32_t>(run), 2);
+        playlist.Arrange(ARRANGE_KEY_RANDOM);
+        while (task.IsBusy() || playlist.GetArrangeState() != ARRANGE_STATE_IDLE) {
+            playlist.Select_Clear();
+            EXPECT_FALSE(playlist.IsSelected(run));
+            EXPECT_EQ(playlist.GetSelectionCount(), 0);
+        }
+        ASSERT_TRUE(task.WaitIdle(playlist));
+        EXPECT_EQ(playlist.GetSelectionCount(), 0);
+        EXPECT_EQ(playlist.GetSelectedLength(), 0.0f);
+    }
+    EXPECT_TRUE(HoldsInvariants(playlist));
+}
