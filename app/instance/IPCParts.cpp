@@ -96,7 +96,8 @@ std::optional<std::string> IPCPartAssembler::Take(const std::string& entry)
         return std::nullopt;
     // Its sender no longer waits for the taking: it was ended before.
     if (!IPCSender::IsAlive(sender)) {
-        DumpContext::Log(GDumpContext, "IPC: dropped the %zu bytes of sender %016llx, which ended before they were taken",
+        DumpContext::Log(GDumpContext,
+                         "IPC: dropped the %zu bytes of sender %016llx, which ended before they were taken",
                          it->second.bytes.size(), static_cast<unsigned long long>(sender));
         Drop(it);
         return std::nullopt;

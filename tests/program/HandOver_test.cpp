@@ -179,15 +179,17 @@ TEST_F(HandOver, AStartEndedByASignalWhileThePlayerIsStoppedHasItsSongNeverAdded
 {
     Start({Song("Resident", 30).string()});
     ASSERT_TRUE(WaitTitle("Tester - Resident"));
-    const std::pair<std::string, int> signals[] = {{"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}, {"KILL", SIGKILL}};
+    const std::pair<std::string, int> signals[] = {
+        {"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}, {"KILL", SIGKILL}};
     std::vector<fs::path> songs;
     for (const auto& [name, number] : signals)
         songs.push_back(Song("Gone" + name));
     ASSERT_TRUE(player->Send(SIGSTOP));
     std::list<Child> senders;
     for (size_t i = 0; i < songs.size(); ++i)
-        senders.emplace_back(std::vector<std::string>{"timeout", "--preserve-status", "-s", signals[i].first, "10",
-                                                      QUORIX_EXECUTABLE, "-append", songs[i].string()},
+        senders.emplace_back(std::vector<std::string>{"timeout", "--foreground", "--preserve-status", "-s",
+                                                      signals[i].first, "10", QUORIX_EXECUTABLE, "-append",
+                                                      songs[i].string()},
                              PlayerEnvironment(), (home.Path() / "output-second.txt").string());
     size_t i = 0;
     for (Child& sender : senders) {

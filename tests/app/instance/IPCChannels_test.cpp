@@ -762,7 +762,8 @@ TEST_F(IPCChannelsTest, ALaterStartEndedByASignalNeverHasItsLineCarriedOut)
             ASSERT_TRUE(WaitFor(lineThere, std::chrono::seconds(20))) << "no line came";
             kill(child, signal);
             int status = 0;
-            const bool ended = WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, std::chrono::seconds(20));
+            const bool ended =
+                WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, std::chrono::seconds(20));
             if (!ended) {
                 kill(child, SIGKILL);
                 waitpid(child, &status, 0);
