@@ -63,6 +63,8 @@ TEST_F(IPCChannelsTest, OneRunQueuesTheExchangeTextThenTheCommandEntriesThenTheS
     FakeConsoleInstall install(log);
     DumpContext console;
     ASSERT_TRUE(console.Create());
+    // Whatever a start made earlier in this process left.
+    DumpContext::SetLoggingOff(false);
     GDumpContext = &console;
     StartFirst();
     const IPCSender slotSenders[2];
@@ -99,12 +101,13 @@ TEST_F(IPCChannelsTest, OneRunQueuesTheExchangeTextThenTheCommandEntriesThenTheS
     first.commands.Unlock();
 
     console.OnTimer(1);
+    // Before any assertion can end the test: the console goes with it.
+    GDumpContext = nullptr;
     const std::vector<std::string> expected = {"IPC_1: " + kAwkward, "IPC_2: c1", "IPC_2: " + kAwkward,
                                                "IPC_3: 'slot2'", "IPC_3: 'slot4'"};
     ASSERT_EQ(log->lines[0].size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_TRUE(log->lines[0][i].ends_with(" - " + expected[i])) << log->lines[0][i];
-    GDumpContext = nullptr;
 }
 
 TEST_F(IPCChannelsTest, CommandLinesTooLongForTheirChannelAreRefusedAndLeaveItAsItWas)
@@ -277,6 +280,8 @@ TEST_F(IPCPartsTest, PartsHeldForLiveSendersStayWithinTheBoundTheLongestWaitingD
     FakeConsoleInstall install(log);
     DumpContext console;
     ASSERT_TRUE(console.Create());
+    // Whatever a start made earlier in this process left.
+    DumpContext::SetLoggingOff(false);
     GDumpContext = &console;
     const IPCSender senders[3];
     const uint64_t stalled = senders[0].Id(), waiting = senders[1].Id(), fresh = senders[2].Id();
@@ -303,6 +308,7 @@ TEST_F(IPCPartsTest, PartsHeldForLiveSendersStayWithinTheBoundTheLongestWaitingD
     EXPECT_EQ(assembler.Held(), 0u);
 
     console.OnTimer(1);
+    GDumpContext = nullptr;
     ASSERT_EQ(log->lines[0].size(), 1u);
     char stalledName[17];
     std::snprintf(stalledName, sizeof stalledName, "%016llx", static_cast<unsigned long long>(stalled));
@@ -310,7 +316,6 @@ TEST_F(IPCPartsTest, PartsHeldForLiveSendersStayWithinTheBoundTheLongestWaitingD
                                            stalledName + " to stay within " +
                                            std::to_string(kIPCPartsHeldMax) + " bytes"))
         << log->lines[0][0];
-    GDumpContext = nullptr;
 }
 
 // The file behind this process's view of a named mapping.
