@@ -4,7 +4,8 @@
 // taken back: the running instance would carry it out after the start had
 // failed. Whoever takes the signals (the session's watcher, SessionEnd)
 // hands such a signal here instead; the start takes its line back, as one
-// that gives up does, and then ends by the signal (SettleSingleInstance).
+// that gives up does, and then ends by the signal (SettleSingleInstance),
+// unless its line was taken first: it succeeded then.
 
 class HandOverSignal {
 public:
@@ -14,9 +15,8 @@ public:
     HandOverSignal(const HandOverSignal&) = delete;
     HandOverSignal& operator=(const HandOverSignal&) = delete;
 
-    // True when a hand-over is under way and holds the signal now: the
-    // process ends by it once the line is taken back. False leaves the
-    // signal to its usual course, as does a second one.
+    // True when a hand-over is under way and holds the signal now. False
+    // leaves the signal to its usual course, as for a second one.
     static bool Hold(int signal);
     // The signal held, 0 when none came. It stays until the process ends.
     static int Held();

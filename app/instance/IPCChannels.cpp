@@ -345,9 +345,10 @@ IPCChannels::Outcome SettleSingleInstance(IPCChannels& channels, const IPCMessag
 {
     const char* fatal = nullptr;
     const IPCChannels::Outcome outcome = channels.Settle(message, &fatal);
-    // What was handed over is taken or was taken back: the start ends as
-    // the signal that came meanwhile says.
-    if (const int signal = HandOverSignal::Held())
+    // A termination signal came meanwhile. A line the running instance took
+    // is carried out, so the start succeeded (a retry would carry it out
+    // twice); else its line was taken back, and it ends as the signal says.
+    if (const int signal = HandOverSignal::Held(); signal && outcome != IPCChannels::HandedOver)
         EndBySignal(signal);
     if (fatal)
         MessageBox_Error("%s", fatal);
