@@ -1,5 +1,6 @@
 #include "app/SessionEnd.h"
 
+#include "app/instance/HandOverSignal.h"
 #include "app/QuorixApp.h"
 #include "app/window/QuorixWnd.h"
 #include "app/window/TaskBodies.h"
@@ -190,6 +191,9 @@ void SessionEnd::Watch()
         if (!taken)
             continue;
         const int signal = static_cast<int>(info.ssi_signo);
+        // A start still handing its line over takes it back, then ends by it.
+        if (HandOverSignal::Hold(signal))
+            continue;
         if (!Request())
             EndBySignal(signal);
         if (WaitForEnd(kMainThreadAnswerMs))

@@ -1,19 +1,24 @@
 #include "app/instance/IPCChannels.h"
 
 #include "app/commands/FileArguments.h"
+#include "app/instance/HandOverSignal.h"
 #include "app/instance/IPCParts.h"
 #include "app/instance/IPCSender.h"
 #include "app/instance/IPCSendTurn.h"
 
+#include "platform/win32/files/FileMapping.h"
 #include "platform/win32/files/NamedLock.h"
+#include "platform/win32/kernel/Error.h"
 #include "platform/win32/kernel/Thread.h"
 #include "runtime/log/LogFiles.h"
+#include "runtime/SignalEnd.h"
 #include "skin/controls/windows/MessageBoxes.h"
 
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/statvfs.h>
 
 IPCChannels* GIPCChannels = nullptr;
 
@@ -33,10 +38,12 @@ const char kNotTaken[] = "FATAL: The running Quorix did not take the command lin
 // Never shown: the running instance ended before it took the line, which
 // was taken back; this start is the player now.
 const char kPlayerEnded[] = "the running Quorix ended";
+// Never shown: a termination signal came (HandOverSignal); what was written
+// was taken back, and the start ends by the signal.
+const char kSignalled[] = "a termination signal came";
 
 constexpr DWORD kLockTimeout = 5000;
 constexpr DWORD kRetryPause = 500;
-constexpr DWORD kRetryLimit = 5000;
 // An entry of the command channel waits for the reader after every few
 // parts of the others' messages: it looks for room more often than a slot does.
 constexpr DWORD kPartRetryPause = 10;
@@ -69,6 +76,22 @@ unsigned long long FileSizeLimitBelow(size_t bytes)
     return limit.rlim_cur;
 }
 
+// The folder of the named objects that has less room left than the bytes
+// (as a page each, the least a file takes there): the memory's, then the
+// lock files'. Empty when neither is short of it.
+std::string FolderWithoutRoom(size_t bytes)
+{
+    for (const std::string& folder : {std::string(GetSharedMemoryFolder()), GetRuntimeFolder()}) {
+        struct statvfs room {};
+        if (folder.empty() || statvfs(folder.c_str(), &room) != 0 || room.f_frsize == 0)
+            continue;
+        const unsigned long long pages = (bytes + room.f_frsize - 1) / room.f_frsize;
+        if (room.f_bavail < pages || room.f_favail == 0)
+            return folder;
+    }
+    return {};
+}
+
 }  // namespace
 
 IPCChannels::~IPCChannels()
@@ -80,14 +103,21 @@ IPCChannels::~IPCChannels()
 
 const char* IPCChannels::MapFailed(size_t bytes)
 {
+    const std::string folder = GetLastError() == ERROR_DISK_FULL ? FolderWithoutRoom(bytes) : std::string();
     const unsigned long long limit = FileSizeLimitBelow(bytes);
-    if (limit == 0)
+    char text[600];
+    if (limit != 0)
+        std::snprintf(text, sizeof text,
+                      "FATAL: Failed to map IPC-ShareMemory: the file size limit (ulimit -f) of %llu bytes is below "
+                      "the %zu bytes it needs!",
+                      limit, bytes);
+    else if (!folder.empty())
+        std::snprintf(text, sizeof text,
+                      "FATAL: Failed to map IPC-ShareMemory: the folder '%s' is full, with no room for the %zu bytes "
+                      "it needs!",
+                      folder.c_str(), bytes);
+    else
         return kMapFailed;
-    char text[300];
-    std::snprintf(text, sizeof text,
-                  "FATAL: Failed to map IPC-ShareMemory: the file size limit (ulimit -f) of %llu bytes is below "
-                  "the %zu bytes it needs!",
-                  limit, bytes);
     m_fatalText = text;
     return m_fatalText.c_str();
 }
@@ -142,6 +172,8 @@ const char* IPCChannels::Place(const std::function<Attempt(const char**)>& attem
         case Attempt::Fatal: return fatal;
         case Attempt::NoRoom: break;
         }
+        if (HandOverSignal::Held())
+            return kSignalled;
         if (TakePlayer())
             return kPlayerEnded;
         if (waited > limit)
@@ -153,15 +185,16 @@ const char* IPCChannels::Place(const std::function<Attempt(const char**)>& attem
 const char* IPCChannels::AwaitTaken(const std::function<Look(bool withdraw)>& look)
 {
     for (DWORD waited = 0;; waited += kTakenPause) {
+        const bool signalled = HandOverSignal::Held() != 0;
         const bool ended = TakePlayer();
-        const bool givesUp = ended || waited > waitLimit;
+        const bool givesUp = signalled || ended || waited > waitLimit;
         switch (look(givesUp)) {
         case Look::Taken: return nullptr;
         case Look::Fatal: return kAccessFailed;
         case Look::Waiting: break;
         }
         if (givesUp)
-            return ended ? kPlayerEnded : kNotTaken;
+            return signalled ? kSignalled : ended ? kPlayerEnded : kNotTaken;
         Sleep(kTakenPause);
     }
 }
@@ -174,6 +207,7 @@ const char* IPCChannels::WriteSlotChannel(const IPCMessage& message)
     IPCSender sender;
     if (!sender.IsReady())
         return kAccessFailed;
+    const HandOverSignal signals;
     size_t at = 0;
     if (const char* fatal = Place(
             [&](const char** fatal) {
@@ -190,7 +224,7 @@ const char* IPCChannels::WriteSlotChannel(const IPCMessage& message)
                 slots.Unlock();
                 return Attempt::NoRoom;
             },
-            kRetryPause, kRetryLimit))
+            kRetryPause, waitLimit))
         return fatal;
     IPCDoorbell::Ring(message.body.empty() ? IPCDoorbell::Kind::Front : IPCDoorbell::Kind::Message);
     return AwaitTaken([&](bool withdraw) {
@@ -234,6 +268,8 @@ const char* IPCChannels::WriteCommandChannel(const IPCMessage& message)
     std::optional<IPCSendTurn> turn;
     if (parts.size() > 1 && !turn.emplace().Take(kTurnLimit))
         return kNoTurn;
+    // Only from here: a wait for a turn has nothing to take back.
+    const HandOverSignal signals;
     // Whether the sender's last part still lies in the channel; withdraw
     // takes every part of it out.
     auto look = [&](bool withdraw) {
@@ -319,6 +355,11 @@ IPCChannels::Outcome SettleSingleInstance(IPCChannels& channels, const IPCMessag
 {
     const char* fatal = nullptr;
     const IPCChannels::Outcome outcome = channels.Settle(message, &fatal);
+    // A termination signal came meanwhile. A line the running instance took
+    // is carried out, so the start succeeded (a retry would carry it out
+    // twice); else its line was taken back, and it ends as the signal says.
+    if (const int signal = HandOverSignal::Held(); signal && outcome != IPCChannels::HandedOver)
+        EndBySignal(signal);
     if (fatal)
         MessageBox_Error("%s", fatal);
     return outcome;

@@ -48,8 +48,9 @@ public:
     const char* HandOver(const IPCMessage& message);
     const char* WriteSlotChannel(const IPCMessage& message);
     // A message too long for one entry goes in parts, the bell rung after
-    // each, in a send turn (IPCSendTurn). A sender waits for room as long as
-    // for the taking.
+    // each, in a send turn (IPCSendTurn). A sender of either kind waits for
+    // room as long as for the taking; a termination signal meanwhile
+    // (HandOverSignal) takes its message back as giving up does.
     const char* WriteCommandChannel(const IPCMessage& message);
 
     CIPCSharedMemory<IPCSlots> slots;

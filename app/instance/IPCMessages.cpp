@@ -1,5 +1,7 @@
 #include "app/instance/IPCMessages.h"
 
+#include "app/instance/IPCSender.h"
+
 #include <cstring>
 
 bool IPCMessage::Decode(const std::string& bytes, IPCMessage& message)
@@ -40,6 +42,8 @@ std::string ReadSlot(const IPCSlots& slots, size_t index)
     size_t length = slot[0] | (static_cast<size_t>(slot[1]) << 8);
     if (length > kIPCSlotTextMax)
         length = kIPCSlotTextMax;
+    if (length == 0 || !IPCSender::IsAlive(SlotSender(slots, index)))
+        return {};
     return std::string(reinterpret_cast<const char*>(slot + 2), length);
 }
 

@@ -47,11 +47,15 @@ typedef IPCText<65536> IPCCommandText;
 typedef IPCText<1024> IPCExchangeText;
 
 // A later start of this program puts its id (IPCSender) into the last eight
-// bytes of its slot, past its message, where a reader looks for nothing: it
-// finds its own message again by it. Its message is shorter for that.
+// bytes of its slot, past its message: it finds its own message again by
+// it, and a reader asks by it whether its sender still lives. Its message is
+// shorter for that.
 constexpr size_t kIPCSlotSenderAt = kIPCSlotSize - 8;
 constexpr size_t kIPCSlotSenderTextMax = kIPCSlotSenderAt - 2;
 
+// A slot's message; empty for a free slot and for one whose sender is gone
+// (IPCSender::IsAlive): such a line is never carried out, and a later start
+// may write over it.
 std::string ReadSlot(const IPCSlots& slots, size_t index);
 void WriteSlot(IPCSlots& slots, size_t index, const std::string& message);
 void WriteSlot(IPCSlots& slots, size_t index, const std::string& message, uint64_t sender);

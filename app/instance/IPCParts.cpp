@@ -94,6 +94,14 @@ std::optional<std::string> IPCPartAssembler::Take(const std::string& entry)
     m_held += length;
     if (!(flags & kLastPart))
         return std::nullopt;
+    // Its sender no longer waits for the taking: it was ended before.
+    if (!IPCSender::IsAlive(sender)) {
+        DumpContext::Log(GDumpContext,
+                         "IPC: dropped the %zu bytes of sender %016llx, which ended before they were taken",
+                         it->second.bytes.size(), static_cast<unsigned long long>(sender));
+        Drop(it);
+        return std::nullopt;
+    }
     std::string whole = std::move(it->second.bytes);
     m_held -= whole.size();
     m_pending.erase(it);

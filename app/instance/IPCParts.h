@@ -38,16 +38,17 @@ public:
     explicit IPCPartAssembler(size_t heldMax = kIPCPartsHeldMax) : m_heldMax(heldMax) {}
 
     // An entry of the command channel in: the whole message out, once its
-    // last part came (an entry that is no part comes out as it is). A part
-    // that would hold more than heldMax in all first drops, with a log line,
-    // the messages that waited longest for their next part.
+    // last part came while its sender still lives (an entry that is no part
+    // comes out as it is); a line whose sender is gone is never carried out,
+    // and is dropped with a log line. A part that would hold more than
+    // heldMax in all first drops, with a log line, the messages that waited
+    // longest for their next part.
     std::optional<std::string> Take(const std::string& entry);
 
     // After each reading of the channel, while it is still held: drops, with
     // a log line, what senders that have ended left unfinished. None of them
-    // can have a part on the way then, and a sender that ended right after
-    // its last part was taken whole before. A sender that gave up took its
-    // last part back before it ended: its line is never finished.
+    // can have a part on the way then. A sender that gave up took its parts
+    // back before it ended.
     void DropGone();
 
     // The bytes held for messages whose last part has not come.

@@ -106,6 +106,40 @@ TEST_F(HandOver, CommandLinesPastWhatThePlayerHoldsAtOnceWaitAndAllArrive)
     ExpectListed(StartManyAtOnce(24, 1800000, 300s));
 }
 
+// Second starts against a stopped player, each ended by a signal while it
+// waits (as `timeout` ends them): each ends as its signal says, and none of
+// their songs is added once the player goes on, so a script that retries
+// gets its song once. A later start's song is.
+TEST_F(HandOver, AStartEndedByASignalWhileThePlayerIsStoppedHasItsSongNeverAdded)
+{
+    Start({Song("Resident", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Resident"));
+    const std::pair<std::string, int> signals[] = {
+        {"TERM", SIGTERM}, {"INT", SIGINT}, {"HUP", SIGHUP}, {"KILL", SIGKILL}};
+    std::vector<fs::path> songs;
+    for (const auto& [name, number] : signals)
+        songs.push_back(Song("Gone" + name));
+    ASSERT_TRUE(player->Send(SIGSTOP));
+    std::list<Child> senders;
+    for (size_t i = 0; i < songs.size(); ++i)
+        senders.emplace_back(std::vector<std::string>{"timeout", "--foreground", "--preserve-status", "-s",
+                                                      signals[i].first, "10", QUORIX_EXECUTABLE, "-append",
+                                                      songs[i].string()},
+                             PlayerEnvironment(), (home.Path() / "output-second.txt").string());
+    size_t i = 0;
+    for (Child& sender : senders) {
+        EXPECT_EQ(sender.WaitExitStatus(60s), 128 + signals[i].second) << signals[i].first;
+        ++i;
+    }
+    player->Send(SIGCONT);
+    Child kept = StartAgain({"-append", Song("Kept").string()});
+    EXPECT_EQ(kept.WaitExitStatus(60s), 0);
+    ExpectListed({"Kept.flac"});
+    const std::string list = ReadBytes(home.Path() / "Quorix.xpl");
+    for (const auto& [name, number] : signals)
+        EXPECT_EQ(list.find("Gone" + name), std::string::npos) << name;
+}
+
 // The player's runtime folder is not the one a later start sees (it was
 // set in one shell and not in the other): the later start does not become
 // a second player on the same program folder, says so and fails, and the

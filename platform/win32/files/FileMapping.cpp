@@ -73,13 +73,17 @@ int CreateShared(NamedLock& lock, uint64_t size, std::string& shared)
             FailWithErrno();
             return -1;
         }
-        if (ftruncate(fd, static_cast<off_t>(size)) != 0 || !lock.WriteNote(shared)) {
-            FailWithErrno();
-            close(fd);
-            shm_unlink(shared.c_str());
-            return -1;
-        }
-        return fd;
+        // The room is taken now: memory that a full folder only promised
+        // would fault at its first touch, in every holder.
+        const int error = posix_fallocate(fd, 0, static_cast<off_t>(size));
+        if (error == 0 && lock.WriteNote(shared))
+            return fd;
+        if (error != 0)
+            errno = error;
+        FailWithErrno();
+        close(fd);
+        shm_unlink(shared.c_str());
+        return -1;
     }
     SetLastError(ERROR_ACCESS_DENIED);
     return -1;
@@ -241,6 +245,11 @@ BOOL UnmapViewOfFile(LPCVOID baseAddress)
     }
     munmap(const_cast<void*>(baseAddress), view.length);
     return TRUE;
+}
+
+const char* GetSharedMemoryFolder()
+{
+    return "/dev/shm";
 }
 
 SIZE_T GetViewBackedSize(LPCVOID baseAddress)

@@ -1,6 +1,8 @@
 #pragma once
 // Shared memory: named file mappings backed by POSIX shared memory of the
-// user (mode 0600), and unnamed ones private to this process.
+// user (mode 0600), and unnamed ones private to this process. A named
+// mapping takes its room when it is made: in a full folder the making
+// fails with ERROR_DISK_FULL.
 
 #include "platform/win32/Types.h"
 
@@ -36,6 +38,9 @@ inline HANDLE OpenFileMapping(DWORD desiredAccess, BOOL inheritHandle, LPCSTR na
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD fileOffsetHigh, DWORD fileOffsetLow,
                      SIZE_T numberOfBytesToMap);
 BOOL UnmapViewOfFile(LPCVOID baseAddress);
+
+// The folder that holds the memory of the named mappings (shm_open's).
+const char* GetSharedMemoryFolder();
 
 // The bytes of the view that its memory still holds, from its start: another
 // process of the user may cut a named mapping short, and a touch past its end

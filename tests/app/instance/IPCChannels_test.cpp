@@ -1,4 +1,5 @@
 #include "app/commands/CommandLine.h"
+#include "app/SessionEnd.h"
 #include "app/instance/IPCExchange.h"
 #include "app/instance/IPCSender.h"
 #include "app/instance/IPCSendTurn.h"
@@ -19,6 +20,8 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -60,8 +63,11 @@ TEST_F(IPCChannelsTest, OneRunQueuesTheExchangeTextThenTheCommandEntriesThenTheS
     FakeConsoleInstall install(log);
     DumpContext console;
     ASSERT_TRUE(console.Create());
+    // Whatever a start made earlier in this process left.
+    DumpContext::SetLoggingOff(false);
     GDumpContext = &console;
     StartFirst();
+    const IPCSender slotSenders[2];
     {
         IPCChannels later;
         ASSERT_TRUE(later.slots.Open(kIPCSlotChannelName, "_Mutex", true));
@@ -80,8 +86,8 @@ TEST_F(IPCChannelsTest, OneRunQueuesTheExchangeTextThenTheCommandEntriesThenTheS
         later.commands.Unlock();
         IPCSlots* slots = later.slots.Lock(100);
         ASSERT_NE(slots, nullptr);
-        WriteSlot(*slots, 1, IPCMessage{IPCMSG_COMMANDLINE, "slot2"}.Encode());
-        WriteSlot(*slots, 3, IPCMessage{IPCMSG_COMMANDLINE, "slot4"}.Encode());
+        WriteSlot(*slots, 1, IPCMessage{IPCMSG_COMMANDLINE, "slot2"}.Encode(), slotSenders[0].Id());
+        WriteSlot(*slots, 3, IPCMessage{IPCMSG_COMMANDLINE, "slot4"}.Encode(), slotSenders[1].Id());
         later.slots.Unlock();
     }
     ExchangeIPCChannels(first);
@@ -95,12 +101,13 @@ TEST_F(IPCChannelsTest, OneRunQueuesTheExchangeTextThenTheCommandEntriesThenTheS
     first.commands.Unlock();
 
     console.OnTimer(1);
+    // Before any assertion can end the test: the console goes with it.
+    GDumpContext = nullptr;
     const std::vector<std::string> expected = {"IPC_1: " + kAwkward, "IPC_2: c1", "IPC_2: " + kAwkward,
                                                "IPC_3: 'slot2'", "IPC_3: 'slot4'"};
     ASSERT_EQ(log->lines[0].size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_TRUE(log->lines[0][i].ends_with(" - " + expected[i])) << log->lines[0][i];
-    GDumpContext = nullptr;
 }
 
 TEST_F(IPCChannelsTest, CommandLinesTooLongForTheirChannelAreRefusedAndLeaveItAsItWas)
@@ -125,19 +132,22 @@ TEST_F(IPCChannelsTest, CommandLinesTooLongForTheirChannelAreRefusedAndLeaveItAs
     EXPECT_EQ(window.queued[1].size(), 5u + 65526);
 }
 
-TEST_F(IPCChannelsTest, ASixthStartWhileTheFirstDoesNotReadGivesUpAfterItsRetries)
+TEST_F(IPCChannelsTest, ASixthStartWhileTheFirstDoesNotReadGivesUpOnceItsWaitIsOver)
 {
     StartFirst();
+    // Five later starts that wait for the taking.
+    const IPCSender waitingSenders[kIPCSlotCount];
     {
-        // Five later starts that wait for the taking.
         IPCChannels waiting;
         ASSERT_TRUE(waiting.slots.Open(kIPCSlotChannelName, "_Mutex", true));
         IPCSlots* slots = waiting.slots.Lock(100);
         for (size_t i = 0; i < kIPCSlotCount; ++i)
-            WriteSlot(*slots, i, CommandLineMessage("-play=" + std::to_string(i)).Encode());
+            WriteSlot(*slots, i, CommandLineMessage("-play=" + std::to_string(i)).Encode(), waitingSenders[i].Id());
         waiting.slots.Unlock();
     }
-    EXPECT_EQ(StartLater("-play=5"), IPCChannels::Failed);
+    IPCChannels sixth;
+    sixth.waitLimit = 300;
+    EXPECT_EQ(sixth.Settle(CommandLineMessage("-play=5"), &fatal), IPCChannels::Failed);
     EXPECT_STREQ(fatal, kWriteFailed);
     ExchangeIPCChannels(first);
     EXPECT_EQ(window.queued,
@@ -233,8 +243,9 @@ TEST_F(IPCChannelsTest, ASenderBeyondTheSendTurnsWaitsForOneToComeFree)
 }
 
 // A sender whose first parts were read while it lived, and which ended right
-// after writing the rest: the reading that finds the rest hands it over whole.
-TEST_F(IPCChannelsTest, ASenderThatEndedRightAfterWritingItsLastPartIsHandedOverWhole)
+// after writing the rest (killed, so it took nothing back): its line is never
+// carried out, and nothing of it is kept.
+TEST_F(IPCChannelsTest, ALineInPartsWhoseSenderEndedBeforeItsLastPartWasTakenIsNeverCarriedOut)
 {
     StartFirst();
     IPCChannels later;
@@ -257,7 +268,7 @@ TEST_F(IPCChannelsTest, ASenderThatEndedRightAfterWritingItsLastPartIsHandedOver
     write(parts[1]);
     write(parts[2]);
     ExchangeIPCChannels(first);
-    EXPECT_EQ(window.queued, std::vector<std::string>{"args:" + body});
+    EXPECT_TRUE(window.queued.empty());
     EXPECT_EQ(first.parts.Held(), 0u);
 }
 
@@ -269,6 +280,8 @@ TEST_F(IPCPartsTest, PartsHeldForLiveSendersStayWithinTheBoundTheLongestWaitingD
     FakeConsoleInstall install(log);
     DumpContext console;
     ASSERT_TRUE(console.Create());
+    // Whatever a start made earlier in this process left.
+    DumpContext::SetLoggingOff(false);
     GDumpContext = &console;
     const IPCSender senders[3];
     const uint64_t stalled = senders[0].Id(), waiting = senders[1].Id(), fresh = senders[2].Id();
@@ -295,6 +308,7 @@ TEST_F(IPCPartsTest, PartsHeldForLiveSendersStayWithinTheBoundTheLongestWaitingD
     EXPECT_EQ(assembler.Held(), 0u);
 
     console.OnTimer(1);
+    GDumpContext = nullptr;
     ASSERT_EQ(log->lines[0].size(), 1u);
     char stalledName[17];
     std::snprintf(stalledName, sizeof stalledName, "%016llx", static_cast<unsigned long long>(stalled));
@@ -302,7 +316,6 @@ TEST_F(IPCPartsTest, PartsHeldForLiveSendersStayWithinTheBoundTheLongestWaitingD
                                            stalledName + " to stay within " +
                                            std::to_string(kIPCPartsHeldMax) + " bytes"))
         << log->lines[0][0];
-    GDumpContext = nullptr;
 }
 
 // The file behind this process's view of a named mapping.
@@ -320,20 +333,21 @@ std::string BackingFile(const void* view)
 }
 
 // A slot that a later start wrote, which waits for the taking.
-void LeaveInASlot(const std::string& body)
+void LeaveInASlot(const std::string& body, const IPCSender& sender)
 {
     IPCChannels later;
     ASSERT_TRUE(later.slots.Open(kIPCSlotChannelName, "_Mutex", true));
     IPCSlots* slots = later.slots.Lock(100);
     ASSERT_NE(slots, nullptr);
-    WriteSlot(*slots, 0, CommandLineMessage(body).Encode());
+    WriteSlot(*slots, 0, CommandLineMessage(body).Encode(), sender.Id());
     later.slots.Unlock();
 }
 
 TEST_F(IPCChannelsTest, AChannelCutShortByAnotherProcessIsNeverTouched)
 {
     StartFirst();
-    LeaveInASlot("-stop");
+    const IPCSender sender;
+    LeaveInASlot("-stop", sender);
     auto cut = [](const char* name, off_t size) {
         HANDLE mapping = OpenFileMappingA(FILE_MAP_WRITE, FALSE, name);
         void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0);
@@ -395,7 +409,8 @@ TEST_F(IPCChannelsTest, ASlotChannelOfAnotherSizeCannotBeMapped)
 TEST_F(IPCChannelsTest, AChannelHeldByAWriterIsReadOnALaterRun)
 {
     StartFirst();
-    LeaveInASlot("-stop");
+    const IPCSender sender;
+    LeaveInASlot("-stop", sender);
     IPCChannels writer;
     ASSERT_TRUE(writer.slots.Open(kIPCSlotChannelName, "_Mutex", true));
     std::atomic<bool> held{false}, release{false};
@@ -534,27 +549,44 @@ std::string LongBody(char fill)
     return std::string(200000, fill) + "end";
 }
 
-// A first instance stopped for longer than a retry's five seconds while a
-// later start in parts waits for room: it waits as long as for the taking.
-TEST_F(IPCChannelsTest, ASenderInPartsWaitsForRoomAsLongAsForTheTaking)
+// A first instance stopped for longer than a retry's five seconds while
+// more later starts than there are slots, and one in parts, wait for room:
+// each waits as long as for the taking, and every line arrives.
+TEST_F(IPCChannelsTest, LaterStartsOfEveryLengthWaitForRoomAsLongAsForTheTaking)
 {
     StartFirst();
-    std::atomic<bool> done{false};
-    IPCChannels::Outcome outcome = IPCChannels::Failed;
-    std::thread later([&] {
-        outcome = StartLater(LongBody('r'));
-        done = true;
-    });
+    std::vector<std::string> bodies;
+    for (int i = 0; i < 7; ++i)
+        bodies.push_back("-play=" + std::to_string(i));
+    bodies.push_back(LongBody('r'));
+    std::atomic<size_t> done{0};
+    std::vector<IPCChannels::Outcome> outcomes(bodies.size(), IPCChannels::Failed);
+    std::vector<std::thread> later;
+    for (size_t i = 0; i < bodies.size(); ++i)
+        later.emplace_back([&, i] {
+            IPCChannels start;
+            const char* startFatal = nullptr;
+            outcomes[i] = start.Settle(CommandLineMessage(bodies[i]), &startFatal);
+            ++done;
+        });
     std::this_thread::sleep_for(std::chrono::seconds(7));
-    EXPECT_FALSE(done);
-    while (!done) {
+    EXPECT_EQ(done, 0u);
+    while (done < bodies.size()) {
         ExchangeIPCChannels(first);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    later.join();
+    for (std::thread& start : later)
+        start.join();
     ExchangeIPCChannels(first);
-    EXPECT_EQ(outcome, IPCChannels::HandedOver) << fatal;
-    EXPECT_EQ(window.queued, std::vector<std::string>{"args:" + LongBody('r')});
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        EXPECT_EQ(outcomes[i], IPCChannels::HandedOver) << bodies[i].substr(0, 10);
+        expected.push_back("args:" + bodies[i]);
+    }
+    std::vector<std::string> queued = window.queued;
+    std::sort(queued.begin(), queued.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(queued == expected) << queued.size();
 }
 
 // Lines of every length a first instance that does not read never takes:
@@ -770,6 +802,94 @@ TEST(IPCChildProcess, DISABLED_FirstStartUnderAFileSizeLimit)
 TEST_F(IPCChannelsTest, AFirstStartUnderASmallFileSizeLimitSaysWhichLimitStopsIt)
 {
     EXPECT_EQ(RunChild("IPCChildProcess.DISABLED_FirstStartUnderAFileSizeLimit", {}), 0);
+}
+
+// A later start as the program makes it: the session's watcher takes the
+// termination signals, and the start-up step ends the start.
+TEST(IPCChildProcess, DISABLED_LaterStartWithTheSessionsWatcher)
+{
+    SessionEnd watcher;
+    IPCChannels channels;
+    const IPCMessage message = CommandLineMessage(Argument("QUORIX_TEST_BODY"));
+    _exit(SettleSingleInstance(channels, message) == IPCChannels::HandedOver ? 0 : 1);
+}
+
+// A later start's line, short (a slot) and long (the command channel), that
+// the first instance does not take, its start ended by each signal: a
+// termination signal ends it once its line is taken back, one that cannot be
+// caught leaves the line there, and no reading ever carries it out.
+TEST_F(IPCChannelsTest, ALaterStartEndedByASignalNeverHasItsLineCarriedOut)
+{
+    StartFirst();
+    // Whether some line lies in a channel, as written, whatever its sender.
+    auto lineThere = [&] {
+        IPCSlots* slots = first.slots.Lock(1000);
+        bool there = false;
+        for (size_t i = 0; i < kIPCSlotCount; ++i)
+            there |= (slots->slot[i][0] | slots->slot[i][1]) != 0;
+        first.slots.Unlock();
+        IPCCommandText* text = first.commands.Lock(1000);
+        there |= text->length != 0;
+        first.commands.Unlock();
+        return there;
+    };
+    for (const std::string& body : {std::string("-append=/music/a.wav"), std::string(1000, 'p')}) {
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+            const pid_t child =
+                StartChild("IPCChildProcess.DISABLED_LaterStartWithTheSessionsWatcher", {"QUORIX_TEST_BODY=" + body});
+            ASSERT_TRUE(WaitFor(lineThere, std::chrono::seconds(20))) << "no line came";
+            kill(child, signal);
+            int status = 0;
+            const bool ended =
+                WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; }, std::chrono::seconds(20));
+            if (!ended) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+            }
+            EXPECT_TRUE(ended && WIFSIGNALED(status) && WTERMSIG(status) == signal)
+                << body.size() << " " << signal << " status " << status;
+            EXPECT_EQ(lineThere(), signal == SIGKILL) << body.size() << " " << signal;
+            ExchangeIPCChannels(first);
+            EXPECT_TRUE(window.queued.empty()) << body.size() << " " << signal;
+            window.queued.clear();
+            // What a killed start left stays unread; the next case starts clean.
+            IPCSlots* slots = first.slots.Lock(1000);
+            *slots = IPCSlots{};
+            first.slots.Unlock();
+        }
+    }
+}
+
+// A first start whose shared memory folder is a tmpfs with no room left:
+// the start says so rather than fault at its first write into the memory.
+// Exit 0 when it did, 4 when no such folder could be made.
+TEST(IPCChildProcess, DISABLED_FirstStartWithAFullSharedMemoryFolder)
+{
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", GetSharedMemoryFolder(), "tmpfs", 0, "size=8k") != 0)
+        _exit(4);
+    {
+        std::ofstream fill(std::string(GetSharedMemoryFolder()) + "/fill");
+        while (fill << std::string(4096, 'f') << std::flush) {
+        }
+    }
+    IPCChannels channels;
+    const char* fatal = nullptr;
+    if (channels.Settle(CommandLineMessage("first"), &fatal) != IPCChannels::Failed)
+        _exit(1);
+    const std::string expected = "FATAL: Failed to map IPC-ShareMemory: the folder '/dev/shm' is full, with no room "
+                                 "for the " + std::to_string(sizeof(IPCSlots) + 4) + " bytes it needs!";
+    _exit(expected == fatal ? 0 : 2);
+}
+
+TEST_F(IPCChannelsTest, AFirstStartWithAFullSharedMemoryFolderSaysSo)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root for a mount namespace of its own";
+    const int code = RunChild("IPCChildProcess.DISABLED_FirstStartWithAFullSharedMemoryFolder", {});
+    if (code == 4)
+        GTEST_SKIP() << "no tmpfs could be mounted";
+    EXPECT_EQ(code, 0);
 }
 
 }  // namespace
