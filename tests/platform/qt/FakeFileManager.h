@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace quorix::test {
@@ -42,13 +43,18 @@ public:
         }
         if (out)
             pclose(out);
+        if (const char* previous = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+            m_previous = previous;
         setenv("DBUS_SESSION_BUS_ADDRESS", m_address.c_str(), 1);
     }
     ~PrivateSessionBus()
     {
         if (m_pid > 0)
             kill(m_pid, SIGTERM);
-        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (m_previous)
+            setenv("DBUS_SESSION_BUS_ADDRESS", m_previous->c_str(), 1);
+        else
+            unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
     PrivateSessionBus(const PrivateSessionBus&) = delete;
     PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
@@ -57,6 +63,7 @@ public:
 
 private:
     std::string m_address;
+    std::optional<std::string> m_previous;
     int m_pid = 0;
 };
 
