@@ -130,10 +130,9 @@ void CPlaylistSelection::Clear()
 
 void CPlaylistSelection::SetSingle(int32_t index)
 {
+    // The lock is recursive: the clear and the pick are one change.
     std::lock_guard guard(*this);
-    m_indices.clear();
-    m_order.clear();
-    m_anchor = 0;
+    Clear();
     if (index < 0)
         return;
     m_indices.push_back(index);
