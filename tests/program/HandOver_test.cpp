@@ -328,6 +328,16 @@ TEST_P(EveryStart, EndsOrBecomesThePlayerAndItsLineArrives)
     if (!title.empty()) {
         EXPECT_TRUE(WaitTitle(title, 60s)) << Title();
     }
+    if (c.kind == Kind::Command) {
+        // Taken is queued, not yet carried out: an -exit queues behind the
+        // command, so the player ends only once the command ran.
+        Child ender = StartAgain({"-exit"});
+        EXPECT_EQ(ender.WaitExitStatus(90s), 0);
+        for (Child* running : {player ? &*player : nullptr, &start})
+            if (running && running->Alive()) {
+                EXPECT_EQ(running->WaitExitStatus(60s), 0);
+            }
+    }
     // The player that runs ends, keeping what the start changed.
     if (player && player->Alive()) {
         EXPECT_TRUE(player->Terminate(60s));
