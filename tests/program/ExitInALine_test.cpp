@@ -61,16 +61,27 @@ protected:
         }
         return {};
     }
+
+    // A start without arguments; Child stays where it was made.
+    void StartNext(std::optional<Child>& next)
+    {
+        next.emplace(std::vector<std::string>{QUORIX_EXECUTABLE}, PlayerEnvironment(),
+                     (home.Path() / "output-next.txt").string());
+    }
 };
 
 TEST_P(ExitInALine, EndsThePlayerOnceTheWorkBeforeItIsDoneHavingSavedItsFiles)
 {
     const auto [line, given] = GetParam();
     Made made = Make(line);
+    // The start after the end: made while the player ends, it waits for the
+    // end and becomes the player.
+    std::optional<Child> next;
     if (given == Given::ToItsOwnStart) {
         // The first start, with no player running, is the player.
         Child own = StartAgain(made.arguments);
         EXPECT_EQ(own.WaitExitStatus(60s), 0) << "the player did not end";
+        StartNext(next);
     } else {
         if (given == Given::WithABoxOpen) {
             Start({(music.Path() / "Missing.m3u").string()});
@@ -82,6 +93,7 @@ TEST_P(ExitInALine, EndsThePlayerOnceTheWorkBeforeItIsDoneHavingSavedItsFiles)
         }
         Child second = StartAgain(made.arguments);
         EXPECT_EQ(second.WaitExitStatus(60s), 0) << "the second start did not end with success";
+        StartNext(next);
         EXPECT_EQ(player->WaitExitStatus(60s), 0) << "the player did not end";
     }
     const std::string list = ReadBytes(home.Path() / "Quorix.xpl");
@@ -94,9 +106,9 @@ TEST_P(ExitInALine, EndsThePlayerOnceTheWorkBeforeItIsDoneHavingSavedItsFiles)
     }
 
     ForgetMainWindow();
-    Start();
-    EXPECT_TRUE(player->Alive()) << "the start after the end did not become the player";
-    EXPECT_TRUE(player->Terminate(60s));
+    EXPECT_TRUE(WaitFor([&] { return MainWindow().has_value(); }, 60s)) << "the start after the end shows no player";
+    EXPECT_TRUE(next->Alive()) << "the start after the end did not become the player: " << next->WaitExitStatus(0s);
+    EXPECT_TRUE(next->Terminate(60s));
 }
 
 INSTANTIATE_TEST_SUITE_P(LinesAndPlayers, ExitInALine,
@@ -105,5 +117,23 @@ INSTANTIATE_TEST_SUITE_P(LinesAndPlayers, ExitInALine,
                                           testing::Values(Given::ToItsOwnStart, Given::ToTheRunningPlayer,
                                                           Given::WithABoxOpen)),
                          Name);
+
+// A sleep timer: while the line waits, the user's click on the main window's
+// close button is refused, as it always was (the window is the script's
+// until its line is over, or its Stop button ends it); the line's own
+// "-exit" ends the player once the wait is over.
+using SleepTimer = ProgramTest;
+
+TEST_F(SleepTimer, TheUsersCloseDuringASleepTimersWaitIsRefusedAndTheTimerEndsThePlayer)
+{
+    Start({Song("Resident", 60).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Resident"));
+    Child timer = StartAgain({"-wait=20", "-exit"});
+    EXPECT_EQ(timer.WaitExitStatus(60s), 0);
+    ASSERT_TRUE(WaitShown("Executing", 30s)) << "the line does not run";
+    Click(kCloseButton);
+    EXPECT_FALSE(WaitFor([&] { return !player->Alive(); }, 5s)) << "the user's close was taken during the wait";
+    EXPECT_EQ(player->WaitExitStatus(60s), 0) << "the player did not end after the wait";
+}
 
 }  // namespace
