@@ -31,7 +31,8 @@ void PrintTo(Given given, std::ostream* out)
 
 std::string Name(const testing::TestParamInfo<std::tuple<Line, Given>>& info)
 {
-    return std::string(kLines[static_cast<int>(std::get<0>(info.param))]) + kGiven[static_cast<int>(std::get<1>(info.param))];
+    return std::string(kLines[static_cast<int>(std::get<0>(info.param))]) +
+           kGiven[static_cast<int>(std::get<1>(info.param))];
 }
 
 class ExitInALine : public ProgramTest, public testing::WithParamInterface<std::tuple<Line, Given>> {
