@@ -78,7 +78,7 @@ bool CCommandLine::Execute(int32_t index, CommandCallback callback)
     }
 
     switch (record.code) {
-    case CMD_EXIT: GetCommandWindow().PostClose(); break;
+    case CMD_EXIT: GetCommandWindow().PostExit(); break;
     case CMD_CENTER: GetCommandWindow().CenterOnDesktop(); break;
     case CMD_WAIT:
         if (callback) {

@@ -6,7 +6,7 @@ namespace {
 
 class NoCommandWindow final : public CommandWindow {
 public:
-    void PostClose() override { DumpContext::Log(GDumpContext, "CommandLine: no main window to close"); }
+    void PostExit() override { DumpContext::Log(GDumpContext, "CommandLine: no main window to close"); }
     void CenterOnDesktop() override { DumpContext::Log(GDumpContext, "CommandLine: no main window to centre"); }
 };
 

@@ -5,8 +5,9 @@
 class CommandWindow {
 public:
     virtual ~CommandWindow() = default;
-    // Closes the main window as the user would (a posted SC_CLOSE).
-    virtual void PostClose() = 0;
+    // A command line's "-exit": closes the main window as its close does (a
+    // posted SC_CLOSE), which the input lock does not refuse.
+    virtual void PostExit() = 0;
     // Centres the main window on the desktop.
     virtual void CenterOnDesktop() = 0;
 };

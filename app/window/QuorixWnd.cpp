@@ -185,6 +185,12 @@ CString CQuorixWnd::GetTitleText()
     return title;
 }
 
+void CQuorixWnd::PostExit()
+{
+    m_bExitAsked = true;
+    PostClose();
+}
+
 void CQuorixWnd::PostClose()
 {
     ++m_nClosesPosted;

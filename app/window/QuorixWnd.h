@@ -142,8 +142,11 @@ public:
     void ScrollCaption();
 
     // The executor's window calls.
-    void PostClose() override;
+    void PostExit() override;
     void CenterOnDesktop() override;
+    // Closes the window as its close button does (a posted SC_CLOSE): the
+    // input lock refuses it.
+    void PostClose();
 
     // The popup menus: the general one at a screen point ((-1, -1) from the
     // keyboard), and the playlist menus that keys open at the mouse.
@@ -306,8 +309,11 @@ private:
     std::deque<std::unique_ptr<CCommandLine>> m_CommandQueue;
     bool m_bRunningCommandLine = false;
     // What makes the window end (IsEnding): the command line that runs holds
-    // "-exit"; closes posted by PostClose and not yet handled; the close began.
+    // "-exit"; a command line's "-exit" was carried out (PostExit), whose
+    // close no input lock refuses; closes posted by PostClose and not yet
+    // handled; the close began.
     bool m_bRunningExit = false;
+    bool m_bExitAsked = false;
     int32_t m_nClosesPosted = 0;
     bool m_bClosing = false;
     LRCManager* m_pRunner = nullptr;

@@ -19,15 +19,16 @@ namespace {
 
 constexpr UINT kCommandQueueInterval = 50;
 
-// The process's own arguments from the second on, without "-console" and
-// "-exit"; files made absolute as a second start's are, since the playlist
-// keeps them for sessions started elsewhere.
+// The process's own arguments from the second on, without "-console"; files
+// made absolute as a second start's are, since the playlist keeps them for
+// sessions started elsewhere. An "-exit" among them ends the player once the
+// work before it is done, as it does in a second start's line.
 std::vector<CString> OwnArguments(const CWinApp& app)
 {
     std::vector<CString> arguments;
     for (int i = 1; i < app.m_argc; ++i) {
         const char* argument = app.m_argv[i];
-        if (strcasecmp(argument, "-console") != 0 && strcasecmp(argument, "-exit") != 0)
+        if (strcasecmp(argument, "-console") != 0)
             arguments.emplace_back(argument);
     }
     std::error_code noFolder;
@@ -154,7 +155,7 @@ bool CQuorixWnd::IsInputEnabled()
 
 bool CQuorixWnd::IsEnding()
 {
-    if (m_bClosing || m_bRunningExit || m_nClosesPosted > 0)
+    if (m_bClosing || m_bRunningExit || m_bExitAsked || m_nClosesPosted > 0)
         return true;
     return std::any_of(m_CommandQueue.begin(), m_CommandQueue.end(),
                        [](const std::unique_ptr<CCommandLine>& line) { return line->AsksToExit(); });

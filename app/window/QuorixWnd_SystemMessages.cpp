@@ -21,10 +21,14 @@ constexpr UINT kCommandSend2Tray = 283;
 
 void CQuorixWnd::OnSysCommand(UINT command, LPARAM)
 {
+    const bool close = (command & 0xFFF0) == SC_CLOSE;
     // A posted close is handled here, taken or refused.
-    if ((command & 0xFFF0) == SC_CLOSE && m_nClosesPosted > 0)
+    if (close && m_nClosesPosted > 0)
         --m_nClosesPosted;
-    if (IsLocked())
+    // The lock keeps the user's hands off while a script runs or a playlist
+    // file is applied. A command line's "-exit" is no user's: the running
+    // line holds the lock itself, and the end it asked for must come.
+    if (IsLocked() && !(close && m_bExitAsked))
         return;
     switch (command & 0xFFF0) {
     case SC_MINIMIZE:

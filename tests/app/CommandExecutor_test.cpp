@@ -21,7 +21,7 @@ using CommandExecutor = PlayerTest;
 struct Recorder final : CommandWindow {
     Recorder() { SetCommandWindow(this); }
     ~Recorder() override { SetCommandWindow(nullptr); }
-    void PostClose() override { calls.push_back("close"); }
+    void PostExit() override { calls.push_back("close"); }
     void CenterOnDesktop() override { calls.push_back("center"); }
     std::vector<std::string> calls;
 };

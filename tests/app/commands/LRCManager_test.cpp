@@ -46,7 +46,7 @@ private:
 struct CenterRecorder final : CommandWindow {
     CenterRecorder() { SetCommandWindow(this); }
     ~CenterRecorder() override { SetCommandWindow(nullptr); }
-    void PostClose() override {}
+    void PostExit() override {}
     void CenterOnDesktop() override { centred.push_back(Clock::now()); }
     std::vector<Clock::time_point> centred;
 };
