@@ -243,6 +243,9 @@ void CQuorixApp::ExitSystem(bool immediate)
     if (m_bShutDown)
         return;
     m_bShutDown = true;
+    // First, so that the loader leaves its file at once and no box it posted
+    // shows in a message loop of the steps below.
+    m_pLoadingMgr->BeginStop();
     DeleteHotKeyAtoms();
     if (GQuorixWnd)
         GQuorixWnd->UpdateUptime();

@@ -10,12 +10,16 @@
 
 namespace {
 
-bool ReadM3ULines(const std::vector<CString>& lines, const CString& playlistPath, std::vector<M3UEntry>& pairs)
+// Resolving an entry looks at the file system: the stop is checked at every line.
+bool ReadM3ULines(const std::vector<CString>& lines, const CString& playlistPath, std::vector<M3UEntry>& pairs,
+                  const std::function<bool()>& stopped)
 {
     const size_t before = pairs.size();
     const CString folder = GetPathFolder(playlistPath);
     pairs.reserve(before + lines.size() / 2);
     for (size_t i = 0; i < lines.size(); ++i) {
+        if (stopped && stopped())
+            break;
         const CString& line = lines[i];
         if (line[0] == '#')
             continue;
@@ -46,12 +50,12 @@ bool LoadM3U(const CString& path, std::vector<M3UEntry>& pairs, const std::funct
     std::vector<CString> lines;
     if (!ReadPlaylistLines(path, lines, stopped))
         return false;
-    return ReadM3ULines(lines, path, pairs);
+    return ReadM3ULines(lines, path, pairs, stopped);
 }
 
 bool ReadM3U(const std::string& text, const CString& playlistPath, std::vector<M3UEntry>& pairs)
 {
-    return ReadM3ULines(SplitPlaylistLines(text), playlistPath, pairs);
+    return ReadM3ULines(SplitPlaylistLines(text), playlistPath, pairs, {});
 }
 
 bool SaveM3U(CString path, const std::vector<CSong*>& entries, bool relative, CString& error)

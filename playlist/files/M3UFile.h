@@ -16,7 +16,8 @@ struct M3UEntry {
 };
 
 // Empties the pairs; false when the file cannot be read or yields no pair.
-// The file is read in pieces, and no further once stopped returns true.
+// The file is read in pieces, and no further once stopped returns true (asked
+// between pieces and at every line and entry, so within milliseconds).
 bool LoadM3U(const CString& path, std::vector<M3UEntry>& pairs, const std::function<bool()>& stopped = {});
 // The file's bytes; relative entries are resolved against the folder of playlistPath.
 bool ReadM3U(const std::string& text, const CString& playlistPath, std::vector<M3UEntry>& pairs);

@@ -42,10 +42,15 @@ int32_t ParseDecimal(const char* text)
     return static_cast<int32_t>(value);
 }
 
-bool ReadPLSLines(const std::vector<CString>& lines, const CString& playlistPath, std::vector<PLSEntry>& entries)
+// Resolving an entry looks at the file system: the stop is checked at every line and every entry.
+bool ReadPLSLines(const std::vector<CString>& lines, const CString& playlistPath, std::vector<PLSEntry>& entries,
+                  const std::function<bool()>& stopped)
 {
+    const auto stop = [&stopped] { return stopped && stopped(); };
     NumberedValues values[std::size(kKeys)];
     for (const CString& line : lines) {
+        if (stop())
+            break;
         DumpContext::Log(GDumpContext, "PLS_LoadFile: |%s|", line.GetString());
         for (size_t kind = 0; kind < std::size(kKeys); ++kind) {
             const int nameLength = static_cast<int>(std::strlen(kKeys[kind].name));
@@ -69,6 +74,8 @@ bool ReadPLSLines(const std::vector<CString>& lines, const CString& playlistPath
     const NumberedValues& lengths = values[2];
     const int32_t highestLength = lengths.empty() ? 0 : lengths.rbegin()->first;
     for (const auto& [number, file] : values[0]) {
+        if (stop())
+            break;
         if (file.IsEmpty())
             continue;
         DumpContext::Log(GDumpContext, "plsEntry.strPath = %s", file.GetString());
@@ -95,12 +102,12 @@ bool LoadPLS(const CString& path, std::vector<PLSEntry>& entries, const std::fun
     std::vector<CString> lines;
     if (!ReadPlaylistLines(path, lines, stopped))
         return false;
-    return ReadPLSLines(lines, path, entries);
+    return ReadPLSLines(lines, path, entries, stopped);
 }
 
 bool PLS_LoadFile(const std::string& text, const CString& playlistPath, std::vector<PLSEntry>& entries)
 {
-    return ReadPLSLines(SplitPlaylistLines(text), playlistPath, entries);
+    return ReadPLSLines(SplitPlaylistLines(text), playlistPath, entries, {});
 }
 
 bool SavePLS(CString path, const std::vector<CSong*>& entries, bool relative, CString& error)

@@ -17,7 +17,8 @@ struct PLSEntry {
 };
 
 // Empties the entries; false when the file cannot be read or yields no entry.
-// The file is read in pieces, and no further once stopped returns true.
+// The file is read in pieces, and no further once stopped returns true (asked
+// between pieces and at every line and entry, so within milliseconds).
 bool LoadPLS(const CString& path, std::vector<PLSEntry>& entries, const std::function<bool()>& stopped = {});
 // The file's bytes; relative entries are resolved against the folder of playlistPath.
 bool PLS_LoadFile(const std::string& text, const CString& playlistPath, std::vector<PLSEntry>& entries);

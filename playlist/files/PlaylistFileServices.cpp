@@ -5,7 +5,6 @@
 #include "playlist/loading/LoadingMgr.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/player/Player.h"
-#include "runtime/RuntimeServices.h"
 
 #include <atomic>
 #include <functional>
@@ -72,9 +71,18 @@ public:
     {
         WithPlayer([kind, value](CPlayer& player) { player.SetChannelAttribute(kind, value); });
     }
-    void MessageBox_Info(const CString& text) override
+    void MessageBox_Info(const CString& text) override { Tell(LoadingMgr::Box::Info, text); }
+    void MessageBox_Error(const CString& text) override { Tell(LoadingMgr::Box::Error, text); }
+
+private:
+    // Without a loading manager (a tool's own load) the box shows as it comes.
+    static void Tell(LoadingMgr::Box kind, const CString& text)
     {
-        MainThreadCalls::Run([text] { GetRuntimeServices().MessageBoxInfo(text); });
+        if (GLoadingMgr) {
+            GLoadingMgr->Tell(kind, text);
+            return;
+        }
+        MainThreadCalls::Run([kind, text] { LoadingMgr::Show(kind, text); });
     }
 };
 

@@ -8,7 +8,7 @@
 //
 // The XPL loader calls these on the loading thread: an implementation must
 // not wait for the main thread. The default one posts the player's commands
-// and the box to the main thread, in the order they come.
+// and the boxes to the main thread, in the order they come.
 
 #include "platform/mfc/Afx.h"
 
@@ -37,8 +37,10 @@ public:
     // CPlayer::SetChannelAttribute (2 and 3: the pitch factor).
     virtual void Player_SetChannelAttribute(int32_t kind, float value) = 0;
 
-    // The information box; the text is finished.
+    // The loader's boxes; the text is finished. The program's own shows none
+    // once the loading manager's stop has begun (LoadingMgr::Tell).
     virtual void MessageBox_Info(const CString& text) = 0;
+    virtual void MessageBox_Error(const CString& text) = 0;
 };
 
 // The installed services, or the program's own; never null. Safe from any thread.

@@ -171,7 +171,7 @@ void ReportDamagedFile(const CString& path, const char* errorFormat)
             text += FormatString("\n\nThe file was kept as '%s'.", kept.GetString());
         }
     }
-    GetPlaylistServices().MessageBox_Error(text);
+    GetPlaylistFileServices().MessageBox_Error(text);
 }
 
 // Keeps the old file under the first free backup name and writes what the
@@ -189,15 +189,20 @@ void ConvertOldFile(const CString& path, const XPLHeader& header, const std::vec
         }
         backup.Format("%s.v%s(%d)", path.GetString(), version.GetString(), number);
     }
+    PlaylistFileServices& fileServices = GetPlaylistFileServices();
     if (backup.IsEmpty() || !MoveFileExA(path, backup, 0)) {
-        GetPlaylistServices().MessageBox_Error(
+        fileServices.MessageBox_Error(
             FormatString("Failed to backup '%s' to '%s.v%s'\n Old formated playlist will be lost!", fileName.GetString(),
                          fileName.GetString(), version.GetString()));
         return;
     }
     // Songs that were in the list before this load are not the old file's.
     const bool whole = static_cast<int32_t>(produced.size()) == GPlaylist->GetSongCount();
-    XPL_SavePlaylist(path, produced, whole ? XPL_PlaylistState() : XPL_PartState(), false);
+    // Quiet (logged), so that its box, as every box of a load, goes through the file services.
+    if (!XPL_SavePlaylist(path, produced, whole ? XPL_PlaylistState() : XPL_PartState(), true))
+        fileServices.MessageBox_Error(FormatString("'%s' could not be written in the current format; the old one is "
+                                                   "kept as '%s'.",
+                                                   path.GetString(), backup.GetString()));
 }
 
 }  // namespace
@@ -239,7 +244,8 @@ bool XPL_LoadPlaylist(const CString& path, const std::function<void()>& beforeAp
         ReportDamagedFile(path, XPL_ERROR_DAMAGED);
         return true;
     }
-    if (old)
+    // A load the stop cut short holds part of the file: it is converted at its next whole load.
+    if (old && !fileServices.LoadingMgr_IsStopping())
         ConvertOldFile(path, image.header, produced);
     return true;
 }

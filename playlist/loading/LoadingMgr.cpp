@@ -12,6 +12,7 @@
 #include "playlist/PlaylistServices.h"
 #include "playlist/files/XPLPlaylist.h"
 #include "runtime/log/DumpContext.h"
+#include "runtime/RuntimeServices.h"
 #include "runtime/text/InputKind.h"
 #include "runtime/text/StringUtils.h"
 
@@ -100,10 +101,17 @@ const std::vector<CDDriveRecord>& LoadingMgr::CDDrives() const
     return m_CDDrives;
 }
 
-void LoadingMgr::ExitSystem()
+void LoadingMgr::BeginStop()
 {
+    if (m_pStopBegun->exchange(true))
+        return;
     m_nThreadState = LOADING_STATE_STOPPING;
     SetEvent(m_hStopEvent.Get());
+}
+
+void LoadingMgr::ExitSystem()
+{
+    BeginStop();
     if (m_hThread) {
         // The request being finished may wait for the main thread (a posted
         // call, a box), so the main thread's messages run while we wait.
@@ -238,20 +246,46 @@ void LoadingMgr::ShowQueued()
 
 void LoadingMgr::ClearQueue()
 {
-    if (m_nThreadState < LOADING_STATE_STOPPING)
-        m_Queue.Clear();
+    if (m_nThreadState >= LOADING_STATE_STOPPING)
+        return;
+    m_Queue.Clear();
+    // The marker that would end a replace under way went with the queue.
+    EndReplace();
+}
+
+void LoadingMgr::EndReplace()
+{
+    if (GPlaylist)
+        GPlaylist->SetReplacing(false);
+}
+
+void LoadingMgr::Tell(Box kind, const CString& text)
+{
+    MainThreadCalls::Run([stopBegun = m_pStopBegun, kind, text] {
+        if (*stopBegun) {
+            DumpContext::Log(GDumpContext, "LoadingMgr: not shown, the program ends: %s", text.GetString());
+            return;
+        }
+        Show(kind, text);
+    });
+}
+
+void LoadingMgr::Show(Box kind, const CString& text)
+{
+    switch (kind) {
+    case Box::Info: GetRuntimeServices().MessageBoxInfo(text); break;
+    case Box::Warning: GetPlaylistServices().MessageBox_Warning(text); break;
+    case Box::Error: GetPlaylistServices().MessageBox_Error(text); break;
+    }
 }
 
 DWORD LoadingMgr::GetNextSongID()
 {
     static std::atomic<bool> warned{false};
     const int32_t id = m_nNextSongID.fetch_add(1);
-    if (id > kLastSafeSongID && !warned.exchange(true)) {
-        MainThreadCalls::Run([] {
-            GetPlaylistServices().MessageBox_Warning(
-                "Quorix is not design yet to run infinitely.\nPlease relauch Quorix to prevent a SongID-Overflow.");
-        });
-    }
+    if (id > kLastSafeSongID && !warned.exchange(true))
+        Tell(Box::Warning,
+             "Quorix is not design yet to run infinitely.\nPlease relauch Quorix to prevent a SongID-Overflow.");
     return static_cast<DWORD>(id);
 }
 

@@ -42,6 +42,11 @@ public:
 
     // Start-up: settings, CD drives, and the loading thread.
     bool InitSystem();
+    // The end begins: the thread leaves the request in hand at its next
+    // check, and nothing the loader posted to the user shows from now on.
+    // The shut-down calls it before anything else, so that no message loop
+    // it runs shows such a box.
+    void BeginStop();
     // Shut-down: stops the thread after the request it is working on (the
     // main thread's messages keep running meanwhile), drops what waits, ends
     // the playlist action and saves a changed playlist, telling when it cannot.
@@ -78,6 +83,15 @@ public:
     bool IsSearchingFolder() const { return m_bSearchingFolder; }
     int32_t GetThreadState() const { return m_nThreadState; }
     DWORD GetThreadId() const { return m_nThreadId; }
+
+    // What the loading thread, and the playlist readers it runs, tell the
+    // user: every such box passes here. It is posted to the main thread and
+    // dropped there once the stop has begun: nobody is left to answer it,
+    // and the end must not wait on it. Safe from any thread.
+    enum class Box { Info, Warning, Error };
+    void Tell(Box kind, const CString& text);
+    // The box itself, on the main thread.
+    static void Show(Box kind, const CString& text);
 
     // The warning when songs cannot be loaded into a locked playlist.
     static constexpr const char* kLockedText =
@@ -122,6 +136,9 @@ private:
     void TakeEffectOfReplace();
     // A replace that ended without a song: the playlist stays, the user is told.
     void EndFruitlessReplace(const CString& path);
+    // A replace that ends (its last request handled, or its marker dropped
+    // with the queue) lets the autosave write the list again.
+    void EndReplace();
     // The songs of the folder and its sub-folders, in the order of their
     // names, as entries of the folder's request: with its callback, and
     // counting toward its replace and its playlist's watch.
@@ -164,6 +181,8 @@ private:
     CString m_strStandInPlaylist;
     std::atomic<bool> m_bLoadingPlaylist{false};
     std::atomic<bool> m_bUpdateGroupingOnLoad{false};
+    // The stop has begun; shared with the boxes posted, which may outlive the manager.
+    std::shared_ptr<std::atomic<bool>> m_pStopBegun = std::make_shared<std::atomic<bool>>(false);
     // An info-box update for queued requests is posted and has not run yet;
     // shared with the posted update, which may outlive the manager.
     std::shared_ptr<std::atomic<bool>> m_pInfoboxUpdateWaiting = std::make_shared<std::atomic<bool>>(false);

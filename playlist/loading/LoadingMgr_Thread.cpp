@@ -140,9 +140,15 @@ void LoadingMgr::HandleRequest(const LoadingRequest& request, SongProbes& probes
         m_strReplacePath = request.path;
     m_pWatch = request.watch;
     HandleInput(request, probes);
-    // The replacing input and its marker end the replace: what has yielded no song by then never will.
-    if (request.replace == ReplaceRole::Last || (request.replace == ReplaceRole::Root && !m_bReplaceHandedOn))
+    // The replacing input and its marker end the replace: what has yielded no
+    // song by then never will. A replace the stop cut short has not ended:
+    // nothing failed, and the list it may have begun is not saved.
+    const bool last =
+        request.replace == ReplaceRole::Last || (request.replace == ReplaceRole::Root && !m_bReplaceHandedOn);
+    if (last && m_nThreadState != LOADING_STATE_STOPPING) {
         EndFruitlessReplace(request.replace == ReplaceRole::Root ? request.path : m_strReplacePath);
+        EndReplace();
+    }
     m_bInReplace = false;
     m_pWatch.reset();
 }
@@ -156,7 +162,7 @@ void LoadingMgr::HandleInput(const LoadingRequest& request, SongProbes& probes)
         // Only the marker of the watched file carries its watch.
         if (request.watch && !request.watch->yielded) {
             DumpContext::Log(GDumpContext, "LoadingMgr: Nothing loaded from '%s'", request.watch->path.GetString());
-            GetPlaylistServices().MessageBox_Warning(NothingLoadedText(request.watch->path));
+            Tell(Box::Warning, NothingLoadedText(request.watch->path));
         }
         if (callback)
             callback(nullptr, 0);
@@ -355,11 +361,15 @@ void LoadingMgr::TakeEffectOfReplace()
 {
     if (!m_bInReplace || !m_bReplacePending.exchange(false))
         return;
+    // Before the list goes: from here until the replace ends, the saved list stays as it was.
+    if (GPlaylist)
+        GPlaylist->SetReplacing(true);
     // The player may hold a song of the playlist: the main thread empties it,
     // and the songs wait for that (or for the stop, as the call may then be dropped).
     auto done = std::make_shared<ScopedHandle>(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    auto clear = [done] {
-        if (GPlaylist)
+    // Run once the stop has begun, the replace is cut short: the list stays.
+    auto clear = [done, stopBegun = m_pStopBegun] {
+        if (GPlaylist && !*stopBegun)
             GPlaylist->RemoveAllSongs();
         SetEvent(done->Get());
     };
@@ -385,5 +395,5 @@ void LoadingMgr::EndFruitlessReplace(const CString& path)
     }
     if (!standIn.IsEmpty() && GPlaylist && GPlaylist->GetSongCount() == 0)
         Enqueue(standIn, "", nullptr);
-    GetPlaylistServices().MessageBox_Warning(NothingLoadedText(path) + "\nThe playlist is kept as it was.");
+    Tell(Box::Warning, NothingLoadedText(path) + "\nThe playlist is kept as it was.");
 }

@@ -103,6 +103,8 @@ bool CPlaylist::SaveAutosaveHeld()
                         path.GetString());
         return false;
     }
+    if (m_bReplacing)
+        return false;
     const XPLHeader state = XPL_PlaylistState();
     // A failed save leaves the list marked, so that the next one tries again.
     if (!XPL_SavePlaylist(path, AllEntries(*this), state, true))
@@ -119,6 +121,8 @@ CPlaylist::PlaybackPlace CPlaylist::PlaybackPlaceOf(const XPLHeader& state)
 
 bool CPlaylist::IsAutosaveDue()
 {
+    if (m_bReplacing)
+        return false;
     if (m_bModified)
         return true;
     Access access(*this, "CPlaylist::IsAutosaveDue()", ACCESS_ID_NONE);

@@ -76,21 +76,35 @@ TEST(M3UFile, LinesAndPathsPastThePathLimitAreRefused)
               (Pairs{{std::string(200, 'c'), "/abs/" + std::string(200, 'c') + ".mp3"}}));
 }
 
-// The loading thread stops reading a huge file when the program ends.
-TEST(M3UFile, ReadingEndsWhenStopped)
+// The loading thread stops a huge file when the program ends: neither the
+// reading (in pieces) nor the resolving of the lines read (a look at the file
+// system each) goes on past the line at which the stop is set.
+TEST(M3UFile, ReadingAndResolvingEndAtTheStop)
 {
     fs::create_directories(Home() / "lists");
     const fs::path path = Home() / "lists" / "huge.m3u";
-    std::string text = "first.mp3\n";
-    while (text.size() < 1024 * 1024)
-        text += "# filler\n";
-    WriteBytes(path, text + "last.mp3\n");
-    std::vector<M3UEntry> pairs;
-    int asked = 0;
-    EXPECT_TRUE(LoadM3U(path.c_str(), pairs, [&] { return ++asked > 0; }));
-    ASSERT_EQ(pairs.size(), 1u);
-    EXPECT_EQ(pairs[0].strTitle, "first");
-    EXPECT_EQ(asked, 1);
+    std::string inPieces = "first.mp3\n";
+    while (inPieces.size() < 1024 * 1024)
+        inPieces += "# filler\n";
+    std::string inOnePiece;
+    for (int i = 0; i < 5000; ++i)
+        inOnePiece += "song" + std::to_string(i) + ".mp3\n";
+    const struct {
+        const char* name;
+        std::string text;
+        size_t allowed;  // the stop is set once it was asked this often
+    } cases[] = {
+        {"stopped while read", inPieces + "last.mp3\n", 0},
+        {"stopped while resolved", inOnePiece, 100},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        WriteBytes(path, test.text);
+        std::vector<M3UEntry> pairs;
+        size_t asked = 0;
+        LoadM3U(path.c_str(), pairs, [&] { return ++asked > test.allowed; });
+        EXPECT_LE(pairs.size(), test.allowed);
+    }
 }
 
 TEST(M3UFile, WritesAbsoluteAndRelativePaths)

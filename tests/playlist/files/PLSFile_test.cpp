@@ -31,6 +31,27 @@ Entries Read(const std::string& text)
 
 }  // namespace
 
+// The loading thread stops a huge file when the program ends: neither the
+// keys nor the resolving of the entries (a look at the file system each) go
+// on past the line at which the stop is set.
+TEST(PLSFile, ReadingAndResolvingEndAtTheStop)
+{
+    const std::filesystem::path path = Home() / "huge.pls";
+    std::string text = "[playlist]\n";
+    for (int i = 1; i <= 5000; ++i)
+        text += "File" + std::to_string(i) + "=song" + std::to_string(i) + ".mp3\n";
+    WriteBytes(path, text);
+    // Set among the keys, or among the entries behind them (asked once for
+    // the piece and once for each of the 5,001 lines before).
+    for (const size_t allowed : {size_t{100}, size_t{5002 + 100}}) {
+        SCOPED_TRACE(allowed);
+        std::vector<PLSEntry> entries;
+        size_t asked = 0;
+        LoadPLS(path.c_str(), entries, [&] { return ++asked > allowed; });
+        EXPECT_LE(entries.size(), 100u);
+    }
+}
+
 TEST(PLSFile, ReadsNumberedKeysInAnyCaseAndOrder)
 {
     const std::string home = Home().string();

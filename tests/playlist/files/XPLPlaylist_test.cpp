@@ -54,6 +54,8 @@ public:
         calls.push_back("attribute " + std::to_string(kind) + " " + std::to_string(value));
     }
     void MessageBox_Info(const CString& text) override { calls.push_back("info: " + text.str()); }
+    // Among the playlist's own, so that every error of a load or a save reads in one list.
+    void MessageBox_Error(const CString& text) override { GetPlaylistServices().MessageBox_Error(text); }
 
     std::vector<std::string> calls;
     DWORD playingID = 0;

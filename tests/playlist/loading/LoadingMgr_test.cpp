@@ -6,6 +6,7 @@
 #include "playlist/loading/SongProbes.h"
 #include "playlist/files/XPLPlaylist.h"
 #include "tests/TestFiles.h"
+#include "tests/playlist/XPLBytes.h"
 #include "tests/platform/audiolib/LibraryLoaded.h"
 
 #include <filesystem>
@@ -486,6 +487,137 @@ TEST_F(LoadingMgrTest, AnAutosaveWithALockWaitLeavesAListLockedTooLongAsItIs)
     EXPECT_TRUE(playlist->SavePlaylist2XPL_Autosave(100ms));
     EXPECT_TRUE(std::filesystem::exists(autosave));
     std::filesystem::remove(autosave);
+}
+
+namespace {
+
+// Whether a box of any kind was shown.
+bool AnyBox(RecordingPlaylistServices& services, const FakeRuntimeServices& runtime)
+{
+    std::lock_guard<std::mutex> guard(services.lock);
+    const auto box = [](const std::string& call) {
+        return call.starts_with("warning: ") || call.starts_with("error: ") || call.starts_with("info: ");
+    };
+    return std::any_of(services.calls.begin(), services.calls.end(), box)
+           || std::any_of(runtime.calls.begin(), runtime.calls.end(), box);
+}
+
+}  // namespace
+
+// A replace that the stop cuts short has not failed: it says nothing, and the
+// saved list stays as it was, whether the stop came while its file was read,
+// while its one song waited for the main thread to empty the list, or while
+// the songs of its file loaded into the list it emptied.
+TEST_F(LoadingMgrTest, AReplaceTheStopCutsShortSaysNothingAndLeavesTheSavedList)
+{
+    const std::filesystem::path autosave = XPL_AutosavePath().str();
+    const auto songs = Songs(3);
+    const std::filesystem::path folder = FreshFolder("cut-short");
+    // Read for seconds: each line is resolved on its own.
+    std::string m3u, pls = "[playlist]\n";
+    for (int i = 1; i <= 300000; ++i) {
+        m3u += "gone" + std::to_string(i) + ".mp3\n";
+        pls += "File" + std::to_string(i) + "=gone" + std::to_string(i) + ".mp3\n";
+    }
+    WriteBytes(folder / "huge.m3u", m3u);
+    WriteBytes(folder / "huge.pls", pls);
+    std::string many;
+    for (int i = 0; i < 200; ++i)
+        many += songs[2] + "\n";
+    WriteBytes(folder / "many.m3u", many);
+    enum class Stop { WhileRead, WhileEmptying, WhileLoading };
+    const struct {
+        std::string input;
+        Stop stop;
+    } cases[] = {
+        {(folder / "huge.m3u").string(), Stop::WhileRead},
+        {(folder / "huge.pls").string(), Stop::WhileRead},
+        {songs[2], Stop::WhileEmptying},
+        {(folder / "many.m3u").string(), Stop::WhileLoading},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.input);
+        // A new session on the list of the last one.
+        playlist->SetReplacing(false);
+        playlist->RemoveAllSongs();
+        SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, test.stop == Stop::WhileLoading ? 100 : 0);
+        loading = std::make_unique<LoadingMgr>();
+        GLoadingMgr = loading.get();
+        ASSERT_TRUE(loading->InitSystem());
+        Load({songs[0], songs[1]});
+        // Nothing plays: the place the end saves stays the saved one.
+        player->Stop();
+        ASSERT_TRUE(playlist->SavePlaylist2XPL_Autosave());
+        const std::string saved = ReadBytes(autosave);
+        services.Clear();
+
+        loading->HandleFileInput_Replace(test.input.c_str(), "", nullptr);
+        switch (test.stop) {
+        case Stop::WhileRead:
+            ASSERT_TRUE(WaitFor([&] {
+                return loading->IsQueueEmpty() && loading->GetThreadState() == LOADING_STATE_WORKING;
+            }));
+            break;
+        case Stop::WhileEmptying:
+            // Nothing runs on the main thread: the song cannot empty the list.
+            ASSERT_TRUE(WaitFor([&] { return loading->IsQueueEmpty(); }));
+            break;
+        case Stop::WhileLoading:
+            ASSERT_TRUE(PumpUntil([&] {
+                const CSong* first = playlist->GetSongAt(0);
+                return first && first->m_strPath == songs[2].c_str();
+            }));
+            break;
+        }
+        loading->ExitSystem();
+        PumpWaiting();
+        EXPECT_FALSE(AnyBox(services, runtime));
+        EXPECT_EQ(ReadBytes(autosave), saved) << "the saved list changed";
+    }
+    playlist->SetReplacing(false);
+    std::filesystem::remove(autosave);
+}
+
+// Every box the loader posts passes one place, which drops it once the stop
+// has begun: what a playlist appended that yields nothing, a replace that
+// yields nothing, a damaged playlist file and an old one would say, each
+// posted while the main thread was busy.
+TEST_F(LoadingMgrTest, NoBoxTheLoaderPostedShowsOnceTheStopBegan)
+{
+    const std::filesystem::path folder = FreshFolder("late-boxes");
+    WriteBytes(folder / "missing.m3u", "gone.wav\n");
+    WriteBytes(folder / "damaged.xpl", "not a playlist");
+    WriteBytes(folder / "old.xpl", OldFile(OldVersions().front(), -1, false));
+    const struct {
+        std::string input;
+        bool replace;
+    } cases[] = {
+        {(folder / "missing.m3u").string(), false},
+        {(folder / "missing.m3u").string(), true},
+        {(folder / "damaged.xpl").string(), false},
+        {(folder / "old.xpl").string(), false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.input + (test.replace ? " replacing" : ""));
+        loading = std::make_unique<LoadingMgr>();
+        GLoadingMgr = loading.get();
+        ASSERT_TRUE(loading->InitSystem());
+        services.Clear();
+        runtime.calls.clear();
+        ResetCallbacks();
+        if (test.replace)
+            loading->HandleFileInput_Replace(test.input.c_str(), "", RecordCallback);
+        else
+            loading->HandleFileInput_Append(test.input.c_str(), "", RecordCallback);
+        ASSERT_TRUE(WaitFor([&] {
+            return !Callbacks().empty() && loading->IsQueueEmpty() && loading->GetThreadState() == LOADING_STATE_IDLE;
+        }));
+        loading->BeginStop();
+        PumpWaiting();
+        EXPECT_FALSE(AnyBox(services, runtime));
+        loading->ExitSystem();
+        playlist->RemoveAllSongs();
+    }
 }
 
 // A request that needs the main thread before it can finish.
