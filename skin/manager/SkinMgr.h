@@ -414,6 +414,9 @@ public:
     // The size grip's step while its resize runs: whole rows between the
     // anchor and the client point y; the anchor and the cursor follow the rows applied.
     void GripResizeStep(SkinnedWindowRecord& record, int x, int y);
+    // The panel moves by dy with all that lies on it: its elements, the size
+    // grip and an embedded component's area. Every move of a panel comes here.
+    void Panel_Offset(SkinPanel& panel, int dy);
     // Every panel after this one moves by dy with all it holds; the window follows.
     void Panel_OffsetAllBelow(SkinPanel& panel, int dy);
 

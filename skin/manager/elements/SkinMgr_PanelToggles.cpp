@@ -9,6 +9,7 @@
 #include "skin/controls/windows/SkinWnd.h"
 #include "skin/manager/elements/SkinInfobox.h"
 #include "skin/manager/elements/SkinMainButton.h"
+#include "skin/manager/elements/PanelElements.h"
 #include "skin/manager/SkinManagerServices.h"
 #include "skin/manager/elements/SkinPanel.h"
 #include "skin/manager/elements/SkinProgbar.h"
@@ -199,12 +200,11 @@ int CSkinMgr::ResizePlaylistRows(int rows, bool force)
 
     const int rowHeight = std::max(GetSkinManagerServices().GetPlaylistRowHeight(*this), 1);
     SkinPanel& middle = *playlist.pPanel;
+    Panel_Offset(middle, dy);
     RECT list = playlist.region.GetBox();
     RECT area = middle.region.GetBox();
     list.bottom += rowHeight * change;
     area.bottom += rowHeight * change;
-    OffsetRect(&list, 0, dy);
-    OffsetRect(&area, 0, dy);
     playlist.region.Set(CreateRectRgnIndirect(&list), list);
     middle.region.Set(CreateRectRgnIndirect(&area), area);
     middle.bDirty = true;
@@ -215,7 +215,7 @@ int CSkinMgr::ResizePlaylistRows(int rows, bool force)
     const auto next = std::next(at);
     if (next != record->m_Panels.end() && (*next)->nId == Panel_PlaylistBottom && (*next)->bPresent) {
         SkinPanel& bottom = **next;
-        bottom.region.Offset(0, dy);
+        Panel_Offset(bottom, dy);
         dy += ToggleEdgePanel(bottom, oldRows, newRows);
     }
 
@@ -265,35 +265,37 @@ void CSkinMgr::RankPanels(SkinnedWindowRecord& record)
         stack[rank]->nStackRank = static_cast<int8_t>(rank);
 }
 
+void CSkinMgr::Panel_Offset(SkinPanel& panel, int dy)
+{
+    panel.region.Offset(0, dy);
+    panel.bDirty = true;
+    if (!panel.pOwner)
+        return;
+    SkinnedWindowRecord& record = *panel.pOwner;
+    ForEachElementOn(record, panel, [dy](auto& element) {
+        element.region.Offset(0, dy);
+        element.bDirty = true;
+    });
+    if (record.m_Sizebox.pPanel == &panel)
+        record.m_Sizebox.region.Offset(0, dy);
+    // The embedded component windows take their new place from these when
+    // their configuration is applied again.
+    for (SkinComponentPlacement* placement : {&m_PlaylistPlacement, &m_XVFPlacement}) {
+        if (placement->pPanel == &panel)
+            placement->region.Offset(0, dy);
+    }
+}
+
 void CSkinMgr::Panel_OffsetAllBelow(SkinPanel& panel, int dy)
 {
     SkinnedWindowRecord* record = m_pMainRecord.get();
     if (!record || panel.pOwner != record)
         return;
-    auto& panels = record->m_Panels;
 
     // Below by the skin's layout, whatever the order the panels were built in.
-    for (const auto& each : panels) {
-        SkinPanel* moved = each.get();
-        if (moved->nStackRank <= panel.nStackRank)
-            continue;
-        moved->region.Offset(0, dy);
-        moved->bDirty = true;
-        const auto follow = [&](auto& elements) {
-            for (auto& element : elements) {
-                if (element->pPanel == moved) {
-                    element->region.Offset(0, dy);
-                    element->bDirty = true;
-                }
-            }
-        };
-        follow(record->m_Buttons);
-        follow(record->m_Progbars);
-        follow(record->m_Infoboxes);
-        if (m_XVFPlacement.pPanel == moved)
-            m_XVFPlacement.region.Offset(0, dy);
-        if (record->m_Sizebox.pPanel == moved)
-            record->m_Sizebox.region.Offset(0, dy);
+    for (const auto& each : record->m_Panels) {
+        if (each->nStackRank > panel.nStackRank)
+            Panel_Offset(*each, dy);
     }
 
     ClearHover(*record, Hover_All, true);

@@ -9,6 +9,7 @@
 #include "runtime/drawing/GdiHelpers.h"
 #include "runtime/drawing/TextMeasure.h"
 #include "skin/manager/layers/LayerList.h"
+#include "skin/manager/elements/PanelElements.h"
 #include "skin/manager/elements/SkinInfobox.h"
 #include "skin/manager/elements/SkinMainButton.h"
 #include "skin/manager/elements/SkinPanel.h"
@@ -95,14 +96,7 @@ void CSkinMgr::SkinBuffer_Update2(RECT& result, SkinnedWindowRecord& record, HDC
         Unite(result, rect);
         PopClipRgn(dc);
         // What lies on the panel was painted over: it is drawn again after it.
-        for (const auto& button : record.m_Buttons)
-            button->bDirty |= button->pPanel == panel.get();
-        for (const auto& bar : record.m_Progbars)
-            bar->bDirty |= bar->pPanel == panel.get();
-        for (const auto& box : record.m_Infoboxes)
-            box->bDirty |= box->pPanel == panel.get();
-        for (const auto& label : record.m_TextLabels)
-            label->bDirty |= label->pPanel == panel.get();
+        ForEachElementOn(record, *panel, [](auto& element) { element.bDirty = true; });
     }
 
     const bool focused = record.m_nFlags & SkinnedWindowRecord::kFocused;
@@ -367,17 +361,10 @@ void CSkinMgr::SetPanelVisible(SkinPanel& panel, bool visible)
     panel.bVisible = visible;
     panel.bDirty = true;
     SkinnedWindowRecord& record = *panel.pOwner;
-    const auto show = [&](auto& elements) {
-        for (auto& element : elements) {
-            if (element->pPanel == &panel) {
-                element->bVisible = visible;
-                element->bDirty = true;
-            }
-        }
-    };
-    show(record.m_Buttons);
-    show(record.m_Progbars);
-    show(record.m_Infoboxes);
+    ForEachElementOn(record, panel, [visible](auto& element) {
+        element.bVisible = visible;
+        element.bDirty = true;
+    });
     if (record.m_Sizebox.pPanel == &panel)
         record.m_Sizebox.bVisible = visible;
 }

@@ -6,6 +6,7 @@
 #include "skin/manager/SkinManagerServices.h"
 #include "skin/manager/loading/SkinMapColors.h"
 #include "skin/manager/elements/SkinPanel.h"
+#include "tests/skin/manager/FrameServices.h"
 #include "tests/skin/manager/SkinElementFixture.h"
 #include "tests/skin/manager/SkinLayerFixture.h"
 
@@ -31,43 +32,6 @@ uint32_t Rgb(COLORREF c)
 {
     return static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8 | GetBValue(c);
 }
-
-// Frames for the windowed components, each with one panel over the whole window.
-class FrameServices final : public SkinManagerServices {
-public:
-    void CreateComponentWindows(CSkinMgr&, CWnd*) override {}
-    void DestroyComponentWindows(CSkinMgr&) override {}
-    void StorePlaylistRows(CSkinMgr&) override {}
-    CSkinWnd* CreatePlaylistFrame(CSkinMgr& manager, int width, int height) override
-    {
-        return Make(manager, width, height);
-    }
-    CSkinWnd* CreateXVFFrame(CSkinMgr& manager, int width, int height) override { return Make(manager, width, height); }
-    void PlacePlaylist(CSkinMgr&, CWnd* parent) override { placedIn = parent; }
-    void PlaceXVF(CSkinMgr&, CWnd* parent) override { placedIn = parent; }
-
-    CSkinWnd* Make(CSkinMgr& manager, int width, int height)
-    {
-        requested = SIZE{width, height};
-        frame = std::make_unique<CSkinWnd>();
-        EXPECT_TRUE(frame->Create(std::nullopt, width, height, 0, 0, "Frame", nullptr));
-        manager.AttachSkin(frame.get(), true, true, "Frame");
-        auto panel = std::make_unique<SkinPanel>();
-        panel->bPresent = true;
-        panel->region.Set(CreateRectRgn(0, 0, width, height), RECT{0, 0, width, height});
-        CSkinMgr::FindRecord(frame.get())->m_Panels.push_back(std::move(panel));
-        return frame.get();
-    }
-
-    std::unique_ptr<CSkinWnd> frame;
-    SIZE requested{};
-    CWnd* placedIn = nullptr;
-};
-
-struct InstalledServices {
-    explicit InstalledServices(SkinManagerServices& services) { SetSkinManagerServices(&services); }
-    ~InstalledServices() { SetSkinManagerServices(nullptr); }
-};
 
 struct MainSkin {
     explicit MainSkin(std::vector<MapRect> controls, const char* growmode = "stretch", const char* quickAccess = "0")
@@ -197,12 +161,11 @@ TEST(SkinEmbedding, AreasThatBreakARuleFailWithTheirMessage)
 TEST(SkinEmbedding, AbsentAreasGoIntoFrameWindows)
 {
     FrameServices services;
-    InstalledServices installed(services);
     MainSkin skin({});
     EXPECT_TRUE(skin.manager.LoadSkin_Playlist(*skin.controlMap, skin.window.record));
     EXPECT_EQ(services.requested.cx, 365);
     EXPECT_EQ(services.requested.cy, 601);
-    EXPECT_EQ(services.placedIn, services.frame.get());
+    EXPECT_EQ(services.placedIn, services.frames.back().get());
     const SkinComponentPlacement& playlist = skin.manager.GetPlaylistPlacement();
     EXPECT_EQ(playlist.nEmbeddingMode, Embedding_Windowed);
     EXPECT_EQ(playlist.nVisibleRows, 40);
