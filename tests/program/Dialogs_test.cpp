@@ -395,6 +395,7 @@ TEST_F(Dialogs, TheSongInformationsQuestionsAreAnsweredWhateverTheUserDoes)
         {"the close button", [&](const ScreenWindow& dialog) { ClickAt(dialog, kSongInfoClose); }, false},
         {"Alt+F4", [&](const ScreenWindow&) { screen->Chord("alt", "F4"); }, false},
     };
+    int take = 0;
     const auto askAndAnswer = [&](const std::string& question, bool canSayYes) {
         for (const Input& input : inputs) {
             const std::string before = ReadBytes(song);
@@ -402,8 +403,9 @@ TEST_F(Dialogs, TheSongInformationsQuestionsAreAnsweredWhateverTheUserDoes)
             const auto dialog = OpenSongInformationFields();
             ASSERT_TRUE(dialog) << question << ", " << input.name;
             ASSERT_TRUE(ClickIn(*dialog, kSongInfoTitle)) << "the title took no focus";
+            // A title of its own each time, so that a save after a Yes has a change to write.
             screen->Key("End shift+Home");
-            screen->Type("Crimson Tide");
+            screen->Type("Take " + std::to_string(++take));
             StandsStill(*dialog);
             // The question shows once Cancel has gone grey.
             const Pixels cancel = GrabIn(*dialog, kSongInfoCancel);
