@@ -297,6 +297,9 @@ void CSongInfoDialog::CreateQuestionControls()
 
 void CSongInfoDialog::ShowPage(int page)
 {
+    // The work page stays until its loading or saving has ended: it holds the progress and the questions.
+    if (m_page == SONGINFO_PAGE_WORK && page != SONGINFO_PAGE_WORK && m_workState != SONGINFO_IDLE)
+        return;
     bool gone = false;
     const bool local = IsSingleLocalSong(gone);
     if (page == SONGINFO_PAGE_RENAME && !local) {
@@ -333,6 +336,9 @@ void CSongInfoDialog::ShowPage(int page)
     if (page == SONGINFO_PAGE_WORK) {
         GetButton(kSave)->SetEnabled(false);
         GetButton(kUndo)->SetEnabled(false);
+        // The page buttons come back once the work has ended (FillFields).
+        m_buttons[0].SetEnabled(false);
+        m_buttons[1].SetEnabled(false);
     }
     m_buttons[0].SetFontWeight(general || rename ? 700 : 400);
     m_buttons[1].SetFontWeight(advanced ? 700 : 400);
@@ -398,7 +404,7 @@ void CSongInfoDialog::Dialog_OnOkay()
 void CSongInfoDialog::OnCancel()
 {
     switch (m_workState.load()) {
-    case SONGINFO_SAVING: return;
+    case SONGINFO_SAVING: DeclineQuestion(); return;  // a save runs to its end
     case SONGINFO_LOADING: m_workState = SONGINFO_DONE; return;  // the task stops; its end closes the dialog
     default: m_workState = SONGINFO_DONE; EndDialog(IDCANCEL); return;
     }
@@ -406,9 +412,8 @@ void CSongInfoDialog::OnCancel()
 
 void CSongInfoDialog::OnClose()
 {
-    if (m_workState == SONGINFO_SAVING)
-        return;
-    KillTimer(kTimerProgress);
+    if (m_workState != SONGINFO_SAVING)
+        KillTimer(kTimerProgress);
     OnCancel();
 }
 

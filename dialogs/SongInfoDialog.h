@@ -8,6 +8,7 @@
 #include "dialogs/SongInfoValues.h"
 #include "runtime/locks/ScopedHandle.h"
 #include "skin/controls/controls/SkinButton.h"
+#include "skin/controls/controls/SkinButtonFocus.h"
 #include "skin/controls/controls/SkinCheckbox.h"
 #include "skin/controls/controls/SkinCombobox.h"
 #include "skin/controls/controls/SkinEdit.h"
@@ -94,7 +95,10 @@ public:
     void AddSong(const CSong& song);
     void Create();
     void Dialog_OnOkay() override;
+    // Esc, the close button and closing the window: a question shown is
+    // answered as declined.
     void OnCancel() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // The dialog that is open, or null.
     static CSongInfoDialog* GetOpen() { return s_open.load(); }
@@ -206,6 +210,8 @@ private:
     void UpdateSaveUndo();
     void StartWork(int state);
     void ShowQuestion();
+    // Answers the question shown as declined: No, or Okay when that is its only button.
+    void DeclineQuestion();
     void PaintWork(CDC& dc);
     CString Text(const CString& key) const;
     // Runs call(song) on the first song as the playlist holds it now, under
@@ -259,6 +265,8 @@ private:
     int m_questionButtons = 0;
     int* m_answer = nullptr;
     bool m_asking = false;
+    // The keys among the shown answers (main thread).
+    SkinButtonFocus m_answerFocus;
     CString m_summaryText;
 
     int m_W = 0, m_H = 0, m_w = 0, m_h = 0;

@@ -126,8 +126,15 @@ void CSongInfoDialog::ShowQuestion()
     const struct {
         int id, bit;
     } answers[] = {{kOkay, kAnswerOkay}, {kYes, kAnswerYes}, {kNo, kAnswerNo}};
-    for (const auto& a : answers)
+    std::vector<SkinButtonFocus::Entry> shownAnswers;
+    for (const auto& a : answers) {
         GetButton(a.id)->ShowWindow((buttons & a.bit) ? SW_SHOW : SW_HIDE);
+        if (buttons & a.bit)
+            shownAnswers.push_back({GetButton(a.id), a.id});
+    }
+    // The keys answer it: the dialog takes them from the field that had them, now hidden.
+    m_answerFocus.SetRow(std::move(shownAnswers));
+    SetFocus();
     m_removePermanent.SetCheck(false);
     m_removePermanent.ShowWindow((buttons & kAnswerRemovePermanent) ? SW_SHOW : SW_HIDE);
     // The text wraps to the rectangle's width; the rectangle grows to its lines.
@@ -145,23 +152,48 @@ void CSongInfoDialog::ShowQuestion()
 
 void CSongInfoDialog::OnAnswer(int button)
 {
-    std::lock_guard guard(m_questionLock);
     if (!m_asking)
         return;
     int bits = button == kOkay ? kAnswerOkay : button == kYes ? kAnswerYes : kAnswerNo;
     if (m_removePermanent.GetCheck())
         bits |= kAnswerRemovePermanent;
-    if (m_answer)
-        *m_answer = bits;
-    m_answer = nullptr;
-    m_asking = false;
-    m_question.Empty();
+    {
+        std::lock_guard guard(m_questionLock);
+        if (m_answer)
+            *m_answer = bits;
+        m_answer = nullptr;
+        m_asking = false;
+        m_question.Empty();
+        SetEvent(m_event.Get());
+    }
+    m_answerFocus.SetRow({});
     for (int id : {kOkay, kYes, kNo})
         GetButton(id)->ShowWindow(SW_HIDE);
     m_removePermanent.ShowWindow(SW_HIDE);
     GetButton(kCancel)->SetEnabled(true);
-    SetEvent(m_event.Get());
     Invalidate(FALSE);
+}
+
+void CSongInfoDialog::DeclineQuestion()
+{
+    if (!m_asking)
+        return;
+    bool hasNo = false;
+    {
+        std::lock_guard guard(m_questionLock);
+        hasNo = (m_questionButtons & kAnswerNo) != 0;
+    }
+    OnAnswer(hasNo ? kNo : kOkay);
+}
+
+BOOL CSongInfoDialog::PreTranslateMessage(MSG* msg)
+{
+    if (int pressed = -1; m_answerFocus.TakeKey(m_hWnd, *msg, pressed)) {
+        if (pressed >= 0)
+            OnAnswer(pressed);
+        return TRUE;
+    }
+    return CSkinWnd::PreTranslateMessage(msg);
 }
 
 void CSongInfoDialog::OnRemovePermanentToggled()

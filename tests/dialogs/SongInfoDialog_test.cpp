@@ -7,6 +7,7 @@
 #include "tests/TestFiles.h"
 #include "tests/TestWriteLimit.h"
 #include "tests/app/SkinBoxAnswers.h"
+#include "tests/skin/controls/ModalScript.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -227,6 +228,76 @@ TEST_F(SongInfoDialogTest, ReadOnlyFileAnsweredNoStaysAsItWas)
                  {[&] { return dialog.IsAsking(); }, [&] { dialog.OnControl(CSongInfoDialog::kNo); }}});
     EXPECT_FALSE(unfinished);
     EXPECT_EQ(ReadBytes(mp3), before);
+}
+
+// Each question of a save against each thing a user may do while it shows:
+// the page buttons neither take it away nor bring it back, Esc, the close
+// button and Alt+F4 decline it, Enter and Space press the focused answer,
+// the first until Tab moves on. The file changes only for Yes.
+TEST_F(SongInfoDialogTest, TheQuestionsOfASaveAreAnsweredWhateverTheUserDoes)
+{
+    using Step = std::function<void(CSongInfoDialog&)>;
+    const auto key = [](WPARAM k) -> Step { return [k](CSongInfoDialog&) { PressKey(k); }; };
+    const auto click = [](int id) -> Step {
+        return [id](CSongInfoDialog& d) {
+            CSkinButton& button = *d.GetButton(id);
+            ::SendMessageA(button.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+            ::SendMessageA(button.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+        };
+    };
+    const Step stillAsked = [](CSongInfoDialog& d) {
+        EXPECT_TRUE(d.IsAsking()) << "the page button took the question away";
+        EXPECT_EQ(d.GetPage(), SONGINFO_PAGE_WORK);
+        EXPECT_FALSE(d.GetButton(CSongInfoDialog::kGeneral)->IsEnabled());
+        EXPECT_FALSE(d.GetButton(CSongInfoDialog::kAdvanced)->IsEnabled());
+    };
+    // The skin's close button of a modal window, and the desktop's close (Alt+F4).
+    const Step closeButton = [](CSongInfoDialog& d) { d.PostMessage(WM_COMMAND, IDCANCEL); };
+    const Step altF4 = [](CSongInfoDialog& d) { d.PostMessage(WM_SYSCOMMAND, SC_CLOSE); };
+    struct Input {
+        const char* name;
+        std::vector<Step> steps;
+        bool yes;  // the answer is Yes where the question has one
+    };
+    const Input inputs[] = {
+        {"General and Advanced, then Esc",
+         {click(CSongInfoDialog::kGeneral), click(CSongInfoDialog::kAdvanced), stillAsked, key(VK_ESCAPE)}, false},
+        {"Esc", {key(VK_ESCAPE)}, false},
+        {"Enter", {key(VK_RETURN)}, true},
+        {"Tab Space", {key(VK_TAB), key(VK_SPACE)}, false},
+        {"the close button", {closeButton}, false},
+        {"Alt+F4", {altF4}, false},
+    };
+    const fs::path locked = folder.Path() / "locked";
+    fs::create_directories(locked);
+    const std::string lockedSong = MakeSong(Media::Mp3, "locked/a.mp3", {"title=One"});
+    const quorix::test::ReadOnlyFolder readOnly(locked);
+    for (const bool readOnlyFile : {true, false}) {
+        if (!readOnlyFile && !readOnly.Holds())
+            continue;
+        for (const Input& input : inputs) {
+            const std::string path = readOnlyFile ? MakeSong(Media::Mp3, "b.mp3", {"title=One"}) : lockedSong;
+            if (readOnlyFile)
+                ::chmod(path.c_str(), 0444);
+            const std::string before = ReadBytes(path);
+            CSong* song = AddSong(path, SONGFORMAT_MP3);
+            CSongInfoDialog dialog;
+            std::vector<Stage> stages = {{[&] { return Loaded(dialog); },
+                       [&] {
+                           Type(dialog, SONGINFO_TITLE, "Two");
+                           dialog.OnControl(CSongInfoDialog::kSave);
+                       }}};
+            for (const Step& step : input.steps)
+                stages.push_back({[&] { return dialog.IsAsking(); }, [&dialog, step] { step(dialog); }});
+            const INT_PTR result = Run(dialog, stages, {song});
+            const std::string question = readOnlyFile ? "read-only" : "non-writable";
+            EXPECT_FALSE(unfinished || result == kTimedOut)
+                << input.name << " left the " << question << " question open";
+            EXPECT_EQ(ReadBytes(path) != before, readOnlyFile && input.yes) << input.name << ", " << question;
+            if (readOnlyFile)
+                ::chmod(path.c_str(), 0644);
+        }
+    }
 }
 
 TEST_F(SongInfoDialogTest, MissingFileAnsweredNoIsKeptAndMarked)

@@ -3,7 +3,10 @@
 
 #include "tests/platform/audiolib/IcyServer.h"
 #include "tests/program/ProgramTest.h"
+#include "tests/ReadOnlyFolder.h"
 #include "tests/TestWriteLimit.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,7 +44,12 @@ constexpr MainWindowPoint kSplashEnabledLabel{250, 63};
 constexpr MainWindowPoint kSplashWidthSlider{300, 150};
 constexpr MainWindowArea kPlaylistPageRows{140, 50, 300, 100};
 constexpr MainWindowPoint kTitleFormatField{245, 237};
+constexpr MainWindowPoint kSongInfoGeneral{99, 40};
 constexpr MainWindowPoint kSongInfoAdvanced{279, 40};
+// The song information's close button, its Cancel and the row of a question's answers.
+constexpr MainWindowPoint kSongInfoClose{364, 12};
+constexpr MainWindowArea kSongInfoCancel{270, 436, 90, 16};
+constexpr MainWindowArea kSongInfoAnswers{130, 386, 220, 26};
 constexpr MainWindowPoint kSongInfoTitle{300, 69};
 constexpr MainWindowPoint kSongInfoSave{211, 444};
 constexpr MainWindowArea kSongInfoSaveButton{176, 436, 70, 16};
@@ -344,6 +352,81 @@ TEST_F(Dialogs, ATitleEditedInTheSongInformationOfThePlayingSongIsWrittenAndShow
     // The song plays on under its new title.
     EXPECT_TRUE(WaitTitle("Tester - Crimson Tide")) << Title();
     EXPECT_EQ(Output("metaflac --show-tag=TITLE '" + song.string() + "'"), "TITLE=Crimson Tide\n");
+}
+
+// Each question a save of the song information asks (a read-only file, a
+// folder that refuses writing) against each thing a user may do while it
+// shows: the page buttons leave it as it is, Esc, the close button and
+// Alt+F4 decline it, Enter takes the first answer, Tab shows the focus on the
+// next and Space takes that. Each way the dialog goes, and the file is
+// changed only by Yes.
+TEST_F(Dialogs, TheSongInformationsQuestionsAreAnsweredWhateverTheUserDoes)
+{
+    const auto song = Song("Red River", 60);
+    Start({song.string()});
+    ASSERT_TRUE(WaitTitle("Tester - Red River"));
+    struct Input {
+        const char* name;
+        std::function<void(const ScreenWindow&)> act;
+        bool yes;  // the answer is Yes where the question has one
+    };
+    const Input inputs[] = {
+        {"General and Advanced, then Esc",
+         [&](const ScreenWindow& dialog) {
+             const Pixels asked = screen->Grab(dialog);
+             ClickAt(dialog, kSongInfoGeneral);
+             ClickAt(dialog, kSongInfoAdvanced);
+             EXPECT_FALSE(WaitFor([&] { return screen->Grab(dialog) != asked; }, 2s))
+                 << "a page button changed the question";
+             screen->Key("Escape");
+         },
+         false},
+        {"Esc", [&](const ScreenWindow&) { screen->Key("Escape"); }, false},
+        {"Enter", [&](const ScreenWindow&) { screen->Key("Return"); }, true},
+        {"Tab Space",
+         [&](const ScreenWindow& dialog) {
+             const Pixels answers = GrabIn(dialog, kSongInfoAnswers);
+             screen->Key("Tab");
+             // A question with more than one answer shows the focus moving.
+             WaitFor([&] { return GrabIn(dialog, kSongInfoAnswers) != answers; }, 2s);
+             screen->Key("space");
+         },
+         false},
+        {"the close button", [&](const ScreenWindow& dialog) { ClickAt(dialog, kSongInfoClose); }, false},
+        {"Alt+F4", [&](const ScreenWindow&) { screen->Chord("alt", "F4"); }, false},
+    };
+    int take = 0;
+    const auto askAndAnswer = [&](const std::string& question, bool canSayYes) {
+        for (const Input& input : inputs) {
+            const std::string before = ReadBytes(song);
+            Click({kPlaylistRows.x + 60, kPlaylistRows.y + kPlaylistRowHeight / 2});
+            const auto dialog = OpenSongInformationFields();
+            ASSERT_TRUE(dialog) << question << ", " << input.name;
+            ASSERT_TRUE(ClickIn(*dialog, kSongInfoTitle)) << "the title took no focus";
+            // A title of its own each time, so that a save after a Yes has a change to write.
+            screen->Key("End shift+Home");
+            screen->Type("Take " + std::to_string(++take));
+            StandsStill(*dialog);
+            // The question shows once Cancel has gone grey.
+            const Pixels cancel = GrabIn(*dialog, kSongInfoCancel);
+            ClickAt(*dialog, kSongInfoSave);
+            ASSERT_TRUE(WaitFor([&] { return GrabIn(*dialog, kSongInfoCancel) != cancel; }, 10s))
+                << "no " << question << " question";
+            StandsStill(*dialog);
+            input.act(*dialog);
+            EXPECT_TRUE(Gone("Metadata")) << input.name << " left the " << question << " question open";
+            EXPECT_EQ(ReadBytes(song) != before, canSayYes && input.yes) << question << ", " << input.name;
+            if (HasFailure())
+                return;
+        }
+    };
+    ::chmod(song.c_str(), 0444);
+    askAndAnswer("read-only", true);
+    ::chmod(song.c_str(), 0644);
+    const quorix::test::ReadOnlyFolder folder(music.Path());
+    if (folder.Holds())
+        askAndAnswer("non-writable", false);
+    EXPECT_TRUE(player->Alive());
 }
 
 // Keys that shortcuts took in the main window type nothing later: neither Ctrl+C

@@ -32,24 +32,14 @@ int ButtonCount(int type)
 
 BEGIN_MESSAGE_MAP(CSkinMessageBox, CSkinWnd)
     ON_WM_PAINT()
-    ON_COMMAND(kCommandTab, OnTab)
-    ON_COMMAND(kCommandLeft, OnLeft)
-    ON_COMMAND(kCommandRight, OnRight)
+    ON_WM_CLOSE()
     ON_COMMAND_RANGE(3, 9, OnButton)
 END_MESSAGE_MAP()
 
 CSkinMessageBox::CSkinMessageBox(CWnd* owner, const CString& text, int buttonType, int kind)
     : m_text(text), m_buttonType(buttonType), m_kind(kind)
 {
-    ACCEL keys[] = {{FVIRTKEY, VK_LEFT, kCommandLeft}, {FVIRTKEY, VK_RIGHT, kCommandRight}, {FVIRTKEY, VK_TAB, kCommandTab}};
-    m_accelerators = ::CreateAcceleratorTableA(keys, 3);
     Build(owner);
-}
-
-CSkinMessageBox::~CSkinMessageBox()
-{
-    if (m_accelerators)
-        ::DestroyAcceleratorTable(m_accelerators);
 }
 
 void CSkinMessageBox::Build(CWnd* owner)
@@ -109,64 +99,14 @@ void CSkinMessageBox::PlaceButtons(int bw, int bh)
     case 5: row = {{{"Retry", IDRETRY}, l + c - bw - 5}, {{"Cancel", IDCANCEL}, l + c + 5}}; break;
     default: return;
     }
-    const std::vector<int> order = FocusOrder();
-    m_focusedId = order.empty() ? IDOK : order.front();
+    std::vector<SkinButtonFocus::Entry> focus;
     for (size_t i = 0; i < row.size(); ++i) {
         const auto& [button, x] = row[i];
         m_buttons[i].Create(this, button.caption, x, top, x + bw, top + bh, CSkinButton::kBitmap, button.id);
+        // The third button of Abort, Retry, Cancel is Cancel (id 2), but the focus answers it as Ignore.
+        focus.push_back({&m_buttons[i], m_buttonType == MB_ABORTRETRYIGNORE && i == 2 ? IDIGNORE : button.id});
     }
-    m_buttons[0].SetUnderline(true);
-}
-
-std::vector<int> CSkinMessageBox::FocusOrder() const
-{
-    switch (m_buttonType) {
-    case 1: return {IDOK, IDCANCEL};
-    // The third button is Cancel (id 2), but the focus counts it as 5.
-    case 2: return {IDABORT, IDRETRY, IDIGNORE};
-    case 3: return {IDYES, IDNO, IDCANCEL};
-    case 4: return {IDYES, IDNO};
-    case 5: return {IDRETRY, IDCANCEL};
-    default: return {};
-    }
-}
-
-void CSkinMessageBox::MoveFocus(int id)
-{
-    const std::vector<int> order = FocusOrder();
-    if (id == m_focusedId)
-        return;
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (order[i] == m_focusedId)
-            m_buttons[i].SetUnderline(false);
-        if (order[i] == id)
-            m_buttons[i].SetUnderline(true);
-    }
-    m_focusedId = id;
-}
-
-void CSkinMessageBox::OnTab()
-{
-    const std::vector<int> order = FocusOrder();
-    const auto at = std::find(order.begin(), order.end(), m_focusedId);
-    if (at != order.end())
-        MoveFocus(std::next(at) == order.end() ? order.front() : *std::next(at));
-}
-
-void CSkinMessageBox::OnLeft()
-{
-    const std::vector<int> order = FocusOrder();
-    const auto at = std::find(order.begin(), order.end(), m_focusedId);
-    if (at != order.end() && at != order.begin())
-        MoveFocus(*std::prev(at));
-}
-
-void CSkinMessageBox::OnRight()
-{
-    const std::vector<int> order = FocusOrder();
-    const auto at = std::find(order.begin(), order.end(), m_focusedId);
-    if (at != order.end() && std::next(at) != order.end())
-        MoveFocus(*std::next(at));
+    m_focus.SetRow(std::move(focus));
 }
 
 void CSkinMessageBox::OnButton(UINT id)
@@ -180,17 +120,17 @@ void CSkinMessageBox::Dialog_OnOkay() { OnEnterKiller(); }
 void CSkinMessageBox::OnEnterKiller()
 {
     DumpContext::Log(GDumpContext, "CSkinMessageBox::OnEnterKiller()");
-    if (m_buttonType == 0)
-        EndDialog(IDOK);
-    else if (m_buttonType >= 1 && m_buttonType <= 5)
-        EndDialog(m_focusedId);
+    if (const int id = m_focus.GetFocusedId(); id >= 0)
+        EndDialog(id);
 }
 
 BOOL CSkinMessageBox::PreTranslateMessage(MSG* msg)
 {
-    if (m_accelerators && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST &&
-        ::TranslateAcceleratorA(m_hWnd, m_accelerators, msg))
+    if (int pressed = -1; m_focus.TakeKey(m_hWnd, *msg, pressed)) {
+        if (pressed >= 0)
+            EndDialog(pressed);
         return TRUE;
+    }
     return CSkinWnd::PreTranslateMessage(msg);
 }
 

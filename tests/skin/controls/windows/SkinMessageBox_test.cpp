@@ -98,6 +98,42 @@ TEST_F(SkinMessageBoxTest, ResultsForEnterEscAndEachButton)
     EXPECT_EQ(Run(yesNo, {[] { PressKey(VK_ESCAPE); }}), IDCANCEL);
 }
 
+// Space presses the focused button as Enter does, Shift+Tab goes back round
+// the row, and closing the box from the desktop (Alt+F4) answers as Esc does.
+TEST_F(SkinMessageBoxTest, SpaceShiftTabAndClosingAnswerLikeTheirKeys)
+{
+    constexpr INT_PTR kStillOpen = 99;
+    const auto space = [] { PressKey(VK_SPACE); };
+    const auto tab = [] { PressKey(VK_TAB); };
+    const auto enter = [] { PressKey(VK_RETURN); };
+    const auto shiftTab = [] {
+        quorix::win::InjectKey(WM_KEYDOWN, VK_SHIFT);
+        PressKey(VK_TAB);
+        quorix::win::InjectKey(WM_KEYUP, VK_SHIFT);
+    };
+    struct Case {
+        const char* keys;
+        int type;
+        std::deque<std::function<void()>> steps;
+        INT_PTR result;
+    } cases[] = {{"Space", MB_OK, {space}, IDOK},
+                 {"Space", MB_YESNO, {space}, IDYES},
+                 {"Tab Space", MB_YESNO, {tab, space}, IDNO},
+                 {"Shift+Tab Enter", MB_YESNOCANCEL, {shiftTab, enter}, IDCANCEL},
+                 {"Shift+Tab Shift+Tab Space", MB_YESNOCANCEL, {shiftTab, shiftTab, space}, IDNO},
+                 {"Alt+F4", MB_OK, {}, IDCANCEL},
+                 {"Alt+F4", MB_YESNO, {}, IDCANCEL},
+                 {"Alt+F4", MB_YESNOCANCEL, {}, IDCANCEL}};
+    for (Case& c : cases) {
+        CSkinMessageBox box(&owner, "?", c.type, CSkinMessageBox::kQuestion);
+        if (c.steps.empty())
+            c.steps.push_back([&] { box.PostMessage(WM_SYSCOMMAND, SC_CLOSE); });
+        // Steps run once the keys before have been handled: this one only while the box stays.
+        c.steps.push_back([&] { box.EndDialog(static_cast<int>(kStillOpen)); });
+        EXPECT_EQ(Run(box, std::move(c.steps)), c.result) << c.keys << " in a box of type " << c.type;
+    }
+}
+
 TEST_F(SkinMessageBoxTest, YesNoIsTrueOnlyForYes)
 {
     auto answer = [&](std::deque<std::function<void()>> steps) {
