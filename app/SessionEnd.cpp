@@ -4,6 +4,7 @@
 #include "app/QuorixApp.h"
 #include "app/window/QuorixWnd.h"
 #include "app/window/TaskBodies.h"
+#include "dialogs/SongInfoDialog.h"
 #include "platform/win32/window/SessionModal.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/model/Playlist.h"
@@ -53,6 +54,10 @@ void EndSessionOnMainThread()
     // Also the boxes of the start-up, before the main window exists, and
     // those of the platform, which the main window's handler cannot reach.
     quorix::win::EndModalLoopsForSession();
+    // A question the song information's task waits on is answered as Cancel:
+    // the shut-down joins that task, and nobody is left to answer.
+    if (CSongInfoDialog* songInfo = CSongInfoDialog::GetOpen())
+        songInfo->EndTaskWork();
     const CQuorixApp* app = CQuorixApp::Get();
     if (GQuorixWnd && GQuorixWnd->GetSafeHwnd() && app && app->m_bWindowReady)
         GQuorixWnd->SendMessage(WM_ENDSESSION, TRUE, 0);
@@ -168,6 +173,13 @@ void SessionEnd::EndAtDisplayLoss()
     // Before the window is ready nothing changed yet.
     if (!app || s_stage == Stage::Starting)
         return;
+    // The shut-down may wait on what never ends without the display (a
+    // task's join, a plug-in's exit): what the autosave writes is written
+    // before it, unless a shut-down under way writes the files already.
+    if (s_stage != Stage::SavedByShutDown && GPlaylist) {
+        TakeOverSaving();
+        GlobalAutoSave(true, kLongestPlaylistWait);
+    }
     EndSessionOnMainThread();
     // The main loop never comes back to run the shut-down: it runs here.
     app->ExitSystem(true);

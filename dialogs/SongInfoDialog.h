@@ -123,6 +123,9 @@ public:
     };
     // True once the dialog ended while the task held it.
     bool IsEnding() const { return m_ending.load(); }
+    // Ends the task's work on the dialog and waits for its run to let go
+    // (main thread): as the dialog goes, or as the session ends with it open.
+    void EndTaskWork();
 
     // --- The "SongInfo" task's side (its thread) ---
     int GetWorkState() const { return m_workState.load(); }
@@ -228,9 +231,6 @@ private:
     int CheckWritable(const CString& path, CString& reason) const;
     // Posts to the dialog's window, unless the dialog is ending.
     void PostTask(int what);
-    // Ends the task's work on the dialog and waits for its run to let go
-    // (main thread, as the dialog goes).
-    void EndTaskWork();
 
     std::vector<WorkSong> m_workSongs;
     SongInfoValues m_values;

@@ -1,5 +1,6 @@
 #include "platform/qt/DisplayLoss.h"
 
+#include "platform/qt/HeardWarnings.h"
 #include "platform/win32/shell/TrayIcon.h"
 #include "platform/win32/window/DesktopUi.h"
 #include "platform/win32/window/HotKey.h"
@@ -140,22 +141,22 @@ void WatchConnection()
 // A connection that breaks in the moment between that look and Qt's own:
 // Qt says so on the main thread just before it calls exit(), which has
 // taken apart the main thread's own objects by the time the exit handlers
-// run: the end runs here, while they still live.
+// run: the end runs here, while they still live. The word comes whatever
+// the logging rules say (HeardWarnings); what they silenced stays unshown.
 void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (const QtMessageHandler previous = s_previousMessages)
+    if (const QtMessageHandler previous = s_previousMessages; previous && ShownByRules(type, context))
         previous(type, context, text);
     if (LostOnMainThread())
         EndWithoutDisplay();
 }
 
-// An exit that neither the look nor Qt's word came before (the connection
-// broke in that moment, with Qt's warnings silenced): only the static
-// destructors are kept from tearing objects away under the windows and
-// threads that still live.
+// An exit of Qt's that the end did not take: one while the end runs (its
+// files were written first). Only the static destructors are kept from
+// tearing objects away under the windows and threads that still live.
 void AtExit()
 {
-    if (!LostOnMainThread())
+    if (std::this_thread::get_id() != s_mainThread || !s_handler || !DisplayLost())
         return;
     std::fflush(nullptr);
     std::_Exit(1);
@@ -173,7 +174,9 @@ void ArmDisplayLoss()
 {
     static const bool armed = [] {
         WatchConnection();
+        // The handler first: it never shows what the filter alone lets through.
         s_previousMessages = qInstallMessageHandler(OnMessage);
+        HearUncategorisedWarnings();
         return std::atexit(AtExit) == 0;
     }();
     (void)armed;

@@ -3,9 +3,10 @@
 // its event loop, while every window and thread still lives: the static
 // destructors would then tear objects away under them. Once a window has
 // shown, the event loop watches the connection itself, ahead of Qt, for a
-// hang-up or a break, whatever Qt's logging rules: the program's handler
-// then runs on the main thread (the session's end, with its saves), cut off
-// from the display, and the process ends at once with status 1.
+// hang-up or a break, and Qt's own word of a break, which it says before its
+// exit, is heard whatever Qt's logging rules: the program's handler then
+// runs on the main thread (the session's end, with its saves), cut off from
+// the display, and the process ends at once with status 1.
 
 namespace quorix::qt {
 

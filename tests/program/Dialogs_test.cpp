@@ -432,6 +432,44 @@ TEST_F(Dialogs, TheSongInformationsQuestionsAreAnsweredWhateverTheUserDoes)
 // Keys that shortcuts took in the main window type nothing later: neither Ctrl+C
 // (copy) nor the words typed over the title bring back the C (previous song) or
 // the two Shift+S (shuffle on and off again) pressed before.
+// The X server goes away while the song information asks whether to write
+// a read-only file, a question nobody can answer any more: the program ends
+// by itself at once, with the session's list and settings written, and the
+// file as it was.
+TEST_F(Dialogs, TheXServerGoingAwayWhileTheSongInformationAsksKeepsTheSessionAndTheSong)
+{
+    if (!OnPath("metaflac"))
+        GTEST_SKIP() << "metaflac is not installed (tools/install-deps)";
+    const auto song = Song("Red River", 30);
+    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                          std::filesystem::perms::others_read;
+    std::filesystem::permissions(song, readOnly);
+    Start({song.string()});
+    ASSERT_TRUE(WaitTitle("Tester - Red River"));
+    const Pixels volume = Grab(kVolumeBar);
+    FocusMainWindow();
+    screen->Key("minus minus minus");
+    ASSERT_TRUE(WaitFor([&] { return Grab(kVolumeBar) != volume; }, 10s)) << "the volume did not change";
+    Click({kPlaylistRows.x + 60, kPlaylistRows.y + kPlaylistRowHeight / 2});
+    const auto dialog = OpenSongInformationFields();
+    ASSERT_TRUE(dialog && ClickIn(*dialog, kSongInfoTitle)) << "the title took no focus";
+    screen->Key("End shift+Home");
+    screen->Type("Crimson Tide");
+    StandsStill(*dialog);
+    // The save asks, on the dialog's page of work, and waits for the answer.
+    ASSERT_TRUE(ClickIn(*dialog, kSongInfoSave)) << "the save did not start";
+    ASSERT_TRUE(StandsStill(*dialog));
+    ASSERT_TRUE(WaitWindow("Metadata", 0ms)) << "the save did not ask";
+
+    desktop->EndServer();
+    EXPECT_EQ(player->WaitExitStatus(), 1) << "the program did not end by itself";
+    EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Red River.flac"), std::string::npos)
+        << "the playlist was not written";
+    EXPECT_NE(Setting({"playback"}, "internal_volume"), "100") << "the settings were not written";
+    EXPECT_EQ(Output("metaflac --show-tag=TITLE '" + song.string() + "'"), "TITLE=Red River\n");
+    EXPECT_EQ(std::filesystem::status(song).permissions(), readOnly);
+}
+
 TEST_F(Dialogs, KeysTakenByShortcutsTypeNothingInTheSongInformationLater)
 {
     if (!OnPath("metaflac"))

@@ -56,6 +56,13 @@ protected:
         for (const char* program : {"Xvfb", "openbox", "xdotool", "sox", "flac"})
             if (!OnPath(program))
                 GTEST_SKIP() << program << " is not installed (tools/install-deps)";
+        NewDesktop();
+    }
+
+    // A desktop of the test's own, also in place of one whose X server went away.
+    void NewDesktop()
+    {
+        screen.reset();
         desktop.emplace();
         ASSERT_TRUE(desktop->ready) << desktop->problem;
         screen.emplace(desktop->display);

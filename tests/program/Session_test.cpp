@@ -260,23 +260,30 @@ struct QtSetup {
     Environment environment;
     // The rules file in the user's configuration, none when empty.
     const char* rulesFile;
+    // Whether the rules let Qt's warnings through to the terminal.
+    bool warningsShown;
 };
 
 const QtSetup kQtSetups[] = {
-    {"AsInstalled", {}, ""},
-    {"WarningsOffByVariable", {{"QT_LOGGING_RULES", "*.warning=false"}}, ""},
-    {"WarningsOffByFile", {}, "[Rules]\n*.warning=false\n"},
-    {"WarningsOffInQtsOwnLoop", {{"QT_LOGGING_RULES", "*.warning=false"}, {"QT_NO_GLIB", "1"}}, ""},
+    {"AsInstalled", {}, "", true},
+    {"WarningsOffByVariable", {{"QT_LOGGING_RULES", "*.warning=false"}}, "", false},
+    {"WarningsOffByFile", {}, "[Rules]\n*.warning=false\n", false},
+    {"WarningsOffInQtsOwnLoop", {{"QT_LOGGING_RULES", "*.warning=false"}, {"QT_NO_GLIB", "1"}}, "", false},
 };
 
 void PrintTo(const QtSetup& setup, std::ostream* out) { *out << setup.name; }
 
 class DisplayLoss : public ProgramTest, public testing::WithParamInterface<QtSetup> {};
 
+// The program and Qt both look at the connection as the server goes: which
+// of them finds it broken first varies from one run to the next, the more so
+// on a loaded machine, and every order must keep the files.
+constexpr int kDisplayLossRounds = 20;
+
 // A session ended by stopping its X server: the program ends by itself,
 // without a crash, and keeps the playlist and the settings changed in it
 // (shuffle turned on, the volume turned down), as the end of the session by
-// a signal keeps them.
+// a signal keeps them; what the rules silenced stays silent.
 TEST_P(DisplayLoss, TheXServerGoingAwayEndsTheProgramAndKeepsItsFiles)
 {
     const QtSetup& setup = GetParam();
@@ -287,23 +294,35 @@ TEST_P(DisplayLoss, TheXServerGoingAwayEndsTheProgramAndKeepsItsFiles)
         std::filesystem::create_directories(configuration / "QtProject");
         WriteBytes(configuration / "QtProject" / "qtlogging.ini", setup.rulesFile);
     }
-    Start({Song("Left", 30).string(), Song("Behind", 30, 550).string()});
-    ASSERT_TRUE(WaitTitle("Tester - Left"));
-    ASSERT_EQ(Setting({"playback"}, "shuffle"), "false");
-    ASSERT_EQ(Setting({"playback"}, "internal_volume"), "100");
-    FocusMainWindow();
-    screen->Chord("shift", "s");
-    screen->Key("minus minus minus");
-    std::this_thread::sleep_for(1s);
-    desktop->EndServer();
-    EXPECT_EQ(player->WaitExitStatus(), 1) << "the program did not end by itself";
-    EXPECT_EQ(ReadBytes(home.Path() / "output.txt").find("ERROR: AddressSanitizer"), std::string::npos)
-        << ReadBytes(home.Path() / "output.txt");
-    EXPECT_EQ(Setting({"playback"}, "shuffle"), "true") << "the settings changed in the session were not written";
-    EXPECT_NE(Setting({"playback"}, "internal_volume"), "100") << "the volume was not written";
-    EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Behind.flac"), std::string::npos);
-    for (const auto& entry : std::filesystem::directory_iterator(home.Path()))
-        EXPECT_EQ(entry.path().filename().string().rfind("crashdump_", 0), std::string::npos) << entry.path();
+    const std::vector<std::string> songs{Song("Left", 30).string(), Song("Behind", 30, 550).string()};
+    for (int round = 0; round < kDisplayLossRounds && !HasFailure(); ++round) {
+        SCOPED_TRACE("round " + std::to_string(round + 1));
+        if (round > 0)
+            ASSERT_NO_FATAL_FAILURE(NewDesktop());
+        for (const char* file : {"quorix.cfg", "Quorix.xpl", "output.txt"})
+            std::filesystem::remove(home.Path() / file);
+        ASSERT_NO_FATAL_FAILURE(Start(songs));
+        ASSERT_TRUE(WaitTitle("Tester - Left"));
+        ASSERT_EQ(Setting({"playback"}, "shuffle"), "false");
+        ASSERT_EQ(Setting({"playback"}, "internal_volume"), "100");
+        const Pixels volume = Grab(kVolumeBar);
+        FocusMainWindow();
+        screen->Chord("shift", "s");
+        screen->Key("minus minus minus");
+        // Keys are taken in turn: once the volume shows lower, shuffle is on.
+        ASSERT_TRUE(WaitFor([&] { return Grab(kVolumeBar) != volume; }, 10s)) << "the volume did not change";
+        desktop->EndServer();
+        EXPECT_EQ(player->WaitExitStatus(), 1) << "the program did not end by itself";
+        const std::string output = ReadBytes(home.Path() / "output.txt");
+        EXPECT_EQ(output.find("ERROR: AddressSanitizer"), std::string::npos) << output;
+        if (!setup.warningsShown)
+            EXPECT_EQ(output.find("X11 connection broke"), std::string::npos) << "a silenced warning was shown";
+        EXPECT_EQ(Setting({"playback"}, "shuffle"), "true") << "the settings changed in the session were not written";
+        EXPECT_NE(Setting({"playback"}, "internal_volume"), "100") << "the volume was not written";
+        EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Behind.flac"), std::string::npos);
+        for (const auto& entry : std::filesystem::directory_iterator(home.Path()))
+            EXPECT_EQ(entry.path().filename().string().rfind("crashdump_", 0), std::string::npos) << entry.path();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(QtSetups, DisplayLoss, testing::ValuesIn(kQtSetups),
