@@ -6,7 +6,9 @@
 #include "tests/program/ProgramTest.h"
 
 #include <csignal>
+#include <fstream>
 #include <list>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -231,7 +233,25 @@ TEST_F(HandOver, ALineInPartsWhoseFirstPartsEndedWithThePlayerArrivesAtTheNext)
     // The first parts fill the channel and the "-exit" lies in a slot, for
     // the player to read in one go once it goes on.
     std::this_thread::sleep_for(3s);
-    ASSERT_TRUE(sender.Send(SIGSTOP));
+    // Stopped in its pause between two looks for room, never while it holds
+    // the channel's lock, which would hold the next player too.
+    auto inPause = [&] {
+        std::ifstream syscall("/proc/" + std::to_string(sender.Pid()) + "/syscall");
+        long number = -1;
+        syscall >> number;
+        return number == SYS_clock_nanosleep || number == SYS_nanosleep;
+    };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sender.Send(SIGSTOP);
+            std::this_thread::sleep_for(20ms);
+            if (inPause())
+                return true;
+            sender.Send(SIGCONT);
+            return false;
+        },
+        30s))
+        << "the sender was never caught in its pause";
     player->Send(SIGCONT);
     EXPECT_EQ(player->WaitExitStatus(60s), 0) << "the player did not end";
     EXPECT_EQ(ender.WaitExitStatus(60s), 0);
@@ -347,7 +367,7 @@ protected:
         }
         // Too long for one entry of the command channel ("Open with" on
         // hundreds of files): it goes in parts.
-        case Kind::InParts: return {LongCommandLine(Song("Parted", 30, 770), 200000), "Tester - Parted"};
+        case Kind::InParts: return {LongCommandLine(Song("Parted", 30, 770), 100000), "Tester - Parted"};
         }
         return {};
     }
