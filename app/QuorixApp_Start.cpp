@@ -48,6 +48,30 @@ bool PrepareEssentialFolders()
     return true;
 }
 
+// The program folder is this process's for its life: false, after a
+// message, when a player started where this start cannot reach it (another
+// runtime folder) holds it, or when that cannot be told.
+bool TakeProgramFolder(ProgramFolderLock& folderLock)
+{
+    const CString lockPath = MakeAppDirPath("Quorix.lock");
+    switch (folderLock.Take(lockPath.str())) {
+    case ProgramFolderLock::Outcome::Taken: return true;
+    case ProgramFolderLock::Outcome::Held:
+        MessageBox_Error("Quorix already runs on the program folder '%s', started where its command line cannot "
+                         "reach it (another runtime folder). End that player first, or start this one as it "
+                         "was started.",
+                         GetProgramFolder().c_str());
+        return false;
+    case ProgramFolderLock::Outcome::Unusable:
+        MessageBox_Error("Quorix cannot tell whether another player runs on the program folder '%s': its lock "
+                         "file '%s' cannot be opened (%s). End any player on that folder, then remove the file "
+                         "or let this user write it.",
+                         GetProgramFolder().c_str(), lockPath.GetString(), folderLock.Problem().c_str());
+        return false;
+    }
+    return false;
+}
+
 bool HasArgument(const CWinApp& app, const char* argument)
 {
     for (int i = 1; i < app.m_argc; ++i)
@@ -60,8 +84,10 @@ bool HasArgument(const CWinApp& app, const char* argument)
 
 BOOL CQuorixApp::InitInstance()
 {
-    if (!PrepareEssentialFolders())
+    if (!PrepareEssentialFolders()) {
+        m_bStartFailed = true;
         return FALSE;
+    }
     CrashReportTexts::Update(std::time(nullptr));
     CrashContext_Trace();
     if (HasArgument(*this, "-crash")) {
@@ -76,30 +102,20 @@ BOOL CQuorixApp::InitInstance()
     std::error_code noFolder;
     const std::string workingFolder = std::filesystem::current_path(noFolder).string();
     const IPCChannels::Outcome outcome = SettleSingleInstance(channels, MakeHandOverMessage(arguments, workingFolder));
-    if (outcome != IPCChannels::FirstInstance) {
+    if (outcome == IPCChannels::HandedOver || outcome == IPCChannels::Failed) {
         m_bStartFailed = outcome == IPCChannels::Failed;
         return FALSE;
     }
-    // Held until the process ends, past every file the shut-down writes.
+    // Held until the process ends, past every file the shut-down writes. A
+    // start that only ends the player finds none in its runtime folder: one
+    // that holds the program folder runs where it cannot reach it.
     ProgramFolderLock folderLock;
-    const CString lockPath = MakeAppDirPath("Quorix.lock");
-    switch (folderLock.Take(lockPath.str())) {
-    case ProgramFolderLock::Outcome::Taken: break;
-    case ProgramFolderLock::Outcome::Held:
-        MessageBox_Error("Quorix already runs on the program folder '%s', started where its command line cannot "
-                         "reach it (another runtime folder). End that player first, or start this one as it "
-                         "was started.",
-                         GetProgramFolder().c_str());
-        m_bStartFailed = true;
-        return FALSE;
-    case ProgramFolderLock::Outcome::Unusable:
-        MessageBox_Error("Quorix cannot tell whether another player runs on the program folder '%s': its lock "
-                         "file '%s' cannot be opened (%s). End any player on that folder, then remove the file "
-                         "or let this user write it.",
-                         GetProgramFolder().c_str(), lockPath.GetString(), folderLock.Problem().c_str());
+    if (!TakeProgramFolder(folderLock)) {
         m_bStartFailed = true;
         return FALSE;
     }
+    if (outcome == IPCChannels::NoPlayer)
+        return FALSE;
     GIPCChannels = &channels;
     channels.bell.Listen(IPCExchange_Rung);
 
@@ -115,7 +131,8 @@ BOOL CQuorixApp::InitInstance()
     // Before the loading thread and the tasks start, which read this copy.
     PublishedSettings::Publish();
 
-    if (InitSystem()) {
+    m_bStartFailed = !InitSystem();
+    if (!m_bStartFailed) {
         window.DoModal();
         // An ending player takes no more lines: their starts wait for its
         // end and become the player, rather than be lost with it.

@@ -14,6 +14,7 @@
 #include "runtime/SignalEnd.h"
 #include "skin/controls/windows/MessageBoxes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -41,6 +42,9 @@ const char kPlayerEnded[] = "the running Quorix ended";
 // Never shown: a termination signal came (HandOverSignal); what was written
 // was taken back, and the start ends by the signal.
 const char kSignalled[] = "a termination signal came";
+// Never shown: the player refused a message in parts whose first parts it
+// never had; what was left was taken back, and the message goes again.
+const char kRefused[] = "the running Quorix refused the parts";
 
 constexpr DWORD kLockTimeout = 5000;
 constexpr DWORD kRetryPause = 500;
@@ -188,13 +192,15 @@ const char* IPCChannels::AwaitTaken(const std::function<Look(bool withdraw)>& lo
         const bool signalled = HandOverSignal::Held() != 0;
         const bool ended = TakePlayer();
         const bool givesUp = signalled || ended || waited > waitLimit;
-        switch (look(givesUp)) {
-        case Look::Taken: return nullptr;
-        case Look::Fatal: return kAccessFailed;
-        case Look::Waiting: break;
-        }
+        const Look seen = look(givesUp);
+        if (seen == Look::Taken)
+            return nullptr;
+        if (seen == Look::Fatal)
+            return kAccessFailed;
         if (givesUp)
             return signalled ? kSignalled : ended ? kPlayerEnded : kNotTaken;
+        if (seen == Look::Refused)
+            return kRefused;
         Sleep(kTakenPause);
     }
 }
@@ -270,16 +276,22 @@ const char* IPCChannels::WriteCommandChannel(const IPCMessage& message)
         return kNoTurn;
     // Only from here: a wait for a turn has nothing to take back.
     const HandOverSignal signals;
-    // Whether the sender's last part still lies in the channel; withdraw
-    // takes every part of it out.
+    // Whether the sender's last part still lies in the channel, or the
+    // player refused its parts; withdraw, or a refusal, takes every entry of
+    // the sender out.
     auto look = [&](bool withdraw) {
         IPCCommandText* data = commands.Lock(kLockTimeout);
         if (!data)
             return Look::Fatal;
+        const std::vector<std::string> entries = SplitEntries(ReadText(*data));
+        const bool refused = std::any_of(entries.begin(), entries.end(), [&](const std::string& entry) {
+            return RefusedSender(entry) == sender.Id();
+        });
+        withdraw |= refused;
         bool waiting = false;
         std::string kept;
-        for (const std::string& entry : SplitEntries(ReadText(*data))) {
-            if (PartSender(entry) == sender.Id()) {
+        for (const std::string& entry : entries) {
+            if (PartSender(entry) == sender.Id() || RefusedSender(entry) == sender.Id()) {
                 waiting |= IsLastPart(entry);
                 if (withdraw)
                     continue;
@@ -291,16 +303,22 @@ const char* IPCChannels::WriteCommandChannel(const IPCMessage& message)
             data->length = static_cast<uint32_t>(kept.size());
         }
         commands.Unlock();
-        return waiting ? Look::Waiting : Look::Taken;
+        return refused ? Look::Refused : waiting ? Look::Waiting : Look::Taken;
     };
-    for (const std::string& part : parts) {
-        if (const char* fatal = WriteCommandEntry(MakeEntry(part))) {
-            look(true);
-            return fatal;
+    // A player that took the first parts and ended with them leaves the next
+    // one nothing to put the rest to: it refuses them, and the whole message
+    // goes again.
+    for (;;) {
+        for (const std::string& part : parts) {
+            if (const char* fatal = WriteCommandEntry(MakeEntry(part))) {
+                look(true);
+                return fatal;
+            }
+            IPCDoorbell::Ring(IPCDoorbell::Kind::Message);
         }
-        IPCDoorbell::Ring(IPCDoorbell::Kind::Message);
+        if (const char* outcome = AwaitTaken(look); outcome != kRefused)
+            return outcome;
     }
-    return AwaitTaken(look);
 }
 
 const char* IPCChannels::WriteCommandEntry(const std::string& entry)

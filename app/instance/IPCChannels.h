@@ -48,7 +48,8 @@ public:
     const char* HandOver(const IPCMessage& message);
     const char* WriteSlotChannel(const IPCMessage& message);
     // A message too long for one entry goes in parts, the bell rung after
-    // each, in a send turn (IPCSendTurn). A sender of either kind waits for
+    // each, in a send turn (IPCSendTurn); again, whole, when the running
+    // instance refuses its parts (IPCParts.h). A sender of either kind waits for
     // room as long as for the taking; a termination signal meanwhile
     // (HandOverSignal) takes its message back as giving up does.
     const char* WriteCommandChannel(const IPCMessage& message);
@@ -65,17 +66,18 @@ public:
 
 private:
     enum class Attempt { Written, NoRoom, Fatal };
-    // How a message that was written stands, looked at under its channel's mutex.
-    enum class Look { Waiting, Taken, Fatal };
+    // How a message that was written stands, looked at under its channel's
+    // mutex; Refused: the running instance cannot put its parts together.
+    enum class Look { Waiting, Taken, Refused, Fatal };
 
     // The player's lock is this process's now (or was already).
     bool TakePlayer();
     // Tries until the attempt finds room, every pause while up to limit ms
     // have been waited, unless the running instance ends first.
     const char* Place(const std::function<Attempt(const char**)>& attempt, DWORD pause, DWORD limit);
-    // Waits until look finds the message taken. When the running instance
-    // ends first, or waitLimit passes, look takes back what is left of it
-    // (withdraw) instead: taken then only when none was.
+    // Waits until look finds the message taken, or refused. When the running
+    // instance ends first, or waitLimit passes, look takes back what is left
+    // of it (withdraw) instead: taken then only when none was.
     const char* AwaitTaken(const std::function<Look(bool withdraw)>& look);
     const char* WriteCommandEntry(const std::string& entry);
     // The fatal text for a channel of the bytes that could not be made.

@@ -2,6 +2,7 @@
 
 #include "app/commands/DDECommand.h"
 #include "app/instance/IPCChannels.h"
+#include "app/instance/IPCSender.h"
 #include "app/instance/RemoteInputWindow.h"
 #include "app/MainThread.h"
 #include "app/window/QuorixWnd.h"
@@ -10,6 +11,7 @@
 
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -71,14 +73,25 @@ bool ExchangeIPCChannels(IPCChannels& channels)
 
     read &= Drain(channels.commands, "IPC_2: %s", [&channels](IPCCommandText& text) {
         // The entries up to the next whole message are taken; the rest stay.
-        const std::vector<std::string> entries = SplitEntries(ReadText(text));
+        // A part whose message's first parts this player never had (another
+        // took them and ended) becomes one refusal for its sender, who sends
+        // the whole message again: taken, it would count as carried out.
         std::optional<std::string> whole;
-        size_t next = 0;
-        while (next < entries.size() && !whole)
-            whole = channels.parts.Take(entries[next++]);
         std::string kept;
-        for (size_t i = next; i < entries.size(); ++i)
-            kept += MakeEntry(entries[i]);
+        std::set<uint64_t> refused;
+        for (const std::string& entry : SplitEntries(ReadText(text))) {
+            if (const std::optional<uint64_t> sender = RefusedSender(entry)) {
+                if (IPCSender::IsAlive(*sender) && refused.insert(*sender).second)
+                    kept += MakeEntry(entry);
+            } else if (whole) {
+                kept += MakeEntry(entry);
+            } else if (channels.parts.Refuses(entry)) {
+                if (refused.insert(*PartSender(entry)).second)
+                    kept += MakeEntry(MakeRefusal(*PartSender(entry)));
+            } else {
+                whole = channels.parts.Take(entry);
+            }
+        }
         std::memcpy(text.bytes, kept.data(), kept.size());
         text.length = static_cast<uint32_t>(kept.size());
         if (!whole)

@@ -10,6 +10,7 @@
 namespace {
 
 constexpr char kPartKind = 'P';
+constexpr char kRefusalKind = 'R';
 constexpr uint8_t kFirstPart = 1;
 constexpr uint8_t kLastPart = 2;
 // The kind byte, the sender and the flags.
@@ -30,6 +31,22 @@ std::optional<uint64_t> PartSender(const std::string& entry)
 bool IsLastPart(const std::string& entry)
 {
     return PartSender(entry) && (static_cast<uint8_t>(entry[kFlagsAt]) & kLastPart);
+}
+
+std::string MakeRefusal(uint64_t sender)
+{
+    std::string refusal(1, kRefusalKind);
+    refusal.append(reinterpret_cast<const char*>(&sender), sizeof sender);
+    return refusal;
+}
+
+std::optional<uint64_t> RefusedSender(const std::string& entry)
+{
+    if (entry.size() != 1 + sizeof(uint64_t) || entry[0] != kRefusalKind)
+        return std::nullopt;
+    uint64_t sender = 0;
+    std::memcpy(&sender, entry.data() + 1, sizeof sender);
+    return sender;
 }
 
 std::vector<std::string> SplitIntoParts(const std::string& message, uint64_t sender, size_t partSize)
@@ -106,6 +123,13 @@ std::optional<std::string> IPCPartAssembler::Take(const std::string& entry)
     m_held -= whole.size();
     m_pending.erase(it);
     return whole;
+}
+
+bool IPCPartAssembler::Refuses(const std::string& entry) const
+{
+    const std::optional<uint64_t> sender = PartSender(entry);
+    return sender && !(static_cast<uint8_t>(entry[kFlagsAt]) & kFirstPart) && !m_pending.contains(*sender) &&
+           IPCSender::IsAlive(*sender);
 }
 
 void IPCPartAssembler::DropGone()

@@ -33,6 +33,14 @@ std::vector<std::string> SplitIntoParts(const std::string& message, uint64_t sen
 std::optional<uint64_t> PartSender(const std::string& entry);
 bool IsLastPart(const std::string& entry);
 
+// An entry the reader leaves for a sender whose parts it cannot put
+// together (the player that took its first parts ended with them): the
+// sender takes it and its parts back, and sends its message again, whole.
+// The reader keeps it until then, or until its sender is gone.
+std::string MakeRefusal(uint64_t sender);
+// The sender a refusal is for; nullopt for an entry that is no refusal.
+std::optional<uint64_t> RefusedSender(const std::string& entry);
+
 class IPCPartAssembler {
 public:
     explicit IPCPartAssembler(size_t heldMax = kIPCPartsHeldMax) : m_heldMax(heldMax) {}
@@ -44,6 +52,9 @@ public:
     // heldMax in all first drops, with a log line, the messages that waited
     // longest for their next part.
     std::optional<std::string> Take(const std::string& entry);
+    // A part of a live sender that Take would drop since the message it
+    // continues is not held here: its sender is to be refused.
+    bool Refuses(const std::string& entry) const;
 
     // After each reading of the channel, while it is still held: drops, with
     // a log line, what senders that have ended left unfinished. None of them

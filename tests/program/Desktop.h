@@ -133,6 +133,8 @@ public:
         return true;
     }
 
+    pid_t Pid() const { return m_pid; }
+
     // Until it ended by itself; true when it exited with status 0.
     bool WaitExit(std::chrono::milliseconds limit = std::chrono::seconds(60)) { return WaitExitStatus(limit) == 0; }
 

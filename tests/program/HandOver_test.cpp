@@ -6,7 +6,9 @@
 #include "tests/program/ProgramTest.h"
 
 #include <csignal>
+#include <fstream>
 #include <list>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -140,33 +142,62 @@ TEST_F(HandOver, AStartEndedByASignalWhileThePlayerIsStoppedHasItsSongNeverAdded
         EXPECT_EQ(list.find("Gone" + name), std::string::npos) << name;
 }
 
-// The player's runtime folder is not the one a later start sees (it was
-// set in one shell and not in the other): the later start does not become
-// a second player on the same program folder, says so and fails, and the
-// running player's list is the one kept.
-TEST_F(HandOver, AStartUnderAnotherRuntimeFolderLeavesTheProgramFolderToItsPlayer)
+// Starts that cannot reach the player that holds their program folder: its
+// runtime folder is not the one they see (set in one shell and not in the
+// other), or they have none and no display (a cron job). Each, a song or only
+// "-exit", does not become a second player on the same folder, says so (a
+// box, or without a display standard error, at once) and fails; the running
+// player goes on, and its list is the one kept.
+struct UnreachableCase {
+    const char* name;
+    bool onlyExit;       // else a song
+    bool runtimeFolder;  // another one, else none
+    bool display;
+};
+
+class Unreachable : public HandOver, public testing::WithParamInterface<UnreachableCase> {};
+
+TEST_P(Unreachable, AStartThatCannotReachThePlayerOfItsProgramFolderSaysSoAndFails)
 {
+    const UnreachableCase c = GetParam();
     Start({Song("Resident", 30).string()});
     ASSERT_TRUE(WaitTitle("Tester - Resident"));
     const TemporaryFolder otherRuntime{"quorix-program-other-runtime"};
-    Environment elsewhere = PlayerEnvironment();
+    const TemporaryFolder cache{"quorix-program-cache"};
+    Environment elsewhere = c.display ? PlayerEnvironment() : EnvironmentWithoutDisplay();
     for (auto& [name, value] : elsewhere)
         if (name == "XDG_RUNTIME_DIR")
-            value = otherRuntime.Path().string();
-    Child second({QUORIX_EXECUTABLE, Song("Visitor", 30, 660).string()}, elsewhere,
-                 (home.Path() / "output-second.txt").string());
-    const auto box = WaitShown("Error", 60s);
-    ASSERT_TRUE(box) << "no message; the second start still runs: " << second.Alive();
-    EXPECT_LT(box->height, MainWindow()->height);
-    screen->Click(box->x + box->width / 2, box->y + box->height / 2);
-    screen->Key("Return");
-    EXPECT_EQ(second.WaitExitStatus(30s), 1);
+            value = c.runtimeFolder ? otherRuntime.Path().string() : std::string();
+    elsewhere.push_back({"XDG_CACHE_HOME", cache.Path().string()});
+    const fs::path output = home.Path() / "output-second.txt";
+    Child second({QUORIX_EXECUTABLE, c.onlyExit ? "-exit" : Song("Visitor", 30, 660).string()}, elsewhere,
+                 output.string());
+    if (c.display) {
+        const auto box = WaitShown("Error", 60s);
+        ASSERT_TRUE(box) << "no message; the second start still runs: " << second.Alive();
+        EXPECT_LT(box->height, MainWindow()->height);
+        screen->Click(box->x + box->width / 2, box->y + box->height / 2);
+        screen->Key("Return");
+    }
+    EXPECT_EQ(second.WaitExitStatus(30s), 1) << "still runs: " << second.Alive();
+    if (!c.display) {
+        EXPECT_NE(ReadBytes(output).find("another runtime folder"), std::string::npos) << ReadBytes(output);
+    }
+    EXPECT_TRUE(player->Alive());
     EXPECT_TRUE(TitleReads("Tester - Resident")) << Title();
     ASSERT_TRUE(player->Terminate());
     const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
     EXPECT_NE(kept.find("Resident.flac"), std::string::npos);
     EXPECT_EQ(kept.find("Visitor.flac"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, Unreachable,
+    testing::Values(UnreachableCase{"SongUnderAnotherRuntimeFolder", false, true, true},
+                    UnreachableCase{"ExitUnderAnotherRuntimeFolder", true, true, true},
+                    UnreachableCase{"SongUnderAnotherRuntimeFolderWithoutDisplay", false, true, false},
+                    UnreachableCase{"ExitWithoutRuntimeFolderOrDisplay", true, false, false}),
+    [](const testing::TestParamInfo<UnreachableCase>& info) { return std::string(info.param.name); });
 
 // A player stopped for longer than a sender retries for room (as a loaded
 // machine may hold it) while a long second start writes: the start waits as
@@ -183,6 +214,54 @@ TEST_F(HandOver, ALongStartWaitsForAPlayerThatStoppedAWhile)
     player->Send(SIGCONT);
     EXPECT_EQ(sender.WaitExitStatus(120s), 0);
     ExpectListed({"Patient.flac"});
+}
+
+// A long line whose first parts the player read together with an "-exit"
+// (it was busy, so both waited for it), and another start became the player
+// before the line's sender went on: the new player never had those parts,
+// and the sender, rather than count its line as taken once its last part
+// left the channel, sends it whole to the new player, where it arrives.
+TEST_F(HandOver, ALineInPartsWhoseFirstPartsEndedWithThePlayerArrivesAtTheNext)
+{
+    Start({Song("Resident", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Resident"));
+    std::vector<std::string> line = LongCommandLine(Song("Parted"), 200000);
+    line.insert(line.begin(), QUORIX_EXECUTABLE);
+    ASSERT_TRUE(player->Send(SIGSTOP));
+    Child sender(line, PlayerEnvironment(), (home.Path() / "output-second.txt").string());
+    Child ender = StartAgain({"-exit"});
+    // The first parts fill the channel and the "-exit" lies in a slot, for
+    // the player to read in one go once it goes on.
+    std::this_thread::sleep_for(3s);
+    // Stopped in its pause between two looks for room, never while it holds
+    // the channel's lock, which would hold the next player too.
+    auto inPause = [&] {
+        std::ifstream syscall("/proc/" + std::to_string(sender.Pid()) + "/syscall");
+        long number = -1;
+        syscall >> number;
+        return number == SYS_clock_nanosleep || number == SYS_nanosleep;
+    };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            sender.Send(SIGSTOP);
+            std::this_thread::sleep_for(20ms);
+            if (inPause())
+                return true;
+            sender.Send(SIGCONT);
+            return false;
+        },
+        30s))
+        << "the sender was never caught in its pause";
+    player->Send(SIGCONT);
+    EXPECT_EQ(player->WaitExitStatus(60s), 0) << "the player did not end";
+    EXPECT_EQ(ender.WaitExitStatus(60s), 0);
+    ForgetMainWindow();
+    Child next = StartAgain({Song("Visitor", 30, 660).string()});
+    ASSERT_TRUE(WaitFor([&] { return MainWindow().has_value(); }, 60s)) << "the next start never showed a player";
+    sender.Send(SIGCONT);
+    EXPECT_EQ(sender.WaitExitStatus(120s), 0);
+    ExpectListed({"Parted.flac"});
+    EXPECT_TRUE(next.Terminate(60s));
 }
 
 // Second starts in PID namespaces of their own (as sandboxes start
@@ -225,7 +304,7 @@ TEST_F(HandOver, AChildThatAPluginLeftBehindDoesNotStandInForADeadPlayer)
 // it ends with success or becomes the player, whether a player runs
 // afterwards, and that its line arrived (its song plays, its command was
 // carried out).
-enum class Kind { Plain, Song, Command, Exit, TooLongForASlot };
+enum class Kind { Plain, Song, Command, Exit, TooLongForASlot, InParts };
 enum class State { None, Running, Stopped, Ending };
 
 struct StartCase {
@@ -237,7 +316,7 @@ struct StartCase {
 
 std::string Name(const testing::TestParamInfo<StartCase>& info)
 {
-    static const char* const kinds[] = {"Plain", "Song", "Command", "Exit", "TooLongForASlot"};
+    static const char* const kinds[] = {"Plain", "Song", "Command", "Exit", "TooLongForASlot", "InParts"};
     static const char* const states[] = {"NoPlayer", "Running", "Stopped", "Ending"};
     return std::string(kinds[static_cast<int>(info.param.kind)]) + "Start" +
            states[static_cast<int>(info.param.state)];
@@ -286,6 +365,9 @@ protected:
             fs::copy_file(Song("Longer", 30, 550), folder / "Longer.flac");
             return {{(folder / "Longer.flac").string()}, "Tester - Longer"};
         }
+        // Too long for one entry of the command channel ("Open with" on
+        // hundreds of files): it goes in parts.
+        case Kind::InParts: return {LongCommandLine(Song("Parted", 30, 770), 100000), "Tester - Parted"};
         }
         return {};
     }
@@ -376,7 +458,11 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{Kind::TooLongForASlot, State::None, kPlays, true},
         StartCase{Kind::TooLongForASlot, State::Running, kEnds, true},
         StartCase{Kind::TooLongForASlot, State::Stopped, kEnds, true},
-        StartCase{Kind::TooLongForASlot, State::Ending, kPlays, true}),
+        StartCase{Kind::TooLongForASlot, State::Ending, kPlays, true},
+        StartCase{Kind::InParts, State::None, kPlays, true},
+        StartCase{Kind::InParts, State::Running, kEnds, true},
+        StartCase{Kind::InParts, State::Stopped, kEnds, true},
+        StartCase{Kind::InParts, State::Ending, kPlays, true}),
     Name);
 
 }  // namespace

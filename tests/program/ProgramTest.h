@@ -256,6 +256,17 @@ protected:
         return all;
     }
 
+    // The player's environment as a start made where there is no display has
+    // it (cron, a service): no DISPLAY, and no platform chosen for Qt.
+    Environment EnvironmentWithoutDisplay() const
+    {
+        Environment all = PlayerEnvironment();
+        for (auto& [name, value] : all)
+            if (name == "DISPLAY" || name == "QT_QPA_PLATFORM")
+                value.clear();
+        return all;
+    }
+
     TemporaryFolder home{"quorix-program-home"};
     TemporaryFolder music{"quorix-program-music"};
     TemporaryFolder runtime{"quorix-program-runtime"};

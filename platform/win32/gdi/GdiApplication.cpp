@@ -5,11 +5,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
 namespace quorix::gdi {
 namespace {
+
+std::atomic<bool> g_withoutDisplay{false};
 
 // The faces that the skins' and dialogs' layouts are measured for: close clones
 // of them ship with the Wine fonts package.
@@ -40,8 +43,11 @@ bool SelectOffscreenWithoutDisplay()
     if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM"))
         return false;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    g_withoutDisplay = true;
     return true;
 }
+
+bool RunsWithoutDisplay() { return g_withoutDisplay; }
 
 void EnsureApplication()
 {

@@ -12,6 +12,8 @@ void EnsureApplication();
 // chosen, chooses the offscreen one, so the program runs without windows instead of
 // stopping. True when it did.
 bool SelectOffscreenWithoutDisplay();
+// The offscreen platform was chosen so: nobody sees a window of this process.
+bool RunsWithoutDisplay();
 // Size of the primary screen in pixels (1024 x 768 before any application exists).
 SIZE ScreenSize();
 

@@ -2,11 +2,22 @@
 
 #include "platform/win32/window/DesktopUi.h"
 #include "platform/win32/window/SessionModal.h"
+#include "platform/win32/gdi/GdiApplication.h"
 #include "platform/win32/kernel/Error.h"
 
 #include <algorithm>
+#include <cstdio>
 
 using namespace quorix::win;
+
+bool WriteBoxWithoutDisplay(LPCSTR text, LPCSTR caption)
+{
+    if (!quorix::gdi::RunsWithoutDisplay())
+        return false;
+    std::fprintf(stderr, "%s: %s\n", caption ? caption : "Error", text ? text : "");
+    std::fflush(stderr);
+    return true;
+}
 
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
 {
@@ -28,7 +39,7 @@ int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)
     request.caption = lpCaption ? lpCaption : "Error";
     request.type = uType;
     int answer = 0;
-    if (!ModalLoopsEnded()) {
+    if (!ModalLoopsEnded() && !WriteBoxWithoutDisplay(request.text.c_str(), request.caption.c_str())) {
         ModalScope modal(hWnd);
         answer = InstalledDesktopUi()->ShowMessageBox(request);
     }

@@ -31,6 +31,11 @@
 #define IDYES 6
 #define IDNO 7
 
+// Without a display nobody could see or answer a box (the program was started
+// where there is none, by cron say): its caption and text go to standard
+// error instead, and the box counts as closed at once. True when it did.
+bool WriteBoxWithoutDisplay(LPCSTR text, LPCSTR caption);
+
 // Returns the button chosen (IDOK, IDYES, ...); 0 when the type is not valid.
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 inline int MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType)

@@ -61,6 +61,11 @@ int RunSkinBox(const CString& text, int buttonType, int kind)
     // The program ends: nobody answers, and the box never shows.
     if (quorix::win::ModalLoopsEnded())
         return IDCANCEL;
+    const char* caption = kind == CSkinMessageBox::kError     ? kErrorCaption
+                          : kind == CSkinMessageBox::kWarning ? kWarningCaption
+                                                              : kCaption;
+    if (WriteBoxWithoutDisplay(PlainText(text), caption))
+        return IDCANCEL;
     BoxFrame frame;
     CSkinMessageBox box(CWnd::FromHandle(frame.Top()), text, buttonType, kind);
     return static_cast<int>(box.DoModal());

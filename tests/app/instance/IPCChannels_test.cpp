@@ -197,7 +197,12 @@ TEST_F(IPCPartsTest, PartsOfTwoSendersComeOutWholeAndBrokenOnesAreDropped)
     EXPECT_EQ(out, (std::vector<std::string>{two, one}));
 
     out.clear();
-    // Parts whose first never came; an entry that is no part.
+    // Parts whose first never came (their live sender is refused, to send
+    // again); an entry that is no part.
+    EXPECT_TRUE(assembler.Refuses(ofA[1]));
+    EXPECT_FALSE(assembler.Refuses(ofA[0]));
+    EXPECT_EQ(RefusedSender(MakeRefusal(a)), a);
+    EXPECT_EQ(RefusedSender(ofA[1]), std::nullopt);
     feed(ofA[1]);
     feed(ofA[3]);
     feed("Lwhole");
@@ -212,6 +217,7 @@ TEST_F(IPCPartsTest, PartsOfTwoSendersComeOutWholeAndBrokenOnesAreDropped)
     goes.reset();
     feed(ofB[0]);
     assembler.DropGone();
+    EXPECT_FALSE(assembler.Refuses(ofGone[1])) << "nobody to tell";
     feed(ofGone[1]);
     feed(ofB[1]);
     feed(ofB[2]);
@@ -718,6 +724,44 @@ TEST_F(IPCChannelsTest, OnceAnEndIsQueuedNoFurtherLineIsTaken)
     window.queued.clear();
     ExchangeIPCChannels(next);
     EXPECT_TRUE(window.queued.empty()) << "its own line came back to it";
+}
+
+// A player that read the first parts of a line in parts and ended with them
+// (the reader "ending" here), and another start became the player: the new
+// one never saw the line's first part and tells its sender so, which sends
+// the line again, whole, rather than count it as taken once its last part
+// left the channel. Nothing of the refusal stays.
+TEST_F(IPCChannelsTest, ALineWhoseFirstPartsEndedWithTheirPlayerGoesWholeToTheNext)
+{
+    StartFirst();
+    IPCChannels ending;
+    ASSERT_TRUE(ending.commands.Open(kIPCCommandChannelName, "_MUTEX", false));
+    auto entries = [&] {
+        IPCCommandText* text = first.commands.Lock(1000);
+        const size_t count = SplitEntries(ReadText(*text)).size();
+        first.commands.Unlock();
+        return count;
+    };
+    IPCChannels later;
+    std::atomic<bool> done{false};
+    IPCChannels::Outcome outcome = IPCChannels::Failed;
+    std::thread start([&] {
+        outcome = later.Settle(CommandLineMessage(LongBody('p')), &fatal);
+        done = true;
+    });
+    EXPECT_TRUE(WaitFor([&] { return entries() >= 2; }));
+    ExchangeIPCChannels(ending);
+    EXPECT_GT(ending.parts.Held(), 0u);
+    while (!done) {
+        ExchangeIPCChannels(first);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    start.join();
+    ExchangeIPCChannels(first);
+    EXPECT_EQ(outcome, IPCChannels::HandedOver) << (fatal ? fatal : "");
+    ASSERT_EQ(window.queued.size(), 1u);
+    EXPECT_TRUE(window.queued[0] == "args:" + LongBody('p')) << window.queued[0].size();
+    EXPECT_EQ(entries(), 0u);
 }
 
 // Two senders of one process (as two in PID namespaces of their own have
