@@ -135,23 +135,24 @@ TEST_F(OptionsSaveTest, OkayWritesEveryPageAndEachComponentTakesItOver)
 TEST_F(OptionsSaveTest, OkayRegistersTheFileTypesWhenABoxOfTheAssociationPageChanged)
 {
     std::vector<std::string> seen;
-    const auto toggleMp3 = [](COptionsDialog& d) {
-        Click(d.GetCheckbox(43));
+    // The box of wma, the only type of its MIME type.
+    const auto toggleWma = [](COptionsDialog& d) {
+        Click(d.GetCheckbox(49));
         Click(d.GetButton(2));
     };
     RunStages({
         OpenOptions(),
-        WhenOpen(toggleMp3),
+        WhenOpen(toggleWma),
         WhenClosed([&] { seen.push_back(FileText("data/applications/mimeapps.list")); }),
         OpenOptions(),
-        WhenOpen(toggleMp3),
+        WhenOpen(toggleWma),
         WhenClosed([&] { seen.push_back(FileText("data/applications/mimeapps.list")); }),
     });
     EXPECT_FALSE(unfinished) << pending;
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].find("audio/mpeg=quorix.desktop;"), std::string::npos) << seen[0];
+    EXPECT_EQ(seen[0].find("audio/x-ms-wma=quorix.desktop;"), std::string::npos) << seen[0];
     EXPECT_NE(seen[0].find("audio/flac=quorix.desktop;"), std::string::npos) << seen[0];
-    EXPECT_NE(seen[1].find("audio/mpeg=quorix.desktop;"), std::string::npos) << seen[1];
+    EXPECT_NE(seen[1].find("audio/x-ms-wma=quorix.desktop;"), std::string::npos) << seen[1];
 }
 
 TEST_F(OptionsSaveTest, ChangingBothTitleFormatsRebuildsTheListAndTheDisplayTitles)
