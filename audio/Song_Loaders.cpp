@@ -266,6 +266,8 @@ void CSong::ReadTags(bool parseFileName) { ReadTags(parseFileName, nullptr, null
 
 void CSong::ReadTags(bool parseFileName, const Mp3Tags* mp3Tags, const TagFile* flacFile)
 {
+    // A tag whose fields could not be read is a tag all the same: the file name is not parsed over it.
+    bool unreadTag = false;
     switch (m_nFormat) {
     case SONGFORMAT_MP3: {
         std::unique_ptr<Mp3Tags> own;
@@ -282,6 +284,7 @@ void CSong::ReadTags(bool parseFileName, const Mp3Tags* mp3Tags, const TagFile* 
         set(m_strYear, mp3Tags->Year());
         set(m_strTrack, mp3Tags->Track());
         m_strGenre = GetGenreName(mp3Tags->GenreNumber());
+        unreadTag = mp3Tags->HasUnreadFields();
         break;
     }
     case SONGFORMAT_OGG:
@@ -304,8 +307,9 @@ void CSong::ReadTags(bool parseFileName, const Mp3Tags* mp3Tags, const TagFile* 
         *field = TagOrUnknown(*field);
     m_strTrack = PadTrackNumber(m_strTrack);
 
-    const bool noTags = m_strTitle == UNKNOWN_TAG && m_strArtist == UNKNOWN_TAG && m_strAlbum == UNKNOWN_TAG &&
-                        m_strYear == UNKNOWN_TAG && m_strTrack == UNKNOWN_TAG && m_strGenre == UNKNOWN_TAG;
+    const bool noTags = !unreadTag && m_strTitle == UNKNOWN_TAG && m_strArtist == UNKNOWN_TAG &&
+                        m_strAlbum == UNKNOWN_TAG && m_strYear == UNKNOWN_TAG && m_strTrack == UNKNOWN_TAG &&
+                        m_strGenre == UNKNOWN_TAG;
     if (parseFileName && noTags && (m_nFormat == SONGFORMAT_MP3 || m_nFormat == SONGFORMAT_OGG))
         ParseFileNameIntoTags();
 }

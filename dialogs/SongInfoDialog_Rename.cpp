@@ -2,11 +2,14 @@
 
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
+#include "audio/tags/TagFile.h"
 #include "platform/win32/files/FileSystem.h"
 #include "platform/win32/shell/Shell.h"
 #include "playlist/player/Player.h"
 #include "runtime/files/PathUtils.h"
 #include "skin/controls/windows/MessageBoxes.h"
+
+#include <cerrno>
 
 void CSongInfoDialog::OnRenameChanged()
 {
@@ -60,12 +63,17 @@ void CSongInfoDialog::OnRename_Done()
     if (playing)
         GPlayer->SaveStateAndStop();
     bool moved = false;
+    int failure = 0;
     CString names, values;
     const bool present = WithSong("CSongInfoDialog::OnRename_Done()", [&](CSong& song) {
         // Never replaces a file that appeared meanwhile (the move refuses an existing target).
+        // A refusal that no system call made (the file is in use) leaves errno at 0.
+        errno = 0;
         moved = MoveFileA(song.m_strPath, newPath) != FALSE;
-        if (!moved)
+        if (!moved) {
+            failure = errno;
             return;
+        }
         song.m_strPath = newPath;
         m_workSongs[0].path = newPath;
         song.RebuildListTitle();
@@ -81,7 +89,7 @@ void CSongInfoDialog::OnRename_Done()
         m_infoNames.SetText(names);
         m_infoValues.SetText(values);
     } else {
-        SkinMessageBox_Error("%s", "Unable to rename File!");
+        SkinMessageBox_Error("Unable to rename File%s!", BecauseSystemFailed("rename", failure).c_str());
     }
     ShowPage(SONGINFO_PAGE_GENERAL);
 }

@@ -28,31 +28,57 @@ FLAC__StreamMetadata_StreamInfo ParseStreamInfo(const unsigned char* b)
 
 }  // namespace
 
-bool WalkFlacBlocks(uint64_t size, const FlacReadAt& readAt, const std::function<bool(const FlacBlockHeader&)>& visit)
+bool WalkFlacBlocks(uint64_t size, const FlacReadAt& readAt, const std::function<bool(const FlacBlockHeader&)>& visit,
+                    std::string* fault)
 {
+    const auto fail = [fault](const char* reason) {
+        if (fault)
+            *fault = reason;
+        return false;
+    };
     unsigned char header[10] = {};
     uint64_t at = 0;
     if (readAt(0, header, sizeof header) == sizeof header) {
         const auto tag = Id3v2TagLength(header);
         if (!tag)
-            return false;
+            return fail("the ID3v2 tag before its FLAC stream is damaged");
         at = *tag;
     }
     if (readAt(at, header, 4) != 4 || std::memcmp(header, "fLaC", 4) != 0)
-        return false;
+        return fail(at > 0 ? "no FLAC stream follows its ID3v2 tag" : "it is no FLAC stream");
     for (at += 4;;) {
         if (readAt(at, header, 4) != 4)
-            return false;
+            return fail("the file ends within its metadata");
         FlacBlockHeader block;
         block.type = header[0] & 0x7F;
         block.offset = at + 4;
         block.length = (uint32_t{header[1]} << 16) | (uint32_t{header[2]} << 8) | header[3];
         at = block.offset + block.length;
         if (at > size)
-            return false;
+            return fail("a metadata block runs past the end of the file");
         if (!visit(block) || (header[0] & 0x80))
             return true;
     }
+}
+
+std::optional<uint64_t> FlacAudioStart(uint64_t size, const FlacReadAt& readAt, std::string* fault)
+{
+    bool first = true;
+    std::optional<uint64_t> end;
+    const bool walked = WalkFlacBlocks(
+        size, readAt,
+        [&](const FlacBlockHeader& block) {
+            if (first && (block.type != FLAC__METADATA_TYPE_STREAMINFO || block.length != kStreamInfoLength)) {
+                if (fault)
+                    *fault = "its first metadata block is no whole stream information block";
+                return false;
+            }
+            first = false;
+            end = block.offset + block.length;
+            return true;
+        },
+        fault);
+    return walked && !first ? end : std::nullopt;
 }
 
 bool ReadFlacHead(const TagFile& file, FLAC__StreamMetadata_StreamInfo* info,

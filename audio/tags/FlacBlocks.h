@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 struct FlacBlockHeader {
     unsigned type = 0;
@@ -23,8 +25,15 @@ using FlacReadAt = std::function<size_t(uint64_t position, void* buffer, size_t 
 // Calls visit for each block in order (after an ID3v2 tag, if any) up to the
 // last one or until visit answers false. False when the file of this size
 // does not start as FLAC, a header cannot be read, or a visited block runs
-// past the file's end.
-bool WalkFlacBlocks(uint64_t size, const FlacReadAt& readAt, const std::function<bool(const FlacBlockHeader&)>& visit);
+// past the file's end; *fault (unless null) then says which, in words.
+bool WalkFlacBlocks(uint64_t size, const FlacReadAt& readAt, const std::function<bool(const FlacBlockHeader&)>& visit,
+                    std::string* fault = nullptr);
+
+// Where the audio starts by the block headers (after an ID3v2 tag, if any);
+// none where the metadata does not start with a whole stream information
+// block or a block runs past the end of the file, with the reason in *fault
+// (unless null).
+std::optional<uint64_t> FlacAudioStart(uint64_t size, const FlacReadAt& readAt, std::string* fault = nullptr);
 
 // What a song's load needs of a FLAC file: its STREAMINFO (into *info unless
 // null) and the entries of its first VORBIS_COMMENT, each "NAME=value", handed

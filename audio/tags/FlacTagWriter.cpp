@@ -12,12 +12,17 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
+
+constexpr const char* kUnreadable = "its metadata cannot be read as FLAC";
+// libFLAC reads some damaged blocks at other lengths than their headers give.
+constexpr const char* kMisread = "a metadata block does not hold what its header says";
 
 std::optional<std::string> Trimmed(const CString& text)
 {
@@ -153,23 +158,11 @@ FlacReadAt ReadAtOf(int file)
     };
 }
 
-// Where the audio starts by the block headers (after an ID3v2 tag, if any),
-// none where the metadata does not start with a whole stream information
-// block or a block runs past the end of the file: libFLAC takes a cut block
-// for a whole one.
-std::optional<uint64_t> MetadataEnd(int song)
+// Where the audio starts by the block headers, checked before libFLAC reads
+// them: libFLAC takes a cut block for a whole one.
+std::optional<uint64_t> MetadataEnd(int song, std::string* fault = nullptr)
 {
-    bool first = true;
-    std::optional<uint64_t> end;
-    const bool walked = WalkFlacBlocks(FileSize(song), ReadAtOf(song), [&](const FlacBlockHeader& block) {
-        if (first && (block.type != FLAC__METADATA_TYPE_STREAMINFO ||
-                      block.length != FLAC__STREAM_METADATA_STREAMINFO_LENGTH))
-            return false;
-        first = false;
-        end = block.offset + block.length;
-        return true;
-    });
-    return walked && !first ? end : std::nullopt;
+    return FlacAudioStart(FileSize(song), ReadAtOf(song), fault);
 }
 
 // Whether every comment block's entries lie within it: libFLAC keeps the
@@ -202,22 +195,31 @@ bool AudioKept(int song, uint64_t audio, int written)
 
 bool WriteComments(int song, FileSave& temp, const TagRecord& record, const TagRecord& shown, CString& why)
 {
-    const std::optional<uint64_t> audio = MetadataEnd(song);
-    if (!audio)
+    std::string fault;
+    const std::optional<uint64_t> audio = MetadataEnd(song, &fault);
+    if (!audio) {
+        why = fault.c_str();
         return false;
+    }
     if (!CommentBlocksWhole(song)) {
         why = "its Vorbis comment block is damaged (an entry runs past the block)";
         return false;
     }
     const FilePtr in = StreamOf(song, "rb");
     const FlacChainPtr chain(FLAC__metadata_chain_new());
-    if (!in || !chain || !FLAC__metadata_chain_read_with_callbacks(chain.get(), in.get(), kStreamCallbacks))
+    if (!in || !chain)
         return false;
+    if (!FLAC__metadata_chain_read_with_callbacks(chain.get(), in.get(), kStreamCallbacks)) {
+        why = kUnreadable;
+        return false;
+    }
     // libFLAC reads some blocks by their own layout whatever their headers
     // say: where it ends elsewhere than they do, it has taken bytes of a block
     // for blocks or audio, and would write them back as such.
-    if (ftello(in.get()) != static_cast<off_t>(*audio))
+    if (ftello(in.get()) != static_cast<off_t>(*audio)) {
+        why = kMisread;
         return false;
+    }
     FLAC__StreamMetadata* block = CommentBlock(chain.get());
     if (!block || !ApplyRecord(block, record, shown))
         return false;
@@ -237,8 +239,30 @@ bool WriteComments(int song, FileSave& temp, const TagRecord& record, const TagR
         rewrite ? FLAC__metadata_chain_write_with_callbacks_and_tempfile(chain.get(), true, in.get(), kStreamCallbacks,
                                                                          out.get(), kStreamCallbacks)
                 : FLAC__metadata_chain_write_with_callbacks(chain.get(), true, out.get(), kStreamCallbacks);
-    return written && std::fflush(out.get()) == 0 && !std::ferror(out.get()) &&
-           AudioKept(song, *audio, temp.Descriptor());
+    if (!written || std::fflush(out.get()) != 0 || std::ferror(out.get()))
+        return false;
+    if (!AudioKept(song, *audio, temp.Descriptor())) {
+        why = kMisread;
+        return false;
+    }
+    return true;
+}
+
+// Why libFLAC refused the file's metadata, as far as its block headers tell.
+// libFLAC passes over an ID3v2 tag in front by its size alone (an ID3v2.4
+// footer stops it).
+CString MetadataFault(const TagFile& file)
+{
+    std::string fault;
+    FlacAudioStart(
+        file.Size(), [&file](uint64_t position, void* buffer, size_t bytes) { return file.ReadAt(position, buffer, bytes); },
+        &fault);
+    if (!fault.empty())
+        return fault.c_str();
+    char head[3] = {};
+    return file.ReadAt(0, head, sizeof head) == sizeof head && std::memcmp(head, "ID3", sizeof head) == 0
+               ? "an ID3v2 tag stands before its FLAC stream"
+               : kUnreadable;
 }
 
 }  // namespace
@@ -262,7 +286,11 @@ bool FlacLoadTag(const CString& path, CString texts[TAG_TEXT_COUNT], CString& wh
         why = file.OpenFailure().c_str();
         return false;
     }
-    return FlacReadFirstBlock(path, FLAC__METADATA_TYPE_STREAMINFO) && FlacReadTag(file, texts);
+    if (!FlacReadFirstBlock(path, FLAC__METADATA_TYPE_STREAMINFO)) {
+        why = MetadataFault(file);
+        return false;
+    }
+    return FlacReadTag(file, texts);
 }
 
 int WriteFlacVorbisComments(const CString& path, const TagRecord& record, CString* why)
@@ -276,8 +304,11 @@ int WriteFlacVorbisComments(const CString& path, const TagRecord& record, CStrin
             return 0;
         }
         // The song itself is tested first, so that a file that is no FLAC stream is never copied.
-        if (!FlacReadFirstBlock(path, FLAC__METADATA_TYPE_STREAMINFO))
+        if (!FlacReadFirstBlock(path, FLAC__METADATA_TYPE_STREAMINFO)) {
+            if (why)
+                *why = MetadataFault(file);
             return 0;
+        }
         // A PERFORMER comment the record leaves alone stands in for the artist.
         if (!record.performer) {
             TagRecord comments;

@@ -119,7 +119,11 @@ void Id3v2Frames::ParseFrames(const std::string& body, int version)
             continue;
         const std::optional<std::string> content =
             Id3FrameContent(version, version == 2 ? 0 : header[9], body.substr(dataAt, frameSize), budget);
-        if (!content || (id == "COMM" && !Id3CommentIsPlain(*content)))
+        if (!content) {
+            m_unread.insert(id);
+            continue;
+        }
+        if (id == "COMM" && !Id3CommentIsPlain(*content))
             continue;
         m_texts[id] = Id3FrameText(id, *content);
     }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 class Id3v2Frames {
@@ -24,12 +25,17 @@ public:
     std::optional<std::string> Text(const std::string& id) const;
     // The content type's genre number ("(17)" or "17"); 255 for none.
     int GenreNumber() const;
+    // Whether the tag holds a frame of this id that could not be read
+    // (encrypted, or compressed and not inflated) and no text for it: the
+    // tag then has the field, though its text is unknown.
+    bool Unread(const std::string& id) const { return m_unread.contains(id) && !Text(id); }
 
 private:
     void ParseFrames(const std::string& body, int version);
 
     size_t m_nTagSize = 0;
     std::map<std::string, std::string> m_texts;
+    std::set<std::string> m_unread;
 };
 
 // All that the compressed frames of one tag may inflate to together: as much

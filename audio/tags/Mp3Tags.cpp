@@ -3,7 +3,7 @@
 #include "audio/tags/Id3v2Head.h"
 
 #include <algorithm>
-
+#include <initializer_list>
 
 namespace {
 
@@ -47,6 +47,12 @@ std::optional<std::string> Mp3Tags::Track() const
 {
     // An ID3v1 block without a track byte says "0".
     return Text("TRCK", m_v1.tracknumber == "0" ? std::nullopt : m_v1.tracknumber);
+}
+
+bool Mp3Tags::HasUnreadFields() const
+{
+    return std::ranges::any_of(std::initializer_list<const char*>{"TIT2", "TPE1", "TALB", "TYER", "TRCK", "TCON"},
+                               [this](const char* id) { return m_frames.Unread(id); });
 }
 
 int32_t Mp3Tags::GenreNumber() const

@@ -34,6 +34,9 @@ public:
     std::optional<std::string> FrameText(const char* id) const { return m_frames.Text(id); }
     // The ID3v2 content type's genre number, else the ID3v1 genre byte; 255 for none.
     int32_t GenreNumber() const;
+    // Whether the ID3v2 tag holds a frame of a field read above (all but the
+    // comment) that could not be read: such a song has tags, unknown ones.
+    bool HasUnreadFields() const;
     // Null when no MPEG frame follows the tag within the head that was read.
     const Mp3_Headerinfo* GetMp3HeaderInfo() const { return m_tag.GetMp3HeaderInfo(); }
 

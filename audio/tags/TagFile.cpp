@@ -14,6 +14,11 @@ std::string SystemFailure(const char* doing, int error)
     return std::string("the system could not ") + doing + " it (" + std::system_category().message(error) + ")";
 }
 
+std::string BecauseSystemFailed(const char* doing, int error)
+{
+    return error == 0 ? std::string() : " because " + SystemFailure(doing, error);
+}
+
 TagFile::TagFile(const char* path) : m_fd(OpenRegularFile(path, &m_size))
 {
     if (m_fd >= 0)

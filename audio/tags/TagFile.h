@@ -12,6 +12,9 @@
 // The reason a song could not be read or saved, for the user: "the system
 // could not <doing> it (<the system's error>)".
 std::string SystemFailure(const char* doing, int error);
+// The same as a clause to follow a refusal's own words: " because the system
+// could not <doing> it (<the system's error>)"; empty when error is 0.
+std::string BecauseSystemFailed(const char* doing, int error);
 
 class TagFile {
 public:

@@ -25,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 class CAdvToolTip;
 class CPlaylist;
@@ -32,6 +33,7 @@ class CPlaylistBorder;
 class CSong;
 class CSkinMgr;
 struct SkinComponentPlacement;
+struct UndeletedFile;
 
 class CSkinMgr_Playlist : public CWnd, public CSkinEmbedding {
 public:
@@ -244,6 +246,8 @@ private:
     int BandStart() const;
     // The window effects of a removal, on the main thread.
     void AfterRemove(int removedSelection, int restartIndex);
+    // One message naming each file a removal was to delete that stayed, and why.
+    static void ShowUndeletedFiles(const std::vector<UndeletedFile>& undeleted);
 
     // Painting (SkinMgr_Playlist_Paint.cpp).
     // An empty list, with no playlist file loading and no arranging.

@@ -211,6 +211,7 @@ void CSkinMgr_Playlist::Action2CurSel_Remove(int index, ULONGLONG accessId, bool
     const bool wasPlaying = !IsAudioStopped();
     int removedSelection = 0;
     int restart = -1;
+    std::vector<UndeletedFile> undeleted;
     {
         CPlaylist::Access access(playlist, "CSkinMgr_Playlist::Action2CurSel_Remove()", accessId);
         if (index >= 0)
@@ -221,8 +222,8 @@ void CSkinMgr_Playlist::Action2CurSel_Remove(int index, ULONGLONG accessId, bool
         rows.reserve(static_cast<size_t>(playlist.GetSelectionCount()));
         for (int i = 0; i < playlist.GetSelectionCount(); ++i)
             rows.push_back(playlist.GetSelectedAt(i));
-        removedSelection = static_cast<int>(rows.size());
-        playlist.RemoveSongsAt(rows, access.Id(), deleteFiles);
+        playlist.RemoveSongsAt(rows, access.Id(), deleteFiles, &undeleted);
+        removedSelection = static_cast<int>(rows.size() - undeleted.size());
         if (wasPlaying && IsAudioStopped() && activeSelected && !rows.empty())
             restart = rows.front();
         playlist.Select_Clear();
@@ -235,6 +236,21 @@ void CSkinMgr_Playlist::Action2CurSel_Remove(int index, ULONGLONG accessId, bool
         if (GPlaylistWnd)
             GPlaylistWnd->AfterRemove(removedSelection, restart);
     });
+    if (!undeleted.empty())
+        ShowUndeletedFiles(undeleted);
+}
+
+void CSkinMgr_Playlist::ShowUndeletedFiles(const std::vector<UndeletedFile>& undeleted)
+{
+    CString list;
+    for (const UndeletedFile& file : undeleted)
+        list += file.path + ": " + file.why.c_str() + "\n";
+    if (undeleted.size() == 1)
+        SkinMessageBox_Error("This file could not be removed; its song stays in the playlist:\n\n%s",
+                             list.GetString());
+    else
+        SkinMessageBox_Error("These %d files could not be removed; their songs stay in the playlist:\n\n%s",
+                             static_cast<int>(undeleted.size()), list.GetString());
 }
 
 void CSkinMgr_Playlist::AfterRemove(int removedSelection, int restartIndex)

@@ -22,12 +22,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace {
 
 constexpr const char* kListingPath = "quorix_cfg/playlist/title_format:listing";
 constexpr const char* kSplashFormatPath = "quorix_cfg/alpha_splash:format";
 constexpr const char* kParserPath = "quorix_cfg/playlist:title_parser";
+constexpr const char* kAssociationPrefix = "quorix_cfg/association:";
 constexpr const char* kDefaultActionPath = "quorix_cfg/association:default_action";
 constexpr const char* kTemplatePath = "quorix_cfg/stats_exporter:template";
 constexpr const char* kFaceNamePath = "quorix_cfg/alpha_splash/font:facename";
@@ -50,6 +53,19 @@ CConfigVariant* Setting(const char* path)
 }
 
 const CConfigVariant& DefaultOf(const char* path) { return g_ConfigDefaults.GetValue(path).GetVariant(0); }
+
+// The Association page's settings as they stand: the default action and each file type's box.
+std::vector<int32_t> AssociationValues()
+{
+    std::vector<int32_t> values;
+    for (const OptionControl& row : OptionControls()) {
+        if (!row.setting || !std::string_view(row.setting).starts_with(kAssociationPrefix))
+            continue;
+        if (const CConfigVariant* value = Setting(row.setting))
+            values.push_back(row.kind == OptionKind::Checkbox ? value->GetBool() : value->GetInt());
+    }
+    return values;
+}
 
 CString Trimmed(const CString& text)
 {
@@ -76,8 +92,7 @@ bool COptionsDialog::SaveOptions()
     if (!CheckValues(listing, splash))
         return false;
 
-    CConfigVariant* action = Setting(kDefaultActionPath);
-    const int actionBefore = action ? action->GetInt() : 0;
+    const std::vector<int32_t> associationsBefore = AssociationValues();
     WriteControls();
     const TitleFormatChange formats = WriteTitleFormats(listing, splash);
     const bool parserChanged = WriteTitleParser();
@@ -92,7 +107,8 @@ bool COptionsDialog::SaveOptions()
     // thread and the tasks read the copy, the components and rebuilds below too.
     PublishedSettings::Publish();
 
-    if (action && action->GetInt() != actionBefore)
+    // Nothing registers the file types at start-up: a change counts only once they are registered.
+    if (AssociationValues() != associationsBefore)
         GetDialogsServices().UpdateFileAssociations();
     ApplyToComponents();
     RebuildTitles(formats);

@@ -1,6 +1,7 @@
 #include "playlist/export/PlaylistTemplateExport.h"
 
 #include "audio/Song.h"
+#include "audio/tags/TagFile.h"
 #include "platform/win32/files/FileSave.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "platform/win32/files/WholeFileRead.h"
@@ -44,9 +45,10 @@ bool ReadTemplateFiles(const ExportTemplate& exportTemplate, const std::array<co
 
 bool WriteOutput(const CString& outputPath, const std::string& text, CString& error)
 {
-    if (SaveWholeFile(outputPath.str(), text, 0644))
+    int failure = 0;
+    if (SaveWholeFile(outputPath.str(), text, 0644, &failure))
         return true;
-    error = "Failed to open outputfile: " + outputPath;
+    error = "Failed to open outputfile: " + outputPath + BecauseSystemFailed("save", failure).c_str();
     return false;
 }
 

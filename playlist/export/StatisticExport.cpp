@@ -1,6 +1,7 @@
 #include "playlist/export/StatisticExport.h"
 
 #include "audio/Song.h"
+#include "audio/tags/TagFile.h"
 #include "platform/win32/files/FileSave.h"
 #include "platform/win32/files/FileSystem.h"
 #include "platform/win32/files/ProgramFolder.h"
@@ -107,8 +108,10 @@ bool ExportStatisticPage(const ExportTemplate& statsTemplate, const StatisticVal
         page += line;
         page += "\r\n";
     }
-    if (!SaveWholeFile((folder + "/" + pageName).str(), page, 0644)) {
-        DumpContext::Log(GDumpContext, "ExportStatistic() failed: unable to open target file");
+    int failure = 0;
+    if (!SaveWholeFile((folder + "/" + pageName).str(), page, 0644, &failure)) {
+        DumpContext::Log(GDumpContext, "ExportStatistic() failed: unable to open target file%s",
+                         BecauseSystemFailed("save", failure).c_str());
         return false;
     }
 

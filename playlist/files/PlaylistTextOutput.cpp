@@ -1,6 +1,7 @@
 #include "playlist/files/PlaylistTextOutput.h"
 
 #include "audio/Song.h"
+#include "audio/tags/TagFile.h"
 #include "platform/win32/files/FileSave.h"
 #include "playlist/files/PlaylistPaths.h"
 #include "runtime/files/PathUtils.h"
@@ -63,8 +64,9 @@ bool PreparePlaylistText(CString& playlistPath, const char* extension, const std
 
 bool WritePlaylistText(const CString& path, const std::string& text, CString& error)
 {
-    if (SaveWholeFile(path.str(), text, 0644))
+    int failure = 0;
+    if (SaveWholeFile(path.str(), text, 0644, &failure))
         return true;
-    error = "Failed to open '" + path + "' for output!";
+    error = "Failed to open '" + path + "' for output" + BecauseSystemFailed("save", failure).c_str() + "!";
     return false;
 }

@@ -4,6 +4,7 @@
 
 #include "audio/AudioServices.h"
 #include "audio/Song.h"
+#include "audio/tags/TagFile.h"
 #include "platform/win32/files/FileSave.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "playlist/model/Playlist.h"
@@ -55,8 +56,10 @@ bool XPL_SavePlaylist(const CString& path, const std::vector<CSong*>& entries, c
 {
     const std::string image =
         XPL_BuildImage(state, GPlaylist->GetGroupTitleFormat(), GPlaylist->GetGroupItemTitleFormat(), entries);
-    if (!SaveWholeFile(path.str(), image, 0644)) {
-        const CString text = FormatString("Unable to open XPL-Playlist '%s' for saving.", path.GetString());
+    int error = 0;
+    if (!SaveWholeFile(path.str(), image, 0644, &error)) {
+        const CString text = FormatString("Unable to open XPL-Playlist '%s' for saving%s.", path.GetString(),
+                                          BecauseSystemFailed("save", error).c_str());
         if (quiet)
             WriteProgramLog("%s", text.GetString());
         else

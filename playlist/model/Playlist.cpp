@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "audio/AudioServices.h"
+#include "audio/tags/TagFile.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/PlaylistServices.h"
 #include "runtime/log/DumpContext.h"
@@ -133,18 +134,25 @@ void CPlaylist::AppendSong(CSong* song, bool repaint, bool updateFavoritesOnly, 
 
 // Only a regular file of a kind the player plays is deleted, and it goes to
 // the trash: an entry read from a foreign playlist may name any file.
-bool CPlaylist::DeleteSongFile(const CSong& song) const
+std::string CPlaylist::DeleteSongFile(const CSong& song) const
 {
     const CString& path = song.m_strPath;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path.str(), error) || !(IsStreamFile(path) || IsModuleFile(path))) {
-        DumpContext::Log(GDumpContext, "CPlaylist::RemoveSongAt() not deleting '%s': no audio file", path.GetString());
-        return false;
-    }
-    return ShellDeleteFile(path);
+    const std::filesystem::file_status status = std::filesystem::status(path.str(), error);
+    if (!std::filesystem::exists(status))
+        return {};
+    std::string why;
+    int failure = 0;
+    if (!std::filesystem::is_regular_file(status) || !(IsStreamFile(path) || IsModuleFile(path)))
+        why = "it is no audio file";
+    else if (!ShellDeleteFile(path, &failure))
+        why = SystemFailure("remove", failure);
+    if (!why.empty())
+        DumpContext::Log(GDumpContext, "CPlaylist: not deleting '%s': %s", path.GetString(), why.c_str());
+    return why;
 }
 
-CSong* CPlaylist::DetachSong(CSong& entry, bool updateFavoritesOnly, bool deleteFile)
+CSong* CPlaylist::DetachSong(CSong& entry, bool updateFavoritesOnly)
 {
     PlaylistServices& services = GetPlaylistServices();
     const DWORD songID = entry.m_nSongID;
@@ -162,8 +170,6 @@ CSong* CPlaylist::DetachSong(CSong& entry, bool updateFavoritesOnly, bool delete
             emptiedHead = head;
     }
     m_fTotalLength -= entry.m_fLength;
-    if (deleteFile)
-        DeleteSongFile(entry);
     const auto mapped = m_mapSongIDs.find(songID);
     if (mapped != m_mapSongIDs.end() && mapped->second == &entry)
         m_mapSongIDs.erase(mapped);
@@ -199,7 +205,7 @@ int32_t CPlaylist::RemoveSongAt(int32_t index, bool repaint, bool updateFavorite
     {
         Access access(*this, "CPlaylist::RemoveSongAt()", accessId);
         CSong* entry = GetSongAt(index);
-        if (!entry)
+        if (!entry || (deleteFile && !(entry->m_nFlags & SONGFLAG_GROUPHEAD) && !DeleteSongFile(*entry).empty()))
             return 0;
         CSong* emptiedHead = nullptr;
         if (entry->m_nFlags & SONGFLAG_GROUPHEAD) {
@@ -221,7 +227,7 @@ int32_t CPlaylist::RemoveSongAt(int32_t index, bool repaint, bool updateFavorite
                 RemoveFromFavorites(entry->m_nSongID);
             m_arUpdateList.erase(std::remove(m_arUpdateList.begin(), m_arUpdateList.end(), entry),
                                  m_arUpdateList.end());
-            emptiedHead = DetachSong(*entry, updateFavoritesOnly, deleteFile);
+            emptiedHead = DetachSong(*entry, updateFavoritesOnly);
             removed = 1;
         }
         if (m_selection.IsSelected(index))

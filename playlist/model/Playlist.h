@@ -14,6 +14,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -49,6 +50,12 @@ inline constexpr const char* MISC_GROUP = "misc";
 struct ExportTemplate;
 struct XPLHeader;
 
+// A song file that a removal was to delete and that stays, and why.
+struct UndeletedFile {
+    CString path;
+    std::string why;
+};
+
 class CPlaylist {
 public:
     CPlaylist();
@@ -76,14 +83,18 @@ public:
 
     // Adding and removing.
     void AppendSong(CSong* song, bool repaint, bool updateFavoritesOnly, bool joinGroup, ULONGLONG accessId);
-    // The number of entries removed: 0, 1, or 2 when the song's emptied group head went too.
+    // The number of entries removed: 0, 1, or 2 when the song's emptied group
+    // head went too; 0 when the file to delete stays (DeleteSongFile).
     int32_t RemoveSongAt(int32_t index, bool repaint, bool updateFavoritesOnly, ULONGLONG accessId, bool deleteFile,
                          bool force);
     // Removes the entries at the rows (any order; rows that do not exist and
     // group heads that still have members are left) in one pass over the
     // list, as RemoveSongAt would one by one; the selection keeps its other
     // rows. The number of entries removed, emptied group heads included.
-    int32_t RemoveSongsAt(const std::vector<int32_t>& rows, ULONGLONG accessId, bool deleteFiles);
+    // With deleteFiles, a song whose file stays on disk (DeleteSongFile)
+    // stays in the list too, and goes with the reason into *undeleted.
+    int32_t RemoveSongsAt(const std::vector<int32_t>& rows, ULONGLONG accessId, bool deleteFiles,
+                          std::vector<UndeletedFile>* undeleted = nullptr);
     void RemoveAllSongs();
 
     // Look-ups.
@@ -271,13 +282,15 @@ private:
     void MoveRow(int32_t from, int32_t to);
     void RemoveFromFavorites(DWORD songID);
     void SortFavorites();
-    bool DeleteSongFile(const CSong& song) const;
+    // Moves the song's file to the trash: the reason it is still on disk, or
+    // none when it went (or there is nothing there to delete).
+    std::string DeleteSongFile(const CSong& song) const;
     // The autosave's writing, under the lock.
     bool SaveAutosaveHeld();
     // What removing a song cuts besides its row and the lists that hold it:
-    // the player's ties, its group, its length and id, its file when asked.
-    // Returns the group head it emptied.
-    CSong* DetachSong(CSong& entry, bool updateFavoritesOnly, bool deleteFile);
+    // the player's ties, its group, its length and id. Returns the group head
+    // it emptied.
+    CSong* DetachSong(CSong& entry, bool updateFavoritesOnly);
     // Frees entries that have left the list once the player has let go of
     // them: on the main thread, after the calls handed to it before (the
     // player's stop among them); at once where no main thread takes calls.

@@ -7,8 +7,10 @@
 #include "playlist/PlaylistServices.h"
 
 #include <algorithm>
+#include <string>
 
-int32_t CPlaylist::RemoveSongsAt(const std::vector<int32_t>& rows, ULONGLONG accessId, bool deleteFiles)
+int32_t CPlaylist::RemoveSongsAt(const std::vector<int32_t>& rows, ULONGLONG accessId, bool deleteFiles,
+                                 std::vector<UndeletedFile>* undeleted)
 {
     if (!HasAccess(PLAYLIST_ACCESS_WRITE)) {
         ShowLoadingOrLockedRefusal("Removing songs", false);
@@ -36,7 +38,14 @@ int32_t CPlaylist::RemoveSongsAt(const std::vector<int32_t>& rows, ULONGLONG acc
                     drop(entry);
                 continue;
             }
-            if (CSong* head = DetachSong(*entry, false, deleteFiles))
+            if (deleteFiles) {
+                if (std::string why = DeleteSongFile(*entry); !why.empty()) {
+                    if (undeleted)
+                        undeleted->push_back({entry->m_strPath, std::move(why)});
+                    continue;
+                }
+            }
+            if (CSong* head = DetachSong(*entry, false))
                 emptiedHeads.push_back(head);
             drop(entry);
         }

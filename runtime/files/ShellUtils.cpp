@@ -46,17 +46,21 @@ std::string EncodePath(const std::string& path)
     return encoded;
 }
 
-// The copy and delete that stands for a rename across file systems.
-bool MoveAcross(const fs::path& from, const fs::path& to)
+// The copy and delete that stands for a rename across file systems; the
+// system's error, none when it moved. A file that cannot be deleted (its
+// folder is not writable) leaves no copy behind.
+std::error_code MoveAcross(const fs::path& from, const fs::path& to)
 {
-    std::error_code error;
+    std::error_code error, ignored;
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
     if (error) {
-        fs::remove_all(to, error);
-        return false;
+        fs::remove_all(to, ignored);
+        return error;
     }
     fs::remove_all(from, error);
-    return !error;
+    if (error && fs::symlink_status(from, ignored).type() != fs::file_type::directory)
+        fs::remove(to, ignored);
+    return error;
 }
 
 // A rename, or a copy and delete when the two lie on different file systems.
@@ -66,35 +70,39 @@ bool MoveEntry(const fs::path& from, const fs::path& to)
     fs::rename(from, to, error);
     if (!error)
         return true;
-    return error == std::errc::cross_device_link && MoveAcross(from, to);
+    return error == std::errc::cross_device_link && !MoveAcross(from, to);
 }
 
 enum class Moved { Done, Taken, Failed };
 
-// As MoveEntry, but never over an entry that is there already (Taken).
-Moved MoveEntryAside(const fs::path& from, const fs::path& to)
+// As MoveEntry, but never over an entry that is there already (Taken); a
+// failure's system error goes to *error.
+Moved MoveEntryAside(const fs::path& from, const fs::path& to, std::error_code& error)
 {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return Moved::Done;
     if (errno == EEXIST)
         return Moved::Taken;
-    if (errno != EXDEV)
+    if (errno != EXDEV) {
+        error.assign(errno, std::system_category());
         return Moved::Failed;
-    std::error_code error;
+    }
     if (fs::exists(fs::symlink_status(to, error)))
         return Moved::Taken;
-    return MoveAcross(from, to) ? Moved::Done : Moved::Failed;
+    error = MoveAcross(from, to);
+    return error ? Moved::Failed : Moved::Done;
 }
 
-bool MoveToTrash(const fs::path& source)
+// The system's error of a move to the trash that failed; none when it moved.
+std::error_code MoveToTrash(const fs::path& source)
 {
     std::error_code error;
     const fs::path absolute = fs::absolute(source, error);
     if (error)
-        return false;
+        return error;
     const fs::path trash = TrashFolder();
     if (trash.empty())
-        return false;
+        return std::make_error_code(std::errc::no_such_file_or_directory);
     fs::create_directories(trash / "files", error);
     fs::create_directories(trash / "info", error);
     const std::string name = absolute.filename().string();
@@ -106,21 +114,24 @@ bool MoveToTrash(const fs::path& source)
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return false;
+            return {errno, std::system_category()};
         }
         const CString text = "[Trash Info]\nPath=" + CString(EncodePath(absolute.string())) + "\nDeletionDate=" +
                              FormatTime(std::time(nullptr), "%Y-%m-%dT%H:%M:%S") + "\n";
-        const bool written = ::write(fd, text.GetString(), static_cast<size_t>(text.GetLength())) == text.GetLength();
+        const ssize_t wrote = ::write(fd, text.GetString(), static_cast<size_t>(text.GetLength()));
+        if (wrote != text.GetLength())
+            error.assign(wrote < 0 ? errno : EIO, std::system_category());
         ::close(fd);
         // A file in the trash without its info file keeps its name too: the next number is tried.
-        const Moved moved = written ? MoveEntryAside(absolute, trash / "files" / entry) : Moved::Failed;
+        const Moved moved = error ? Moved::Failed : MoveEntryAside(absolute, trash / "files" / entry, error);
         if (moved == Moved::Done)
-            return true;
-        fs::remove(info, error);
+            return {};
+        std::error_code ignored;
+        fs::remove(info, ignored);
         if (moved == Moved::Failed)
-            return false;
+            return error;
     }
-    return false;
+    return std::make_error_code(std::errc::file_exists);
 }
 
 bool CopyOrMove(ShellOperation operation, const fs::path& source, fs::path target)
@@ -165,7 +176,7 @@ bool ShellFileOperation(ShellOperation operation, const CStringArray& sources, c
     for (INT_PTR i = 0; i < sources.GetSize(); ++i) {
         const fs::path source(sources.GetAt(i).GetString());
         if (operation == ShellOperation::Delete)
-            succeeded = MoveToTrash(source) && succeeded;
+            succeeded = !MoveToTrash(source) && succeeded;
         else if (destinations)
             succeeded = CopyOrMove(operation, source, fs::path(destinations->GetAt(i).GetString())) && succeeded;
         else
@@ -174,11 +185,14 @@ bool ShellFileOperation(ShellOperation operation, const CStringArray& sources, c
     return succeeded;
 }
 
-bool ShellDeleteFile(const CString& path)
+bool ShellDeleteFile(const CString& path, int* error)
 {
-    CStringArray sources;
-    sources.Add(path);
-    return ShellFileOperation(ShellOperation::Delete, sources, nullptr, nullptr);
+    const std::error_code failed = !FileExists(path)             ? std::make_error_code(std::errc::no_such_file_or_directory)
+                                   : path.GetLength() >= MAX_PATH ? std::make_error_code(std::errc::filename_too_long)
+                                                                  : MoveToTrash(fs::path(path.GetString()));
+    if (error)
+        *error = failed.value();
+    return !failed;
 }
 
 bool CreateShortcut(const CString& target, const CString& workingFolder, const CString& linkPath,

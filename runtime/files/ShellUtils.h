@@ -12,8 +12,9 @@ enum class ShellOperation { Move = 1, Copy = 2, Delete = 3, Rename = 4 };
 // tells why the operation was refused.
 bool ShellFileOperation(ShellOperation operation, const CStringArray& sources, const CStringArray* destinations,
                         CString* error);
-// Moves one file to the trash.
-bool ShellDeleteFile(const CString& path);
+// Moves one file to the trash; on failure, the system's error (an errno)
+// goes to *error unless it is null.
+bool ShellDeleteFile(const CString& path, int* error = nullptr);
 // Writes a desktop entry at linkPath that starts target in workingFolder.
 bool CreateShortcut(const CString& target, const CString& workingFolder, const CString& linkPath,
                     const CString& description);

@@ -1,12 +1,14 @@
 #include "audio/AudioLibrary.h"
 #include "audio/Song.h"
 #include "audio/tags/Id3TagWriter.h"
+#include "audio/tags/Id3v2Frames.h"
 #include "audio/tags/TagReading.h"
 #include "audio/tags/VorbisTag.h"
 #include "tests/ProcessReading.h"
 #include "tests/TestHome.h"
 #include "tests/audio/AudioTestServices.h"
 #include "tests/audio/TestMedia.h"
+#include "tests/audio/tags/Id3TestTags.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +269,42 @@ TEST_F(SongLoaders, ParsedTagsAreWrittenUnlessReadOnly)
     ASSERT_TRUE(readOnly.LoadStream(mp3.c_str()));
     EXPECT_EQ(readOnly.m_strTitle, "Tune");
     EXPECT_EQ(quorix::test::ReadBytes(mp3), before);
+}
+
+// A tag whose title and artist frames could not be read (encrypted, or
+// compressed behind frames that spent the inflate limit) is a tag all the
+// same: the file name is not parsed over it, nor written into the file.
+TEST_F(SongLoaders, UnreadFramesAreNotTakenForAMissingTag)
+{
+    SetParsing(true, "%artist - %title");
+    const std::string audio = quorix::test::ReadBytes(quorix::test::MakeMedia(Media::Mp3, Home() / "tone.mp3"));
+    const auto mp3 = Home() / "Band - Song.mp3";
+    for (const int version : {3, 4}) {
+        const unsigned char encrypted = version == 3 ? 0x40 : 0x04;
+        const auto [bomb, bombFormat] = quorix::test::Inflating(version, "", kId3InflateLimit, 'x');
+        const auto [title, titleFormat] = quorix::test::Compressed(version, std::string("\0Title", 6), 6, false);
+        const auto [artist, artistFormat] = quorix::test::Compressed(version, std::string("\0Artist", 7), 7, false);
+        const struct {
+            const char* name;
+            std::string frames;
+        } cases[] = {
+            {"encrypted", quorix::test::Frame(version, "TIT2", std::string("\x01\0Title", 7), encrypted) +
+                              quorix::test::Frame(version, "TPE1", std::string("\x01\0Artist", 8), encrypted)},
+            {"behind the limit", quorix::test::Frame(version, "TIT3", bomb, bombFormat) +
+                                     quorix::test::Frame(version, "TIT2", title, titleFormat) +
+                                     quorix::test::Frame(version, "TPE1", artist, artistFormat)},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(version) + " " + c.name);
+            const std::string bytes = quorix::test::Tag(version, c.frames) + audio;
+            quorix::test::WriteBytes(mp3, bytes);
+            CSong song;
+            ASSERT_TRUE(song.LoadStream(mp3.c_str()));
+            EXPECT_EQ(song.m_strTitle, "<?>");
+            EXPECT_EQ(song.m_strArtist, "<?>");
+            EXPECT_EQ(quorix::test::ReadBytes(mp3), bytes);
+        }
+    }
 }
 
 TEST_F(SongLoaders, CdTrackFromADiscImage)

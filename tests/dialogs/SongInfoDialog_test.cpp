@@ -544,6 +544,7 @@ TEST_F(SongInfoDialogTest, OnlyStreamsShowTheirInformationWithoutLoading)
     EXPECT_FALSE(unfinished);
 }
 
+// A rename the folder refuses says why: the system's error.
 TEST_F(SongInfoDialogTest, RenameRefusesEmptyAndExistingNamesAndMovesTheFile)
 {
     const std::string mp3 = MakeSong(Media::Mp3, "old.mp3", {"title=One"});
@@ -559,6 +560,7 @@ TEST_F(SongInfoDialogTest, RenameRefusesEmptyAndExistingNamesAndMovesTheFile)
     };
     const Attempt attempts[] = {{"", "Enter a Filename!"},
                                 {"taken", "New Filename already exist, enter an other Filename!"}};
+    int refusal = 0;
     Run(dialog, {{[&] { return Loaded(dialog); },
                   [&] {
                       dialog.OnControl(CSongInfoDialog::kRename);
@@ -570,6 +572,15 @@ TEST_F(SongInfoDialogTest, RenameRefusesEmptyAndExistingNamesAndMovesTheFile)
                           dialog.OnRename_Done();
                           EXPECT_EQ(dialog.GetPage(), SONGINFO_PAGE_RENAME) << attempt.name;
                       }
+                      {
+                          const quorix::test::ReadOnlyFolder locked(fs::path(mp3).parent_path());
+                          refusal = locked.Refusal();
+                          if (refusal != 0) {
+                              dialog.GetRenameEdit().SetText("elsewhere");
+                              dialog.OnRename_Done();
+                              dialog.OnControl(CSongInfoDialog::kRename);
+                          }
+                      }
                       dialog.OnControl(CSongInfoDialog::kUsePlaylistEntry);
                       EXPECT_EQ(dialog.GetRenameEdit().GetText(), "AC_DC - Back_");
                       EXPECT_TRUE(dialog.GetButton(CSongInfoDialog::kRenameSave)->IsEnabled());
@@ -578,9 +589,13 @@ TEST_F(SongInfoDialogTest, RenameRefusesEmptyAndExistingNamesAndMovesTheFile)
                       dialog.OnControl(CSongInfoDialog::kCancel);
                   }}});
     EXPECT_FALSE(unfinished);
-    ASSERT_EQ(boxes.texts.size(), 2u);
+    ASSERT_EQ(boxes.texts.size(), refusal ? 3u : 2u);
     EXPECT_EQ(boxes.texts[0], attempts[0].error);
     EXPECT_EQ(boxes.texts[1], attempts[1].error);
+    if (refusal)
+        EXPECT_EQ(boxes.texts[2], "Unable to rename File because the system could not rename it (" +
+                                      std::system_category().message(refusal) + ")!");
+    EXPECT_FALSE(fs::exists(Path("elsewhere.mp3")));
     EXPECT_EQ(ReadBytes(taken), takenBytes);
     EXPECT_FALSE(fs::exists(mp3));
     EXPECT_EQ(song->m_strPath, Path("AC_DC - Back_.mp3").c_str());

@@ -1,8 +1,12 @@
 // The playlist panel under the mouse and the keys: rows clicked, selected
 // and removed, a rubber band drawn from below the rows, a row double-clicked
-// to play, and the list kept as it was left.
+// to play, songs removed with their files, and the list kept as it was left.
 
+#include "tests/ReadOnlyFolder.h"
 #include "tests/program/ProgramTest.h"
+
+#include <algorithm>
+#include <system_error>
 
 namespace {
 
@@ -33,6 +37,50 @@ protected:
         }
         return shown;
     }
+
+    // Selects the first to the last of the rows, as a person does: a click and a click with Shift.
+    void SelectRows(int last)
+    {
+        Click(Row(0));
+        const auto main = MainWindow();
+        ASSERT_TRUE(main);
+        screen->Run("xdotool mousemove --sync " + std::to_string(main->x + Row(last).x) + " " +
+                    std::to_string(main->y + Row(last).y) + " keydown shift click 1 keyup shift");
+    }
+
+    // The program's message boxes bear its name and version alone (its other windows say more).
+    std::vector<ScreenWindow> Boxes()
+    {
+        std::vector<ScreenWindow> boxes;
+        for (const ScreenWindow& window : OtherWindows())
+            if (window.name == std::string("Quorix v") + QUORIX_VERSION)
+                boxes.push_back(window);
+        return boxes;
+    }
+
+    // A box once it has drawn itself and stands still, as WaitShown.
+    std::optional<ScreenWindow> WaitBox()
+    {
+        std::optional<ScreenWindow> before, now;
+        const bool shown = WaitFor([&] {
+            before = now;
+            const std::vector<ScreenWindow> boxes = Boxes();
+            now = boxes.empty() ? std::nullopt : std::optional<ScreenWindow>(boxes.back());
+            std::this_thread::sleep_for(200ms);
+            return before && now && before->id == now->id && before->x == now->x && before->y == now->y &&
+                   screen->Grab(*now).Colours() > 1;
+        }, 30s);
+        return shown ? now : std::nullopt;
+    }
+
+    // Until no window of the program has this id.
+    bool Closed(uint32_t id)
+    {
+        return WaitFor([&] {
+            const std::vector<ScreenWindow> others = OtherWindows();
+            return std::none_of(others.begin(), others.end(), [&](const ScreenWindow& w) { return w.id == id; });
+        }, 10s);
+    }
 };
 
 TEST_F(PlaylistWindow, RowsAreSelectedByClicksRemovedByTheKeyAndPlayedByADoubleClick)
@@ -40,7 +88,8 @@ TEST_F(PlaylistWindow, RowsAreSelectedByClicksRemovedByTheKeyAndPlayedByADoubleC
     Start({Song("Alpha", 30).string(), Song("Beta", 30, 500).string(), Song("Gamma", 30, 600).string(),
            Song("Delta", 30, 700).string()});
     ASSERT_TRUE(WaitTitle("Tester - Alpha"));
-    ASSERT_EQ(RowsShown(), 4);
+    // The title may change before the list's first paint.
+    ASSERT_TRUE(WaitFor([&] { return RowsShown() == 4; }, 10s)) << RowsShown() << " rows shown";
 
     // A click selects a row: its band shows.
     const Pixels unselected = Grab(kPlaylistRows);
@@ -84,6 +133,54 @@ TEST_F(PlaylistWindow, ARubberBandFromBelowTheLastRowSelectsTheRowsItReaches)
     EXPECT_NE(kept.find("Alpha.flac"), std::string::npos);
     for (const char* removed : {"Beta.flac", "Gamma.flac", "Delta.flac"})
         EXPECT_EQ(kept.find(removed), std::string::npos) << removed;
+}
+
+// Shift+Delete and Yes on songs of which two lie in a folder the user may
+// not write: the third goes with its file; the two stay in the list and on
+// disk, and one box names both with the system's reason.
+TEST_F(PlaylistWindow, RemovingPhysicallyKeepsTheSongsWhoseFilesStayAndNamesThemInOneBox)
+{
+    const auto locked = music.Path() / "locked";
+    std::filesystem::create_directories(locked);
+    const auto first = locked / "First.flac", second = locked / "Second.flac";
+    std::filesystem::rename(Song("First", 30), first);
+    const auto gone = Song("Gone", 30, 500);
+    std::filesystem::rename(Song("Second", 30, 600), second);
+    const ReadOnlyFolder readOnly(locked);
+    if (!readOnly.Holds())
+        GTEST_SKIP() << "no folder can be made read-only here";
+    environment.push_back({"XDG_DATA_HOME", (home.Path() / "data").string()});
+    Start({first.string(), gone.string(), second.string()});
+    ASSERT_TRUE(WaitTitle("Tester - First"));
+    ASSERT_TRUE(WaitFor([&] { return RowsShown() == 3; }, 10s)) << RowsShown() << " rows shown";
+
+    SelectRows(2);
+    screen->Key("shift+Delete");
+    const auto question = WaitBox();
+    ASSERT_TRUE(question) << "Shift+Delete asked nothing";
+    screen->Key("Return");
+    ASSERT_TRUE(Closed(question->id)) << "Return did not answer the question";
+    const auto refusal = WaitBox();
+    ASSERT_TRUE(refusal) << "the files that stayed were not named";
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    EXPECT_TRUE(std::filesystem::exists(first));
+    EXPECT_TRUE(std::filesystem::exists(second));
+    screen->Key("Return");
+    ASSERT_TRUE(Closed(refusal->id)) << "the box stayed";
+    EXPECT_FALSE(WaitFor([&] { return !Boxes().empty(); }, 2s)) << "a second box came";
+    EXPECT_TRUE(WaitFor([&] { return RowsShown() == 2; }, 10s)) << RowsShown() << " rows shown";
+
+    ASSERT_TRUE(player->Terminate());
+    const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+    EXPECT_NE(kept.find("First.flac"), std::string::npos);
+    EXPECT_NE(kept.find("Second.flac"), std::string::npos);
+    EXPECT_EQ(kept.find("Gone.flac"), std::string::npos);
+    const std::string log = ReadBytes(home.Path() / "Quorix.log");
+    const std::string reason = "the system could not remove it (" +
+                               std::system_category().message(readOnly.Refusal()) + ")";
+    EXPECT_NE(log.find("These 2 files could not be removed"), std::string::npos) << log;
+    for (const auto& path : {first, second})
+        EXPECT_NE(log.find(path.string() + ": " + reason), std::string::npos) << log;
 }
 
 }  // namespace

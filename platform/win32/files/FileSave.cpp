@@ -330,10 +330,13 @@ bool FolderFlushBatch::Cleared(const std::string& path)
     return t_batch && !t_batch->m_cleared.insert(FolderOf(path)).second;
 }
 
-bool SaveWholeFile(const std::string& path, const std::string& bytes, mode_t mode)
+bool SaveWholeFile(const std::string& path, const std::string& bytes, mode_t mode, int* error)
 {
     struct stat existing {};
     FileSave save(path);
-    return save.Open(::stat(path.c_str(), &existing) == 0 ? existing.st_mode : mode) &&
-           save.Write(bytes.data(), bytes.size()) && save.Commit();
+    const bool saved = save.Open(::stat(path.c_str(), &existing) == 0 ? existing.st_mode : mode) &&
+                       save.Write(bytes.data(), bytes.size()) && save.Commit();
+    if (!saved && error)
+        *error = save.Error();
+    return saved;
 }

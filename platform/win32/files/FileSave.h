@@ -109,5 +109,7 @@ private:
     FolderFlushBatch* m_outer;
 };
 
-// A whole file saved at once. A new target gets mode; an existing one keeps its permission bits.
-bool SaveWholeFile(const std::string& path, const std::string& bytes, mode_t mode);
+// A whole file saved at once. A new target gets mode; an existing one keeps
+// its permission bits. On failure the save's error (FileSave::Error) goes to
+// *error unless it is null.
+bool SaveWholeFile(const std::string& path, const std::string& bytes, mode_t mode, int* error = nullptr);

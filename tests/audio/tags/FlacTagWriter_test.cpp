@@ -2,6 +2,7 @@
 #include "audio/tags/FlacTagWriter.h"
 #include "tests/TestHome.h"
 #include "tests/audio/TestMedia.h"
+#include "tests/audio/tags/Id3TestTags.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,54 @@ TEST(FlacTagWriter, AStreamInformationBlockLongerThanItsFixedSizeIsRefusedUnchan
     bytes[7] = 0x26;
     bytes.insert(8 + 34, std::string("\x81\x00\x00\x00", 4));
     ExpectRefusedUnchanged(flac, bytes);
+}
+
+// Each damage of a FLAC file's metadata that refuses reading or writing its
+// comments: the refusal names the damage, and the file stays as it was.
+TEST(FlacTagWriter, EveryRefusalOfADamagedFileSaysWhy)
+{
+    const auto flac = TaggedFlac("--set-tag=TITLE=Old --add-padding=64");
+    const std::string whole = quorix::test::ReadBytes(flac);
+    const size_t last = LastBlockAt(whole);
+    std::string pastEnd = whole;
+    pastEnd.replace(last + 1, 3, "\x7F\xFF\xFF");
+    std::string infoSecond = whole;
+    infoSecond.insert(4, std::string("\x01\x00\x00\x00", 4));
+    const std::string title = quorix::test::Frame(4, "TIT2", std::string("\0Tagged", 7));
+    // An ID3v2.4 tag with its footer, which FLAC readers do not pass over.
+    std::string footed = quorix::test::Tag(4, title);
+    footed[5] = 0x10;
+    footed += "3DI" + footed.substr(3, 7);
+    std::string damagedTag = quorix::test::Tag(4, title);
+    damagedTag[6] = '\x80';
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* read;  // why reading is refused; null when it is not
+        const char* write;
+    } cases[] = {
+        {"a block past the end", pastEnd, nullptr, "a metadata block runs past the end of the file"},
+        {"cut metadata", whole.substr(0, last + 2), nullptr, "the file ends within its metadata"},
+        {"stream information second", infoSecond, "its first metadata block is no whole stream information block",
+         "its first metadata block is no whole stream information block"},
+        {"no FLAC stream", "OggS and no FLAC stream at all", "it is no FLAC stream", "it is no FLAC stream"},
+        {"an ID3v2 tag in front", footed + whole, "an ID3v2 tag stands before its FLAC stream",
+         "an ID3v2 tag stands before its FLAC stream"},
+        {"a damaged ID3v2 tag in front", damagedTag + whole, "the ID3v2 tag before its FLAC stream is damaged",
+         "the ID3v2 tag before its FLAC stream is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorix::test::WriteBytes(flac, c.bytes);
+        CString texts[TAG_TEXT_COUNT], why;
+        EXPECT_EQ(FlacLoadTag(flac.c_str(), texts, why), c.read == nullptr);
+        EXPECT_STREQ(why, c.read ? c.read : "");
+        why.Empty();
+        texts[TAG_TITLE] = "New";
+        EXPECT_FALSE(FLAC_SaveTAG(flac.c_str(), texts, why));
+        EXPECT_STREQ(why, c.write);
+        EXPECT_TRUE(quorix::test::ReadBytes(flac) == c.bytes) << "the file changed";
+    }
 }
 
 TEST(FlacTagWriter, AnEditSetsARepeatedCommentWholeAtItsFirstPlace)

@@ -56,7 +56,7 @@ TEST_F(PlaylistActions, FavouriteSwitchingTogglesTheSelectedSongsAndSkipsHeads)
     EXPECT_EQ(playlist.GetFavoriteCount(), 0);
 }
 
-TEST_F(PlaylistActions, RemovingPhysicallyAsksTwiceAndDeletesOnlyAudioFiles)
+TEST_F(PlaylistActions, RemovingPhysicallyAsksTwiceDeletesOnlyAudioFilesAndNamesTheOthers)
 {
     AddFile("one.mp3");
     AddFile("notes.txt");
@@ -74,13 +74,17 @@ TEST_F(PlaylistActions, RemovingPhysicallyAsksTwiceAndDeletesOnlyAudioFiles)
     EXPECT_EQ(playlist.GetSongCount(), 3);
     {
         CommandAnswers boxes;
-        boxes.answers = {IDYES};
+        boxes.answers = {IDYES, IDOK};
         window->Action2CurSel_Remove(-1, ACCESS_ID_NONE, true);
+        ASSERT_EQ(boxes.texts.size(), 2u);
+        EXPECT_EQ(boxes.texts[1], "This file could not be removed; its song stays in the playlist:\n\n" +
+                                      (Home() / "notes.txt").string() + ": it is no audio file\n");
     }
-    ASSERT_EQ(playlist.GetSongCount(), 1);
-    EXPECT_EQ(playlist.GetSongAt(0)->m_strListTitle, "two.mp3");
+    // The song's file went to the trash; the text file that stood in the list stays, and so does its entry.
+    ASSERT_EQ(playlist.GetSongCount(), 2);
+    EXPECT_EQ(playlist.GetSongAt(0)->m_strListTitle, "notes.txt");
+    EXPECT_EQ(playlist.GetSongAt(1)->m_strListTitle, "two.mp3");
     EXPECT_EQ(playlist.GetSelectionCount(), 0);
-    // The song's file went to the trash; the text file that stood in the list stays.
     EXPECT_FALSE(fs::exists(Home() / "one.mp3"));
     EXPECT_TRUE(fs::exists(Home() / "data" / "Trash" / "files" / "one.mp3"));
     EXPECT_TRUE(fs::exists(Home() / "notes.txt"));

@@ -25,12 +25,18 @@ protected:
         std::function<void()> action;
     };
 
+    // The desktop's files that registering the file types writes go to the test's own data folder.
     void SetUp() override
     {
         setenv("SDL_AUDIODRIVER", "quorix-test-none", 1);
         setenv("XDG_RUNTIME_DIR", quorix::test::PrivateRuntimeFolder().c_str(), 1);
+        setenv("XDG_DATA_HOME", (quorix::test::Home() / "data").c_str(), 1);
     }
-    void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
+    void TearDown() override
+    {
+        unsetenv("XDG_RUNTIME_DIR");
+        unsetenv("XDG_DATA_HOME");
+    }
 
     // The stages run in order; the main window closes after the last, or
     // once the time for a run has passed, leaving unfinished set (and pending

@@ -130,6 +130,31 @@ TEST_F(OptionsSaveTest, OkayWritesEveryPageAndEachComponentTakesItOver)
     EXPECT_FALSE(unfinished);
 }
 
+// A file type's box turned off and on again: each Okay registers the types
+// anew, so the desktop opens the type in the player only while it is on.
+TEST_F(OptionsSaveTest, OkayRegistersTheFileTypesWhenABoxOfTheAssociationPageChanged)
+{
+    std::vector<std::string> seen;
+    // The box of wma, the only type of its MIME type.
+    const auto toggleWma = [](COptionsDialog& d) {
+        Click(d.GetCheckbox(49));
+        Click(d.GetButton(2));
+    };
+    RunStages({
+        OpenOptions(),
+        WhenOpen(toggleWma),
+        WhenClosed([&] { seen.push_back(FileText("data/applications/mimeapps.list")); }),
+        OpenOptions(),
+        WhenOpen(toggleWma),
+        WhenClosed([&] { seen.push_back(FileText("data/applications/mimeapps.list")); }),
+    });
+    EXPECT_FALSE(unfinished) << pending;
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].find("audio/x-ms-wma=quorix.desktop;"), std::string::npos) << seen[0];
+    EXPECT_NE(seen[0].find("audio/flac=quorix.desktop;"), std::string::npos) << seen[0];
+    EXPECT_NE(seen[1].find("audio/x-ms-wma=quorix.desktop;"), std::string::npos) << seen[1];
+}
+
 TEST_F(OptionsSaveTest, ChangingBothTitleFormatsRebuildsTheListAndTheDisplayTitles)
 {
     CSong* song = nullptr;

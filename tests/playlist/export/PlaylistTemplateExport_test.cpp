@@ -102,5 +102,6 @@ TEST(PlaylistTemplateExport, FailuresLeaveNoOutput)
     EXPECT_FALSE(fs::exists(output.str()));
 
     EXPECT_FALSE(ExportTemplateListing((Home() / "no" / "x.htm").c_str(), songs.entries, broken, error));
-    EXPECT_EQ(error, "Failed to open outputfile: " + CString((Home() / "no" / "x.htm").c_str()));
+    EXPECT_EQ(error, "Failed to open outputfile: " + CString((Home() / "no" / "x.htm").c_str()) +
+                         " because the system could not save it (No such file or directory)");
 }

@@ -194,6 +194,6 @@ TEST(M3UFile, WriteFailures)
         const quorix::test::WriteLimit full(0);
         EXPECT_FALSE(SaveM3U(path, apart.entries, false, error));
     }
-    EXPECT_EQ(error, "Failed to open '" + path + "' for output!");
+    EXPECT_EQ(error, "Failed to open '" + path + "' for output because the system could not save it (File too large)!");
     EXPECT_EQ(ReadBytes(path.str()), before);
 }

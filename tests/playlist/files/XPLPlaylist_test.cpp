@@ -7,6 +7,7 @@
 #include "playlist/model/Playlist.h"
 #include "playlist/files/PlaylistFileServices.h"
 #include "playlist/files/XPLFile.h"
+#include "tests/ReadOnlyFolder.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/config/KeptSettings.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <system_error>
 
 using quorix::test::Home;
 using quorix::test::MakeSong;
@@ -227,12 +229,55 @@ TEST_F(XPLPlaylistTest, DamagedOrUnsavableFilesShowTheirMessageAndChangeNothing)
     FillGrouped(playlist);
     fs::create_directories(Home() / "folder.xpl");
     EXPECT_FALSE(playlist.SavePlaylist2XPL(Path("folder.xpl")));
-    EXPECT_EQ(services.Calls("error").back(),
-              "error: Unable to open XPL-Playlist '" + Path("folder.xpl").str() + "' for saving.");
+    EXPECT_EQ(services.Calls("error").back(), "error: Unable to open XPL-Playlist '" + Path("folder.xpl").str() +
+                                                  "' for saving because the system could not save it (Is a directory).");
     // A percent sign in the path is text, not a format.
     EXPECT_FALSE(playlist.SavePlaylist2M3U(Path("no/%s%n.m3u"), false));
-    EXPECT_EQ(services.Calls("error").back(),
-              "error: Error while saving m3u-playlist: Failed to open '" + Path("no/%s%n.m3u").str() + "' for output!");
+    EXPECT_EQ(services.Calls("error").back(), "error: Error while saving m3u-playlist: Failed to open '" +
+                                                  Path("no/%s%n.m3u").str() +
+                                                  "' for output because the system could not save it (No such file "
+                                                  "or directory)!");
+}
+
+// Every kind of playlist saved into a folder the user may not write: the
+// message keeps its words and adds the system's reason.
+TEST_F(XPLPlaylistTest, ASaveIntoAFolderThatRefusesItSaysWhy)
+{
+    const fs::path folder = Home() / "locked";
+    fs::create_directories(folder);
+    const quorix::test::ReadOnlyFolder locked(folder);
+    if (!locked.Holds())
+        GTEST_SKIP() << "no folder can be made read-only here";
+    const std::string because = "because the system could not save it (" +
+                                std::system_category().message(locked.Refusal()) + ")";
+    FillGrouped(playlist);
+    playlist.Select_Single(1);
+    const auto path = [&](const char* name) { return CString((folder / name).c_str()); };
+    const struct {
+        const char* name;
+        std::function<bool()> save;
+        std::string message;
+    } cases[] = {
+        {"XPL", [&] { return playlist.SavePlaylist2XPL(path("a.xpl")); },
+         "Unable to open XPL-Playlist '" + path("a.xpl").str() + "' for saving " + because + "."},
+        {"XPL selection", [&] { return playlist.SavePlaylist2XPL_ExportSelection(path("b.xpl")); },
+         "Unable to open XPL-Playlist '" + path("b.xpl").str() + "' for saving " + because + "."},
+        {"M3U", [&] { return playlist.SavePlaylist2M3U(path("a.m3u"), false); },
+         "Error while saving m3u-playlist: Failed to open '" + path("a.m3u").str() + "' for output " + because + "!"},
+        {"M3U selection", [&] { return playlist.SavePlaylist_M3U_ExportSelection(path("b.m3u"), true); },
+         "Error while saving m3u-playlist: Failed to open '" + path("b.m3u").str() + "' for output " + because + "!"},
+        {"PLS", [&] { return playlist.SavePlaylist_PLS(path("a.pls"), false); },
+         "Error while saving pls-playlist: Failed to open '" + path("a.pls").str() + "' for output " + because + "!"},
+        {"PLS selection", [&] { return playlist.SavePlaylist_PLS_ExportSelection(path("b.pls"), false); },
+         "Error while saving pls-playlist: Failed to open '" + path("b.pls").str() + "' for output " + because + "!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.save());
+        ASSERT_FALSE(services.Calls("error").empty());
+        EXPECT_EQ(services.Calls("error").back(), "error: " + c.message);
+    }
+    EXPECT_TRUE(fs::is_empty(folder));
 }
 
 TEST_F(XPLPlaylistTest, OldVersionsAreBackedUpAndRewrittenWithTheirOwnEntries)

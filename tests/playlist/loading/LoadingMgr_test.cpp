@@ -440,7 +440,8 @@ TEST_F(LoadingMgrTest, ShutDownSavesOnlyAChangedListAndTellsWhenItCannot)
                              + "'.\nThe changes of this session are lost."),
               1);
     EXPECT_NE(ReadBytes(std::filesystem::path(GetProgramFolder()) / "Quorix.log")
-                  .find("Unable to open XPL-Playlist '" + autosave.string() + "' for saving."),
+                  .find("Unable to open XPL-Playlist '" + autosave.string() +
+                        "' for saving because the system could not save it (Is a directory)."),
               std::string::npos);
     std::filesystem::remove(autosave);
 }

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <atomic>
 #include <filesystem>
+#include <numeric>
+#include <system_error>
 #include <thread>
 
+#include "tests/ReadOnlyFolder.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/TestWait.h"
@@ -146,26 +151,71 @@ TEST_F(PlaylistTest, RemovingWithoutWriteAccessIsRefusedUnlessForced)
     EXPECT_EQ(playlist.RemoveSongAt(0, true, true, ACCESS_ID_NONE, false, true), 1);
 }
 
-TEST_F(PlaylistTest, DeletingAFileTrashesOnlyRegularAudioFiles)
+// A song whose file is to be deleted leaves the list only when the file
+// went to the trash (or was gone already); one that stays on disk keeps its
+// song, with the reason: no audio file, or the system's refusal.
+TEST_F(PlaylistTest, DeletingAFileTrashesOnlyRegularAudioFilesAndKeepsTheSongsOfThoseThatStay)
 {
     namespace fs = std::filesystem;
+    // The trash of the test's own.
+    setenv("XDG_DATA_HOME", (quorix::test::Home() / "data").c_str(), 1);
     const fs::path music = quorix::test::Home() / "music";
     fs::create_directories(music / "folder.mp3");
+    fs::create_directories(music / "locked");
     quorix::test::WriteBytes(music / "song.mp3", "ID3");
     quorix::test::WriteBytes(music / "notes.txt", "keep me");
     quorix::test::WriteBytes(music / "quorix.cfg", "keep me too");
-    const std::string paths[] = {(music / "song.mp3").string(), (music / "notes.txt").string(),
-                                 (music / "quorix.cfg").string(), (music / "folder.mp3").string()};
+    quorix::test::WriteBytes(music / "locked/song.mp3", "ID3");
+    const quorix::test::ReadOnlyFolder locked(music / "locked");
+    struct Case {
+        fs::path path;
+        std::string why;  // empty: the song goes
+        bool onDisk;
+    };
+    std::vector<Case> cases = {
+        {music / "song.mp3", "", false},
+        {music / "gone.mp3", "", false},
+        {music / "notes.txt", "it is no audio file", true},
+        {music / "quorix.cfg", "it is no audio file", true},
+        {music / "folder.mp3", "it is no audio file", true},
+    };
+    // Where the folder can be made read-only for this user.
+    if (locked.Holds())
+        cases.push_back({music / "locked/song.mp3",
+                         "the system could not remove it (" + std::system_category().message(locked.Refusal()) + ")",
+                         true});
     DWORD id = 1;
-    for (const std::string& path : paths)
-        playlist.AppendSong(MakeSong({.id = id++, .title = "x", .path = path.c_str()}), false, false, true,
+    for (const auto& c : cases)
+        playlist.AppendSong(MakeSong({.id = id++, .title = "x", .path = c.path.c_str()}), false, false, true,
                             ACCESS_ID_NONE);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(playlist.RemoveSongAt(0, false, false, ACCESS_ID_NONE, true, false), 1);
-    EXPECT_FALSE(fs::exists(music / "song.mp3"));
+    std::vector<int32_t> rows(cases.size());
+    std::iota(rows.begin(), rows.end(), 0);
+    std::vector<UndeletedFile> undeleted;
+    EXPECT_EQ(playlist.RemoveSongsAt(rows, ACCESS_ID_NONE, true, &undeleted), 2);
+    std::vector<CString> kept;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(fs::exists(c.path), c.onDisk);
+        if (c.why.empty())
+            continue;
+        kept.push_back(c.path.c_str());
+        const auto it = std::find_if(undeleted.begin(), undeleted.end(),
+                                     [&](const UndeletedFile& file) { return file.path == c.path.c_str(); });
+        ASSERT_NE(it, undeleted.end());
+        EXPECT_EQ(it->why, c.why);
+    }
+    EXPECT_EQ(undeleted.size(), kept.size());
+    std::vector<CString> rowsLeft;
+    for (int32_t i = 0; i < playlist.GetSongCount(); ++i)
+        rowsLeft.push_back(playlist.GetSongAt(i)->m_strPath);
+    EXPECT_EQ(rowsLeft, kept);
+    EXPECT_TRUE(HoldsInvariants(playlist));
+
+    // One at a time, a song whose file stays is not removed either.
+    EXPECT_EQ(playlist.RemoveSongAt(0, false, false, ACCESS_ID_NONE, true, false), 0);
+    EXPECT_EQ(playlist.GetSongCount(), static_cast<int32_t>(kept.size()));
     EXPECT_TRUE(fs::exists(music / "notes.txt"));
-    EXPECT_TRUE(fs::exists(music / "quorix.cfg"));
-    EXPECT_TRUE(fs::is_directory(music / "folder.mp3"));
+    unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(PlaylistTest, GroupTableClampsDoneAndIgnoresOtherIndices)
