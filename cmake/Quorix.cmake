@@ -34,13 +34,18 @@ function(quorix_library target)
     quorix_register_library(${target})
 endfunction()
 
-# quorix_test(<target> [SERIAL] [DEPS <targets...>] [SUBDIRS <folders...>])
+# quorix_test(<target> [SERIAL] [TIMEOUT <seconds>] [DEPS <targets...>] [SUBDIRS <folders...>])
 # One test program per test folder: every *_test.cpp of the calling folder and
 # of the sub-folders named by SUBDIRS.
 # SERIAL keeps the program's tests from running beside others: for tests that
 # follow real playback time, which a loaded machine would stretch.
+# TIMEOUT (300 s unless given) bounds each test.
 function(quorix_test target)
-    cmake_parse_arguments(ARG "SERIAL" "" "DEPS;SUBDIRS" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "DEPS;SUBDIRS" ${ARGN})
+    set(timeout 300)
+    if(ARG_TIMEOUT)
+        set(timeout ${ARG_TIMEOUT})
+    endif()
     set(serial FALSE)
     if(ARG_SERIAL)
         set(serial TRUE)
@@ -54,7 +59,7 @@ function(quorix_test target)
     target_compile_options(${target} PRIVATE ${QUORIX_WARNINGS})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} quorix_test_main)
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-        PROPERTIES TIMEOUT 300 RUN_SERIAL ${serial} LABELS ${target}
+        PROPERTIES TIMEOUT ${timeout} RUN_SERIAL ${serial} LABELS ${target}
         ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp:second_deadlock_stack=1")
 endfunction()
 
