@@ -44,6 +44,11 @@ int main(int argc, char** argv)
     // A write past the file-size limit (ulimit -f) fails as a write, which
     // its writer reports ("File too large"), rather than ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A write to a connection whose other end is gone (the X server's, when
+    // it goes away while the player draws) fails as a write too: the broken
+    // connection is then seen and the session saved, where the signal would
+    // end the program on the spot with nothing written.
+    std::signal(SIGPIPE, SIG_IGN);
     ConfigureHeap();
     // Before anything else can fail.
     InstallCrashHandler();

@@ -253,6 +253,20 @@ TEST_F(Session, CtrlCOrAClosedTerminalEndsTheProgramAndKeepsItsPlaylist)
     }
 }
 
+// A write to a connection whose other end is gone (the X server's, when it
+// goes away while the player draws) fails as a write: the player sees the
+// broken connection and ends its session with its files, rather than being
+// ended on the spot by the signal such a write raises.
+TEST_F(Session, TheSignalOfAWriteToABrokenConnectionEndsNothing)
+{
+    Start({Song("Kept", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Kept"));
+    kill(player->Pid(), SIGPIPE);
+    EXPECT_FALSE(WaitFor([&] { return !player->Alive(); }, 2s)) << "the program ended at once";
+    EXPECT_TRUE(player->Terminate()) << "SIGTERM did not end the program by itself";
+    EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Kept.flac"), std::string::npos);
+}
+
 // How Qt is set up to log and to run its event loop: the end by a lost
 // display holds whatever the setup.
 struct QtSetup {

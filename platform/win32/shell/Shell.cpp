@@ -29,8 +29,9 @@ namespace {
 
 // How a started program begins: input from nowhere, in its working folder,
 // and with the signals as a program started from a shell has them. The
-// player ignores a write past the file-size limit and blocks the signals
-// that end the session (its watcher takes them); neither is the program's.
+// player ignores a write past the file-size limit and one to a broken
+// connection, and blocks the signals that end the session (its watcher
+// takes them); none of that is the program's.
 class SpawnSetup {
 public:
     explicit SpawnSetup(const std::string& workingFolder)
@@ -43,6 +44,7 @@ public:
         sigset_t defaults;
         sigemptyset(&defaults);
         sigaddset(&defaults, SIGXFSZ);
+        sigaddset(&defaults, SIGPIPE);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
         sigset_t none;
         sigemptyset(&none);

@@ -89,10 +89,11 @@ TEST_F(ShellExecuteTest, WinExecSplitsQuotedWordsAndOpensTheHelpFolder)
 }
 
 // The player's own signals while a test lives: a write past the file-size
-// limit ignored, and the signals that end the session blocked.
+// limit and one to a broken connection ignored, and the signals that end
+// the session blocked.
 class PlayerSignals {
 public:
-    PlayerSignals() : m_previous(std::signal(SIGXFSZ, SIG_IGN))
+    PlayerSignals() : m_previous(std::signal(SIGXFSZ, SIG_IGN)), m_previousPipe(std::signal(SIGPIPE, SIG_IGN))
     {
         sigset_t ending;
         sigemptyset(&ending);
@@ -103,6 +104,7 @@ public:
     ~PlayerSignals()
     {
         pthread_sigmask(SIG_SETMASK, &m_mask, nullptr);
+        std::signal(SIGPIPE, m_previousPipe);
         std::signal(SIGXFSZ, m_previous);
     }
     PlayerSignals(const PlayerSignals&) = delete;
@@ -110,6 +112,7 @@ public:
 
 private:
     void (*m_previous)(int);
+    void (*m_previousPipe)(int);
     sigset_t m_mask;
 };
 
@@ -151,6 +154,7 @@ TEST_F(ShellExecuteTest, StartedProgramsGetTheSignalsAShellGivesThem)
         for (const std::string& line : lines)
             masks[line.substr(0, line.find(':'))] = std::stoull(line.substr(line.find(':') + 1), nullptr, 16);
         EXPECT_EQ(masks["SigIgn"] & (1ULL << (SIGXFSZ - 1)), 0u) << "a write past the file-size limit stays ignored";
+        EXPECT_EQ(masks["SigIgn"] & (1ULL << (SIGPIPE - 1)), 0u) << "a write to a broken pipe stays ignored";
         EXPECT_EQ(masks["SigBlk"], 0u) << "signals stay blocked";
     }
 }
