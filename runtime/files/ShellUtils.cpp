@@ -149,6 +149,17 @@ bool CopyOrMove(ShellOperation operation, const fs::path& source, fs::path targe
     return MoveEntry(source, target);
 }
 
+// Why a source cannot be worked on: it is not there, or its path is too
+// long; none when it can.
+std::error_code SourceProblem(const CString& source)
+{
+    if (!FileExists(source))
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    if (source.GetLength() >= MAX_PATH)
+        return std::make_error_code(std::errc::filename_too_long);
+    return {};
+}
+
 }  // namespace
 
 bool ShellFileOperation(ShellOperation operation, const CStringArray& sources, const CStringArray* destinations,
@@ -160,10 +171,9 @@ bool ShellFileOperation(ShellOperation operation, const CStringArray& sources, c
         return false;
     };
     for (INT_PTR i = 0; i < sources.GetSize(); ++i) {
-        if (!FileExists(sources.GetAt(i)))
-            return fail("SoureFile doesn't exist");
-        if (sources.GetAt(i).GetLength() >= MAX_PATH)
-            return fail("Internal AllocationError");
+        if (const std::error_code problem = SourceProblem(sources.GetAt(i)))
+            return fail(problem == std::errc::no_such_file_or_directory ? "SoureFile doesn't exist"
+                                                                        : "Internal AllocationError");
     }
     if (destinations) {
         if (destinations->GetSize() < sources.GetSize())
@@ -187,9 +197,9 @@ bool ShellFileOperation(ShellOperation operation, const CStringArray& sources, c
 
 bool ShellDeleteFile(const CString& path, int* error)
 {
-    const std::error_code failed = !FileExists(path)             ? std::make_error_code(std::errc::no_such_file_or_directory)
-                                   : path.GetLength() >= MAX_PATH ? std::make_error_code(std::errc::filename_too_long)
-                                                                  : MoveToTrash(fs::path(path.GetString()));
+    std::error_code failed = SourceProblem(path);
+    if (!failed)
+        failed = MoveToTrash(fs::path(path.GetString()));
     if (error)
         *error = failed.value();
     return !failed;
