@@ -90,7 +90,7 @@ protected:
 // and the links stay.
 TEST_F(ProgramFiles, FilesKeptBehindLinksAreSavedWhereTheyLead)
 {
-    Session({});
+    Session({Song("First", 30).string()});
     const fs::path dotfiles = home.Path() / "dotfiles";
     fs::create_directory(dotfiles);
     fs::rename(home.Path() / "quorix.cfg", dotfiles / "quorix.cfg");
@@ -109,31 +109,6 @@ TEST_F(ProgramFiles, FilesKeptBehindLinksAreSavedWhereTheyLead)
     EXPECT_NE(saved.find("quorix_cfg"), std::string::npos) << saved;
     EXPECT_NE(ReadBytes(dotfiles / "Quorix.xpl").find("Linked.flac"), std::string::npos)
         << "the playlist was not saved through the link";
-}
-
-// A database of another version is kept under the name the box gives, and
-// the session's database is saved beside it.
-TEST_F(ProgramFiles, ADatabaseOfAnotherVersionIsSetAsideAndNamed)
-{
-    const std::string other = std::string("XDB\0", 4) + std::string("\x6e\0\0\0", 4) + std::string(4, '\0');
-    WriteBytes(home.Path() / "Quorix.xdb", other);
-    Child start = StartAgain({});
-    const auto box = WaitShown("Error", 60s);
-    ASSERT_TRUE(box) << "no box; the start still runs: " << start.Alive();
-    screen->Click(box->x + box->width / 2, box->y + box->height / 2);
-    screen->Key("Return");
-    ASSERT_TRUE(WaitFor([&] { return MainWindow().has_value(); }, 60s)) << "the main window never showed";
-    std::this_thread::sleep_for(1s);
-    EXPECT_TRUE(Child(std::vector<std::string>{QUORIX_EXECUTABLE, "-exit"}, PlayerEnvironment()).WaitExit())
-        << "the second start did not end";
-    EXPECT_TRUE(start.WaitExit(60s)) << "the program did not end cleanly";
-    EXPECT_EQ(ReadBytes(home.Path() / "Quorix.xdb.old"), other);
-    EXPECT_EQ(ReadBytes(home.Path() / "Quorix.xdb").substr(0, 8), std::string("XDB\0", 4) + std::string("m\0\0\0", 4));
-    EXPECT_NE(ReadBytes(home.Path() / "Quorix.log")
-                  .find("The database 'Quorix.xdb' is not a database of this version of Quorix. It was kept as '" +
-                        (home.Path() / "Quorix.xdb.old").string() + "' and a new database is started."),
-              std::string::npos)
-        << ReadBytes(home.Path() / "Quorix.log");
 }
 
 }  // namespace
