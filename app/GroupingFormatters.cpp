@@ -9,10 +9,14 @@
 #include "runtime/files/PathUtils.h"
 #include "runtime/RuntimeServices.h"
 #include "runtime/files/UnreadableFile.h"
+#include "runtime/text/StringUtils.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <system_error>
 #include <set>
 #include <string>
 
@@ -74,11 +78,10 @@ void CreateDefaults(CConfigTree& store, const CString& path)
 // A file that cannot be read whole is kept out of the way and reported
 // once; the store stands in with the defaults and writes nothing until the
 // user saves formats.
-void UseDefaultsInstead(CConfigTree& store, const CString& path, const char* format, const CString& report)
+void UseDefaultsInstead(CConfigTree& store, const CString& path, const CString& problem)
 {
     const CString kept = KeepUnreadableFile(path);
-    CString text;
-    text.Format(format, report.GetString());
+    CString text = problem;
     CString where;
     if (kept.IsEmpty())
         where.Format("The file could not be moved aside and is left as it is.");
@@ -107,12 +110,30 @@ void MarkItems(const CStringList& paths, int32_t count, std::set<int32_t>& marke
     }
 }
 
+// Whether the parser found a fault: a file that could not be read leaves none.
+bool ParseFailed(const CConfigTree& store)
+{
+    const auto& errors = store.GetErrors();
+    return std::any_of(errors.begin(), errors.end(), [](const auto& error) { return error.first != ConfigError_None; });
+}
+
 void LoadExisting(CConfigTree& store, const CString& path)
 {
     store.GetOrAddValue("quorix_grouping:count", ConfigKind_Int, 1, 1).SetFirstInt(0);
+    errno = 0;
     if (!store.LoadFile(path, ConfigParse_Variants, true)) {
-        UseDefaultsInstead(store, path, "The following errors occured while loading 'QuorixFormater.cfg':\n\n%s",
-                           store.GetErrorReport());
+        const int readError = errno;
+        if (!ParseFailed(store)) {
+            const std::string reason = readError ? " (" + std::system_category().message(readError) + ")" : "";
+            UseDefaultsInstead(store, path,
+                               FormatString("The following errors occured while loading '%s':\n\nThe file could not "
+                                            "be read%s.",
+                                            path.GetString(), reason.c_str()));
+            return;
+        }
+        UseDefaultsInstead(store, path,
+                           FormatString("The following errors occured while loading 'QuorixFormater.cfg':\n\n%s",
+                                        store.GetErrorReport().GetString()));
         return;
     }
     // Read as anything but a count the list can have, the count would lose every item the file holds.
@@ -122,8 +143,9 @@ void LoadExisting(CConfigTree& store, const CString& path)
         CString report;
         report.Format("quorix_grouping:count: '%s' is not a number of formatters from 0 to %d",
                       count.IsLoaded() ? count.GetText() : "(missing)", kMaxFormatters);
-        UseDefaultsInstead(store, path, "The following errors occured while loading 'quorix_formater.cfg':\n\n%s",
-                           report);
+        UseDefaultsInstead(store, path,
+                           FormatString("The following errors occured while loading 'quorix_formater.cfg':\n\n%s",
+                                        report.GetString()));
         return;
     }
     const int32_t n = count.GetInt();
@@ -134,8 +156,9 @@ void LoadExisting(CConfigTree& store, const CString& path)
             scratch.GetOrAddValue((std::string(":") + value).c_str(), ConfigKind_String, 1, 1);
     }
     if (!scratch.LoadFile(path, ConfigParse_Variants, true)) {
-        UseDefaultsInstead(store, path, "The following errors occured while loading 'quorix_formater.cfg':\n\n%s",
-                           scratch.GetErrorReport());
+        UseDefaultsInstead(store, path,
+                           FormatString("The following errors occured while loading 'quorix_formater.cfg':\n\n%s",
+                                        scratch.GetErrorReport().GetString()));
         return;
     }
     CStringList invalid, incomplete;

@@ -2,14 +2,19 @@
 
 #include "platform/win32/kernel/Error.h"
 #include "platform/win32/files/File.h"
+#include "platform/win32/files/FileSave.h"
 #include "platform/win32/files/FileSystem.h"
 #include "platform/win32/kernel/Handle.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "platform/win32/files/WholeFileRead.h"
 #include "runtime/files/PathUtils.h"
+#include "runtime/log/LogFiles.h"
 #include "runtime/RuntimeServices.h"
+#include "runtime/text/StringUtils.h"
 
+#include <cerrno>
 #include <cstring>
+#include <system_error>
 
 namespace {
 
@@ -76,22 +81,27 @@ bool ReadWholeFile(HANDLE file, std::string& content)
     return true;
 }
 
-bool WriteAll(HANDLE file, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(data.size() - done, 1u << 20));
-        DWORD written = 0;
-        if (!WriteFile(file, data.data() + done, chunk, &written, nullptr) || written == 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
 CString ProgramFile(const char* name)
 {
     return CString(GetProgramFolder()) + "/" + name;
+}
+
+std::string SystemReason(int error)
+{
+    return std::system_category().message(error);
+}
+
+// The backup name of a file: its name followed by ".old", else by ".old(n)"
+// for the first n from 1 that is free; empty when none is.
+CString BackupName(const CString& source)
+{
+    CString target = source + ".old";
+    for (int number = 1; FileExists(target); ++number) {
+        if (number > DatabaseMgr::kMaxBackupNumber)
+            return CString();
+        target.Format("%s.old(%d)", source.GetString(), number);
+    }
+    return target;
 }
 
 }  // namespace
@@ -110,11 +120,22 @@ CString DatabaseMgr::GetDatabasePath()
 void DatabaseMgr::Load()
 {
     const CString path = GetDatabasePath();
-    if (ReadDatabase(path) == ReadResult::Damaged) {
-        GetRuntimeServices().MessageBoxError(
-            "The database 'Quorix.xdb' is damaged and can not be read. It will be set aside and a new\n"
-            "database will be started.");
-        Backup("Quorix.xdb");
+    int error = 0;
+    switch (ReadDatabase(path, error)) {
+    case ReadResult::Unreadable:
+        KeepFile(FormatString("The database '%s' can not be read (%s). It is left as it is, and nothing of this "
+                              "session is saved in it.",
+                              path.GetString(), SystemReason(error).c_str()));
+        break;
+    case ReadResult::Foreign:
+        SetAside("is not a database of this version of Quorix");
+        break;
+    case ReadResult::Damaged:
+        SetAside("is damaged and can not be read");
+        break;
+    case ReadResult::Absent:
+    case ReadResult::Read:
+        break;
     }
     const bool timeFile = FileExists(ProgramFile("QuorixTime.xdb"));
     const bool libraryFile = FileExists(ProgramFile("QuorixXPL.xdb"));
@@ -126,12 +147,41 @@ void DatabaseMgr::Load()
         Save();
 }
 
-DatabaseMgr::ReadResult DatabaseMgr::ReadDatabase(const CString& path)
+void DatabaseMgr::SetAside(const char* wrong)
 {
+    const CString path = GetDatabasePath();
+    const CString kept = BackupName(path);
+    // Never over another file: a name taken meanwhile fails the move.
+    if (!kept.IsEmpty() && MoveFileExA(path, kept, 0)) {
+        GetRuntimeServices().MessageBoxError(FormatString(
+            "The database 'Quorix.xdb' %s. It was kept as '%s' and a new database is started.", wrong,
+            kept.GetString()));
+        return;
+    }
+    KeepFile(FormatString("The database 'Quorix.xdb' %s, and it could not be set aside. It is left as it is at "
+                          "'%s', and nothing of this session is saved in it.",
+                          wrong, path.GetString()));
+}
+
+void DatabaseMgr::KeepFile(const CString& text)
+{
+    Lock();
+    m_savesHeld = true;
+    Unlock();
+    GetRuntimeServices().MessageBoxError(text);
+}
+
+DatabaseMgr::ReadResult DatabaseMgr::ReadDatabase(const CString& path, int& error)
+{
+    // The system's reason is kept before anything else can change it.
+    errno = 0;
     FileHandle file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                 nullptr));
+    error = errno != 0 ? errno : EACCES;
     if (!file.IsValid())
-        return ReadResult::Absent;
+        return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND
+                   ? ReadResult::Absent
+                   : ReadResult::Unreadable;
     std::string content;
     LARGE_INTEGER size{};
     const bool locked = GetFileSizeEx(file.Get(), &size) &&
@@ -256,22 +306,24 @@ bool DatabaseMgr::Save()
 
 bool DatabaseMgr::SaveLocked()
 {
+    if (m_savesHeld)
+        return false;
     std::string image;
     if (!BuildImage(image))
         return false;
     const CString path = GetDatabasePath();
-    const CString temp = path + ".temp";
-    FileHandle file(CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid())
-        return false;
+    int error = 0;
     // A full disk shows as a failed write or flush; the old database stays.
-    const bool written = WriteAll(file.Get(), image) && FlushFileBuffers(file.Get());
-    const bool closed = file.Close();
-    if (!written || !closed || !MoveFileExA(temp, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(temp);
-        return false;
+    if (SaveWholeFile(path.str(), image, 0644, &error)) {
+        m_saveFailureTold = false;
+        return true;
     }
-    return true;
+    // Told once until a save succeeds again: the autosave tries every minute.
+    if (!m_saveFailureTold)
+        WriteProgramLog("The database '%s' could not be saved (%s); the one saved before stays.", path.GetString(),
+                        SystemReason(error).c_str());
+    m_saveFailureTold = true;
+    return false;
 }
 
 void DatabaseMgr::Shutdown()
@@ -285,14 +337,7 @@ void DatabaseMgr::Shutdown()
 bool DatabaseMgr::Backup(const CString& fileName)
 {
     const CString source = ProgramFile(fileName);
-    CString target = source + ".old";
-    for (int number = 1; FileExists(target); ++number) {
-        if (number > kMaxBackupNumber) {
-            target.Empty();
-            break;
-        }
-        target.Format("%s.old(%d)", source.GetString(), number);
-    }
+    const CString target = BackupName(source);
     if (!target.IsEmpty() && MoveFileExA(source, target, 0))
         return true;
     GetRuntimeServices().MessageBoxError("Unable to backup '" + fileName + "' to '" + fileName + ".old'");

@@ -28,15 +28,17 @@ public:
     DatabaseMgr();
     ~DatabaseMgr() override;
 
-    // Reads the database (a damaged one is reported and set aside) and
-    // takes over the old files.
+    // Reads the database and takes over the old files. A file the player
+    // cannot use (damaged, another version's, not a database) is set aside
+    // under a backup name and named in a box; one that cannot be read at all
+    // is named and left as it is, and no save of this run writes over it.
     void Load();
     // The section's data rewound to its start; null when it does not exist
     // and create is false. Names are compared exactly and kept to 63 bytes.
     CMemFile* GetSection(const CString& name, bool create);
     void ClearSection(const CString& name);
-    // Writes a temporary file beside the database and renames it over the
-    // database; on any failure the old database stays and false is returned.
+    // Saves the database whole (FileSave); on any failure the old database
+    // stays and false is returned, and the first failure of a run is named.
     bool Save();
     // Saves and frees every section.
     void Shutdown();
@@ -49,20 +51,29 @@ private:
         CMemFile data{1024};
     };
 
-    enum class ReadResult { Absent, Foreign, Damaged, Read };
+    enum class ReadResult { Absent, Unreadable, Foreign, Damaged, Read };
 
-    ReadResult ReadDatabase(const CString& path);
+    ReadResult ReadDatabase(const CString& path, int& error);
     Section* FindSection(const std::string& name);
     Section& AddSection(const std::string& name);
     bool BuildImage(std::string& image);
     bool SaveLocked();
     void MigrateTimeFile();
     void MigrateLibraryFile();
-    // Renames an old or damaged file to its backup name; false (after a
-    // message) when no free name is left or the rename fails.
+    // Renames an old file to its backup name; false (after a message) when
+    // no free name is left or the rename fails.
     static bool Backup(const CString& fileName);
+    // The database the player cannot use, moved to its backup name and named
+    // in a box with what was wrong; left, and saved over by nothing, when it
+    // cannot be moved.
+    void SetAside(const char* wrong);
+    // The file at path stays as it is: nothing is saved over it in this run.
+    void KeepFile(const CString& text);
 
     std::vector<std::unique_ptr<Section>> m_Sections;
+    // Set while the file on disk is one the player could not take in.
+    bool m_savesHeld = false;
+    bool m_saveFailureTold = false;
 };
 
 // The program's database, set by the start-up.

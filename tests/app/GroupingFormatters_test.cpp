@@ -3,11 +3,13 @@
 #include "config/ConfigTree.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
+#include "tests/platform/win32/ChildProcess.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -173,6 +175,42 @@ TEST(GroupingFormatters, AFileThatDoesNotReadWholeIsKeptAndTheDefaultsStandInUns
         EXPECT_TRUE(store.Save());
         EXPECT_NE(ReadBytes(Home() / "quorix_formater.cfg").find("count: 9;"), std::string::npos);
     }
+}
+
+TEST(GroupingFormattersChild, DISABLED_LoadAsAnotherUser)
+{
+    setenv("QUORIX_HOME", quorix::test::Argument("QUORIX_TEST_FOLDER"), 1);
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+        _exit(9);
+    FakeRuntimeServices services;
+    CConfigTree store;
+    LoadGroupingFormatters(store, FormatterFile());
+    const std::string said =
+        "error-topmost: The following errors occured while loading '" + FormatterFile().str() +
+        "':\n\nThe file could not be read (Permission denied).\n\nThe file was kept as '";
+    _exit(services.calls.size() == 1 && services.calls[0].rfind(said, 0) == 0 && Count(store) == 9 ? 0 : 1);
+}
+
+// The user's own formatters file that the user may not read (a chmod gone
+// wrong) is named with the system's reason; the user is another one than
+// root, whom no mode keeps from reading.
+TEST(GroupingFormatters, AFileTheUserMayNotReadIsNamedWithTheReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run as another user";
+    const std::string text = "quorix_grouping { count: 0; }";
+    WriteBytes(Home() / "quorix_formater.cfg", text);
+    ASSERT_EQ(::chown((Home() / "quorix_formater.cfg").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod((Home() / "quorix_formater.cfg").c_str(), 0), 0);
+    ASSERT_EQ(::chown(Home().c_str(), 65534, 65534), 0);
+    EXPECT_EQ(quorix::test::RunChild("GroupingFormattersChild.DISABLED_LoadAsAnotherUser",
+                                     {"QUORIX_TEST_FOLDER=" + Home().string()}),
+              0);
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Home()))
+        if (entry.path().filename().string().rfind("quorix_formater.cfg.bad-", 0) == 0)
+            kept += ReadBytes(entry.path()) == text;
+    EXPECT_EQ(kept, 1);
 }
 
 }  // namespace

@@ -74,4 +74,41 @@ INSTANTIATE_TEST_SUITE_P(
         FolderRefusal{"SkinsAFileWithoutDisplay", "skins", false, "is aspected to be a directory", false}),
     [](const testing::TestParamInfo<FolderRefusal>& info) { return std::string(info.param.name); });
 
+class ProgramFiles : public ProgramTest {
+protected:
+    // One session: started with the arguments, ended by a second start's "-exit".
+    void Session(const std::vector<std::string>& arguments)
+    {
+        Start(arguments);
+        EXPECT_TRUE(StartAgain({"-exit"}).WaitExit()) << "the second start did not end";
+        EXPECT_TRUE(player->WaitExit(60s)) << "the program did not end cleanly";
+    }
+};
+
+// The settings and the playlist kept in a dotfiles folder, behind links
+// (one absolute, one relative): the end's saves write where the links lead
+// and the links stay.
+TEST_F(ProgramFiles, FilesKeptBehindLinksAreSavedWhereTheyLead)
+{
+    Session({Song("First", 30).string()});
+    const fs::path dotfiles = home.Path() / "dotfiles";
+    fs::create_directory(dotfiles);
+    fs::rename(home.Path() / "quorix.cfg", dotfiles / "quorix.cfg");
+    fs::rename(home.Path() / "Quorix.xpl", dotfiles / "Quorix.xpl");
+    fs::create_symlink(dotfiles / "quorix.cfg", home.Path() / "quorix.cfg");
+    fs::create_symlink("dotfiles/Quorix.xpl", home.Path() / "Quorix.xpl");
+    const std::string settings = ReadBytes(dotfiles / "quorix.cfg");
+    // A blank line at the end, which a save does not write: the save shows in the file.
+    WriteBytes(dotfiles / "quorix.cfg", settings + "\r\n");
+
+    Session({Song("Linked", 30).string()});
+    EXPECT_TRUE(fs::is_symlink(home.Path() / "quorix.cfg"));
+    EXPECT_TRUE(fs::is_symlink(home.Path() / "Quorix.xpl"));
+    const std::string saved = ReadBytes(dotfiles / "quorix.cfg");
+    EXPECT_NE(saved, settings + "\r\n") << "the settings were not saved through the link";
+    EXPECT_NE(saved.find("quorix_cfg"), std::string::npos) << saved;
+    EXPECT_NE(ReadBytes(dotfiles / "Quorix.xpl").find("Linked.flac"), std::string::npos)
+        << "the playlist was not saved through the link";
+}
+
 }  // namespace

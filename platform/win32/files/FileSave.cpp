@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -32,6 +33,36 @@ std::string FolderOf(const std::string& path)
 }
 
 std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+// As many links as the system itself follows in one path before it calls it a loop.
+constexpr int kMostLinks = 40;
+
+// The file at the end of path's chain of symbolic links (a relative link
+// counts from its own folder); the last name of a chain that ends at no file
+// (a dangling link) is where the file is made. False with errno for a loop, a
+// chain too long or a link that cannot be read.
+bool FollowLinks(std::string& path)
+{
+    for (int followed = 0;; ++followed) {
+        struct stat named {};
+        if (::lstat(path.c_str(), &named) != 0 || !S_ISLNK(named.st_mode))
+            return true;
+        if (followed == kMostLinks) {
+            errno = ELOOP;
+            return false;
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0)
+            return false;
+        if (static_cast<size_t>(length) == target.size()) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        target.resize(static_cast<size_t>(length));
+        path = !target.empty() && target.front() == '/' ? target : FolderOf(path) + "/" + target;
+    }
+}
 
 // ".<name><mark>XXXXXX" beside path, created afresh; -1 on failure.
 int CreateBeside(const std::string& path, const char* mark, std::string& created)
@@ -135,6 +166,10 @@ FileSave::~FileSave()
 bool FileSave::Open(mode_t mode)
 {
     Discard();
+    if (!FollowLinks(m_target)) {
+        Failed();
+        return false;
+    }
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     if (!FolderFlushBatch::Cleared(m_target))

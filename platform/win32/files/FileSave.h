@@ -15,6 +15,10 @@
 // (".<name>.quorix-backup-XXXXXX") until the new content is on disk, and
 // is put back when the write fails. Only a crash in the middle of that
 // write leaves the backup behind, for the user.
+//
+// A target that is a symbolic link (a chain of them) is saved where the
+// links lead, in that file's own folder, and the links stay: a dangling
+// one gets its file made, a loop fails with ELOOP.
 
 #include <cstddef>
 #include <cstdio>

@@ -130,6 +130,21 @@ TEST_F(FileAssociations, ADefaultsListThatCannotBeReadWholeIsLeftAsItIs)
     EXPECT_NE(Entry("quorix.desktop").find("audio/mpeg"), std::string::npos) << "the entries are still written";
 }
 
+// A defaults list kept in a dotfiles folder behind a link is written there,
+// and the link stays.
+TEST_F(FileAssociations, ADefaultsListBehindALinkIsWrittenWhereItLeads)
+{
+    fs::create_directories(Home() / "dotfiles");
+    WriteBytes(Home() / "dotfiles/mimeapps.list", "[Default Applications]\naudio/x-other=other.desktop;\n");
+    const fs::path list = m_data / "applications/mimeapps.list";
+    fs::create_symlink("../../dotfiles/mimeapps.list", list);
+    app.UpdateFileAssociations(0);
+    EXPECT_TRUE(fs::is_symlink(list));
+    const std::string defaults = ReadBytes(Home() / "dotfiles/mimeapps.list");
+    EXPECT_NE(defaults.find("audio/x-other=other.desktop;"), std::string::npos) << defaults;
+    EXPECT_NE(defaults.find("=quorix.desktop;"), std::string::npos) << defaults;
+}
+
 TEST_F(FileAssociations, EverythingOffStillRegistersPlaylistsAndScripts)
 {
     for (const char* key : {"m3u", "pls", "mp3", "mp2", "mp1", "ogg", "wav", "cda", "wma", "flac", "mo3", "it", "xm",

@@ -3,15 +3,21 @@
 #include "runtime/files/ArchiveStream.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
+#include "tests/TestWriteLimit.h"
+#include "tests/platform/win32/ChildProcess.h"
 #include "tests/runtime/FakeRuntimeServices.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+using quorix::test::NamesIn;
 using quorix::test::ReadBytes;
 using quorix::test::WriteBytes;
 
@@ -125,6 +131,20 @@ TEST(DatabaseMgr, DamagedFilesAreSetAsideUntrusted)
     }
 }
 
+// The box says where the file was kept, in one paragraph that wraps as a whole.
+TEST(DatabaseMgr, TheBoxOfASetAsideFileSaysWhereItWasKept)
+{
+    WriteBytes(HomeFile("Quorix.xdb.old"), "an earlier one");
+    WriteBytes(HomeFile("Quorix.xdb"), std::string("XDB\0", 4) + U32(109) + U32(1));
+    FakeRuntimeServices services;
+    DatabaseMgr db;
+    db.Load();
+    ASSERT_EQ(services.calls.size(), 1u);
+    EXPECT_EQ(services.calls[0], "error: The database 'Quorix.xdb' is damaged and can not be read. It was kept as '" +
+                                     HomeFile("Quorix.xdb.old(1)").string() + "' and a new database is started.");
+    EXPECT_EQ(ReadBytes(HomeFile("Quorix.xdb.old")), "an earlier one");
+}
+
 TEST(DatabaseMgr, FileBeyondAnyRealSizeIsSetAsideUnread)
 {
     // Sparse: it costs no disk, and reading it whole would exhaust any memory.
@@ -138,31 +158,135 @@ TEST(DatabaseMgr, FileBeyondAnyRealSizeIsSetAsideUnread)
     EXPECT_EQ(fs::file_size(HomeFile("Quorix.xdb.old")), uintmax_t(1) << 41);
 }
 
-TEST(DatabaseMgr, ForeignFilesAreIgnoredQuietly)
+// A file of another version, or none of a database, is kept for the user
+// under the backup name the box gives; the end's save starts a new one.
+TEST(DatabaseMgr, AFileThePlayerCannotUseIsSetAsideAndNamed)
 {
-    for (const std::string& bytes : {std::string("XD"), std::string("XDB\0", 4) + U32(108) + U32(0),
-                                     std::string("ABC\0", 4) + U32(109) + U32(0)}) {
-        WriteBytes(HomeFile("Quorix.xdb"), bytes);
+    std::string random(4908, '\0');
+    std::mt19937 bytes(99);
+    for (char& c : random)
+        c = static_cast<char>(bytes());
+    const std::string sections = U32(1) + U32(3) + Name64("URL") + "abc";
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a newer version", std::string("XDB\0", 4) + U32(110) + sections},
+        {"an older version", std::string("XDB\0", 4) + U32(108) + sections},
+        {"another magic", std::string("ABC\0", 4) + U32(109) + sections},
+        {"a short header", "XD"},
+        {"random bytes", random},
+        {"an empty file", ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(quorix::test::Home());
+        fs::create_directories(quorix::test::Home());
+        WriteBytes(HomeFile("Quorix.xdb"), c.bytes);
         FakeRuntimeServices services;
         DatabaseMgr db;
         db.Load();
-        EXPECT_TRUE(services.calls.empty());
-        EXPECT_EQ(db.GetSection("URL", false), nullptr);
+        EXPECT_EQ(db.GetSection("URL", false), nullptr) << c.what;
+        ASSERT_EQ(services.calls.size(), 1u) << c.what;
+        EXPECT_EQ(services.calls[0], "error: The database 'Quorix.xdb' is not a database of this version of Quorix. It "
+                                     "was kept as '" + HomeFile("Quorix.xdb.old").string() +
+                                         "' and a new database is started.")
+            << c.what;
+        Put(db, "Uptime", "new");
+        db.Shutdown();
+        EXPECT_EQ(ReadBytes(HomeFile("Quorix.xdb.old")), c.bytes) << c.what;
+        EXPECT_EQ(ReadBytes(HomeFile("Quorix.xdb")),
+                  std::string("XDB\0", 4) + U32(109) + U32(1) + U32(3) + Name64("Uptime") + "new")
+            << c.what;
     }
 }
 
-TEST(DatabaseMgr, FailedSaveKeepsTheOldDatabase)
+// What stands at the name of a save's temporary file in other programs is
+// never written to: the save makes a name of its own.
+TEST(DatabaseMgr, TheSaveWritesNoFixedTemporaryName)
+{
+    fs::create_directory(HomeFile("Quorix.xdb.temp"));
+    WriteBytes(HomeFile("victim"), "keep me");
+    fs::create_symlink(HomeFile("victim"), HomeFile("Quorix.xdb.temp2"));
+    FakeRuntimeServices services;
+    DatabaseMgr db;
+    Put(db, "URL", "saved");
+    ASSERT_TRUE(db.Save());
+    EXPECT_EQ(ReadBytes(HomeFile("Quorix.xdb")), std::string("XDB\0", 4) + U32(109) + U32(1) + U32(5) +
+                                                    Name64("URL") + "saved");
+    EXPECT_TRUE(fs::is_directory(HomeFile("Quorix.xdb.temp")));
+    EXPECT_EQ(ReadBytes(HomeFile("victim")), "keep me");
+    EXPECT_EQ(NamesIn(quorix::test::Home()),
+              (std::vector<std::string>{"Quorix.xdb", "Quorix.xdb.temp", "Quorix.xdb.temp2", "victim"}));
+}
+
+TEST(DatabaseMgr, AFailedSaveKeepsTheOldDatabaseAndIsNamed)
 {
     FakeRuntimeServices services;
     DatabaseMgr db;
     Put(db, "URL", "kept");
     ASSERT_TRUE(db.Save());
     const std::string saved = ReadBytes(HomeFile("Quorix.xdb"));
-    Put(db, "URL", "lost");
-    // The temporary file's name is taken by a folder, so it cannot be written.
-    fs::create_directory(HomeFile("Quorix.xdb.temp"));
-    EXPECT_FALSE(db.Save());
+    Put(db, "URL", std::string(4096, 'x'));
+    {
+        const quorix::test::WriteLimit full(1024);
+        EXPECT_FALSE(db.Save());
+    }
     EXPECT_EQ(ReadBytes(HomeFile("Quorix.xdb")), saved);
+    EXPECT_NE(ReadBytes(HomeFile("Quorix.log")).find("The database '" + HomeFile("Quorix.xdb").string() +
+                                                     "' could not be saved (File too large)"),
+              std::string::npos);
+    EXPECT_EQ(NamesIn(quorix::test::Home()), (std::vector<std::string>{"Quorix.log", "Quorix.xdb"}));
+}
+
+// A database that cannot be read is named with the system's reason and left
+// as it is: no save of the run writes over it.
+TEST(DatabaseMgr, AnUnreadableFileIsNamedAndNeverSavedOver)
+{
+    fs::create_directory(HomeFile("Quorix.xdb"));
+    FakeRuntimeServices services;
+    DatabaseMgr db;
+    db.Load();
+    ASSERT_EQ(services.calls.size(), 1u);
+    EXPECT_EQ(services.calls[0], "error: The database '" + HomeFile("Quorix.xdb").string() +
+                                     "' can not be read (Is a directory). It is left as it is, and nothing of this "
+                                     "session is saved in it.");
+    Put(db, "Uptime", "lost");
+    EXPECT_FALSE(db.Save());
+    EXPECT_TRUE(fs::is_directory(HomeFile("Quorix.xdb")));
+    EXPECT_FALSE(fs::exists(HomeFile("Quorix.xdb.old")));
+}
+
+TEST(DatabaseMgrChild, DISABLED_LoadAsAnotherUserAndSave)
+{
+    setenv("QUORIX_HOME", quorix::test::Argument("QUORIX_TEST_FOLDER"), 1);
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+        _exit(9);
+    FakeRuntimeServices services;
+    DatabaseMgr db;
+    db.Load();
+    Put(db, "Uptime", "lost");
+    const bool told = services.calls.size() == 1 &&
+                      services.calls[0] == "error: The database '" + HomeFile("Quorix.xdb").string() +
+                                               "' can not be read (Permission denied). It is left as it is, and "
+                                               "nothing of this session is saved in it.";
+    _exit(told && !db.Save() ? 0 : 1);
+}
+
+// The user's own database that the user may not read (a chmod gone wrong);
+// the user is another one than root, whom no mode keeps from reading.
+TEST(DatabaseMgr, AFileTheUserMayNotReadIsNamedAndNeverSavedOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the player as another user";
+    WriteBytes(HomeFile("Quorix.xdb"), std::string("XDB\0", 4) + U32(109) + U32(0));
+    ASSERT_EQ(::chown(HomeFile("Quorix.xdb").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(HomeFile("Quorix.xdb").c_str(), 0), 0);
+    ASSERT_EQ(::chown(quorix::test::Home().c_str(), 65534, 65534), 0);
+    EXPECT_EQ(quorix::test::RunChild("DatabaseMgrChild.DISABLED_LoadAsAnotherUserAndSave",
+                                     {"QUORIX_TEST_FOLDER=" + quorix::test::Home().string()}),
+              0);
+    EXPECT_EQ(fs::file_size(HomeFile("Quorix.xdb")), 12u);
+    EXPECT_FALSE(fs::exists(HomeFile("Quorix.xdb.old")));
 }
 
 TEST(DatabaseMgr, OldFilesAreTakenOverWithBackups)

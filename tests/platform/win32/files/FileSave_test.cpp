@@ -141,3 +141,47 @@ TEST(FileSave, TheFileKeepsItsOwnerGroupAndMode)
     EXPECT_EQ(info.st_gid, 8765u);
     EXPECT_EQ(info.st_mode & 07777, 02664u);
 }
+
+// A save through symbolic links (a dotfiles folder) writes the file at the
+// end of the chain, in that file's own folder, and every link stays a link.
+TEST(FileSave, ASaveThroughLinksWritesWhereTheyLeadAndKeepsThem)
+{
+    struct Chain {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name in Home(), what it holds
+        const char* lands;                                         // relative to Home(), empty: refused
+    };
+    const Chain chains[] = {
+        {"absolute", {{"quorix.cfg", "@/dotfiles/quorix.cfg"}}, "dotfiles/quorix.cfg"},
+        {"relative", {{"quorix.cfg", "dotfiles/quorix.cfg"}}, "dotfiles/quorix.cfg"},
+        {"chain", {{"quorix.cfg", "middle"}, {"middle", "dotfiles/quorix.cfg"}}, "dotfiles/quorix.cfg"},
+        {"dangling", {{"quorix.cfg", "dotfiles/new.cfg"}}, "dotfiles/new.cfg"},
+        {"loop", {{"quorix.cfg", "middle"}, {"middle", "quorix.cfg"}}, ""},
+    };
+    for (const Chain& c : chains) {
+        fs::remove_all(Home());
+        fs::create_directories(Home() / "dotfiles");
+        WriteBytes(Home() / "dotfiles/quorix.cfg", "old");
+        ::chmod((Home() / "dotfiles/quorix.cfg").c_str(), 0600);
+        for (const auto& [name, holds] : c.links)
+            fs::create_symlink(holds[0] == '@' ? (Home().string() + holds.substr(1)) : holds, Home() / name);
+
+        int error = 0;
+        const bool saved = SaveWholeFile((Home() / "quorix.cfg").string(), "new", 0644, &error);
+        for (const auto& link : c.links)
+            EXPECT_TRUE(fs::is_symlink(Home() / link.first)) << c.what << ": " << link.first;
+        if (!*c.lands) {
+            EXPECT_FALSE(saved) << c.what;
+            EXPECT_EQ(error, ELOOP) << c.what;
+            EXPECT_EQ(ReadBytes(Home() / "dotfiles/quorix.cfg"), "old") << c.what;
+            continue;
+        }
+        ASSERT_TRUE(saved) << c.what << ": " << error;
+        EXPECT_EQ(ReadBytes(Home() / c.lands), "new") << c.what;
+        // No temporary file is left in either folder.
+        EXPECT_EQ(NamesIn(Home() / "dotfiles").size(), std::string(c.what) == "dangling" ? 2u : 1u) << c.what;
+        EXPECT_EQ(NamesIn(Home()).size(), c.links.size() + 1) << c.what;
+        if (std::string(c.what) != "dangling")
+            EXPECT_EQ(StatusOf(Home() / c.lands).st_mode & 07777, 0600u) << c.what;
+    }
+}
