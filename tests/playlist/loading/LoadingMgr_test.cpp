@@ -908,8 +908,8 @@ TEST_F(LoadingMgrTest, SongsLoadedAheadJoinInQueueOrderAndAClearDropsThem)
         }
     }
 
-    // Replaced while songs are being loaded ahead: none of them joins the new list
-    // but the one the loading thread already had in hand.
+    // Replaced while songs are being loaded ahead: none of them joins the new
+    // list, nor the one the loading thread had in hand.
     SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, 2);
     loading->LoadSettings();
     playlist->RemoveAllSongs();
@@ -921,9 +921,8 @@ TEST_F(LoadingMgrTest, SongsLoadedAheadJoinInQueueOrderAndAClearDropsThem)
     ASSERT_TRUE(PumpUntil([&] { return !Callbacks().empty(); }));
     EXPECT_EQ(Callbacks(), std::vector<std::string>{songs[2]});
     ASSERT_TRUE(PumpUntil([&] { return loading->GetThreadState() == LOADING_STATE_IDLE && loading->IsQueueEmpty(); }));
-    ASSERT_GE(playlist->GetSongCount(), 1);
-    EXPECT_LE(playlist->GetSongCount(), 2);
-    EXPECT_EQ(playlist->GetSongAt(playlist->GetSongCount() - 1)->m_strPath, songs[2].c_str());
+    ASSERT_EQ(playlist->GetSongCount(), 1);
+    EXPECT_EQ(playlist->GetSongAt(0)->m_strPath, songs[2].c_str());
 }
 
 // The options dialog rewrites the title formats and every check box in place
