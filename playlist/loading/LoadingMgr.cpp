@@ -200,8 +200,8 @@ void LoadingMgr::HandleFileInput_Replace(const CString& path, const CString& sec
              || IsRadioStreamUrl(path))
         m_bPlayFirst = true;
     // The playlist goes only once the replacement yields a song.
-    ClearQueue();
-    m_bReplacePending = true;
+    if (m_nThreadState < LOADING_STATE_STOPPING)
+        m_hold.BeginReplace();
     Enqueue(path, secondText, callback, nullptr, ReplaceRole::Root);
 }
 
@@ -224,16 +224,18 @@ void LoadingMgr::Enqueue(const CString& path, const CString& secondText, Loading
     ShowQueued();
 }
 
-void LoadingMgr::EnqueueExpansion(std::vector<LoadingRequest> requests)
+bool LoadingMgr::EnqueueExpansion(std::vector<LoadingRequest> requests)
 {
     if (m_nThreadState >= LOADING_STATE_STOPPING) {
         for (const LoadingRequest& request : requests)
             if (request.callback)
                 request.callback(nullptr, 0);
-        return;
+        return false;
     }
-    m_Queue.PushFront(std::move(requests));
+    if (!m_Queue.PushFront(std::move(requests), m_nInHand))
+        return false;
     ShowQueued();
+    return true;
 }
 
 void LoadingMgr::ShowQueued()
@@ -248,15 +250,21 @@ void LoadingMgr::ClearQueue()
 {
     if (m_nThreadState >= LOADING_STATE_STOPPING)
         return;
-    m_Queue.Clear();
-    // The marker that would end a replace under way went with the queue.
-    EndReplace();
+    // A replace cleared before its first song leaves the list as a fruitless one does.
+    if (m_hold.Clear())
+        LoadStandIn();
+    ShowQueued();
 }
 
-void LoadingMgr::EndReplace()
+void LoadingMgr::LoadStandIn()
 {
-    if (GPlaylist)
-        GPlaylist->SetReplacing(false);
+    CString standIn;
+    {
+        std::lock_guard guard(m_StandInLock);
+        std::swap(standIn, m_strStandInPlaylist);
+    }
+    if (!standIn.IsEmpty() && GPlaylist && GPlaylist->GetSongCount() == 0)
+        Enqueue(standIn, "", nullptr);
 }
 
 void LoadingMgr::Tell(Box kind, const CString& text)

@@ -8,6 +8,7 @@
 // The loading thread never touches a window or the player: every display
 // refresh, box and player command it causes is posted to the main thread.
 
+#include "playlist/loading/LoadHold.h"
 #include "playlist/loading/LoadingQueue.h"
 #include "runtime/locks/ScopedHandle.h"
 #include "runtime/tasks/Pacer.h"
@@ -70,6 +71,9 @@ public:
     // playlist saved at the end is not an empty one. Forgotten once a song
     // is loaded.
     void SetStandInPlaylist(const CString& path);
+    // Drops what waits and ends the work under way: the request in hand adds
+    // nothing more, a replace not yet in effect never takes effect, and the
+    // saves are free again.
     void ClearQueue();
     int32_t GetQueueCount() const { return m_Queue.Count(); }
     bool IsQueueEmpty() const { return m_Queue.IsEmpty(); }
@@ -131,14 +135,18 @@ private:
     // The request in hand yielded a song, or is a valid, empty playlist file:
     // its watch is content, and a replace takes effect.
     void Yielded();
+    // The request in hand was dropped by a clear, or the stop has begun: it
+    // adds nothing more.
+    bool CutShort() const;
+    bool Cleared() const { return m_Queue.Generation() != m_nInHand; }
     // The first song of a replace (or its valid, empty playlist file) empties
     // the playlist, on the main thread, before it goes on.
     void TakeEffectOfReplace();
     // A replace that ended without a song: the playlist stays, the user is told.
     void EndFruitlessReplace(const CString& path);
-    // A replace that ends (its last request handled, or its marker dropped
-    // with the queue) lets the autosave write the list again.
-    void EndReplace();
+    // The saved playlist that the start left for a replace, once that ended
+    // without a song, goes into a list left empty.
+    void LoadStandIn();
     // The songs of the folder and its sub-folders, in the order of their
     // names, as entries of the folder's request: with its callback, and
     // counting toward its replace and its playlist's watch.
@@ -148,7 +156,8 @@ private:
     // file's entries, with the marker behind them) takes its place in the
     // queue, ahead of what was queued after it: a playlist keeps the order in
     // which its inputs were given.
-    void EnqueueExpansion(std::vector<LoadingRequest> requests);
+    // Refused once a clear has dropped the request in hand.
+    bool EnqueueExpansion(std::vector<LoadingRequest> requests);
     // One waiting info-box update shows every request queued before it runs.
     void ShowQueued();
     // The pause after each song: load_timeout from the end of the previous
@@ -168,8 +177,10 @@ private:
     std::atomic<int32_t> m_nLoadTimeout{5};
     Pacer m_pacer;  // the loading thread's own
     std::atomic<bool> m_bPlayFirst{true};
-    // A replace waits for its first song; set by the replace, taken by the thread.
-    std::atomic<bool> m_bReplacePending{false};
+    // The saves held while a replace or a list file goes in.
+    LoadHold m_hold{m_Queue};
+    // The loading thread's own: the queue's generation of the request in hand.
+    uint64_t m_nInHand = 0;
     // The loading thread's own: the request in hand belongs to a replace, and
     // it handed the replace on to entries queued behind it.
     bool m_bInReplace = false;

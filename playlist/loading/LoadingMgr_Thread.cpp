@@ -92,7 +92,7 @@ void LoadingMgr::Run()
             continue;
         LoadingRequest request;
         // The queue may have been cleared since the wake-up: nothing to do.
-        if (!m_Queue.Pop(request)) {
+        if (!m_Queue.Pop(request, m_nInHand)) {
             endBurst();
             continue;
         }
@@ -141,13 +141,18 @@ void LoadingMgr::HandleRequest(const LoadingRequest& request, SongProbes& probes
     m_pWatch = request.watch;
     HandleInput(request, probes);
     // The replacing input and its marker end the replace: what has yielded no
-    // song by then never will. A replace the stop cut short has not ended:
-    // nothing failed, and the list it may have begun is not saved.
+    // song by then never will; the marker of an appended playlist file ends
+    // its read. Work the stop cut short has not ended: nothing failed, and
+    // the list it may have begun is not saved.
     const bool last =
         request.replace == ReplaceRole::Last || (request.replace == ReplaceRole::Root && !m_bReplaceHandedOn);
-    if (last && m_nThreadState != LOADING_STATE_STOPPING) {
-        EndFruitlessReplace(request.replace == ReplaceRole::Root ? request.path : m_strReplacePath);
-        EndReplace();
+    const bool appendedRead =
+        request.replace == ReplaceRole::None && request.path == PAST_EXEC_CALL_MARKER && request.watch;
+    if (m_nThreadState != LOADING_STATE_STOPPING) {
+        if (last && m_hold.EndWaitingReplace(m_nInHand))
+            EndFruitlessReplace(request.replace == ReplaceRole::Root ? request.path : m_strReplacePath);
+        if (last || appendedRead)
+            m_hold.End(m_nInHand);
     }
     m_bInReplace = false;
     m_pWatch.reset();
@@ -201,8 +206,15 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
 {
     const CString& path = request.path;
     if (HasFileExtension(path, "xpl")) {
-        // Read whole before anything is applied: a replace takes effect only then.
-        XPL_LoadPlaylist(path, [this] { Yielded(); });
+        // Read whole before anything is applied: a replace takes effect only
+        // then, and the saves wait until its songs are all in.
+        bool held = false;
+        XPL_LoadPlaylist(path, [this, &held] {
+            Yielded();
+            held = m_hold.Take(m_nInHand);
+        });
+        if (held && m_nThreadState != LOADING_STATE_STOPPING)
+            m_hold.End(m_nInHand);
         Pace();
         if (request.callback)
             request.callback(nullptr, 0);
@@ -219,8 +231,8 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
     std::vector<std::pair<CString, CString>> entries;
     // A file that lists nothing, read without fault, is a valid empty playlist.
     bool validEmpty = false;
-    // A huge file is left at the stop: what it lists would not be loaded anyway.
-    const auto stopping = [this] { return m_nThreadState == LOADING_STATE_STOPPING; };
+    // A huge file is left at the stop or a clear: what it lists would not be loaded anyway.
+    const auto stopping = [this] { return CutShort(); };
     if (HasFileExtension(path, "m3u")) {
         std::vector<M3UEntry> pairs;
         LoadM3U(path, pairs, stopping);
@@ -237,7 +249,7 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
             request.callback(nullptr, 0);
         return;
     }
-    if (stopping())
+    if (CutShort())
         return;
     if (validEmpty)
         Yielded();
@@ -256,14 +268,17 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
     // Behind the entries, so that the request's callback runs once they are handled.
     expansion.push_back(LoadingRequest{PAST_EXEC_CALL_MARKER, "", request.callback, nullptr, EndRole(request),
                                        watched ? watch : nullptr});
+    // An appended list holds the saves until its marker: the end may cut it.
+    const bool held = watched && !entries.empty() && m_hold.Take(m_nInHand);
     m_bReplaceHandedOn = !entries.empty();
-    EnqueueExpansion(std::move(expansion));
+    if (!EnqueueExpansion(std::move(expansion)) && held)
+        m_hold.End(m_nInHand);
     Pace();
 }
 
 void LoadingMgr::LoadSong(CSong* song, bool loaded, LoadingCallback callback)
 {
-    if (!loaded) {
+    if (!loaded || Cleared()) {
         delete song;
         Pace();
         if (callback)
@@ -325,7 +340,7 @@ void LoadingMgr::Search(CString folder, const LoadingRequest& request, std::vect
     CFileFind find;
     for (BOOL more = find.FindFile(folder + "/*"); more;) {
         more = find.FindNextFile();
-        if (m_nThreadState == LOADING_STATE_STOPPING)
+        if (CutShort())
             return;
         if (find.IsDots())
             continue;
@@ -350,6 +365,11 @@ ReplaceRole LoadingMgr::EndRole(const LoadingRequest& request)
     return request.replace == ReplaceRole::Root ? ReplaceRole::Last : EntryRole(request);
 }
 
+bool LoadingMgr::CutShort() const
+{
+    return m_nThreadState == LOADING_STATE_STOPPING || Cleared();
+}
+
 void LoadingMgr::Yielded()
 {
     if (m_pWatch)
@@ -359,11 +379,9 @@ void LoadingMgr::Yielded()
 
 void LoadingMgr::TakeEffectOfReplace()
 {
-    if (!m_bInReplace || !m_bReplacePending.exchange(false))
-        return;
     // Before the list goes: from here until the replace ends, the saved list stays as it was.
-    if (GPlaylist)
-        GPlaylist->SetReplacing(true);
+    if (!m_bInReplace || !m_hold.TakeEffectOfReplace(m_nInHand))
+        return;
     // The player may hold a song of the playlist: the main thread empties it,
     // and the songs wait for that (or for the stop, as the call may then be dropped).
     auto done = std::make_shared<ScopedHandle>(CreateEventA(nullptr, TRUE, FALSE, nullptr));
@@ -385,15 +403,7 @@ void LoadingMgr::TakeEffectOfReplace()
 
 void LoadingMgr::EndFruitlessReplace(const CString& path)
 {
-    if (!m_bReplacePending.exchange(false))
-        return;
     DumpContext::Log(GDumpContext, "LoadingMgr: Nothing loaded from '%s', the playlist is kept", path.GetString());
-    CString standIn;
-    {
-        std::lock_guard guard(m_StandInLock);
-        std::swap(standIn, m_strStandInPlaylist);
-    }
-    if (!standIn.IsEmpty() && GPlaylist && GPlaylist->GetSongCount() == 0)
-        Enqueue(standIn, "", nullptr);
+    LoadStandIn();
     Tell(Box::Warning, NothingLoadedText(path) + "\nThe playlist is kept as it was.");
 }

@@ -16,21 +16,25 @@ void LoadingQueue::Push(LoadingRequest request)
     SetEvent(m_wakeEvent.Get());
 }
 
-void LoadingQueue::PushFront(std::vector<LoadingRequest> requests)
+bool LoadingQueue::PushFront(std::vector<LoadingRequest> requests, uint64_t generation)
 {
-    if (requests.empty())
-        return;
     std::lock_guard<std::mutex> guard(m_lock);
+    if (generation != m_generation)
+        return false;
+    if (requests.empty())
+        return true;
     m_requests.insert(m_requests.begin(), std::make_move_iterator(requests.begin()),
                       std::make_move_iterator(requests.end()));
     SetEvent(m_wakeEvent.Get());
+    return true;
 }
 
-bool LoadingQueue::Pop(LoadingRequest& request)
+bool LoadingQueue::Pop(LoadingRequest& request, uint64_t& generation)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_requests.empty())
         return false;
+    generation = m_generation;
     request = std::move(m_requests.front());
     m_requests.pop_front();
     if (!m_requests.empty())
@@ -42,6 +46,7 @@ void LoadingQueue::Clear()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_requests.clear();
+    ++m_generation;
     ResetEvent(m_wakeEvent.Get());
 }
 

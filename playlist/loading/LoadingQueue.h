@@ -4,10 +4,13 @@
 // signalled on every push and again after a pop that leaves requests behind,
 // so that no wake-up is lost; a wake-up may still find the queue empty (it
 // was cleared meanwhile), which the thread takes as a spurious wake.
+// Every clear begins a new generation: what the loading thread had in hand
+// before it belongs to work that is over, and its expansion is refused.
 
 #include "platform/mfc/Afx.h"
 #include "runtime/locks/ScopedHandle.h"
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -66,12 +69,15 @@ public:
     LoadingQueue& operator=(const LoadingQueue&) = delete;
 
     void Push(LoadingRequest request);
-    // Puts the requests, in their order, ahead of every waiting one.
-    void PushFront(std::vector<LoadingRequest> requests);
+    // Puts the requests, in their order, ahead of every waiting one, unless
+    // the queue was cleared since the generation given: false then.
+    bool PushFront(std::vector<LoadingRequest> requests, uint64_t generation);
     // Takes the head request if there is one; false on an empty queue.
-    bool Pop(LoadingRequest& request);
-    // Drops every waiting request without calling its callback.
+    bool Pop(LoadingRequest& request, uint64_t& generation);
+    // Drops every waiting request without calling its callback, and begins
+    // a new generation.
     void Clear();
+    uint64_t Generation() const { return m_generation; }
     // The paths of the requests from `first` on (0 is the head), at most
     // `most`, up to the first that `take` refuses.
     std::vector<CString> PeekPaths(size_t first, size_t most, bool (*take)(const CString& path)) const;
@@ -82,5 +88,7 @@ public:
 private:
     mutable std::mutex m_lock;
     std::deque<LoadingRequest> m_requests;
+    // Changed only under the lock; read without it by the thread's checks.
+    std::atomic<uint64_t> m_generation{0};
     ScopedHandle m_wakeEvent;
 };

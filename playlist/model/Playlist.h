@@ -200,13 +200,14 @@ public:
     // Whether the end of the program has something new for the autosave: the
     // list changed, or the song that plays or its place did since the last
     // autosave (none in this run: since the player stood stopped). Never
-    // while a replace is under way.
+    // while a load holds the saves.
     bool IsAutosaveDue();
     void HoldAutosave() { m_bAutosaveHeld = true; }
-    // A replace of the list that has emptied it and not yet ended: until it
-    // ends no autosave writes part of the new list over the saved one, so a
-    // replace that the end cuts short leaves the saved list as it was.
-    void SetReplacing(bool replacing) { m_bReplacing = replacing; }
+    // A replace of the list that has emptied it, or a list file whose songs
+    // are going in, and has not ended: until it ends no autosave writes part
+    // of the list over the saved one, so one that the end cuts short leaves
+    // the saved list as it was.
+    void HoldSavesForLoad(bool held) { m_bSavesHeldForLoad = held; }
     bool SavePlaylist2XPL_ExportSelection(CString path);
     bool SavePlaylist2M3U(const CString& path, bool relative);
     bool SavePlaylist_M3U_ExportSelection(const CString& path, bool relative);
@@ -305,7 +306,7 @@ private:
 
     std::atomic<bool> m_bModified{false};
     std::atomic<bool> m_bAutosaveHeld{false};
-    std::atomic<bool> m_bReplacing{false};
+    std::atomic<bool> m_bSavesHeldForLoad{false};
     // The playing song's row, its place in bytes and whether it was paused, as
     // the last autosave wrote them; under the access lock.
     struct PlaybackPlace {

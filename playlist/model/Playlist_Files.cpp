@@ -103,7 +103,7 @@ bool CPlaylist::SaveAutosaveHeld()
                         path.GetString());
         return false;
     }
-    if (m_bReplacing)
+    if (m_bSavesHeldForLoad)
         return false;
     const XPLHeader state = XPL_PlaylistState();
     // A failed save leaves the list marked, so that the next one tries again.
@@ -121,7 +121,7 @@ CPlaylist::PlaybackPlace CPlaylist::PlaybackPlaceOf(const XPLHeader& state)
 
 bool CPlaylist::IsAutosaveDue()
 {
-    if (m_bReplacing)
+    if (m_bSavesHeldForLoad)
         return false;
     if (m_bModified)
         return true;

@@ -1,9 +1,12 @@
 // An end while the player reads a huge playlist file given alone, which
 // replaces the list once it yields a song: the end leaves the file at once,
 // says nothing (nothing failed), writes the settings, and leaves the list
-// of the earlier session saved as it was.
+// of the earlier session saved as it was. So does an end while a start reads
+// the saved list; a clear of the loading queue ends such a read as well.
 
 #include "tests/program/ProgramTest.h"
+
+#include <cstring>
 
 namespace {
 
@@ -20,7 +23,7 @@ struct EndCase {
 
 void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
-class EndDuringRead : public ProgramTest, public testing::WithParamInterface<EndCase> {
+class ReadSession : public ProgramTest {
 protected:
     // The list of an earlier session, as saved; the settings file is taken
     // away, so that the end has to write it anew.
@@ -51,6 +54,8 @@ protected:
         return path;
     }
 };
+
+class EndDuringRead : public ReadSession, public testing::WithParamInterface<EndCase> {};
 
 TEST_P(EndDuringRead, EndsPromptlyWithoutABoxWritesTheSettingsAndKeepsTheSavedList)
 {
@@ -86,6 +91,105 @@ TEST_P(EndDuringRead, EndsPromptlyWithoutABoxWritesTheSettingsAndKeepsTheSavedLi
     EXPECT_TRUE(std::filesystem::exists(home.Path() / "quorix.cfg")) << "the settings were not written";
     EXPECT_EQ(ReadBytes(home.Path() / "Quorix.xpl"), saved) << "the list of the earlier session was not kept";
 }
+
+// The saved list at start is read as an append; an end while its songs go
+// in leaves it as it was rather than saving the part read over it.
+enum class StartEnd { Exit, Terminate, Interrupt, DisplayLoss };
+
+struct StartEndCase {
+    const char* name;
+    StartEnd end;
+};
+
+void PrintTo(const StartEndCase& c, std::ostream* out) { *out << c.name; }
+
+class EndDuringStartRead : public ReadSession, public testing::WithParamInterface<StartEndCase> {
+protected:
+    static uint32_t U32At(const std::string& bytes, size_t at)
+    {
+        uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        return value;
+    }
+    static void PutU32(std::string& bytes, size_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, sizeof value); }
+
+    // The earlier session's one song, saved that many times, none playing.
+    static std::string Repeated(const std::string& one, uint32_t times)
+    {
+        constexpr size_t kHeader = 72;
+        const size_t songs = kHeader + U32At(one, 12) + U32At(one, 20);
+        const uint32_t length = U32At(one, 24);
+        std::string list = one.substr(0, songs);
+        list.reserve(songs + static_cast<size_t>(length) * times);
+        for (uint32_t i = 0; i < times; ++i)
+            list.append(one, songs, length);
+        PutU32(list, 24, length * times);
+        PutU32(list, 28, times);
+        PutU32(list, 36, static_cast<uint32_t>(-1));
+        return list;
+    }
+    static constexpr uint32_t kSongs = 150000;
+};
+
+TEST_P(EndDuringStartRead, KeepsTheSavedListWhole)
+{
+    const std::string one = EarlierSession();
+    ASSERT_EQ(U32At(one, 28), 1u);
+    const std::string saved = Repeated(one, kSongs);
+    WriteBytes(home.Path() / "Quorix.xpl", saved);
+    // The window shows while the list goes in, for seconds.
+    Start();
+    switch (GetParam().end) {
+    case StartEnd::Exit: {
+        Child second = StartAgain({"-exit"});
+        EXPECT_TRUE(player->WaitExit(120s)) << "the program did not end cleanly";
+        EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
+        break;
+    }
+    case StartEnd::Terminate: EXPECT_TRUE(player->Terminate(120s)) << "SIGTERM did not end the program"; break;
+    case StartEnd::Interrupt:
+        EXPECT_TRUE(player->Terminate(120s, SIGINT)) << "SIGINT did not end the program";
+        break;
+    case StartEnd::DisplayLoss:
+        desktop->EndServer();
+        EXPECT_EQ(player->WaitExitStatus(120s), 1) << "the program did not end by itself";
+        break;
+    }
+    const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+    ASSERT_GE(kept.size(), 32u);
+    // Saved again whole, had the list gone in before the end, or not at all.
+    EXPECT_EQ(U32At(kept, 28), kSongs) << "part of the list was saved over it";
+    EXPECT_EQ(kept.size(), saved.size());
+}
+
+// "Clear loading queue" (Ctrl+X) while a replacing list names a long list
+// that is being read: the read ends, the replace never takes effect, and
+// what the user adds afterwards goes in and is saved with the list kept.
+TEST_F(ReadSession, ClearingTheQueueEndsTheReadAndTheReplace)
+{
+    EarlierSession();
+    const std::filesystem::path outer = music.Path() / "Outer.m3u";
+    WriteBytes(outer, HugeList("m3u").string() + "\n" + Song("Replacing", 30).string() + "\n");
+    Start({outer.string()});
+    // The long list it names is in hand within the start's first turns.
+    std::this_thread::sleep_for(2s);
+    FocusMainWindow();
+    screen->Key("ctrl+x");
+    Child second = StartAgain({"-append=" + Song("Added", 30).string(), "-exit"});
+    EXPECT_TRUE(player->WaitExit(60s)) << "the added song did not go in, or the program did not end";
+    EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
+    const std::string saved = ReadBytes(home.Path() / "Quorix.xpl");
+    EXPECT_NE(saved.find("Kept.flac"), std::string::npos) << "the cleared replace took effect";
+    EXPECT_NE(saved.find("Added.flac"), std::string::npos) << "the song added was not saved";
+    EXPECT_EQ(saved.find("Replacing.flac"), std::string::npos) << "the cleared replace went on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndDuringStartRead,
+                         testing::Values(StartEndCase{"Exit", StartEnd::Exit},
+                                         StartEndCase{"SIGTERM", StartEnd::Terminate},
+                                         StartEndCase{"SIGINT", StartEnd::Interrupt},
+                                         StartEndCase{"DisplayLoss", StartEnd::DisplayLoss}),
+                         [](const testing::TestParamInfo<StartEndCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Ends, EndDuringRead,
                          testing::Values(EndCase{"ExitDuringM3U", "m3u", End::Exit},

@@ -57,18 +57,24 @@ TEST(LoadingQueue, PopTakesOnlyWhatIsThereAndClearDropsTheRest)
 {
     LoadingQueue queue;
     LoadingRequest request;
-    EXPECT_FALSE(queue.Pop(request));
+    uint64_t generation = 0;
+    EXPECT_FALSE(queue.Pop(request, generation));
     queue.Push({"a.mp3", "", nullptr});
     queue.Push({"b.mp3", "B", nullptr});
     EXPECT_EQ(queue.Count(), 2);
-    ASSERT_TRUE(queue.Pop(request));
+    ASSERT_TRUE(queue.Pop(request, generation));
     EXPECT_EQ(request.path, "a.mp3");
     // One request left: the wake event is signalled again for it.
     EXPECT_EQ(WaitForSingleObject(queue.WakeEvent(), 0), WAIT_OBJECT_0);
     queue.Clear();
     EXPECT_TRUE(queue.IsEmpty());
     EXPECT_NE(WaitForSingleObject(queue.WakeEvent(), 0), WAIT_OBJECT_0);
-    EXPECT_FALSE(queue.Pop(request));
+    EXPECT_FALSE(queue.Pop(request, generation));
+    // What the request in hand before the clear expands to is not queued.
+    EXPECT_FALSE(queue.PushFront({{"c.mp3", "", nullptr}}, generation));
+    EXPECT_TRUE(queue.IsEmpty());
+    EXPECT_TRUE(queue.PushFront({{"c.mp3", "", nullptr}}, queue.Generation()));
+    EXPECT_EQ(queue.Count(), 1);
 }
 
 TEST_F(LoadingMgrTest, FilesAndFoldersLoadInOrderWithTheirCallbacks)
@@ -539,7 +545,7 @@ TEST_F(LoadingMgrTest, AReplaceTheStopCutsShortSaysNothingAndLeavesTheSavedList)
     for (const auto& test : cases) {
         SCOPED_TRACE(test.input);
         // A new session on the list of the last one.
-        playlist->SetReplacing(false);
+        playlist->HoldSavesForLoad(false);
         playlist->RemoveAllSongs();
         SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, test.stop == Stop::WhileLoading ? 100 : 0);
         loading = std::make_unique<LoadingMgr>();
@@ -575,7 +581,200 @@ TEST_F(LoadingMgrTest, AReplaceTheStopCutsShortSaysNothingAndLeavesTheSavedList)
         EXPECT_FALSE(AnyBox(services, runtime));
         EXPECT_EQ(ReadBytes(autosave), saved) << "the saved list changed";
     }
-    playlist->SetReplacing(false);
+    playlist->HoldSavesForLoad(false);
+    std::filesystem::remove(autosave);
+}
+
+namespace {
+
+std::vector<std::string> ListedPaths(const CPlaylist& list)
+{
+    std::vector<std::string> paths;
+    for (int32_t i = 0; i < list.GetSongCount(); ++i)
+        paths.push_back(list.GetSongAt(i)->m_strPath.GetString());
+    return paths;
+}
+
+// Read for seconds (each line is resolved on its own), with one song at its end.
+void WriteLongList(const std::filesystem::path& path, const std::string& last)
+{
+    std::string m3u;
+    for (int i = 1; i <= 150000; ++i)
+        m3u += "gone" + std::to_string(i) + ".mp3\n";
+    WriteBytes(path, m3u + last + "\n");
+}
+
+}  // namespace
+
+// However a replace ends, it ends its hold on the saves once, and the list is
+// the one the user asked for last: its last line, a failure, a clear while
+// its file or a list it names is read or once it took effect, and a second
+// replace while the first's file is read. The stop keeps the hold (above).
+TEST_F(LoadingMgrTest, EveryWayAReplaceEndsLeavesTheLastAskedForListAndFreesTheSaves)
+{
+    const auto songs = Songs(5);
+    const std::filesystem::path folder = FreshFolder("replace-ends");
+    WriteLongList(folder / "long.m3u", songs[2]);
+    WriteBytes(folder / "nested.m3u", (folder / "long.m3u").string() + "\n" + songs[3] + "\n");
+    WriteBytes(folder / "two.m3u", songs[2] + "\n" + songs[3] + "\n");
+    WriteBytes(folder / "missing.m3u", "gone.wav\n");
+    std::string many;
+    for (int i = 0; i < 200; ++i)
+        many += songs[2] + "\n";
+    WriteBytes(folder / "many.m3u", many);
+    const std::string old[] = {songs[0], songs[1]};
+    const std::vector<std::string> oldList(std::begin(old), std::end(old));
+    enum class End { LastLine, Failure, ClearWhileRead, ClearWhileNestedRead, ClearOnceInEffect, SecondReplace };
+    const struct {
+        const char* name;
+        std::string input;
+        End end;
+        std::vector<std::string> list;  // empty: only that the replace took effect
+        bool box;
+    } cases[] = {
+        {"last line", (folder / "two.m3u").string(), End::LastLine, {songs[2], songs[3]}, false},
+        {"failure", (folder / "missing.m3u").string(), End::Failure, oldList, true},
+        {"clear while read", (folder / "long.m3u").string(), End::ClearWhileRead, oldList, false},
+        {"clear while a list it names is read", (folder / "nested.m3u").string(), End::ClearWhileNestedRead, oldList,
+         false},
+        {"clear once in effect", (folder / "many.m3u").string(), End::ClearOnceInEffect, {}, false},
+        {"second replace while read", (folder / "long.m3u").string(), End::SecondReplace, {songs[2], songs[3]},
+         false},
+    };
+    const std::filesystem::path autosave = XPL_AutosavePath().str();
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        playlist->RemoveAllSongs();
+        SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, test.end == End::ClearOnceInEffect ? 100 : 0);
+        loading->LoadSettings();
+        Load(oldList);
+        services.Clear();
+
+        loading->HandleFileInput_Replace(test.input.c_str(), "", nullptr);
+        switch (test.end) {
+        case End::LastLine:
+        case End::Failure: break;
+        case End::ClearWhileRead:
+        case End::SecondReplace:
+            ASSERT_TRUE(WaitFor([&] {
+                return loading->IsQueueEmpty() && loading->GetThreadState() == LOADING_STATE_WORKING;
+            }));
+            if (test.end == End::ClearWhileRead)
+                loading->ClearQueue();
+            else
+                loading->HandleFileInput_Replace((folder / "two.m3u").string().c_str(), "", nullptr);
+            break;
+        case End::ClearWhileNestedRead:
+            // The list it names is in hand; its second line and its end wait.
+            ASSERT_TRUE(WaitFor([&] {
+                return loading->GetQueueCount() == 2 && loading->GetThreadState() == LOADING_STATE_WORKING;
+            }));
+            loading->ClearQueue();
+            break;
+        case End::ClearOnceInEffect:
+            ASSERT_TRUE(PumpUntil([&] { return ListedPaths(*playlist) == std::vector<std::string>{songs[2]}; }));
+            loading->ClearQueue();
+            break;
+        }
+        ASSERT_TRUE(PumpUntil(
+            [&] { return loading->IsQueueEmpty() && loading->GetThreadState() == LOADING_STATE_IDLE; }, 20s));
+        PumpWaiting();
+        if (test.list.empty())
+            EXPECT_NE(ListedPaths(*playlist), oldList);
+        else
+            EXPECT_EQ(ListedPaths(*playlist), test.list);
+        {
+            std::lock_guard<std::mutex> guard(services.lock);
+            EXPECT_EQ(std::count_if(services.calls.begin(), services.calls.end(),
+                                    [](const std::string& call) { return call.starts_with("warning: "); }),
+                      test.box ? 1 : 0) << "a box that says nothing was loaded, or a missing one";
+        }
+        // The saves are free again: a song the user adds is saved.
+        std::filesystem::remove(autosave);
+        Load({songs[4]});
+        EXPECT_TRUE(playlist->IsAutosaveDue());
+        EXPECT_TRUE(playlist->SavePlaylist2XPL_Autosave());
+        EXPECT_TRUE(std::filesystem::exists(autosave));
+    }
+    std::filesystem::remove(autosave);
+}
+
+// An end that cuts an appended list short leaves the saved list as it was,
+// whether the list is the saved one itself (as a start loads it) or another,
+// while its songs go in; a list appended whole, and a song added, are saved.
+TEST_F(LoadingMgrTest, AnEndThatCutsAnAppendedListShortLeavesTheSavedList)
+{
+    const std::filesystem::path autosave = XPL_AutosavePath().str();
+    const auto songs = Songs(2);
+    const std::filesystem::path folder = FreshFolder("appends-cut");
+    std::vector<std::unique_ptr<CSong>> records;
+    for (int i = 0; i < 100000; ++i) {
+        records.push_back(std::make_unique<CSong>());
+        records.back()->m_strPath = ("/gone/" + std::to_string(i) + ".mp3").c_str();
+    }
+    std::vector<CSong*> entries;
+    for (const auto& record : records)
+        entries.push_back(record.get());
+    const std::filesystem::path big = folder / "big.xpl";
+    ASSERT_TRUE(XPL_SavePlaylist(big.string().c_str(), entries, XPL_PartState(), true));
+    const std::filesystem::path small = folder / "small.xpl";
+    entries.resize(2);
+    ASSERT_TRUE(XPL_SavePlaylist(small.string().c_str(), entries, XPL_PartState(), true));
+    records.clear();
+    std::string many;
+    for (int i = 0; i < 200; ++i)
+        many += songs[1] + "\n";
+    WriteBytes(folder / "many.m3u", many);
+    enum class Stop { WhileApplied, WhileLoading, AfterTheList };
+    const struct {
+        const char* name;
+        std::filesystem::path list;
+        Stop stop;
+        bool saved;
+    } cases[] = {
+        {"the saved list", autosave, Stop::WhileApplied, false},
+        {"another xpl", big, Stop::WhileApplied, false},
+        {"an m3u", folder / "many.m3u", Stop::WhileLoading, false},
+        {"an m3u read whole", folder / "two.m3u", Stop::AfterTheList, true},
+        {"a song", songs[0], Stop::AfterTheList, true},
+    };
+    WriteBytes(folder / "two.m3u", songs[1] + "\n" + songs[1] + "\n");
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        playlist->HoldSavesForLoad(false);
+        playlist->RemoveAllSongs();
+        loading = std::make_unique<LoadingMgr>();
+        GLoadingMgr = loading.get();
+        SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, test.stop == Stop::WhileLoading ? 100 : 0);
+        ASSERT_TRUE(loading->InitSystem());
+        // The saved list is the one the first case reads, a short one for the others.
+        std::filesystem::copy_file(test.list == autosave ? big : small, autosave,
+                                   std::filesystem::copy_options::overwrite_existing);
+        const std::string saved = ReadBytes(autosave);
+
+        loading->HandleFileInput_Append(test.list.string().c_str(), "", nullptr);
+        switch (test.stop) {
+        case Stop::WhileApplied:
+            ASSERT_TRUE(WaitFor([&] { return playlist->GetSongCount() > 0; }, 20s));
+            break;
+        case Stop::WhileLoading:
+            ASSERT_TRUE(PumpUntil([&] { return playlist->GetSongCount() > 0; }));
+            break;
+        case Stop::AfterTheList:
+            ASSERT_TRUE(PumpUntil([&] {
+                return playlist->GetSongCount() > 0 && loading->IsQueueEmpty()
+                       && loading->GetThreadState() == LOADING_STATE_IDLE;
+            }));
+            break;
+        }
+        loading->ExitSystem();
+        PumpWaiting();
+        if (test.saved)
+            EXPECT_NE(ReadBytes(autosave), saved) << "what was added is not saved";
+        else
+            EXPECT_EQ(ReadBytes(autosave), saved) << "the saved list changed";
+    }
+    playlist->HoldSavesForLoad(false);
     std::filesystem::remove(autosave);
 }
 
@@ -709,8 +908,8 @@ TEST_F(LoadingMgrTest, SongsLoadedAheadJoinInQueueOrderAndAClearDropsThem)
         }
     }
 
-    // Replaced while songs are being loaded ahead: none of them joins the new list
-    // but the one the loading thread already had in hand.
+    // Replaced while songs are being loaded ahead: none of them joins the new
+    // list, nor the one the loading thread had in hand.
     SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, 2);
     loading->LoadSettings();
     playlist->RemoveAllSongs();
@@ -722,9 +921,8 @@ TEST_F(LoadingMgrTest, SongsLoadedAheadJoinInQueueOrderAndAClearDropsThem)
     ASSERT_TRUE(PumpUntil([&] { return !Callbacks().empty(); }));
     EXPECT_EQ(Callbacks(), std::vector<std::string>{songs[2]});
     ASSERT_TRUE(PumpUntil([&] { return loading->GetThreadState() == LOADING_STATE_IDLE && loading->IsQueueEmpty(); }));
-    ASSERT_GE(playlist->GetSongCount(), 1);
-    EXPECT_LE(playlist->GetSongCount(), 2);
-    EXPECT_EQ(playlist->GetSongAt(playlist->GetSongCount() - 1)->m_strPath, songs[2].c_str());
+    ASSERT_EQ(playlist->GetSongCount(), 1);
+    EXPECT_EQ(playlist->GetSongAt(0)->m_strPath, songs[2].c_str());
 }
 
 // The options dialog rewrites the title formats and every check box in place
