@@ -174,10 +174,10 @@ void ReportDamagedFile(const CString& path, CString text)
     GetPlaylistFileServices().MessageBox_Error(text);
 }
 
-// Any other file that cannot be opened fails without a word, as a missing
-// autosave file does. One that is there (its permissions taken away, another
-// user's, a folder) is the only copy of the list: the end's save would write
-// over it.
+// An autosave file that is there but cannot be opened (its permissions taken
+// away, another user's, a folder) is the only copy of the list, which the
+// end's save would write over: it goes as a damaged one does. Any other file
+// that cannot be opened fails without a word, as a missing one does.
 void ReportUnopenedAutosave(const CString& path)
 {
     if (!IsAutosaveFile(path))
