@@ -129,6 +129,11 @@ struct UnreadableList {
     bool pickable;
 };
 
+void PrintTo(const UnreadableList& list, std::ostream* out)
+{
+    *out << list.name;
+}
+
 class UnreadableLists : public PlaylistFiles, public testing::WithParamInterface<UnreadableList> {};
 
 // Given alone as the first start over the saved list, by Load playlist
