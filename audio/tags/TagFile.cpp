@@ -19,6 +19,11 @@ std::string BecauseSystemFailed(const char* doing, int error)
     return error == 0 ? std::string() : " because " + SystemFailure(doing, error);
 }
 
+std::string FileFailure(const char* doing, int error)
+{
+    return error == 0 ? "it is no regular file" : SystemFailure(doing, error);
+}
+
 TagFile::TagFile(const char* path) : m_fd(OpenRegularFile(path, &m_size))
 {
     if (m_fd >= 0)
@@ -45,7 +50,7 @@ TagFile::TagFile(int fd) : m_fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0))
 
 std::string TagFile::OpenFailure() const
 {
-    return m_error == 0 ? "it is no regular file" : SystemFailure("open", m_error);
+    return FileFailure("open", m_error);
 }
 
 TagFile::~TagFile()

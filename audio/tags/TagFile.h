@@ -15,6 +15,9 @@ std::string SystemFailure(const char* doing, int error);
 // The same as a clause to follow a refusal's own words: " because the system
 // could not <doing> it (<the system's error>)"; empty when error is 0.
 std::string BecauseSystemFailed(const char* doing, int error);
+// Why a file could not be opened or read, for the user: SystemFailure, or for
+// error 0 "it is no regular file" (a folder, a FIFO, a device: refused unread).
+std::string FileFailure(const char* doing, int error);
 
 class TagFile {
 public:

@@ -44,11 +44,13 @@ bool ReadM3ULines(const std::vector<CString>& lines, const CString& playlistPath
 
 }  // namespace
 
-bool LoadM3U(const CString& path, std::vector<M3UEntry>& pairs, const std::function<bool()>& stopped)
+bool LoadM3U(const CString& path, std::vector<M3UEntry>& pairs, const std::function<bool()>& stopped, CString* why)
 {
     pairs.clear();
+    if (why)
+        why->Empty();
     std::vector<CString> lines;
-    if (!ReadPlaylistLines(path, lines, stopped))
+    if (!ReadPlaylistLines(path, lines, stopped, why))
         return false;
     return ReadM3ULines(lines, path, pairs, stopped);
 }

@@ -96,11 +96,13 @@ bool ReadPLSLines(const std::vector<CString>& lines, const CString& playlistPath
 
 }  // namespace
 
-bool LoadPLS(const CString& path, std::vector<PLSEntry>& entries, const std::function<bool()>& stopped)
+bool LoadPLS(const CString& path, std::vector<PLSEntry>& entries, const std::function<bool()>& stopped, CString* why)
 {
     entries.clear();
+    if (why)
+        why->Empty();
     std::vector<CString> lines;
-    if (!ReadPlaylistLines(path, lines, stopped))
+    if (!ReadPlaylistLines(path, lines, stopped, why))
         return false;
     return ReadPLSLines(lines, path, entries, stopped);
 }

@@ -18,8 +18,11 @@ struct PLSEntry {
 
 // Empties the entries; false when the file cannot be read or yields no entry.
 // The file is read in pieces, and no further once stopped returns true (asked
-// between pieces and at every line and entry, so within milliseconds).
-bool LoadPLS(const CString& path, std::vector<PLSEntry>& entries, const std::function<bool()>& stopped = {});
+// between pieces and at every line and entry, so within milliseconds). why,
+// when given, says for the user why the file could not be read, and is empty
+// when it was read.
+bool LoadPLS(const CString& path, std::vector<PLSEntry>& entries, const std::function<bool()>& stopped = {},
+             CString* why = nullptr);
 // The file's bytes; relative entries are resolved against the folder of playlistPath.
 bool PLS_LoadFile(const std::string& text, const CString& playlistPath, std::vector<PLSEntry>& entries);
 // Group heads are never written; the numbers count the entries written.

@@ -1,5 +1,6 @@
 #include "playlist/files/PlaylistPaths.h"
 
+#include "audio/tags/TagFile.h"
 #include "platform/win32/files/File.h"
 #include "platform/win32/files/Path.h"
 #include "platform/win32/files/WholeFileRead.h"
@@ -156,14 +157,21 @@ std::vector<CString> SplitPlaylistLines(const std::string& text)
     return splitter.Finish();
 }
 
-bool ReadPlaylistLines(const CString& path, std::vector<CString>& lines, const std::function<bool()>& stopped)
+bool ReadPlaylistLines(const CString& path, std::vector<CString>& lines, const std::function<bool()>& stopped,
+                       CString* why)
 {
     PlaylistLineSplitter splitter;
-    const bool read = ReadFileInPieces(path.str(), kPlaylistPiece, [&](std::string_view piece) {
-        splitter.Add(piece);
-        return !stopped || !stopped();
-    });
+    int error = 0;
+    const bool read = ReadFileInPieces(
+        path.str(), kPlaylistPiece,
+        [&](std::string_view piece) {
+            splitter.Add(piece);
+            return !stopped || !stopped();
+        },
+        &error);
     lines = splitter.Finish();
+    if (!read && why)
+        *why = FileFailure("read", error).c_str();
     return read;
 }
 

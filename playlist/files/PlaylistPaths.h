@@ -24,8 +24,10 @@ inline constexpr size_t kMaxPlaylistLine = PATH_MAX - 1;
 std::vector<CString> SplitPlaylistLines(const std::string& text);
 // The same for a file, read in pieces: it is never held whole. Reading ends
 // early when stopped returns true (checked between pieces). False when the
-// file is no regular file or cannot be read.
-bool ReadPlaylistLines(const CString& path, std::vector<CString>& lines, const std::function<bool()>& stopped = {});
+// file is no regular file or cannot be read; then why, when given, says which
+// for the user ("it is no regular file", or the system's error).
+bool ReadPlaylistLines(const CString& path, std::vector<CString>& lines, const std::function<bool()>& stopped = {},
+                       CString* why = nullptr);
 
 // Whether the text begins with a URL scheme ("name://").
 bool HasUrlScheme(const CString& text);

@@ -16,8 +16,9 @@ CString XPL_AutosavePath();
 
 // Called on the loading thread. False without a message when the file cannot
 // be opened; any other failure shows its message box. Entries appended
-// before a failure stay. The autosave file, when it cannot be read whole, is
-// moved aside before anything can be saved over it. beforeApply runs once the
+// before a failure stay. The autosave file, when it is there but cannot be
+// opened or read whole, is moved aside before anything can be saved over it,
+// and its box says so and why. beforeApply runs once the
 // file was read whole and sound, before its first entry goes into the playlist.
 bool XPL_LoadPlaylist(const CString& path, const std::function<void()>& beforeApply = {});
 

@@ -3,6 +3,7 @@
 #include "playlist/files/XPLPlaylist.h"
 
 #include "audio/Song.h"
+#include "audio/tags/TagFile.h"
 #include "config/PublishedSettings.h"
 #include "platform/win32/files/FileSystem.h"
 #include "playlist/MainThreadCalls.h"
@@ -159,9 +160,8 @@ bool IsAutosaveFile(const CString& path)
 // The loader's message for a file it could not read whole. The autosave file
 // is moved aside first, so that the next save cannot overwrite the only copy;
 // when it cannot be moved the autosave is held for this session.
-void ReportDamagedFile(const CString& path, const char* errorFormat)
+void ReportDamagedFile(const CString& path, CString text)
 {
-    CString text = FormatString(errorFormat, path.GetString());
     if (IsAutosaveFile(path)) {
         const CString kept = KeepUnreadableFile(path);
         if (kept.IsEmpty()) {
@@ -172,6 +172,22 @@ void ReportDamagedFile(const CString& path, const char* errorFormat)
         }
     }
     GetPlaylistFileServices().MessageBox_Error(text);
+}
+
+// An autosave file that is there but cannot be opened (its permissions taken
+// away, another user's, a folder) is the only copy of the list, which the
+// end's save would write over: it goes as a damaged one does. Any other file
+// that cannot be opened fails without a word, as a missing one does.
+void ReportUnopenedAutosave(const CString& path)
+{
+    if (!IsAutosaveFile(path))
+        return;
+    const TagFile probe(path.GetString());
+    // Opened now: what refused it was no lasting fault of the file.
+    if (probe.IsOpen())
+        return;
+    ReportDamagedFile(path, FormatString("The playlist '%s' could not be read because %s.", path.GetString(),
+                                         probe.OpenFailure().c_str()));
 }
 
 // Keeps the old file under the first free backup name and writes what the
@@ -217,10 +233,12 @@ bool XPL_LoadPlaylist(const CString& path, const std::function<void()>& beforeAp
     XPLImage image;
     const char* errorFormat = nullptr;
     const XPLReadResult read = XPL_ReadImage(path, image, errorFormat);
-    if (read == XPLReadResult::CannotOpen)
+    if (read == XPLReadResult::CannotOpen) {
+        ReportUnopenedAutosave(path);
         return false;
+    }
     if (read == XPLReadResult::Failed) {
-        ReportDamagedFile(path, errorFormat);
+        ReportDamagedFile(path, FormatString(errorFormat, path.GetString()));
         return false;
     }
     const bool old = image.version != SongRecordVersion::V112_1;
@@ -241,7 +259,7 @@ bool XPL_LoadPlaylist(const CString& path, const std::function<void()>& beforeAp
     watch.Stop();
     DumpContext::Log(GDumpContext, "XPL: Loading done in %f secs", watch.GetSeconds());
     if (!whole) {
-        ReportDamagedFile(path, XPL_ERROR_DAMAGED);
+        ReportDamagedFile(path, FormatString(XPL_ERROR_DAMAGED, path.GetString()));
         return true;
     }
     // A load the stop cut short holds part of the file: it is converted at its next whole load.

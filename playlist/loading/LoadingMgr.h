@@ -142,8 +142,9 @@ private:
     // The first song of a replace (or its valid, empty playlist file) empties
     // the playlist, on the main thread, before it goes on.
     void TakeEffectOfReplace();
-    // A replace that ended without a song: the playlist stays, the user is told.
-    void EndFruitlessReplace(const CString& path);
+    // A replace that ended without a song: the playlist stays, the user is
+    // told (why, when given, says why its file could not be read).
+    void EndFruitlessReplace(const CString& path, const CString& why);
     // The saved playlist that the start left for a replace, once that ended
     // without a song, goes into a list left empty.
     void LoadStandIn();
@@ -188,6 +189,9 @@ private:
     CString m_strReplacePath;
     // The loading thread's own: the watch of the request in hand.
     std::shared_ptr<PlaylistWatch> m_pWatch;
+    // The loading thread's own: why the playlist file of the request in hand
+    // could not be read; empty when it was, or when the request is no such file.
+    CString m_strUnreadable;
     std::mutex m_StandInLock;
     CString m_strStandInPlaylist;
     std::atomic<bool> m_bLoadingPlaylist{false};

@@ -55,9 +55,13 @@ PlaylistChain Extended(const PlaylistChain& chain, const FileIdentity& file)
     return extended;
 }
 
-CString NothingLoadedText(const CString& path)
+// why, when given, says why the file could not be read.
+CString NothingLoadedText(const CString& path, const CString& why)
 {
-    return "Nothing could be loaded from '" + path + "'.";
+    CString text = "Nothing could be loaded from '" + path + "'";
+    if (!why.IsEmpty())
+        text += " because " + why;
+    return text + ".";
 }
 
 }  // namespace
@@ -139,6 +143,7 @@ void LoadingMgr::HandleRequest(const LoadingRequest& request, SongProbes& probes
     if (request.replace == ReplaceRole::Root)
         m_strReplacePath = request.path;
     m_pWatch = request.watch;
+    m_strUnreadable.Empty();
     HandleInput(request, probes);
     // The replacing input and its marker end the replace: what has yielded no
     // song by then never will; the marker of an appended playlist file ends
@@ -150,7 +155,8 @@ void LoadingMgr::HandleRequest(const LoadingRequest& request, SongProbes& probes
         request.replace == ReplaceRole::None && request.path == PAST_EXEC_CALL_MARKER && request.watch;
     if (m_nThreadState != LOADING_STATE_STOPPING) {
         if (last && m_hold.EndWaitingReplace(m_nInHand))
-            EndFruitlessReplace(request.replace == ReplaceRole::Root ? request.path : m_strReplacePath);
+            EndFruitlessReplace(request.replace == ReplaceRole::Root ? request.path : m_strReplacePath,
+                                m_strUnreadable);
         if (last || appendedRead)
             m_hold.End(m_nInHand);
     }
@@ -167,7 +173,7 @@ void LoadingMgr::HandleInput(const LoadingRequest& request, SongProbes& probes)
         // Only the marker of the watched file carries its watch.
         if (request.watch && !request.watch->yielded) {
             DumpContext::Log(GDumpContext, "LoadingMgr: Nothing loaded from '%s'", request.watch->path.GetString());
-            Tell(Box::Warning, NothingLoadedText(request.watch->path));
+            Tell(Box::Warning, NothingLoadedText(request.watch->path, request.watch->why));
         }
         if (callback)
             callback(nullptr, 0);
@@ -229,19 +235,20 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
         return;
     }
     std::vector<std::pair<CString, CString>> entries;
-    // A file that lists nothing, read without fault, is a valid empty playlist.
+    // A file that lists nothing, read without fault, is a valid empty playlist;
+    // one that could not be read (another user's, a folder, a FIFO) is refused.
     bool validEmpty = false;
     // A huge file is left at the stop or a clear: what it lists would not be loaded anyway.
     const auto stopping = [this] { return CutShort(); };
     if (HasFileExtension(path, "m3u")) {
         std::vector<M3UEntry> pairs;
-        LoadM3U(path, pairs, stopping);
-        validEmpty = pairs.empty() && FileExists(path);
+        LoadM3U(path, pairs, stopping, &m_strUnreadable);
+        validEmpty = pairs.empty() && m_strUnreadable.IsEmpty();
         for (M3UEntry& pair : pairs)
             entries.emplace_back(std::move(pair.strPath), std::move(pair.strTitle));
     } else if (HasFileExtension(path, "pls")) {
         std::vector<PLSEntry> pls;
-        validEmpty = LoadPLS(path, pls, stopping) && pls.empty();
+        validEmpty = LoadPLS(path, pls, stopping, &m_strUnreadable) && pls.empty();
         for (PLSEntry& entry : pls)
             entries.emplace_back(std::move(entry.strPath), std::move(entry.strTitle));
     } else {
@@ -251,6 +258,9 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
     }
     if (CutShort())
         return;
+    if (!m_strUnreadable.IsEmpty())
+        DumpContext::Log(GDumpContext, "LoadingMgr: Could not read '%s': %s", path.GetString(),
+                         m_strUnreadable.GetString());
     if (validEmpty)
         Yielded();
     // A file appended by a caller says when it yields no song; a replace
@@ -258,7 +268,7 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
     std::shared_ptr<PlaylistWatch> watch = request.watch;
     const bool watched = !watch && request.replace == ReplaceRole::None && !validEmpty;
     if (watched)
-        watch = std::make_shared<PlaylistWatch>(PlaylistWatch{path});
+        watch = std::make_shared<PlaylistWatch>(PlaylistWatch{path, false, m_strUnreadable});
     const PlaylistChain chain = file ? Extended(request.chain, *file) : request.chain;
     std::vector<LoadingRequest> expansion;
     expansion.reserve(entries.size() + 1);
@@ -401,9 +411,9 @@ void LoadingMgr::TakeEffectOfReplace()
         SetEvent(m_hStopEvent.Get());  // the run loop still has to see it
 }
 
-void LoadingMgr::EndFruitlessReplace(const CString& path)
+void LoadingMgr::EndFruitlessReplace(const CString& path, const CString& why)
 {
     DumpContext::Log(GDumpContext, "LoadingMgr: Nothing loaded from '%s', the playlist is kept", path.GetString());
     LoadStandIn();
-    Tell(Box::Warning, NothingLoadedText(path) + "\nThe playlist is kept as it was.");
+    Tell(Box::Warning, NothingLoadedText(path, why) + "\nThe playlist is kept as it was.");
 }

@@ -48,6 +48,8 @@ enum class ReplaceRole : int8_t { None, Root, Entry, Last };
 struct PlaylistWatch {
     CString path;
     bool yielded = false;
+    // Why the file could not be read, for the user; empty when it was.
+    CString why;
 };
 
 struct LoadingRequest {

@@ -99,8 +99,7 @@ bool CPlaylist::SaveAutosaveHeld()
 {
     const CString path = XPL_AutosavePath();
     if (m_bAutosaveHeld) {
-        WriteProgramLog("The playlist was not saved: '%s' is damaged and could not be moved aside.",
-                        path.GetString());
+        WriteProgramLog("The playlist was not saved: '%s' could not be read, nor moved aside.", path.GetString());
         return false;
     }
     if (m_bSavesHeldForLoad)

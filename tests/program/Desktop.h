@@ -4,6 +4,8 @@
 // manager (openbox), and the child processes started there, each ended with
 // SIGTERM (then SIGKILL) when it goes.
 
+#include "tests/WithoutFileRights.h"
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -66,11 +68,13 @@ inline std::string Output(const std::string& command)
 }
 
 // A child process. Its output goes to the file named (or nowhere); an empty
-// value in the environment removes the variable; keepFd stays open across exec.
+// value in the environment removes the variable; keepFd stays open across
+// exec. Without file rights, file permissions bind it as they bind an
+// ordinary user, also when the tests run as root.
 class Child {
 public:
     Child(std::vector<std::string> arguments, const Environment& environment, const std::string& output = "",
-          int keepFd = -1)
+          int keepFd = -1, bool fileRights = true)
     {
         std::vector<char*> argv;
         for (std::string& argument : arguments)
@@ -90,6 +94,8 @@ public:
                 else
                     setenv(name.c_str(), value.c_str(), 1);
             }
+            if (!fileRights)
+                DropFileRights();
             execvp(argv[0], argv.data());
             _exit(127);
         }

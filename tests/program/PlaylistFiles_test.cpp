@@ -3,7 +3,11 @@
 
 #include "tests/program/ProgramTest.h"
 
+#include <functional>
 #include <set>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,5 +120,84 @@ TEST_F(PlaylistFiles, AnAppendedPlaylistOfAFolderYieldsItsSongsWithoutAWord)
     for (const char* title : {"A", "B", "C"})
         EXPECT_TRUE(Saved(folder / (std::string(title) + ".flac"))) << title << " did not arrive";
 }
+
+// What stands where a list file is given, and cannot be read.
+struct UnreadableList {
+    const char* name;
+    std::function<void(const std::filesystem::path& list, const std::filesystem::path& song)> make;
+    // The file dialog takes it as a file: a folder it opens instead.
+    bool pickable;
+};
+
+void PrintTo(const UnreadableList& list, std::ostream* out)
+{
+    *out << list.name;
+}
+
+class UnreadableLists : public PlaylistFiles, public testing::WithParamInterface<UnreadableList> {};
+
+// Given alone as the first start over the saved list, by Load playlist
+// (Alt+L), given alone by a second start, and appended: each time a box says
+// so, and the list stays as it was, also in the file saved at the end.
+TEST_P(UnreadableLists, AListThatCannotBeReadNeverEmptiesTheListAndSaysSo)
+{
+    const auto one = Song("One", 30), two = Song("Two", 30, 550);
+    Start({one.string(), two.string()});
+    ASSERT_TRUE(WaitTitle("Tester - One"));
+    ASSERT_TRUE(player->Terminate());
+    ASSERT_TRUE(Saved(one) && Saved(two));
+
+    const auto list = music.Path() / "broken.m3u";
+    GetParam().make(list, one);
+    fileRights = false;
+    Start({list.string()});
+    EXPECT_EQ(AnswerBoxes({"Warning"}), std::set<std::string>{"Warning"}) << "the start said nothing of the list";
+    // The saved list stands in for the list that could not be read.
+    ASSERT_TRUE(WaitTitle("Tester - One")) << Title();
+    if (GetParam().pickable) {
+        FocusMainWindow();
+        screen->Chord("alt", "l");
+        ASSERT_TRUE(WaitShown("Load Playlist")) << "Alt+L did not open the file dialog";
+        screen->Type(list.string());
+        screen->Key("Return");
+        EXPECT_EQ(AnswerBoxes({"Warning"}), std::set<std::string>{"Warning"}) << "Load playlist said nothing";
+    }
+    for (const std::string& given : {list.string(), "-append=" + list.string()}) {
+        SCOPED_TRACE(given);
+        Child second = StartAgain({given});
+        EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
+        EXPECT_EQ(AnswerBoxes({"Warning"}), std::set<std::string>{"Warning"}) << "the second start said nothing";
+    }
+    EXPECT_TRUE(TitleReads("Tester - One")) << Title();
+    ASSERT_TRUE(player->Terminate());
+    EXPECT_TRUE(Saved(one) && Saved(two)) << "the list saved at the end lost its songs";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnreadableLists,
+    testing::Values(
+        // Another user's file of mode 0600; for an ordinary user running the tests, one of mode 0.
+        UnreadableList{"AnotherUsersFile",
+                       [](const std::filesystem::path& list, const std::filesystem::path& song) {
+                           WriteBytes(list, song.string() + "\n");
+                           const bool root = ::geteuid() == 0;
+                           if (root)
+                               ASSERT_EQ(::chown(list.c_str(), 65534, 65534), 0);
+                           std::filesystem::permissions(list, root ? std::filesystem::perms::owner_read |
+                                                                         std::filesystem::perms::owner_write
+                                                                   : std::filesystem::perms::none);
+                       },
+                       true},
+        UnreadableList{"Folder",
+                       [](const std::filesystem::path& list, const std::filesystem::path&) {
+                           std::filesystem::create_directory(list);
+                       },
+                       false},
+        UnreadableList{"Fifo",
+                       [](const std::filesystem::path& list, const std::filesystem::path&) {
+                           ASSERT_EQ(::mkfifo(list.c_str(), 0600), 0);
+                       },
+                       true}),
+    [](const testing::TestParamInfo<UnreadableList>& info) { return std::string(info.param.name); });
 
 }  // namespace

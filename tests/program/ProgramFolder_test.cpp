@@ -1,6 +1,7 @@
 // A player keeps its program folder to itself through a lock file there; a
 // start that cannot open that file cannot know the folder is free, and one
-// whose folder is not fit to hold the player's files cannot start.
+// whose folder is not fit to hold the player's files cannot start. A file of
+// its own there that it cannot read is set aside, never saved over.
 
 #include "tests/program/ProgramTest.h"
 
@@ -109,6 +110,48 @@ TEST_F(ProgramFiles, FilesKeptBehindLinksAreSavedWhereTheyLead)
     EXPECT_NE(saved.find("quorix_cfg"), std::string::npos) << saved;
     EXPECT_NE(ReadBytes(dotfiles / "Quorix.xpl").find("Linked.flac"), std::string::npos)
         << "the playlist was not saved through the link";
+}
+
+using SavedFiles = ProgramTest;
+
+// The user's own saved list that the player may not read (a chmod gone
+// wrong): set aside and named before anything is saved in its place.
+TEST_F(SavedFiles, ASavedListThatCannotBeReadIsSetAsideAndNamedBeforeTheEndSaves)
+{
+    const auto one = Song("One", 30), two = Song("Two", 30, 550);
+    Start({one.string(), two.string()});
+    ASSERT_TRUE(WaitTitle("Tester - One"));
+    ASSERT_TRUE(player->Terminate());
+    const fs::path saved = home.Path() / "Quorix.xpl";
+    const std::string before = ReadBytes(saved);
+    ASSERT_NE(before.find(two.string()), std::string::npos);
+
+    fs::permissions(saved, fs::perms::none);
+    fileRights = false;
+    Start();
+    ASSERT_TRUE(WaitShown(" Error", 60s)) << "the start said nothing of the saved list";
+    screen->Key("Return");
+    // A new list, which the end saves.
+    const auto three = Song("Three", 30, 660);
+    Child second = StartAgain({three.string()});
+    EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
+    ASSERT_TRUE(WaitTitle("Tester - Three")) << Title();
+    ASSERT_TRUE(player->Terminate());
+
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(home.Path()))
+        if (entry.path().filename().string().starts_with("Quorix.xpl.bad-"))
+            kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u) << "the saved list was not set aside";
+    fs::permissions(kept[0], fs::perms::owner_read);
+    EXPECT_EQ(ReadBytes(kept[0]), before);
+    EXPECT_NE(ReadBytes(saved).find(three.string()), std::string::npos);
+    const std::string log = ReadBytes(home.Path() / "Quorix.log");
+    EXPECT_NE(log.find("'" + saved.string() + "' could not be read because the system could not open it (Permission "
+                       "denied)."),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("kept as '" + kept[0].string() + "'"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ protected:
     void Start(const std::vector<std::string>& arguments = {})
     {
         m_mainId = 0;
-        player.emplace(Command(arguments), PlayerEnvironment(), (home.Path() / "output.txt").string());
+        player.emplace(Command(arguments), PlayerEnvironment(), (home.Path() / "output.txt").string(), -1, fileRights);
         ASSERT_TRUE(WaitFor([&] { return MainWindow().has_value(); }, std::chrono::seconds(60)))
             << "the main window never showed";
         // Ready for input once it has drawn its first frame.
@@ -106,7 +106,8 @@ protected:
     // A second start with its own arguments, on the same desktop and program folder.
     Child StartAgain(const std::vector<std::string>& arguments)
     {
-        return Child(Command(arguments), PlayerEnvironment(), (home.Path() / "output-second.txt").string());
+        return Child(Command(arguments), PlayerEnvironment(), (home.Path() / "output-second.txt").string(), -1,
+                     fileRights);
     }
 
     // The main window: the program's window in the task bar (its others
@@ -277,6 +278,9 @@ protected:
     std::string sessionBus;
     // More of the player's environment.
     Environment environment;
+    // False: file permissions bind the player and a second start as they
+    // bind an ordinary user, also when the tests run as root.
+    bool fileRights = true;
 
 private:
     // The window manager's and the toolkit's own windows are not the program's.

@@ -81,24 +81,32 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, uint64_t limit)
     return ok;
 }
 
-bool ReadFileInPieces(const std::string& path, size_t pieceBytes, const std::function<bool(std::string_view)>& take)
+bool ReadFileInPieces(const std::string& path, size_t pieceBytes, const std::function<bool(std::string_view)>& take,
+                      int* error)
 {
-    uint64_t size = 0;
-    const int fd = OpenRegularFile(path.c_str(), &size);
-    if (fd < 0)
+    struct stat status {};
+    const int fd = OpenRegular(path.c_str(), O_RDONLY, 0, status);
+    if (fd < 0) {
+        // The status is known only of what opened: what opened and was refused is no regular file.
+        if (error)
+            *error = status.st_mode != 0 && !S_ISREG(status.st_mode) ? 0 : errno;
         return false;
+    }
     std::string piece(pieceBytes, '\0');
-    bool ok = true;
+    int failure = 0;
     for (;;) {
         const ssize_t got = ::read(fd, piece.data(), piece.size());
         if (got < 0 && errno == EINTR)
             continue;
-        ok = got >= 0;
+        if (got < 0)
+            failure = errno;
         if (got <= 0 || !take(std::string_view(piece.data(), static_cast<size_t>(got))))
             break;
     }
     ::close(fd);
-    return ok;
+    if (failure != 0 && error)
+        *error = failure;
+    return failure == 0;
 }
 
 RegularFileName::RegularFileName(const char* path)

@@ -21,8 +21,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, uint64_t limit =
 // The regular file from its start in pieces of up to pieceBytes, each handed
 // to take until it returns false or the file ends, so that a file from outside
 // is read without holding it whole. False for anything but a regular file and
-// for a failed read.
-bool ReadFileInPieces(const std::string& path, size_t pieceBytes, const std::function<bool(std::string_view)>& take);
+// for a failed read; then *error, when given, holds the system's error, or 0
+// when the name holds no regular file (a folder, a FIFO, a device).
+bool ReadFileInPieces(const std::string& path, size_t pieceBytes, const std::function<bool(std::string_view)>& take,
+                      int* error = nullptr);
 
 // A descriptor of the regular file, its size in *size; -1 for anything else.
 int OpenRegularFile(const char* path, uint64_t* size);

@@ -9,20 +9,19 @@
 #include "tests/TestFullDisk.h"
 #include "tests/TestHome.h"
 #include "tests/TestWriteLimit.h"
+#include "tests/WithoutFileRights.h"
 #include "tests/audio/TestMedia.h"
 
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <functional>
-#include <thread>
 
 using quorix::test::Home;
 using quorix::test::Media;
+using quorix::test::WithoutFileRights;
 
 namespace {
 
@@ -165,26 +164,6 @@ TEST(TagSaveFailure, OnAFullDiskTheSongIsUnchangedAndTheReasonSaysSo)
     }
 }
 
-namespace {
-
-// Runs f on a thread of its own that the file permissions bind even when it runs as root (without
-// the capabilities that pass over them), so that a file its owner may not read cannot be opened.
-void WithoutFileRights(const std::function<void()>& f)
-{
-    std::thread thread([&] {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct data[2]{};
-        if (::syscall(SYS_capget, &header, data) == 0) {
-            for (const int capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
-                data[0].effective &= ~(1u << capability);
-            ::syscall(SYS_capset, &header, data);
-        }
-        f();
-    });
-    thread.join();
-}
-
-}  // namespace
 
 TEST(TagSaveFailure, ASaveThatCannotOpenTheSongNamesTheSystemsError)
 {

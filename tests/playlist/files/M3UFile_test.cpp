@@ -1,17 +1,23 @@
 #include "playlist/files/M3UFile.h"
 #include "playlist/files/PlaylistPaths.h"
+#include "tests/TestFifo.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/TestWriteLimit.h"
+#include "tests/WithoutFileRights.h"
 #include "tests/playlist/PlaylistTestSongs.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 using quorix::test::Home;
 using quorix::test::ReadBytes;
+using quorix::test::ReturnsWithoutWaitingOn;
 using quorix::test::TestSongs;
+using quorix::test::WithoutFileRights;
 using quorix::test::WriteBytes;
 
 namespace {
@@ -53,12 +59,42 @@ TEST(M3UFile, ReadsExtendedPlainAndAddressEntries)
     EXPECT_EQ(Read("\xEF\xBB\xBF/one.mp3\n"), (Pairs{{"one", "/one.mp3"}}));
 }
 
-TEST(M3UFile, ReadFailsWithoutEntriesOrFile)
+// A file that cannot be read is told from one that lists nothing: the reader
+// says why, the loader refuses the one and takes the other as an empty list.
+// A FIFO is refused unread, never waited on.
+TEST(M3UFile, ReadFailsWithoutEntriesOrFileAndSaysWhyAFileCannotBeRead)
 {
-    EXPECT_EQ(Read("#EXTM3U\n# only comments\n"), Pairs{});
-    std::vector<M3UEntry> pairs;
-    EXPECT_FALSE(LoadM3U((Home() / "missing.m3u").c_str(), pairs));
-    EXPECT_FALSE(LoadM3U(Home().c_str(), pairs));
+    const fs::path folder = Home() / "unreadable";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    WriteBytes(folder / "empty.m3u", "#EXTM3U\n# only comments\n");
+    fs::create_directory(folder / "folder.m3u");
+    const fs::path fifo = folder / "fifo.m3u";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    WriteBytes(folder / "private.m3u", "/one.mp3\n");
+    fs::permissions(folder / "private.m3u", fs::perms::none);
+    const struct {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"empty.m3u", ""},
+        {"missing.m3u", "the system could not read it (No such file or directory)"},
+        {"folder.m3u", "it is no regular file"},
+        {"fifo.m3u", "it is no regular file"},
+        {"private.m3u", "the system could not read it (Permission denied)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<M3UEntry> pairs = {{"stale", "stale"}};
+        CString why = "stale";
+        bool loaded = true;
+        EXPECT_TRUE(ReturnsWithoutWaitingOn(fifo, [&] {
+            WithoutFileRights([&] { loaded = LoadM3U((folder / c.name).c_str(), pairs, {}, &why); });
+        }));
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(pairs.empty());
+        EXPECT_EQ(why.str(), c.why);
+    }
 }
 
 // A line or path longer than the system's path limit names no file: it is

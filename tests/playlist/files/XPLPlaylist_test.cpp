@@ -8,6 +8,7 @@
 #include "playlist/files/PlaylistFileServices.h"
 #include "playlist/files/XPLFile.h"
 #include "tests/ReadOnlyFolder.h"
+#include "tests/WithoutFileRights.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/config/KeptSettings.h"
@@ -462,4 +463,76 @@ TEST_F(XPLPlaylistTest, DamagedAutosaveKeepsWhatItCouldReadTellsAndIsMovedAsideW
               (std::vector<std::string>{"error: XPL-Playlist seems to be demaged!\nUnable to load playlist '" +
                                         Path("other.xpl").str() + "'."}));
     EXPECT_EQ(ReadBytes(Home() / "other.xpl"), bytes);
+}
+
+// An autosave file that is there but cannot be opened is the only copy of the
+// list: set aside and named with the reason, as a damaged one is. One that
+// cannot be moved either (another user's, in a folder that keeps it) holds
+// every save of the list. Any other playlist is left as it is, without a word.
+TEST_F(XPLPlaylistTest, AnAutosaveThatCannotBeOpenedIsSetAsideOrHeldAndNamed)
+{
+    const fs::path autosave = XPL_AutosavePath().str();
+    std::unique_ptr<CSong> song(MakeSong({.title = "a"}));
+    ASSERT_TRUE(XPL_SavePlaylist(autosave.c_str(), {song.get()}, XPL_PartState(), false));
+    const std::string healthy = ReadBytes(autosave);
+    const auto load = [](const fs::path& path) {
+        bool loaded = true;
+        quorix::test::WithoutFileRights([&] { loaded = XPL_LoadPlaylist(path.c_str()); });
+        return loaded;
+    };
+
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* why;
+    } cases[] = {
+        {"its permissions taken away", [&] { fs::permissions(autosave, fs::perms::none); },
+         "the system could not open it (Permission denied)"},
+        {"a folder",
+         [&] {
+             fs::remove(autosave);
+             fs::create_directory(autosave);
+         },
+         "it is no regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(autosave, healthy);
+        c.make();
+        services.ClearCalls();
+        EXPECT_FALSE(load(autosave));
+        const std::vector<fs::path> kept = KeptFiles("Quorix.xpl.bad-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_FALSE(fs::exists(autosave));
+        EXPECT_EQ(services.Calls("error"),
+                  (std::vector<std::string>{"error: The playlist '" + autosave.string() + "' could not be read because " +
+                                            c.why + ".\n\nThe file was kept as '" + kept[0].string() + "'."}));
+        fs::permissions(kept[0], fs::perms::owner_all);
+        fs::remove_all(kept[0]);
+    }
+
+    WriteBytes(Home() / "other.xpl", healthy);
+    fs::permissions(Home() / "other.xpl", fs::perms::none);
+    services.ClearCalls();
+    EXPECT_FALSE(load(Home() / "other.xpl"));
+    EXPECT_TRUE(services.Calls("error").empty());
+    EXPECT_TRUE(KeptFiles("other.xpl.bad-").empty());
+
+    WriteBytes(autosave, healthy);
+    fs::permissions(autosave, fs::perms::none);
+    if (!quorix::test::SetImmutable(autosave, true))
+        GTEST_SKIP() << "no file can be kept from being moved here";
+    EXPECT_FALSE(load(autosave));
+    playlist.AppendSong(MakeSong({.title = "new"}), false, false, false, ACCESS_ID_NONE);
+    EXPECT_FALSE(playlist.SavePlaylist2XPL_Autosave());
+    quorix::test::SetImmutable(autosave, false);
+    fs::permissions(autosave, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadBytes(autosave), healthy);
+    EXPECT_TRUE(KeptFiles("Quorix.xpl.bad-").empty());
+    const std::vector<std::string> errors = services.Calls("error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("could not be read because the system could not open it (Permission denied).\n\nThe "
+                             "file could not be moved aside: the playlist will not be saved over it."),
+              std::string::npos)
+        << errors[0];
 }

@@ -255,15 +255,24 @@ TEST_F(LoadingMgrTest, AReplaceThatYieldsNoSongKeepsTheListAndSaysSo)
     std::ofstream(folder / "empty.m3u") << "#EXTM3U\n";
     std::ofstream(folder / "damaged.xpl") << "not a playlist";
     std::filesystem::create_directories(folder / "nothing");
+    // Lists that cannot be read: no empty list, whatever their names say.
+    std::filesystem::create_directories(folder / "folder.m3u");
+    ASSERT_EQ(mkfifo((folder / "fifo.m3u").c_str(), 0600), 0);
     const std::string broken = media::WriteFile("broken.mp3", "no mpeg here");
+    const std::string notRegular = " because it is no regular file";
+    const std::string absent = " because the system could not read it (No such file or directory)";
     const struct {
         std::string input;
         int32_t songs;  // -1: the two songs kept
+        std::string why = "";
     } cases[] = {
         {(folder / "gone.wav").string(), -1},
         {broken, -1},
         {(folder / "missing.m3u").string(), -1},
-        {(folder / "absent.m3u").string(), -1},
+        {(folder / "absent.m3u").string(), -1, absent},
+        {(folder / "absent.pls").string(), -1, absent},
+        {(folder / "folder.m3u").string(), -1, notRegular},
+        {(folder / "fifo.m3u").string(), -1, notRegular},
         {(folder / "nothing").string(), -1},
         {(folder / "damaged.xpl").string(), -1},
         {(folder / "half.m3u").string(), 1},
@@ -282,8 +291,8 @@ TEST_F(LoadingMgrTest, AReplaceThatYieldsNoSongKeepsTheListAndSaysSo)
         PumpWaiting();
         const bool kept = test.songs < 0;
         EXPECT_EQ(playlist->GetSongCount(), kept ? 2 : test.songs);
-        EXPECT_EQ(services.Has("warning: Nothing could be loaded from '" + test.input +
-                               "'.\nThe playlist is kept as it was."),
+        EXPECT_EQ(services.Has("warning: Nothing could be loaded from '" + test.input + "'" + test.why +
+                               ".\nThe playlist is kept as it was."),
                   kept);
     }
 }
@@ -313,13 +322,20 @@ TEST_F(LoadingMgrTest, AnAppendedPlaylistThatYieldsNoSongSaysSoOnce)
     std::ofstream(folder / "folder.m3u") << "#EXTM3U\nthree\n";
     std::ofstream(folder / "nothing.m3u") << "#EXTM3U\nnothing\n";
     std::ofstream(folder / "deep.pls") << "[playlist]\nFile1=missing.m3u\nFile2=folder.m3u\n";
+    std::filesystem::create_directories(folder / "dir.m3u");
+    ASSERT_EQ(mkfifo((folder / "fifo.m3u").c_str(), 0600), 0);
+    const std::string notRegular = " because it is no regular file";
+    const std::string absent = " because the system could not read it (No such file or directory)";
     const struct {
         const char* list;
         bool told;
+        std::string why = "";
     } cases[] = {
-        {"utf16.m3u", true},  {"missing.m3u", true},  {"missing.pls", true},  {"absent.m3u", true},
-        {"outer.m3u", true},  {"half.m3u", false},    {"through.m3u", false}, {"empty.m3u", false},
-        {"folder.m3u", false}, {"nothing.m3u", true}, {"deep.pls", false},
+        {"utf16.m3u", true},     {"missing.m3u", true},         {"missing.pls", true},
+        {"absent.m3u", true, absent}, {"outer.m3u", true},     {"half.m3u", false},
+        {"through.m3u", false},  {"empty.m3u", false},          {"folder.m3u", false},
+        {"nothing.m3u", true},   {"deep.pls", false},           {"dir.m3u", true, notRegular},
+        {"fifo.m3u", true, notRegular},
     };
     const auto told = [&] {
         std::lock_guard<std::mutex> guard(services.lock);
@@ -338,7 +354,7 @@ TEST_F(LoadingMgrTest, AnAppendedPlaylistThatYieldsNoSongSaysSoOnce)
         ASSERT_TRUE(PumpUntil([] { return Callbacks().size() == 2; }, 10s));
         PumpWaiting();
         EXPECT_EQ(told(), test.told ? 1 : 0);
-        EXPECT_EQ(services.Has("warning: Nothing could be loaded from '" + path + "'."), test.told);
+        EXPECT_EQ(services.Has("warning: Nothing could be loaded from '" + path + "'" + test.why + "."), test.told);
     }
     // A replace says it in its own words only.
     const std::string missing = (folder / "missing.m3u").string();
