@@ -5,6 +5,7 @@
 #include "app/window/QuorixWnd.h"
 #include "app/window/TaskBodies.h"
 #include "dialogs/SongInfoDialog.h"
+#include "platform/win32/files/NamedLock.h"
 #include "platform/win32/window/SessionModal.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/model/Playlist.h"
@@ -61,6 +62,14 @@ void EndSessionOnMainThread()
     const CQuorixApp* app = CQuorixApp::Get();
     if (GQuorixWnd && GQuorixWnd->GetSafeHwnd() && app && app->m_bWindowReady)
         GQuorixWnd->SendMessage(WM_ENDSESSION, TRUE, 0);
+}
+
+// As the signal's default action ends the process, but without leaving the
+// memory of the named objects behind in /dev/shm.
+[[noreturn]] void EndNowBySignal(int signal)
+{
+    NamedLock::LeaveAllAtEnd();
+    EndBySignal(signal);
 }
 
 }  // namespace
@@ -164,7 +173,7 @@ void SessionEnd::EndWithoutMainThread(int signal)
         else
             AutoSavePlaylist(false, kLongestPlaylistWait);
     }
-    EndBySignal(signal);
+    EndNowBySignal(signal);
 }
 
 void SessionEnd::EndAtDisplayLoss()
@@ -207,7 +216,7 @@ void SessionEnd::Watch()
         if (HandOverSignal::Hold(signal))
             continue;
         if (!Request())
-            EndBySignal(signal);
+            EndNowBySignal(signal);
         if (WaitForEnd(kMainThreadAnswerMs))
             break;
         // A shut-down begun for this request or before it saves by itself.

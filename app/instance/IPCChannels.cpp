@@ -157,9 +157,13 @@ IPCChannels::Outcome IPCChannels::Settle(const IPCMessage& message, const char**
     }
     *fatal = nullptr;
     // A start that only ends the player never becomes one: a script that
-    // makes sure no player runs must not start one.
-    if (AsksOnlyForTheEnd(message))
+    // makes sure no player runs must not start one. What a player that died
+    // left of the channels it alone made goes, as a player's start takes it.
+    if (AsksOnlyForTheEnd(message)) {
+        CIPCSharedMemoryBase::RemoveAbandoned(kIPCCommandChannelName);
+        CIPCSharedMemoryBase::RemoveAbandoned(kIPCExchangeChannelName);
         return NoPlayer;
+    }
     if (!commands.Open(kIPCCommandChannelName, "_MUTEX", false))
         *fatal = MapFailed(sizeof(IPCCommandText) + 4);
     else if (!exchange.Open(kIPCExchangeChannelName, "_MUTEX", false))

@@ -9,6 +9,19 @@
 #include <cstring>
 #include <string>
 
+namespace {
+
+std::string MappingName(const char* name)
+{
+    std::string mappingName(name);
+    for (char& c : mappingName)
+        if (c == '\\')
+            c = '_';
+    return mappingName;
+}
+
+}  // namespace
+
 bool CIPCSharedMemoryBase::Open(const char* name, const char* mutexSuffix, bool hasHeader)
 {
     return OpenOrJoin(name, mutexSuffix, hasHeader, true);
@@ -23,10 +36,7 @@ bool CIPCSharedMemoryBase::OpenOrJoin(const char* name, const char* mutexSuffix,
 {
     Close();
     m_hasHeader = hasHeader;
-    std::string mappingName(name);
-    for (char& c : mappingName)
-        if (c == '\\')
-            c = '_';
+    const std::string mappingName = MappingName(name);
     const DWORD size = static_cast<DWORD>(m_payloadSize + 4);
 
     m_mapping = OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, FALSE, mappingName.c_str());
@@ -70,6 +80,11 @@ bool CIPCSharedMemoryBase::OpenOrJoin(const char* name, const char* mutexSuffix,
     m_opened = true;
     Unlock();
     return true;
+}
+
+void CIPCSharedMemoryBase::RemoveAbandoned(const char* name)
+{
+    RemoveAbandonedFileMapping(MappingName(name).c_str());
 }
 
 void* CIPCSharedMemoryBase::LockPayload(DWORD timeout)

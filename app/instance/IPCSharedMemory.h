@@ -23,6 +23,9 @@ public:
     bool Join(const char* name, const char* mutexSuffix, bool hasHeader);
     void Unlock();
     void Close();
+    // The block "name" that a process which died left behind goes; nothing
+    // changes while any process holds it.
+    static void RemoveAbandoned(const char* name);
 
     bool IsOpened() const { return m_opened; }
     bool IsCreated() const { return m_created; }

@@ -1,6 +1,7 @@
 #include "platform/qt/DisplayLoss.h"
 
 #include "platform/qt/HeardWarnings.h"
+#include "platform/win32/files/NamedLock.h"
 #include "platform/win32/shell/TrayIcon.h"
 #include "platform/win32/window/DesktopUi.h"
 #include "platform/win32/window/HotKey.h"
@@ -56,6 +57,16 @@ bool LostOnMainThread()
     return Armed() && DisplayLost();
 }
 
+// Without the static destructors, which would tear objects away under the
+// windows and threads that still live; what they would have taken out of
+// the runtime folder and /dev/shm goes all the same.
+[[noreturn]] void EndNow()
+{
+    std::fflush(nullptr);
+    NamedLock::LeaveAllAtEnd();
+    std::_Exit(1);
+}
+
 [[noreturn]] void EndWithoutDisplay()
 {
     s_ending = true;
@@ -67,8 +78,7 @@ bool LostOnMainThread()
     win::InstallTrayHost(nullptr);
     win::InstallHotKeyGrabber(nullptr);
     s_handler();
-    std::fflush(nullptr);
-    std::_Exit(1);
+    EndNow();
 }
 
 // The loop's source for the connection: ready once the server hung up or
@@ -152,14 +162,12 @@ void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString&
 }
 
 // An exit of Qt's that the end did not take: one while the end runs (its
-// files were written first). Only the static destructors are kept from
-// tearing objects away under the windows and threads that still live.
+// files were written first).
 void AtExit()
 {
     if (std::this_thread::get_id() != s_mainThread || !s_handler || !DisplayLost())
         return;
-    std::fflush(nullptr);
-    std::_Exit(1);
+    EndNow();
 }
 
 }  // namespace

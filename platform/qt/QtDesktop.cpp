@@ -1,8 +1,8 @@
 #include "platform/qt/QtDesktop.h"
 
+#include "platform/qt/DisplayChoice.h"
 #include "platform/qt/DisplayWindow.h"
 #include "platform/win32/gdi/Bitmap.h"
-#include "platform/win32/gdi/GdiApplication.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/window/MessageBox.h"
 #include "platform/win32/window/SessionModal.h"
@@ -29,7 +29,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -202,8 +201,7 @@ private:
 QtDesktop::QtDesktop(int& argc, char** argv)
 {
     if (!QCoreApplication::instance()) {
-        if (gdi::SelectOffscreenWithoutDisplay())
-            std::fprintf(stderr, "Quorix: no display found (DISPLAY is not set); windows are not shown.\n");
+        ChooseDisplay();
         new QApplication(argc, argv);
     }
     win::InstallDesktopUi(this);

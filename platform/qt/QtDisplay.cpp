@@ -1,5 +1,6 @@
 #include "platform/qt/QtDisplay.h"
 
+#include "platform/qt/DisplayChoice.h"
 #include "platform/qt/DisplayLoss.h"
 #include "platform/qt/DisplayWindow.h"
 #include "platform/qt/X11Desktop.h"
@@ -17,7 +18,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace quorix::qt {
 
@@ -26,8 +26,7 @@ QtDisplay::QtDisplay(int& argc, char** argv)
     // The application lives as long as the process: fonts and images made through it
     // may outlive the display.
     if (!QGuiApplication::instance()) {
-        if (gdi::SelectOffscreenWithoutDisplay())
-            std::fprintf(stderr, "Quorix: no display found (DISPLAY is not set); windows are not shown.\n");
+        ChooseDisplay();
         new QGuiApplication(argc, argv);
     }
     gdi::EnsureApplication();

@@ -199,6 +199,47 @@ INSTANTIATE_TEST_SUITE_P(
                     UnreachableCase{"ExitWithoutRuntimeFolderOrDisplay", true, false, false}),
     [](const testing::TestParamInfo<UnreachableCase>& info) { return std::string(info.param.name); });
 
+// Starts whose DISPLAY names a display that is gone (in tmux, over ssh, in
+// cron after the session that set it ended) need none to hand their line
+// over or to end the player: each ends with success, the running player
+// takes the song or ends, and nothing is reported as a crash.
+struct GoneDisplayCase {
+    const char* name;
+    bool onlyExit;  // else a song
+    bool playerRuns;
+};
+
+class GoneDisplay : public HandOver, public testing::WithParamInterface<GoneDisplayCase> {};
+
+TEST_P(GoneDisplay, AStartWhoseDisplayIsGoneHandsItsLineOverOrEndsThePlayer)
+{
+    const GoneDisplayCase c = GetParam();
+    if (c.playerRuns) {
+        Start({Song("Resident", 30).string()});
+        ASSERT_TRUE(WaitTitle("Tester - Resident"));
+    }
+    const fs::path output = home.Path() / "output-second.txt";
+    Child start({QUORIX_EXECUTABLE, c.onlyExit ? "-exit" : Song("Visitor", 30, 660).string()},
+                EnvironmentWithGoneDisplay(), output.string());
+    EXPECT_EQ(start.WaitExitStatus(60s), 0) << "still runs: " << start.Alive() << "\n" << ReadBytes(output);
+    EXPECT_NE(ReadBytes(output).find("no display found"), std::string::npos) << ReadBytes(output);
+    if (c.playerRuns && c.onlyExit) {
+        EXPECT_EQ(player->WaitExitStatus(60s), 0) << "the running player did not end";
+    }
+    if (c.playerRuns && !c.onlyExit) {
+        EXPECT_TRUE(WaitTitle("Tester - Visitor", 60s)) << Title();
+        EXPECT_TRUE(player->Terminate(60s));
+    }
+    for (const auto& entry : fs::directory_iterator(home.Path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("crashdump_", 0), std::string::npos) << entry.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, GoneDisplay,
+                         testing::Values(GoneDisplayCase{"ExitWithAPlayer", true, true},
+                                         GoneDisplayCase{"ExitWithoutAPlayer", true, false},
+                                         GoneDisplayCase{"SongWithAPlayer", false, true}),
+                         [](const testing::TestParamInfo<GoneDisplayCase>& info) { return std::string(info.param.name); });
+
 // A player stopped for longer than a sender retries for room (as a loaded
 // machine may hold it) while a long second start writes: the start waits as
 // long as it waits for the taking, and its songs arrive.

@@ -268,6 +268,18 @@ protected:
         return all;
     }
 
+    // The player's environment as a start has it whose DISPLAY outlived its
+    // display (in tmux, over ssh, in cron after the session that set it
+    // ended): a display that no server serves, and no platform chosen for Qt.
+    Environment EnvironmentWithGoneDisplay() const
+    {
+        Environment all = EnvironmentWithoutDisplay();
+        for (auto& [name, value] : all)
+            if (name == "DISPLAY")
+                value = ":8765";
+        return all;
+    }
+
     TemporaryFolder home{"quorix-program-home"};
     TemporaryFolder music{"quorix-program-music"};
     TemporaryFolder runtime{"quorix-program-runtime"};

@@ -89,6 +89,13 @@ int CreateShared(NamedLock& lock, uint64_t size, std::string& shared)
     return -1;
 }
 
+// Left by a holder that died: its lock file still names it.
+void RemoveLeftMemory(const NamedLock& lock)
+{
+    if (const std::string stale = lock.ReadNote(); IsOurName(stale))
+        shm_unlink(stale.c_str());
+}
+
 bool IsOurs(int fd)
 {
     struct stat info {};
@@ -125,13 +132,12 @@ std::shared_ptr<MappingObject> JoinNamed(const char* name, uint64_t size, bool& 
                 return nullptr;
             }
         } else {
+            // Also when only opening: the lock file that names it goes with this lock.
+            RemoveLeftMemory(*lock);
             if (size == 0) {
                 SetLastError(ERROR_FILE_NOT_FOUND);
                 return nullptr;
             }
-            // Left by a holder that died: its lock file still names it.
-            if (const std::string stale = lock->ReadNote(); IsOurName(stale))
-                shm_unlink(stale.c_str());
             fd = CreateShared(*lock, size, shared);
             if (fd < 0)
                 return nullptr;
@@ -200,6 +206,18 @@ HANDLE OpenFileMappingA(DWORD, BOOL, LPCSTR name)
         return NULL;
     SetLastError(ERROR_SUCCESS);
     return HandleTable::Insert(std::move(mapping));
+}
+
+void RemoveAbandonedFileMapping(LPCSTR name)
+{
+    if (!name || !*name)
+        return;
+    std::lock_guard guard(g_lock);
+    if (const auto live = g_byName.find(name); live != g_byName.end() && !live->second.expired())
+        return;
+    // The lock file, made for the look when there is none, goes again with the lock.
+    if (const auto lock = NamedLock::Open("map", name); lock && lock->Created())
+        RemoveLeftMemory(*lock);
 }
 
 LPVOID MapViewOfFile(HANDLE handle, DWORD desiredAccess, DWORD fileOffsetHigh, DWORD fileOffsetLow,

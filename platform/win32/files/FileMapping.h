@@ -33,6 +33,10 @@ inline HANDLE OpenFileMapping(DWORD desiredAccess, BOOL inheritHandle, LPCSTR na
     return OpenFileMappingA(desiredAccess, inheritHandle, name);
 }
 
+// The memory of the named mapping that a process which died holding it left
+// behind goes, with its name; nothing changes while any process holds it.
+void RemoveAbandonedFileMapping(LPCSTR name);
+
 // bytes 0 maps from the offset to the end. The view keeps the mapping
 // alive after its handle is closed.
 LPVOID MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD fileOffsetHigh, DWORD fileOffsetLow,

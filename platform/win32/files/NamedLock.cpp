@@ -94,33 +94,34 @@ std::string LockPath(const char* kind, const char* name)
     return folder + "/" + kind + "-" + escaped;
 }
 
-// Every lock file this process holds open. A child made by fork() shares
-// their open file descriptions, and with them the locks: it closes its
-// copies at once, so that a plug-in's child that lives on neither keeps an
-// object alive nor holds it, once this process ended.
 std::mutex g_liveLock;
-std::set<int*>& LiveFiles()
+
+}  // namespace
+
+// Every lock this process holds. A child made by fork() shares their open
+// file descriptions, and with them the locks: it closes its copies at once,
+// so that a plug-in's child that lives on neither keeps an object alive nor
+// holds it, once this process ended.
+std::set<NamedLock*>& NamedLock::Live()
 {
-    static std::set<int*> files;
-    return files;
+    static std::set<NamedLock*> locks;
+    return locks;
 }
 
-void ForgetInForkedChild()
+void NamedLock::ForgetInForkedChild()
 {
     static std::once_flag registered;
     std::call_once(registered, [] {
         pthread_atfork([] { g_liveLock.lock(); }, [] { g_liveLock.unlock(); },
                        [] {
-                           for (int* fd : LiveFiles()) {
-                               close(*fd);
-                               *fd = -1;
+                           for (NamedLock* lock : Live()) {
+                               close(lock->m_fd);
+                               lock->m_fd = -1;
                            }
                            g_liveLock.unlock();
                        });
     });
 }
-
-}  // namespace
 
 std::string GetRuntimeFolder(std::string* note)
 {
@@ -160,7 +161,7 @@ NamedLock::NamedLock(int fd, std::string path, bool created) : m_fd(fd), m_path(
 {
     ForgetInForkedChild();
     std::lock_guard guard(g_liveLock);
-    LiveFiles().insert(&m_fd);
+    Live().insert(this);
 }
 
 std::unique_ptr<NamedLock> NamedLock::Open(const char* kind, const char* name)
@@ -213,14 +214,31 @@ NamedLock::~NamedLock()
 {
     {
         std::lock_guard guard(g_liveLock);
-        LiveFiles().erase(&m_fd);
+        Live().erase(this);
     }
-    if (SetLock(m_fd, F_WRLCK, 0, false)) {
-        if (m_cleanup)
-            m_cleanup();
-        unlink(m_path.c_str());
-    }
+    if (!m_left)
+        LeaveIfLast();
     close(m_fd);
+}
+
+void NamedLock::LeaveIfLast()
+{
+    if (!SetLock(m_fd, F_WRLCK, 0, false))
+        return;
+    if (m_cleanup)
+        m_cleanup();
+    unlink(m_path.c_str());
+}
+
+void NamedLock::LeaveAllAtEnd()
+{
+    std::lock_guard guard(g_liveLock);
+    for (NamedLock* lock : Live()) {
+        if (!lock->m_cleanup)
+            continue;
+        lock->LeaveIfLast();
+        lock->m_left = true;
+    }
 }
 
 bool NamedLock::SetLock(int fd, short type, off_t offset, bool wait)

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 class NamedLock {
@@ -34,6 +35,16 @@ public:
     // Run by the last holder as it leaves, before the name is free again.
     void SetCleanup(std::function<void()> cleanup) { m_cleanup = std::move(cleanup); }
 
+    // The process ends at once, without its destructors (its display went
+    // away, a signal ends it): every object with a cleanup (the memory of a
+    // named mapping) whose last holder it is leaves now, as its destructor
+    // would have left it, so that nothing of it stays in /dev/shm. The rest
+    // stay as a killed process leaves them, the next holder taking their
+    // files over: what their locks guard (the player's lock, ahead of the
+    // program folder's) must last as long as the process. Every lock is held
+    // until the process is gone.
+    static void LeaveAllAtEnd();
+
     // Ownership: never blocks.
     bool TryOwn();
     void Disown();
@@ -48,6 +59,11 @@ public:
 private:
     NamedLock(int fd, std::string path, bool created);
     static bool SetLock(int fd, short type, off_t offset, bool wait);
+    // Takes the name and what goes with it away when no other holder is left.
+    void LeaveIfLast();
+    // Every lock of this process, under the lock of the list.
+    static std::set<NamedLock*>& Live();
+    static void ForgetInForkedChild();
 
     static constexpr off_t kNoteOffset = 2;
     static constexpr size_t kNoteLimit = 256;
@@ -55,6 +71,7 @@ private:
     int m_fd;
     std::string m_path;
     bool m_created;
+    bool m_left = false;  // by LeaveAllAtEnd: the name may be another's now
     std::function<void()> m_cleanup;
 };
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace quorix::gdi {
@@ -38,13 +39,23 @@ void RegisterFaces()
 
 }  // namespace
 
-bool SelectOffscreenWithoutDisplay()
+AskedDisplay DisplayAsked()
 {
-    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY") || std::getenv("QT_QPA_PLATFORM"))
-        return false;
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (set("QT_QPA_PLATFORM"))
+        return std::strcmp(std::getenv("QT_QPA_PLATFORM"), "xcb") == 0 ? AskedDisplay::X11 : AskedDisplay::Other;
+    if (set("WAYLAND_DISPLAY"))
+        return AskedDisplay::Other;
+    return set("DISPLAY") ? AskedDisplay::X11 : AskedDisplay::None;
+}
+
+void SelectOffscreen()
+{
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     g_withoutDisplay = true;
-    return true;
 }
 
 bool RunsWithoutDisplay() { return g_withoutDisplay; }
@@ -55,7 +66,8 @@ void EnsureApplication()
     std::call_once(once, [] {
         if (!QGuiApplication::instance()) {
             // No display is needed for drawing into bitmaps.
-            SelectOffscreenWithoutDisplay();
+            if (DisplayAsked() == AskedDisplay::None)
+                SelectOffscreen();
             static int argc = 1;
             static char name[] = "quorix";
             static char* argv[] = {name, nullptr};

@@ -8,10 +8,14 @@
 namespace quorix::gdi {
 
 void EnsureApplication();
-// Before the first Qt application is made: with no display to reach and no platform
-// chosen, chooses the offscreen one, so the program runs without windows instead of
-// stopping. True when it did.
-bool SelectOffscreenWithoutDisplay();
+// What the environment asks the first Qt application to show its windows on:
+// nothing (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM), an X display (DISPLAY,
+// or the xcb platform chosen), or another platform that was chosen.
+enum class AskedDisplay { None, X11, Other };
+AskedDisplay DisplayAsked();
+// Before the first Qt application is made: chooses the offscreen platform, so the
+// program runs without windows instead of stopping.
+void SelectOffscreen();
 // The offscreen platform was chosen so: nobody sees a window of this process.
 bool RunsWithoutDisplay();
 // Size of the primary screen in pixels (1024 x 768 before any application exists).

@@ -1,5 +1,6 @@
 #include "platform/win32/kernel/Error.h"
 #include "platform/win32/files/FileMapping.h"
+#include "platform/win32/files/NamedLock.h"
 #include "platform/win32/kernel/Handle.h"
 #include "platform/win32/kernel/Sync.h"
 #include "tests/TestHome.h"
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -27,7 +29,29 @@ std::string UniqueName(const char* base)
     return std::string(base) + "_" + std::to_string(getpid());
 }
 
+// Where the named mapping's memory lies, as its lock file names it (after the
+// two bytes that carry the locks); empty once the name is gone.
+std::filesystem::path MemoryOf(const std::string& name)
+{
+    std::ifstream lock(GetRuntimeFolder() + "/map-" + name, std::ios::binary);
+    std::string note((std::istreambuf_iterator<char>(lock)), std::istreambuf_iterator<char>());
+    return note.size() > 2 ? std::filesystem::path(GetSharedMemoryFolder() + note.substr(2)) : std::filesystem::path();
+}
+
 }  // namespace
+
+TEST(DISABLED_FileMappingChild, JoinsMakesAndEndsAtOnce)
+{
+    HANDLE joined = CreateFileMapping(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, kSize, Argument("MAP_NAME"));
+    const std::string own = Argument("OWN_NAME");
+    HANDLE made = CreateFileMapping(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, kSize, own.c_str());
+    if (!joined || !made || !MapViewOfFile(made, FILE_MAP_WRITE, 0, 0, 0))
+        _exit(1);
+    std::ofstream(Argument("OWN_MEMORY_FILE")) << MemoryOf(own).string();
+    // As the display's loss and a signal end the program: no destructor runs.
+    NamedLock::LeaveAllAtEnd();
+    _exit(0);
+}
 
 TEST(DISABLED_FileMappingChild, ReadsAndAnswers)
 {
@@ -164,11 +188,14 @@ TEST(FileMapping, NothingStaleSurvivesACrashedOwner)
     HANDLE whileAlive = OpenFileMapping(FILE_MAP_READ, FALSE, name.c_str());
     EXPECT_NE(whileAlive, nullptr);
     CloseHandle(whileAlive);
+    const std::filesystem::path left = MemoryOf(name);
     kill(child, SIGKILL);
     quorix::test::WaitChild(child);
 
-    // A new first instance: the mapping is new and empty, the mutex free.
+    // A new first instance: the mapping is new and empty, the mutex free;
+    // the memory the dead owner left is gone once a look found no holder.
     EXPECT_EQ(OpenFileMapping(FILE_MAP_READ, FALSE, name.c_str()), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(left)) << left << " was left behind";
     HANDLE mapping = CreateFileMapping(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, kSize, name.c_str());
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
     auto* text = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
@@ -180,6 +207,72 @@ TEST(FileMapping, NothingStaleSurvivesACrashedOwner)
     UnmapViewOfFile(text);
     CloseHandle(mapping);
     CloseHandle(mutex);
+}
+
+// A process that ends without its destructors takes away the memory that
+// only it held, and leaves what another process holds working.
+TEST(FileMapping, AnEndWithoutDestructorsTakesAwayOnlyTheMemoryNobodyElseHolds)
+{
+    const std::string shared = UniqueName("Quorix_Test_Held");
+    const std::string own = UniqueName("Quorix_Test_Own");
+    const auto ownMemoryFile = quorix::test::Home() / "own-memory";
+    HANDLE mapping = CreateFileMapping(INVALID_HANDLE_VALUE, NULL, PAGE_READWRITE, 0, kSize, shared.c_str());
+    auto* text = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, 0));
+    ASSERT_NE(text, nullptr);
+    std::strcpy(text, "hello");
+    const std::filesystem::path sharedMemory = MemoryOf(shared);
+    ASSERT_FALSE(sharedMemory.empty());
+
+    EXPECT_EQ(quorix::test::RunChild("DISABLED_FileMappingChild.JoinsMakesAndEndsAtOnce",
+                                     {"MAP_NAME=" + shared, "OWN_NAME=" + own, "OWN_MEMORY_FILE=" + ownMemoryFile.string()}),
+              0);
+    std::ifstream ownFile(ownMemoryFile);
+    std::string ownMemory;
+    std::getline(ownFile, ownMemory);
+    ASSERT_FALSE(ownMemory.empty());
+    EXPECT_FALSE(std::filesystem::exists(ownMemory)) << ownMemory << " was left behind";
+    EXPECT_TRUE(MemoryOf(own).empty());
+    EXPECT_TRUE(std::filesystem::exists(sharedMemory));
+    EXPECT_EQ(quorix::test::RunChild("DISABLED_FileMappingChild.ReadsAndAnswers", {"MAP_NAME=" + shared}), 0);
+    EXPECT_STREQ(text, "world");
+    UnmapViewOfFile(text);
+    CloseHandle(mapping);
+    EXPECT_FALSE(std::filesystem::exists(sharedMemory));
+}
+
+// The memory a killed holder left stays while another holds it, and goes
+// once nobody does.
+TEST(FileMapping, AbandonedMemoryIsTakenAwayOnlyOnceNobodyHoldsIt)
+{
+    const std::string name = UniqueName("Quorix_Test_Abandoned");
+    const auto ready = quorix::test::Home() / "ready";
+    const pid_t child = quorix::test::StartChild("DISABLED_FileMappingChild.CreatesWritesAndIsKilled",
+                                                 {"MAP_NAME=" + name, "READY_FILE=" + ready.string()});
+    WaitForFile(ready);
+    const std::filesystem::path memory = MemoryOf(name);
+    ASSERT_FALSE(memory.empty());
+    RemoveAbandonedFileMapping(name.c_str());
+    EXPECT_TRUE(std::filesystem::exists(memory));
+    HANDLE whileAlive = OpenFileMapping(FILE_MAP_READ, FALSE, name.c_str());
+    ASSERT_NE(whileAlive, nullptr);
+    // This process holds it now, too.
+    kill(child, SIGKILL);
+    quorix::test::WaitChild(child);
+    RemoveAbandonedFileMapping(name.c_str());
+    EXPECT_TRUE(std::filesystem::exists(memory));
+    CloseHandle(whileAlive);
+    EXPECT_FALSE(std::filesystem::exists(memory));
+
+    const pid_t killed = quorix::test::StartChild("DISABLED_FileMappingChild.CreatesWritesAndIsKilled",
+                                                  {"MAP_NAME=" + name, "READY_FILE=" + ready.string() + "2"});
+    WaitForFile(ready.string() + "2");
+    const std::filesystem::path left = MemoryOf(name);
+    kill(killed, SIGKILL);
+    quorix::test::WaitChild(killed);
+    ASSERT_TRUE(std::filesystem::exists(left));
+    RemoveAbandonedFileMapping(name.c_str());
+    EXPECT_FALSE(std::filesystem::exists(left)) << left << " was left behind";
+    EXPECT_TRUE(MemoryOf(name).empty());
 }
 
 TEST(FileMapping, RefusesWhatItCannotDo)
