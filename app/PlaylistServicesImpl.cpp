@@ -308,6 +308,12 @@ void PlaylistServicesImpl::MainWnd_Lock(bool lock)
         GQuorixWnd->Lock(lock);
 }
 
+void PlaylistServicesImpl::MainWnd_LockForRead(bool lock)
+{
+    if (GQuorixWnd)
+        GQuorixWnd->LockForRead(lock);
+}
+
 void PlaylistServicesImpl::MainWnd_PostPlaylistNotice()
 {
     RunOnMainThread([] {

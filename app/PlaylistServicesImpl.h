@@ -46,6 +46,7 @@ public:
     void PlaylistWnd_RemoveAt(int32_t index, ULONGLONG accessId) override;
 
     void MainWnd_Lock(bool lock) override;
+    void MainWnd_LockForRead(bool lock) override;
     void MainWnd_PostPlaylistNotice() override;
 
     void MessageBox_Warning(const CString& text) override;

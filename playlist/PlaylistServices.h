@@ -74,6 +74,9 @@ public:
     // The main window: its input lock, and the playlist's notice text shown
     // in an information box on the main thread (the call only posts).
     virtual void MainWnd_Lock(bool lock) = 0;
+    // The lock of a playlist file's read: the same lock, which the user's
+    // close breaks, as the end cuts the read short.
+    virtual void MainWnd_LockForRead(bool lock) { MainWnd_Lock(lock); }
     virtual void MainWnd_PostPlaylistNotice() = 0;
 
     // Message boxes; the texts are finished.

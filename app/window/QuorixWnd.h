@@ -66,6 +66,13 @@ public:
     // The input lock: while it is raised, the window ignores user commands.
     // Safe from any thread.
     void Lock(bool lock) { m_nInputLock += lock ? 1 : -1; }
+    // The lock of a playlist file's read, which holds off everything but the
+    // user's close: that ends the player, and the end cuts the read short.
+    void LockForRead(bool lock)
+    {
+        m_nReadLock += lock ? 1 : -1;
+        Lock(lock);
+    }
     bool IsLocked() override { return m_nInputLock != 0; }
 
     // What the exchange task, DDE and the script runner ask of the window.
@@ -220,6 +227,7 @@ protected:
     afx_msg void OnKeyDown(UINT key, UINT repeat, UINT flags);
     afx_msg void OnKeyUp(UINT key, UINT repeat, UINT flags);
     afx_msg void OnSysCommand(UINT command, LPARAM);
+    bool CancelModalBox();
     afx_msg void OnActivate(UINT state, CWnd* other, BOOL minimized);
     afx_msg void OnEnable(BOOL enable);
     afx_msg LRESULT OnThemeChanged(WPARAM, LPARAM);
@@ -322,6 +330,8 @@ private:
     bool m_bHotKeyRegistered[5] = {};
     bool m_bMediaKeyOffered[5] = {};
     std::atomic<int32_t> m_nInputLock{0};
+    // The part of the input lock that reads hold.
+    std::atomic<int32_t> m_nReadLock{0};
     std::unique_ptr<WindowTaskTimerHost> m_pTaskTimerHost;
     // The title and the scroller's position, shared with the caption task;
     // guarded by their own lock.

@@ -5,6 +5,7 @@
 #include "app/window/QuorixWnd.h"
 
 #include "app/ComponentWindows.h"
+#include "platform/mfc/windows/ModalLoops.h"
 #include "platform/win32/Window.h"
 #include "runtime/log/DumpContext.h"
 #include "skin/controls/windows/PPTooltip.h"
@@ -23,12 +24,17 @@ void CQuorixWnd::OnSysCommand(UINT command, LPARAM)
 {
     const bool close = (command & 0xFFF0) == SC_CLOSE;
     // A posted close is handled here, taken or refused.
-    if (close && m_nClosesPosted > 0)
+    const bool posted = close && m_nClosesPosted > 0;
+    if (posted)
         --m_nClosesPosted;
     // The lock keeps the user's hands off while a script runs or a playlist
     // file is applied. A command line's "-exit" is no user's: the running
-    // line holds the lock itself, and the end it asked for must come.
-    if (IsLocked() && !(close && m_bExitAsked))
+    // line holds the lock itself, and the end it asked for must come. Nor
+    // does a read hold off the user's close: the end cuts it short.
+    const bool onlyReadsHold = m_nInputLock == m_nReadLock;
+    if (IsLocked() && !(close && (m_bExitAsked || onlyReadsHold)))
+        return;
+    if (close && !posted && CancelModalBox())
         return;
     switch (command & 0xFFF0) {
     case SC_MINIMIZE:
@@ -55,6 +61,19 @@ void CQuorixWnd::OnSysCommand(UINT command, LPARAM)
     }
     default: Default(); break;
     }
+}
+
+// The desktop's close (Alt+F4, a window list's Close) reaches the window it
+// gave the keyboard, which may still be this one while a box or dialog of
+// ours asks: the close is meant for that box, and goes to it as Esc does,
+// not to the session. The program's own closes (Exit, "-exit") end it.
+bool CQuorixWnd::CancelModalBox()
+{
+    CWnd* box = InnermostModalLoop();
+    if (!box || box == this || !box->GetSafeHwnd())
+        return false;
+    box->PostMessage(WM_COMMAND, IDCANCEL, 0);
+    return true;
 }
 
 void CQuorixWnd::OnActivate(UINT state, CWnd* other, BOOL minimized)

@@ -303,7 +303,7 @@ void LoadingMgr::ShowLoadingPlaylist(bool loading)
         PlaylistServices& services = GetPlaylistServices();
         services.PlaylistWnd_UpdateScrollbarPos();
         services.PlaylistWnd_Redraw();
-        services.MainWnd_Lock(loading);
+        services.MainWnd_LockForRead(loading);
     });
 }
 

@@ -429,6 +429,70 @@ TEST_F(Dialogs, TheSongInformationsQuestionsAreAnsweredWhateverTheUserDoes)
     EXPECT_TRUE(player->Alive());
 }
 
+// Each box or dialog that a key opens takes the keyboard, so that Alt+F4
+// closes it; Alt+F4 on the main window while it is up closes it too, as Esc
+// does. Neither ends the player; the question whether to remove the file,
+// declined, asks whether to remove the song from the list, and that
+// declined too removes nothing.
+TEST_F(Dialogs, AltF4ClosesTheBoxOrDialogThatIsUpNeverThePlayer)
+{
+    const auto song = Song("Red River", 60);
+    Start({song.string()});
+    ASSERT_TRUE(WaitTitle("Tester - Red River"));
+    const auto selectSong = [&] { Click({kPlaylistRows.x + 60, kPlaylistRows.y + kPlaylistRowHeight / 2}); };
+    struct Opened {
+        const char* name;
+        std::string window;
+        int boxes;  // one after the other
+        std::function<void()> open;
+    };
+    const Opened opened[] = {
+        {"the question whether to remove the file", std::string("Quorix v") + QUORIX_VERSION, 2,
+         [&] {
+             selectSong();
+             screen->Key("shift+Delete");
+         }},
+        {"the song information", "Metadata", 1,
+         [&] {
+             selectSong();
+             screen->Chord("alt", "3");
+         }},
+        {"the options", "Options", 1,
+         [&] {
+             FocusMainWindow();
+             screen->Chord("ctrl", "o");
+         }},
+    };
+    const auto activeWindow = [&] { return std::strtoul(screen->Run("xdotool getactivewindow").c_str(), nullptr, 10); };
+    const auto closed = [&](uint32_t id) {
+        return WaitFor([&] {
+            const std::vector<ScreenWindow> others = OtherWindows();
+            return std::none_of(others.begin(), others.end(), [&](const ScreenWindow& w) { return w.id == id; });
+        });
+    };
+    for (const Opened& o : opened)
+        for (const bool onMainWindow : {false, true}) {
+            const std::string where = std::string(o.name) + (onMainWindow ? ", Alt+F4 on the main window" : ", Alt+F4");
+            o.open();
+            for (int box = 0; box < o.boxes; ++box) {
+                const auto window = WaitShown(o.window);
+                ASSERT_TRUE(window) << where << ": nothing showed";
+                StandsStill(*window);
+                if (onMainWindow)
+                    FocusMainWindow();
+                else
+                    EXPECT_EQ(activeWindow(), window->id) << where << ": it did not take the keyboard";
+                screen->Chord("alt", "F4");
+                EXPECT_TRUE(closed(window->id)) << where << ": it stayed";
+                ASSERT_TRUE(player->Alive()) << where << ": the player ended";
+            }
+            EXPECT_TRUE(Gone(o.window)) << where << ": another showed";
+        }
+    EXPECT_TRUE(std::filesystem::exists(song));
+    ASSERT_TRUE(player->Terminate());
+    EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Red River.flac"), std::string::npos) << "the song was removed";
+}
+
 // Keys that shortcuts took in the main window type nothing later: neither Ctrl+C
 // (copy) nor the words typed over the title bring back the C (previous song) or
 // the two Shift+S (shuffle on and off again) pressed before.

@@ -1,6 +1,8 @@
 #include "platform/mfc/windows/Wnd.h"
+#include "platform/mfc/windows/ModalLoops.h"
 
 #include "platform/mfc/WinApp.h"
+#include "platform/win32/window/DesktopFocus.h"
 #include "platform/win32/window/MessageKeys.h"
 #include "platform/win32/window/SessionModal.h"
 #include "platform/win32/window/WindowSystem.h"
@@ -286,8 +288,13 @@ int CWnd::RunModalLoop(DWORD dwFlags)
         }
         if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
             // Shown at the first idle moment only: a window hidden later (sent to the tray) stays hidden.
-            if ((dwFlags & MLF_SHOWONIDLE) && ::IsWindow(hWnd) && !::IsWindowVisible(hWnd))
-                ::ShowWindow(hWnd, SW_SHOWNORMAL);
+            if ((dwFlags & MLF_SHOWONIDLE) && ::IsWindow(hWnd)) {
+                if (!::IsWindowVisible(hWnd))
+                    ::ShowWindow(hWnd, SW_SHOWNORMAL);
+                // A box or dialog takes the keyboard as it shows, so that its
+                // keys and the desktop's close (Alt+F4) reach it.
+                quorix::win::TakeDesktopKeyboard(hWnd);
+            }
             dwFlags &= ~MLF_SHOWONIDLE;
             ::WaitMessage();
             continue;
@@ -325,6 +332,8 @@ void CWnd::EndAllModalLoops(int nResult)
     for (auto it = running.rbegin(); it != running.rend(); ++it)
         (*it)->EndModalLoop(nResult);
 }
+
+CWnd* InnermostModalLoop() { return t_modalLoops.empty() ? nullptr : t_modalLoops.back(); }
 
 CWnd* CWnd::GetSafeOwner(CWnd* pParent, HWND* pWndTop)
 {

@@ -1,5 +1,6 @@
 // Focus, activation, capture and enabling. The program keeps its windows on one thread,
 // so one focus, one active window and one capture serve it.
+#include "platform/win32/window/DesktopFocus.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowDisplay.h"
@@ -151,4 +152,15 @@ BOOL IsWindowEnabled(HWND hWnd)
 {
     const Window* w = Lookup(hWnd);
     return w && !(w->style & WS_DISABLED);
+}
+
+void quorix::win::TakeDesktopKeyboard(HWND top)
+{
+    WindowDisplay* display = InstalledDisplay();
+    RECT frame{};
+    bool desktop = false;
+    if (!display || GetActiveWindow() != top || IsIconic(top) || !IsWindowVisible(top) ||
+        (display->ForeignActiveWindow(frame, desktop) && !desktop))
+        return;
+    display->Activate(top);
 }

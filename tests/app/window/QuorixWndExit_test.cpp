@@ -1,7 +1,7 @@
-// A command line's "-exit" against the main window's input lock: the lock a
-// running script takes for itself, and the one a playlist file's load takes,
-// refuse the user's close and system commands, never the end a line asked
-// for.
+// A command line's "-exit" and the user's close against the main window's
+// input lock: the lock a running script takes for itself refuses the user's
+// close and system commands, never the end a line asked for; the one a
+// playlist file's load takes refuses neither close.
 
 #include "app/commands/LRCManager.h"
 #include "app/window/QuorixWnd.h"
@@ -102,5 +102,58 @@ TEST_F(QuorixWndExitTest, WhileALineRunsItsLockRefusesTheUsersCloseButNotTheLine
     EXPECT_TRUE(refused) << "the user's close or minimize reached the window while the line ran";
     EXPECT_FALSE(closedByTest) << "the line's -exit did not end the program";
 }
+
+// The user's close from the desktop against what holds the input lock or is
+// up: a read's lock does not refuse it (the end cuts the read short), a
+// line's lock does, with or without a read; a box that is up takes it as
+// its Esc, and the program goes on.
+enum class Holding { ARead, ALine, AReadAndALine, ABox };
+
+struct UserCloseCase {
+    const char* name;
+    Holding holding;
+    bool ends;
+};
+
+void PrintTo(const UserCloseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class UserClose : public QuorixWndExitTest, public testing::WithParamInterface<UserCloseCase> {};
+
+TEST_P(UserClose, EndsTheProgramUnlessALineHoldsTheLockOrABoxTakesIt)
+{
+    const UserCloseCase& c = GetParam();
+    bool boxEnded = false;
+    std::deque<std::function<void()>> steps{[&] {
+        if (c.holding == Holding::ARead || c.holding == Holding::AReadAndALine)
+            GQuorixWnd->LockForRead(true);
+        if (c.holding == Holding::ALine || c.holding == Holding::AReadAndALine)
+            GQuorixWnd->Lock(true);
+        GQuorixWnd->PostMessage(WM_SYSCOMMAND, SC_CLOSE);
+        if (c.holding == Holding::ABox) {
+            SkinMessageBox_Info("Up when the close comes");
+            boxEnded = true;
+        }
+    }};
+    for (int i = 0; i < 200; ++i)
+        steps.push_back([] {});
+    steps.push_back([this] {
+        closedByTest = true;
+        GQuorixWnd->PostMessage(WM_CLOSE);
+    });
+    Run({}, std::move(steps));
+    EXPECT_EQ(!closedByTest, c.ends) << (c.ends ? "the close was refused" : "the close ended the program");
+    EXPECT_EQ(boxEnded, c.holding == Holding::ABox) << "the box did not take the close";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Holds, UserClose,
+    testing::Values(UserCloseCase{"WhileAPlaylistFileIsApplied", Holding::ARead, true},
+                    UserCloseCase{"WhileALineRuns", Holding::ALine, false},
+                    UserCloseCase{"WhileALineAppliesAPlaylistFile", Holding::AReadAndALine, false},
+                    UserCloseCase{"WithABoxUp", Holding::ABox, false}),
+    [](const testing::TestParamInfo<UserCloseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
