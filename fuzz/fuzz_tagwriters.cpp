@@ -49,11 +49,24 @@ size_t Id3v2End(const std::string& s)
     return 10 + size + (Byte(s, 3) == 4 && (Byte(s, 5) & 0x10) ? 10 : 0);
 }
 
-// The mp3 song between its ID3v2 tag and its ID3v1 block.
+bool ApePreambleAt(const std::string& s, size_t fromEnd)
+{
+    return s.size() >= fromEnd && s.compare(s.size() - fromEnd, 8, "APETAGEX") == 0;
+}
+
+// The last 128 bytes, when they are an ID3v1 block and no part of an APE tag
+// (whose footer ends the song, or whose header's "TAG" they start with).
+bool HasId3v1(const std::string& s)
+{
+    return s.size() >= 128 && s.compare(s.size() - 128, 3, "TAG") == 0 && !ApePreambleAt(s, 32) &&
+           !ApePreambleAt(s, 131);
+}
+
+// The mp3 song between its ID3v2 tag and its ID3v1 block, an APE tag included.
 std::string Mp3Audio(const std::string& s)
 {
     const size_t begin = std::min(Id3v2End(s), s.size());
-    const size_t end = s.size() >= 128 && s.compare(s.size() - 128, 3, "TAG") == 0 ? s.size() - 128 : s.size();
+    const size_t end = HasId3v1(s) ? s.size() - 128 : s.size();
     return begin < end ? s.substr(begin, end - begin) : std::string();
 }
 
