@@ -430,8 +430,8 @@ TEST_F(Dialogs, TheSongInformationsQuestionsAreAnsweredWhateverTheUserDoes)
 }
 
 // A title typed into the song information, then the list replaced by a
-// second start (by one that holds the song's file again, by one that does
-// not, and with the file gone meanwhile), then Save: the file shown is
+// second start's list file (one that holds the song's file again, one that
+// does not, and the file gone meanwhile), then Save: the file shown is
 // written, and shows its new title where the list holds it again; a file
 // that is gone is named before the dialog goes.
 TEST_F(Dialogs, ASaveOfTheSongInformationAfterTheListWasReplacedWritesTheFileItShowedOrSaysItIsGone)
@@ -462,7 +462,8 @@ TEST_F(Dialogs, ASaveOfTheSongInformationAfterTheListWasReplacedWritesTheFileItS
         screen->Type("Crimson Tide");
         Child second = StartAgain({"-replace=" + list.string()});
         EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
-        ASSERT_TRUE(WaitTitle("Tester - Blue Lake")) << "the list was not replaced: " << Title();
+        // The song shown leaves the list, and the player stops.
+        ASSERT_TRUE(WaitTitle(kIdleTitle)) << "the list was not replaced: " << Title();
         if (c.fileGone) {
             std::filesystem::remove(song);
             StandsStill(*dialog);
@@ -476,6 +477,11 @@ TEST_F(Dialogs, ASaveOfTheSongInformationAfterTheListWasReplacedWritesTheFileItS
             EXPECT_EQ(Output("metaflac --show-tag=TITLE '" + song.string() + "'"), "TITLE=Crimson Tide\n");
         }
         if (c.listedAgain) {
+            // Once the new list is in, its first song plays and the song shown comes next.
+            EXPECT_TRUE(WaitFor([&] {
+                Click(kPlayPauseButton);
+                return WaitTitle("Tester - Blue Lake", std::chrono::seconds(3));
+            }, std::chrono::seconds(30))) << Title();
             Click(kNextButton);
             EXPECT_TRUE(WaitTitle("Tester - Crimson Tide")) << Title();
         }
