@@ -357,12 +357,22 @@ void CSong::WriteParsedTags()
     if (m_nFormat == SONGFORMAT_MP3) {
         WriteId3Tags(m_strPath, m_strTitle, m_strArtist, m_strAlbum, m_strYear, m_strTrack);
     } else {
-        auto known = [](const CString& tag) { return tag == UNKNOWN_TAG ? CString() : tag; };
-        const CString texts[TAG_TEXT_COUNT] = {known(m_strTitle), known(m_strArtist), known(m_strAlbum),
-                                               known(m_strYear),  known(m_strTrack),  CString(),
-                                               CString()};
+        // Only what the name gave is written: the song's other comments (a
+        // COMMENT or DESCRIPTION among them) are none of the parser's business,
+        // and a name that gave nothing leaves the file as it is.
+        const CString* parsed[] = {&m_strTitle, &m_strArtist, &m_strAlbum, &m_strYear, &m_strTrack};
+        const TagText order[] = {TAG_TITLE, TAG_ARTIST, TAG_ALBUM, TAG_YEAR, TAG_TRACK};
+        CString texts[TAG_TEXT_COUNT];
+        TagTextsEdited edited{};
+        for (size_t i = 0; i < std::size(parsed); ++i) {
+            edited[order[i]] = *parsed[i] != UNKNOWN_TAG;
+            if (edited[order[i]])
+                texts[order[i]] = *parsed[i];
+        }
+        if (std::none_of(edited.begin(), edited.end(), [](bool e) { return e; }))
+            return;
         CString error;
-        VorbisTAG_Save(m_strPath, texts, error);
+        VorbisTAG_Save(m_strPath, texts, error, &edited);
     }
     GetFileInfo();
 }

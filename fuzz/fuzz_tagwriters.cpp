@@ -49,11 +49,23 @@ size_t Id3v2End(const std::string& s)
     return 10 + size + (Byte(s, 3) == 4 && (Byte(s, 5) & 0x10) ? 10 : 0);
 }
 
-// The mp3 song between its ID3v2 tag and its ID3v1 block.
+// The last 128 bytes, when they are an ID3v1 block and no part of an APE tag:
+// no APE footer ends the song, nor do they start with the "TAGEX" and the
+// version of an APE header.
+bool HasId3v1(const std::string& s)
+{
+    if (s.size() < 128 || s.compare(s.size() - 128, 3, "TAG") != 0 || s.compare(s.size() - 32, 8, "APETAGEX") == 0)
+        return false;
+    const size_t at = s.size() - 128;
+    const size_t version = Byte(s, at + 5) | Byte(s, at + 6) << 8 | Byte(s, at + 7) << 16 | Byte(s, at + 8) << 24;
+    return s.compare(at + 3, 2, "EX") != 0 || (version != 1000 && version != 2000);
+}
+
+// The mp3 song between its ID3v2 tag and its ID3v1 block, an APE tag included.
 std::string Mp3Audio(const std::string& s)
 {
     const size_t begin = std::min(Id3v2End(s), s.size());
-    const size_t end = s.size() >= 128 && s.compare(s.size() - 128, 3, "TAG") == 0 ? s.size() - 128 : s.size();
+    const size_t end = HasId3v1(s) ? s.size() - 128 : s.size();
     return begin < end ? s.substr(begin, end - begin) : std::string();
 }
 

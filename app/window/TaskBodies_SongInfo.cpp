@@ -107,8 +107,9 @@ int Ask(CSongInfoDialog& dialog, const CString& text, int buttons)
 }
 
 // Writes one song, asking about what keeps it from being written; true when
-// the song is to be read again.
-bool WriteSong(CSongInfoDialog& dialog, const CSongInfoDialog::WorkSong& song)
+// the song is to be read again. Listed tells whether a row of the list shows
+// its file (song.id is that row's song).
+bool WriteSong(CSongInfoDialog& dialog, const CSongInfoDialog::WorkSong& song, bool listed)
 {
     const CString name = GetFileNameFromPath(song.path);
     std::optional<mode_t> restoreMode;
@@ -118,6 +119,10 @@ bool WriteSong(CSongInfoDialog& dialog, const CSongInfoDialog::WorkSong& song)
         switch (result) {
         case WRITE_OK: break;
         case WRITE_MISSING: {
+            if (!listed) {
+                Ask(dialog, name + " is missing! Modified TAG can't be saved.", kAnswerOkay);
+                return false;
+            }
             const int answer =
                 Ask(dialog, name + " is missing! Modified TAG can't be saved. Should this Song be removed from playlist?",
                     kAnswerYes | kAnswerNo);
@@ -159,27 +164,52 @@ bool WriteSong(CSongInfoDialog& dialog, const CSongInfoDialog::WorkSong& song)
     }
 }
 
+// The row of the list that shows the dialog's song, under the playlist's
+// lock: the song itself while the list holds it, else the first song of the
+// same file (a list replaced, even by the same files, holds new songs);
+// null when no row shows the file.
+const CSong* RowOf(const CSongInfoDialog::WorkSong& song)
+{
+    if (const CSong* same = GPlaylist->GetSongByID(song.id))
+        return same;
+    for (int32_t row = 0; row < GPlaylist->GetSongCount(); ++row) {
+        const CSong* entry = GPlaylist->GetSongAt(row);
+        if (entry && !(entry->m_nFlags & SONGFLAG_GROUPHEAD) && entry->m_strPath == song.path)
+            return entry;
+    }
+    return nullptr;
+}
+
+// The dialog's songs are written to the files it showed, whatever became of
+// the list meanwhile: a song the list no longer holds is written all the
+// same, and one whose file is gone is named.
 void WriteSongs(CSongInfoDialog& dialog)
 {
     Pacer pacer;
     // Each file is on disk before it replaces the song; its folder's entry follows once, at the end.
     FolderFlushBatch folders;
-    for (const CSongInfoDialog::WorkSong& song : dialog.GetWorkSongs()) {
+    for (const CSongInfoDialog::WorkSong& shown : dialog.GetWorkSongs()) {
         pacer.Pause(kSongPace);
         if (dialog.IsEnding())
             break;
-        bool present = false, playing = false;
+        CSongInfoDialog::WorkSong song = shown;
+        bool listed = false, playing = false;
         RunOnMainAndWait([&] {
-            present = GPlaylist && GPlaylist->WithSongByID(song.id, "VirtualTask_SongInfo", [&](CSong& entry, ULONGLONG) {
-                playing = g_pAudioCore && !g_pAudioCore->IsStopped() && GPlayer && GPlayer->GetCurrentSong() == &entry;
-            });
+            if (!GPlaylist)
+                return;
+            {
+                CPlaylist::Access access(*GPlaylist, "VirtualTask_SongInfo", ACCESS_ID_NONE);
+                const CSong* row = RowOf(song);
+                listed = row != nullptr;
+                song.id = row ? row->m_nSongID : 0;
+                playing =
+                    row && g_pAudioCore && !g_pAudioCore->IsStopped() && GPlayer && GPlayer->GetCurrentSong() == row;
+            }
             if (playing)
                 GPlayer->SaveStateAndStop();  // frees the file
         });
-        if (!present)
-            continue;
         if (song.format == SONGFORMAT_MP3 || song.format == SONGFORMAT_OGG || song.format == SONGFORMAT_FLAC) {
-            if (WriteSong(dialog, song))
+            if (WriteSong(dialog, song, listed) && listed)
                 WithSong(song.id, [](CSong& entry, ULONGLONG access) {
                     entry.ReadTags(false);
                     entry.RebuildListTitle();

@@ -3,6 +3,9 @@
 #include "audio/tags/TagFile.h"
 #include "audio/tags/TagReading.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 std::optional<std::string> Field(const Id3v1Block& block, size_t offset, size_t length)
@@ -11,6 +14,28 @@ std::optional<std::string> Field(const Id3v1Block& block, size_t offset, size_t 
     if (text)
         *text = Id3TextToUtf8(*text);
     return text;
+}
+
+// "APETAGEX" opens both the header and the footer of an APE tag; its version follows.
+constexpr char kApePreamble[] = "APETAGEX";
+constexpr size_t kApePreambleSize = sizeof kApePreamble - 1;
+constexpr size_t kApeFooterSize = 32;
+
+bool IsApeVersion(const unsigned char* bytes)
+{
+    const uint32_t version = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+    return version == 1000 || version == 2000;
+}
+
+// An APE footer that ends the file leaves no room for an ID3v1 block after
+// it; an APE header 131 bytes before the end puts the "TAG" of its
+// "APETAGEX" where the block starts.
+bool IsInApeTag(const Id3v1Block& block)
+{
+    const unsigned char* footer = block.data() + kId3v1Size - kApeFooterSize;
+    const bool footerEnds = std::memcmp(footer, kApePreamble, kApePreambleSize) == 0;
+    const bool headerStarts = block[3] == 'E' && block[4] == 'X' && IsApeVersion(block.data() + 5);
+    return footerEnds || headerStarts;
 }
 
 }  // namespace
@@ -25,7 +50,9 @@ bool ReadId3v1Tag(const TagFile& file, Id3v1Block& block)
     block.fill(0);
     if (file.Size() < kId3v1Size || file.ReadAt(file.Size() - kId3v1Size, block.data(), block.size()) != block.size())
         return false;
-    return block[0] == 'T' && block[1] == 'A' && block[2] == 'G';
+    // An ID3v1 tag follows an APE tag: bytes of one are none, and a save that
+    // took them for one would write over the APE tag.
+    return block[0] == 'T' && block[1] == 'A' && block[2] == 'G' && !IsInApeTag(block);
 }
 
 void ParseId3v1Tag(TagRecord& record, const Id3v1Block& block)

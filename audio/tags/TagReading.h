@@ -28,7 +28,9 @@ void ReadId3v2Tag(const char* path, TagRecord& record);
 void ReadId3v2Tag(const TagFile& file, TagRecord& record);
 void ReadId3v1Record(const char* path, TagRecord& record);
 void ReadId3v1Record(const TagFile& file, TagRecord& record);
-// The last 128 bytes of the file; true when they start with "TAG".
+// The last 128 bytes of the file; true when they start with "TAG" and are
+// no part of an APE tag: no APE footer ends the file, and the "TAG" is not
+// that of an APE header's "APETAGEX" (followed by its version).
 bool ReadId3v1Tag(const char* path, Id3v1Block& block);
 bool ReadId3v1Tag(const TagFile& file, Id3v1Block& block);
 void ParseId3v1Tag(TagRecord& record, const Id3v1Block& block);

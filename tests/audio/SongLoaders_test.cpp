@@ -271,6 +271,59 @@ TEST_F(SongLoaders, ParsedTagsAreWrittenUnlessReadOnly)
     EXPECT_EQ(quorix::test::ReadBytes(mp3), before);
 }
 
+// An Ogg song with comments but none of the six tags: the parser writes the
+// fields the name gave, after the song's own comments, and leaves those,
+// its picture and its audio as they were; a name that gives nothing leaves
+// the file byte for byte. On load and when the tags are read again (F5, a
+// changed pattern) alike.
+TEST_F(SongLoaders, ParsingAnOggNameWritesOnlyTheFieldsItGave)
+{
+    const std::string comments = "COMMENT=first\nDESCRIPTION=second\nREPLAYGAIN_TRACK_GAIN=-3.2 dB\n"
+                                 "METADATA_BLOCK_PICTURE=AAAAAwAAAAppbWFnZS9wbmc=\n";
+    const struct {
+        const char* file;
+        const char* added;  // the comments the parse appends, none for a name that gives nothing
+    } cases[] = {
+        {"Band - Song.ogg", "TITLE=Song\nARTIST=Band\n"},
+        {"Song.ogg", nullptr},
+    };
+    SetParsing(true, "%artist - %title");
+    for (const auto& c : cases) {
+        for (const bool reread : {false, true}) {
+            SCOPED_TRACE(std::string(c.file) + (reread ? " read again" : " loaded"));
+            const auto ogg = quorix::test::MakeMedia(Media::Ogg, Home() / c.file);
+            const auto list = Home() / "comments.txt";
+            quorix::test::WriteBytes(list, comments);
+            ASSERT_TRUE(
+                quorix::test::RunQuiet("vorbiscomment -w -R -c '" + list.string() + "' '" + ogg.string() + "'"));
+            const std::string before = quorix::test::ReadBytes(ogg);
+            const std::string audio = quorix::test::CommandOutput("ffmpeg -nostdin -v quiet -i '" + ogg.string() +
+                                                                  "' -map 0:a -c copy -f md5 -");
+            CSong song;
+            if (reread) {
+                SetParsing(false, "%artist - %title");
+                ASSERT_TRUE(song.LoadStream(ogg.c_str()));
+                ASSERT_EQ(quorix::test::ReadBytes(ogg), before);
+                SetParsing(true, "%artist - %title");
+                song.ReadTags(true);
+            } else {
+                ASSERT_TRUE(song.LoadStream(ogg.c_str()));
+            }
+            if (!c.added) {
+                EXPECT_EQ(quorix::test::ReadBytes(ogg), before);
+                continue;
+            }
+            EXPECT_EQ(quorix::test::CommandOutput("vorbiscomment -l '" + ogg.string() + "'"),
+                      comments + c.added);
+            EXPECT_EQ(quorix::test::CommandOutput("ffmpeg -nostdin -v quiet -i '" + ogg.string() +
+                                                  "' -map 0:a -c copy -f md5 -"),
+                      audio);
+            EXPECT_EQ(song.m_nFileSize, static_cast<int64_t>(std::filesystem::file_size(ogg)));
+            std::filesystem::remove(ogg);
+        }
+    }
+}
+
 // A tag whose title and artist frames could not be read (encrypted, or
 // compressed behind frames that spent the inflate limit) is a tag all the
 // same: the file name is not parsed over it, nor written into the file.

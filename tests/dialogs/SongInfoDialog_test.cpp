@@ -663,6 +663,71 @@ TEST_F(SongInfoDialogTest, ASongRemovedWhileTheDialogIsOpenIsReportedAndLeftAlon
     EXPECT_TRUE(programs.Arguments("xdg-open").empty());
 }
 
+// The list replaced while the dialog is open (another start, even with the
+// same files): a save writes the files the dialog showed and reads them
+// again into the rows that show them now; a file that is gone is named.
+// Nothing ends without a write or a word.
+TEST_F(SongInfoDialogTest, ASaveAfterTheListWasReplacedWritesTheFilesItShowedOrNamesThoseGone)
+{
+    const struct {
+        const char* name;
+        bool listedAgain;  // the new list holds the same files, as new songs
+        bool filesGone;
+    } cases[] = {
+        {"the same files again", true, false},
+        {"other files", false, false},
+        {"files gone", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string mp3 = MakeSong(Media::Mp3, "a.mp3", {"title=One"});
+        const std::string ogg = MakeSong(Media::Ogg, "b.ogg", {"TITLE=One", "COMMENT=kept"});
+        const std::vector<CSong*> shown = {AddSong(mp3, SONGFORMAT_MP3), AddSong(ogg, SONGFORMAT_OGG)};
+        GiveSongsToPlaylist();
+        CSongInfoDialog dialog;
+        std::vector<CString> asked;
+        std::vector<CSong*> again;
+        std::vector<Stage> stages = {
+            {[&] { return Loaded(dialog); },
+             [&] {
+                 Type(dialog, SONGINFO_TITLE, "Two");
+                 std::thread([&] { playlist.RemoveAllSongs(); }).join();
+                 if (c.listedAgain)
+                     again = {AddSong(ogg, SONGFORMAT_OGG), AddSong(mp3, SONGFORMAT_MP3)};
+                 if (c.filesGone) {
+                     fs::remove(mp3);
+                     fs::remove(ogg);
+                 }
+             }},
+            // A turn later: what the removal handed to this thread has run.
+            {nullptr, [&] { dialog.OnControl(CSongInfoDialog::kSave); }},
+        };
+        if (c.filesGone)
+            for (int song = 0; song < 2; ++song)
+                stages.push_back({[&] { return dialog.IsAsking(); },
+                                  [&] {
+                                      asked.push_back(dialog.GetQuestion());
+                                      dialog.OnControl(CSongInfoDialog::kOkay);
+                                  }});
+        Run(dialog, std::move(stages), shown);
+        EXPECT_FALSE(unfinished);
+        if (c.filesGone) {
+            EXPECT_EQ(asked, (std::vector<CString>{"a.mp3 is missing! Modified TAG can't be saved.",
+                                                   "b.ogg is missing! Modified TAG can't be saved."}));
+        } else {
+            EXPECT_TRUE(asked.empty());
+            EXPECT_EQ(ReadTags(mp3)["title"], "Two");
+            EXPECT_EQ(ReadTags(ogg)["title"], "Two");
+            EXPECT_EQ(ReadTags(ogg)["comment"], "kept");
+        }
+        for (CSong* row : again)
+            EXPECT_EQ(row->m_strTitle, "Two") << row->m_strPath.GetString();
+        GiveSongsToPlaylist();
+        std::thread([&] { playlist.RemoveAllSongs(); }).join();
+        Pump();
+    }
+}
+
 }  // namespace
 
 // A song whose ID3v2.4 title ISO-8859-1 cannot hold and whose ID3v1 block

@@ -86,7 +86,7 @@ protected:
         song->m_nFormat = format;
         song->m_fLength = seconds;
         song->m_nFlags = SONGFLAG_LOADED;
-        song->m_nSongID = static_cast<DWORD>(songs.size() + 1);
+        song->m_nSongID = ++lastSongId;
         playlist.AppendSong(song.get(), false, false, false, ACCESS_ID_NONE);
         songs.push_back(std::move(song));
         return songs.back().get();
@@ -201,6 +201,8 @@ protected:
     TaskMgr tasks;
     quorix::test::TemporaryFolder folder{"quorix-songinfo"};
     std::vector<std::unique_ptr<CSong>> songs;
+    // Ids are never given twice, as the loading manager gives them.
+    DWORD lastSongId = 0;
     bool unfinished = false;
 
 private:

@@ -493,6 +493,66 @@ TEST_F(Dialogs, AltF4ClosesTheBoxOrDialogThatIsUpNeverThePlayer)
     EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Red River.flac"), std::string::npos) << "the song was removed";
 }
 
+// A title typed into the song information, then the list replaced by a
+// second start's list file (one that holds the song's file again, one that
+// does not, and the file gone meanwhile), then Save: the file shown is
+// written, and shows its new title where the list holds it again; a file
+// that is gone is named before the dialog goes.
+TEST_F(Dialogs, ASaveOfTheSongInformationAfterTheListWasReplacedWritesTheFileItShowedOrSaysItIsGone)
+{
+    if (!OnPath("metaflac"))
+        GTEST_SKIP() << "metaflac is not installed (tools/install-deps)";
+    const struct {
+        const char* name;
+        bool listedAgain;
+        bool fileGone;
+    } cases[] = {
+        {"the new list holds the file again", true, false},
+        {"the new list holds other files", false, false},
+        {"the file is gone", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto song = Song("Red River", 60);
+        const auto other = Song("Blue Lake", 60, 550);
+        const auto list = music.Path() / "replacing.m3u";
+        WriteBytes(list, other.string() + "\n" + (c.listedAgain ? song.string() + "\n" : ""));
+        Start({song.string()});
+        ASSERT_TRUE(WaitTitle("Tester - Red River"));
+        Click({kPlaylistRows.x + 60, kPlaylistRows.y + kPlaylistRowHeight / 2});
+        const auto dialog = OpenSongInformationFields();
+        ASSERT_TRUE(dialog && ClickIn(*dialog, kSongInfoTitle)) << "the title took no focus";
+        screen->Key("End shift+Home");
+        screen->Type("Crimson Tide");
+        Child second = StartAgain({"-replace=" + list.string()});
+        EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
+        // The song shown leaves the list, and the player stops.
+        ASSERT_TRUE(WaitTitle(kIdleTitle)) << "the list was not replaced: " << Title();
+        if (c.fileGone) {
+            std::filesystem::remove(song);
+            StandsStill(*dialog);
+            ASSERT_TRUE(ClickIn(*dialog, kSongInfoSave)) << "the save did not start";
+            StandsStill(*dialog);
+            EXPECT_TRUE(WaitWindow("Metadata", 0ms)) << "the save ended without a word";
+            screen->Key("Return");
+            EXPECT_TRUE(Gone("Metadata")) << "the answer left the dialog open";
+        } else {
+            EXPECT_TRUE(SaveSongInformation(*dialog)) << "saving left the dialog open";
+            EXPECT_EQ(Output("metaflac --show-tag=TITLE '" + song.string() + "'"), "TITLE=Crimson Tide\n");
+        }
+        if (c.listedAgain) {
+            // Once the new list is in, its first song plays and the song shown comes next.
+            EXPECT_TRUE(WaitFor([&] {
+                Click(kPlayPauseButton);
+                return WaitTitle("Tester - Blue Lake", std::chrono::seconds(3));
+            }, std::chrono::seconds(30))) << Title();
+            Click(kNextButton);
+            EXPECT_TRUE(WaitTitle("Tester - Crimson Tide")) << Title();
+        }
+        ASSERT_TRUE(player->Terminate());
+    }
+}
+
 // Keys that shortcuts took in the main window type nothing later: neither Ctrl+C
 // (copy) nor the words typed over the title bring back the C (previous song) or
 // the two Shift+S (shuffle on and off again) pressed before.

@@ -363,3 +363,75 @@ TEST(Id3TagWriter, ACommentEditIsRefusedWhileACompressedCommentPastTheInflateLim
         EXPECT_EQ(after[1].data, std::string("\0deu\0Offen", 10));
     }
 }
+
+namespace {
+
+std::string Le32(uint32_t value)
+{
+    return {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+            static_cast<char>(value >> 24)};
+}
+
+// An APEv2 tag of one item; a header, a footer or both.
+std::string ApeTag(const std::string& key, const std::string& value, bool header, bool footer)
+{
+    const std::string items = Le32(static_cast<uint32_t>(value.size())) + Le32(0) + key + '\0' + value;
+    const uint32_t hasHeader = header ? 0x80000000u : 0, noFooter = footer ? 0 : 0x40000000u;
+    auto part = [&](uint32_t isHeader) {
+        return "APETAGEX" + Le32(2000) + Le32(static_cast<uint32_t>(items.size() + (footer ? 32 : 0))) + Le32(1) +
+               Le32(hasHeader | noFooter | isHeader) + std::string(8, '\0');
+    };
+    return (header ? part(0x20000000u) : "") + items + (footer ? part(0) : "");
+}
+
+}  // namespace
+
+// An APE tag ends many mp3 files, before their ID3v1 block if they have one.
+// Bytes of it are never taken for an ID3v1 block, wherever a "TAG" falls in
+// it (the "APETAGEX" of the header of a tag 131 bytes long, an item's text):
+// the song has no tag, and a save keeps the APE tag whole and puts a new
+// ID3v1 block after it. An ID3v1 block after an APE tag is read and replaced.
+TEST(Id3TagWriter, AnApeTagIsNoId3v1BlockAndASaveKeepsIt)
+{
+    const std::string longItem(150, 'x');
+    const struct {
+        const char* name;
+        std::string ape;
+        bool tagIntoItem;  // a "TAG" is written into the item, 128 bytes before the end of the song
+        const char* v1Title;  // an ID3v1 block after the APE tag
+    } cases[] = {
+        {"header and footer, 131 bytes", ApeTag("Comment", std::string(51, 'c'), true, true), false, nullptr},
+        {"header only, 131 bytes", ApeTag("Comment", std::string(83, 'c'), true, false), false, nullptr},
+        {"TAG in an item, with a header", ApeTag("Comment", longItem, true, true), true, nullptr},
+        {"TAG in an item, without a header", ApeTag("Comment", longItem, false, true), true, nullptr},
+        {"followed by an ID3v1 block", ApeTag("Comment", std::string(51, 'c'), true, true), false, "Old title"},
+    };
+    const std::string audio = quorix::test::ReadBytes(quorix::test::MakeMedia(Media::Mp3, Home() / "tone.mp3"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string ape = c.ape;
+        if (c.tagIntoItem)
+            ape.replace(ape.size() - 128, 3, "TAG");
+        if (!c.v1Title) {
+            ASSERT_EQ(ape.compare(ape.size() - 128, 3, "TAG"), 0);
+        }
+        std::string v1;
+        if (c.v1Title) {
+            v1 = "TAG" + std::string(c.v1Title) + std::string(125 - std::strlen(c.v1Title), '\0');
+            v1.back() = '\xFF';
+        }
+        const auto mp3 = Home() / "song.mp3";
+        quorix::test::WriteBytes(mp3, audio + ape + v1);
+
+        Id3v1Block block;
+        EXPECT_EQ(ReadId3v1Tag(mp3.c_str(), block), c.v1Title != nullptr);
+        EXPECT_EQ(Mp3Tags(mp3.c_str()).Title(), c.v1Title ? std::optional<std::string>(c.v1Title) : std::nullopt);
+
+        ASSERT_TRUE(WriteId3Tags(mp3.c_str(), "New title", "<?>", "<?>", "<?>", "<?>"));
+        const std::string saved = quorix::test::ReadBytes(mp3);
+        ASSERT_GT(saved.size(), audio.size() + ape.size() + 128);
+        EXPECT_EQ(saved.substr(saved.size() - 128 - ape.size() - audio.size(), audio.size() + ape.size()), audio + ape);
+        EXPECT_EQ(saved.compare(saved.size() - 128, 12, "TAGNew title"), 0);
+        EXPECT_EQ(Mp3Tags(mp3.c_str()).Title(), "New title");
+    }
+}
