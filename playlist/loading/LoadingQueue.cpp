@@ -40,8 +40,10 @@ bool LoadingQueue::Pop(LoadingRequest& request)
 
 void LoadingQueue::Clear()
 {
+    // Declared before the guard, so that the requests go after the lock.
+    std::deque<LoadingRequest> dropped;
     std::lock_guard<std::mutex> guard(m_lock);
-    m_requests.clear();
+    dropped.swap(m_requests);
     ResetEvent(m_wakeEvent.Get());
 }
 

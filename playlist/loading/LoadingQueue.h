@@ -9,6 +9,7 @@
 #include "runtime/locks/ScopedHandle.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -47,6 +48,23 @@ struct PlaylistWatch {
     bool yielded = false;
 };
 
+// Told once a request and everything it expanded to (a folder's songs, a
+// playlist file's entries and what they list in turn) are handled, or were
+// dropped with the queue or at the stop: each of them holds it, and the last
+// to go tells. A caller that waits for a whole folder or playlist file needs
+// it, since the callback of a folder's request comes once for each song.
+class LoadingDone {
+public:
+    explicit LoadingDone(std::function<void()> notice) : m_notice(std::move(notice)) {}
+    ~LoadingDone() { m_notice(); }
+    LoadingDone(const LoadingDone&) = delete;
+    LoadingDone& operator=(const LoadingDone&) = delete;
+
+private:
+    std::function<void()> m_notice;
+};
+using LoadingDoneNotice = std::shared_ptr<LoadingDone>;
+
 struct LoadingRequest {
     CString path;
     // The title an M3U or PLS entry gives a radio stream; empty for most requests.
@@ -55,6 +73,7 @@ struct LoadingRequest {
     PlaylistChain chain = nullptr;
     ReplaceRole replace = ReplaceRole::None;
     std::shared_ptr<PlaylistWatch> watch = nullptr;
+    LoadingDoneNotice done = nullptr;
 };
 
 class LoadingQueue {
@@ -70,7 +89,8 @@ public:
     void PushFront(std::vector<LoadingRequest> requests);
     // Takes the head request if there is one; false on an empty queue.
     bool Pop(LoadingRequest& request);
-    // Drops every waiting request without calling its callback.
+    // Drops every waiting request without calling its callback; their done
+    // notices are told once the queue is let go of.
     void Clear();
     // The paths of the requests from `first` on (0 is the head), at most
     // `most`, up to the first that `take` refuses.
