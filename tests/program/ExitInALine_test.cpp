@@ -89,6 +89,9 @@ protected:
     }
     fs::path Album()
     {
+        // The slowest pace the settings allow, so that the songs come in a
+        // good while apart, as on a loaded machine.
+        WriteBytes(home.Path() / "quorix.cfg", "quorix_cfg {\n loading { load_timeout: 100; }\n}\n");
         const fs::path album = music.Path() / "Album";
         fs::create_directories(album);
         const fs::path song = Song("Track", 2);

@@ -179,7 +179,8 @@ TEST_F(LRCManagerTest, EscEnterAndSpaceStopTheScriptFromTheKeyboard)
     for (const WPARAM key : {VK_ESCAPE, VK_RETURN, VK_SPACE}) {
         SCOPED_TRACE(key);
         recorder.centred.clear();
-        CCommandLine commands = Commands("-wait=1000 -center");
+        // A script that a key does not stop ends by itself, having centred.
+        CCommandLine commands = Commands("-wait=10 -center");
         LRCManager runner(&commands);
         ASSERT_TRUE(runner.Run());
         EXPECT_EQ(::GetActiveWindow(), runner.m_hWnd) << "the runner did not take the keyboard";
