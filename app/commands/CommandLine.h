@@ -8,6 +8,7 @@
 #include "app/commands/CommandRecord.h"
 #include "playlist/loading/LoadingMgr.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     bool NeedsRunner() const;
     // It holds "-exit".
     bool AsksToExit() const;
+    // It holds nothing but "-exit": an end asked for by itself.
+    bool AsksOnlyToExit() const;
 
     // The first song that the file-loading commands at or after the index
     // load starts playing: the files of a start's own command line play, the
@@ -78,6 +81,9 @@ private:
 
     CommandSource m_source;
     std::vector<CommandRecord> m_records;
+    // Lives as long as the list: a file load's completion that comes after it
+    // is gone belongs to no runner.
+    std::shared_ptr<const bool> m_pAlive = std::make_shared<const bool>(true);
     int32_t m_nPlayFirstFrom = -1;
     bool m_bPlayFirstArmed = false;
 };

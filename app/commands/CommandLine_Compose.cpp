@@ -52,6 +52,12 @@ bool CCommandLine::AsksToExit() const
                        [](const CommandRecord& record) { return record.code == CMD_EXIT; });
 }
 
+bool CCommandLine::AsksOnlyToExit() const
+{
+    return !m_records.empty() && std::all_of(m_records.begin(), m_records.end(),
+                                             [](const CommandRecord& record) { return record.code == CMD_EXIT; });
+}
+
 CString CCommandLine::Compose(int32_t index) const
 {
     if (m_records.empty())

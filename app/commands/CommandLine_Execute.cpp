@@ -13,8 +13,8 @@
 #include "playlist/model/Playlist.h"
 #include "runtime/log/DumpContext.h"
 
-#include <atomic>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -28,23 +28,22 @@ bool Is(const std::optional<CString>& text, const char* word)
     return text && *text == word;
 }
 
-// The completion of the file load in progress. The loading manager's
-// callback carries no context and may come from the loading thread (once
-// per song of a folder): the first call completes the command, on the main
-// thread.
-std::atomic<CommandCallback> g_loadingCompletion{nullptr};
-
-void OnLoadingDone(CSong*, int32_t)
+// A file load completes once every song of its input is in the playlist
+// (a folder's last, a playlist file's last entry), on the main thread. The
+// notice may come from the loading thread; it is dropped once the list is
+// gone (its runner was stopped), so that it never moves a later runner on.
+LoadingDoneNotice LoadingCompletion(CommandCallback callback, const std::weak_ptr<const bool>& line)
 {
-    if (const CommandCallback completion = g_loadingCompletion.exchange(nullptr))
-        if (!MainThreadCalls::Post([completion] { completion(0, nullptr); }))
-            completion(0, nullptr);
-}
-
-LoadingCallback LoadingCompletion(CommandCallback callback)
-{
-    g_loadingCompletion = callback;
-    return callback ? OnLoadingDone : nullptr;
+    if (!callback)
+        return nullptr;
+    return std::make_shared<LoadingDone>([callback, line] {
+        const auto complete = [callback, line] {
+            if (!line.expired())
+                callback(0, nullptr);
+        };
+        if (!MainThreadCalls::Post(complete))
+            complete();
+    });
 }
 
 void PlayIndex(const std::optional<CString>& text)
@@ -127,10 +126,12 @@ bool CCommandLine::Execute(int32_t index, CommandCallback callback)
             GPlayer->SetFavoritesOnly(*text1 == "on");
         break;
     case CMD_APPEND:
-        GLoadingMgr->HandleFileInput_Append(*text1, "", LoadingCompletion(callback), PlayFirstFor(index));
+        GLoadingMgr->HandleFileInput_Append(*text1, "", nullptr, PlayFirstFor(index),
+                                            LoadingCompletion(callback, m_pAlive));
         break;
     case CMD_REPLACE:
-        GLoadingMgr->HandleFileInput_Replace(*text1, "", LoadingCompletion(callback), PlayFirstFor(index));
+        GLoadingMgr->HandleFileInput_Replace(*text1, "", nullptr, PlayFirstFor(index),
+                                             LoadingCompletion(callback, m_pAlive));
         break;
     case CMD_AUTOLINK:
         if (m_source == CommandSource::Own)

@@ -66,6 +66,9 @@ bool LRCManager::Run()
     SetTimer(kStepTimer, kStepPause, nullptr);
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // The owner is disabled while the script runs: the keys that stop it
+    // reach it only here, so it asks for the keyboard as it shows.
+    ::SetForegroundWindow(m_hWnd);
     return true;
 }
 
@@ -83,6 +86,7 @@ void LRCManager::PlaceStopButton()
     const int top = m_client.bottom - height - 6;
     m_stop.Create(this, caption, left, top, left + width, top + height, CSkinButton::kBitmap, kStopButtonId);
     m_stop.SetSendCommand(true);
+    m_stopFocus.SetRow({{&m_stop, static_cast<int>(kStopButtonId)}});
 }
 
 void LRCManager::OnCommandDone(DWORD, const int32_t* milliseconds)
@@ -155,5 +159,26 @@ void LRCManager::OnSysCommand(UINT id, LPARAM)
 
 void LRCManager::OnStopButton()
 {
+    Stop();
+}
+
+void LRCManager::Stop()
+{
     SendMessage(WM_SYSCOMMAND, kStopCommand, 0);
+}
+
+BOOL LRCManager::PreTranslateMessage(MSG* msg)
+{
+    if (int pressed = -1; m_stopFocus.TakeKey(m_hWnd, *msg, pressed)) {
+        if (pressed >= 0)
+            Stop();
+        return TRUE;
+    }
+    // Esc stops the script as the Stop button does: Cancel is refused while it runs.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE && m_hWnd &&
+        (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd))) {
+        Stop();
+        return TRUE;
+    }
+    return CSkinWnd::PreTranslateMessage(msg);
 }

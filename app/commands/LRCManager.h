@@ -2,10 +2,12 @@
 // The script runner: a small modal skinned window that runs a command list
 // one record at a time, waits for the slow ones (waits, file loads, volume
 // slides), and shows a progress heading with the previous, current and next
-// command. Its stop button ends a script early.
+// command. Its stop button ends a script early, as Esc does; the window takes
+// the keyboard when it shows, its Stop button focused for Enter and Space.
 
 #include "skin/controls/images/FontHandle.h"
 #include "skin/controls/controls/SkinButton.h"
+#include "skin/controls/controls/SkinButtonFocus.h"
 #include "skin/controls/windows/SkinWnd.h"
 
 class CCommandLine;
@@ -25,6 +27,8 @@ public:
 
     // The system command that stops a running script.
     static constexpr UINT kStopCommand = 0xF200;
+    // Stops the script: the records not started yet are not; the window closes.
+    void Stop();
 
     bool IsRunning() const { return m_running; }
     int32_t GetExecutedCount() const { return m_executedCount; }
@@ -34,6 +38,7 @@ public:
 
     void Dialog_OnOkay() override;
     void OnCancel() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
 
 protected:
     afx_msg void OnPaint();
@@ -66,4 +71,5 @@ private:
     int32_t m_nextIndex = 0;
     int32_t m_executedCount = 0;
     CSkinButton m_stop;
+    SkinButtonFocus m_stopFocus;
 };

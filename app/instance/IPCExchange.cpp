@@ -30,14 +30,22 @@ void Hand(const IPCMessage& message)
 // Hands the channel's messages on one at a time: each is taken out under the
 // mutex (take gives the next one's bytes, or none) and handed on after it is
 // let go of, since queuing may take a while. Once the player ends (an end was
-// queued or began), it takes no more: what is left stays for its senders,
-// who wait for the end and become the player. False when the mutex was not
-// got or the player ends, so the task looks again.
+// queued or began), it takes no more, unless the take itself chooses what it
+// takes then (takesWhileEnding): what is left stays for its senders, who
+// wait for the end and become the player. False when the mutex was not got
+// or the player ends, so the task looks again.
+// A message's bytes that ask for nothing but the end.
+bool IsEndOnly(const std::string& bytes)
+{
+    IPCMessage message;
+    return IPCMessage::Decode(bytes, message) && AsksOnlyForTheEnd(message);
+}
+
 template <typename T, typename Take>
-bool Drain(CIPCSharedMemory<T>& channel, const char* logFormat, Take take)
+bool Drain(CIPCSharedMemory<T>& channel, const char* logFormat, Take take, bool takesWhileEnding = false)
 {
     while (channel.IsOpened()) {
-        if (GetRemoteInputWindow().IsEnding())
+        if (!takesWhileEnding && GetRemoteInputWindow().IsEnding())
             return false;
         T* data = channel.Lock(kReadTimeout);
         if (!data) {
@@ -99,18 +107,30 @@ bool ExchangeIPCChannels(IPCChannels& channels)
         return whole;
     });
 
-    read &= Drain(channels.slots, "IPC_3: '%s'", [](IPCSlots& slots) {
-        std::optional<std::string> taken;
-        for (size_t i = 0; i < kIPCSlotCount && !taken; ++i) {
-            std::string bytes = ReadSlot(slots, i);
-            if (bytes.empty())
-                continue;
-            taken = std::move(bytes);
-            WriteSlot(slots, i, std::string());
-        }
-        return taken;
-    });
-    return read;
+    // Once the player ends, a line of nothing but "-exit" is still taken: the
+    // end it asks for comes, and its sender need not wait for an end that a
+    // script line's waits put off (a sleep timer's). Any other stays.
+    bool left = false;
+    read &= Drain(
+        channels.slots, "IPC_3: '%s'",
+        [&left](IPCSlots& slots) {
+            const bool ending = GetRemoteInputWindow().IsEnding();
+            std::optional<std::string> taken;
+            for (size_t i = 0; i < kIPCSlotCount && !taken; ++i) {
+                std::string bytes = ReadSlot(slots, i);
+                if (bytes.empty())
+                    continue;
+                if (ending && !IsEndOnly(bytes)) {
+                    left = true;
+                    continue;
+                }
+                taken = std::move(bytes);
+                WriteSlot(slots, i, std::string());
+            }
+            return taken;
+        },
+        true);
+    return read && !left;
 }
 
 void CALLBACK VirtualTask_IPCExchange(HWND, UINT, UINT_PTR, DWORD)

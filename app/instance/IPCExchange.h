@@ -13,7 +13,9 @@ class IPCChannels;
 // channel's entries, then the slots in order. A channel whose mutex is not
 // got within 10 ms keeps its content for the next run: false then. Once the
 // main window ends (RemoteInputWindow::IsEnding), even right after a message
-// of this run asked for it, nothing more is taken: false then too.
+// of this run asked for it, nothing more is taken but a line of nothing but
+// "-exit" (the end it asks for comes without waiting for the one under way):
+// false then too.
 bool ExchangeIPCChannels(IPCChannels& channels);
 
 // The bell rang (on the bell's thread): the main thread reads the channels

@@ -108,6 +108,11 @@ void CQuorixWnd::EnqueueCommandLine(std::unique_ptr<CCommandLine> commandLine)
 {
     if (commandLine->GetSize() == 0)
         return;
+    // An end asked for by itself (a terminal's "quorix -exit") is not held
+    // back by the waits of a script line that runs, a sleep timer's among
+    // them: that line stops, and the end follows the lines queued before it.
+    if (m_pRunner && commandLine->AsksOnlyToExit())
+        m_pRunner->Stop();
     m_CommandQueue.push_back(std::move(commandLine));
     SetTimer(kTimerCommandQueue, kCommandQueueInterval, nullptr);
 }

@@ -11,8 +11,10 @@ void LoadHold::Hold(std::optional<uint64_t> generation)
 
 bool LoadHold::Clear()
 {
+    // Declared before the guard: the dropped requests go after the lock.
+    std::deque<LoadingRequest> dropped;
     std::lock_guard guard(m_lock);
-    m_queue.Clear();
+    dropped = m_queue.Clear();
     const bool waited = m_waitingReplace.has_value();
     m_waitingReplace.reset();
     Hold(std::nullopt);
@@ -21,8 +23,9 @@ bool LoadHold::Clear()
 
 void LoadHold::BeginReplace()
 {
+    std::deque<LoadingRequest> dropped;
     std::lock_guard guard(m_lock);
-    m_queue.Clear();
+    dropped = m_queue.Clear();
     m_waitingReplace = m_queue.Generation();
     Hold(std::nullopt);
 }

@@ -152,12 +152,12 @@ void LoadingMgr::LoadSettings()
 }
 
 void LoadingMgr::HandleFileInput_Append(const CString& path, const CString& secondText, LoadingCallback callback,
-                                        PlayFirst playFirst)
+                                        PlayFirst playFirst, LoadingDoneNotice done)
 {
     if (playFirst != PlayFirst::Keep)
         m_bPlayFirst = playFirst == PlayFirst::Start;
     if (IsSupportedInput(path)) {
-        Enqueue(path, secondText, callback);
+        Enqueue(path, secondText, callback, nullptr, ReplaceRole::None, std::move(done));
         return;
     }
     if (callback)
@@ -175,7 +175,7 @@ void LoadingMgr::HandleFileInput_AppendAndPlay(const CString& path)
 }
 
 void LoadingMgr::HandleFileInput_Replace(const CString& path, const CString& secondText, LoadingCallback callback,
-                                         PlayFirst playFirst)
+                                         PlayFirst playFirst, LoadingDoneNotice done)
 {
     if (!IsSupportedInput(path)) {
         if (callback)
@@ -202,7 +202,7 @@ void LoadingMgr::HandleFileInput_Replace(const CString& path, const CString& sec
     // The playlist goes only once the replacement yields a song.
     if (m_nThreadState < LOADING_STATE_STOPPING)
         m_hold.BeginReplace();
-    Enqueue(path, secondText, callback, nullptr, ReplaceRole::Root);
+    Enqueue(path, secondText, callback, nullptr, ReplaceRole::Root, std::move(done));
 }
 
 void LoadingMgr::SetStandInPlaylist(const CString& path)
@@ -212,7 +212,7 @@ void LoadingMgr::SetStandInPlaylist(const CString& path)
 }
 
 void LoadingMgr::Enqueue(const CString& path, const CString& secondText, LoadingCallback callback,
-                         PlaylistChain chain, ReplaceRole replace)
+                         PlaylistChain chain, ReplaceRole replace, LoadingDoneNotice done)
 {
     // Nothing is loaded any more once the stop has begun.
     if (m_nThreadState >= LOADING_STATE_STOPPING) {
@@ -220,7 +220,7 @@ void LoadingMgr::Enqueue(const CString& path, const CString& secondText, Loading
             callback(nullptr, 0);
         return;
     }
-    m_Queue.Push(LoadingRequest{path, secondText, callback, std::move(chain), replace});
+    m_Queue.Push(LoadingRequest{path, secondText, callback, std::move(chain), replace, nullptr, std::move(done)});
     ShowQueued();
 }
 

@@ -56,16 +56,19 @@ public:
 
     // The play-first flag as the input's kind sets it (an append clears it),
     // or set whatever the input is, or kept as it is: the files of a start's
-    // own command line play the first song any of them yields.
+    // own command line play the first song any of them yields. The done
+    // notice is told once every song of the input is in the playlist, or the
+    // input was refused or dropped.
     enum class PlayFirst { ByInput, Start, Keep };
     void HandleFileInput_Append(const CString& path, const CString& secondText, LoadingCallback callback,
-                                PlayFirst playFirst = PlayFirst::ByInput);
+                                PlayFirst playFirst = PlayFirst::ByInput, LoadingDoneNotice done = nullptr);
     void HandleFileInput_AppendAndPlay(const CString& path);
     void HandleFileInput_Replace(const CString& path, const CString& secondText, LoadingCallback callback,
-                                 PlayFirst playFirst = PlayFirst::ByInput);
+                                 PlayFirst playFirst = PlayFirst::ByInput, LoadingDoneNotice done = nullptr);
     // Safe from any thread. The chain is that of the playlist file whose entry this is.
     void Enqueue(const CString& path, const CString& secondText, LoadingCallback callback,
-                 PlaylistChain chain = nullptr, ReplaceRole replace = ReplaceRole::None);
+                 PlaylistChain chain = nullptr, ReplaceRole replace = ReplaceRole::None,
+                 LoadingDoneNotice done = nullptr);
     // The saved playlist that a start did not load because its command line
     // replaces it: a replace that yields nothing loads it, so that the
     // playlist saved at the end is not an empty one. Forgotten once a song

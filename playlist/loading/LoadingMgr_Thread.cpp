@@ -274,10 +274,10 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
     expansion.reserve(entries.size() + 1);
     for (auto& [entryPath, title] : entries)
         expansion.push_back(
-            LoadingRequest{std::move(entryPath), std::move(title), nullptr, chain, EntryRole(request), watch});
+            LoadingRequest{std::move(entryPath), std::move(title), nullptr, chain, EntryRole(request), watch, request.done});
     // Behind the entries, so that the request's callback runs once they are handled.
     expansion.push_back(LoadingRequest{PAST_EXEC_CALL_MARKER, "", request.callback, nullptr, EndRole(request),
-                                       watched ? watch : nullptr});
+                                       watched ? watch : nullptr, request.done});
     // An appended list holds the saves until its marker: the end may cut it.
     const bool held = watched && !entries.empty() && m_hold.Take(m_nInHand);
     m_bReplaceHandedOn = !entries.empty();
@@ -328,7 +328,8 @@ void LoadingMgr::SearchForSongsAndAdd(const LoadingRequest& request)
     if (!any && request.callback)
         request.callback(nullptr, 0);
     else if (any) {
-        found.push_back(LoadingRequest{PAST_EXEC_CALL_MARKER, "", request.callback, nullptr, EndRole(request)});
+        found.push_back(
+            LoadingRequest{PAST_EXEC_CALL_MARKER, "", request.callback, nullptr, EndRole(request), nullptr, request.done});
         EnqueueExpansion(std::move(found));
     }
     m_bReplaceHandedOn = any;
@@ -359,7 +360,8 @@ void LoadingMgr::Search(CString folder, const LoadingRequest& request, std::vect
             if (PublishedSettings::Current().GetBool("quorix_cfg/loading:recursive_search", true))
                 Search(path, request, found, visited);
         } else if (IsStreamFile(path) || IsModuleFile(path) || IsCDTrack(path)) {
-            found.push_back(LoadingRequest{path, "", request.callback, nullptr, EntryRole(request), request.watch});
+            found.push_back(
+                LoadingRequest{path, "", request.callback, nullptr, EntryRole(request), request.watch, request.done});
         }
     }
 }

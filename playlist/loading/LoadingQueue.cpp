@@ -42,12 +42,14 @@ bool LoadingQueue::Pop(LoadingRequest& request, uint64_t& generation)
     return true;
 }
 
-void LoadingQueue::Clear()
+std::deque<LoadingRequest> LoadingQueue::Clear()
 {
+    std::deque<LoadingRequest> dropped;
     std::lock_guard<std::mutex> guard(m_lock);
-    m_requests.clear();
+    dropped.swap(m_requests);
     ++m_generation;
     ResetEvent(m_wakeEvent.Get());
+    return dropped;
 }
 
 std::vector<CString> LoadingQueue::PeekPaths(size_t first, size_t most, bool (*take)(const CString& path)) const

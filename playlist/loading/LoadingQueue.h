@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -52,6 +53,23 @@ struct PlaylistWatch {
     CString why;
 };
 
+// Told once a request and everything it expanded to (a folder's songs, a
+// playlist file's entries and what they list in turn) are handled, or were
+// dropped with the queue or at the stop: each of them holds it, and the last
+// to go tells. A caller that waits for a whole folder or playlist file needs
+// it, since the callback of a folder's request comes once for each song.
+class LoadingDone {
+public:
+    explicit LoadingDone(std::function<void()> notice) : m_notice(std::move(notice)) {}
+    ~LoadingDone() { m_notice(); }
+    LoadingDone(const LoadingDone&) = delete;
+    LoadingDone& operator=(const LoadingDone&) = delete;
+
+private:
+    std::function<void()> m_notice;
+};
+using LoadingDoneNotice = std::shared_ptr<LoadingDone>;
+
 struct LoadingRequest {
     CString path;
     // The title an M3U or PLS entry gives a radio stream; empty for most requests.
@@ -60,6 +78,7 @@ struct LoadingRequest {
     PlaylistChain chain = nullptr;
     ReplaceRole replace = ReplaceRole::None;
     std::shared_ptr<PlaylistWatch> watch = nullptr;
+    LoadingDoneNotice done = nullptr;
 };
 
 class LoadingQueue {
@@ -76,9 +95,11 @@ public:
     bool PushFront(std::vector<LoadingRequest> requests, uint64_t generation);
     // Takes the head request if there is one; false on an empty queue.
     bool Pop(LoadingRequest& request, uint64_t& generation);
-    // Drops every waiting request without calling its callback, and begins
-    // a new generation.
-    void Clear();
+    // Takes every waiting request out without calling its callback, and
+    // begins a new generation. The requests are handed back so that they go,
+    // and their done notices are told, once the caller has let go of its own
+    // locks too.
+    std::deque<LoadingRequest> Clear();
     uint64_t Generation() const { return m_generation; }
     // The paths of the requests from `first` on (0 is the head), at most
     // `most`, up to the first that `take` refuses.

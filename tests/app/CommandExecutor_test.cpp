@@ -2,6 +2,7 @@
 #include "app/commands/CommandWindow.h"
 #include "app/QuorixApp.h"
 
+#include "tests/TemporaryFolder.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/playlist/PlayerFixture.h"
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,22 +29,30 @@ struct Recorder final : CommandWindow {
 };
 
 std::vector<int32_t> g_completions;  // the milliseconds, -1 for none
+std::vector<int32_t> g_songsAtCompletion;
 
 void Completed(DWORD, const int32_t* milliseconds)
 {
     EXPECT_TRUE(MainThreadCalls::IsMainThread());
     g_completions.push_back(milliseconds ? *milliseconds : -1);
+    g_songsAtCompletion.push_back(GPlaylist ? GPlaylist->GetSongCount() : -1);
 }
+
+// The list that RunEach ran last, kept as the runner keeps its list until
+// the list's slow commands completed.
+std::unique_ptr<CCommandLine> g_line;
 
 // Runs the text's records one after another as the runner does: true for
 // each that completes later.
 std::vector<bool> RunEach(const std::string& text, CommandSource source = CommandSource::Outside)
 {
-    CCommandLine line(source);
-    line.Parse(CString(text));
+    g_completions.clear();
+    g_songsAtCompletion.clear();
+    g_line = std::make_unique<CCommandLine>(source);
+    g_line->Parse(CString(text));
     std::vector<bool> later;
-    for (int32_t i = 0; i < line.GetSize(); ++i)
-        later.push_back(line.Execute(i, Completed));
+    for (int32_t i = 0; i < g_line->GetSize(); ++i)
+        later.push_back(g_line->Execute(i, Completed));
     return later;
 }
 
@@ -141,6 +151,78 @@ TEST_F(CommandExecutor, FileLoadsAppendReplaceAndCallBack)
     EXPECT_EQ(RunEach("-append=/no/such.txt"), std::vector<bool>{true});
     ASSERT_TRUE(PumpUntil([] { return !g_completions.empty(); }));
     EXPECT_EQ(playlist->GetSongCount(), 1);
+}
+
+// A folder or a playlist file completes its command once every song it
+// yields is in the playlist, not at its first: the runner's next command (an
+// "-exit") must find them all there. Paced, so that the songs come apart.
+TEST_F(CommandExecutor, AFolderOrPlaylistFileCompletesOnceWithAllItsSongsIn)
+{
+    SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, 40);
+    loading->LoadSettings();
+    const std::vector<std::string> songs = Songs(6);
+    const TemporaryFolder folder("quorix-executor-folder");
+    std::filesystem::create_directories(folder.Path() / "album" / "disc 2");
+    for (size_t i = 0; i < 5; ++i)
+        std::filesystem::copy_file(songs[i], folder.Path() / "album" / (i < 4 ? "" : "disc 2") /
+                                                 std::filesystem::path(songs[i]).filename());
+    const std::string album = (folder.Path() / "album").string();
+    const std::string list = (folder.Path() / "list.m3u").string();
+    WriteBytes(list, album + "\n" + songs[5] + "\n");
+
+    struct Case {
+        std::string text;
+        int32_t songsBefore;  // in the playlist when the line runs
+        int32_t songsAfter;
+    };
+    const Case cases[] = {
+        {"-append=\"" + album + "\"", 0, 5},
+        {"-append=\"" + list + "\"", 5, 11},
+        {"-replace=\"" + album + "\"", 11, 5},
+        {"-replace=\"" + list + "\"", 5, 6},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.text);
+        ASSERT_EQ(playlist->GetSongCount(), test.songsBefore);
+        EXPECT_EQ(RunEach(test.text), std::vector<bool>{true});
+        ASSERT_TRUE(PumpUntil([] { return !g_completions.empty(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(g_songsAtCompletion, std::vector<int32_t>{test.songsAfter});
+        ASSERT_TRUE(PumpUntil([&] { return loading->GetThreadState() == LOADING_STATE_IDLE && loading->IsQueueEmpty(); }));
+        PumpWaiting();
+        EXPECT_EQ(g_completions.size(), 1u) << "completed more than once";
+    }
+}
+
+// The command completes on every way its load ends: the queue cleared under
+// it completes it at once; a list that is gone (its runner was stopped) is
+// not completed later, which would move a later runner on.
+TEST_F(CommandExecutor, AFileLoadCompletesWhenItsLoadIsClearedAndNeverAfterItsListIsGone)
+{
+    SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, 200);
+    loading->LoadSettings();
+    const std::vector<std::string> songs = Songs(3);
+    const TemporaryFolder folder("quorix-executor-folder");
+    for (const std::string& song : songs)
+        std::filesystem::copy_file(song, folder.Path() / std::filesystem::path(song).filename());
+    const std::string append = "-append=\"" + folder.Path().string() + "\"";
+
+    RunEach(append);
+    ASSERT_TRUE(PumpUntil([&] { return playlist->GetSongCount() == 1; }));
+    loading->ClearQueue();
+    ASSERT_TRUE(PumpUntil([] { return !g_completions.empty(); }));
+    EXPECT_LT(g_songsAtCompletion.front(), 3);
+
+    const int32_t before = playlist->GetSongCount();
+    RunEach(append);
+    g_line.reset();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return playlist->GetSongCount() == before + 3 && loading->GetThreadState() == LOADING_STATE_IDLE &&
+                   loading->IsQueueEmpty();
+        },
+        std::chrono::seconds(10)));
+    PumpWaiting();
+    EXPECT_TRUE(g_completions.empty());
 }
 
 TEST_F(CommandExecutor, WindowCommandsGoToTheMainWindow)

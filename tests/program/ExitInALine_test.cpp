@@ -1,5 +1,6 @@
 // "-exit" at the end of a line that the script runner carries out step by
-// step (songs to load, a wait, a volume slide, a script file), handed over
+// step (songs, a folder or a playlist file to load, a wait, a volume slide,
+// a script file), handed over
 // to a running player, to one with a box open, or given to the player's own
 // start: the player ends once the work before the "-exit" is done, with its
 // list and settings saved and status 0, and a start after it becomes the
@@ -13,10 +14,10 @@ using namespace quorix::test;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-enum class Line { TwoSongs, Wait, VolumeSlide, Script, TwoExits };
+enum class Line { TwoSongs, Folder, ListFile, Wait, VolumeSlide, Script, TwoExits };
 enum class Given { ToItsOwnStart, ToTheRunningPlayer, WithABoxOpen };
 
-const char* const kLines[] = {"TwoSongs", "Wait", "VolumeSlide", "Script", "TwoExits"};
+const char* const kLines[] = {"TwoSongs", "Folder", "ListFile", "Wait", "VolumeSlide", "Script", "TwoExits"};
 const char* const kGiven[] = {"ToItsOwnStart", "ToTheRunningPlayer", "WithABoxOpen"};
 
 void PrintTo(Line line, std::ostream* out)
@@ -50,6 +51,22 @@ protected:
             return {{Song("First", 30).string(), Song("Second", 30, 550).string(), "-exit"},
                     {"First.flac", "Second.flac"},
                     ""};
+        case Line::Folder: {
+            Made made{{"-append=" + Album().string(), "-exit"}, {}, ""};
+            for (int i = 1; i <= kAlbumSongs; ++i)
+                made.listed.push_back(AlbumSong(i));
+            return made;
+        }
+        case Line::ListFile: {
+            // A list of a folder and a song of its own.
+            const fs::path list = music.Path() / "Evening.m3u";
+            WriteBytes(list, Album().string() + "\n" + Song("Encore", 30).string() + "\n");
+            Made made{{"-append=" + list.string(), "-exit"}, {}, ""};
+            for (int i = 1; i <= kAlbumSongs; ++i)
+                made.listed.push_back(AlbumSong(i));
+            made.listed.push_back("Encore.flac");
+            return made;
+        }
         case Line::Wait: return {{"-wait=1", "-exit"}, {}, ""};
         case Line::VolumeSlide: return {{"-volume_slide=0,1", "-exit"}, {}, "0"};
         case Line::Script: {
@@ -61,6 +78,27 @@ protected:
         case Line::TwoExits: return {{"-wait=1", "-exit", "-exit"}, {}, ""};
         }
         return {};
+    }
+
+    // A folder of songs, more than the loader takes in before an end that
+    // came at its first song.
+    static constexpr int kAlbumSongs = 20;
+    static std::string AlbumSong(int number)
+    {
+        return "Track " + std::string(number < 10 ? "0" : "") + std::to_string(number) + ".flac";
+    }
+    fs::path Album()
+    {
+        // The slowest pace the settings allow, so that the songs come in a
+        // good while apart, as on a loaded machine.
+        WriteBytes(home.Path() / "quorix.cfg", "quorix_cfg {\n loading { load_timeout: 100; }\n}\n");
+        const fs::path album = music.Path() / "Album";
+        fs::create_directories(album);
+        const fs::path song = Song("Track", 2);
+        for (int i = 1; i <= kAlbumSongs; ++i)
+            fs::copy_file(song, album / AlbumSong(i), fs::copy_options::overwrite_existing);
+        fs::remove(song);
+        return album;
     }
 
     // A start without arguments; Child stays where it was made.
@@ -113,8 +151,8 @@ TEST_P(ExitInALine, EndsThePlayerOnceTheWorkBeforeItIsDoneHavingSavedItsFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(LinesAndPlayers, ExitInALine,
-                         testing::Combine(testing::Values(Line::TwoSongs, Line::Wait, Line::VolumeSlide,
-                                                          Line::Script, Line::TwoExits),
+                         testing::Combine(testing::Values(Line::TwoSongs, Line::Folder, Line::ListFile, Line::Wait,
+                                                          Line::VolumeSlide, Line::Script, Line::TwoExits),
                                           testing::Values(Given::ToItsOwnStart, Given::ToTheRunningPlayer,
                                                           Given::WithABoxOpen)),
                          Name);
@@ -135,6 +173,52 @@ TEST_F(SleepTimer, TheUsersCloseDuringASleepTimersWaitIsRefusedAndTheTimerEndsTh
     Click(kCloseButton);
     EXPECT_FALSE(WaitFor([&] { return !player->Alive(); }, 5s)) << "the user's close was taken during the wait";
     EXPECT_EQ(player->WaitExitStatus(60s), 0) << "the player did not end after the wait";
+}
+
+// An end asked for from a terminal while a line waits: it ends the player at
+// once, whatever the line that the runner carries (its own end after a
+// sleep timer's wait, or none), with the player's files saved, and the start
+// that asked ends with success.
+TEST_F(SleepTimer, AnExitFromATerminalEndsThePlayerAtOnceWhateverLineTheRunnerCarries)
+{
+    const std::vector<std::string> lines[] = {{"-wait=90", "-exit"}, {"-wait=90", "-next"}};
+    for (const std::vector<std::string>& line : lines) {
+        SCOPED_TRACE(line[1]);
+        for (const char* file : {"quorix.cfg", "Quorix.xpl"})
+            fs::remove(home.Path() / file);
+        Start({Song("Resident", 60).string()});
+        ASSERT_TRUE(WaitTitle("Tester - Resident"));
+        Child timer = StartAgain(line);
+        EXPECT_EQ(timer.WaitExitStatus(60s), 0);
+        ASSERT_TRUE(WaitShown("Executing", 30s)) << "the line does not run";
+        Child ender = StartAgain({"-exit"});
+        EXPECT_EQ(ender.WaitExitStatus(30s), 0) << "the end was not taken";
+        EXPECT_EQ(player->WaitExitStatus(30s), 0) << "the player did not end";
+        EXPECT_FALSE(Setting({"playback"}, "internal_volume").empty()) << "the settings were not saved";
+        EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Resident.flac"), std::string::npos);
+        if (HasFailure())
+            return;
+    }
+}
+
+// A keyboard user stops a sleep timer: the runner's window takes the
+// keyboard as it shows; Esc, or Enter or Space on its Stop button, stop the
+// line (the window goes, the player plays on), and the next line is taken.
+TEST_F(SleepTimer, AKeyboardUserStopsTheLineWithEscEnterOrSpace)
+{
+    Start({Song("Resident", 60).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Resident"));
+    for (const char* key : {"Escape", "Return", "space"}) {
+        SCOPED_TRACE(key);
+        Child timer = StartAgain({"-wait=90", "-exit"});
+        EXPECT_EQ(timer.WaitExitStatus(60s), 0) << "the line was not taken";
+        ASSERT_TRUE(WaitShown("Executing", 30s)) << "the line does not run";
+        screen->Key(key);
+        EXPECT_TRUE(WaitFor([&] { return !WaitWindow("Executing", 0s); }, 20s)) << key << " did not stop the line";
+        EXPECT_TRUE(player->Alive()) << "the line went on to its end";
+        if (HasFailure())
+            return;
+    }
 }
 
 }  // namespace

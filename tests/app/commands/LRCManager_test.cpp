@@ -171,4 +171,36 @@ TEST_F(LRCManagerTest, WhileRunningOnlyTheStopButtonEndsItAndTheHeadingShowsTheP
     EXPECT_NEAR(split - left, (right - left) / 4, 20);
 }
 
+// A keyboard user stops a running script: the runner takes the keyboard as
+// it shows, Esc stops it, and Enter or Space press its focused Stop button.
+// Other keys leave it running.
+TEST_F(LRCManagerTest, EscEnterAndSpaceStopTheScriptFromTheKeyboard)
+{
+    for (const WPARAM key : {VK_ESCAPE, VK_RETURN, VK_SPACE}) {
+        SCOPED_TRACE(key);
+        recorder.centred.clear();
+        // A script that a key does not stop ends by itself, having centred.
+        CCommandLine commands = Commands("-wait=10 -center");
+        LRCManager runner(&commands);
+        ASSERT_TRUE(runner.Run());
+        EXPECT_EQ(::GetActiveWindow(), runner.m_hWnd) << "the runner did not take the keyboard";
+        int step = 0;
+        bool runningAfterOtherKey = false;
+        Watcher watcher([&] {
+            if (step == 0 && runner.GetExecutedCount() == 1) {
+                step = 1;
+                ::PostMessageA(runner.m_hWnd, WM_KEYDOWN, 'A', 0);
+                ::PostMessageA(runner.m_hWnd, WM_KEYDOWN, VK_F5, 0);
+            } else if (step > 0 && ++step == 20) {
+                runningAfterOtherKey = runner.IsRunning();
+                ::PostMessageA(runner.m_hWnd, WM_KEYDOWN, key, 0);
+            }
+        });
+        EXPECT_EQ(runner.DoModal(), IDCANCEL);
+        EXPECT_TRUE(runningAfterOtherKey) << "another key stopped the script";
+        EXPECT_EQ(runner.GetExecutedCount(), 1);
+        EXPECT_TRUE(recorder.centred.empty()) << "the rest of the script ran";
+    }
+}
+
 }  // namespace

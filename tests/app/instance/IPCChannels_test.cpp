@@ -726,6 +726,40 @@ TEST_F(IPCChannelsTest, OnceAnEndIsQueuedNoFurtherLineIsTaken)
     EXPECT_TRUE(window.queued.empty()) << "its own line came back to it";
 }
 
+// A player that ends later (a sleep timer's line holds "-exit" after its
+// wait) still takes a line of nothing but "-exit", whose start then ends
+// with success at once; any other line stays for its start, which waits.
+TEST_F(IPCChannelsTest, WhileThePlayerEndsALineOfOnlyTheEndIsStillTaken)
+{
+    std::optional<IPCChannels> ending(std::in_place);
+    ASSERT_EQ(ending->Settle(CommandLineMessage("first"), &fatal), IPCChannels::FirstInstance);
+    window.ending = true;
+    auto slotsUsed = [&] {
+        IPCSlots* slots = ending->slots.Lock(1000);
+        size_t used = 0;
+        for (size_t i = 0; i < kIPCSlotCount; ++i)
+            used += !ReadSlot(*slots, i).empty();
+        ending->slots.Unlock();
+        return used;
+    };
+    IPCChannels other, ender;
+    IPCChannels::Outcome otherOutcome = IPCChannels::Failed, endOutcome = IPCChannels::Failed;
+    const char* otherFatal = nullptr;
+    const char* endFatal = nullptr;
+    std::thread otherStart([&] { otherOutcome = other.Settle(CommandLineMessage("-next"), &otherFatal); });
+    EXPECT_TRUE(WaitFor([&] { return slotsUsed() == 1; }));
+    std::thread endStart([&] { endOutcome = ender.Settle(CommandLineMessage("-EXIT"), &endFatal); });
+    EXPECT_TRUE(WaitFor([&] { return slotsUsed() == 2; }));
+    EXPECT_FALSE(ExchangeIPCChannels(*ending)) << "a line left waits for the next run";
+    EXPECT_EQ(window.queued, std::vector<std::string>{"args:-EXIT"});
+    endStart.join();
+    EXPECT_EQ(endOutcome, IPCChannels::HandedOver) << (endFatal ? endFatal : "");
+    EXPECT_EQ(slotsUsed(), 1u) << "the other line was taken";
+    ending.reset();
+    otherStart.join();
+    EXPECT_EQ(otherOutcome, IPCChannels::FirstInstance) << (otherFatal ? otherFatal : "");
+}
+
 // A player that read the first parts of a line in parts and ended with them
 // (the reader "ending" here), and another start became the player: the new
 // one never saw the line's first part and tells its sender so, which sends
