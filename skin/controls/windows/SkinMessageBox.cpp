@@ -79,7 +79,7 @@ void CSkinMessageBox::Build(CWnd* owner)
     m_textCtrl.CreateMarkup(m_text, -100, -100, 0, 0, AfxGetMainWnd(), 85);
     m_textCtrl.SetColor(0, skin.GetColor(55));
     m_textCtrl.SetColor(1, skin.GetColor(50));
-    if (const int room = TextRoom(); m_textCtrl.IsCreated() && m_textCtrl.GetTextSize().cx > room) {
+    if (const int room = TextRoom(); m_textCtrl.GetTextSize().cx > room) {
         m_text = WrapLines(m_text, room, m_textCtrl.GetTextFont().GetFont());
         m_textCtrl.SetText(m_text);
     }
