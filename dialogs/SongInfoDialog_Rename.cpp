@@ -4,6 +4,7 @@
 #include "audio/Song.h"
 #include "audio/tags/TagFile.h"
 #include "platform/win32/files/FileSystem.h"
+#include "platform/win32/kernel/Error.h"
 #include "platform/win32/shell/Shell.h"
 #include "playlist/player/Player.h"
 #include "runtime/files/PathUtils.h"
