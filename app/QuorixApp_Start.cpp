@@ -22,9 +22,11 @@
 #include "runtime/crash/report/CrashReportTexts.h"
 #include "skin/controls/windows/MessageBoxes.h"
 
+#include <cerrno>
 #include <ctime>
 #include <filesystem>
 #include <strings.h>
+#include <system_error>
 
 namespace {
 
@@ -40,8 +42,11 @@ bool PrepareEssentialFolders()
             MessageBox_Error("FATAL: '%s' is aspected to be a directory", path.GetString());
             return false;
         }
+        errno = 0;
         if (!CreateDirectoryA(path, nullptr)) {
-            MessageBox_Error("FATAL: Failed to create essential directory: '%s'", path.GetString());
+            const int failure = errno;
+            MessageBox_Error("FATAL: Failed to create essential directory: '%s' (%s)", path.GetString(),
+                             std::system_category().message(failure).c_str());
             return false;
         }
     }

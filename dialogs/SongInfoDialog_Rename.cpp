@@ -4,12 +4,27 @@
 #include "audio/Song.h"
 #include "audio/tags/TagFile.h"
 #include "platform/win32/files/FileSystem.h"
+#include "platform/win32/kernel/Error.h"
 #include "platform/win32/shell/Shell.h"
 #include "playlist/player/Player.h"
 #include "runtime/files/PathUtils.h"
 #include "skin/controls/windows/MessageBoxes.h"
 
 #include <cerrno>
+#include <filesystem>
+
+namespace {
+
+// A name a symbolic link holds is taken even when the link leads nowhere.
+bool NameTaken(const CString& path)
+{
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path.str(), error));
+}
+
+void TellNameTaken() { SkinMessageBox_Error("%s", "New Filename already exist, enter an other Filename!"); }
+
+}  // namespace
 
 void CSongInfoDialog::OnRenameChanged()
 {
@@ -53,8 +68,8 @@ void CSongInfoDialog::OnRename_Done()
     const int dot = name.ReverseFind('.');
     const CString extension = dot >= 0 ? name.Mid(dot) : CString();
     const CString newPath = GetPathFolder(oldPath) + text + extension;
-    if (FileExists(newPath)) {
-        SkinMessageBox_Error("%s", "New Filename already exist, enter an other Filename!");
+    if (NameTaken(newPath)) {
+        TellNameTaken();
         return;
     }
     // The player's current song stays alive until the player lets go of it.
@@ -64,6 +79,7 @@ void CSongInfoDialog::OnRename_Done()
         GPlayer->SaveStateAndStop();
     bool moved = false;
     int failure = 0;
+    bool taken = false;
     CString names, values;
     const bool present = WithSong("CSongInfoDialog::OnRename_Done()", [&](CSong& song) {
         // Never replaces a file that appeared meanwhile (the move refuses an existing target).
@@ -72,6 +88,7 @@ void CSongInfoDialog::OnRename_Done()
         moved = MoveFileA(song.m_strPath, newPath) != FALSE;
         if (!moved) {
             failure = errno;
+            taken = ::GetLastError() == ERROR_ALREADY_EXISTS;
             return;
         }
         song.m_strPath = newPath;
@@ -88,6 +105,8 @@ void CSongInfoDialog::OnRename_Done()
     if (moved) {
         m_infoNames.SetText(names);
         m_infoValues.SetText(values);
+    } else if (taken) {
+        TellNameTaken();
     } else {
         SkinMessageBox_Error("Unable to rename File%s!", BecauseSystemFailed("rename", failure).c_str());
     }

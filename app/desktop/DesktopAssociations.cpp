@@ -198,6 +198,24 @@ public:
             m_lines.erase(m_lines.begin() + static_cast<ptrdiff_t>(at));
     }
 
+    // Drops the group's header when no entry is left under it.
+    void RemoveIfEmpty(const std::string& group)
+    {
+        const auto header = std::find(m_lines.begin(), m_lines.end(), "[" + group + "]");
+        if (header == m_lines.end())
+            return;
+        auto next = header + 1;
+        for (; next != m_lines.end() && (next->empty() || (*next)[0] != '['); ++next)
+            if (!next->empty())
+                return;
+        auto from = header;
+        // The blank line that set a last group apart goes with it.
+        if (next == m_lines.end())
+            while (from != m_lines.begin() && (from - 1)->empty())
+                --from;
+        m_lines.erase(from, next);
+    }
+
     std::string Text() const
     {
         std::string text;
@@ -383,10 +401,21 @@ bool DesktopAssociations::WriteMimePackage() const
 
 bool DesktopAssociations::WriteDefaults() const
 {
+    // A type several extensions share is the program's only while all of them
+    // are: an extension turned off never opens in it by default.
     std::map<std::string, const char*> ours;  // MIME type -> desktop id
-    for (const auto& [extension, kind] : m_extensions)
-        for (const std::string& type : MimeTypesOf(extension))
-            ours[type] = DesktopId(kind);
+    std::set<std::string> partial;
+    for (const KnownExtension& known : KnownExtensions()) {
+        const auto added = m_extensions.find(known.extension);
+        for (const std::string& type : known.mimeTypes) {
+            if (added == m_extensions.end())
+                partial.insert(type);
+            else
+                ours[type] = DesktopId(added->second);
+        }
+    }
+    for (const std::string& type : partial)
+        ours.erase(type);
 
     const fs::path path = fs::path(m_dataHome) / "applications" / "mimeapps.list";
     KeyFile list;
@@ -412,6 +441,7 @@ bool DesktopAssociations::WriteDefaults() const
             list.Remove(kBackupGroup, type);
         }
     }
+    list.RemoveIfEmpty(kBackupGroup);
     return SaveFile(path, list.Text());
 }
 

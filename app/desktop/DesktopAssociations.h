@@ -5,8 +5,10 @@
 // the MIME types of the extensions in "mime/packages/quorix.xml", the
 // defaults in "applications/mimeapps.list", and the icons in the "hicolor"
 // theme. The default a MIME type had before is kept in mimeapps.list's group
-// "X-Quorix ProgIDBackup" and put back when the extension is turned off.
-// Every file is written whole or not at all.
+// "X-Quorix ProgIDBackup" and put back when the extension is turned off; a
+// type several extensions share (mp1 and mp3, mtm and mod) is the program's
+// default only while all of them are on. Every file is written whole or not
+// at all.
 
 #include "runtime/files/FileTypeClass.h"
 

@@ -4,6 +4,9 @@
 #include "platform/win32/kernel/Error.h"
 #include "runtime/files/PathUtils.h"
 
+#include <cerrno>
+#include <system_error>
+
 namespace {
 
 // Enough for any folder a user fills by hand; past it the copy is reported failed.
@@ -21,6 +24,15 @@ CString NumberedName(const CString& name, int number)
     return numbered;
 }
 
+// Why a copy failed, as the system gave it; the platform's copy refuses a
+// source that is no regular file (a FIFO, a folder) before opening it.
+CString CopyRefusal(int error)
+{
+    if (error == EINVAL)
+        return "it is no regular file";
+    return error == 0 ? CString("the copy was refused") : CString(std::system_category().message(error));
+}
+
 }  // namespace
 
 PlaylistExportResult ExportFilesToFolder(const std::vector<CString>& sources, const CString& folder)
@@ -30,16 +42,25 @@ PlaylistExportResult ExportFilesToFolder(const std::vector<CString>& sources, co
         const CString name = GetFileNameFromPath(source);
         CString written;
         bool exists = false;
+        int failure = 0;
         for (int number = 1; number <= kMaxNumber && written.IsEmpty(); ++number) {
             const CString target = folder + (number == 1 ? name : NumberedName(name, number));
-            if (::CopyFileA(source.GetString(), target.GetString(), TRUE))
+            errno = 0;
+            if (::CopyFileA(source.GetString(), target.GetString(), TRUE)) {
                 written = target;
-            else if (!(exists = ::GetLastError() == ERROR_FILE_EXISTS || FileExists(target)))
+                continue;
+            }
+            failure = errno;
+            if (!(exists = ::GetLastError() == ERROR_FILE_EXISTS || FileExists(target)))
                 break;
         }
-        if (written.IsEmpty() && result.error.IsEmpty())
-            result.error.Format(exists ? "no free name for '%s' in '%s'" : "could not copy '%s' to '%s'",
-                                source.GetString(), folder.GetString());
+        if (written.IsEmpty() && result.error.IsEmpty()) {
+            if (exists)
+                result.error.Format("no free name for '%s' in '%s'", source.GetString(), folder.GetString());
+            else
+                result.error.Format("could not copy '%s' to '%s' (%s)", source.GetString(), folder.GetString(),
+                                    CopyRefusal(failure).GetString());
+        }
         result.written.push_back(written);
     }
     return result;

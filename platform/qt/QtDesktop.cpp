@@ -17,6 +17,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QIcon>
 #include <QImage>
@@ -26,6 +27,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -79,6 +81,38 @@ private:
 };
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// Qt wraps a box's text at blanks only, so a long path would widen the box past
+// the screen: a word wider than half the screen may break anywhere (at a zero-width space).
+QString BreakableText(const QString& text, const QFont& font)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() / 2 : 640;
+    const QFontMetrics metrics(font);
+    QString out, word;
+    const auto flush = [&] {
+        if (metrics.horizontalAdvance(word) > room) {
+            for (qsizetype i = 0; i < word.size(); ++i) {
+                if (i > 0 && !word[i].isLowSurrogate() && !word[i].isMark())
+                    out += QChar(0x200B);
+                out += word[i];
+            }
+        } else {
+            out += word;
+        }
+        word.clear();
+    };
+    for (const QChar c : text) {
+        if (c.isSpace()) {
+            flush();
+            out += c;
+        } else {
+            word += c;
+        }
+    }
+    flush();
+    return out;
+}
 
 // The desktop keeps a dialog above the shown window of its owner, as a
 // transient window stands above the one it belongs to: a song change that
@@ -229,7 +263,7 @@ int QtDesktop::ShowMessageBox(const win::MessageBoxRequest& request)
     };
     QMessageBox box;
     box.setWindowTitle(Text(request.caption));
-    box.setText(Text(request.text));
+    box.setText(BreakableText(Text(request.text), box.font()));
     switch (request.type & MB_ICONMASK) {
     case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;

@@ -29,5 +29,7 @@ XPLHeader XPL_PlaylistState();
 XPLHeader XPL_PartState();
 
 // Replaces the file whole through path + ".temp"; on failure the old file
-// stays, and the error box tells, or when quiet the program log.
-bool XPL_SavePlaylist(const CString& path, const std::vector<CSong*>& entries, const XPLHeader& state, bool quiet);
+// stays, and the error box tells, or when quiet the program log; error (when
+// given) receives the system's error.
+bool XPL_SavePlaylist(const CString& path, const std::vector<CSong*>& entries, const XPLHeader& state, bool quiet,
+                      int* error = nullptr);

@@ -52,12 +52,15 @@ XPLHeader XPL_PartState()
     return XPLHeader{};
 }
 
-bool XPL_SavePlaylist(const CString& path, const std::vector<CSong*>& entries, const XPLHeader& state, bool quiet)
+bool XPL_SavePlaylist(const CString& path, const std::vector<CSong*>& entries, const XPLHeader& state, bool quiet,
+                      int* failure)
 {
     const std::string image =
         XPL_BuildImage(state, GPlaylist->GetGroupTitleFormat(), GPlaylist->GetGroupItemTitleFormat(), entries);
     int error = 0;
     if (!SaveWholeFile(path.str(), image, 0644, &error)) {
+        if (failure)
+            *failure = error;
         const CString text = FormatString("Unable to open XPL-Playlist '%s' for saving%s.", path.GetString(),
                                           BecauseSystemFailed("save", error).c_str());
         if (quiet)

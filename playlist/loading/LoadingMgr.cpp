@@ -135,10 +135,11 @@ void LoadingMgr::ExitSystem()
         // An unchanged list is already in the file, or the file was not
         // read whole: saving it would replace what could not be read. The
         // song that plays and its place are kept whenever they changed.
-        if (GPlaylist->IsAutosaveDue() && !GPlaylist->SavePlaylist2XPL_Autosave())
+        CString why;
+        if (GPlaylist->IsAutosaveDue() && !GPlaylist->SavePlaylist2XPL_Autosave(std::nullopt, &why))
             GetPlaylistServices().MessageBox_Error(
-                FormatString("The playlist could not be saved to '%s'.\nThe changes of this session are lost.",
-                             XPL_AutosavePath().GetString()));
+                FormatString("The playlist could not be saved to '%s'%s.\nThe changes of this session are lost.",
+                             XPL_AutosavePath().GetString(), why.GetString()));
     }
     m_nThreadState = LOADING_STATE_STOPPED;
 }

@@ -196,7 +196,9 @@ public:
     // the autosave file was found damaged and could not be moved aside.
     // With a lock wait (a thread that must not hang on a lock whose owner
     // may be stuck), nothing is saved when the lock stays taken that long.
-    bool SavePlaylist2XPL_Autosave(std::optional<std::chrono::milliseconds> lockWait = std::nullopt);
+    // why (when given) receives the reason of a failure, as " because ...".
+    bool SavePlaylist2XPL_Autosave(std::optional<std::chrono::milliseconds> lockWait = std::nullopt,
+                                   CString* why = nullptr);
     // Whether the end of the program has something new for the autosave: the
     // list changed, or the song that plays or its place did since the last
     // autosave (none in this run: since the player stood stopped). Never
@@ -287,7 +289,7 @@ private:
     // none when it went (or there is nothing there to delete).
     std::string DeleteSongFile(const CSong& song) const;
     // The autosave's writing, under the lock.
-    bool SaveAutosaveHeld();
+    bool SaveAutosaveHeld(CString* why);
     // What removing a song cuts besides its row and the lists that hold it:
     // the player's ties, its group, its length and id. Returns the group head
     // it emptied.

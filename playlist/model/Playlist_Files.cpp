@@ -2,6 +2,7 @@
 
 #include "playlist/model/Playlist.h"
 
+#include "audio/tags/TagFile.h"
 #include "playlist/export/ExportTemplate.h"
 #include "playlist/files/M3UFile.h"
 #include "playlist/files/PLSFile.h"
@@ -79,35 +80,43 @@ bool CPlaylist::SavePlaylist2XPL(CString path)
     return XPL_SavePlaylist(path, AllEntries(*this), XPL_PlaylistState(), false);
 }
 
-bool CPlaylist::SavePlaylist2XPL_Autosave(std::optional<std::chrono::milliseconds> lockWait)
+bool CPlaylist::SavePlaylist2XPL_Autosave(std::optional<std::chrono::milliseconds> lockWait, CString* why)
 {
     const char* section = "CPlaylist::SavePlaylist2XPL_Autosave()";
     if (!lockWait) {
         const Held held{*this, section, AcquireAccess(section, ACCESS_ID_NONE)};
-        return SaveAutosaveHeld();
+        return SaveAutosaveHeld(why);
     }
     const ULONGLONG id = TryAcquireAccess(section, *lockWait);
     if (id == ACCESS_ID_NONE) {
         WriteProgramLog("The playlist was not saved: it stayed locked by another part of the program.");
+        if (why)
+            *why = " because it stayed locked by another part of the program";
         return false;
     }
     const Held held{*this, section, id};
-    return SaveAutosaveHeld();
+    return SaveAutosaveHeld(why);
 }
 
-bool CPlaylist::SaveAutosaveHeld()
+bool CPlaylist::SaveAutosaveHeld(CString* why)
 {
     const CString path = XPL_AutosavePath();
     if (m_bAutosaveHeld) {
         WriteProgramLog("The playlist was not saved: '%s' could not be read, nor moved aside.", path.GetString());
+        if (why)
+            *why = " because the file there could not be read, nor moved aside";
         return false;
     }
     if (m_bSavesHeldForLoad)
         return false;
     const XPLHeader state = XPL_PlaylistState();
     // A failed save leaves the list marked, so that the next one tries again.
-    if (!XPL_SavePlaylist(path, AllEntries(*this), state, true))
+    int error = 0;
+    if (!XPL_SavePlaylist(path, AllEntries(*this), state, true, &error)) {
+        if (why)
+            *why = BecauseSystemFailed("save", error).c_str();
         return false;
+    }
     m_bModified = false;
     m_savedPlace = PlaybackPlaceOf(state);
     return true;

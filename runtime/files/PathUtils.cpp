@@ -141,21 +141,12 @@ CString GetFileTitleFromPath(const CString& path)
 
 CString MakeAbsolutePath(const CString& relative, const CString& base)
 {
-    char folder[MAX_PATH] = {};
-    if (base.GetLength() >= MAX_PATH)
-        return CString();
-    std::strcpy(folder, base.GetString());
-    if (!DirectoryExists(base))
-        PathRemoveFileSpecA(folder);
+    // No fixed buffer: paths here run past the 260 bytes of old systems.
+    const std::filesystem::path folder =
+        DirectoryExists(base) ? std::filesystem::path(base.str()) : std::filesystem::path(base.str()).parent_path();
     CString file = relative;
     file.Replace('\\', '/');
-    char combined[MAX_PATH] = {};
-    if (!PathCombineA(combined, folder, file.GetString()))
-        return CString();
-    char canonical[MAX_PATH] = {};
-    if (!PathCanonicalizeA(canonical, combined))
-        return CString();
-    return CString(canonical);
+    return CString((folder / file.str()).lexically_normal().string().c_str());
 }
 
 bool IsPathAtOrBelow(const CString& path, const CString& folder)

@@ -149,14 +149,12 @@ bool CopyOrMove(ShellOperation operation, const fs::path& source, fs::path targe
     return MoveEntry(source, target);
 }
 
-// Why a source cannot be worked on: it is not there, or its path is too
-// long; none when it can.
+// Why a source cannot be worked on: it is not there; none when it can. A
+// long path is no reason: the system takes what it can open.
 std::error_code SourceProblem(const CString& source)
 {
     if (!FileExists(source))
         return std::make_error_code(std::errc::no_such_file_or_directory);
-    if (source.GetLength() >= MAX_PATH)
-        return std::make_error_code(std::errc::filename_too_long);
     return {};
 }
 
@@ -171,17 +169,11 @@ bool ShellFileOperation(ShellOperation operation, const CStringArray& sources, c
         return false;
     };
     for (INT_PTR i = 0; i < sources.GetSize(); ++i) {
-        if (const std::error_code problem = SourceProblem(sources.GetAt(i)))
-            return fail(problem == std::errc::no_such_file_or_directory ? "SoureFile doesn't exist"
-                                                                        : "Internal AllocationError");
+        if (SourceProblem(sources.GetAt(i)))
+            return fail("SoureFile doesn't exist");
     }
-    if (destinations) {
-        if (destinations->GetSize() < sources.GetSize())
-            return fail("Internal ArraySynchronizationError");
-        for (INT_PTR i = 0; i < destinations->GetSize(); ++i)
-            if (destinations->GetAt(i).GetLength() >= MAX_PATH)
-                return fail("Internal AllocationError");
-    }
+    if (destinations && destinations->GetSize() < sources.GetSize())
+        return fail("Internal ArraySynchronizationError");
     bool succeeded = true;
     for (INT_PTR i = 0; i < sources.GetSize(); ++i) {
         const fs::path source(sources.GetAt(i).GetString());

@@ -6,6 +6,7 @@
 #include "platform/win32/gdi/GdiRect.h"
 #include "platform/win32/gdi/GdiResource.h"
 #include "platform/win32/files/ProgramFolder.h"
+#include "runtime/drawing/TextWrap.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/text/GenreTable.h"
 #include "runtime/files/PathUtils.h"
@@ -211,6 +212,11 @@ LanguageInfo* LanguageMgr::GetLanguageInfo(int index)
 CString LanguageMgr::GetText(const CString& path)
 {
     return m_Current.FindEntry(path)->GetValue();
+}
+
+CString LanguageMgr::WrapText(const CString& text, int width, bool justify, bool hyphenate, char marker)
+{
+    return ::WrapText(text, width, m_hFont, justify, hyphenate, marker);
 }
 
 void LanguageMgr::SaveConfiguredLanguage()

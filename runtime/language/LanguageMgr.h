@@ -33,10 +33,7 @@ public:
     int GetCurrentIndex() const { return m_nCurrent; }
     // "" when the key is missing.
     CString GetText(const CString& path);
-    // The text broken into lines no wider than width pixels (in the manager's
-    // font), joined by "<br>". With hyphenate, words may break at the marker
-    // character (or after a "-"); with justify, all lines but the last are
-    // padded with spaces between their words.
+    // The text wrapped in the manager's font (see the free WrapText).
     CString WrapText(const CString& text, int width, bool justify, bool hyphenate, char marker);
     void SaveConfiguredLanguage();
 

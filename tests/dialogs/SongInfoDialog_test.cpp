@@ -558,8 +558,11 @@ TEST_F(SongInfoDialogTest, RenameRefusesEmptyAndExistingNamesAndMovesTheFile)
         const char* name;
         const char* error;
     };
+    // A link that leads nowhere holds its name all the same.
+    fs::create_symlink(Path("nowhere.mp3"), Path("dangling.mp3"));
     const Attempt attempts[] = {{"", "Enter a Filename!"},
-                                {"taken", "New Filename already exist, enter an other Filename!"}};
+                                {"taken", "New Filename already exist, enter an other Filename!"},
+                                {"dangling", "New Filename already exist, enter an other Filename!"}};
     int refusal = 0;
     Run(dialog, {{[&] { return Loaded(dialog); },
                   [&] {
@@ -589,11 +592,13 @@ TEST_F(SongInfoDialogTest, RenameRefusesEmptyAndExistingNamesAndMovesTheFile)
                       dialog.OnControl(CSongInfoDialog::kCancel);
                   }}});
     EXPECT_FALSE(unfinished);
-    ASSERT_EQ(boxes.texts.size(), refusal ? 3u : 2u);
-    EXPECT_EQ(boxes.texts[0], attempts[0].error);
-    EXPECT_EQ(boxes.texts[1], attempts[1].error);
+    const size_t refused = std::size(attempts);
+    ASSERT_EQ(boxes.texts.size(), refusal ? refused + 1 : refused);
+    for (size_t i = 0; i < refused; ++i)
+        EXPECT_EQ(boxes.texts[i], attempts[i].error) << attempts[i].name;
+    EXPECT_TRUE(fs::is_symlink(Path("dangling.mp3")));
     if (refusal)
-        EXPECT_EQ(boxes.texts[2], "Unable to rename File because the system could not rename it (" +
+        EXPECT_EQ(boxes.texts[refused], "Unable to rename File because the system could not rename it (" +
                                       std::system_category().message(refusal) + ")!");
     EXPECT_FALSE(fs::exists(Path("elsewhere.mp3")));
     EXPECT_EQ(ReadBytes(taken), takenBytes);

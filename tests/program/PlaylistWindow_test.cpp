@@ -183,4 +183,48 @@ TEST_F(PlaylistWindow, RemovingPhysicallyKeepsTheSongsWhoseFilesStayAndNamesThem
         EXPECT_NE(log.find(path.string() + ": " + reason), std::string::npos) << log;
 }
 
+// Shift+Delete and Yes on songs whose paths run past 260 bytes: the one in a
+// folder the user may write goes to the trash; the one in a folder nobody may
+// write stays, and the box that names its whole path stays inside the screen.
+TEST_F(PlaylistWindow, RemovingPhysicallyTakesSongsAtLongPathsAndItsBoxFitsTheScreen)
+{
+    const auto deep = music.Path() / std::string(120, 'a') / std::string(120, 'b');
+    const auto locked = deep / "locked";
+    std::filesystem::create_directories(locked);
+    const auto kept = locked / "Kept.flac", gone = deep / "Gone.flac";
+    std::filesystem::rename(Song("Kept", 30), kept);
+    std::filesystem::rename(Song("Gone", 30, 500), gone);
+    ASSERT_GE(gone.string().size(), 260u);
+    const ReadOnlyFolder readOnly(locked);
+    if (!readOnly.Holds())
+        GTEST_SKIP() << "no folder can be made read-only here";
+    environment.push_back({"XDG_DATA_HOME", (home.Path() / "data").string()});
+    Start({kept.string(), gone.string()});
+    ASSERT_TRUE(WaitTitle("Tester - Kept"));
+    ASSERT_TRUE(WaitFor([&] { return RowsShown() == 2; }, 10s)) << RowsShown() << " rows shown";
+
+    SelectRows(1);
+    screen->Key("shift+Delete");
+    const auto question = WaitBox();
+    ASSERT_TRUE(question) << "Shift+Delete asked nothing";
+    screen->Key("Return");
+    ASSERT_TRUE(Closed(question->id)) << "Return did not answer the question";
+    const auto refusal = WaitBox();
+    ASSERT_TRUE(refusal) << "the file that stayed was not named";
+    EXPECT_FALSE(std::filesystem::exists(gone));
+    EXPECT_EQ(ReadBytes(home.Path() / "data/Trash/files/Gone.flac").substr(0, 4), "fLaC");
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    EXPECT_GE(refusal->x, 0);
+    EXPECT_LE(refusal->x + refusal->width, 1280) << "the box is " << refusal->width << " wide";
+    screen->Key("Return");
+    ASSERT_TRUE(Closed(refusal->id)) << "the box stayed";
+    EXPECT_TRUE(WaitFor([&] { return RowsShown() == 1; }, 10s)) << RowsShown() << " rows shown";
+
+    ASSERT_TRUE(player->Terminate());
+    const std::string log = ReadBytes(home.Path() / "Quorix.log");
+    EXPECT_NE(log.find("This file could not be removed"), std::string::npos) << log;
+    EXPECT_NE(log.find(kept.string()), std::string::npos) << "the whole path is named";
+    EXPECT_EQ(log.find("File name too long"), std::string::npos) << log;
+}
+
 }  // namespace

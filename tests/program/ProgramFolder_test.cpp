@@ -3,7 +3,10 @@
 // whose folder is not fit to hold the player's files cannot start. A file of
 // its own there that it cannot read is set aside, never saved over.
 
+#include "tests/ReadOnlyFolder.h"
 #include "tests/program/ProgramTest.h"
+
+#include <system_error>
 
 namespace {
 
@@ -70,6 +73,23 @@ TEST_P(ProgramFolder, AStartWhoseFolderIsUnfitSaysSoFailsAndWritesNothing)
     EXPECT_FALSE(fs::exists(home.Path() / "Quorix.xpl"));
     for (const auto& entry : fs::directory_iterator(home.Path()))
         EXPECT_EQ(entry.path().filename().string().rfind("crashdump_", 0), std::string::npos) << entry.path();
+}
+
+using UnwritableProgramFolder = ProgramTest;
+
+// A program folder nobody may write: the folders beside the program cannot be
+// made, and the start says which one and why, as the system gave it.
+TEST_F(UnwritableProgramFolder, TheStartNamesTheFolderItCannotMakeAndTheSystemsReason)
+{
+    const ReadOnlyFolder locked(home.Path());
+    if (!locked.Holds())
+        GTEST_SKIP() << "no folder can be made read-only here";
+    const fs::path output = music.Path() / "output.txt";
+    Child start({QUORIX_EXECUTABLE, Song("Visitor").string()}, EnvironmentWithoutDisplay(), output.string());
+    EXPECT_EQ(start.WaitExitStatus(30s), 1) << "still runs: " << start.Alive();
+    const std::string says = "FATAL: Failed to create essential directory: '" + (home.Path() / "skins").string() +
+                             "' (" + std::system_category().message(locked.Refusal()) + ")";
+    EXPECT_NE(ReadBytes(output).find(says), std::string::npos) << ReadBytes(output);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -267,8 +267,8 @@ CString CSkinStatic::FitPath(const CString& path, int room) const
 {
     if (MeasureText(path, m_font.GetFont()).cx <= room)
         return path;
-    std::string text = path.Left(259).GetString();
-    text.resize(260, '\0');
+    // The whole path, however long: the file's name is at its end.
+    std::string text = path.str();
     const HDC dc = ::CreateCompatibleDC(nullptr);
     const HGDIOBJ previous = ::SelectObject(dc, m_font.GetFont());
     const BOOL fitted = room > 0 && ::PathCompactPathA(dc, text.data(), static_cast<UINT>(room));

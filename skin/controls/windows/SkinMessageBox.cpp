@@ -4,7 +4,10 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/win32/window/MessageBox.h"
 #include "platform/win32/Window.h"
+#include "runtime/drawing/TextMeasure.h"
+#include "runtime/drawing/TextWrap.h"
 #include "runtime/log/DumpContext.h"
+#include "runtime/text/StringUtils.h"
 #include "skin/controls/images/AFMemoryDC.h"
 #include "skin/controls/SkinControlsServices.h"
 
@@ -28,6 +31,33 @@ int ButtonCount(int type)
     }
 }
 
+// The widest a box's text may be: the box stays well inside the screen.
+int TextRoom()
+{
+    RECT work{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    return std::max(200, static_cast<int>(work.right - work.left) * 3 / 4);
+}
+
+// Every line wider than the room (a long path, say) wrapped, at its blanks
+// or within a word; lines with a region of their own are left as they are.
+CString WrapLines(const CString& text, int room, HFONT font)
+{
+    CString source = text;
+    source.Replace("\n", "<br>");
+    CStringArray lines;
+    if (!SplitString(lines, source, "<br>", false))
+        return text;
+    CString wrapped;
+    for (INT_PTR i = 0; i < lines.GetSize(); ++i) {
+        const CString& line = lines[i];
+        const bool region = line.Find("<tool=") >= 0 || line.Find("<path=") >= 0;
+        wrapped += (i > 0 ? "<br>" : "");
+        wrapped += !region && MeasureText(line, font).cx > room ? WrapText(line, room, font, false, false, 0) : line;
+    }
+    return wrapped;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CSkinMessageBox, CSkinWnd)
@@ -49,6 +79,10 @@ void CSkinMessageBox::Build(CWnd* owner)
     m_textCtrl.CreateMarkup(m_text, -100, -100, 0, 0, AfxGetMainWnd(), 85);
     m_textCtrl.SetColor(0, skin.GetColor(55));
     m_textCtrl.SetColor(1, skin.GetColor(50));
+    if (const int room = TextRoom(); m_textCtrl.GetTextSize().cx > room) {
+        m_text = WrapLines(m_text, room, m_textCtrl.GetTextFont().GetFont());
+        m_textCtrl.SetText(m_text);
+    }
 
     const int bw = CSkinButton::GetGranularWidth(100);
     const int bh = CSkinButton::GetMinHeight(20);

@@ -102,15 +102,42 @@ TEST_F(FileAssociations, PreviousDefaultsAreKeptAndGivenBackWhenTurnedOff)
     TurnOff("mp3");
     TurnOff("mp1");
     TurnOff("it");
-    TurnOff("mod");  // mtm shares its type and stays on
     app.UpdateFileAssociations(0);
     defaults = Defaults();
     EXPECT_NE(defaults.find("audio/mpeg=other.desktop;more.desktop;\n"), std::string::npos) << defaults;
     EXPECT_EQ(defaults.find("audio/mpeg=quorix"), std::string::npos);
     EXPECT_EQ(defaults.find("audio/x-it="), std::string::npos) << "no earlier owner: the default is removed";
-    EXPECT_NE(defaults.find("audio/x-mod=quorix.desktop;"), std::string::npos);
-    EXPECT_EQ(defaults.find("[X-Quorix ProgIDBackup]\naudio/mpeg"), std::string::npos);
+    EXPECT_EQ(defaults.find("[X-Quorix ProgIDBackup]"), std::string::npos) << "nothing left to give back";
+    EXPECT_EQ(defaults.back(), '\n');
+    EXPECT_NE(defaults.find("[Added Associations]\naudio/mpeg=other.desktop;\n"), std::string::npos);
     EXPECT_EQ(Entry("quorix.desktop").find("audio/mpeg"), std::string::npos);
+}
+
+TEST_F(FileAssociations, ATypeSharedByExtensionsIsTakenOnlyWhileAllOfThemAreOn)
+{
+    // Each extension turned off alone, its partner still on: the user's player keeps the type.
+    const std::pair<const char*, const char*> cases[] = {
+        {"mp3", "audio/mpeg"}, {"mp1", "audio/mpeg"}, {"mod", "audio/x-mod"}, {"mtm", "audio/x-mod"}};
+    for (const auto& [off, type] : cases) {
+        g_ConfigSettings.Clear();
+        const std::string theirs = std::string(type) + "=player.desktop;\n";
+        WriteBytes(m_data / "applications/mimeapps.list", "[Default Applications]\n" + theirs);
+        TurnOff(off);
+        app.UpdateFileAssociations(0);
+        std::string defaults = Defaults();
+        EXPECT_NE(defaults.find("[Default Applications]\n" + theirs), std::string::npos) << off << "\n" << defaults;
+        EXPECT_EQ(defaults.find(std::string(type) + "=quorix"), std::string::npos) << off;
+
+        // Taken with all of them on, given back when one goes off again.
+        g_ConfigSettings.Clear();
+        app.UpdateFileAssociations(0);
+        EXPECT_NE(Defaults().find(std::string(type) + "=quorix.desktop;"), std::string::npos) << off;
+        TurnOff(off);
+        app.UpdateFileAssociations(0);
+        defaults = Defaults();
+        EXPECT_NE(defaults.find(theirs), std::string::npos) << off << "\n" << defaults;
+        EXPECT_EQ(defaults.find("[X-Quorix ProgIDBackup]"), std::string::npos) << off << "\n" << defaults;
+    }
 }
 
 TEST_F(FileAssociations, ADefaultsListThatCannotBeReadWholeIsLeftAsItIs)

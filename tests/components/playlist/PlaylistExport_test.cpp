@@ -4,6 +4,7 @@
 
 #include "components/playlist/PlaylistExport.h"
 
+#include "tests/ReadOnlyFolder.h"
 #include "tests/TestFifo.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <system_error>
 
 namespace fs = std::filesystem;
 using quorix::test::ReadBytes;
@@ -48,6 +50,24 @@ TEST(PlaylistExport, SongsOfOneNameAndFilesInTheFolderAreAllKept)
     EXPECT_EQ(ReadBytes(home / "out" / "track (3)"), "no extension");
     // The song whose file is gone is reported; the others were copied all the same.
     EXPECT_NE(result.error.Find("gone.mp3"), -1);
+    EXPECT_NE(result.error.Find("(No such file or directory)"), -1) << result.error.GetString();
+}
+
+TEST(PlaylistExport, AFolderTheUserMayNotWriteIsReportedWithTheSystemsReason)
+{
+    const fs::path home = quorix::test::Home();
+    fs::create_directories(home / "out");
+    WriteBytes(home / "song.mp3", "a song");
+    const quorix::test::ReadOnlyFolder locked(home / "out");
+    if (!locked.Holds())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    const CString folder = (home / "out").c_str() + CString("/");
+    const PlaylistExportResult result = ExportFilesToFolder({(home / "song.mp3").c_str()}, folder);
+    ASSERT_EQ(result.written.size(), 1u);
+    EXPECT_TRUE(result.written[0].IsEmpty());
+    const CString expected = "could not copy '" + CString((home / "song.mp3").c_str()) + "' to '" + folder + "' (" +
+                             CString(std::system_category().message(locked.Refusal())) + ")";
+    EXPECT_EQ(result.error, expected);
 }
 
 TEST(PlaylistExport, AnEntryThatIsAFifoIsReportedAtOnceAndNothingIsCopied)
@@ -65,5 +85,6 @@ TEST(PlaylistExport, AnEntryThatIsAFifoIsReportedAtOnceAndNothingIsCopied)
     EXPECT_TRUE(result.written[0].IsEmpty());
     EXPECT_EQ(result.written[1], folder + "other.mp3");
     EXPECT_NE(result.error.Find("song.mp3"), -1);
+    EXPECT_NE(result.error.Find("(it is no regular file)"), -1) << result.error.GetString();
     EXPECT_EQ(std::distance(fs::directory_iterator(home / "out"), {}), 1);
 }

@@ -20,6 +20,8 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -148,6 +150,26 @@ TEST_F(QtDesktopTest, MessageBoxAnsweredByKeys)
     EXPECT_EQ(MessageBoxA(nullptr, "Overwrite?", "Quorix", MB_YESNO | MB_DEFBUTTON2), IDNO);
     QtDesktop::SetShownHook([](QWidget* widget) { Press(widget, Qt::Key_Escape); });
     EXPECT_EQ(MessageBoxA(nullptr, "Really?", "Quorix", MB_YESNOCANCEL | MB_ICONQUESTION), IDCANCEL);
+}
+
+// Qt breaks a box's text at blanks only: a long path must still fit the screen, whole.
+TEST_F(QtDesktopTest, AMessageBoxWithALongPathStaysInsideTheScreen)
+{
+    const std::string path = "/music/" + std::string(300, 'a') + "/" + std::string(300, 'b') + "/song.flac";
+    int width = 0, room = 0;
+    QString shown;
+    QtDesktop::SetShownHook([&](QWidget* widget) {
+        width = widget->frameGeometry().width();
+        room = widget->screen()->availableGeometry().width();
+        if (const auto* box = qobject_cast<QMessageBox*>(widget))
+            shown = box->text();
+        Press(widget, Qt::Key_Return);
+    });
+    EXPECT_EQ(MessageBoxA(nullptr, ("Failed to create '" + path + "'").c_str(), "Quorix", MB_OK), IDOK);
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, room);
+    shown.remove(QChar(0x200B));
+    EXPECT_EQ(shown.toStdString(), "Failed to create '" + path + "'");
 }
 
 TEST_F(QtDesktopTest, FileDialogAnsweredProgrammatically)

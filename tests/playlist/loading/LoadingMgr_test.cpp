@@ -458,8 +458,10 @@ TEST_F(LoadingMgrTest, ShutDownSavesOnlyAChangedListAndTellsWhenItCannot)
     loading->ExitSystem();
     EXPECT_TRUE(std::filesystem::is_directory(autosave / "inside"));
     std::filesystem::remove_all(autosave);
-    EXPECT_EQ(services.Count("error: The playlist could not be saved to '" + autosave.string()
-                             + "'.\nThe changes of this session are lost."),
+    // The box says why, as the system gave it.
+    EXPECT_EQ(services.Count("error: The playlist could not be saved to '" + autosave.string() +
+                             "' because the system could not save it (Is a directory).\n"
+                             "The changes of this session are lost."),
               1);
     EXPECT_NE(ReadBytes(std::filesystem::path(GetProgramFolder()) / "Quorix.log")
                   .find("Unable to open XPL-Playlist '" + autosave.string() +

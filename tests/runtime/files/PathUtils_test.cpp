@@ -87,6 +87,8 @@ TEST(PathUtils, MakeAbsolutePathResolvesAgainstThePlaylistFolder)
     EXPECT_STREQ(MakeAbsolutePath("sub/./a.ogg", playlist), InHome("lists/sub/a.ogg"));
     EXPECT_STREQ(MakeAbsolutePath("b.ogg", InHome("lists")), InHome("lists/b.ogg"));
     EXPECT_STREQ(MakeAbsolutePath("/abs/c.ogg", playlist), "/abs/c.ogg");
+    const std::string deep = std::string(150, 'd') + "/" + std::string(150, 'e') + ".ogg";
+    EXPECT_STREQ(MakeAbsolutePath(("sub/../" + deep).c_str(), playlist), InHome(("lists/" + deep).c_str()));
 }
 
 TEST(PathUtils, WritableMediumLeavesNoProbeBehind)

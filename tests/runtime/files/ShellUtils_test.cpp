@@ -111,6 +111,36 @@ TEST_F(ShellUtilsTest, CopiesAndMovesIntoFilesOrAFolder)
     EXPECT_EQ(ReadBytes(m_home / "folder/album/disc/track"), "T");
 }
 
+// Paths past the 260 bytes of old systems are ordinary here: every operation takes them.
+TEST_F(ShellUtilsTest, PathsOfAnyLengthTheSystemTakesAreWorkedOn)
+{
+    const fs::path deep = m_home / std::string(120, 'a') / std::string(120, 'b') / std::string(40, 'c');
+    fs::create_directories(deep);
+    const auto at = [&](const char* name) { return CString((deep / name).string()); };
+    std::ofstream(deep / "song.mp3") << "song";
+    ASSERT_GE(at("song.mp3").GetLength(), 260);
+
+    CStringArray sources, destinations;
+    sources.Add(at("song.mp3"));
+    destinations.Add(at("copy.mp3"));
+    CString error;
+    ASSERT_TRUE(ShellFileOperation(ShellOperation::Copy, sources, &destinations, &error)) << error.GetString();
+    destinations.SetAt(0, at("moved.mp3"));
+    ASSERT_TRUE(ShellFileOperation(ShellOperation::Move, sources, &destinations, &error)) << error.GetString();
+    EXPECT_EQ(ReadBytes(deep / "copy.mp3"), "song");
+    EXPECT_EQ(ReadBytes(deep / "moved.mp3"), "song");
+
+    int failure = -1;
+    ASSERT_TRUE(ShellDeleteFile(at("moved.mp3"), &failure)) << failure;
+    EXPECT_EQ(failure, 0);
+    sources.SetAt(0, at("copy.mp3"));
+    ASSERT_TRUE(ShellFileOperation(ShellOperation::Delete, sources, nullptr, &error)) << error.GetString();
+    EXPECT_FALSE(fs::exists(deep / "moved.mp3"));
+    EXPECT_FALSE(fs::exists(deep / "copy.mp3"));
+    EXPECT_EQ(ReadBytes(m_home / "data/Trash/files/moved.mp3"), "song");
+    EXPECT_EQ(ReadBytes(m_home / "data/Trash/files/copy.mp3"), "song");
+}
+
 TEST_F(ShellUtilsTest, ShortcutIsADesktopEntryWithAQuotedCommand)
 {
     const CString link((m_home / "Quorix.desktop").string());

@@ -104,6 +104,15 @@ TEST_F(SkinStaticTest, PathsAreShortenedToTheRoomLeftWithTheFullPathAsTip)
     EXPECT_LE(line.toolRects[0].right, 280 - 3);
     EXPECT_NE(line.toolTips[0].Find("song.mp3"), -1);
 
+    // A path past 260 bytes keeps its file name in view.
+    std::string deepPath = "/music";
+    for (int i = 10; i < 60; ++i)
+        deepPath += "/dir" + std::to_string(i);
+    deepPath += "/deep.mp3";
+    label.SetText(CString("<path=\"") + deepPath.c_str() + "\">");
+    ASSERT_EQ(label.GetLine(0).toolTexts.GetSize(), 1);
+    EXPECT_EQ(label.GetLine(0).toolTexts[0].Right(9), "/deep.mp3") << label.GetLine(0).toolTexts[0].GetString();
+
     // A file name wider than the room still shows as a path of this system.
     const std::string longName = "/music/" + std::string(200, 'y') + ".mp3";
     label.SetText(CString("<path=\"") + longName.c_str() + "\">");

@@ -159,6 +159,30 @@ TEST_F(SkinMessageBoxTest, ABoxOverAnOwnedWindowHandsActivationBackToIt)
     dialog.DestroyWindow();
 }
 
+// A line wider than the screen allows (a long path) is wrapped, within the
+// path where it has no blank; short lines stay as they are and nothing is lost.
+TEST_F(SkinMessageBoxTest, ALongPathIsWrappedSoTheBoxStaysInsideTheScreen)
+{
+    RECT work{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    const std::string path = "/music/" + std::string(300, 'a') + "/" + std::string(300, 'b') + "/song.flac";
+    const std::string text = "This file could not be removed:\n\n" + path + ": the system could not remove it";
+    CSkinMessageBox box(&owner, text.c_str(), MB_OK, CSkinMessageBox::kError);
+    ASSERT_TRUE(box.IsCreated());
+    RECT window{};
+    box.GetWindowRect(&window);
+    EXPECT_LE(window.right - window.left, work.right - work.left);
+    const CSkinStatic& shown = box.GetTextCtrl();
+    ASSERT_GT(shown.GetLineCount(), 3);
+    EXPECT_EQ(shown.GetLine(0).text, "This file could not be removed:");
+    CString joined;
+    for (int i = 0; i < shown.GetLineCount(); ++i) {
+        EXPECT_LE(shown.GetLine(i).width + 20, box.GetClientWidth()) << i;
+        joined += shown.GetLine(i).text;
+    }
+    EXPECT_NE(joined.Find(path.c_str()), -1) << joined.GetString();
+}
+
 TEST_F(SkinMessageBoxTest, MarkupBecomesPlainText)
 {
     struct Case {

@@ -1,5 +1,4 @@
-// Word wrapping of the fly-by help texts.
-#include "runtime/language/LanguageMgr.h"
+#include "runtime/drawing/TextWrap.h"
 
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/Text.h"
@@ -9,7 +8,7 @@
 
 namespace {
 
-// Text widths on a screen-compatible memory context in the manager's font.
+// Text widths on a screen-compatible memory context in the given font.
 class TextMeasure {
 public:
     explicit TextMeasure(HFONT font) : m_hDC(CreateCompatibleDC(nullptr))
@@ -116,9 +115,9 @@ CString Justify(const CString& line, const TextMeasure& measure, int width)
 
 }  // namespace
 
-CString LanguageMgr::WrapText(const CString& text, int width, bool justify, bool hyphenate, char marker)
+CString WrapText(const CString& text, int width, HFONT font, bool justify, bool hyphenate, char marker)
 {
-    const TextMeasure measure(m_hFont);
+    const TextMeasure measure(font);
     CStringArray split;
     SplitString(split, text, " ", true);
     std::vector<CString> words;
