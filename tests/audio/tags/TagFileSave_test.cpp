@@ -8,6 +8,7 @@
 #include "audio/tags/TagFileSave.h"
 #include "audio/tags/TagReading.h"
 #include "audio/tags/VorbisTag.h"
+#include "tests/KilledSave.h"
 #include "tests/TestFifo.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
@@ -178,10 +179,8 @@ TEST(TagFileSave, KeepsTheUsersTmpFileAndRemovesWhatAKilledSaveLeft)
         SCOPED_TRACE(format.extension);
         const fs::path song = quorix::test::MakeMedia(format.media, Home() / (std::string("song") + format.extension));
         const fs::path mine = song.string() + ".tmp";
-        const fs::path left = Home() / ("." + song.filename().string() + ".quorix-Ab12Cd");
         quorix::test::WriteBytes(mine, "the user's own");
-        quorix::test::WriteBytes(left, "left by a killed save");
-        fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        ASSERT_FALSE(quorix::test::LeftByAKilledSave(song, "left by a killed save").empty());
         ASSERT_TRUE(format.save(song, "First"));
         EXPECT_EQ(format.title(song), "First");
         EXPECT_EQ(quorix::test::ReadBytes(mine), "the user's own");
