@@ -88,10 +88,16 @@ bool FollowLinks(std::string& path)
     }
 }
 
+// ".<name><mark><ending>" beside path.
+std::string BesideName(const std::string& path, const char* mark, const std::string& ending)
+{
+    return FolderOf(path) + "/." + NameOf(path).substr(0, kNameKept) + mark + ending;
+}
+
 // ".<name><mark>XXXXXX" beside path, created afresh; -1 on failure.
 int CreateBeside(const std::string& path, const char* mark, std::string& created)
 {
-    created = FolderOf(path) + "/." + NameOf(path).substr(0, kNameKept) + mark + std::string(kUniqueLength, 'X');
+    created = BesideName(path, mark, std::string(kUniqueLength, 'X'));
     return mkostemp(created.data(), O_CLOEXEC);
 }
 
@@ -111,8 +117,7 @@ void NameTemporary(const std::string& path, int fd, std::string& temporary)
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return;
-    const std::string named =
-        FolderOf(path) + "/." + NameOf(path).substr(0, kNameKept) + kTemporaryMark + InodeDigits(info.st_ino);
+    const std::string named = BesideName(path, kTemporaryMark, InodeDigits(info.st_ino));
     if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, named.c_str(), RENAME_NOREPLACE) == 0) {
         temporary = named;
     } else if (errno == EINVAL && ::link(temporary.c_str(), named.c_str()) == 0) {
