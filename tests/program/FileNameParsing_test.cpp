@@ -11,20 +11,34 @@ namespace {
 
 using namespace quorix::test;
 
-class FileNameParsing : public ProgramTest {};
+class FileNameParsing : public ProgramTest {
+protected:
+    // Names of songs without tags parsed as "%artist - %title".
+    void ParseNames()
+    {
+        WriteBytes(home.Path() / "quorix.cfg",
+                   "quorix_cfg {\n playlist { try_to_parse_filename: true; title_parser: \"%artist - %title\"; }\n}\n");
+    }
+
+    // A tone of 30 seconds to encode songs from.
+    std::string Tone()
+    {
+        const auto wave = music.Path() / "tone.wav";
+        Output("sox -n -r 44100 -c 2 -b 16 '" + wave.string() + "' synth 30 sine 440 >/dev/null 2>&1");
+        return wave.string();
+    }
+};
 
 TEST_F(FileNameParsing, AnOggSongGetsWhatItsNameGivesAndKeepsItsComments)
 {
     for (const char* program : {"oggenc", "vorbiscomment"})
         if (!OnPath(program))
             GTEST_SKIP() << program << " is not installed (tools/install-deps)";
-    WriteBytes(home.Path() / "quorix.cfg",
-               "quorix_cfg {\n playlist { try_to_parse_filename: true; title_parser: \"%artist - %title\"; }\n}\n");
-    const auto wave = music.Path() / "tone.wav";
-    Output("sox -n -r 44100 -c 2 -b 16 '" + wave.string() + "' synth 30 sine 440 >/dev/null 2>&1");
+    ParseNames();
+    const std::string wave = Tone();
     const auto ogg = [&](const std::string& name) {
         const auto path = music.Path() / name;
-        Output("oggenc -Q -c COMMENT=first -c DESCRIPTION=second -o '" + path.string() + "' '" + wave.string() + "'");
+        Output("oggenc -Q -c COMMENT=first -c DESCRIPTION=second -o '" + path.string() + "' '" + wave + "'");
         EXPECT_TRUE(std::filesystem::exists(path)) << path;
         return path;
     };
@@ -46,13 +60,11 @@ TEST_F(FileNameParsing, AnMp3WhoseNameGivesNothingIsLeftAloneOnEveryLoadAndUpdat
 {
     if (!OnPath("lame"))
         GTEST_SKIP() << "lame is not installed (tools/install-deps)";
-    WriteBytes(home.Path() / "quorix.cfg",
-               "quorix_cfg {\n playlist { try_to_parse_filename: true; title_parser: \"%artist - %title\"; }\n}\n");
-    const auto wave = music.Path() / "tone.wav";
-    Output("sox -n -r 44100 -c 2 -b 16 '" + wave.string() + "' synth 30 sine 440 >/dev/null 2>&1");
+    ParseNames();
+    const std::string wave = Tone();
     const auto mp3 = [&](const std::string& name) {
         const auto path = music.Path() / name;
-        Output("lame --silent '" + wave.string() + "' '" + path.string() + "'");
+        Output("lame --silent '" + wave + "' '" + path.string() + "'");
         EXPECT_TRUE(std::filesystem::exists(path)) << path;
         return path;
     };
