@@ -190,6 +190,27 @@ TEST(TagFileSave, KeepsTheUsersTmpFileAndRemovesWhatAKilledSaveLeft)
     }
 }
 
+// A save that writes what the song holds already leaves the file as it is:
+// no new inode, no new time for backups and sync tools to take for a change.
+TEST(TagFileSave, ASaveThatChangesNothingLeavesTheSongAsItIs)
+{
+    for (const Format& format : kFormats) {
+        SCOPED_TRACE(format.extension);
+        const fs::path song = quorix::test::MakeMedia(format.media, Home() / (std::string("song") + format.extension));
+        ASSERT_TRUE(format.save(song, "Same"));
+        fs::last_write_time(song, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        struct stat before {}, after {};
+        ASSERT_EQ(::stat(song.c_str(), &before), 0);
+        ASSERT_TRUE(format.save(song, "Same"));
+        ASSERT_EQ(::stat(song.c_str(), &after), 0);
+        EXPECT_EQ(format.title(song), "Same");
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(NamesIn(Home()), std::vector<std::string>{song.filename().string()});
+        fs::remove(song);
+    }
+}
+
 TEST(TagFileSave, KeepsOwnerGroupModeAndEveryHardLink)
 {
     const bool root = ::geteuid() == 0;
