@@ -352,15 +352,17 @@ void CSong::ParseFileNameIntoTags()
 
 void CSong::WriteParsedTags()
 {
+    // A name that gave nothing leaves the file as it is.
+    const CString* parsed[] = {&m_strTitle, &m_strArtist, &m_strAlbum, &m_strYear, &m_strTrack};
+    if (std::all_of(std::begin(parsed), std::end(parsed), [](const CString* field) { return *field == UNKNOWN_TAG; }))
+        return;
     if (!IsWritableMedium(GetTargetFolder(m_strPath)) || FileHasAttributes(m_strPath, FILE_ATTRIBUTE_READONLY))
         return;
     if (m_nFormat == SONGFORMAT_MP3) {
         WriteId3Tags(m_strPath, m_strTitle, m_strArtist, m_strAlbum, m_strYear, m_strTrack);
     } else {
         // Only what the name gave is written: the song's other comments (a
-        // COMMENT or DESCRIPTION among them) are none of the parser's business,
-        // and a name that gave nothing leaves the file as it is.
-        const CString* parsed[] = {&m_strTitle, &m_strArtist, &m_strAlbum, &m_strYear, &m_strTrack};
+        // COMMENT or DESCRIPTION among them) are none of the parser's business.
         const TagText order[] = {TAG_TITLE, TAG_ARTIST, TAG_ALBUM, TAG_YEAR, TAG_TRACK};
         CString texts[TAG_TEXT_COUNT];
         TagTextsEdited edited{};
@@ -369,8 +371,6 @@ void CSong::WriteParsedTags()
             if (edited[order[i]])
                 texts[order[i]] = *parsed[i];
         }
-        if (std::none_of(edited.begin(), edited.end(), [](bool e) { return e; }))
-            return;
         CString error;
         VorbisTAG_Save(m_strPath, texts, error, &edited);
     }

@@ -14,7 +14,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 using quorix::test::BytesRead;
@@ -269,6 +271,26 @@ TEST_F(SongLoaders, ParsedTagsAreWrittenUnlessReadOnly)
     ASSERT_TRUE(readOnly.LoadStream(mp3.c_str()));
     EXPECT_EQ(readOnly.m_strTitle, "Tune");
     EXPECT_EQ(quorix::test::ReadBytes(mp3), before);
+}
+
+// An MP3 without tags whose name gives nothing: the parser's write changes
+// nothing, and every load of it (the start's, an update's) leaves the file
+// as it was, its inode and time included.
+TEST_F(SongLoaders, AnMp3WhoseNameGivesNothingIsLeftAsItWas)
+{
+    SetParsing(true, "%artist - %title");
+    const auto mp3 = quorix::test::MakeMedia(Media::Mp3, Home() / "Song.mp3");
+    std::filesystem::last_write_time(mp3, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    struct stat before {};
+    ASSERT_EQ(stat(mp3.c_str(), &before), 0);
+    for (int load = 0; load < 2; ++load) {
+        CSong song;
+        ASSERT_TRUE(song.LoadStream(mp3.c_str()));
+        struct stat after {};
+        ASSERT_EQ(stat(mp3.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "load " << load;
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec) << "load " << load;
+    }
 }
 
 // An Ogg song with comments but none of the six tags: the parser writes the

@@ -1,12 +1,12 @@
 #include "config/ConfigBlockHandle.h"
 #include "config/ConfigStores.h"
 #include "config/ConfigTree.h"
+#include "tests/KilledSave.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 
 #include <cfloat>
 #include <cmath>
@@ -172,9 +172,7 @@ TEST(ConfigFiles, HugeFilesAreRefusedUnreadAndAKilledSaveLeavesNothingForGood)
     EXPECT_FALSE(tree.LoadFile(path.c_str(), ConfigParse_Variants, true));
 
     // What a save killed before its rename left is removed by the next save; the user's own ".tmp" stays.
-    const std::filesystem::path left = quorix::test::Home() / ".quorix.cfg.quorix-Ab12Cd";
-    WriteBytes(left, "half a save");
-    std::filesystem::last_write_time(left, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    ASSERT_FALSE(quorix::test::LeftByAKilledSave(path, "half a save").empty());
     WriteBytes(path.string() + ".tmp", "the user's own");
     tree.GetOrAddValue("a:x", ConfigKind_Int, 1, 1).SetFirstInt(2);
     ASSERT_TRUE(tree.Save());

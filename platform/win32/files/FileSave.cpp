@@ -2,18 +2,24 @@
 
 #include "platform/win32/files/WholeFileRead.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <linux/limits.h>
 #include <memory>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -21,7 +27,25 @@ namespace {
 
 thread_local FolderFlushBatch* t_batch = nullptr;
 
-constexpr char kTemporaryMark[] = ".quorix-";
+// A descriptor closed as it goes out of scope; -1 for none.
+struct OpenFile {
+    explicit OpenFile(int opened) : fd(opened) {}
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    const int fd;
+};
+
+// A temporary file is made under a draft name, then named for its own inode
+// (16 hex digits) after this mark: the clean-up takes only a file whose name
+// gives its own inode, which a user's file (a copy, a backup, a restore) has not.
+constexpr char kTemporaryMark[] = ".quorix-save-";
+constexpr char kDraftMark[] = ".quorix-draft-";
+constexpr size_t kInodeDigits = 16;
 constexpr size_t kUniqueLength = 6;  // the XXXXXX of mkstemp
 // Of the target's name, so that a temporary name stays within the 255 bytes a name may have.
 constexpr size_t kNameKept = 200;
@@ -64,26 +88,57 @@ bool FollowLinks(std::string& path)
     }
 }
 
+// ".<name><mark><ending>" beside path.
+std::string BesideName(const std::string& path, const char* mark, const std::string& ending)
+{
+    return FolderOf(path) + "/." + NameOf(path).substr(0, kNameKept) + mark + ending;
+}
+
 // ".<name><mark>XXXXXX" beside path, created afresh; -1 on failure.
 int CreateBeside(const std::string& path, const char* mark, std::string& created)
 {
-    created = FolderOf(path) + "/." + NameOf(path).substr(0, kNameKept) + mark + std::string(kUniqueLength, 'X');
+    created = BesideName(path, mark, std::string(kUniqueLength, 'X'));
     return mkostemp(created.data(), O_CLOEXEC);
 }
 
-// A name only a save makes for its temporary file (not its backup).
-bool IsTemporaryName(const std::string& name)
+std::string InodeDigits(ino_t inode)
+{
+    char digits[kInodeDigits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(inode));
+    return digits;
+}
+
+// Gives the locked draft the name of a temporary file, never over another
+// file; a file system that cannot rename without replacing takes a second
+// link instead. Where neither can be done the draft keeps its name, which no
+// clean-up takes.
+void NameTemporary(const std::string& path, int fd, std::string& temporary)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return;
+    const std::string named = BesideName(path, kTemporaryMark, InodeDigits(info.st_ino));
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, named.c_str(), RENAME_NOREPLACE) == 0) {
+        temporary = named;
+    } else if (errno == EINVAL && ::link(temporary.c_str(), named.c_str()) == 0) {
+        ::unlink(temporary.c_str());
+        temporary = named;
+    }
+}
+
+// The inode a temporary file's name gives; nothing for any other name.
+std::optional<ino_t> TemporaryInode(const std::string& name)
 {
     const size_t mark = sizeof kTemporaryMark - 1;
-    if (name.size() < 2 + mark + kUniqueLength || name[0] != '.')
-        return false;
-    const size_t at = name.size() - kUniqueLength - mark;
-    if (name.compare(at, mark, kTemporaryMark) != 0)
-        return false;
-    for (size_t i = name.size() - kUniqueLength; i < name.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i])))
-            return false;
-    return true;
+    if (name.size() < 2 + mark + kInodeDigits || name[0] != '.')
+        return std::nullopt;
+    const size_t digits = name.size() - kInodeDigits;
+    if (name.compare(digits - mark, mark, kTemporaryMark) != 0)
+        return std::nullopt;
+    for (size_t i = digits; i < name.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i])) && (name[i] < 'a' || name[i] > 'f'))
+            return std::nullopt;
+    return static_cast<ino_t>(std::strtoull(name.c_str() + digits, nullptr, 16));
 }
 
 bool OlderThan(const struct stat& info, const timespec& when)
@@ -99,19 +154,18 @@ void RemoveLeftTemporaries(const std::string& folder, const timespec& since)
     if (!entries)
         return;
     while (const dirent* entry = ::readdir(entries.get())) {
-        if (!IsTemporaryName(entry->d_name))
+        const std::optional<ino_t> inode = TemporaryInode(entry->d_name);
+        if (!inode)
             continue;
         const std::string path = folder + "/" + entry->d_name;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
+        const OpenFile file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat opened {}, named {};
-        // A living save holds its lock; the name must still be the file that was locked.
-        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && OlderThan(opened, since) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+        // The file its name gives, with no other name; a living save holds its
+        // lock; the name must still be the file that was locked.
+        if (file.fd >= 0 && ::fstat(file.fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_ino == *inode &&
+            opened.st_nlink == 1 && OlderThan(opened, since) && ::flock(file.fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
             ::unlink(path.c_str());
-        ::close(fd);
     }
 }
 
@@ -154,6 +208,60 @@ bool Unchanged(const struct stat& now, const struct stat& read)
            now.st_mtim.tv_nsec == read.st_mtim.tv_nsec;
 }
 
+// A target that the new file (opened) cannot take the place of without
+// losing one of its names, its owner or its group gets the new content written over it.
+bool WrittenInPlace(const struct stat& target, const struct stat& opened)
+{
+    return target.st_nlink > 1 || target.st_uid != opened.st_uid || target.st_gid != opened.st_gid;
+}
+
+// Why a save refuses a target of this kind: only a regular file is replaced
+// and only a character device written into; a FIFO, a socket or a block
+// device answers as a FIFO does a writer that will not wait for a reader.
+int RefusalOf(mode_t kind) { return S_ISDIR(kind) ? EISDIR : ENXIO; }
+
+// Whether the regular file at path (named) holds the very bytes of fd (opened): the sizes first.
+bool HoldsTheSame(int fd, const struct stat& opened, const std::string& path, const struct stat& named)
+{
+    if (!S_ISREG(named.st_mode) || named.st_size != opened.st_size)
+        return false;
+    uint64_t size = 0;
+    const OpenFile other(OpenRegularFile(path.c_str(), &size));
+    struct stat found {};
+    if (other.fd < 0 || ::fstat(other.fd, &found) != 0 || !SameFile(found, named) || size != uint64_t(opened.st_size))
+        return false;
+    constexpr size_t kPiece = 1 << 16;
+    std::vector<char> ours(kPiece), theirs(kPiece);
+    for (uint64_t at = 0; at < size; at += kPiece) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(kPiece, size - at));
+        if (ReadFileAt(fd, at, ours.data(), want) != want || ReadFileAt(other.fd, at, theirs.data(), want) != want ||
+            std::memcmp(ours.data(), theirs.data(), want) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The extended attributes a file that takes from's place carries on: the
+// user's own and the access list. False with errno when one cannot be read
+// or given.
+bool CopyAttributes(const std::string& from, int to)
+{
+    std::vector<char> names(XATTR_LIST_MAX), value(XATTR_SIZE_MAX);
+    const ssize_t listed = ::llistxattr(from.c_str(), names.data(), names.size());
+    if (listed < 0)
+        return errno == ENOTSUP || errno == ENOENT;  // none kept there, or the file is gone
+    for (const char* name = names.data(); name < names.data() + listed; name += std::strlen(name) + 1) {
+        if (std::strncmp(name, "user.", 5) != 0 && std::strcmp(name, "system.posix_acl_access") != 0)
+            continue;
+        const ssize_t size = ::lgetxattr(from.c_str(), name, value.data(), value.size());
+        if (size < 0 && errno == ENODATA)
+            continue;  // removed meanwhile
+        if (size < 0 || ::fsetxattr(to, name, value.data(), static_cast<size_t>(size), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 FileSave::FileSave(std::string target) : m_target(std::move(target)) {}
@@ -170,27 +278,60 @@ bool FileSave::Open(mode_t mode)
         Failed();
         return false;
     }
+    struct stat target {};
+    const bool found = ::lstat(m_target.c_str(), &target) == 0;
+    if (found && S_ISCHR(target.st_mode))
+        return OpenDevice();
+    if (found && !S_ISREG(target.st_mode)) {
+        errno = RefusalOf(target.st_mode);
+        Failed();
+        return false;
+    }
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     if (!FolderFlushBatch::Cleared(m_target))
         RemoveLeftTemporaries(FolderOf(m_target), now);
-    m_fd = CreateBeside(m_target, kTemporaryMark, m_temporary);
+    m_fd = CreateBeside(m_target, kDraftMark, m_temporary);
     if (m_fd < 0) {
         Failed();
         return false;
     }
     // Held while the save lives: a save that is killed lets go of it.
     ::flock(m_fd, LOCK_EX);
+    NameTemporary(m_target, m_fd, m_temporary);
     // The owner and group first: a change of owner clears the set-id bits.
-    struct stat target {};
-    if (::lstat(m_target.c_str(), &target) == 0 && S_ISREG(target.st_mode) &&
-        (target.st_uid != ::geteuid() || target.st_gid != ::getegid()))
+    if (found && (target.st_uid != ::geteuid() || target.st_gid != ::getegid()))
         (void)::fchown(m_fd, target.st_uid, target.st_gid);  // else the file is written over in place
-    if (::fchmod(m_fd, mode & 07777) != 0) {
+    m_mode = mode & 07777;
+    if (::fchmod(m_fd, m_mode) != 0) {
         Failed();
         Discard();
         return false;
     }
+    return true;
+}
+
+bool FileSave::OpenDevice()
+{
+    // Not waiting to open it, and never truncating: the name may hold a
+    // regular file again by the time it is opened, and a device has nothing to cut.
+    const int fd = ::open(m_target.c_str(), O_WRONLY | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat opened {};
+    if (fd >= 0 && (::fstat(fd, &opened) != 0 || !S_ISCHR(opened.st_mode))) {
+        ::close(fd);
+        errno = RefusalOf(opened.st_mode);
+        Failed();
+        return false;
+    }
+    // Written then as a shell's ">" writes it.
+    if (fd < 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        Failed();
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_device = true;
     return true;
 }
 
@@ -232,31 +373,55 @@ bool FileSave::Commit()
 {
     if (m_fd < 0)
         return false;
+    if (m_device)
+        return CloseDevice();
     // Another process may have taken the name meanwhile: its file is never renamed in.
     struct stat opened {}, named {}, target {};
-    const bool ours = ::fstat(m_fd, &opened) == 0 && ::lstat(m_temporary.c_str(), &named) == 0 && SameFile(opened, named);
-    const bool flushed = ours && ::fsync(m_fd) == 0;
-    if (ours && !flushed)
+    if (::fstat(m_fd, &opened) != 0 || ::lstat(m_temporary.c_str(), &named) != 0 || !SameFile(opened, named)) {
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    bool found = ::lstat(m_target.c_str(), &target) == 0;
+    // What the target holds already stays as it is: its inode, time and attributes with it.
+    if (found && (target.st_mode & 07777) == (opened.st_mode & 07777) && HoldsTheSame(m_fd, opened, m_target, target)) {
+        Discard();
+        return true;
+    }
+    // A new file in the target's place carries its attributes, and the mode asked.
+    if (found && S_ISREG(target.st_mode) && !WrittenInPlace(target, opened) &&
+        (!CopyAttributes(m_target, m_fd) || ::fchmod(m_fd, m_mode) != 0)) {
         Failed();
-    const bool found = ::lstat(m_target.c_str(), &target) == 0;
-    m_targetChanged = flushed && m_expected && !(found && Unchanged(target, *m_expected));
+        Discard();
+        return false;
+    }
+    if (::fsync(m_fd) != 0) {
+        Failed();
+        Discard();
+        return false;
+    }
+    found = ::lstat(m_target.c_str(), &target) == 0;
+    m_targetChanged = m_expected && !(found && Unchanged(target, *m_expected));
     if (m_targetChanged) {
         Discard();
         return false;
     }
-    if (flushed && found && S_ISREG(target.st_mode) &&
-        (target.st_nlink > 1 || target.st_uid != opened.st_uid || target.st_gid != opened.st_gid)) {
+    if (found && !S_ISREG(target.st_mode)) {
+        errno = RefusalOf(target.st_mode);
+        Failed();
+        Discard();
+        return false;
+    }
+    if (found && WrittenInPlace(target, opened)) {
         const bool replaced = ReplaceInPlace(target);
         Discard();
         return replaced;
     }
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
-    if (!ours || !flushed || !closed || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-        if (ours && flushed)
-            Failed();
-        if (ours)
-            ::unlink(m_temporary.c_str());
+    if (!closed || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        Failed();
+        ::unlink(m_temporary.c_str());
         return false;
     }
     if (!FolderFlushBatch::Defer(m_target))
@@ -264,9 +429,19 @@ bool FileSave::Commit()
     return true;
 }
 
+bool FileSave::CloseDevice()
+{
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) == 0)
+        return true;
+    Failed();
+    return false;
+}
+
 int FileSave::CommitAndRelease()
 {
-    if (m_fd < 0 || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    if (m_fd < 0 || (!m_device && std::rename(m_temporary.c_str(), m_target.c_str()) != 0)) {
         if (m_fd >= 0)
             Failed();
         Discard();
@@ -321,9 +496,11 @@ void FileSave::Discard()
     if (m_fd < 0)
         return;
     // Unlinked while still locked, so that no clean-up takes it for a left one first.
-    ::unlink(m_temporary.c_str());
+    if (!m_device)
+        ::unlink(m_temporary.c_str());
     ::close(m_fd);
     m_fd = -1;
+    m_device = false;
 }
 
 bool WriteAllTo(int fd, const void* data, size_t size)

@@ -1,24 +1,35 @@
 #pragma once
 // One save of a file, which replaces the target whole or not at all: the new
-// content goes into a temporary file of a unique name beside it
-// (".<name>.quorix-XXXXXX"), is flushed to disk and renamed over the target,
-// and the folder is flushed after the rename. A user's own file is never
-// taken for a temporary one. A save holds a lock on its temporary file while
-// it lives; a temporary file of that pattern that no save holds and that is
-// older than the save in progress was left by a killed save and is removed.
+// content goes into a temporary file beside it, named for its own inode
+// (".<name>.quorix-save-<inode in hex>"), is flushed to disk and renamed over
+// the target, and the folder is flushed after the rename. A user's own file
+// is never taken for a temporary one. A save holds a lock on its temporary
+// file while it lives; a temporary file that no save holds, that is the very
+// file its name gives and that is older than the save in progress was left by
+// a killed save and is removed.
 //
-// The target keeps its owner, group and mode. A target that the new file
-// cannot take the place of without losing one of them (its owner or group
-// cannot be given to the new file), or that has other names (hard links),
-// is written over in place instead, so that every name sees the new
-// content: its old content is kept in a backup beside it
-// (".<name>.quorix-backup-XXXXXX") until the new content is on disk, and
-// is put back when the write fails. Only a crash in the middle of that
-// write leaves the backup behind, for the user.
+// New content that the target holds already leaves the target as it is (its
+// inode, time and attributes), so long as its mode is the one asked for.
+//
+// The target keeps its owner, group and mode, and the new file carries its
+// extended attributes: the user's own (user.*) and its access list, which
+// the mode asked for bounds as chmod does (the settings' 0600 leaves a listed
+// user no access). A target that the new file cannot take the place of
+// without losing its owner or group (they cannot be given to the new file),
+// or that has other names (hard links), is written over in place instead, so
+// that every name sees the new content: its old content is kept in a backup
+// beside it (".<name>.quorix-backup-XXXXXX") until the new content is on
+// disk, and is put back when the write fails. Only a crash in the middle of
+// that write leaves the backup behind, for the user.
 //
 // A target that is a symbolic link (a chain of them) is saved where the
 // links lead, in that file's own folder, and the links stay: a dangling
 // one gets its file made, a loop fails with ELOOP.
+//
+// Only a regular file is ever replaced. A character device (a link to
+// /dev/null) is written into as a shell's ">" writes it, with no temporary
+// file; a folder is refused with EISDIR, and a FIFO, a socket or a block
+// device with ENXIO, without waiting on it.
 
 #include <cstddef>
 #include <cstdio>
@@ -42,6 +53,7 @@ public:
     // Creates the temporary file, open for reading and writing, with the
     // given permission bits and the owner and group of the target when it
     // exists; first removes what killed saves left in the target's folder.
+    // A character device is opened for writing instead.
     bool Open(mode_t mode);
     // Open for reading and writing; -1 before Open.
     int Descriptor() const { return m_fd; }
@@ -53,9 +65,11 @@ public:
     // once the target's name holds another file, or the file's size or
     // modification time differs from read (another program changed it).
     void ExpectTarget(const struct stat& read);
-    // Flushes the file, puts it in the target's place and flushes the folder.
-    // False (and the target as it was) when the file cannot be completed, its
-    // name no longer holds it, or the target is not as expected.
+    // Flushes the file, puts it in the target's place and flushes the folder;
+    // true and nothing more when the target holds the same already. False
+    // (and the target as it was) when the file cannot be completed, its name
+    // no longer holds it, the target's attributes cannot be carried over, or
+    // the target is not as expected or no longer a regular file.
     bool Commit();
     // Whether the last Commit was refused because the target had changed.
     bool TargetChanged() const { return m_targetChanged; }
@@ -69,6 +83,8 @@ public:
     int CommitAndRelease();
 
 private:
+    bool OpenDevice();
+    bool CloseDevice();
     bool ReplaceInPlace(const struct stat& target);
     void Discard();
     // Keeps errno as the save's error unless an earlier step already failed.
@@ -77,6 +93,9 @@ private:
     std::string m_target;
     std::string m_temporary;
     int m_fd = -1;
+    // m_fd is the target itself, a character device.
+    bool m_device = false;
+    mode_t m_mode = 0;
     std::optional<struct stat> m_expected;
     bool m_targetChanged = false;
     int m_error = 0;

@@ -8,6 +8,7 @@
 #include "audio/tags/TagFileSave.h"
 #include "audio/tags/TagReading.h"
 #include "audio/tags/VorbisTag.h"
+#include "tests/KilledSave.h"
 #include "tests/TestFifo.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
@@ -178,16 +179,35 @@ TEST(TagFileSave, KeepsTheUsersTmpFileAndRemovesWhatAKilledSaveLeft)
         SCOPED_TRACE(format.extension);
         const fs::path song = quorix::test::MakeMedia(format.media, Home() / (std::string("song") + format.extension));
         const fs::path mine = song.string() + ".tmp";
-        const fs::path left = Home() / ("." + song.filename().string() + ".quorix-Ab12Cd");
         quorix::test::WriteBytes(mine, "the user's own");
-        quorix::test::WriteBytes(left, "left by a killed save");
-        fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        ASSERT_FALSE(quorix::test::LeftByAKilledSave(song, "left by a killed save").empty());
         ASSERT_TRUE(format.save(song, "First"));
         EXPECT_EQ(format.title(song), "First");
         EXPECT_EQ(quorix::test::ReadBytes(mine), "the user's own");
         EXPECT_EQ(NamesIn(Home()), (std::vector<std::string>{song.filename().string(), mine.filename().string()}));
         fs::remove(song);
         fs::remove(mine);
+    }
+}
+
+// A save that writes what the song holds already leaves the file as it is:
+// no new inode, no new time for backups and sync tools to take for a change.
+TEST(TagFileSave, ASaveThatChangesNothingLeavesTheSongAsItIs)
+{
+    for (const Format& format : kFormats) {
+        SCOPED_TRACE(format.extension);
+        const fs::path song = quorix::test::MakeMedia(format.media, Home() / (std::string("song") + format.extension));
+        ASSERT_TRUE(format.save(song, "Same"));
+        fs::last_write_time(song, fs::file_time_type::clock::now() - std::chrono::hours(1));
+        struct stat before {}, after {};
+        ASSERT_EQ(::stat(song.c_str(), &before), 0);
+        ASSERT_TRUE(format.save(song, "Same"));
+        ASSERT_EQ(::stat(song.c_str(), &after), 0);
+        EXPECT_EQ(format.title(song), "Same");
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(NamesIn(Home()), std::vector<std::string>{song.filename().string()});
+        fs::remove(song);
     }
 }
 
