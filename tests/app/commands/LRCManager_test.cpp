@@ -186,7 +186,7 @@ TEST_F(LRCManagerTest, TheWindowsCloseStopsTheScriptAsEscDoes)
     for (const auto& close : closes) {
         SCOPED_TRACE(close.name);
         recorder.centred.clear();
-        CCommandLine commands = Commands("-wait=1000 -center");
+        CCommandLine commands = Commands("-wait=3 -center");
         LRCManager runner(&commands);
         ASSERT_TRUE(runner.Run());
         bool sent = false;
