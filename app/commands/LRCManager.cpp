@@ -67,8 +67,11 @@ bool LRCManager::Run()
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     // The owner is disabled while the script runs: the keys that stop it
-    // reach it only here, so it asks for the keyboard as it shows.
-    ::SetForegroundWindow(m_hWnd);
+    // reach it only here, so it becomes the player's active window. The
+    // desktop's keyboard is asked for by the modal loop, as for a box, and
+    // never taken from another program's window: a line typed in a terminal
+    // leaves the terminal its keys.
+    ::SetActiveWindow(m_hWnd);
     return true;
 }
 
@@ -135,8 +138,14 @@ void LRCManager::Dialog_OnOkay()
 
 void LRCManager::OnCancel()
 {
-    if (m_running)
+    // The window's close (its close button, Alt+F4, the desktop's Close)
+    // stops a running line as Esc does: a window that shows a close button
+    // and takes no close would keep a sleep timer no one can end but by its
+    // Stop button.
+    if (m_running) {
+        Stop();
         return;
+    }
     SuspendVolumeSlide();
     CSkinWnd::OnCancel();
 }

@@ -2,8 +2,10 @@
 // The script runner: a small modal skinned window that runs a command list
 // one record at a time, waits for the slow ones (waits, file loads, volume
 // slides), and shows a progress heading with the previous, current and next
-// command. Its stop button ends a script early, as Esc does; the window takes
-// the keyboard when it shows, its Stop button focused for Enter and Space.
+// command. Its stop button ends a script early, as Esc and the window's close
+// (its close button, Alt+F4, the desktop's Close) do; the window takes the
+// keyboard when it shows unless another program's window has it, its Stop
+// button focused for Enter and Space.
 
 #include "skin/controls/images/FontHandle.h"
 #include "skin/controls/controls/SkinButton.h"

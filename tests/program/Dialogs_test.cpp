@@ -463,7 +463,6 @@ TEST_F(Dialogs, AltF4ClosesTheBoxOrDialogThatIsUpNeverThePlayer)
              screen->Chord("ctrl", "o");
          }},
     };
-    const auto activeWindow = [&] { return std::strtoul(screen->Run("xdotool getactivewindow").c_str(), nullptr, 10); };
     const auto closed = [&](uint32_t id) {
         return WaitFor([&] {
             const std::vector<ScreenWindow> others = OtherWindows();
@@ -481,7 +480,7 @@ TEST_F(Dialogs, AltF4ClosesTheBoxOrDialogThatIsUpNeverThePlayer)
                 if (onMainWindow)
                     FocusMainWindow();
                 else
-                    EXPECT_EQ(activeWindow(), window->id) << where << ": it did not take the keyboard";
+                    EXPECT_EQ(ActiveWindow(), window->id) << where << ": it did not take the keyboard";
                 screen->Chord("alt", "F4");
                 EXPECT_TRUE(closed(window->id)) << where << ": it stayed";
                 ASSERT_TRUE(player->Alive()) << where << ": the player ended";

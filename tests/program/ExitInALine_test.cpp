@@ -221,4 +221,60 @@ TEST_F(SleepTimer, AKeyboardUserStopsTheLineWithEscEnterOrSpace)
     }
 }
 
+// A sleep timer typed in a terminal: the runner's window shows without
+// taking the keyboard from the terminal's window, so that the Return typed
+// next for the shell stays there and the line runs on. The runner's close
+// (its close button, Alt+F4, the desktop's Close) stops the line as Esc
+// does: the window goes, and the player plays on without the line's end.
+TEST_F(SleepTimer, TheRunnerLeavesAnotherProgramItsKeyboardAndItsCloseStopsTheLine)
+{
+    if (!OnPath("xmessage"))
+        GTEST_SKIP() << "xmessage is not installed (tools/install-deps)";
+    Start({Song("Resident", 60).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Resident"));
+    // Another program's window, as a terminal's, away from the player's.
+    Child terminal({"xmessage", "-title", "Terminal", "-geometry", "+950+750", "quorix -wait=90 -exit"},
+                   Environment{{"DISPLAY", desktop->display}});
+    std::optional<ScreenWindow> shell;
+    ASSERT_TRUE(WaitFor([&] { return (shell = screen->Find("Terminal")).has_value(); }, 30s)) << "no terminal";
+    const auto runnerGone = [&] { return !WaitWindow("Executing", 0s); };
+    // The close button at the frame's top right, from the window's right edge.
+    constexpr int kCloseFromRight = 14, kCloseFromTop = 11;
+    const struct {
+        const char* name;
+        std::function<void(const ScreenWindow&)> close;
+    } closes[] = {
+        {"its close button",
+         [&](const ScreenWindow& runner) {
+             screen->Click(runner.x + runner.width - kCloseFromRight, runner.y + kCloseFromTop);
+         }},
+        {"Alt+F4",
+         [&](const ScreenWindow& runner) {
+             // A click on its heading gives it the keyboard first.
+             screen->Click(runner.x + runner.width / 2, runner.y + runner.height / 3);
+             screen->Chord("alt", "F4");
+         }},
+        {"the desktop's Close", [&](const ScreenWindow& runner) { screen->Close(runner.id); }},
+    };
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.name);
+        screen->Click(shell->x + shell->width / 2, shell->y + 8);
+        ASSERT_TRUE(WaitFor([&] { return ActiveWindow() == shell->id; })) << "the terminal did not take the keyboard";
+        Child timer = StartAgain({"-wait=90", "-exit"});
+        EXPECT_EQ(timer.WaitExitStatus(60s), 0) << "the line was not taken";
+        const std::optional<ScreenWindow> runner = WaitShown("Executing", 30s);
+        ASSERT_TRUE(runner) << "the line does not run";
+        // What the desktop does as the window maps is done by now.
+        std::this_thread::sleep_for(2s);
+        EXPECT_EQ(ActiveWindow(), shell->id) << "the runner took the keyboard from the terminal";
+        screen->Key("Return");
+        EXPECT_FALSE(WaitFor(runnerGone, 3s)) << "the Return typed in the terminal stopped the line";
+        c.close(*runner);
+        EXPECT_TRUE(WaitFor(runnerGone, 20s)) << "the close did not stop the line";
+        EXPECT_FALSE(WaitFor([&] { return !player->Alive(); }, 3s)) << "the line went on to its end";
+        if (HasFailure())
+            return;
+    }
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -168,6 +169,12 @@ protected:
     {
         Click(kPlaylistSpace);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+    // The window that the desktop has given the keyboard; 0 when none.
+    uint32_t ActiveWindow()
+    {
+        return static_cast<uint32_t>(std::strtoul(screen->Run("xdotool getactivewindow").c_str(), nullptr, 10));
     }
 
     // The first of the program's other windows whose name holds the text.

@@ -218,6 +218,20 @@ uint32_t Screen::InputTaker(uint32_t window)
     return 0;
 }
 
+void Screen::Close(uint32_t window)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = Atom("_NET_CLOSE_WINDOW");
+    // No time stamp; the request comes from a pager or task bar.
+    message.data.data32[1] = 2;
+    xcb_send_event(m_connection, 0, m_root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(m_connection);
+}
+
 std::string Screen::Run(const std::string& command) const
 {
     return Output("DISPLAY=" + m_display + " " + command + " 2>/dev/null");

@@ -71,6 +71,8 @@ public:
     // as a desktop's key daemon holds its keys, until the screen closes.
     // False when the keyboard has no such key or another client holds it.
     bool HoldKey(uint32_t keysym);
+    // Asks the window manager to close the window, as a task bar's Close does.
+    void Close(uint32_t window);
 
     // XTest input through xdotool, on this display.
     void Click(int x, int y, int button = 1);

@@ -114,7 +114,7 @@ TEST_F(LRCManagerTest, EachStepWaitsItsPauseAndTheRunnerClosesAfterTheLast)
     EXPECT_EQ(textsAtWait, (std::vector<CString>{commands.Compose(0), commands.Compose(1), commands.Compose(2)}));
 }
 
-TEST_F(LRCManagerTest, WhileRunningOnlyTheStopButtonEndsItAndTheHeadingShowsTheProgress)
+TEST_F(LRCManagerTest, WhileRunningOkIsRefusedTheStopButtonEndsItAndTheHeadingShowsTheProgress)
 {
     CCommandLine commands = Commands("-wait=1000 -center -center -center");
     LRCManager runner(&commands);
@@ -129,9 +129,7 @@ TEST_F(LRCManagerTest, WhileRunningOnlyTheStopButtonEndsItAndTheHeadingShowsTheP
     Watcher watcher([&] {
         if (step == 0 && runner.GetExecutedCount() == 1) {
             step = 1;
-            runner.SendMessage(WM_CLOSE);
             runner.SendMessage(WM_COMMAND, IDOK);
-            runner.SendMessage(WM_COMMAND, IDCANCEL);
             refused = ::IsWindow(runner.m_hWnd) && runner.IsRunning();
             runner.UpdateWindow();
             for (int y = client.top; y < client.top + 60; ++y)
@@ -154,7 +152,7 @@ TEST_F(LRCManagerTest, WhileRunningOnlyTheStopButtonEndsItAndTheHeadingShowsTheP
         }
     });
     EXPECT_EQ(runner.DoModal(), IDCANCEL);
-    EXPECT_TRUE(refused) << "OK, Cancel and Close are refused while running";
+    EXPECT_TRUE(refused) << "OK is refused while running";
     EXPECT_EQ(runner.GetExecutedCount(), 1);
     EXPECT_TRUE(recorder.centred.empty()) << "the rest of the script is skipped";
 
@@ -169,6 +167,40 @@ TEST_F(LRCManagerTest, WhileRunningOnlyTheStopButtonEndsItAndTheHeadingShowsTheP
     EXPECT_LT(*std::max_element(doneColumns.begin(), doneColumns.end()),
               *std::min_element(openColumns.begin(), openColumns.end()) + 1);
     EXPECT_NEAR(split - left, (right - left) / 4, 20);
+}
+
+// The window's close stops a running script as Esc does: its close button
+// (Cancel, as for any modal skinned window), the desktop's Close and
+// WM_CLOSE. The rest of the script is skipped.
+TEST_F(LRCManagerTest, TheWindowsCloseStopsTheScriptAsEscDoes)
+{
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+    } closes[] = {
+        {"Cancel", WM_COMMAND, IDCANCEL},
+        {"the desktop's Close", WM_SYSCOMMAND, SC_CLOSE},
+        {"WM_CLOSE", WM_CLOSE, 0},
+    };
+    for (const auto& close : closes) {
+        SCOPED_TRACE(close.name);
+        recorder.centred.clear();
+        CCommandLine commands = Commands("-wait=3 -center");
+        LRCManager runner(&commands);
+        ASSERT_TRUE(runner.Run());
+        bool sent = false;
+        Watcher watcher([&] {
+            if (!sent && runner.GetExecutedCount() == 1) {
+                sent = true;
+                ::PostMessageA(runner.m_hWnd, close.message, close.wParam, 0);
+            }
+        });
+        EXPECT_EQ(runner.DoModal(), IDCANCEL);
+        EXPECT_FALSE(runner.IsRunning());
+        EXPECT_EQ(runner.GetExecutedCount(), 1);
+        EXPECT_TRUE(recorder.centred.empty()) << "the rest of the script ran";
+    }
 }
 
 // A keyboard user stops a running script: the runner takes the keyboard as
