@@ -1,6 +1,6 @@
 // Entry point of the player: arms the crash reporter, finds the program
-// folder, opens the display and runs the application object, whose
-// InitInstance is the whole life of the program.
+// folder and runs the application object, whose InitInstance is the whole
+// life of the program; the display is opened once that start needs it.
 #include "app/AppServices.h"
 #include "app/QuorixApp.h"
 #include "app/SessionEnd.h"
@@ -13,6 +13,7 @@
 #include "platform/qt/QtSession.h"
 #include "platform/qt/QtTray.h"
 #include "platform/win32/files/ProgramFolder.h"
+#include "platform/win32/gdi/GdiApplication.h"
 #include "runtime/Heap.h"
 #include "runtime/crash/dialogs/CrashDialogServices.h"
 #include "runtime/crash/CrashHandler.h"
@@ -21,6 +22,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -34,6 +36,37 @@ void ShowCrashHelp(const char* topic, HWND owner)
 {
     ShowHtmlHelp(topic, true, owner);
 }
+
+// The display and what the program has there. Opened only once the start
+// goes on as the player, or shows a box (gdi::OpenDisplay): a start that
+// hands its line over to the running player, or only ends it, needs none.
+class ShownDesktop {
+public:
+    ShownDesktop(int& argc, char** argv, StartWarmUp& warmUp, HeapPrefault& startHeap)
+        : m_desktop(argc, argv), m_display(argc, argv)
+    {
+        // The tray and the session may start a session bus, by fork.
+        warmUp.Finish();
+        startHeap.Use();
+        m_tray.emplace();
+        m_mediaKeys.emplace();
+        m_session.emplace([] { SessionEnd::Request(); });
+        quorix::qt::OnDisplayLoss(SessionEnd::EndAtDisplayLoss);
+        // Without a screen nobody could answer the crash dialogs: the plain report stays.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            InstallCrashDialogs(ShowCrashHelp);
+    }
+
+private:
+    // The desktop first: it makes the widget application that menus and dialogs need.
+    quorix::qt::QtDesktop m_desktop;
+    quorix::qt::QtDisplay m_display;
+    std::optional<quorix::qt::QtTray> m_tray;
+    // Media keys that the desktop holds reach us through it.
+    std::optional<quorix::qt::MprisPlayer> m_mediaKeys;
+    // Logging out ends the player as SIGTERM does.
+    std::optional<quorix::qt::QtSession> m_session;
+};
 
 }  // namespace
 
@@ -66,20 +99,7 @@ int main(int argc, char** argv)
     // Handed back before the tray and the session, as the warm-up is.
     HeapPrefault startHeap(kStartHeapBytes);
 
-    // The desktop first: it makes the widget application that menus and dialogs need.
-    quorix::qt::QtDesktop desktop(argc, argv);
-    quorix::qt::QtDisplay display(argc, argv);
-    // The tray and the session may start a session bus, by fork.
-    warmUp.Finish();
-    startHeap.Use();
-    quorix::qt::QtTray tray;
-    // Media keys that the desktop holds reach us through it.
-    quorix::qt::MprisPlayer mediaKeys;
-    // Logging out ends the player as SIGTERM does.
-    quorix::qt::QtSession session([] { SessionEnd::Request(); });
-    quorix::qt::OnDisplayLoss(SessionEnd::EndAtDisplayLoss);
-    // Without a screen nobody could answer the crash dialogs: the plain report stays.
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        InstallCrashDialogs(ShowCrashHelp);
+    std::optional<ShownDesktop> desktop;
+    const quorix::gdi::DisplayOpener opener([&] { desktop.emplace(argc, argv, warmUp, startHeap); });
     return AfxWinMain(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include "config/PublishedSettings.h"
 #include "platform/win32/files/FileSystem.h"
 #include "platform/win32/files/ProgramFolder.h"
+#include "platform/win32/gdi/GdiApplication.h"
 #include "platform/win32/kernel/Thread.h"
 #include "platform/win32/window/SessionModal.h"
 #include "runtime/files/PathUtils.h"
@@ -96,6 +97,7 @@ BOOL CQuorixApp::InitInstance()
     CrashReportTexts::Update(std::time(nullptr));
     CrashContext_Trace();
     if (HasArgument(*this, "-crash")) {
+        quorix::gdi::OpenDisplay();
         RunCrashTests(m_argc, m_argv);
         return FALSE;
     }
@@ -121,6 +123,8 @@ BOOL CQuorixApp::InitInstance()
     }
     if (outcome == IPCChannels::NoPlayer)
         return FALSE;
+    // Only a start that goes on as the player needs the display.
+    quorix::gdi::OpenDisplay();
     GIPCChannels = &channels;
     channels.bell.Listen(IPCExchange_Rung);
 

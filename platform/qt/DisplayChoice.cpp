@@ -2,45 +2,137 @@
 
 #include "platform/win32/gdi/GdiApplication.h"
 
+#include <QGuiApplication>
+
 #include <xcb/xcb.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace quorix::qt {
 namespace {
 
-// The X display named, reached and let in (its authority) as Qt would be.
-bool Opens(const char* display)
+// A display that has not answered by then is taken for one that never will.
+constexpr auto kAnswerLimit = std::chrono::seconds(5);
+
+struct Disconnect {
+    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+};
+using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
+
+// A connection being made on a thread of its own: xcb waits for the
+// server's answer without a limit.
+struct Attempt {
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
+    bool abandoned = false;
+    Connection connection;
+    int screen = 0;
+};
+
+// The connection to the display, reached and let in (its authority) as Qt
+// will be; null when it did not answer within the limit. The thread of one
+// that never answers is left waiting, and closes what comes late itself.
+std::optional<Connection> Connect(const std::string& display, int& screen)
 {
-    xcb_connection_t* connection = xcb_connect(display, nullptr);
-    const bool opened = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return opened;
+    const auto attempt = std::make_shared<Attempt>();
+    std::thread([attempt, display] {
+        int number = 0;
+        Connection connection(xcb_connect(display.c_str(), &number));
+        std::lock_guard lock(attempt->mutex);
+        if (attempt->abandoned)
+            return;
+        attempt->connection = std::move(connection);
+        attempt->screen = number;
+        attempt->done = true;
+        attempt->answered.notify_one();
+    }).detach();
+    std::unique_lock lock(attempt->mutex);
+    if (!attempt->answered.wait_for(lock, kAnswerLimit, [&] { return attempt->done; })) {
+        attempt->abandoned = true;
+        return std::nullopt;
+    }
+    screen = attempt->screen;
+    return std::move(attempt->connection);
+}
+
+// Sets an environment variable for a while: back as it was at the end.
+class EnvironmentFor {
+public:
+    EnvironmentFor(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* before = std::getenv(name))
+            m_before = before;
+        setenv(name, value, 1);
+    }
+    ~EnvironmentFor()
+    {
+        if (m_before)
+            setenv(m_name, m_before->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    EnvironmentFor(const EnvironmentFor&) = delete;
+    EnvironmentFor& operator=(const EnvironmentFor&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_before;
+};
+
+void WithoutDisplay(const std::string& why)
+{
+    gdi::SelectOffscreen();
+    std::fprintf(stderr, "Quorix: no display found (%s); windows are not shown.\n", why.c_str());
 }
 
 }  // namespace
 
-void ChooseDisplay()
+void MakeApplicationOnDisplay(const std::function<void()>& make)
 {
-    std::string why;
     switch (gdi::DisplayAsked()) {
-    case gdi::AskedDisplay::Other: return;
-    case gdi::AskedDisplay::None: why = "DISPLAY is not set"; break;
-    case gdi::AskedDisplay::X11: {
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display)
-            why = "DISPLAY is not set";
-        else if (!Opens(display))
-            why = std::string("the display '") + display + "' cannot be opened";
-        else
-            return;
-        break;
+    case gdi::AskedDisplay::Other: make(); return;
+    case gdi::AskedDisplay::None:
+        WithoutDisplay("DISPLAY is not set");
+        make();
+        return;
+    case gdi::AskedDisplay::X11: break;
     }
+    const char* named = std::getenv("DISPLAY");
+    if (!named || !*named) {
+        WithoutDisplay("DISPLAY is not set");
+        make();
+        return;
     }
-    gdi::SelectOffscreen();
-    std::fprintf(stderr, "Quorix: no display found (%s); windows are not shown.\n", why.c_str());
+    const std::string display = named;
+    int screen = 0;
+    const std::optional<Connection> check = Connect(display, screen);
+    if (!check)
+        WithoutDisplay("the display '" + display + "' does not answer");
+    else if (xcb_connection_has_error(check->get()))
+        WithoutDisplay("the display '" + display + "' cannot be opened");
+    else if (screen < 0 || screen >= xcb_setup_roots_length(xcb_get_setup(check->get())))
+        WithoutDisplay("the display '" + display + "' has no screen " + std::to_string(screen));
+    if (gdi::RunsWithoutDisplay()) {
+        make();
+        return;
+    }
+    {
+        // Should Qt not reach the display after all (the server went away
+        // meanwhile), it goes on without one instead of ending the process.
+        const EnvironmentFor fallBack("QT_QPA_PLATFORM", "xcb;offscreen");
+        make();
+    }
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        WithoutDisplay("the display '" + display + "' cannot be opened");
 }
 
 }  // namespace quorix::qt

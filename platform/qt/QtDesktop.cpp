@@ -234,10 +234,8 @@ private:
 
 QtDesktop::QtDesktop(int& argc, char** argv)
 {
-    if (!QCoreApplication::instance()) {
-        ChooseDisplay();
-        new QApplication(argc, argv);
-    }
+    if (!QCoreApplication::instance())
+        MakeApplicationOnDisplay([&] { new QApplication(argc, argv); });
     win::InstallDesktopUi(this);
 }
 

@@ -25,10 +25,8 @@ QtDisplay::QtDisplay(int& argc, char** argv)
 {
     // The application lives as long as the process: fonts and images made through it
     // may outlive the display.
-    if (!QGuiApplication::instance()) {
-        ChooseDisplay();
-        new QGuiApplication(argc, argv);
-    }
+    if (!QGuiApplication::instance())
+        MakeApplicationOnDisplay([&] { new QGuiApplication(argc, argv); });
     gdi::EnsureApplication();
     m_dispatcher = QAbstractEventDispatcher::instance();
     m_waitLimit.setSingleShot(true);

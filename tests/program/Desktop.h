@@ -1,8 +1,8 @@
 #pragma once
 // A desktop of the test's own: an X server on a free display (Xvfb with
 // -displayfd, so parallel tests never race for a number) with a window
-// manager (openbox), and the child processes started there, each ended with
-// SIGTERM (then SIGKILL) when it goes.
+// manager (openbox) unless asked without, and the child processes started
+// there, each ended with SIGTERM (then SIGKILL) when it goes.
 
 #include "tests/WithoutFileRights.h"
 
@@ -169,7 +169,8 @@ private:
 
 class Desktop {
 public:
-    Desktop()
+    // Without a manager the server has no client until the test's first.
+    explicit Desktop(bool managed = true)
     {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
@@ -189,6 +190,10 @@ public:
             return;
         }
         display = ":" + number;
+        if (!managed) {
+            ready = true;
+            return;
+        }
         // The manager is there once it names its check window on the root;
         // one that ended before (a loaded machine) is started once more.
         for (int attempt = 0; attempt < 2 && !Managed(); ++attempt) {

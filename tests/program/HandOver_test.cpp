@@ -8,7 +8,9 @@
 #include <csignal>
 #include <fstream>
 #include <list>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -199,30 +201,93 @@ INSTANTIATE_TEST_SUITE_P(
                     UnreachableCase{"ExitWithoutRuntimeFolderOrDisplay", true, false, false}),
     [](const testing::TestParamInfo<UnreachableCase>& info) { return std::string(info.param.name); });
 
-// Starts whose DISPLAY names a display that is gone (in tmux, over ssh, in
-// cron after the session that set it ended) need none to hand their line
-// over or to end the player: each ends with success, the running player
-// takes the song or ends, and nothing is reported as a crash.
-struct GoneDisplayCase {
+// An X display that takes connections and never answers them, as a frozen
+// server or an ssh forward to a dead one: a socket where a server's would be
+// that nobody reads.
+class SilentDisplay {
+public:
+    SilentDisplay()
+    {
+        fs::create_directories("/tmp/.X11-unix");
+        for (int number = 7400; number < 7500 && m_socket < 0; ++number) {
+            const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+            if (fs::exists(path) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+                continue;
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+            if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 64) == 0) {
+                m_socket = fd;
+                m_path = path;
+                display = ":" + std::to_string(number);
+            } else if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+    ~SilentDisplay()
+    {
+        if (m_socket >= 0) {
+            close(m_socket);
+            unlink(m_path.c_str());
+        }
+    }
+    SilentDisplay(const SilentDisplay&) = delete;
+    SilentDisplay& operator=(const SilentDisplay&) = delete;
+
+    std::string display;
+
+private:
+    int m_socket = -1;
+    std::string m_path;
+};
+
+// Starts whose DISPLAY names a display they cannot use: one that is gone (in
+// tmux, over ssh, in cron after the session that set it ended), a screen the
+// living server does not have (a ":0.1" left from before a screen change),
+// one that takes the connection and never answers. One that hands its line
+// over or ends the player needs no display and never looks at it: it ends
+// with success, and the running player takes the song or ends. One that
+// becomes the player goes on without a display, says so, and ends with the
+// "-exit" of the next. Nothing is reported as a crash.
+enum class Unusable { Gone, MissingScreen, Silent };
+
+struct UnusableDisplayCase {
     const char* name;
+    Unusable display;
     bool onlyExit;  // else a song
     bool playerRuns;
 };
 
-class GoneDisplay : public HandOver, public testing::WithParamInterface<GoneDisplayCase> {};
+class UnusableDisplay : public HandOver, public testing::WithParamInterface<UnusableDisplayCase> {};
 
-TEST_P(GoneDisplay, AStartWhoseDisplayIsGoneHandsItsLineOverOrEndsThePlayer)
+TEST_P(UnusableDisplay, AStartHandsItsLineOverEndsThePlayerOrGoesOnWithoutTheDisplay)
 {
-    const GoneDisplayCase c = GetParam();
+    const UnusableDisplayCase c = GetParam();
     if (c.playerRuns) {
         Start({Song("Resident", 30).string()});
         ASSERT_TRUE(WaitTitle("Tester - Resident"));
     }
+    const SilentDisplay silent;
+    ASSERT_FALSE(silent.display.empty());
+    Environment unusable = EnvironmentWithGoneDisplay();
+    for (auto& [name, value] : unusable)
+        if (name == "DISPLAY" && c.display != Unusable::Gone)
+            value = c.display == Unusable::Silent ? silent.display : desktop->display + ".5";
     const fs::path output = home.Path() / "output-second.txt";
-    Child start({QUORIX_EXECUTABLE, c.onlyExit ? "-exit" : Song("Visitor", 30, 660).string()},
-                EnvironmentWithGoneDisplay(), output.string());
+    Child start({QUORIX_EXECUTABLE, c.onlyExit ? "-exit" : Song("Visitor", 30, 660).string()}, unusable,
+                output.string());
+    if (!c.playerRuns && !c.onlyExit) {
+        ASSERT_TRUE(WaitFor([&] { return ReadBytes(output).find("no display found") != std::string::npos; }, 60s))
+            << "still runs: " << start.Alive() << "\n" << ReadBytes(output);
+        Child exit({QUORIX_EXECUTABLE, "-exit"}, unusable, output.string());
+        EXPECT_EQ(exit.WaitExitStatus(60s), 0) << "still runs: " << exit.Alive() << "\n" << ReadBytes(output);
+    }
     EXPECT_EQ(start.WaitExitStatus(60s), 0) << "still runs: " << start.Alive() << "\n" << ReadBytes(output);
-    EXPECT_NE(ReadBytes(output).find("no display found"), std::string::npos) << ReadBytes(output);
+    if (c.playerRuns || c.onlyExit) {
+        EXPECT_EQ(ReadBytes(output).find("no display found"), std::string::npos) << ReadBytes(output);
+    }
     if (c.playerRuns && c.onlyExit) {
         EXPECT_EQ(player->WaitExitStatus(60s), 0) << "the running player did not end";
     }
@@ -234,11 +299,21 @@ TEST_P(GoneDisplay, AStartWhoseDisplayIsGoneHandsItsLineOverOrEndsThePlayer)
         EXPECT_EQ(entry.path().filename().string().rfind("crashdump_", 0), std::string::npos) << entry.path();
 }
 
-INSTANTIATE_TEST_SUITE_P(Starts, GoneDisplay,
-                         testing::Values(GoneDisplayCase{"ExitWithAPlayer", true, true},
-                                         GoneDisplayCase{"ExitWithoutAPlayer", true, false},
-                                         GoneDisplayCase{"SongWithAPlayer", false, true}),
-                         [](const testing::TestParamInfo<GoneDisplayCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Starts, UnusableDisplay,
+    testing::Values(UnusableDisplayCase{"GoneExitWithAPlayer", Unusable::Gone, true, true},
+                    UnusableDisplayCase{"GoneExitWithoutAPlayer", Unusable::Gone, true, false},
+                    UnusableDisplayCase{"GoneSongWithAPlayer", Unusable::Gone, false, true},
+                    UnusableDisplayCase{"GoneSongWithoutAPlayer", Unusable::Gone, false, false},
+                    UnusableDisplayCase{"MissingScreenExitWithAPlayer", Unusable::MissingScreen, true, true},
+                    UnusableDisplayCase{"MissingScreenExitWithoutAPlayer", Unusable::MissingScreen, true, false},
+                    UnusableDisplayCase{"MissingScreenSongWithAPlayer", Unusable::MissingScreen, false, true},
+                    UnusableDisplayCase{"MissingScreenSongWithoutAPlayer", Unusable::MissingScreen, false, false},
+                    UnusableDisplayCase{"SilentExitWithAPlayer", Unusable::Silent, true, true},
+                    UnusableDisplayCase{"SilentExitWithoutAPlayer", Unusable::Silent, true, false},
+                    UnusableDisplayCase{"SilentSongWithAPlayer", Unusable::Silent, false, true},
+                    UnusableDisplayCase{"SilentSongWithoutAPlayer", Unusable::Silent, false, false}),
+    [](const testing::TestParamInfo<UnusableDisplayCase>& info) { return std::string(info.param.name); });
 
 // A player stopped for longer than a sender retries for room (as a loaded
 // machine may hold it) while a long second start writes: the start waits as

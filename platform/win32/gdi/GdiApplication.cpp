@@ -9,11 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace quorix::gdi {
 namespace {
 
 std::atomic<bool> g_withoutDisplay{false};
+std::mutex g_openerLock;
+std::function<void()> g_openDisplay;  // under g_openerLock
 
 // The faces that the skins' and dialogs' layouts are measured for: close clones
 // of them ship with the Wine fonts package.
@@ -59,6 +62,30 @@ void SelectOffscreen()
 }
 
 bool RunsWithoutDisplay() { return g_withoutDisplay; }
+
+DisplayOpener::DisplayOpener(std::function<void()> open)
+{
+    std::lock_guard lock(g_openerLock);
+    g_openDisplay = std::move(open);
+}
+
+DisplayOpener::~DisplayOpener()
+{
+    std::lock_guard lock(g_openerLock);
+    g_openDisplay = nullptr;
+}
+
+void OpenDisplay()
+{
+    // Taken out before it runs: what the opening itself asks opens nothing twice.
+    std::function<void()> open;
+    {
+        std::lock_guard lock(g_openerLock);
+        open = std::exchange(g_openDisplay, nullptr);
+    }
+    if (open)
+        open();
+}
 
 void EnsureApplication()
 {

@@ -5,6 +5,8 @@
 
 #include "platform/win32/Types.h"
 
+#include <functional>
+
 namespace quorix::gdi {
 
 void EnsureApplication();
@@ -18,6 +20,20 @@ AskedDisplay DisplayAsked();
 void SelectOffscreen();
 // The offscreen platform was chosen so: nobody sees a window of this process.
 bool RunsWithoutDisplay();
+// The display is opened when the program first needs it, not at its start: a
+// start that only hands its line over to the running player needs none. The
+// opener, installed for the life of this object, makes the application and
+// the desktop on it; OpenDisplay runs it once (the start going on as the
+// player, or a box before: on the main thread, the only one that shows boxes
+// until then), and does nothing without one.
+class DisplayOpener {
+public:
+    explicit DisplayOpener(std::function<void()> open);
+    ~DisplayOpener();
+    DisplayOpener(const DisplayOpener&) = delete;
+    DisplayOpener& operator=(const DisplayOpener&) = delete;
+};
+void OpenDisplay();
 // Size of the primary screen in pixels (1024 x 768 before any application exists).
 SIZE ScreenSize();
 

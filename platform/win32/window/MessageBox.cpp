@@ -12,6 +12,8 @@ using namespace quorix::win;
 
 bool WriteBoxWithoutDisplay(LPCSTR text, LPCSTR caption)
 {
+    // A box before the start opened the display opens it: only then is it known whether there is one.
+    quorix::gdi::OpenDisplay();
     if (!quorix::gdi::RunsWithoutDisplay())
         return false;
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "Error", text ? text : "");

@@ -33,7 +33,8 @@
 
 // Without a display nobody could see or answer a box (the program was started
 // where there is none, by cron say): its caption and text go to standard
-// error instead, and the box counts as closed at once. True when it did.
+// error instead, and the box counts as closed at once. True when it did. A
+// box asked before the display was opened (gdi::OpenDisplay) opens it first.
 bool WriteBoxWithoutDisplay(LPCSTR text, LPCSTR caption);
 
 // Returns the button chosen (IDOK, IDYES, ...); 0 when the type is not valid.
