@@ -251,8 +251,9 @@ TEST(SettingsRegistry, ASettingsFileNotReadWholeIsKeptAsItWasAndNamed)
         EXPECT_FALSE(start.loaded);
         const auto bad = BadFiles();
         ASSERT_EQ(bad.size(), 1u);
-        if (fs::is_regular_file(fs::symlink_status(Home() / bad[0])))
+        if (fs::is_regular_file(fs::symlink_status(Home() / bad[0]))) {
             EXPECT_EQ(ReadBytes(Home() / bad[0]), before);
+        }
         ASSERT_EQ(start.notices.size(), 1u);
         EXPECT_EQ(start.notices[0].text.str(), "The settings file '" + file.string() + "' could not be read" +
                                                    damage.why + " and was kept as '" + (Home() / bad[0]).string() +
