@@ -7,16 +7,14 @@
 #include "platform/win32/files/WholeFileRead.h"
 #include "runtime/log/LogFiles.h"
 #include "runtime/files/PathUtils.h"
-#include "runtime/RuntimeServices.h"
 #include "runtime/files/UnreadableFile.h"
 #include "runtime/text/StringUtils.h"
 
 #include <sys/stat.h>
 
-#include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
-#include <system_error>
 #include <set>
 #include <string>
 
@@ -78,7 +76,8 @@ void CreateDefaults(CConfigTree& store, const CString& path)
 // A file that cannot be read whole is kept out of the way and reported
 // once; the store stands in with the defaults and writes nothing until the
 // user saves formats.
-void UseDefaultsInstead(CConfigTree& store, const CString& path, const CString& problem)
+void UseDefaultsInstead(CConfigTree& store, const CString& path, const CString& problem,
+                        std::vector<StartNotice>& notices)
 {
     const CString kept = KeepUnreadableFile(path);
     CString text = problem;
@@ -90,7 +89,7 @@ void UseDefaultsInstead(CConfigTree& store, const CString& path, const CString& 
     text += "\n\n" + where + " Quorix uses the default formatters and writes none until you save formatters.";
     WriteProgramLog("Formatters: '%s' could not be read whole; kept as '%s'", path.GetString(),
                     kept.IsEmpty() ? "(not moved)" : kept.GetString());
-    GetRuntimeServices().MessageBoxErrorTopmost(text);
+    notices.push_back({StartNotice::Kind::ErrorTopmost, text});
     store.Clear();
     CreateDefaults(store, path);
     store.HoldSaves(true);
@@ -110,30 +109,39 @@ void MarkItems(const CStringList& paths, int32_t count, std::set<int32_t>& marke
     }
 }
 
-// Whether the parser found a fault: a file that could not be read leaves none.
-bool ParseFailed(const CConfigTree& store)
+// The first item below the count that the file does not hold at all, or -1.
+// A hand edit that leaves out a value drops its item; a file without whole
+// items was cut short (a copy or a sync that stopped), and its count tells.
+int32_t FirstAbsentItem(CConfigTree& scratch, int32_t count)
 {
-    const auto& errors = store.GetErrors();
-    return std::any_of(errors.begin(), errors.end(), [](const auto& error) { return error.first != ConfigError_None; });
+    for (int32_t i = 0; i < count; ++i) {
+        bool any = false;
+        for (const char* value : kItemValues)
+            any |= scratch.GetValue((ItemBlock(i) + ":" + value).c_str()).GetVariant(0).IsLoaded();
+        if (!any)
+            return i;
+    }
+    return -1;
 }
 
-void LoadExisting(CConfigTree& store, const CString& path)
+void LoadExisting(CConfigTree& store, const CString& path, std::vector<StartNotice>& notices)
 {
     store.GetOrAddValue("quorix_grouping:count", ConfigKind_Int, 1, 1).SetFirstInt(0);
     errno = 0;
-    if (!store.LoadFile(path, ConfigParse_Variants, true)) {
+    if (!store.LoadWholeFile(path, ConfigParse_Variants, true)) {
         const int readError = errno;
         if (!ParseFailed(store)) {
-            const std::string reason = readError ? " (" + std::system_category().message(readError) + ")" : "";
             UseDefaultsInstead(store, path,
                                FormatString("The following errors occured while loading '%s':\n\nThe file could not "
                                             "be read%s.",
-                                            path.GetString(), reason.c_str()));
+                                            path.GetString(), ReadFailureText(path, readError).GetString()),
+                               notices);
             return;
         }
         UseDefaultsInstead(store, path,
                            FormatString("The following errors occured while loading 'QuorixFormater.cfg':\n\n%s",
-                                        store.GetErrorReport().GetString()));
+                                        store.GetErrorReport().GetString()),
+                           notices);
         return;
     }
     // Read as anything but a count the list can have, the count would lose every item the file holds.
@@ -145,7 +153,8 @@ void LoadExisting(CConfigTree& store, const CString& path)
                       count.IsLoaded() ? count.GetText() : "(missing)", kMaxFormatters);
         UseDefaultsInstead(store, path,
                            FormatString("The following errors occured while loading 'quorix_formater.cfg':\n\n%s",
-                                        report.GetString()));
+                                        report.GetString()),
+                           notices);
         return;
     }
     const int32_t n = count.GetInt();
@@ -155,10 +164,19 @@ void LoadExisting(CConfigTree& store, const CString& path)
         for (const char* value : kItemValues)
             scratch.GetOrAddValue((std::string(":") + value).c_str(), ConfigKind_String, 1, 1);
     }
-    if (!scratch.LoadFile(path, ConfigParse_Variants, true)) {
+    if (!scratch.LoadWholeFile(path, ConfigParse_Variants, true)) {
         UseDefaultsInstead(store, path,
                            FormatString("The following errors occured while loading 'quorix_formater.cfg':\n\n%s",
-                                        scratch.GetErrorReport().GetString()));
+                                        scratch.GetErrorReport().GetString()),
+                           notices);
+        return;
+    }
+    if (const int32_t absent = FirstAbsentItem(scratch, n); absent >= 0) {
+        UseDefaultsInstead(store, path,
+                           FormatString("The following errors occured while loading 'quorix_formater.cfg':\n\n"
+                                        "quorix_grouping:count: %d formatters, but the file does not hold item_%02d",
+                                        n, absent),
+                           notices);
         return;
     }
     CStringList invalid, incomplete;
@@ -183,10 +201,13 @@ void LoadExisting(CConfigTree& store, const CString& path)
 
 }  // namespace
 
-void LoadGroupingFormatters(CConfigTree& formatters, const CString& path)
+void LoadGroupingFormatters(CConfigTree& formatters, const CString& path, std::vector<StartNotice>& notices)
 {
-    if (FileExists(path))
-        LoadExisting(formatters, path);
+    // Only where no file is there are there no formatters to lose: one that
+    // cannot be opened (a looping link) is kept as a damaged one is.
+    struct stat named {};
+    if (::stat(path.GetString(), &named) == 0 || (errno != ENOENT && errno != ENOTDIR))
+        LoadExisting(formatters, path, notices);
     else
         CreateDefaults(formatters, path);
     // A file that holds just what would be written, readable by the user

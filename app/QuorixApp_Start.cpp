@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <strings.h>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -76,6 +77,19 @@ bool TakeProgramFolder(ProgramFolderLock& folderLock)
         return false;
     }
     return false;
+}
+
+// The settings and the formatters are read before the runtime's boxes are
+// there; what their loads found is shown now, in the boxes those loads
+// would have shown.
+void ShowStartNotices(const std::vector<StartNotice>& notices)
+{
+    for (const StartNotice& notice : notices) {
+        if (notice.kind == StartNotice::Kind::Warning)
+            MessageBoxText_Warning(notice.text);
+        else
+            MessageBoxText_ErrorTopmost(notice.text);
+    }
 }
 
 bool HasArgument(const CWinApp& app, const char* argument)
@@ -134,8 +148,10 @@ BOOL CQuorixApp::InitInstance()
 
     RegisterSettings(g_ConfigSettings);
     g_ConfigDefaults.CopyFrom(g_ConfigSettings);
-    LoadSettingsFile(g_ConfigSettings, g_ConfigDefaults, MakeAppDirPath("quorix.cfg"));
-    LoadGroupingFormatters(g_ConfigFormater, MakeAppDirPath("quorix_formater.cfg"));
+    std::vector<StartNotice> notices;
+    LoadSettingsFile(g_ConfigSettings, g_ConfigDefaults, MakeAppDirPath("quorix.cfg"), notices);
+    LoadGroupingFormatters(g_ConfigFormater, MakeAppDirPath("quorix_formater.cfg"), notices);
+    ShowStartNotices(notices);
     ClampSettings(g_ConfigSettings);
     // Before the loading thread and the tasks start, which read this copy.
     PublishedSettings::Publish();

@@ -11,6 +11,7 @@
 #include "app/RuntimeServicesImpl.h"
 #include "app/ComponentServicesImpl.h"
 #include "app/SessionEnd.h"
+#include "app/SettingsFiles.h"
 #include "app/SkinManagerServicesImpl.h"
 #include "audio/AudioCore.h"
 #include "config/ConfigStores.h"
@@ -268,8 +269,8 @@ void CQuorixApp::ExitSystem(bool immediate)
     m_pDatabaseMgr->Shutdown();
     GetComponentWindows().Splash_ExitSystem();
     m_pAudioCore->ExitSystem();
-    g_ConfigSettings.Save();
-    g_ConfigFormater.Save();
+    SaveStoreOrTell(g_ConfigSettings, "settings");
+    SaveStoreOrTell(g_ConfigFormater, "grouping formatters");
     RemoveServices();
     DeleteManagers();
     FreeOptionalEntryPoints();

@@ -73,12 +73,26 @@ public:
     static const char* GetErrorKindName(int32_t kind);
 
     bool LoadFile(const char* path, int32_t mode, bool loaded);
+    // After a parse: the blocks the text left open ("a/b"), empty when it
+    // closed every block it opened. The parse itself accepts such a text.
+    const CString& GetUnclosedBlock() const { return m_strUnclosedBlock; }
+    // LoadFile for a file this program writes and saves back: the writer
+    // closes every block, so a text that ends inside one was cut short (a
+    // copy or a sync that stopped) and fails with an UnbalancebCurlyBrackets
+    // error, rather than read as whole with the rest missing. A file that
+    // cannot be read fails with errno set and no parse error.
+    bool LoadWholeFile(const char* path, int32_t mode, bool loaded);
     void SetFileName(const char* path);
     CString GetFileName() const { return m_strSourceName; }
+    // The file Save writes; empty when none is set.
+    const CString& GetSavePath() const { return m_strSavePath; }
     // False, writing nothing, while saves are held or no file is set. The
     // text it wrote last is not written again while the file is as it left
     // it: the minute's auto-save of an unchanged store touches no disk.
     bool Save();
+    // The system's error (an errno) of the last Save that could not write
+    // its file; 0 after one that wrote it or wrote nothing (held, no file).
+    int GetSaveError() const { return m_nSaveError; }
     // A store that stands in for a file it could not read whole holds its
     // saves, so that no automatic save writes over what the user may still
     // want; the save the user asks for releases it first.
@@ -110,6 +124,8 @@ private:
     CString m_strSavePath;
     CString m_strSourceName;
     bool m_bSavesHeld = false;
+    int m_nSaveError = 0;
+    CString m_strUnclosedBlock;  // of the last parse
     std::vector<Line> m_Lines;  // of the last parse
     // What Save wrote last, where, and that file's device, inode, size and
     // modification time just after.

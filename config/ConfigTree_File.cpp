@@ -4,6 +4,7 @@
 #include "platform/win32/files/FileSave.h"
 #include "platform/win32/files/WholeFileRead.h"
 
+#include <cerrno>
 #include <string>
 #include <sys/stat.h>
 
@@ -19,11 +20,14 @@ std::array<int64_t, 4> StampOf(const char* path)
             static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
-bool WriteText(const char* path, const std::string& text)
+// The system's error of the failed step, or 0 when the file was written.
+int WriteText(const char* path, const std::string& text)
 {
     // Settings may hold passwords (the statistics command): only the user reads them.
     FileSave save(path);
-    return save.Open(0600) && save.Write(text.data(), text.size()) && save.Commit();
+    if (save.Open(0600) && save.Write(text.data(), text.size()) && save.Commit())
+        return 0;
+    return save.Error() ? save.Error() : EIO;
 }
 
 CString FileNameOf(const char* path)
@@ -79,6 +83,17 @@ bool CConfigTree::LoadFile(const char* path, int32_t mode, bool loaded)
     return parsed;
 }
 
+bool CConfigTree::LoadWholeFile(const char* path, int32_t mode, bool loaded)
+{
+    if (!LoadFile(path, mode, loaded))
+        return false;
+    if (m_strUnclosedBlock.IsEmpty())
+        return true;
+    AddError(ConfigError_UnbalancebCurlyBrackets, "line: %d: the file ends inside the block '%s': it was cut short",
+             m_Lines.empty() ? 1 : m_Lines.back().number, m_strUnclosedBlock.GetString());
+    return false;
+}
+
 void CConfigTree::SetFileName(const char* path)
 {
     m_strSavePath = path;
@@ -87,12 +102,14 @@ void CConfigTree::SetFileName(const char* path)
 
 bool CConfigTree::Save()
 {
+    m_nSaveError = 0;
     if (m_bSavesHeld || m_strSavePath.IsEmpty())
         return false;
     std::string text = GetText().str();
     if (m_strSavedPath == m_strSavePath && text == m_savedText && m_savedStamp == StampOf(m_strSavePath))
         return true;
-    if (!WriteText(m_strSavePath, text))
+    m_nSaveError = WriteText(m_strSavePath, text);
+    if (m_nSaveError)
         return false;
     m_savedText = std::move(text);
     m_strSavedPath = m_strSavePath;
@@ -102,7 +119,7 @@ bool CConfigTree::Save()
 
 bool CConfigTree::WriteFile(const char* path)
 {
-    return path && *path && WriteText(path, GetText().str());
+    return path && *path && WriteText(path, GetText().str()) == 0;
 }
 
 CString CConfigTree::GetText() const

@@ -192,7 +192,7 @@ private:
     {
         if (m_nPrevious == tkBlockEnd && !m_OpenBlocks.empty()) {
             m_OpenBlocks.pop_back();
-            m_pBlock = m_OpenBlocks.empty() ? &m_Tree.m_Root : m_OpenBlocks.back();
+            m_pBlock = m_OpenBlocks.empty() ? &m_Tree.m_Root : m_OpenBlocks.back().block;
         }
         if (id == tkBlockEnd && m_OpenBlocks.empty()) {
             m_Tree.AddError(ConfigError_UnbalancebCurlyBrackets, "%s", Position().GetString());
@@ -239,13 +239,13 @@ private:
                             token.c_str());
             return;
         }
-        if (!m_pBlock) {
-            m_OpenBlocks.push_back(nullptr);
-            return;
-        }
         const char* cursor = token.c_str();
         std::string name;
         const int32_t id = ConfigScanner_NextToken(scanners.m_BlockHead, &cursor, name);
+        if (!m_pBlock) {
+            m_OpenBlocks.push_back({nullptr, name});
+            return;
+        }
         if (id == bhOpen) {
             m_Tree.AddError(ConfigError_MissingBlockName, "%s", "");
             return;
@@ -259,7 +259,7 @@ private:
         if (!child && m_nMode != ConfigParse_Variants)
             child = m_pBlock->AddBlock(new CConfigBlock(name.c_str(), m_pBlock));
         m_pBlock = child;
-        m_OpenBlocks.push_back(child);
+        m_OpenBlocks.push_back({child, name});
     }
 
     void OnValueSpec(const ConfigScanners& scanners, const std::string& token)
@@ -403,6 +403,7 @@ private:
 
     void Finish()
     {
+        NoteUnclosedBlock();
         if (m_bPendingName)
             m_Tree.AddError(ConfigError_Unknown, "unstarted value: %s", m_strPendingName.c_str());
         if (m_pValue)
@@ -413,13 +414,31 @@ private:
         }
     }
 
+    // The blocks the text leaves open, outermost first: the "}" read last
+    // closes its block only at the next token, so it closes one here.
+    void NoteUnclosedBlock()
+    {
+        size_t open = m_OpenBlocks.size();
+        if (m_nPrevious == tkBlockEnd && open)
+            --open;
+        std::string path;
+        for (size_t i = 0; i < open; ++i)
+            path += (i ? "/" : "") + m_OpenBlocks[i].name;
+        m_Tree.m_strUnclosedBlock = CString(std::move(path));
+    }
+
+    struct OpenBlock {
+        CConfigBlock* block;  // null where the tree has no such block
+        std::string name;
+    };
+
     CConfigTree& m_Tree;
     const int32_t m_nMode;
     const bool m_bLoaded;
     std::string m_strText;
     int32_t m_nPosition = 0;
     CConfigBlock* m_pBlock = nullptr;
-    std::vector<CConfigBlock*> m_OpenBlocks;
+    std::vector<OpenBlock> m_OpenBlocks;
     std::string m_strPendingName;
     bool m_bPendingName = false;
     CConfigValue* m_pValue = nullptr;

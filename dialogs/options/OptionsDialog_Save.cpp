@@ -16,12 +16,14 @@
 #include "runtime/log/DumpContext.h"
 #include "runtime/tasks/TaskMgr.h"
 #include "runtime/text/Conversions.h"
+#include "audio/tags/TagFile.h"
 #include "audio/titles/TitleFormat.h"
 #include "skin/controls/windows/MessageBoxes.h"
 #include "skin/manager/SkinMgr.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -124,9 +126,15 @@ bool COptionsDialog::SaveOptions()
     for (CConfigTree* store : {&g_ConfigSettings, &g_ConfigFormater}) {
         if (!store->Save()) {
             const CString name = store == &g_ConfigSettings ? "quorix.cfg" : "quorix_formater.cfg";
-            SkinMessageBox_Error("The options could not be saved to \"%s\". Check that the folder is writable and "
-                                 "the disk is not full, then try again.",
-                                 static_cast<const char*>(name));
+            // The system's reason where it gave one: a looping link is no full disk.
+            const std::string why = BecauseSystemFailed("save", store->GetSaveError());
+            if (why.empty())
+                SkinMessageBox_Error("The options could not be saved to \"%s\". Check that the folder is writable "
+                                     "and the disk is not full, then try again.",
+                                     static_cast<const char*>(name));
+            else
+                SkinMessageBox_Error("The options could not be saved to \"%s\"%s. Mend that, then try again.",
+                                     store->GetSavePath().GetString(), why.c_str());
             return false;
         }
     }

@@ -5,6 +5,8 @@
 #include "platform/mfc/files/FileException.h"
 #include "platform/mfc/files/MemFile.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 // Blocks are archived through a buffer of 4096 bytes straight into the
@@ -99,6 +101,10 @@ bool XPL_ParseImage(std::string bytes, XPLImage& image, const char*& errorFormat
 
 XPLReadResult XPL_ReadImage(const CString& path, XPLImage& image, const char*& errorFormat)
 {
+    // A FIFO or a device would open, but holds no file: refused unread, as a folder is.
+    struct stat named {};
+    if (::stat(path, &named) == 0 && !S_ISREG(named.st_mode))
+        return XPLReadResult::CannotOpen;
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary))
         return XPLReadResult::CannotOpen;

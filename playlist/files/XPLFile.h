@@ -32,6 +32,7 @@ enum class XPLReadResult { Ok, CannotOpen, Failed };
 
 // Opens the file denying writers, holds a lock on it while reading, and
 // checks the version, the header and that the blocks lie within the file.
+// CannotOpen for anything but a regular file (a folder, a FIFO, a device).
 // Failed leaves one of the error formats above (with "%s" for the path).
 XPLReadResult XPL_ReadImage(const CString& path, XPLImage& image, const char*& errorFormat);
 // The same checks on bytes in memory, which the image takes over.

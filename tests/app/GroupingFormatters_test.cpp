@@ -4,7 +4,6 @@
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/platform/win32/ChildProcess.h"
-#include "tests/runtime/FakeRuntimeServices.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +11,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,9 +41,11 @@ int Count(CConfigTree& store)
 
 TEST(GroupingFormatters, MissingFileGetsTheNineDefaults)
 {
+    std::vector<StartNotice> notices;
     CConfigTree store;
-    LoadGroupingFormatters(store, FormatterFile());
+    LoadGroupingFormatters(store, FormatterFile(), notices);
     ASSERT_EQ(Count(store), 9);
+    EXPECT_TRUE(notices.empty());
     EXPECT_EQ(Item(store, 0, "name"), "Artist - Album | Track - Title");
     EXPECT_EQ(Item(store, 0, "group_head"), "$avail(%artist;[Unknown Artist])$avail( - %album)");
     EXPECT_EQ(Item(store, 1, "group_head"),
@@ -55,7 +58,7 @@ TEST(GroupingFormatters, MissingFileGetsTheNineDefaults)
 
     // What was written reads back the same.
     CConfigTree again;
-    LoadGroupingFormatters(again, FormatterFile());
+    LoadGroupingFormatters(again, FormatterFile(), notices);
     EXPECT_EQ(Count(again), 9);
     for (int i = 0; i < 9; ++i)
         for (const char* value : {"name", "group_head", "song_title"})
@@ -64,19 +67,20 @@ TEST(GroupingFormatters, MissingFileGetsTheNineDefaults)
 
 TEST(GroupingFormatters, ItemsWithAMissingValueAreDroppedAndTheRestRenumbered)
 {
+    std::vector<StartNotice> notices;
     WriteBytes(Home() / "quorix_formater.cfg",
                "quorix_grouping {\n count: 3;\n formater {\n"
                "  item_00 { name: \"A\"; group_head: \"%album\"; song_title: \"%title\"; }\n"
                "  item_01 { name: \"B\"; song_title: \"%title\"; }\n"
                "  item_02 { name: \"C\"; group_head: \"%genre\"; song_title: \"%artist\"; }\n }\n}\n");
     CConfigTree store;
-    LoadGroupingFormatters(store, FormatterFile());
+    LoadGroupingFormatters(store, FormatterFile(), notices);
     EXPECT_EQ(Count(store), 2);
     EXPECT_EQ(Item(store, 0, "name"), "A");
     EXPECT_EQ(Item(store, 1, "name"), "C");
     EXPECT_EQ(Item(store, 1, "group_head"), "%genre");
     CConfigTree saved;
-    LoadGroupingFormatters(saved, FormatterFile());
+    LoadGroupingFormatters(saved, FormatterFile(), notices);
     EXPECT_EQ(Count(saved), 2);
 }
 
@@ -84,6 +88,7 @@ TEST(GroupingFormatters, ItemsWithAMissingValueAreDroppedAndTheRestRenumbered)
 // was read is not what the file holds, or others may read the file.
 TEST(GroupingFormatters, AFileHoldingWhatWouldBeWrittenIsLeftAsItIs)
 {
+    std::vector<StartNotice> notices;
     const std::filesystem::path file = Home() / "quorix_formater.cfg";
     const auto identity = [&] {
         struct stat status {};
@@ -92,13 +97,13 @@ TEST(GroupingFormatters, AFileHoldingWhatWouldBeWrittenIsLeftAsItIs)
     };
     {
         CConfigTree store;
-        LoadGroupingFormatters(store, FormatterFile());
+        LoadGroupingFormatters(store, FormatterFile(), notices);
     }
     const auto written = identity();
     const std::string text = ReadBytes(file);
     {
         CConfigTree store;
-        LoadGroupingFormatters(store, FormatterFile());
+        LoadGroupingFormatters(store, FormatterFile(), notices);
         EXPECT_EQ(Count(store), 9);
     }
     EXPECT_EQ(identity(), written);
@@ -109,7 +114,7 @@ TEST(GroupingFormatters, AFileHoldingWhatWouldBeWrittenIsLeftAsItIs)
     const auto rewritten = identity();
     {
         CConfigTree store;
-        LoadGroupingFormatters(store, FormatterFile());
+        LoadGroupingFormatters(store, FormatterFile(), notices);
     }
     EXPECT_NE(identity().first, rewritten.first);
     EXPECT_EQ(ReadBytes(file), text);
@@ -119,7 +124,7 @@ TEST(GroupingFormatters, AFileHoldingWhatWouldBeWrittenIsLeftAsItIs)
                                  std::filesystem::perm_options::add);
     {
         CConfigTree store;
-        LoadGroupingFormatters(store, FormatterFile());
+        LoadGroupingFormatters(store, FormatterFile(), notices);
     }
     EXPECT_EQ(identity().second, 0600u);
     EXPECT_EQ(ReadBytes(file), text);
@@ -127,12 +132,24 @@ TEST(GroupingFormatters, AFileHoldingWhatWouldBeWrittenIsLeftAsItIs)
 
 TEST(GroupingFormatters, AFileThatDoesNotReadWholeIsKeptAndTheDefaultsStandInUnsaved)
 {
+    std::vector<StartNotice> notices;
     const std::string items = " formater { item_00 { name: \"Mine\"; group_head: \"%album\"; song_title: \"%title\"; } }";
     struct Case {
         std::string file;
         const char* message;
     };
-    const Case cases[] = {
+    // The writer's own file of the nine defaults, cut after its fifth item:
+    // where the cut fell, and with its blocks closed by hand.
+    std::string written;
+    {
+        CConfigTree defaults;
+        LoadGroupingFormatters(defaults, FormatterFile(), notices);
+        written = ReadBytes(Home() / "quorix_formater.cfg");
+    }
+    const std::string fiveItems = written.substr(0, written.find("\titem_05"));
+    const std::vector<Case> cases = {
+        {fiveItems, "the file ends inside the block 'quorix_grouping/formater': it was cut short"},
+        {fiveItems + "\t}\r\n}\r\n", "quorix_grouping:count: 9 formatters, but the file does not hold item_05"},
         {"quorix_grouping { count: 2; formater { item_00 { name: ? } }",
          "The following errors occured while loading 'QuorixFormater.cfg':\n\n"},
         {"quorix_grouping { count: -5;" + items + " }", "quorix_grouping:count: '-5' is not a number of formatters"},
@@ -146,15 +163,17 @@ TEST(GroupingFormatters, AFileThatDoesNotReadWholeIsKeptAndTheDefaultsStandInUns
         SCOPED_TRACE(c.file);
         for (const auto& entry : std::filesystem::directory_iterator(Home()))
             std::filesystem::remove(entry.path());
-        FakeRuntimeServices services;
+        notices.clear();
         WriteBytes(Home() / "quorix_formater.cfg", c.file);
         CConfigTree store;
-        LoadGroupingFormatters(store, FormatterFile());
+        LoadGroupingFormatters(store, FormatterFile(), notices);
 
         // Told once, with where the file was kept.
-        ASSERT_EQ(services.calls.size(), 1u);
-        EXPECT_NE(services.calls[0].find(c.message), std::string::npos) << services.calls[0];
-        EXPECT_NE(services.calls[0].find("was kept as"), std::string::npos) << services.calls[0];
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].kind, StartNotice::Kind::ErrorTopmost);
+        const std::string said = notices[0].text.str();
+        EXPECT_NE(said.find(c.message), std::string::npos) << said;
+        EXPECT_NE(said.find("was kept as"), std::string::npos) << said;
         int kept = 0;
         for (const auto& entry : std::filesystem::directory_iterator(Home()))
             if (entry.path().filename().string().rfind("quorix_formater.cfg.bad-", 0) == 0) {
@@ -177,18 +196,53 @@ TEST(GroupingFormatters, AFileThatDoesNotReadWholeIsKeptAndTheDefaultsStandInUns
     }
 }
 
+// A name that holds no file to read is kept aside as the file would be,
+// and named with the system's reason, not taken for no formatters.
+TEST(GroupingFormatters, ANameThatHoldsNoReadableFileIsKeptWithTheReason)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = Home() / "quorix_formater.cfg";
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* why;
+    } cases[] = {
+        {"a folder", [&] { fs::create_directory(file); }, " (Is a directory)."},
+        {"a looping link", [&] { fs::create_symlink("quorix_formater.cfg", file); },
+         " (Too many levels of symbolic links)."},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, " (it is no regular file)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& entry : fs::directory_iterator(Home()))
+            fs::remove_all(entry.path());
+        c.make();
+        std::vector<StartNotice> notices;
+        CConfigTree store;
+        LoadGroupingFormatters(store, FormatterFile(), notices);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].text.str().rfind("The following errors occured while loading '" + file.string() +
+                                                  "':\n\nThe file could not be read" + c.why,
+                                              0),
+                  0u)
+            << notices[0].text.str();
+        EXPECT_NE(notices[0].text.str().find("was kept as"), std::string::npos) << notices[0].text.str();
+        EXPECT_EQ(Count(store), 9);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+    }
+}
+
 TEST(GroupingFormattersChild, DISABLED_LoadAsAnotherUser)
 {
+    std::vector<StartNotice> notices;
     setenv("QUORIX_HOME", quorix::test::Argument("QUORIX_TEST_FOLDER"), 1);
     if (setgid(65534) != 0 || setuid(65534) != 0)
         _exit(9);
-    FakeRuntimeServices services;
     CConfigTree store;
-    LoadGroupingFormatters(store, FormatterFile());
-    const std::string said =
-        "error-topmost: The following errors occured while loading '" + FormatterFile().str() +
-        "':\n\nThe file could not be read (Permission denied).\n\nThe file was kept as '";
-    _exit(services.calls.size() == 1 && services.calls[0].rfind(said, 0) == 0 && Count(store) == 9 ? 0 : 1);
+    LoadGroupingFormatters(store, FormatterFile(), notices);
+    const std::string said = "The following errors occured while loading '" + FormatterFile().str() +
+                             "':\n\nThe file could not be read (Permission denied).\n\nThe file was kept as '";
+    _exit(notices.size() == 1 && notices[0].text.str().rfind(said, 0) == 0 && Count(store) == 9 ? 0 : 1);
 }
 
 // The user's own formatters file that the user may not read (a chmod gone
@@ -196,6 +250,7 @@ TEST(GroupingFormattersChild, DISABLED_LoadAsAnotherUser)
 // root, whom no mode keeps from reading.
 TEST(GroupingFormatters, AFileTheUserMayNotReadIsNamedWithTheReason)
 {
+    std::vector<StartNotice> notices;
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to run as another user";
     const std::string text = "quorix_grouping { count: 0; }";

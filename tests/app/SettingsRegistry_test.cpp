@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,13 +25,14 @@ using quorix::test::WriteBytes;
 // A fresh start: registration, the defaults copy, the file, the clamps.
 struct Start {
     CConfigTree settings, defaults;
+    std::vector<StartNotice> notices;
     bool loaded;
 
     Start()
     {
         RegisterSettings(settings);
         defaults.CopyFrom(settings);
-        loaded = LoadSettingsFile(settings, defaults, CString((Home() / "quorix.cfg").string()));
+        loaded = LoadSettingsFile(settings, defaults, CString((Home() / "quorix.cfg").string()), notices);
         ClampSettings(settings);
     }
     CConfigVariant& Get(const char* path, int32_t index = 0) { return settings.GetValue(path).GetVariant(index); }
@@ -188,7 +191,6 @@ TEST(SettingsRegistry, EveryVariantOfAListOfNumbersIsRead)
 
 TEST(SettingsRegistry, UnreadableSettingsFileIsKeptAndReported)
 {
-    FakeRuntimeServices services;
     const std::string broken = "quorix_cfg {\n playback { shuffle: true; }\n window { position: 1 2 ? }\n}\n";
     WriteBytes(Home() / "quorix.cfg", broken);
     Start start;
@@ -201,9 +203,109 @@ TEST(SettingsRegistry, UnreadableSettingsFileIsKeptAndReported)
     EXPECT_EQ(bad[0].size(), std::string("quorix.cfg.bad-20240101_120000").size());
     EXPECT_EQ(ReadBytes(Home() / bad[0]), broken);
     EXPECT_NE(WrittenSettings().find("shuffle: false;"), std::string::npos);
-    ASSERT_EQ(services.calls.size(), 1u);
-    EXPECT_EQ(services.calls[0].rfind("warning: The settings file", 0), 0u) << services.calls[0];
+    ASSERT_EQ(start.notices.size(), 1u);
+    EXPECT_EQ(start.notices[0].kind, StartNotice::Kind::Warning);
+    EXPECT_EQ(start.notices[0].text.str().rfind("The settings file", 0), 0u) << start.notices[0].text.str();
     EXPECT_NE(ReadBytes(Home() / "Quorix.log").find(bad[0]), std::string::npos);
+}
+
+// The user's settings as the end saves them, cut short at every line end (a
+// copy, a sync or a restore that stopped), or damaged otherwise: each is
+// kept aside byte for byte, named with where it was kept, and the defaults
+// saved in its place never stand for it. Only the whole file loads.
+TEST(SettingsRegistry, ASettingsFileNotReadWholeIsKeptAsItWasAndNamed)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = Home() / "quorix.cfg";
+    std::string whole;
+    {
+        Start start;
+        start.Get("quorix_cfg/playback:shuffle").SetBool(true);
+        start.Get("quorix_cfg/stats_exporter:commandline").SetString("mine");
+        ASSERT_TRUE(start.settings.Save());
+        whole = ReadBytes(file);
+    }
+    struct Damage {
+        std::string name;
+        std::function<void()> make;
+        std::string why;  // after "could not be read"
+    };
+    std::vector<Damage> damages;
+    for (size_t end = whole.find("\r\n"); end + 2 < whole.size(); end = whole.find("\r\n", end + 2)) {
+        const std::string cut = whole.substr(0, end + 2);
+        damages.push_back({"cut after " + std::to_string(end + 2) + " bytes", [&file, cut] { WriteBytes(file, cut); },
+                           ""});
+    }
+    damages.push_back({"a looping link", [&] { fs::create_symlink("quorix.cfg", file); },
+                       " (Too many levels of symbolic links)"});
+    damages.push_back({"a folder", [&] { fs::create_directory(file); }, " (Is a directory)"});
+    damages.push_back(
+        {"a byte out of place", [&] { WriteBytes(file, whole.substr(0, 40) + "?" + whole.substr(40)); }, ""});
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        for (const auto& entry : fs::directory_iterator(Home()))
+            fs::remove_all(entry.path());
+        damage.make();
+        const std::string before = fs::is_regular_file(fs::symlink_status(file)) ? ReadBytes(file) : std::string();
+        Start start;
+        EXPECT_FALSE(start.loaded);
+        const auto bad = BadFiles();
+        ASSERT_EQ(bad.size(), 1u);
+        if (fs::is_regular_file(fs::symlink_status(Home() / bad[0]))) {
+            EXPECT_EQ(ReadBytes(Home() / bad[0]), before);
+        }
+        ASSERT_EQ(start.notices.size(), 1u);
+        EXPECT_EQ(start.notices[0].text.str(), "The settings file '" + file.string() + "' could not be read" +
+                                                   damage.why + " and was kept as '" + (Home() / bad[0]).string() +
+                                                   "'. Quorix runs with the default settings.");
+        EXPECT_FALSE(start.Get("quorix_cfg/playback:shuffle").GetBool());
+        EXPECT_NE(WrittenSettings().find("shuffle: false;"), std::string::npos);
+    }
+    EXPECT_GT(damages.size(), 100u);
+
+    // Whole, also without its last line break, it loads as it was saved.
+    for (const std::string& text : {whole, whole.substr(0, whole.size() - 2)}) {
+        for (const auto& entry : fs::directory_iterator(Home()))
+            fs::remove_all(entry.path());
+        WriteBytes(file, text);
+        Start start;
+        EXPECT_TRUE(start.loaded);
+        EXPECT_TRUE(start.notices.empty());
+        EXPECT_TRUE(start.Get("quorix_cfg/playback:shuffle").GetBool());
+        EXPECT_TRUE(BadFiles().empty());
+    }
+}
+
+// The end's save of a store that cannot be written says so, with the file
+// and the system's reason; one that holds its saves says nothing.
+TEST(SettingsRegistry, AFailedSaveAtTheEndIsToldWithTheSystemsReason)
+{
+    namespace fs = std::filesystem;
+    FakeRuntimeServices services;
+    const fs::path file = Home() / "quorix.cfg";
+    CConfigTree store;
+    store.GetOrAddValue("quorix_cfg/playback:shuffle", ConfigKind_Bool, 1, 1).SetFirstBool(true);
+    store.SetFileName(file.c_str());
+    fs::create_symlink("quorix.cfg", file);
+    SaveStoreOrTell(store, "settings");
+    ASSERT_EQ(services.calls.size(), 1u);
+    EXPECT_EQ(services.calls[0], "error: The settings could not be saved to '" + file.string() +
+                                     "' because the system could not save it (Too many levels of symbolic links).\n"
+                                     "The changes of this session are lost.");
+
+    fs::remove(file);
+    fs::create_symlink(Home() / "gone" / "quorix.cfg", file);
+    SaveStoreOrTell(store, "settings");
+    ASSERT_EQ(services.calls.size(), 2u);
+    EXPECT_NE(services.calls[1].find("(No such file or directory)"), std::string::npos) << services.calls[1];
+
+    fs::remove(file);
+    store.HoldSaves(true);
+    SaveStoreOrTell(store, "settings");
+    store.HoldSaves(false);
+    SaveStoreOrTell(store, "settings");
+    EXPECT_EQ(services.calls.size(), 2u);
+    EXPECT_TRUE(fs::is_regular_file(file));
 }
 
 }  // namespace

@@ -376,3 +376,104 @@ TEST(ConfigWriter, SaveThenLoadIsLossless)
 }
 
 }  // namespace
+
+namespace {
+
+// A file the writer wrote, cut short at each line end (a copy or a sync that
+// stopped): every cut inside a block fails as such and names the innermost
+// open block; only the whole file, with or without its last line break,
+// loads. A plain parse still reads such a text, as hand-written skins need.
+TEST(ConfigFiles, AFileCutShortInsideABlockDoesNotLoadAsWhole)
+{
+    const std::filesystem::path path = quorix::test::Home() / "cut.cfg";
+    const auto registerValues = [](CConfigTree& tree) {
+        tree.GetOrAddValue("root:top", ConfigKind_Int, 1, 1).SetFirstInt(1);
+        tree.GetOrAddValue("root/inner:x", ConfigKind_String, 1, 1).SetFirstString("a // b");
+        tree.GetOrAddValue("root/inner/deep:y", ConfigKind_Bool, 1, 1).SetFirstBool(true);
+        tree.GetOrAddValue("root/last:z", ConfigKind_Float, 2, 2).SetFirstDouble(1.5).SetNextDouble(2.5);
+    };
+    CConfigTree written;
+    registerValues(written);
+    written.SetFileName(path.c_str());
+    ASSERT_TRUE(written.Save());
+    const std::string whole = ReadBytes(path);
+    ASSERT_EQ(whole.substr(whole.size() - 3), "}\r\n");
+
+    size_t cuts = 0;
+    for (size_t end = whole.find("\r\n"); end + 2 < whole.size(); end = whole.find("\r\n", end + 2)) {
+        const std::string cut = whole.substr(0, end + 2);
+        SCOPED_TRACE(cut);
+        WriteBytes(path, cut);
+        CConfigTree tree;
+        registerValues(tree);
+        EXPECT_FALSE(tree.LoadWholeFile(path.c_str(), ConfigParse_Variants, true));
+        ASSERT_EQ(tree.GetErrors().size(), 1u) << tree.GetErrorReport().str();
+        // A block's name stands on a line of its own: without its "{" it is out of place.
+        const std::string last = cut.substr(cut.rfind('\n', cut.size() - 3) + 1);
+        if (last.find_first_of(":{}") == std::string::npos && last.find_first_not_of("\t\r\n") != std::string::npos) {
+            EXPECT_EQ(tree.GetErrors()[0].first, ConfigError_InvalidInputSequence);
+            continue;
+        }
+        EXPECT_EQ(tree.GetErrors()[0].first, ConfigError_UnbalancebCurlyBrackets);
+        EXPECT_NE(tree.GetErrorReport().Find("the file ends inside the block 'root"), -1) << tree.GetErrorReport().str();
+        EXPECT_TRUE(tree.Parse(cut.c_str(), ConfigParse_Variants, true)) << tree.GetErrorReport().str();
+        EXPECT_FALSE(tree.GetUnclosedBlock().IsEmpty());
+        ++cuts;
+    }
+    EXPECT_GT(cuts, 10u);
+
+    // The innermost open block is named, known to the tree or not.
+    const struct {
+        const char* text;
+        const char* unclosed;
+    } texts[] = {
+        {"root {\r\n\tinner\r\n\t{\r\n\t\tx: \"v\";\r\n", "root/inner"},
+        {"root {\r\n\tinner {\r\n\t\tdeep {\r\n\t\t}\r\n", "root/inner"},
+        {"root {\r\n\tunknown {\r\n\t\tq: 1;\r\n", "root/unknown"},
+        {"root {\r\n", "root"},
+        {"root {\r\n\tinner {\r\n\t}\r\n}", ""},
+        {"root { }\r\n\r\n", ""},
+        {"", ""},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.text);
+        CConfigTree tree;
+        registerValues(tree);
+        EXPECT_TRUE(tree.Parse(t.text, ConfigParse_Variants, true));
+        EXPECT_EQ(tree.GetUnclosedBlock(), CString(t.unclosed));
+    }
+
+    for (const std::string& text : {whole, whole.substr(0, whole.size() - 2)}) {
+        WriteBytes(path, text);
+        CConfigTree tree;
+        registerValues(tree);
+        EXPECT_TRUE(tree.LoadWholeFile(path.c_str(), ConfigParse_Variants, true)) << tree.GetErrorReport().str();
+        EXPECT_FLOAT_EQ(tree.GetValue("root/last:z").GetVariant(1).GetFloat(), 2.5f);
+    }
+}
+
+// A save that cannot write its file keeps the system's reason; one that
+// writes, or has nothing to write, keeps none.
+TEST(ConfigFiles, AFailedSaveKeepsTheSystemsReason)
+{
+    const std::filesystem::path home = quorix::test::Home();
+    CConfigTree tree;
+    tree.GetOrAddValue("a:x", ConfigKind_Int, 1, 1).SetFirstInt(3);
+    EXPECT_FALSE(tree.Save());
+    EXPECT_EQ(tree.GetSaveError(), 0);
+
+    const std::filesystem::path loop = home / "loop.cfg";
+    std::filesystem::create_symlink("loop.cfg", loop);
+    const std::filesystem::path dangling = home / "dangling.cfg";
+    std::filesystem::create_symlink(home / "gone" / "dangling.cfg", dangling);
+    for (const auto& [path, error] : {std::pair{loop, ELOOP}, std::pair{dangling, ENOENT}}) {
+        tree.SetFileName(path.c_str());
+        EXPECT_FALSE(tree.Save()) << path;
+        EXPECT_EQ(tree.GetSaveError(), error) << path;
+    }
+    tree.SetFileName((home / "fine.cfg").c_str());
+    EXPECT_TRUE(tree.Save());
+    EXPECT_EQ(tree.GetSaveError(), 0);
+}
+
+}  // namespace

@@ -46,20 +46,8 @@ TEST_P(ProgramFolder, AStartWhoseFolderIsUnfitSaysSoFailsAndWritesNothing)
                 output.string());
     if (c.display == Display::Shown) {
         // The box is the start's only window, drawn and standing still.
-        std::optional<ScreenWindow> box;
-        const bool shown = WaitFor(
-            [&] {
-                const std::optional<ScreenWindow> before = box;
-                box.reset();
-                for (const ScreenWindow& window : screen->Windows())
-                    if (window.name.find("Error") != std::string::npos)
-                        box = window;
-                std::this_thread::sleep_for(200ms);
-                return box && before && box->x == before->x && box->y == before->y &&
-                       screen->Grab(*box).Colours() > 1;
-            },
-            60s);
-        ASSERT_TRUE(shown) << "no message; the start still runs: " << start.Alive();
+        const std::optional<ScreenWindow> box = WaitStartBox("Error", 60s);
+        ASSERT_TRUE(box) << "no message; the start still runs: " << start.Alive();
         screen->Click(box->x + box->width / 2, box->y + box->height / 2);
         screen->Key("Return");
     }
@@ -185,6 +173,63 @@ TEST_F(SavedFiles, ASavedListThatCannotBeReadIsSetAsideAndNamedBeforeTheEndSaves
               std::string::npos)
         << log;
     EXPECT_NE(log.find("kept as '" + kept[0].string() + "'"), std::string::npos) << log;
+}
+
+// The one file beside the original whose name starts with the original's
+// and ".bad-": where the start set it aside.
+std::vector<fs::path> SetAside(const fs::path& original)
+{
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(original.parent_path()))
+        if (entry.path().filename().string().starts_with(original.filename().string() + ".bad-"))
+            kept.push_back(entry.path());
+    return kept;
+}
+
+// The settings and the formatters, each cut short at a line end (a copy or
+// a sync that stopped): the start names each file and where it kept it in a
+// box before its main window, the kept files are the cut files byte for
+// byte, and what the end saves in their place never stands for them.
+TEST_F(SavedFiles, SettingsAndFormattersCutShortAreSetAsideAndNamedInABox)
+{
+    Start();
+    ASSERT_TRUE(player->Terminate());
+    const fs::path settings = home.Path() / "quorix.cfg", formatters = home.Path() / "quorix_formater.cfg";
+    ASSERT_EQ(Setting({"playback"}, "shuffle"), "false");
+    // The user's own setting, and a cut at the end of a block after it.
+    std::string mine = ReadBytes(settings);
+    mine.replace(mine.find("false;", mine.find("\t\tshuffle:")), 5, "true");
+    const std::string cutSettings = mine.substr(0, mine.find("\talpha_splash\r\n"));
+    ASSERT_EQ(cutSettings.substr(cutSettings.size() - 5), "}\r\n\r\n");
+    const std::string written = ReadBytes(formatters);
+    const std::string cutFormatters = written.substr(0, written.find("\t\titem_05"));
+    ASSERT_LT(cutFormatters.size(), written.size());
+    WriteBytes(settings, cutSettings);
+    WriteBytes(formatters, cutFormatters);
+
+    Launch();
+    for (const char* box : {" Warning", " Error"}) {
+        const std::optional<ScreenWindow> shown = WaitStartBox(box, 60s);
+        ASSERT_TRUE(shown) << "the start showed no box for the cut files: " << box;
+        screen->Click(shown->x + shown->width / 2, shown->y + shown->height / 2);
+        screen->Key("Return");
+    }
+    WaitMainWindow();
+    ASSERT_TRUE(player->Terminate());
+
+    const std::vector<fs::path> keptSettings = SetAside(settings), keptFormatters = SetAside(formatters);
+    ASSERT_EQ(keptSettings.size(), 1u) << "the cut settings were not set aside";
+    ASSERT_EQ(keptFormatters.size(), 1u) << "the cut formatters were not set aside";
+    EXPECT_EQ(ReadBytes(keptSettings[0]), cutSettings);
+    EXPECT_EQ(ReadBytes(keptFormatters[0]), cutFormatters);
+    // The defaults saved in the settings' place; none in the formatters' until the user saves them.
+    EXPECT_EQ(Setting({"playback"}, "shuffle"), "false");
+    EXPECT_FALSE(fs::exists(formatters));
+    const std::string log = ReadBytes(home.Path() / "Quorix.log");
+    for (const auto& [file, kept] : {std::pair{settings, keptSettings[0]}, std::pair{formatters, keptFormatters[0]}}) {
+        EXPECT_NE(log.find("'" + file.string() + "'"), std::string::npos) << log;
+        EXPECT_NE(log.find("kept as '" + kept.string() + "'"), std::string::npos) << log;
+    }
 }
 
 }  // namespace

@@ -96,12 +96,45 @@ protected:
     // Starts the player with the arguments; returns once its main window shows.
     void Start(const std::vector<std::string>& arguments = {})
     {
+        Launch(arguments);
+        WaitMainWindow();
+    }
+
+    // Starts the player with the arguments and returns at once: what the
+    // start shows before its main window is the test's to answer.
+    void Launch(const std::vector<std::string>& arguments = {})
+    {
         m_mainId = 0;
         player.emplace(Command(arguments), PlayerEnvironment(), (home.Path() / "output.txt").string(), -1, fileRights);
+    }
+
+    void WaitMainWindow()
+    {
         ASSERT_TRUE(WaitFor([&] { return MainWindow().has_value(); }, std::chrono::seconds(60)))
             << "the main window never showed";
         // Ready for input once it has drawn its first frame.
         std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+
+    // A box of a start that has no main window yet, whose name holds the
+    // text, once drawn and standing still: looked for among all windows, as
+    // no main window tells the others apart yet.
+    std::optional<ScreenWindow> WaitStartBox(const std::string& name, std::chrono::milliseconds limit)
+    {
+        std::optional<ScreenWindow> box;
+        const bool shown = WaitFor(
+            [&] {
+                const std::optional<ScreenWindow> before = box;
+                box.reset();
+                for (const ScreenWindow& window : screen->Windows())
+                    if (window.name.find(name) != std::string::npos)
+                        box = window;
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                return box && before && box->x == before->x && box->y == before->y &&
+                       screen->Grab(*box).Colours() > 1;
+            },
+            limit);
+        return shown ? box : std::nullopt;
     }
 
     // A second start with its own arguments, on the same desktop and program folder.

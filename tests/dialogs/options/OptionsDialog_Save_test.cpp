@@ -259,14 +259,17 @@ TEST_F(OptionsSaveTest, AFileThatCannotBeWrittenIsNamedAndTheDialogStaysOpen)
         OpenOptions(),
         WhenOpen([&](COptionsDialog& d) {
             boxes.emplace(VK_RETURN);
-            // A folder in the file's place makes the save fail as a full disk would.
+            // A link to itself in the file's place: the box gives the system's reason, no guess.
             fs::remove(settings);
-            fs::create_directory(settings);
+            fs::create_symlink("quorix.cfg", settings);
             Click(d.GetCheckbox(0));
             Click(d.GetButton(2));
             EXPECT_EQ(COptionsDialog::GetOpen(), &d);
             ASSERT_EQ(boxes->texts.size(), 1u);
-            EXPECT_NE(boxes->texts[0].find("\"quorix.cfg\""), std::string::npos) << boxes->texts[0];
+            EXPECT_NE(boxes->texts[0].find("\"" + settings.string() + "\" because the system could not save it (Too "
+                                           "many levels of symbolic links)"),
+                      std::string::npos)
+                << boxes->texts[0];
 
             fs::remove(settings);
             Click(d.GetButton(1));

@@ -22,6 +22,8 @@
 #include <memory>
 #include <system_error>
 
+#include <sys/stat.h>
+
 using quorix::test::Home;
 using quorix::test::MakeSong;
 using quorix::test::ReadBytes;
@@ -492,6 +494,12 @@ TEST_F(XPLPlaylistTest, AnAutosaveThatCannotBeOpenedIsSetAsideOrHeldAndNamed)
          [&] {
              fs::remove(autosave);
              fs::create_directory(autosave);
+         },
+         "it is no regular file"},
+        {"a FIFO",
+         [&] {
+             fs::remove(autosave);
+             ASSERT_EQ(::mkfifo(autosave.c_str(), 0600), 0);
          },
          "it is no regular file"},
     };
