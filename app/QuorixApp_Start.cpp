@@ -7,6 +7,7 @@
 #include "app/instance/IPCChannels.h"
 #include "app/instance/IPCExchange.h"
 #include "app/instance/ProgramFolderLock.h"
+#include "app/instance/RemoteInputWindow.h"
 #include "app/window/QuorixWnd.h"
 #include "app/SettingsFiles.h"
 #include "app/SettingsRegistry.h"
@@ -16,6 +17,7 @@
 #include "platform/win32/files/ProgramFolder.h"
 #include "platform/win32/kernel/Thread.h"
 #include "platform/win32/window/SessionModal.h"
+#include "playlist/MainThreadCalls.h"
 #include "runtime/files/PathUtils.h"
 #include "runtime/crash/CrashContext.h"
 #include "runtime/crash/CrashHandler.h"
@@ -121,6 +123,10 @@ BOOL CQuorixApp::InitInstance()
     }
     if (outcome == IPCChannels::NoPlayer)
         return FALSE;
+    // The bell reaches the main thread from here on, in the start's boxes
+    // too, and what it brings is kept for the main window.
+    const MainThreadCalls startCalls;
+    KeepLinesForTheMainWindow();
     GIPCChannels = &channels;
     channels.bell.Listen(IPCExchange_Rung);
 
@@ -138,6 +144,9 @@ BOOL CQuorixApp::InitInstance()
 
     m_bStartFailed = !InitSystem();
     if (!m_bStartFailed) {
+        // An end handed over during the start ended its boxes; it is the
+        // main window's loop that carries it out.
+        quorix::win::BeginModalLoops();
         window.DoModal();
         // An ending player takes no more lines: their starts wait for its
         // end and become the player, rather than be lost with it.
