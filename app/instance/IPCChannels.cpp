@@ -155,9 +155,11 @@ IPCChannels::Outcome IPCChannels::Settle(const IPCMessage& message, const char**
     // The process that holds the player's lock is the first instance: the
     // channels may outlive it in later starts that still wait for it.
     while (!TakePlayer()) {
+        // The bell of the player that takes the line, to know its end by.
+        const uint64_t bell = IPCDoorbell::Present();
         *fatal = HandOver(message);
         if (!*fatal && AsksOnlyForTheEnd(message))
-            *fatal = AwaitEnd();
+            *fatal = AwaitEnd(bell);
         if (*fatal != kPlayerEnded)
             return *fatal ? Failed : HandedOver;
     }
@@ -215,15 +217,23 @@ const char* IPCChannels::AwaitTaken(const std::function<Look(bool withdraw)>& lo
     }
 }
 
-const char* IPCChannels::AwaitEnd()
+const char* IPCChannels::AwaitEnd(uint64_t bell)
 {
-    // The player lets go of its lock last, after its files are written.
-    for (DWORD waited = 0; !TakePlayer(); waited += kTakenPause) {
+    // The player takes its bell away and lets go of its lock last, after its
+    // files are written. A start that waited for that end may become the
+    // next player first: its bell is another.
+    for (DWORD waited = 0;; waited += kTakenPause) {
+        if (TakePlayer()) {
+            // Free for a start that waits to become the player.
+            m_player->Disown();
+            return nullptr;
+        }
+        if (bell != 0 && IPCDoorbell::Present() != bell)
+            return nullptr;
         if (waited > kEndLimit)
             return kNotEnded;
         Sleep(kTakenPause);
     }
-    return nullptr;
 }
 
 const char* IPCChannels::WriteSlotChannel(const IPCMessage& message)

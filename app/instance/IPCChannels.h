@@ -74,10 +74,11 @@ private:
 
     // The player's lock is this process's now (or was already).
     bool TakePlayer();
-    // Until the running instance, which took a message of nothing but the
-    // end, has ended (ten minutes at most); null then, else the fatal text.
-    // A termination signal ends the waiting start by the signal.
-    const char* AwaitEnd();
+    // Until the running instance, whose bell was the one given (0: none),
+    // took a message of nothing but the end and has ended (ten minutes at
+    // most); null then, else the fatal text. A termination signal ends the
+    // waiting start by the signal.
+    const char* AwaitEnd(uint64_t bell);
     // Tries until the attempt finds room, every pause while up to limit ms
     // have been waited, unless the running instance ends first.
     const char* Place(const std::function<Attempt(const char**)>& attempt, DWORD pause, DWORD limit);

@@ -366,7 +366,8 @@ std::string Name(const testing::TestParamInfo<StartCase>& info)
 class EveryStart : public HandOver, public testing::WithParamInterface<StartCase> {
 protected:
     // The player as the case wants it; an ending one has a plug-in whose end
-    // takes seconds, and was asked to end by a start that ended with success.
+    // takes seconds, and was asked to end by a start, which returns once the
+    // player has ended.
     void Prepare(State state)
     {
         if (state == State::None)
@@ -385,10 +386,14 @@ protected:
             ASSERT_TRUE(player->Send(SIGSTOP));
         }
         if (state == State::Ending) {
-            Child ender = StartAgain({"-exit"});
-            ASSERT_EQ(ender.WaitExitStatus(60s), 0);
+            ender.emplace(StartAgain({"-exit"}));
+            ASSERT_TRUE(WaitFor([&] { return ReadBytes(home.Path() / "calls.log").find(":exit ") != std::string::npos; },
+                                60s))
+                << "the player did not begin to end";
         }
     }
+
+    std::optional<Child> ender;
 
     // The start's arguments, and the title of its song.
     std::pair<std::vector<std::string>, std::string> Line(Kind kind)
@@ -429,6 +434,9 @@ TEST_P(EveryStart, EndsOrBecomesThePlayerAndItsLineArrives)
     // The player that was there ends when the case ends it.
     if (c.state == State::Ending || (player && c.kind == Kind::Exit)) {
         EXPECT_EQ(player->WaitExitStatus(60s), 0) << "the running player did not end";
+    }
+    if (ender) {
+        EXPECT_EQ(ender->WaitExitStatus(60s), 0);
     }
     if (c.becomesThePlayer) {
         ForgetMainWindow();
