@@ -386,7 +386,8 @@ protected:
             ASSERT_TRUE(player->Send(SIGSTOP));
         }
         if (state == State::Ending) {
-            ender.emplace(StartAgain({"-exit"}));
+            ender.emplace(std::vector<std::string>{QUORIX_EXECUTABLE, "-exit"}, PlayerEnvironment(),
+                          (home.Path() / "output-ender.txt").string(), -1, fileRights);
             ASSERT_TRUE(WaitFor([&] { return ReadBytes(home.Path() / "calls.log").find(":exit ") != std::string::npos; },
                                 60s))
                 << "the player did not begin to end";

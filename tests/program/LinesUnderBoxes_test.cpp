@@ -138,6 +138,8 @@ TEST_P(LinesUnderBoxes, AreCarriedOutBeforeTheirSenderSucceeds)
             screen->Click(box[0].x + box[0].width / 2, box[0].y + box[0].height / 2);
             screen->Key("Return");
         }
+        // A single song replaces the list and plays.
+        EXPECT_TRUE(WaitTitle("Tester - Visitor", 60s)) << Title();
         EXPECT_TRUE(StartAgain({"-exit"}).WaitExit(90s)) << "the player did not end";
         EXPECT_TRUE(WaitFor([&] { return !player->Alive(); }, 10s));
         EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Visitor.flac"), std::string::npos)
