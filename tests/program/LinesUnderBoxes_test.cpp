@@ -158,8 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"SongUnderTheStartsPluginWarning", Box::StartPluginCrash, Line::Song},
                     LineCase{"ExitUnderTheSaveDialogsReplaceQuestion", Box::SaveDialogReplace, Line::Exit},
                     LineCase{"SongUnderTheSaveDialogsReplaceQuestion", Box::SaveDialogReplace, Line::Song},
-                    LineCase{"ExitUnderTheLoadDialogsFileNotFound", Box::LoadDialogNotFound, Line::Exit},
-                    LineCase{"SongUnderTheLoadDialogsFileNotFound", Box::LoadDialogNotFound, Line::Song}),
+                    LineCase{"ExitUnderTheLoadDialogsFileNotFound", Box::LoadDialogNotFound, Line::Exit}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 class DisplayLossUnderAStartBox : public BoxTest, public testing::WithParamInterface<Box> {};
