@@ -7,6 +7,7 @@
 #include "app/instance/IPCChannels.h"
 #include "app/instance/IPCExchange.h"
 #include "app/instance/ProgramFolderLock.h"
+#include "app/instance/RemoteInputWindow.h"
 #include "app/window/QuorixWnd.h"
 #include "app/SettingsFiles.h"
 #include "app/SettingsRegistry.h"
@@ -17,6 +18,7 @@
 #include "platform/win32/gdi/GdiApplication.h"
 #include "platform/win32/kernel/Thread.h"
 #include "platform/win32/window/SessionModal.h"
+#include "playlist/MainThreadCalls.h"
 #include "runtime/files/PathUtils.h"
 #include "runtime/crash/CrashContext.h"
 #include "runtime/crash/CrashHandler.h"
@@ -139,6 +141,10 @@ BOOL CQuorixApp::InitInstance()
         return FALSE;
     // Only a start that goes on as the player needs the display.
     quorix::gdi::OpenDisplay();
+    // The bell reaches the main thread from here on, in the start's boxes
+    // too, and what it brings is kept for the main window.
+    const MainThreadCalls startCalls;
+    KeepLinesForTheMainWindow();
     GIPCChannels = &channels;
     channels.bell.Listen(IPCExchange_Rung);
 
@@ -158,6 +164,9 @@ BOOL CQuorixApp::InitInstance()
 
     m_bStartFailed = !InitSystem();
     if (!m_bStartFailed) {
+        // An end handed over during the start ended its boxes; it is the
+        // main window's loop that carries it out.
+        quorix::win::BeginModalLoops();
         window.DoModal();
         // An ending player takes no more lines: their starts wait for its
         // end and become the player, rather than be lost with it.

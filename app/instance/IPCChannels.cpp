@@ -36,6 +36,7 @@ const char kWriteFailed[] = "FATAL: Failed to write to IPC-ShareMemory!";
 const char kNoTurn[] =
     "FATAL: Other starts kept the running Quorix busy for ten minutes: the command line was not handed over!";
 const char kNotTaken[] = "FATAL: The running Quorix did not take the command line within a minute!";
+const char kNotEnded[] = "FATAL: The running Quorix took -exit but did not end within ten minutes!";
 // Never shown: the running instance ended before it took the line, which
 // was taken back; this start is the player now.
 const char kPlayerEnded[] = "the running Quorix ended";
@@ -57,6 +58,9 @@ constexpr size_t kPartSize = 16384;
 // then for its own last part to be taken.
 constexpr DWORD kTurnLimit = 600000;
 constexpr DWORD kTakenPause = 50;
+// A player's end waits for the work queued before the "-exit" and writes
+// every file it keeps.
+constexpr DWORD kEndLimit = 600000;
 constexpr size_t kCommandCapacity = sizeof(IPCCommandText::bytes);
 // The entry's length word.
 constexpr size_t kEntryLength = 4;
@@ -151,7 +155,11 @@ IPCChannels::Outcome IPCChannels::Settle(const IPCMessage& message, const char**
     // The process that holds the player's lock is the first instance: the
     // channels may outlive it in later starts that still wait for it.
     while (!TakePlayer()) {
+        // The bell of the player that takes the line, to know its end by.
+        const uint64_t bell = IPCDoorbell::Present();
         *fatal = HandOver(message);
+        if (!*fatal && AsksOnlyForTheEnd(message))
+            *fatal = AwaitEnd(bell);
         if (*fatal != kPlayerEnded)
             return *fatal ? Failed : HandedOver;
     }
@@ -205,6 +213,25 @@ const char* IPCChannels::AwaitTaken(const std::function<Look(bool withdraw)>& lo
             return signalled ? kSignalled : ended ? kPlayerEnded : kNotTaken;
         if (seen == Look::Refused)
             return kRefused;
+        Sleep(kTakenPause);
+    }
+}
+
+const char* IPCChannels::AwaitEnd(uint64_t bell)
+{
+    // The player takes its bell away and lets go of its lock last, after its
+    // files are written. A start that waited for that end may become the
+    // next player first: its bell is another.
+    for (DWORD waited = 0;; waited += kTakenPause) {
+        if (TakePlayer()) {
+            // Free for a start that waits to become the player.
+            m_player->Disown();
+            return nullptr;
+        }
+        if (bell != 0 && IPCDoorbell::Present() != bell)
+            return nullptr;
+        if (waited > kEndLimit)
+            return kNotEnded;
         Sleep(kTakenPause);
     }
 }

@@ -34,9 +34,11 @@ public:
     // Opens the slot channel; the process that takes the player's lock opens
     // the command and exchange channels and goes on as the first instance.
     // Any other hands its message over, and ends with success only once the
-    // running instance took it. An instance that ends meanwhile takes none:
-    // the start then waits for its end and becomes the first instance itself,
-    // unless its message asks for nothing but the end (AsksOnlyForTheEnd).
+    // running instance took it; one that asks for nothing but the end
+    // (AsksOnlyForTheEnd) only once that instance has ended, its files
+    // written. An instance that ends meanwhile takes none: the start then
+    // waits for its end and becomes the first instance itself, unless its
+    // message asks for nothing but the end.
     Outcome Settle(const IPCMessage& message, const char** fatal);
 
     // Each returns null once the running instance took the message, else the
@@ -72,6 +74,11 @@ private:
 
     // The player's lock is this process's now (or was already).
     bool TakePlayer();
+    // Until the running instance, whose bell was the one given (0: none),
+    // took a message of nothing but the end and has ended (ten minutes at
+    // most); null then, else the fatal text. A termination signal ends the
+    // waiting start by the signal.
+    const char* AwaitEnd(uint64_t bell);
     // Tries until the attempt finds room, every pause while up to limit ms
     // have been waited, unless the running instance ends first.
     const char* Place(const std::function<Attempt(const char**)>& attempt, DWORD pause, DWORD limit);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -83,6 +84,16 @@ void IPCDoorbell::Ring(Kind kind)
     // A full bell has rung already; none at all means no instance listens.
     sendto(bell, &ring, sizeof ring, MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&address), sizeof address);
     close(bell);
+}
+
+uint64_t IPCDoorbell::Present()
+{
+    sockaddr_un address{};
+    std::string path;
+    struct stat info {};
+    if (!BellAddress(address, path) || lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode))
+        return 0;
+    return info.st_ino;
 }
 
 void IPCDoorbell::Watch()

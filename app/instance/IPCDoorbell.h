@@ -9,6 +9,7 @@
 
 #include "platform/win32/kernel/WakeableWait.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -37,6 +38,9 @@ public:
     // A later start, after writing its message or with none to write;
     // nothing happens when no instance listens.
     static void Ring(Kind kind);
+    // Which bell is there: its socket's inode, 0 when there is none. An
+    // instance's bell goes as the instance ends, and the next one's is another.
+    static uint64_t Present();
 
 private:
     void Watch();

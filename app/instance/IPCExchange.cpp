@@ -146,9 +146,12 @@ void CALLBACK VirtualTask_IPCExchange(HWND, UINT, UINT_PTR, DWORD)
 void IPCExchange_Rung(bool front)
 {
     RunOnMainThread([front] {
-        // Before the main window has its tasks, their first run reads the channels.
+        // Before the main window has its tasks, the start reads the channels
+        // and keeps their lines for it (KeepLinesForTheMainWindow).
         if (GTaskMgr && GTaskMgr->HasTask("IPC_Exchange"))
             VirtualTask_IPCExchange(nullptr, 0, 0, 0);
+        else if (GIPCChannels)
+            ExchangeIPCChannels(*GIPCChannels);
         if (front && GQuorixWnd && !GQuorixWnd->IsEnding())
             GQuorixWnd->ComeToFront();
     });

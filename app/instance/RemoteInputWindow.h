@@ -2,7 +2,8 @@
 // What the exchange task, the DDE commands and the script runner ask of the
 // main window. The main window installs itself at start-up; until then the
 // fallback is a window that is not ready, so DDE commands are dropped, and
-// queued command lines are only logged.
+// queued command lines are only logged, except while the start keeps them
+// (KeepLinesForTheMainWindow).
 
 #include "platform/mfc/Afx.h"
 
@@ -39,5 +40,16 @@ public:
 };
 
 RemoteInputWindow& GetRemoteInputWindow();
-// Null restores the fallback. The window must outlive its installation.
+// Null restores the fallback. The window must outlive its installation. One
+// installed gets the lines the start kept, in order: the main window
+// installs itself once its own command line is queued.
 void SetRemoteInputWindow(RemoteInputWindow* window);
+
+// From here until a main window installs itself, the fallback takes the
+// command lines handed over and keeps them for it: a box of the start may
+// hold the start for long, and a sender waits only a minute. A line that
+// asks for the end ends the start's boxes as a close of the main window ends
+// its own (the box answered as cancelled), and the fallback takes no more
+// but lines of nothing but "-exit", as an ending window does. Main thread
+// only.
+void KeepLinesForTheMainWindow();

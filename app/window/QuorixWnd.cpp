@@ -104,8 +104,9 @@ BOOL CQuorixWnd::OnInitDialog()
     DragAcceptFiles(TRUE);
     m_RemoteWindow.Create();
     SetCommandWindow(this);
-    SetRemoteInputWindow(this);
     QueueOwnCommandLine();
+    // After its own line: the lines kept while the program started follow it.
+    SetRemoteInputWindow(this);
     PlaceAtStart();
     SetTimer(kTimerHotKeys, kHotKeysDelayMs, nullptr);
     m_dwStartOutputLatest = GetTickCount() + kStartOutputLatest;

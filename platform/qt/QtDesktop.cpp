@@ -1,6 +1,7 @@
 #include "platform/qt/QtDesktop.h"
 
 #include "platform/qt/DisplayChoice.h"
+#include "platform/qt/DisplayLoss.h"
 #include "platform/qt/DisplayWindow.h"
 #include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/window/Message.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QActionGroup>
 #include <QColorDialog>
+#include <QDialog>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileDialog>
@@ -48,11 +50,15 @@ std::function<void(QWidget*)>& ShownHook()
 // request closes the widget and is passed on to the loop outside. An end of
 // the loop is seen between any two messages: one of them may have opened a
 // loop inside this one (a menu from a queued click), and once that is ended
-// too, no further message opens another.
+// too, no further message opens another. The widget's own boxes (a file
+// dialog's question whether to replace a file) end with it, as cancelled:
+// their loops run inside its own.
 class MessagePump {
 public:
     explicit MessagePump(QWidget* widget)
     {
+        // A box of the start may be the first window the display shows.
+        ArmDisplayLoss();
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this, widget] {
             MSG msg;
@@ -69,6 +75,9 @@ public:
                 DispatchMessageA(&msg);
             }
             m_timer.stop();
+            for (QDialog* box : widget->findChildren<QDialog*>())
+                if (box->isVisible())
+                    box->reject();
             widget->close();
         });
         m_timer.start();

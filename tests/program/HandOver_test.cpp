@@ -441,7 +441,8 @@ std::string Name(const testing::TestParamInfo<StartCase>& info)
 class EveryStart : public HandOver, public testing::WithParamInterface<StartCase> {
 protected:
     // The player as the case wants it; an ending one has a plug-in whose end
-    // takes seconds, and was asked to end by a start that ended with success.
+    // takes seconds, and was asked to end by a start, which returns once the
+    // player has ended.
     void Prepare(State state)
     {
         if (state == State::None)
@@ -460,10 +461,15 @@ protected:
             ASSERT_TRUE(player->Send(SIGSTOP));
         }
         if (state == State::Ending) {
-            Child ender = StartAgain({"-exit"});
-            ASSERT_EQ(ender.WaitExitStatus(60s), 0);
+            ender.emplace(std::vector<std::string>{QUORIX_EXECUTABLE, "-exit"}, PlayerEnvironment(),
+                          (home.Path() / "output-ender.txt").string(), -1, fileRights);
+            ASSERT_TRUE(WaitFor([&] { return ReadBytes(home.Path() / "calls.log").find(":exit ") != std::string::npos; },
+                                60s))
+                << "the player did not begin to end";
         }
     }
+
+    std::optional<Child> ender;
 
     // The start's arguments, and the title of its song.
     std::pair<std::vector<std::string>, std::string> Line(Kind kind)
@@ -504,6 +510,9 @@ TEST_P(EveryStart, EndsOrBecomesThePlayerAndItsLineArrives)
     // The player that was there ends when the case ends it.
     if (c.state == State::Ending || (player && c.kind == Kind::Exit)) {
         EXPECT_EQ(player->WaitExitStatus(60s), 0) << "the running player did not end";
+    }
+    if (ender) {
+        EXPECT_EQ(ender->WaitExitStatus(60s), 0);
     }
     if (c.becomesThePlayer) {
         ForgetMainWindow();

@@ -11,11 +11,13 @@ namespace quorix::win {
 
 // Main thread only; there is no way back.
 void EndModalLoopsForSession();
-// The main window closed. Main thread only; until its loop has returned
+// The main window closed, or an end came while the program starts. Main
+// thread only; until the main window's loop has returned, or is to begin
 // (BeginModalLoops).
 void EndModalLoopsForClose();
-// The main window's loop has returned: the loops of the shut-down wait for
-// the user, unless the session ended.
+// The main window's loop has returned (the loops of the shut-down wait for
+// the user), or is to begin and carry out the end that came while the
+// program started; unless the session ended.
 void BeginModalLoops();
 // Whether a modal loop is to end as if cancelled, and a new one not to wait.
 bool ModalLoopsEnded();

@@ -691,10 +691,13 @@ TEST_F(IPCChannelsTest, AStartThatOnlyEndsThePlayerNeverBecomesTheFirst)
 // An "-exit" and a start's line read in one run: the end is queued, and the
 // line after it stays in its slot; its start waits for the end and becomes
 // the first instance with it, rather than be lost with the ending window.
+// The end's start returns only once the player has ended, whichever of the
+// two comes to the free lock first.
 TEST_F(IPCChannelsTest, OnceAnEndIsQueuedNoFurtherLineIsTaken)
 {
     std::optional<IPCChannels> ending(std::in_place);
     ASSERT_EQ(ending->Settle(CommandLineMessage("first"), &fatal), IPCChannels::FirstInstance);
+    ASSERT_TRUE(ending->bell.Listen([](bool) {}));
     auto slotsUsed = [&] {
         IPCSlots* slots = ending->slots.Lock(1000);
         size_t used = 0;
@@ -707,17 +710,23 @@ TEST_F(IPCChannelsTest, OnceAnEndIsQueuedNoFurtherLineIsTaken)
     IPCChannels::Outcome endOutcome = IPCChannels::Failed, nextOutcome = IPCChannels::Failed;
     const char* endFatal = nullptr;
     const char* nextFatal = nullptr;
-    std::thread endStart([&] { endOutcome = ender.Settle(CommandLineMessage("-exit"), &endFatal); });
+    std::atomic<bool> endReturned{false};
+    std::thread endStart([&] {
+        endOutcome = ender.Settle(CommandLineMessage("-exit"), &endFatal);
+        endReturned = true;
+    });
     EXPECT_TRUE(WaitFor([&] { return slotsUsed() == 1; }));
     std::thread nextStart([&] { nextOutcome = next.Settle(CommandLineMessage("-append=/music/a.wav"), &nextFatal); });
     EXPECT_TRUE(WaitFor([&] { return slotsUsed() == 2; }));
     EXPECT_FALSE(ExchangeIPCChannels(*ending)) << "the reader rests while its player ends";
     EXPECT_EQ(window.queued, std::vector<std::string>{"args:-exit"});
-    endStart.join();
-    EXPECT_EQ(endOutcome, IPCChannels::HandedOver);
     ExchangeIPCChannels(*ending);
     EXPECT_EQ(window.queued.size(), 1u);
+    EXPECT_FALSE(WaitFor([&] { return endReturned.load(); }, std::chrono::milliseconds(500)))
+        << "the end's start returned while the player ran";
     ending.reset();
+    endStart.join();
+    EXPECT_EQ(endOutcome, IPCChannels::HandedOver) << (endFatal ? endFatal : "");
     nextStart.join();
     EXPECT_EQ(nextOutcome, IPCChannels::FirstInstance) << (nextFatal ? nextFatal : "");
     window.ending = false;
@@ -728,11 +737,13 @@ TEST_F(IPCChannelsTest, OnceAnEndIsQueuedNoFurtherLineIsTaken)
 
 // A player that ends later (a sleep timer's line holds "-exit" after its
 // wait) still takes a line of nothing but "-exit", whose start then ends
-// with success at once; any other line stays for its start, which waits.
+// with success once the player has ended; any other line stays for its
+// start, which waits.
 TEST_F(IPCChannelsTest, WhileThePlayerEndsALineOfOnlyTheEndIsStillTaken)
 {
     std::optional<IPCChannels> ending(std::in_place);
     ASSERT_EQ(ending->Settle(CommandLineMessage("first"), &fatal), IPCChannels::FirstInstance);
+    ASSERT_TRUE(ending->bell.Listen([](bool) {}));
     window.ending = true;
     auto slotsUsed = [&] {
         IPCSlots* slots = ending->slots.Lock(1000);
@@ -752,10 +763,10 @@ TEST_F(IPCChannelsTest, WhileThePlayerEndsALineOfOnlyTheEndIsStillTaken)
     EXPECT_TRUE(WaitFor([&] { return slotsUsed() == 2; }));
     EXPECT_FALSE(ExchangeIPCChannels(*ending)) << "a line left waits for the next run";
     EXPECT_EQ(window.queued, std::vector<std::string>{"args:-EXIT"});
-    endStart.join();
-    EXPECT_EQ(endOutcome, IPCChannels::HandedOver) << (endFatal ? endFatal : "");
     EXPECT_EQ(slotsUsed(), 1u) << "the other line was taken";
     ending.reset();
+    endStart.join();
+    EXPECT_EQ(endOutcome, IPCChannels::HandedOver) << (endFatal ? endFatal : "");
     otherStart.join();
     EXPECT_EQ(otherOutcome, IPCChannels::FirstInstance) << (otherFatal ? otherFatal : "");
 }
