@@ -42,8 +42,8 @@ constexpr MainWindowPoint kSplashEnabled{133, 63};
 constexpr MainWindowPoint kShowTime{133, 79};
 constexpr MainWindowPoint kSeparateChannels{133, 139};
 // The Association page's "Uncheck all" and the box of mp3.
-constexpr MainWindowPoint kUncheckAll{133, 111};
-constexpr MainWindowPoint kMp3Box{133, 127};
+constexpr MainWindowPoint kUncheckAll{133, 125};
+constexpr MainWindowPoint kMp3Box{133, 145};
 // The words of the AlphaSplash page's first check box and its first slider;
 // the Playlist page's check-box rows and its title-format field.
 constexpr MainWindowPoint kSplashEnabledLabel{250, 63};
@@ -391,7 +391,9 @@ TEST_F(Dialogs, TheAssociationPageMakesThePlayerTheDesktopsDefaultAndGivesTheTyp
     const auto clickAndOkay = [&](MainWindowPoint box) {
         const auto options = OpenOptions();
         ASSERT_TRUE(options) << "the options dialog did not open";
-        ASSERT_TRUE(ClickIn(*options, kOptionsAssociationPage));
+        // The dialog opens on the page shown last, from the second time on this one.
+        ClickAt(*options, kOptionsAssociationPage);
+        StandsStill(*options);
         ASSERT_TRUE(ClickIn(*options, box)) << "the box did not change";
         ClickAt(*options, kOptionsOkay);
         ASSERT_TRUE(Gone("Options")) << "Okay left the dialog open";
