@@ -153,6 +153,17 @@ bool SaveFile(const fs::path& path, const std::string& bytes)
 
 std::string FirstDesktopId(const std::string& value) { return value.substr(0, value.find(';')); }
 
+// The type's default goes back to the program kept in the backup, or is removed when none was.
+void GiveBack(DesktopKeyFile& list, const std::string& type)
+{
+    const std::string backup = list.Get(kBackupGroup, type);
+    if (backup.empty())
+        list.Remove(kDefaultsGroup, type);
+    else
+        list.Set(kDefaultsGroup, type, backup);
+    list.Remove(kBackupGroup, type);
+}
+
 bool LoadIconPng(int index, std::string& bytes)
 {
     HRSRC resource = FindResourceA(nullptr, MAKEINTRESOURCE(kFirstIconGroup + index), RT_RCDATA);
@@ -348,12 +359,7 @@ bool DesktopAssociations::WriteDefaults() const
         for (const std::string& type : known.mimeTypes) {
             if (ours.count(type) || !IsOurDesktopId(FirstDesktopId(list.Get(kDefaultsGroup, type))))
                 continue;
-            const std::string backup = list.Get(kBackupGroup, type);
-            if (backup.empty())
-                list.Remove(kDefaultsGroup, type);
-            else
-                list.Set(kDefaultsGroup, type, backup);
-            list.Remove(kBackupGroup, type);
+            GiveBack(list, type);
         }
     }
     list.RemoveIfEmpty(kBackupGroup);
@@ -376,14 +382,10 @@ bool DesktopAssociations::GiveBackEarlierDefaults(const std::filesystem::path& p
         return false;
     for (const KnownExtension& known : KnownExtensions()) {
         for (const std::string& type : known.mimeTypes) {
-            if (IsOurDesktopId(FirstDesktopId(list.Get(kDefaultsGroup, type)))) {
-                const std::string backup = list.Get(kBackupGroup, type);
-                if (backup.empty())
-                    list.Remove(kDefaultsGroup, type);
-                else
-                    list.Set(kDefaultsGroup, type, backup);
-            }
-            list.Remove(kBackupGroup, type);
+            if (IsOurDesktopId(FirstDesktopId(list.Get(kDefaultsGroup, type))))
+                GiveBack(list, type);
+            else
+                list.Remove(kBackupGroup, type);
         }
     }
     list.RemoveIfEmpty(kBackupGroup);
