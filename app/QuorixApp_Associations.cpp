@@ -82,7 +82,7 @@ void CQuorixApp::RegisterScriptClass(DesktopAssociations& desktop, const char* e
 
 void CQuorixApp::UpdateFileAssociations(int)
 {
-    DesktopAssociations desktop(DesktopAssociations::UserDataHome());
+    DesktopAssociations desktop(DesktopAssociations::UserDataHome(), DesktopAssociations::UserConfigHome());
     auto enabled = [](const char* key) { return ReadSettingBool(CString("quorix_cfg/association:") + key, true); };
 
     RegisterPlaylistClass(desktop, "xpl", "", 2);

@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* UNKNOWN_TAG = "<?>";
 constexpr const char* UNKNOWN_VALUE = "N/A";
+constexpr const char* UNKNOWN_LENGTH = "--:--";
 constexpr BYTE KEPT_FLAGS = 0xC0;
 
 }  // namespace
@@ -82,6 +83,21 @@ void CSong::SetGroupHead(const CString& title)
     m_strTitle = title;
 }
 
+float CSong::KnownLengthOrUnknown(float seconds)
+{
+    return seconds >= 0.0f && seconds < 2147483520.0f ? seconds : -1.0f;
+}
+
+void CSong::SetLengthText()
+{
+    if (m_fLength < 0.0f) {
+        m_strLength = UNKNOWN_LENGTH;
+        return;
+    }
+    const int seconds = static_cast<int>(m_fLength);
+    m_strLength = FormatMinSec(seconds / 60, seconds % 60);
+}
+
 void CSong::UpdateGroupLength()
 {
     m_strLength = FormatDuration(static_cast<int>(m_fLength), true);
@@ -91,7 +107,7 @@ void CSong::AddGroupMember(CSong* member)
 {
     m_vecGroupMembers.push_back(member);
     member->m_pGroupHead = this;
-    m_fLength += member->m_fLength;
+    m_fLength += member->CountedLength();
     UpdateGroupLength();
 }
 
@@ -103,7 +119,7 @@ void CSong::RemoveGroupMember(CSong* member)
     m_vecGroupMembers.erase(it);
     m_fLength = 0.0f;
     for (const CSong* remaining : m_vecGroupMembers)
-        m_fLength += remaining->m_fLength;
+        m_fLength += remaining->CountedLength();
     UpdateGroupLength();
 }
 

@@ -89,6 +89,15 @@ public:
     // The file's size and modification time; false when it cannot be queried (it does not exist).
     bool GetFileInfo();
 
+    // A length not known (a damaged file's, a stream's without an end) is
+    // held as -1.0: what a decoder or a record gives that is negative, not a
+    // number or beyond what whole seconds in an int can hold becomes -1.0.
+    static float KnownLengthOrUnknown(float seconds);
+    // The length that counts toward sums: a length not known counts nothing.
+    float CountedLength() const { return m_fLength > 0.0f ? m_fLength : 0.0f; }
+    // m_strLength from m_fLength: minutes and seconds, "--:--" for a length not known.
+    void SetLengthText();
+
     // Playlist-file records. A reader returns false for an entry that must
     // not be used; when the stream itself failed (end of data, damaged data)
     // streamError (may be null) receives the archive's message, and the

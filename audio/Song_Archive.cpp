@@ -8,11 +8,9 @@
 #include "platform/win32/files/FileSystem.h"
 #include "runtime/text/Conversions.h"
 #include "runtime/log/DumpContext.h"
-#include "runtime/text/NumberFormat.h"
 #include "runtime/files/PathUtils.h"
 
 #include <bit>
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -129,11 +127,9 @@ void CSong::ReadRecordFields(CArchiveStream& ar, SongRecordVersion version)
     ar.ReadChar(m_nFormat);
     m_nFileSize = ReadInt64(ar);
     m_nLengthBytes = ReadInt64(ar);
-    m_fLength = ReadFloat(ar);
-    // A damaged record can hold any bits here, and the length is later cut to
-    // whole seconds: what no int can hold is a length not known.
-    if (!(std::fabs(m_fLength) < 2147483520.0f))
-        m_fLength = -1.0f;
+    // A damaged record, or one an older version wrote of a damaged file, can
+    // hold any bits here: what is no length is a length not known.
+    m_fLength = KnownLengthOrUnknown(ReadFloat(ar));
     ar.ReadShort(m_nBitrate);
     ReadString(ar, m_strTitle);
     ReadString(ar, m_strArtist);
@@ -182,8 +178,7 @@ bool CSong::ReadFromArchive(CArchiveStream& ar, SongRecordVersion version, CStri
         ReadTags(false);  // supplies the genre, which this version does not store; a missing file keeps the stored tags
     m_nFlags |= SONGFLAG_LOADED;
     m_nSongID = groupHead && version != SongRecordVersion::V105_1 ? 0 : GetAudioServices().LoadingMgr_GetNextSongID();
-    const int seconds = static_cast<int>(m_fLength);
-    m_strLength = FormatMinSec(seconds / 60, seconds % 60);
+    SetLengthText();
     m_strBitrate = IntToString(m_nBitrate);
 
     if (StoresModificationTime(version) && GetSourceClass() == SONGSOURCE_LOCAL && m_tModified != -1) {

@@ -144,7 +144,11 @@ bool CSong::LoadStream(const CString& path)
                                  path.GetString(), GAudioCore::GetBassErrorText(code)));
             return false;
         }
+        // The audio library tells a length it cannot know as -1 bytes.
+        if (bytes == static_cast<QWORD>(-1))
+            m_fLength = -1.0f;
         m_nLengthBytes = static_cast<int64_t>(bytes);
+        m_fLength = KnownLengthOrUnknown(m_fLength);
         std::unique_ptr<Mp3Tags> mp3Tags;
         if (m_nFormat == SONGFORMAT_MP3) {
             mp3Tags = std::make_unique<Mp3Tags>(path.GetString());
@@ -166,8 +170,7 @@ bool CSong::LoadStream(const CString& path)
             ReadTags(parse);
     }
 
-    const int seconds = static_cast<int>(m_fLength);
-    m_strLength = FormatMinSec(seconds / 60, seconds % 60);
+    SetLengthText();
     m_strBitrate = IntToString(m_nBitrate);
     m_nFlags |= SONGFLAG_LOADED;
     BuildListTitles();
@@ -192,10 +195,9 @@ bool CSong::LoadMusic(const CString& path)
     DumpContext::Log(GDumpContext, "Loading Module... %s", name ? name : "");
     const QWORD bytes = BASS_MusicGetLength(music, TRUE);
     m_nLengthBytes = static_cast<int64_t>(bytes);
-    m_fLength = BASS_ChannelBytes2Seconds(music, bytes);
+    m_fLength = KnownLengthOrUnknown(bytes == static_cast<QWORD>(-1) ? -1.0f : BASS_ChannelBytes2Seconds(music, bytes));
     m_nBitrate = BitrateFromSize(m_nFileSize, m_fLength);
-    const int seconds = static_cast<int>(m_fLength);
-    m_strLength = FormatMinSec(seconds / 60, seconds % 60);
+    SetLengthText();
     m_strBitrate = IntToString(m_nBitrate);
     BASS_MusicFree(music);
     m_nFlags |= SONGFLAG_LOADED;
@@ -221,8 +223,7 @@ bool CSong::LoadCDTrack(LONG reference)
     const int64_t length = bytes == static_cast<DWORD>(-1) ? 0 : bytes;
     m_nFileSize = m_nLengthBytes = length;
     m_fLength = static_cast<float>(length / CD_BYTES_PER_SECOND);
-    const int seconds = static_cast<int>(m_fLength);
-    m_strLength = FormatMinSec(seconds / 60, seconds % 60);
+    SetLengthText();
     m_nBitrate = BitrateFromSize(m_nFileSize, m_fLength);
     m_strBitrate = IntToString(m_nBitrate);
 

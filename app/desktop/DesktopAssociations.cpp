@@ -1,7 +1,8 @@
 #include "app/desktop/DesktopAssociations.h"
 
+#include "app/desktop/DesktopKeyFile.h"
+
 #include "platform/win32/files/FileSave.h"
-#include "platform/win32/files/WholeFileRead.h"
 #include "platform/win32/gdi/GdiResource.h"
 #include "platform/win32/shell/Shell.h"
 #include "runtime/files/DesktopEntry.h"
@@ -10,7 +11,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -20,7 +20,7 @@ constexpr const char* kDefaultsGroup = "Default Applications";
 constexpr const char* kBackupGroup = "X-Quorix ProgIDBackup";
 constexpr int kFirstIconGroup = 457;
 constexpr mode_t kFileMode = 0644;
-// A list of defaults is a few kilobytes; a larger file is left alone.
+// A list of defaults or a desktop entry is a few kilobytes; a larger file is left alone.
 constexpr uint64_t kListLimit = uint64_t(1) << 20;
 
 struct KnownExtension {
@@ -151,119 +151,18 @@ bool SaveFile(const fs::path& path, const std::string& bytes)
     return SaveWholeFile(path.string(), bytes, kFileMode);
 }
 
-// A key file as lines, changed in place so that what others wrote stays.
-class KeyFile {
-public:
-    // False when the file exists but cannot be read whole (a folder, a FIFO, too
-    // large, unreadable): what others wrote there must not be saved over.
-    bool Load(const fs::path& path)
-    {
-        std::error_code error;
-        if (!fs::exists(fs::symlink_status(path, error)))
-            return true;
-        std::string bytes;
-        if (!ReadWholeFile(path.string(), bytes, kListLimit))
-            return false;
-        std::istringstream text(bytes);
-        for (std::string line; std::getline(text, line);)
-            m_lines.push_back(line);
-        return true;
-    }
-
-    std::string Get(const std::string& group, const std::string& key) const
-    {
-        const size_t at = Find(group, key);
-        return at == kNone ? std::string() : m_lines[at].substr(m_lines[at].find('=') + 1);
-    }
-
-    void Set(const std::string& group, const std::string& key, const std::string& value)
-    {
-        if (const size_t at = Find(group, key); at != kNone) {
-            m_lines[at] = key + "=" + value;
-            return;
-        }
-        size_t end = GroupEnd(group);
-        if (end == kNone) {
-            if (!m_lines.empty() && !m_lines.back().empty())
-                m_lines.emplace_back();
-            m_lines.push_back("[" + group + "]");
-            end = m_lines.size();
-        }
-        m_lines.insert(m_lines.begin() + static_cast<ptrdiff_t>(end), key + "=" + value);
-    }
-
-    void Remove(const std::string& group, const std::string& key)
-    {
-        if (const size_t at = Find(group, key); at != kNone)
-            m_lines.erase(m_lines.begin() + static_cast<ptrdiff_t>(at));
-    }
-
-    // Drops the group's header when no entry is left under it.
-    void RemoveIfEmpty(const std::string& group)
-    {
-        const auto header = std::find(m_lines.begin(), m_lines.end(), "[" + group + "]");
-        if (header == m_lines.end())
-            return;
-        auto next = header + 1;
-        for (; next != m_lines.end() && (next->empty() || (*next)[0] != '['); ++next)
-            if (!next->empty())
-                return;
-        auto from = header;
-        // The blank line that set a last group apart goes with it.
-        if (next == m_lines.end())
-            while (from != m_lines.begin() && (from - 1)->empty())
-                --from;
-        m_lines.erase(from, next);
-    }
-
-    std::string Text() const
-    {
-        std::string text;
-        for (const std::string& line : m_lines)
-            text += line + "\n";
-        return text;
-    }
-
-private:
-    static constexpr size_t kNone = static_cast<size_t>(-1);
-
-    // The line after the group's last non-empty line.
-    size_t GroupEnd(const std::string& group) const
-    {
-        bool inside = false;
-        size_t end = kNone;
-        for (size_t i = 0; i < m_lines.size(); ++i) {
-            const std::string& line = m_lines[i];
-            if (!line.empty() && line[0] == '[') {
-                if (inside)
-                    break;
-                inside = line == "[" + group + "]";
-                if (inside)
-                    end = i + 1;
-            } else if (inside && !line.empty()) {
-                end = i + 1;
-            }
-        }
-        return end;
-    }
-
-    size_t Find(const std::string& group, const std::string& key) const
-    {
-        bool inside = false;
-        for (size_t i = 0; i < m_lines.size(); ++i) {
-            const std::string& line = m_lines[i];
-            if (!line.empty() && line[0] == '[')
-                inside = line == "[" + group + "]";
-            else if (inside && line.compare(0, key.size() + 1, key + "=") == 0)
-                return i;
-        }
-        return kNone;
-    }
-
-    std::vector<std::string> m_lines;
-};
-
 std::string FirstDesktopId(const std::string& value) { return value.substr(0, value.find(';')); }
+
+// The type's default goes back to the program kept in the backup, or is removed when none was.
+void GiveBack(DesktopKeyFile& list, const std::string& type)
+{
+    const std::string backup = list.Get(kBackupGroup, type);
+    if (backup.empty())
+        list.Remove(kDefaultsGroup, type);
+    else
+        list.Set(kDefaultsGroup, type, backup);
+    list.Remove(kBackupGroup, type);
+}
 
 bool LoadIconPng(int index, std::string& bytes)
 {
@@ -279,7 +178,10 @@ bool LoadIconPng(int index, std::string& bytes)
 
 }  // namespace
 
-DesktopAssociations::DesktopAssociations(std::string dataHome) : m_dataHome(std::move(dataHome)) {}
+DesktopAssociations::DesktopAssociations(std::string dataHome, std::string configHome)
+    : m_dataHome(std::move(dataHome)), m_configHome(std::move(configHome))
+{
+}
 
 std::string DesktopAssociations::UserDataHome()
 {
@@ -287,6 +189,14 @@ std::string DesktopAssociations::UserDataHome()
         return data;
     const char* home = std::getenv("HOME");
     return home && *home == '/' ? std::string(home) + "/.local/share" : std::string();
+}
+
+std::string DesktopAssociations::UserConfigHome()
+{
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
+        return config;
+    const char* home = std::getenv("HOME");
+    return home && *home == '/' ? std::string(home) + "/.config" : std::string();
 }
 
 std::vector<std::string> DesktopAssociations::MimeTypesOf(const std::string& extension)
@@ -329,8 +239,10 @@ bool DesktopAssociations::Write() const
     if (m_dataHome.empty())
         return false;
     bool written = true;
-    for (const auto& [kind, entry] : m_classes)
-        written = WriteEntry(kind, entry) && written;
+    for (const FileClassKind kind : {FileClassKind::Playlist, FileClassKind::Audio, FileClassKind::Script}) {
+        const auto entry = m_classes.find(kind);
+        written = (entry != m_classes.end() ? WriteEntry(kind, entry->second) : ClearEntryTypes(kind)) && written;
+    }
     written = WriteIcons() && written;
     written = WriteMimePackage() && written;
     return WriteDefaults() && written;
@@ -363,6 +275,19 @@ bool DesktopAssociations::WriteEntry(FileClassKind kind, const ClassEntry& entry
         text += "Categories=AudioVideo;Audio;Player;\n";
     text += "MimeType=" + mimeTypes + "\nActions=" + actions + "\n" + sections;
     return SaveFile(fs::path(m_dataHome) / "applications" / DesktopId(kind), text);
+}
+
+// A kind with no type turned on keeps its entry (the audio one is the
+// program's entry in the desktop's menu), but the entry names no type.
+bool DesktopAssociations::ClearEntryTypes(FileClassKind kind) const
+{
+    const fs::path path = fs::path(m_dataHome) / "applications" / DesktopId(kind);
+    DesktopKeyFile entry;
+    if (!entry.Load(path, kListLimit))
+        return false;
+    if (!entry.Get("Desktop Entry", "MimeType").empty())
+        entry.Set("Desktop Entry", "MimeType", "");
+    return !entry.Changed() || SaveFile(path, entry.Text());
 }
 
 bool DesktopAssociations::WriteMimePackage() const
@@ -417,9 +342,10 @@ bool DesktopAssociations::WriteDefaults() const
     for (const std::string& type : partial)
         ours.erase(type);
 
-    const fs::path path = fs::path(m_dataHome) / "applications" / "mimeapps.list";
-    KeyFile list;
-    if (!list.Load(path))
+    // Where desktops look first, as "xdg-mime default" writes.
+    const fs::path path = fs::path(m_configHome) / "mimeapps.list";
+    DesktopKeyFile list;
+    if (m_configHome.empty() || !list.Load(path, kListLimit))
         return false;
     for (const auto& [type, id] : ours) {
         const std::string previous = list.Get(kDefaultsGroup, type);
@@ -433,16 +359,38 @@ bool DesktopAssociations::WriteDefaults() const
         for (const std::string& type : known.mimeTypes) {
             if (ours.count(type) || !IsOurDesktopId(FirstDesktopId(list.Get(kDefaultsGroup, type))))
                 continue;
-            const std::string backup = list.Get(kBackupGroup, type);
-            if (backup.empty())
-                list.Remove(kDefaultsGroup, type);
-            else
-                list.Set(kDefaultsGroup, type, backup);
-            list.Remove(kBackupGroup, type);
+            GiveBack(list, type);
         }
     }
     list.RemoveIfEmpty(kBackupGroup);
-    return SaveFile(path, list.Text());
+    const bool written = !list.Changed() || SaveFile(path, list.Text());
+    std::error_code error;
+    const fs::path earlier = fs::path(m_dataHome) / "applications" / "mimeapps.list";
+    if (fs::equivalent(path, earlier, error))
+        return written;
+    return GiveBackEarlierDefaults(earlier) && written;
+}
+
+// Earlier versions kept their defaults in the data folder's list, which
+// desktops read after the user's own. That list gets back what it held
+// before them: a type turned off opens again where it opened before, and
+// one turned on is taken in the user's list above.
+bool DesktopAssociations::GiveBackEarlierDefaults(const std::filesystem::path& path) const
+{
+    DesktopKeyFile list;
+    if (!list.Load(path, kListLimit))
+        return false;
+    for (const KnownExtension& known : KnownExtensions()) {
+        for (const std::string& type : known.mimeTypes) {
+            if (IsOurDesktopId(FirstDesktopId(list.Get(kDefaultsGroup, type))))
+                GiveBack(list, type);
+            else
+                list.Remove(kBackupGroup, type);
+        }
+    }
+    list.RemoveIfEmpty(kBackupGroup);
+    list.RemoveIfEmpty(kDefaultsGroup);
+    return !list.Changed() || SaveFile(path, list.Text());
 }
 
 bool DesktopAssociations::WriteIcons() const

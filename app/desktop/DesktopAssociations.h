@@ -3,15 +3,19 @@
 // desktop entry per class kind ("quorix.desktop" for audio files, with the
 // playlist and script kinds beside it) whose actions are the class's verbs,
 // the MIME types of the extensions in "mime/packages/quorix.xml", the
-// defaults in "applications/mimeapps.list", and the icons in the "hicolor"
-// theme. The default a MIME type had before is kept in mimeapps.list's group
-// "X-Quorix ProgIDBackup" and put back when the extension is turned off; a
-// type several extensions share (mp1 and mp3, mtm and mod) is the program's
-// default only while all of them are on. Every file is written whole or not
-// at all.
+// defaults in the user's "mimeapps.list" of the configuration folder (where
+// desktops look first), and the icons in the "hicolor" theme. The entries
+// name only the types turned on. The default a MIME type had before is kept
+// in mimeapps.list's group "X-Quorix ProgIDBackup" and put back when the
+// extension is turned off; a type several extensions share (mp1 and mp3, mtm
+// and mod) is the program's default only while all of them are on. What
+// earlier versions wrote into the data folder's "applications/mimeapps.list"
+// is given back there. A file is written whole or not at all, and only when
+// its bytes change; the user's other lines stay as they are.
 
 #include "runtime/files/FileTypeClass.h"
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -21,11 +25,13 @@ enum class FileClassKind { Playlist, Audio, Script };
 
 class DesktopAssociations {
 public:
-    // dataHome: the user's data folder ($XDG_DATA_HOME, else ~/.local/share).
-    explicit DesktopAssociations(std::string dataHome);
+    // dataHome: the user's data folder ($XDG_DATA_HOME, else ~/.local/share);
+    // configHome: the user's configuration folder ($XDG_CONFIG_HOME, else ~/.config).
+    DesktopAssociations(std::string dataHome, std::string configHome);
 
-    // The user's data folder; empty when there is no home.
+    // The user's data and configuration folders; empty when there is no home.
     static std::string UserDataHome();
+    static std::string UserConfigHome();
     // The MIME types the desktop knows the extension (lower case, no dot) by.
     static std::vector<std::string> MimeTypesOf(const std::string& extension);
 
@@ -49,11 +55,14 @@ private:
     };
 
     bool WriteEntry(FileClassKind kind, const ClassEntry& entry) const;
+    bool ClearEntryTypes(FileClassKind kind) const;
     bool WriteMimePackage() const;
     bool WriteDefaults() const;
+    bool GiveBackEarlierDefaults(const std::filesystem::path& path) const;
     bool WriteIcons() const;
 
     std::string m_dataHome;
+    std::string m_configHome;
     std::map<FileClassKind, ClassEntry> m_classes;
     std::map<std::string, FileClassKind> m_extensions;
     std::map<std::string, int> m_icons;  // extension -> icon index

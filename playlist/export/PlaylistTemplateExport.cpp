@@ -86,7 +86,7 @@ bool ExportTemplateListing(const CString& outputPath, const std::vector<CSong*>&
         fill.Escaped(entry, "%SONG_TITLE", song->m_strListTitle);
         fill.Escaped(entry, "%SONG_TIME", song->m_strLength);
         songs += entry;
-        seconds += song->m_fLength;
+        seconds += song->CountedLength();
     }
     std::string body = templates[0];
     FillPlaylistFigures(body, fill, count, seconds);
@@ -121,7 +121,7 @@ bool ExportTemplateGrouping(const CString& outputPath, const std::vector<CSong*>
             fill.Escaped(member, "%SONG_TIME", song->m_strLength);
             members.push_back(std::move(member));
             ++count;
-            seconds += song->m_fLength;
+            seconds += song->CountedLength();
             continue;
         }
         std::string group = templates[1];

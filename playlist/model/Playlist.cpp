@@ -118,7 +118,7 @@ void CPlaylist::AppendSong(CSong* song, bool repaint, bool updateFavoritesOnly, 
                 if (updateFavoritesOnly)
                     services.Player_UpdateFavoritesOnly();
             }
-            m_fTotalLength += song->m_fLength;
+            m_fTotalLength += song->CountedLength();
         }
         Recount();
         services.SkinMgr_Infobox_UpdateGeneral(0, 1, 0);
@@ -169,7 +169,7 @@ CSong* CPlaylist::DetachSong(CSong& entry, bool updateFavoritesOnly)
         if (head->HasNoGroupMembers())
             emptiedHead = head;
     }
-    m_fTotalLength -= entry.m_fLength;
+    m_fTotalLength -= entry.CountedLength();
     const auto mapped = m_mapSongIDs.find(songID);
     if (mapped != m_mapSongIDs.end() && mapped->second == &entry)
         m_mapSongIDs.erase(mapped);
@@ -231,7 +231,7 @@ int32_t CPlaylist::RemoveSongAt(int32_t index, bool repaint, bool updateFavorite
             removed = 1;
         }
         if (m_selection.IsSelected(index))
-            m_fSelectedLength = m_fSelectedLength - entry->m_fLength;
+            m_fSelectedLength = m_fSelectedLength - entry->CountedLength();
         m_selection.RemoveRow(index);
         m_arSongs.erase(m_arSongs.begin() + index);
         Recount();

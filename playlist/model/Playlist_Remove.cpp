@@ -25,7 +25,7 @@ int32_t CPlaylist::RemoveSongsAt(const std::vector<int32_t>& rows, ULONGLONG acc
         const auto drop = [&](CSong* entry) {
             dropped[static_cast<size_t>(entry->m_nIndex)] = true;
             if (m_selection.IsSelected(entry->m_nIndex))
-                m_fSelectedLength = m_fSelectedLength - entry->m_fLength;
+                m_fSelectedLength = m_fSelectedLength - entry->CountedLength();
             ++removed;
         };
         std::vector<CSong*> emptiedHeads;

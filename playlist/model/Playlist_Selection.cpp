@@ -20,7 +20,7 @@ void CPlaylist::Select_Add(int32_t index, int32_t anchor)
     if (!song || (song->m_nFlags & SONGFLAG_GROUPHEAD))
         return;
     if (m_selection.SetSelected(index, anchor, true))
-        m_fSelectedLength = m_fSelectedLength + song->m_fLength;
+        m_fSelectedLength = m_fSelectedLength + song->CountedLength();
     if (m_selection.GetCount() >= 2 && !IsActionExecuting())
         GetPlaylistServices().SkinMgr_Infobox_ShowMessage(4, false);
 }
@@ -29,7 +29,7 @@ void CPlaylist::Select_Remove(int32_t index)
 {
     if (m_selection.SetSelected(index, 0, false)) {
         if (const CSong* song = GetSongAt(index))
-            m_fSelectedLength = m_fSelectedLength - song->m_fLength;
+            m_fSelectedLength = m_fSelectedLength - song->CountedLength();
     }
     ShowSelectionInfo(m_selection.GetCount());
 }
@@ -51,7 +51,7 @@ void CPlaylist::Select_Single(int32_t index)
     const CSong* song = GetSongAt(index);
     if (song && !(song->m_nFlags & SONGFLAG_GROUPHEAD)) {
         m_selection.SetSingle(index);
-        m_fSelectedLength = song->m_fLength;
+        m_fSelectedLength = song->CountedLength();
     } else {
         m_selection.Clear();
         m_fSelectedLength = 0.0f;
@@ -77,7 +77,7 @@ float CPlaylist::SumSelectedLength() const
     float length = 0.0f;
     for (int32_t i = 0; i < m_selection.GetCount(); ++i) {
         if (const CSong* song = GetSongAt(m_selection.GetAt(i)))
-            length += song->m_fLength;
+            length += song->CountedLength();
     }
     return length;
 }

@@ -130,11 +130,12 @@ TEST(SongRecord, GroupHeadsHaveIdentifierAndLengthZero)
     EXPECT_EQ(read.m_strLength, "00:00");
 }
 
-TEST(SongRecord, LengthNoWholeSecondsCanHoldReadsAsNotKnown)
+TEST(SongRecord, ALengthNoWholeSecondsCanHoldOrBelowZeroReadsAsNotKnown)
 {
     FakeAudioServices services;
+    // Negative lengths too: what an earlier version kept of a damaged file's header.
     for (const float damaged : {1.94901e31f, -3e9f, std::numeric_limits<float>::quiet_NaN(),
-                                std::numeric_limits<float>::infinity()}) {
+                                std::numeric_limits<float>::infinity(), -1.0f, -357.0f, 1.05e14f}) {
         CSong song;
         song.m_strPath = "/music/a.mp3";
         song.m_fLength = damaged;
@@ -142,6 +143,8 @@ TEST(SongRecord, LengthNoWholeSecondsCanHoldReadsAsNotKnown)
         ASSERT_TRUE(ReadRecord(read, Record([&](CArchiveStream& ar) { song.WriteToArchive(ar); }),
                                SongRecordVersion::V112_1));
         EXPECT_EQ(read.m_fLength, -1.0f) << damaged;
+        EXPECT_EQ(read.m_strLength, "--:--") << damaged;
+        EXPECT_EQ(read.CountedLength(), 0.0f) << damaged;
     }
 }
 

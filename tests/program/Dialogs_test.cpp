@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <sstream>
+
 namespace {
 
 using namespace quorix::test;
@@ -19,6 +21,7 @@ constexpr MainWindowArea kJumpListScrollbar{299, 43, 10, 391};
 constexpr MainWindowPoint kOptionsAlphaSplashPage{60, 156};
 constexpr MainWindowPoint kOptionsPlaylistPage{60, 183};
 constexpr MainWindowPoint kOptionsXVFPage{60, 210};
+constexpr MainWindowPoint kOptionsAssociationPage{60, 291};
 constexpr MainWindowPoint kOptionsOkay{322, 445};
 constexpr MainWindowPoint kOptionsCancel{426, 445};
 // The page's title, its scroll bar, and its margin left of the rows.
@@ -38,6 +41,9 @@ constexpr MainWindowPoint kURLAdd{169, 203};
 constexpr MainWindowPoint kSplashEnabled{133, 63};
 constexpr MainWindowPoint kShowTime{133, 79};
 constexpr MainWindowPoint kSeparateChannels{133, 139};
+// The Association page's "Uncheck all" and the box of mp3.
+constexpr MainWindowPoint kUncheckAll{133, 125};
+constexpr MainWindowPoint kMp3Box{133, 145};
 // The words of the AlphaSplash page's first check box and its first slider;
 // the Playlist page's check-box rows and its title-format field.
 constexpr MainWindowPoint kSplashEnabledLabel{250, 63};
@@ -339,6 +345,73 @@ TEST_F(Dialogs, OptionsChangedOnThreePagesTakeEffectAndAreKept)
     EXPECT_EQ(Setting({"alpha_splash"}, "enabled"), "false");
     EXPECT_EQ(Setting({"playlist"}, "show_time"), "false");
     EXPECT_EQ(Setting({"xvf", "spectrum_analyzer"}, "show_stereo"), "false");
+}
+
+// A user whose own player opens MP3 files, as a file manager's "always open
+// with" or "xdg-mime default" leaves it in ~/.config/mimeapps.list: the
+// Association page's mp3 box ticked makes the desktop open them in the
+// player, unticked gives them back to the user's player with the list's other
+// lines as they were, and "Uncheck all" leaves the player's entry naming no type.
+TEST_F(Dialogs, TheAssociationPageMakesThePlayerTheDesktopsDefaultAndGivesTheTypeBack)
+{
+    if (!OnPath("gio"))
+        GTEST_SKIP() << "gio is not installed (tools/install-deps)";
+    const std::filesystem::path user = home.Path() / "user";
+    const std::filesystem::path applications = user / ".local/share/applications";
+    std::filesystem::create_directories(applications);
+    std::filesystem::create_directories(user / ".config");
+    WriteBytes(applications / "other.desktop",
+               "[Desktop Entry]\nType=Application\nName=Other\nExec=true %f\nMimeType=audio/mpeg;\n");
+    const std::string theirs = "# the user's own\n[Added Associations]\naudio/mpeg=other.desktop;\n\n"
+                               "[Default Applications]\naudio/mpeg=other.desktop;\ntext/html=browser.desktop;\n";
+    const std::filesystem::path list = user / ".config/mimeapps.list";
+    WriteBytes(list, theirs);
+    environment = {{"HOME", user.string()}, {"XDG_CONFIG_HOME", ""}, {"XDG_DATA_HOME", ""}};
+    const auto opener = [&] {
+        const std::string answer = Output("env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME='" + user.string() +
+                                          "' gio mime audio/mpeg 2>&1");
+        return answer.substr(0, answer.find('\n'));
+    };
+    const auto opensIn = [&](const std::string& id) {
+        return WaitFor([&] { return opener().find(": " + id) != std::string::npos; }, 10s);
+    };
+    // The list without the player's lines.
+    const auto userLines = [&] {
+        std::istringstream text(ReadBytes(list));
+        std::string kept;
+        for (std::string line; std::getline(text, line);)
+            if (line.find("quorix") == std::string::npos)
+                kept += line + "\n";
+        return kept;
+    };
+    ASSERT_TRUE(opensIn("other.desktop")) << opener();
+
+    Start();
+    // The page's boxes all start ticked; each Okay registers what they show.
+    const auto clickAndOkay = [&](MainWindowPoint box) {
+        const auto options = OpenOptions();
+        ASSERT_TRUE(options) << "the options dialog did not open";
+        // The dialog opens on the page shown last, from the second time on this one.
+        ClickAt(*options, kOptionsAssociationPage);
+        StandsStill(*options);
+        ASSERT_TRUE(ClickIn(*options, box)) << "the box did not change";
+        ClickAt(*options, kOptionsOkay);
+        ASSERT_TRUE(Gone("Options")) << "Okay left the dialog open";
+    };
+    ASSERT_NO_FATAL_FAILURE(clickAndOkay(kMp3Box));
+    EXPECT_TRUE(opensIn("other.desktop")) << "mp3 off: " << opener();
+    ASSERT_NO_FATAL_FAILURE(clickAndOkay(kMp3Box));
+    EXPECT_TRUE(opensIn("quorix.desktop")) << "mp3 on: " << opener() << "\n" << ReadBytes(list);
+    ASSERT_NO_FATAL_FAILURE(clickAndOkay(kMp3Box));
+    EXPECT_TRUE(opensIn("other.desktop")) << "mp3 off again: " << opener();
+    EXPECT_EQ(userLines(), theirs);
+
+    ASSERT_NO_FATAL_FAILURE(clickAndOkay(kUncheckAll));
+    const std::string entry = ReadBytes(applications / "quorix.desktop");
+    EXPECT_NE(entry.find("\nMimeType=\n"), std::string::npos) << entry;
+    EXPECT_TRUE(opensIn("other.desktop")) << opener();
+    EXPECT_EQ(userLines(), theirs);
+    ASSERT_TRUE(player->Terminate());
 }
 
 TEST_F(Dialogs, ATitleEditedInTheSongInformationOfThePlayingSongIsWrittenAndShown)

@@ -23,28 +23,34 @@ class FileAssociations : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* name : {"XDG_DATA_HOME", "PATH"})
+        for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "PATH"})
             if (const char* value = std::getenv(name))
                 m_saved.emplace_back(name, value);
         setenv("XDG_DATA_HOME", m_data.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
         // The MIME database compiler is not run on the test's folder.
         setenv("PATH", "", 1);
         fs::create_directories(m_data / "applications");
+        fs::create_directories(m_config);
     }
     void TearDown() override
     {
         unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
         for (const auto& [name, value] : m_saved)
             setenv(name.c_str(), value.c_str(), 1);
         g_ConfigSettings.Clear();
     }
 
     std::string Entry(const char* name) const { return ReadBytes(m_data / "applications" / name); }
-    std::string Defaults() const { return ReadBytes(m_data / "applications" / "mimeapps.list"); }
+    // The user's list, which desktops read first, and the one earlier versions wrote.
+    std::string Defaults() const { return ReadBytes(m_config / "mimeapps.list"); }
+    fs::path EarlierList() const { return m_data / "applications" / "mimeapps.list"; }
 
     static void TurnOff(const char* key) { WriteSettingBool(CString("quorix_cfg/association:") + key, false); }
 
     const fs::path m_data = Home() / "data";
+    const fs::path m_config = Home() / "config";
     std::vector<std::pair<std::string, std::string>> m_saved;
     CQuorixApp app;
 };
@@ -89,7 +95,7 @@ TEST_F(FileAssociations, EntriesWithVerbsAsActionsMimeTypesDefaultsAndIcons)
 
 TEST_F(FileAssociations, PreviousDefaultsAreKeptAndGivenBackWhenTurnedOff)
 {
-    WriteBytes(m_data / "applications/mimeapps.list",
+    WriteBytes(m_config / "mimeapps.list",
                "[Default Applications]\naudio/mpeg=other.desktop;more.desktop;\n\n"
                "[Added Associations]\naudio/mpeg=other.desktop;\n");
     app.UpdateFileAssociations(0);
@@ -121,7 +127,7 @@ TEST_F(FileAssociations, ATypeSharedByExtensionsIsTakenOnlyWhileAllOfThemAreOn)
     for (const auto& [off, type] : cases) {
         g_ConfigSettings.Clear();
         const std::string theirs = std::string(type) + "=player.desktop;\n";
-        WriteBytes(m_data / "applications/mimeapps.list", "[Default Applications]\n" + theirs);
+        WriteBytes(m_config / "mimeapps.list", "[Default Applications]\n" + theirs);
         TurnOff(off);
         app.UpdateFileAssociations(0);
         std::string defaults = Defaults();
@@ -144,7 +150,7 @@ TEST_F(FileAssociations, ADefaultsListThatCannotBeReadWholeIsLeftAsItIs)
 {
     // A FIFO would block the read; a huge file is no list we wrote. Either way the
     // user's other defaults there must not be replaced by ours alone.
-    const fs::path list = m_data / "applications/mimeapps.list";
+    const fs::path list = m_config / "mimeapps.list";
     ASSERT_EQ(mkfifo(list.c_str(), 0600), 0);
     app.UpdateFileAssociations(0);
     EXPECT_TRUE(fs::is_fifo(list));
@@ -163,17 +169,91 @@ TEST_F(FileAssociations, ADefaultsListBehindALinkIsWrittenWhereItLeads)
 {
     fs::create_directories(Home() / "dotfiles");
     WriteBytes(Home() / "dotfiles/mimeapps.list", "[Default Applications]\naudio/x-other=other.desktop;\n");
-    const fs::path list = m_data / "applications/mimeapps.list";
-    fs::create_symlink("../../dotfiles/mimeapps.list", list);
+    const fs::path list = m_config / "mimeapps.list";
+    fs::create_symlink("../dotfiles/mimeapps.list", list);
     app.UpdateFileAssociations(0);
     EXPECT_TRUE(fs::is_symlink(list));
     const std::string defaults = ReadBytes(Home() / "dotfiles/mimeapps.list");
     EXPECT_NE(defaults.find("audio/x-other=other.desktop;"), std::string::npos) << defaults;
     EXPECT_NE(defaults.find("=quorix.desktop;"), std::string::npos) << defaults;
+
+    // The earlier versions' list linked to the user's is the same list: ours stay in it.
+    fs::create_symlink("../../dotfiles/mimeapps.list", EarlierList());
+    app.UpdateFileAssociations(0);
+    EXPECT_NE(ReadBytes(Home() / "dotfiles/mimeapps.list").find("audio/mpeg=quorix.desktop;"), std::string::npos);
+}
+
+// The user's own list, as a file manager or "xdg-mime default" leaves it: a
+// type turned on is taken there, since desktops read it first, and turned
+// off again the list is the user's byte for byte, the other player back.
+TEST_F(FileAssociations, TheUsersOwnListIsWhereTheDefaultsGoAndComesBackAsItWas)
+{
+    struct Case {
+        std::string list;
+        std::string back;  // the list once the type is off again
+    };
+    const std::string mixed =
+        "# written by hand\n[Added Associations]\naudio/mpeg=other.desktop;\n\n[Default Applications]\n"
+        "audio/mpeg=other.desktop;\ntext/html=browser.desktop;\n\n[Removed Associations]\nvideo/mp4=x.desktop;\n";
+    const Case cases[] = {
+        {mixed, mixed},
+        // The default comes back as desktops write it; the player's lines followed the comment.
+        {"[Default Applications]\naudio/mpeg = other.desktop;\n# no line feed at the end",
+         "[Default Applications]\naudio/mpeg=other.desktop;\n# no line feed at the end\n"},
+        {"[Default Applications]\r\naudio/mpeg=other.desktop;\r\n",
+         "[Default Applications]\r\naudio/mpeg=other.desktop;\n"},
+    };
+    for (const Case& c : cases) {
+        g_ConfigSettings.Clear();
+        WriteBytes(m_config / "mimeapps.list", c.list);
+        app.UpdateFileAssociations(0);
+        const std::string taken = Defaults();
+        EXPECT_NE(taken.find("audio/mpeg=quorix.desktop;"), std::string::npos) << taken;
+        EXPECT_NE(taken.find("[X-Quorix ProgIDBackup]\naudio/mpeg=other.desktop;"), std::string::npos) << taken;
+        EXPECT_EQ(taken.find("audio/mpeg = other"), std::string::npos) << "the user's default is still first\n" << taken;
+
+        TurnOff("mp3");
+        app.UpdateFileAssociations(0);
+        // The other types stay the player's: without their lines the list is the user's.
+        std::string others = Defaults();
+        for (size_t at; (at = others.find("quorix")) != std::string::npos;) {
+            const size_t from = others.rfind('\n', at) + 1;
+            others.erase(from, others.find('\n', at) + 1 - from);
+        }
+        EXPECT_EQ(others, c.back);
+    }
+    EXPECT_FALSE(fs::exists(EarlierList())) << "nothing is written where desktops look last";
+}
+
+// A user who turned types on with an earlier version, whose defaults went into
+// the data folder's list, gets the earlier owner back there when the type is
+// turned off now, and nothing of ours is left in that list.
+TEST_F(FileAssociations, WhatEarlierVersionsWroteIsGivenBack)
+{
+    const std::string before = "[Default Applications]\naudio/mpeg=other.desktop;\ntext/html=browser.desktop;\n";
+    WriteBytes(EarlierList(), "[Default Applications]\naudio/mpeg=quorix.desktop;\ntext/html=browser.desktop;\n"
+                              "audio/x-it=quorix.desktop;\n\n[X-Quorix ProgIDBackup]\naudio/mpeg=other.desktop;\n");
+    app.UpdateFileAssociations(0);
+    EXPECT_EQ(ReadBytes(EarlierList()), before);
+    EXPECT_NE(Defaults().find("audio/mpeg=quorix.desktop;"), std::string::npos) << Defaults();
+
+    TurnOff("mp3");
+    TurnOff("mp1");
+    TurnOff("it");
+    app.UpdateFileAssociations(0);
+    EXPECT_EQ(Defaults().find("audio/mpeg="), std::string::npos) << Defaults();
+    EXPECT_EQ(Defaults().find("audio/x-it="), std::string::npos) << Defaults();
+    EXPECT_EQ(ReadBytes(EarlierList()), before);
+
+    // A list that held only what an earlier version wrote is left empty.
+    WriteBytes(EarlierList(), "[Default Applications]\naudio/x-it=quorix.desktop;\n");
+    app.UpdateFileAssociations(0);
+    EXPECT_EQ(ReadBytes(EarlierList()), "");
 }
 
 TEST_F(FileAssociations, EverythingOffStillRegistersPlaylistsAndScripts)
 {
+    app.UpdateFileAssociations(0);
     for (const char* key : {"m3u", "pls", "mp3", "mp2", "mp1", "ogg", "wav", "cda", "wma", "flac", "mo3", "it", "xm",
                             "s3m", "mtm", "mod", "umx"})
         TurnOff(key);
@@ -183,6 +263,10 @@ TEST_F(FileAssociations, EverythingOffStillRegistersPlaylistsAndScripts)
     EXPECT_NE(defaults.find("text/x-quorix-script=quorix-script.desktop;"), std::string::npos);
     EXPECT_EQ(defaults.find("audio/"), std::string::npos) << defaults;
     EXPECT_EQ(Entry("quorix-playlist.desktop").find("audio/"), std::string::npos);
+    // The audio entry stays in the menu, naming no type the desktop would open in it.
+    const std::string audio = Entry("quorix.desktop");
+    EXPECT_NE(audio.find("\nMimeType=\n"), std::string::npos) << audio;
+    EXPECT_NE(audio.find("\nExec="), std::string::npos) << audio;
 }
 
 TEST_F(FileAssociations, DefaultActionChoosesWhatOpeningAnAudioFileDoes)

@@ -25,17 +25,19 @@ protected:
         std::function<void()> action;
     };
 
-    // The desktop's files that registering the file types writes go to the test's own data folder.
+    // The desktop's files that registering the file types writes go to the test's own data and configuration folders.
     void SetUp() override
     {
         setenv("SDL_AUDIODRIVER", "quorix-test-none", 1);
         setenv("XDG_RUNTIME_DIR", quorix::test::PrivateRuntimeFolder().c_str(), 1);
         setenv("XDG_DATA_HOME", (quorix::test::Home() / "data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (quorix::test::Home() / "config").c_str(), 1);
     }
     void TearDown() override
     {
         unsetenv("XDG_RUNTIME_DIR");
         unsetenv("XDG_DATA_HOME");
+        unsetenv("XDG_CONFIG_HOME");
     }
 
     // The stages run in order; the main window closes after the last, or

@@ -143,10 +143,10 @@ TEST_F(OptionsSaveTest, OkayRegistersTheFileTypesWhenABoxOfTheAssociationPageCha
     RunStages({
         OpenOptions(),
         WhenOpen(toggleWma),
-        WhenClosed([&] { seen.push_back(FileText("data/applications/mimeapps.list")); }),
+        WhenClosed([&] { seen.push_back(FileText("config/mimeapps.list")); }),
         OpenOptions(),
         WhenOpen(toggleWma),
-        WhenClosed([&] { seen.push_back(FileText("data/applications/mimeapps.list")); }),
+        WhenClosed([&] { seen.push_back(FileText("config/mimeapps.list")); }),
     });
     EXPECT_FALSE(unfinished) << pending;
     ASSERT_EQ(seen.size(), 2u);

@@ -60,11 +60,11 @@ TEST(PlaylistTemplateExport, ListingCountsSongsAndEscapes)
 
     CString error;
     ASSERT_TRUE(ExportTemplateListing(output, songs.entries, MakeTemplate(true), error)) << error.GetString();
-    // 60 + 61.9 - 1 = 120.9 seconds: unknown lengths count as -1.
+    // 60 + 61.9 = 121.9 seconds: a length not known counts nothing.
     // Values are encoded, the template's own text is not.
-    EXPECT_EQ(ReadBytes(output.str()), "<n=3 t=2:00&nbsp;&lt;Minute:Plural&gt;>[1 a&lt;b 00:01][2 c 00:01][3 d 00:01]</3>");
+    EXPECT_EQ(ReadBytes(output.str()), "<n=3 t=2:01&nbsp;&lt;Minute:Plural&gt;>[1 a&lt;b 00:01][2 c 00:01][3 d 00:01]</3>");
     ASSERT_TRUE(ExportTemplateListing(output, songs.entries, MakeTemplate(false), error));
-    EXPECT_EQ(ReadBytes(output.str()), "<n=3 t=2:00 <Minute:Plural>>[1 a<b 00:01][2 c 00:01][3 d 00:01]</3>");
+    EXPECT_EQ(ReadBytes(output.str()), "<n=3 t=2:01 <Minute:Plural>>[1 a<b 00:01][2 c 00:01][3 d 00:01]</3>");
 }
 
 TEST(PlaylistTemplateExport, GroupingKeepsListOrder)

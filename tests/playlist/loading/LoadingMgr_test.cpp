@@ -429,6 +429,52 @@ TEST_F(LoadingMgrTest, ShutDownWithRequestsQueuedEndsAtOnceAutosavesAndRefusesMo
     EXPECT_EQ(Callbacks(), std::vector<std::string>{"-"});
 }
 
+// WAV files whose headers promise more data than they hold: a length the
+// file bounds is shown as it is, one that cannot be known as unknown, and
+// only the lengths known count toward the list's total, also once the list
+// was saved and read again.
+TEST_F(LoadingMgrTest, ALengthThatCannotBeKnownIsShownAsUnknownAndLeftOutOfTheTotal)
+{
+    const std::string whole = Songs(1)[0];
+    const std::filesystem::path folder = FreshFolder("cut");
+    const std::string bytes = ReadBytes(whole);
+    struct Case {
+        const char* name;
+        size_t kept;  // bytes of the whole file kept
+        const char* shown;
+        float seconds;
+    } cases[] = {
+        {"whole.wav", bytes.size(), "00:02", 2.0f},
+        {"half.wav", 44 + 44100 * 4, "00:01", 1.0f},
+        {"header.wav", 44, "--:--", 0.0f},
+        {"part-of-a-frame.wav", 46, "--:--", 0.0f},
+    };
+    std::vector<std::string> paths;
+    for (const Case& c : cases) {
+        paths.push_back((folder / c.name).string());
+        WriteBytes(paths.back(), bytes.substr(0, c.kept));
+    }
+    Load(paths);
+    const auto check = [&](const char* when) {
+        ASSERT_EQ(playlist->GetSongCount(), 4) << when;
+        for (int32_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(playlist->GetSongAt(i)->m_strLength, cases[i].shown) << cases[i].name << " " << when;
+            EXPECT_NEAR(playlist->GetSongAt(i)->CountedLength(), cases[i].seconds, 0.01f) << cases[i].name << " " << when;
+        }
+        EXPECT_NEAR(playlist->GetTotalLength(), 3.0f, 0.01f) << when;
+        for (int32_t i = 0; i < 4; ++i)
+            playlist->Select_Add(i, 0);
+        EXPECT_NEAR(playlist->GetSelectedLength(), 3.0f, 0.01f) << when;
+        playlist->Select_Clear();
+    };
+    check("loaded");
+    ASSERT_TRUE(playlist->SavePlaylist2XPL((folder / "list.xpl").c_str()));
+    playlist->RemoveAllSongs();
+    EXPECT_EQ(playlist->GetTotalLength(), 0.0f);
+    ASSERT_TRUE(XPL_LoadPlaylist((folder / "list.xpl").c_str()));
+    check("read again");
+}
+
 TEST_F(LoadingMgrTest, APlaylistThatIsAFifoNeverBlocksTheThreadNorTheShutDown)
 {
     ResetCallbacks();
