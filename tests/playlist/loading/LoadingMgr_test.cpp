@@ -626,10 +626,11 @@ void WriteLongList(const std::filesystem::path& path, const std::string& last)
 
 }  // namespace
 
-// However a replace ends, it ends its hold on the saves once, and the list is
-// the one the user asked for last: its last line, a failure, a clear while
-// its file or a list it names is read or once it took effect, and a second
-// replace while the first's file is read. The stop keeps the hold (above).
+// However a replace ends, the list is the one the user asked for last: its
+// last line, a failure, a clear while its file or a list it names is read or
+// once it took effect, and a second replace while the first's file is read.
+// A song the user adds then is saved with the list, unless the list is a
+// replace cut short: then the saved list stays as it was.
 TEST_F(LoadingMgrTest, EveryWayAReplaceEndsLeavesTheLastAskedForListAndFreesTheSaves)
 {
     const auto songs = Songs(5);
@@ -709,12 +710,12 @@ TEST_F(LoadingMgrTest, EveryWayAReplaceEndsLeavesTheLastAskedForListAndFreesTheS
                                     [](const std::string& call) { return call.starts_with("warning: "); }),
                       test.box ? 1 : 0) << "a box that says nothing was loaded, or a missing one";
         }
-        // The saves are free again: a song the user adds is saved.
         std::filesystem::remove(autosave);
         Load({songs[4]});
         EXPECT_TRUE(playlist->IsAutosaveDue());
         EXPECT_TRUE(playlist->SavePlaylist2XPL_Autosave());
-        EXPECT_TRUE(std::filesystem::exists(autosave));
+        EXPECT_EQ(std::filesystem::exists(autosave), test.end != End::ClearOnceInEffect);
+        playlist->StandOnNothing();
     }
     std::filesystem::remove(autosave);
 }
@@ -873,6 +874,9 @@ TEST_F(LoadingMgrTest, NoSaveNorEndWritesPartOfAListWhateverCutsItsRead)
             if (!atStart) {
                 // The user's list, read whole, and a song added since its last save.
                 loading->HandleFileInput_Append(autosave.c_str(), "", nullptr);
+                ASSERT_TRUE(PumpUntil([&] {
+                    return playlist->GetSongCount() == 2 && loading->GetThreadState() == LOADING_STATE_IDLE;
+                }));
                 Load({added});
                 player->Stop();
                 PumpWaiting();
@@ -945,8 +949,9 @@ TEST_F(LoadingMgrTest, NoSaveNorEndWritesPartOfAListWhateverCutsItsRead)
             if (save == Save::Meanwhile) {
                 if (holder)
                     holder->Release();
-                if (playlist->IsAutosaveDue())
+                if (playlist->IsAutosaveDue()) {
                     EXPECT_TRUE(playlist->SavePlaylist2XPL_Autosave());
+                }
                 check("the save meanwhile");
             }
             if (holder)
