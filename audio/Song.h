@@ -118,6 +118,9 @@ public:
 
     int32_t m_nIndex;
     DWORD m_nSongID;
+    // The read of a list (CPlaylist::BeginRead) that brought the song into
+    // the playlist; 0 when it came alone.
+    uint32_t m_nReadID = 0;
     CString m_strLength;
     CString m_strBitrate;
     int32_t m_nError;

@@ -154,8 +154,11 @@ void CQuorixWnd::RemoveAllSongs()
             "Removing songs is not possible while playlist is locked by other processes! Try again later.");
         return;
     }
-    if (SkinMessageBox_YesNo("Are you sure you want to remove all songs from playlist?"))
+    if (SkinMessageBox_YesNo("Are you sure you want to remove all songs from playlist?")) {
         GPlaylist->RemoveAllSongs();
+        // The list the user builds from here is saved, whatever read was cut before.
+        GPlaylist->StandOnNothing();
+    }
 }
 
 // While an update of the selection runs, the command for all songs waits for

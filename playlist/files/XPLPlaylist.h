@@ -14,13 +14,26 @@ class CSong;
 // The file the playlist is kept in between sessions.
 CString XPL_AutosavePath();
 
+// Whether the path names the autosave file, by whatever name.
+bool XPL_IsAutosaveFile(const CString& path);
+
+// What the loader asks of a load into the playlist.
+struct XPLApply {
+    // Runs once the file was read whole and sound, before its first entry
+    // goes into the playlist; gives the read (CPlaylist::BeginRead) that
+    // the entries are marked with.
+    std::function<uint32_t()> begin;
+    // The load was cut short (the end, a clear of the loading queue): no
+    // further entry goes in.
+    std::function<bool()> cut;
+};
+
 // Called on the loading thread. False without a message when the file cannot
 // be opened; any other failure shows its message box. Entries appended
 // before a failure stay. The autosave file, when it is there but cannot be
 // opened or read whole, is moved aside before anything can be saved over it,
-// and its box says so and why. beforeApply runs once the
-// file was read whole and sound, before its first entry goes into the playlist.
-bool XPL_LoadPlaylist(const CString& path, const std::function<void()>& beforeApply = {});
+// and its box says so and why.
+bool XPL_LoadPlaylist(const CString& path, const XPLApply& apply = {});
 
 // The playback state of the whole list, for a save of all its entries.
 XPLHeader XPL_PlaylistState();

@@ -54,10 +54,10 @@ XPLHeader RestorableState(const XPLHeader& saved, const PublishedSettings& setti
     return state;
 }
 
-// Appends the records to the playlist and restores the state; the entries
-// this load appended go to produced, in list order. False when the records
-// broke off before their count: what was read stays.
-bool ApplyImage(XPLImage& image, std::vector<CSong*>& produced)
+// Appends the records to the playlist, marked with the read, and restores
+// the state; the entries this load appended go to produced, in list order.
+// False when the records broke off before their count: what was read stays.
+bool ApplyImage(XPLImage& image, uint32_t read, const std::function<bool()>& cut, std::vector<CSong*>& produced)
 {
     CPlaylist& playlist = *GPlaylist;
     PlaylistServices& services = GetPlaylistServices();
@@ -82,6 +82,7 @@ bool ApplyImage(XPLImage& image, std::vector<CSong*>& produced)
         if (!group) {
             group = new CSong;
             group->SetGroupHead(MISC_GROUP);
+            group->m_nReadID = read;
             playlist.AppendSong(group, false, false, false, ACCESS_ID_NONE);
             produced.push_back(group);
         }
@@ -92,7 +93,11 @@ bool ApplyImage(XPLImage& image, std::vector<CSong*>& produced)
     DWORD playedSongID = 0;
     int32_t handled = 0;
     const bool whole = XPL_ReadRecords(image, [&](std::unique_ptr<CSong> song) {
+        if (cut && cut())
+            return false;
         ++handled;
+        if (song)
+            song->m_nReadID = read;
         if (song && (song->m_nFlags & SONGFLAG_GROUPHEAD)) {
             if (playlist.IsGrouped() == 1 && restore) {
                 group = song.release();
@@ -151,18 +156,12 @@ bool ApplyImage(XPLImage& image, std::vector<CSong*>& produced)
     return whole;
 }
 
-bool IsAutosaveFile(const CString& path)
-{
-    std::error_code error;
-    return std::filesystem::equivalent(path.str(), XPL_AutosavePath().str(), error);
-}
-
 // The loader's message for a file it could not read whole. The autosave file
 // is moved aside first, so that the next save cannot overwrite the only copy;
 // when it cannot be moved the autosave is held for this session.
 void ReportDamagedFile(const CString& path, CString text)
 {
-    if (IsAutosaveFile(path)) {
+    if (XPL_IsAutosaveFile(path)) {
         const CString kept = KeepUnreadableFile(path);
         if (kept.IsEmpty()) {
             GPlaylist->HoldAutosave();
@@ -180,7 +179,7 @@ void ReportDamagedFile(const CString& path, CString text)
 // that cannot be opened fails without a word, as a missing one does.
 void ReportUnopenedAutosave(const CString& path)
 {
-    if (!IsAutosaveFile(path))
+    if (!XPL_IsAutosaveFile(path))
         return;
     const TagFile probe(path.GetString());
     // Opened now: what refused it was no lasting fault of the file.
@@ -223,7 +222,13 @@ void ConvertOldFile(const CString& path, const XPLHeader& header, const std::vec
 
 }  // namespace
 
-bool XPL_LoadPlaylist(const CString& path, const std::function<void()>& beforeApply)
+bool XPL_IsAutosaveFile(const CString& path)
+{
+    std::error_code error;
+    return std::filesystem::equivalent(path.str(), XPL_AutosavePath().str(), error);
+}
+
+bool XPL_LoadPlaylist(const CString& path, const XPLApply& apply)
 {
     CStopwatch watch;
     watch.Start();
@@ -250,11 +255,13 @@ bool XPL_LoadPlaylist(const CString& path, const std::function<void()>& beforeAp
                          XPL_VersionText(image.header.nMajor, image.header.nMinor).GetString()));
     }
 
-    if (beforeApply)
-        beforeApply();
+    const uint32_t readID = apply.begin ? apply.begin() : 0;
+    // A clear while the file was read: nothing of it goes in.
+    if (apply.cut && apply.cut())
+        return true;
     std::vector<CSong*> produced;
     fileServices.LoadingMgr_SetLoadingPlaylist(true);
-    const bool whole = ApplyImage(image, produced);
+    const bool whole = ApplyImage(image, readID, apply.cut, produced);
     fileServices.LoadingMgr_SetLoadingPlaylist(false);
     watch.Stop();
     DumpContext::Log(GDumpContext, "XPL: Loading done in %f secs", watch.GetSeconds());
@@ -262,8 +269,8 @@ bool XPL_LoadPlaylist(const CString& path, const std::function<void()>& beforeAp
         ReportDamagedFile(path, FormatString(XPL_ERROR_DAMAGED, path.GetString()));
         return true;
     }
-    // A load the stop cut short holds part of the file: it is converted at its next whole load.
-    if (old && !fileServices.LoadingMgr_IsStopping())
+    // A load cut short holds part of the file: it is converted at its next whole load.
+    if (old && !fileServices.LoadingMgr_IsStopping() && !(apply.cut && apply.cut()))
         ConvertOldFile(path, image.header, produced);
     return true;
 }

@@ -132,9 +132,9 @@ void LoadingMgr::ExitSystem()
     m_Queue.Clear();
     if (GPlaylist) {
         GPlaylist->CancelPlaylistAction();
-        // An unchanged list is already in the file, or the file was not
-        // read whole: saving it would replace what could not be read. The
-        // song that plays and its place are kept whenever they changed.
+        // An unchanged list is already in the file. The song that plays and
+        // its place are kept whenever they changed; the songs of a list the
+        // end cut short are not saved (CPlaylist::BeginRead).
         CString why;
         if (GPlaylist->IsAutosaveDue() && !GPlaylist->SavePlaylist2XPL_Autosave(std::nullopt, &why))
             GetPlaylistServices().MessageBox_Error(
@@ -202,7 +202,7 @@ void LoadingMgr::HandleFileInput_Replace(const CString& path, const CString& sec
         m_bPlayFirst = true;
     // The playlist goes only once the replacement yields a song.
     if (m_nThreadState < LOADING_STATE_STOPPING)
-        m_hold.BeginReplace();
+        m_replace.Begin();
     Enqueue(path, secondText, callback, nullptr, ReplaceRole::Root, std::move(done));
 }
 
@@ -252,7 +252,7 @@ void LoadingMgr::ClearQueue()
     if (m_nThreadState >= LOADING_STATE_STOPPING)
         return;
     // A replace cleared before its first song leaves the list as a fruitless one does.
-    if (m_hold.Clear())
+    if (m_replace.Clear())
         LoadStandIn();
     ShowQueued();
 }

@@ -8,8 +8,8 @@
 // The loading thread never touches a window or the player: every display
 // refresh, box and player command it causes is posted to the main thread.
 
-#include "playlist/loading/LoadHold.h"
 #include "playlist/loading/LoadingQueue.h"
+#include "playlist/loading/PendingReplace.h"
 #include "runtime/locks/ScopedHandle.h"
 #include "runtime/tasks/Pacer.h"
 
@@ -75,8 +75,8 @@ public:
     // is loaded.
     void SetStandInPlaylist(const CString& path);
     // Drops what waits and ends the work under way: the request in hand adds
-    // nothing more, a replace not yet in effect never takes effect, and the
-    // saves are free again.
+    // nothing more, a replace not yet in effect never takes effect, and a
+    // list whose read it cuts short is never saved in part.
     void ClearQueue();
     int32_t GetQueueCount() const { return m_Queue.Count(); }
     bool IsQueueEmpty() const { return m_Queue.IsEmpty(); }
@@ -181,10 +181,13 @@ private:
     std::atomic<int32_t> m_nLoadTimeout{5};
     Pacer m_pacer;  // the loading thread's own
     std::atomic<bool> m_bPlayFirst{true};
-    // The saves held while a replace or a list file goes in.
-    LoadHold m_hold{m_Queue};
+    // A replace that waits for its first song.
+    PendingReplace m_replace{m_Queue};
     // The loading thread's own: the queue's generation of the request in hand.
     uint64_t m_nInHand = 0;
+    // The loading thread's own: the read of a list that the request in hand
+    // belongs to (the songs it adds are marked with it); 0 for none.
+    uint32_t m_nRead = 0;
     // The loading thread's own: the request in hand belongs to a replace, and
     // it handed the replace on to entries queued behind it.
     bool m_bInReplace = false;

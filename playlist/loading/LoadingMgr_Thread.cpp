@@ -140,27 +140,30 @@ void LoadingMgr::HandleRequest(const LoadingRequest& request, SongProbes& probes
 {
     m_bInReplace = request.replace != ReplaceRole::None;
     m_bReplaceHandedOn = false;
-    if (request.replace == ReplaceRole::Root)
+    m_nRead = request.read;
+    // A replace is one read, whatever it expands to.
+    if (request.replace == ReplaceRole::Root) {
         m_strReplacePath = request.path;
+        m_nRead = GPlaylist->BeginRead();
+    }
     m_pWatch = request.watch;
     m_strUnreadable.Empty();
     HandleInput(request, probes);
     // The replacing input and its marker end the replace: what has yielded no
-    // song by then never will; the marker of an appended playlist file ends
-    // its read. Work the stop cut short has not ended: nothing failed, and
-    // the list it may have begun is not saved.
+    // song by then never will; the marker of an appended list ends its read.
+    // Work the stop or a clear cut short has not ended: nothing failed, and
+    // the songs it added are never saved.
     const bool last =
         request.replace == ReplaceRole::Last || (request.replace == ReplaceRole::Root && !m_bReplaceHandedOn);
-    const bool appendedRead =
-        request.replace == ReplaceRole::None && request.path == PAST_EXEC_CALL_MARKER && request.watch;
-    if (m_nThreadState != LOADING_STATE_STOPPING) {
-        if (last && m_hold.EndWaitingReplace(m_nInHand))
+    if (!CutShort()) {
+        if (last && m_replace.EndWaiting(m_nInHand))
             EndFruitlessReplace(request.replace == ReplaceRole::Root ? request.path : m_strReplacePath,
                                 m_strUnreadable);
-        if (last || appendedRead)
-            m_hold.End(m_nInHand);
+        if (last || request.endsRead)
+            GPlaylist->EndRead(m_nRead);
     }
     m_bInReplace = false;
+    m_nRead = 0;
     m_pWatch.reset();
 }
 
@@ -213,14 +216,23 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
     const CString& path = request.path;
     if (HasFileExtension(path, "xpl")) {
         // Read whole before anything is applied: a replace takes effect only
-        // then, and the saves wait until its songs are all in.
-        bool held = false;
-        XPL_LoadPlaylist(path, [this, &held] {
-            Yielded();
-            held = m_hold.Take(m_nInHand);
-        });
-        if (held && m_nThreadState != LOADING_STATE_STOPPING)
-            m_hold.End(m_nInHand);
+        // then. Its songs are saved once they are all in.
+        const bool own = m_nRead == 0;
+        if (own)
+            m_nRead = GPlaylist->BeginRead();
+        const XPLApply apply{
+            [this, &path] {
+                Yielded();
+                // Cut short, the saved list is the only whole copy of itself.
+                if (XPL_IsAutosaveFile(path))
+                    GPlaylist->StandOnRead(m_nRead, CPlaylist::Stand::Beside);
+                return m_nRead;
+            },
+            [this] { return CutShort(); },
+        };
+        XPL_LoadPlaylist(path, apply);
+        if (own && !CutShort())
+            GPlaylist->EndRead(m_nRead);
         Pace();
         if (request.callback)
             request.callback(nullptr, 0);
@@ -270,19 +282,20 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
     if (watched)
         watch = std::make_shared<PlaylistWatch>(PlaylistWatch{path, false, m_strUnreadable});
     const PlaylistChain chain = file ? Extended(request.chain, *file) : request.chain;
+    // An appended list is a read of its own, which its marker ends.
+    const bool begins = m_nRead == 0 && !entries.empty();
+    if (begins)
+        m_nRead = GPlaylist->BeginRead();
     std::vector<LoadingRequest> expansion;
     expansion.reserve(entries.size() + 1);
     for (auto& [entryPath, title] : entries)
-        expansion.push_back(
-            LoadingRequest{std::move(entryPath), std::move(title), nullptr, chain, EntryRole(request), watch, request.done});
+        expansion.push_back(LoadingRequest{std::move(entryPath), std::move(title), nullptr, chain, EntryRole(request),
+                                           watch, request.done, m_nRead});
     // Behind the entries, so that the request's callback runs once they are handled.
     expansion.push_back(LoadingRequest{PAST_EXEC_CALL_MARKER, "", request.callback, nullptr, EndRole(request),
-                                       watched ? watch : nullptr, request.done});
-    // An appended list holds the saves until its marker: the end may cut it.
-    const bool held = watched && !entries.empty() && m_hold.Take(m_nInHand);
+                                       watched ? watch : nullptr, request.done, m_nRead, begins});
     m_bReplaceHandedOn = !entries.empty();
-    if (!EnqueueExpansion(std::move(expansion)) && held)
-        m_hold.End(m_nInHand);
+    EnqueueExpansion(std::move(expansion));
     Pace();
 }
 
@@ -300,6 +313,7 @@ void LoadingMgr::LoadSong(CSong* song, bool loaded, LoadingCallback callback)
         std::lock_guard guard(m_StandInLock);
         m_strStandInPlaylist.Empty();
     }
+    song->m_nReadID = m_nRead;
     GPlaylist->AppendSong(song, true, true, true, ACCESS_ID_NONE);
     if (m_bUpdateGroupingOnLoad)
         GPlaylist->UpdateGrouping(song, true, false, ACCESS_ID_NONE);
@@ -328,8 +342,14 @@ void LoadingMgr::SearchForSongsAndAdd(const LoadingRequest& request)
     if (!any && request.callback)
         request.callback(nullptr, 0);
     else if (any) {
-        found.push_back(
-            LoadingRequest{PAST_EXEC_CALL_MARKER, "", request.callback, nullptr, EndRole(request), nullptr, request.done});
+        // An appended folder is a read of its own, as a list is.
+        const bool begins = m_nRead == 0;
+        if (begins)
+            m_nRead = GPlaylist->BeginRead();
+        for (LoadingRequest& entry : found)
+            entry.read = m_nRead;
+        found.push_back(LoadingRequest{PAST_EXEC_CALL_MARKER, "", request.callback, nullptr, EndRole(request), nullptr,
+                                       request.done, m_nRead, begins});
         EnqueueExpansion(std::move(found));
     }
     m_bReplaceHandedOn = any;
@@ -391,9 +411,10 @@ void LoadingMgr::Yielded()
 
 void LoadingMgr::TakeEffectOfReplace()
 {
-    // Before the list goes: from here until the replace ends, the saved list stays as it was.
-    if (!m_bInReplace || !m_hold.TakeEffectOfReplace(m_nInHand))
+    // Before the list goes: from here until the replace is read whole, the saved list stays as it was.
+    if (!m_bInReplace || !m_replace.TakeEffect(m_nInHand))
         return;
+    GPlaylist->StandOnRead(m_nRead, CPlaylist::Stand::Alone);
     // The player may hold a song of the playlist: the main thread empties it,
     // and the songs wait for that (or for the stop, as the call may then be dropped).
     auto done = std::make_shared<ScopedHandle>(CreateEventA(nullptr, TRUE, FALSE, nullptr));

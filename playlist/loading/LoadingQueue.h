@@ -79,6 +79,11 @@ struct LoadingRequest {
     ReplaceRole replace = ReplaceRole::None;
     std::shared_ptr<PlaylistWatch> watch = nullptr;
     LoadingDoneNotice done = nullptr;
+    // The read of a list (CPlaylist::BeginRead) that the request belongs
+    // to, shared by the list's entries and its marker; 0 for none.
+    uint32_t read = 0;
+    // The marker whose handling ends that read whole.
+    bool endsRead = false;
 };
 
 class LoadingQueue {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -201,15 +202,25 @@ public:
                                    CString* why = nullptr);
     // Whether the end of the program has something new for the autosave: the
     // list changed, or the song that plays or its place did since the last
-    // autosave (none in this run: since the player stood stopped). Never
-    // while a load holds the saves.
+    // autosave (none in this run: since the player stood stopped).
     bool IsAutosaveDue();
     void HoldAutosave() { m_bAutosaveHeld = true; }
-    // A replace of the list that has emptied it, or a list file whose songs
-    // are going in, and has not ended: until it ends no autosave writes part
-    // of the list over the saved one, so one that the end cuts short leaves
-    // the saved list as it was.
-    void HoldSavesForLoad(bool held) { m_bSavesHeldForLoad = held; }
+
+    // The reads of lists (a list file or folder appended, a replace) whose
+    // songs go into the playlist: the autosave never writes part of one. Its
+    // songs (CSong::m_nReadID) are left out of the autosave until it ends
+    // whole; a read cut short (by the end or a clear) never does. While the
+    // whole list stands on a read not whole (a replace that emptied it, the
+    // saved list read back), the autosave keeps the saved file as it is.
+    // Any thread.
+    uint32_t BeginRead();
+    void EndRead(uint32_t read);
+    // A replace stands alone (what the list stood on before went with its
+    // songs); the saved list read back stands beside what was there.
+    enum class Stand { Alone, Beside };
+    void StandOnRead(uint32_t read, Stand how);
+    // The user emptied the list: it stands on no read any more.
+    void StandOnNothing();
     bool SavePlaylist2XPL_ExportSelection(CString path);
     bool SavePlaylist2M3U(const CString& path, bool relative);
     bool SavePlaylist_M3U_ExportSelection(const CString& path, bool relative);
@@ -308,7 +319,11 @@ private:
 
     std::atomic<bool> m_bModified{false};
     std::atomic<bool> m_bAutosaveHeld{false};
-    std::atomic<bool> m_bSavesHeldForLoad{false};
+    // The reads not yet whole, and those the whole list stands on.
+    mutable std::mutex m_readLock;
+    uint32_t m_nLastRead = 0;
+    std::unordered_set<uint32_t> m_openReads;
+    std::vector<uint32_t> m_standingReads;
     // The playing song's row, its place in bytes and whether it was paused, as
     // the last autosave wrote them; under the access lock.
     struct PlaybackPlace {

@@ -42,6 +42,39 @@ std::vector<CSong*> SelectedEntries(const CPlaylist& playlist)
     return entries;
 }
 
+// Takes out the entries of the reads given, with the state's rows moved to
+// the rows left: a row taken out is none. True when nothing was taken out.
+bool LeaveOutReadsNotWhole(std::vector<CSong*>& entries, XPLHeader& state, const std::unordered_set<uint32_t>& reads)
+{
+    const auto notWhole = [&reads](const CSong* song) {
+        return song->m_nReadID != 0 && reads.contains(song->m_nReadID);
+    };
+    if (reads.empty() || std::none_of(entries.begin(), entries.end(), notWhole))
+        return true;
+    // Rows before each row that stay, and whether it stays.
+    std::vector<int32_t> before(entries.size() + 1, 0);
+    std::vector<bool> kept(entries.size());
+    for (size_t row = 0; row < entries.size(); ++row) {
+        kept[row] = !notWhole(entries[row]);
+        before[row + 1] = before[row] + (kept[row] ? 1 : 0);
+    }
+    const auto inRange = [&](int32_t row) { return row >= 0 && static_cast<size_t>(row) < entries.size(); };
+    const auto moved = [&](int32_t row) {
+        return inRange(row) && kept[static_cast<size_t>(row)] ? before[static_cast<size_t>(row)] : -1;
+    };
+    state.nPlayedIndex = moved(state.nPlayedIndex);
+    state.nPlayAsNextIndex = moved(state.nPlayAsNextIndex);
+    state.nSelectionIndex = moved(state.nSelectionIndex);
+    state.nScrollPosition = inRange(state.nScrollPosition) ? before[static_cast<size_t>(state.nScrollPosition)] : 0;
+    if (state.nPlayedIndex < 0) {
+        state.nPosition = 0;
+        state.bPaused = false;
+        state.bRepeat = false;
+    }
+    std::erase_if(entries, notWhole);
+    return false;
+}
+
 CString WithExtension(const CString& path, const char* extension)
 {
     return HasFileExtension(path, extension) ? path : path + "." + extension;
@@ -107,18 +140,30 @@ bool CPlaylist::SaveAutosaveHeld(CString* why)
             *why = " because the file there could not be read, nor moved aside";
         return false;
     }
-    if (m_bSavesHeldForLoad)
-        return false;
-    const XPLHeader state = XPL_PlaylistState();
+    std::unordered_set<uint32_t> open;
+    {
+        std::lock_guard guard(m_readLock);
+        // The list is the part of one read: the saved file is the whole one
+        // it replaces or comes from. The list stays marked for a later save.
+        if (!m_standingReads.empty())
+            return true;
+        open = m_openReads;
+    }
+    XPLHeader state = XPL_PlaylistState();
+    std::vector<CSong*> entries = AllEntries(*this);
+    const bool whole = LeaveOutReadsNotWhole(entries, state, open);
     // A failed save leaves the list marked, so that the next one tries again.
     int error = 0;
-    if (!XPL_SavePlaylist(path, AllEntries(*this), state, true, &error)) {
+    if (!XPL_SavePlaylist(path, entries, state, true, &error)) {
         if (why)
             *why = BecauseSystemFailed("save", error).c_str();
         return false;
     }
-    m_bModified = false;
-    m_savedPlace = PlaybackPlaceOf(state);
+    // What was left out is saved once its read is whole.
+    if (whole) {
+        m_bModified = false;
+        m_savedPlace = PlaybackPlaceOf(state);
+    }
     return true;
 }
 
@@ -129,8 +174,6 @@ CPlaylist::PlaybackPlace CPlaylist::PlaybackPlaceOf(const XPLHeader& state)
 
 bool CPlaylist::IsAutosaveDue()
 {
-    if (m_bSavesHeldForLoad)
-        return false;
     if (m_bModified)
         return true;
     Access access(*this, "CPlaylist::IsAutosaveDue()", ACCESS_ID_NONE);

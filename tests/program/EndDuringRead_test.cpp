@@ -25,6 +25,15 @@ void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
 class ReadSession : public ProgramTest {
 protected:
+    static uint32_t U32At(const std::string& bytes, size_t at)
+    {
+        uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        return value;
+    }
+    // The count of songs an XPL file holds.
+    static constexpr size_t kCountAt = 28;
+
     // The list of an earlier session, as saved; the settings file is taken
     // away, so that the end has to write it anew.
     std::string EarlierSession()
@@ -103,14 +112,29 @@ struct StartEndCase {
 
 void PrintTo(const StartEndCase& c, std::ostream* out) { *out << c.name; }
 
-class EndDuringStartRead : public ReadSession, public testing::WithParamInterface<StartEndCase> {
+class StartReadSession : public ReadSession {
 protected:
-    static uint32_t U32At(const std::string& bytes, size_t at)
+    // The player ends by a command, a signal or the display's loss.
+    void EndBy(StartEnd end)
     {
-        uint32_t value = 0;
-        std::memcpy(&value, bytes.data() + at, sizeof value);
-        return value;
+        switch (end) {
+        case StartEnd::Exit: {
+            Child second = StartAgain({"-exit"});
+            EXPECT_TRUE(player->WaitExit(120s)) << "the program did not end cleanly";
+            EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
+            break;
+        }
+        case StartEnd::Terminate: EXPECT_TRUE(player->Terminate(120s)) << "SIGTERM did not end the program"; break;
+        case StartEnd::Interrupt:
+            EXPECT_TRUE(player->Terminate(120s, SIGINT)) << "SIGINT did not end the program";
+            break;
+        case StartEnd::DisplayLoss:
+            desktop->EndServer();
+            EXPECT_EQ(player->WaitExitStatus(120s), 1) << "the program did not end by itself";
+            break;
+        }
     }
+
     static void PutU32(std::string& bytes, size_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, sizeof value); }
 
     // The earlier session's one song, saved that many times, none playing.
@@ -131,35 +155,81 @@ protected:
     static constexpr uint32_t kSongs = 150000;
 };
 
+class EndDuringStartRead : public StartReadSession, public testing::WithParamInterface<StartEndCase> {};
+
 TEST_P(EndDuringStartRead, KeepsTheSavedListWhole)
 {
     const std::string one = EarlierSession();
-    ASSERT_EQ(U32At(one, 28), 1u);
+    ASSERT_EQ(U32At(one, kCountAt), 1u);
     const std::string saved = Repeated(one, kSongs);
     WriteBytes(home.Path() / "Quorix.xpl", saved);
     // The window shows while the list goes in, for seconds.
     Start();
-    switch (GetParam().end) {
-    case StartEnd::Exit: {
-        Child second = StartAgain({"-exit"});
-        EXPECT_TRUE(player->WaitExit(120s)) << "the program did not end cleanly";
-        EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
-        break;
-    }
-    case StartEnd::Terminate: EXPECT_TRUE(player->Terminate(120s)) << "SIGTERM did not end the program"; break;
-    case StartEnd::Interrupt:
-        EXPECT_TRUE(player->Terminate(120s, SIGINT)) << "SIGINT did not end the program";
-        break;
-    case StartEnd::DisplayLoss:
-        desktop->EndServer();
-        EXPECT_EQ(player->WaitExitStatus(120s), 1) << "the program did not end by itself";
-        break;
-    }
+    EndBy(GetParam().end);
     const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
     ASSERT_GE(kept.size(), 32u);
     // Saved again whole, had the list gone in before the end, or not at all.
-    EXPECT_EQ(U32At(kept, 28), kSongs) << "part of the list was saved over it";
+    EXPECT_EQ(U32At(kept, kCountAt), kSongs) << "part of the list was saved over it";
     EXPECT_EQ(kept.size(), saved.size());
+}
+
+// A replace handed over while the start reads the saved list (a file
+// manager's double-click on a song, or -replace=), then an end: the saved
+// list is as it was, or the song asked for alone; never the part read.
+struct ReplaceCase {
+    const char* name;
+    bool option;  // -replace= rather than the song alone
+    StartEnd end;
+};
+
+void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }
+
+class ReplaceDuringStartRead : public StartReadSession, public testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(ReplaceDuringStartRead, SavesTheListAsItWasOrTheReplaceWhole)
+{
+    const std::string one = EarlierSession();
+    const std::string saved = Repeated(one, kSongs);
+    WriteBytes(home.Path() / "Quorix.xpl", saved);
+    const std::string song = Song("Replacing", 30).string();
+    Start();
+    Child second = StartAgain({GetParam().option ? "-replace=" + song : song});
+    EXPECT_TRUE(second.WaitExit()) << "the replace was not handed over";
+    EndBy(GetParam().end);
+    const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+    ASSERT_GE(kept.size(), 32u);
+    if (kept == saved)
+        return;
+    EXPECT_EQ(U32At(kept, kCountAt), 1u) << "part of the list was saved over it";
+    EXPECT_NE(kept.find("Replacing.flac"), std::string::npos) << "the replacing song was not saved";
+}
+
+// An end while a long list is appended keeps what the user had: the saved
+// list and a song added before the append, without the part appended.
+TEST_F(ReadSession, AnEndDuringAnAppendSavesWhatTheUserHad)
+{
+    EarlierSession();
+    const std::string big = (music.Path() / "Big.m3u").string();
+    const std::string line = Song("Big", 30).string() + "\n";
+    std::string text;
+    for (int i = 0; i < 30000; ++i)
+        text += line;
+    WriteBytes(big, text);
+    Start();
+    Child add = StartAgain({"-append=" + Song("Added", 30).string()});
+    EXPECT_TRUE(add.WaitExit()) << "the song was not handed over";
+    Child append = StartAgain({"-append=" + big});
+    EXPECT_TRUE(append.WaitExit()) << "the list was not handed over";
+    // At the default pace the list takes minutes to go in.
+    std::this_thread::sleep_for(3s);
+    Child end = StartAgain({"-exit"});
+    EXPECT_TRUE(player->WaitExit(60s)) << "the program did not end cleanly";
+    EXPECT_TRUE(end.WaitExit()) << "the second start did not end";
+    const std::string saved = ReadBytes(home.Path() / "Quorix.xpl");
+    ASSERT_GE(saved.size(), 32u);
+    EXPECT_NE(saved.find("Kept.flac"), std::string::npos) << "the list the user had was not saved";
+    EXPECT_NE(saved.find("Added.flac"), std::string::npos) << "the song added was not saved";
+    EXPECT_EQ(U32At(saved, kCountAt), 2u) << "part of the appended list was saved";
 }
 
 // "Clear loading queue" (Ctrl+X) while a replacing list names a long list
@@ -190,6 +260,13 @@ INSTANTIATE_TEST_SUITE_P(Ends, EndDuringStartRead,
                                          StartEndCase{"SIGINT", StartEnd::Interrupt},
                                          StartEndCase{"DisplayLoss", StartEnd::DisplayLoss}),
                          [](const testing::TestParamInfo<StartEndCase>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(Ends, ReplaceDuringStartRead,
+                         testing::Values(ReplaceCase{"SongThenExit", false, StartEnd::Exit},
+                                         ReplaceCase{"SongThenSIGTERM", false, StartEnd::Terminate},
+                                         ReplaceCase{"ReplaceOptionThenExit", true, StartEnd::Exit},
+                                         ReplaceCase{"ReplaceOptionThenSIGTERM", true, StartEnd::Terminate}),
+                         [](const testing::TestParamInfo<ReplaceCase>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(Ends, EndDuringRead,
                          testing::Values(EndCase{"ExitDuringM3U", "m3u", End::Exit},

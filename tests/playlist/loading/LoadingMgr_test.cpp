@@ -4,6 +4,7 @@
 #include "platform/win32/files/ProgramFolder.h"
 #include "platform/win32/kernel/Sync.h"
 #include "playlist/loading/SongProbes.h"
+#include "playlist/files/XPLFile.h"
 #include "playlist/files/XPLPlaylist.h"
 #include "tests/TestFiles.h"
 #include "tests/playlist/XPLBytes.h"
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <set>
 #include <future>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 
@@ -609,7 +611,7 @@ TEST_F(LoadingMgrTest, AReplaceTheStopCutsShortSaysNothingAndLeavesTheSavedList)
     for (const auto& test : cases) {
         SCOPED_TRACE(test.input);
         // A new session on the list of the last one.
-        playlist->HoldSavesForLoad(false);
+        playlist->StandOnNothing();
         playlist->RemoveAllSongs();
         SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, test.stop == Stop::WhileLoading ? 100 : 0);
         loading = std::make_unique<LoadingMgr>();
@@ -645,7 +647,7 @@ TEST_F(LoadingMgrTest, AReplaceTheStopCutsShortSaysNothingAndLeavesTheSavedList)
         EXPECT_FALSE(AnyBox(services, runtime));
         EXPECT_EQ(ReadBytes(autosave), saved) << "the saved list changed";
     }
-    playlist->HoldSavesForLoad(false);
+    playlist->StandOnNothing();
     std::filesystem::remove(autosave);
 }
 
@@ -670,10 +672,11 @@ void WriteLongList(const std::filesystem::path& path, const std::string& last)
 
 }  // namespace
 
-// However a replace ends, it ends its hold on the saves once, and the list is
-// the one the user asked for last: its last line, a failure, a clear while
-// its file or a list it names is read or once it took effect, and a second
-// replace while the first's file is read. The stop keeps the hold (above).
+// However a replace ends, the list is the one the user asked for last: its
+// last line, a failure, a clear while its file or a list it names is read or
+// once it took effect, and a second replace while the first's file is read.
+// A song the user adds then is saved with the list, unless the list is a
+// replace cut short: then the saved list stays as it was.
 TEST_F(LoadingMgrTest, EveryWayAReplaceEndsLeavesTheLastAskedForListAndFreesTheSaves)
 {
     const auto songs = Songs(5);
@@ -753,92 +756,258 @@ TEST_F(LoadingMgrTest, EveryWayAReplaceEndsLeavesTheLastAskedForListAndFreesTheS
                                     [](const std::string& call) { return call.starts_with("warning: "); }),
                       test.box ? 1 : 0) << "a box that says nothing was loaded, or a missing one";
         }
-        // The saves are free again: a song the user adds is saved.
         std::filesystem::remove(autosave);
         Load({songs[4]});
         EXPECT_TRUE(playlist->IsAutosaveDue());
         EXPECT_TRUE(playlist->SavePlaylist2XPL_Autosave());
-        EXPECT_TRUE(std::filesystem::exists(autosave));
+        EXPECT_EQ(std::filesystem::exists(autosave), test.end != End::ClearOnceInEffect);
+        playlist->StandOnNothing();
     }
     std::filesystem::remove(autosave);
 }
 
-// An end that cuts an appended list short leaves the saved list as it was,
-// whether the list is the saved one itself (as a start loads it) or another,
-// while its songs go in; a list appended whole, and a song added, are saved.
-TEST_F(LoadingMgrTest, AnEndThatCutsAnAppendedListShortLeavesTheSavedList)
+namespace {
+
+// The paths of the songs saved in an XPL file; one line saying so when it cannot be read.
+std::vector<std::string> SavedPaths(const std::filesystem::path& file)
+{
+    XPLImage image;
+    const char* error = nullptr;
+    if (XPL_ReadImage(file.string().c_str(), image, error) != XPLReadResult::Ok)
+        return {"(unreadable)"};
+    std::vector<std::string> paths;
+    XPL_ReadRecords(image, [&](std::unique_ptr<CSong> song) {
+        if (song && !(song->m_nFlags & SONGFLAG_GROUPHEAD))
+            paths.push_back(song->m_strPath.GetString());
+        return true;
+    });
+    return paths;
+}
+
+// An XPL file of songs no file stands for; their paths.
+std::vector<std::string> WriteGoneList(const std::filesystem::path& file, const std::vector<std::string>& names)
+{
+    std::vector<std::unique_ptr<CSong>> records;
+    std::vector<CSong*> entries;
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        records.push_back(std::make_unique<CSong>());
+        records.back()->m_strPath = ("/gone/" + name + ".mp3").c_str();
+        entries.push_back(records.back().get());
+        paths.push_back(records.back()->m_strPath.GetString());
+    }
+    EXPECT_TRUE(XPL_SavePlaylist(file.string().c_str(), entries, XPL_PartState(), true));
+    return paths;
+}
+
+// Holds the playlist's access lock from another thread, as a long change
+// does: a read that puts songs into the list waits at its next one.
+class ListHolder {
+public:
+    explicit ListHolder(CPlaylist& list)
+        : m_thread([this, &list] {
+              const ULONGLONG id = list.AcquireAccess("holder", ACCESS_ID_NONE);
+              m_locked.set_value();
+              m_release.get_future().wait();
+              list.ReleaseAccess("holder", id);
+          })
+    {
+        m_locked.get_future().wait();
+    }
+    ~ListHolder() { Release(); }
+    ListHolder(const ListHolder&) = delete;
+    ListHolder& operator=(const ListHolder&) = delete;
+    void Release()
+    {
+        if (!m_thread.joinable())
+            return;
+        m_release.set_value();
+        m_thread.join();
+    }
+
+private:
+    std::promise<void> m_locked, m_release;
+    std::thread m_thread;
+};
+
+}  // namespace
+
+// Whatever cuts the read of a list short (the end, a clear, a replace, a
+// replace refused), no save and no end writes part of a list: the saved
+// list is afterwards as it was, byte for byte, or a list asked for, whole.
+// During the start's read of the saved list, every such arrival; after the
+// user's own list and a song added, an appended list file, XPL or folder,
+// whose songs already in are left out while the user's list is saved; and a
+// clear while a replacing XPL is read, which never makes the replace an
+// append. Each against the end, and against a save while the work goes on
+// (the periodic autosave, a signal's save) followed by the end.
+TEST_F(LoadingMgrTest, NoSaveNorEndWritesPartOfAListWhateverCutsItsRead)
 {
     const std::filesystem::path autosave = XPL_AutosavePath().str();
     const auto songs = Songs(2);
-    const std::filesystem::path folder = FreshFolder("appends-cut");
-    std::vector<std::unique_ptr<CSong>> records;
-    for (int i = 0; i < 100000; ++i) {
-        records.push_back(std::make_unique<CSong>());
-        records.back()->m_strPath = ("/gone/" + std::to_string(i) + ".mp3").c_str();
-    }
-    std::vector<CSong*> entries;
-    for (const auto& record : records)
-        entries.push_back(record.get());
+    const std::string& added = songs[0];
+    const std::string& replacing = songs[1];
+    const std::filesystem::path folder = FreshFolder("reads-cut");
+    std::vector<std::string> names;
+    for (int i = 0; i < 300000; ++i)
+        names.push_back(std::to_string(i));
     const std::filesystem::path big = folder / "big.xpl";
-    ASSERT_TRUE(XPL_SavePlaylist(big.string().c_str(), entries, XPL_PartState(), true));
+    const std::vector<std::string> bigList = WriteGoneList(big, names);
     const std::filesystem::path small = folder / "small.xpl";
-    entries.resize(2);
-    ASSERT_TRUE(XPL_SavePlaylist(small.string().c_str(), entries, XPL_PartState(), true));
-    records.clear();
+    const std::vector<std::string> smallList = WriteGoneList(small, {"a", "b"});
     std::string many;
     for (int i = 0; i < 200; ++i)
-        many += songs[1] + "\n";
+        many += replacing + "\n";
     WriteBytes(folder / "many.m3u", many);
-    enum class Stop { WhileApplied, WhileLoading, AfterTheList };
+    WriteBytes(folder / "two.m3u", replacing + "\n" + replacing + "\n");
+    WriteBytes(folder / "missing.m3u", "gone.wav\n");
+    const std::filesystem::path album = folder / "album";
+    std::filesystem::create_directories(album);
+    for (int i = 0; i < 50; ++i)
+        std::filesystem::create_hard_link(replacing, album / ("song" + std::to_string(i) + ".wav"));
+
+    const std::vector<std::string> usersList = {smallList[0], smallList[1], added};
+    std::vector<std::string> usersWithAlbum = usersList;
+    std::vector<std::string> usersWithMany = usersList;
+    for (int i = 0; i < 200; ++i) {
+        usersWithMany.push_back(replacing);
+        if (i < 50)
+            usersWithAlbum.push_back((album / ("song" + std::to_string(i) + ".wav")).string());
+    }
+    std::vector<std::string> usersWithBig = usersList;
+    usersWithBig.insert(usersWithBig.end(), bigList.begin(), bigList.end());
+
+    // During the start's read of the saved list, or after the user's list.
+    enum class Work {
+        StartRead, StartReadThenReplace, StartReadThenClear, StandIn,
+        AppendM3U, AppendFolder, AppendXpl, ReplacingXplCleared
+    };
+    enum class Save { End, Meanwhile };
     const struct {
         const char* name;
-        std::filesystem::path list;
-        Stop stop;
-        bool saved;
+        Work work;
+        std::string input;
+        // What a save may write besides the list as it was; with user,
+        // the list as it was is none of them.
+        std::vector<std::vector<std::string>> whole;
+        bool user = false;
     } cases[] = {
-        {"the saved list", autosave, Stop::WhileApplied, false},
-        {"another xpl", big, Stop::WhileApplied, false},
-        {"an m3u", folder / "many.m3u", Stop::WhileLoading, false},
-        {"an m3u read whole", folder / "two.m3u", Stop::AfterTheList, true},
-        {"a song", songs[0], Stop::AfterTheList, true},
+        {"the start's read alone", Work::StartRead, "", {bigList}},
+        {"a song handed over as the replace", Work::StartReadThenReplace, replacing, {{replacing}}},
+        {"an xpl as the replace", Work::StartReadThenReplace, small.string(), {smallList}},
+        {"an m3u as the replace", Work::StartReadThenReplace, (folder / "two.m3u").string(), {{replacing, replacing}}},
+        {"a refused replace", Work::StartReadThenReplace, (folder / "missing.m3u").string(), {bigList}},
+        {"a clear", Work::StartReadThenClear, "", {bigList}},
+        {"the fall-back to the saved list", Work::StandIn, (folder / "missing.m3u").string(), {bigList}},
+        {"an appended m3u", Work::AppendM3U, (folder / "many.m3u").string(), {usersList, usersWithMany}, true},
+        {"an appended folder", Work::AppendFolder, album.string(), {usersList, usersWithAlbum}, true},
+        {"an appended xpl", Work::AppendXpl, big.string(), {usersList, usersWithBig}, true},
+        {"a clear while a replacing xpl is read", Work::ReplacingXplCleared, big.string(), {usersList, bigList}},
     };
-    WriteBytes(folder / "two.m3u", songs[1] + "\n" + songs[1] + "\n");
     for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
-        playlist->HoldSavesForLoad(false);
-        playlist->RemoveAllSongs();
-        loading = std::make_unique<LoadingMgr>();
-        GLoadingMgr = loading.get();
-        SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, test.stop == Stop::WhileLoading ? 100 : 0);
-        ASSERT_TRUE(loading->InitSystem());
-        // The saved list is the one the first case reads, a short one for the others.
-        std::filesystem::copy_file(test.list == autosave ? big : small, autosave,
-                                   std::filesystem::copy_options::overwrite_existing);
-        const std::string saved = ReadBytes(autosave);
+        for (const Save save : {Save::End, Save::Meanwhile}) {
+            SCOPED_TRACE(std::string(test.name) + (save == Save::End ? ", the end" : ", a save meanwhile"));
+            playlist->StandOnNothing();
+            playlist->RemoveAllSongs();
+            const bool slow = test.work == Work::AppendM3U || test.work == Work::AppendFolder;
+            SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, slow ? 100 : 0);
+            loading = std::make_unique<LoadingMgr>();
+            GLoadingMgr = loading.get();
+            ASSERT_TRUE(loading->InitSystem());
+            const bool atStart = test.work <= Work::StandIn;
+            std::filesystem::copy_file(atStart ? big : small, autosave,
+                                       std::filesystem::copy_options::overwrite_existing);
+            if (!atStart) {
+                // The user's list, read whole, and a song added since its last save.
+                loading->HandleFileInput_Append(autosave.c_str(), "", nullptr);
+                ASSERT_TRUE(PumpUntil([&] {
+                    return playlist->GetSongCount() == 2 && loading->GetThreadState() == LOADING_STATE_IDLE;
+                }));
+                Load({added});
+                player->Stop();
+                PumpWaiting();
+                ASSERT_EQ(ListedPaths(*playlist), usersList);
+            }
+            const std::string before = ReadBytes(autosave);
+            services.Clear();
 
-        loading->HandleFileInput_Append(test.list.string().c_str(), "", nullptr);
-        switch (test.stop) {
-        case Stop::WhileApplied:
-            ASSERT_TRUE(WaitFor([&] { return playlist->GetSongCount() > 0; }, 20s));
-            break;
-        case Stop::WhileLoading:
-            ASSERT_TRUE(PumpUntil([&] { return playlist->GetSongCount() > 0; }));
-            break;
-        case Stop::AfterTheList:
-            ASSERT_TRUE(PumpUntil([&] {
-                return playlist->GetSongCount() > 0 && loading->IsQueueEmpty()
-                       && loading->GetThreadState() == LOADING_STATE_IDLE;
-            }));
-            break;
+            std::optional<ListHolder> holder;
+            const auto holdTheRead = [&] {
+                ASSERT_TRUE(PumpUntil([&] { return services.Has("lock"); }, 20s)) << "the read did not begin";
+            };
+            switch (test.work) {
+            case Work::StartRead:
+            case Work::StartReadThenReplace:
+            case Work::StartReadThenClear:
+                // The read waits at its first song until the arrival is in.
+                holder.emplace(*playlist);
+                loading->HandleFileInput_Append(autosave.c_str(), "", nullptr);
+                holdTheRead();
+                if (test.work == Work::StartReadThenReplace)
+                    loading->HandleFileInput_Replace(test.input.c_str(), "", nullptr);
+                else if (test.work == Work::StartReadThenClear)
+                    loading->ClearQueue();
+                break;
+            case Work::StandIn:
+                holder.emplace(*playlist);
+                loading->SetStandInPlaylist(autosave.c_str());
+                loading->HandleFileInput_Replace(test.input.c_str(), "", nullptr);
+                holdTheRead();
+                break;
+            case Work::AppendXpl:
+                holder.emplace(*playlist);
+                loading->HandleFileInput_Append(test.input.c_str(), "", nullptr);
+                holdTheRead();
+                break;
+            case Work::AppendM3U:
+            case Work::AppendFolder:
+                loading->HandleFileInput_Append(test.input.c_str(), "", nullptr);
+                ASSERT_TRUE(PumpUntil([&] { return playlist->GetSongCount() > 4; }));
+                break;
+            case Work::ReplacingXplCleared:
+                loading->HandleFileInput_Replace(test.input.c_str(), "", nullptr);
+                ASSERT_TRUE(WaitFor([&] {
+                    return loading->IsQueueEmpty() && loading->GetThreadState() == LOADING_STATE_WORKING;
+                }));
+                loading->ClearQueue();
+                ASSERT_TRUE(PumpUntil(
+                    [&] { return loading->IsQueueEmpty() && loading->GetThreadState() == LOADING_STATE_IDLE; }, 20s));
+                PumpWaiting();
+                {
+                    const std::vector<std::string> listed = ListedPaths(*playlist);
+                    const bool users = listed == usersList;
+                    EXPECT_TRUE(users || std::ranges::find(listed, usersList[0]) == listed.end())
+                        << "the replace became an append";
+                }
+                break;
+            }
+            // Whether the list is the user's, whole: then nothing but it may be saved.
+            const bool usersListed = ListedPaths(*playlist) == usersList;
+            const auto check = [&](const char* when) {
+                const std::string bytes = ReadBytes(autosave);
+                if (bytes == before && !test.user && !usersListed)
+                    return;
+                const std::vector<std::string> paths = SavedPaths(autosave);
+                const bool whole = std::ranges::find(test.whole, paths) != test.whole.end();
+                EXPECT_TRUE(whole && (!usersListed || paths == usersList))
+                    << when << ": " << paths.size() << " songs saved, the first " << (paths.empty() ? "" : paths[0]);
+            };
+            if (save == Save::Meanwhile) {
+                if (holder)
+                    holder->Release();
+                if (playlist->IsAutosaveDue()) {
+                    EXPECT_TRUE(playlist->SavePlaylist2XPL_Autosave());
+                }
+                check("the save meanwhile");
+            }
+            if (holder)
+                holder->Release();
+            loading->ExitSystem();
+            PumpWaiting();
+            check("the end");
         }
-        loading->ExitSystem();
-        PumpWaiting();
-        if (test.saved)
-            EXPECT_NE(ReadBytes(autosave), saved) << "what was added is not saved";
-        else
-            EXPECT_EQ(ReadBytes(autosave), saved) << "the saved list changed";
     }
-    playlist->HoldSavesForLoad(false);
+    playlist->StandOnNothing();
     std::filesystem::remove(autosave);
 }
 
