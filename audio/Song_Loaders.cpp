@@ -9,6 +9,7 @@
 #include "audio/Song.h"
 #include "audio/tags/FlacBlocks.h"
 #include "audio/tags/Id3TagWriter.h"
+#include "audio/tags/Id3Text.h"
 #include "audio/tags/Mp3Tags.h"
 #include "audio/tags/TagReading.h"
 #include "audio/tags/VorbisTag.h"
@@ -318,7 +319,8 @@ void CSong::ReadTags(bool parseFileName, const Mp3Tags* mp3Tags, const TagFile* 
 void CSong::ParseFileNameIntoTags()
 {
     CString pattern = PublishedSettings::Current().GetText(TITLE_PARSER_SETTING);
-    CString name = GetFileTitleFromPath(m_strPath);
+    // A name in another code page than UTF-8 is taken as ISO-8859-1, as tags are.
+    CString name = TagTextToUtf8(GetFileTitleFromPath(m_strPath).GetString()).c_str();
     DumpContext::Log(GDumpContext, "Parse Filename into TAG: %s", name.GetString());
     if (pattern.IsEmpty())
         return;

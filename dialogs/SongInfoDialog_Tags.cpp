@@ -101,10 +101,10 @@ int CSongInfoDialog::WriteID3Tag(const CString& path, CString& message)
     if (!WriteId3TagEdit(path, edit, why)) {
         if (why.IsEmpty())
             message.Format("%s: the ID3 tag could not be written; the file is unchanged.",
-                           GetFileNameFromPath(path).GetString());
+                           GetLastPathPart(path).GetString());
         else
             message.Format("%s: the ID3 tag was not written because %s; the file is unchanged.",
-                           GetFileNameFromPath(path).GetString(), why.GetString());
+                           GetLastPathPart(path).GetString(), why.GetString());
         return WRITE_FAILED;
     }
     return WRITE_OK;
@@ -136,13 +136,13 @@ int CSongInfoDialog::WriteVorbisTag(const CString& path, CString& message)
     CString texts[TAG_TEXT_COUNT];
     if (!VorbisTAG_Load(path, texts, nullptr, message)) {
         if (message.IsEmpty())
-            message.Format("%s: the Vorbis comments could not be read.", GetFileNameFromPath(path).GetString());
+            message.Format("%s: the Vorbis comments could not be read.", GetLastPathPart(path).GetString());
         return WRITE_FAILED;
     }
     const TagTextsEdited edited = PutChanged(texts, m_writeTexts, m_writeChanged, m_writeGenre);
     if (!VorbisTAG_Save(path, texts, message, &edited)) {
         if (message.IsEmpty())
-            message.Format("%s: the Vorbis comments could not be written.", GetFileNameFromPath(path).GetString());
+            message.Format("%s: the Vorbis comments could not be written.", GetLastPathPart(path).GetString());
         return WRITE_FAILED;
     }
     return WRITE_OK;
@@ -155,19 +155,19 @@ int CSongInfoDialog::WriteFlacTag(const CString& path, CString& message)
     CString texts[TAG_TEXT_COUNT], why;
     if (!FlacLoadTag(path, texts, why)) {
         if (why.IsEmpty())
-            message.Format("%s: the FLAC comments could not be read.", GetFileNameFromPath(path).GetString());
+            message.Format("%s: the FLAC comments could not be read.", GetLastPathPart(path).GetString());
         else
-            message.Format("%s: the FLAC comments could not be read because %s.", GetFileNameFromPath(path).GetString(),
+            message.Format("%s: the FLAC comments could not be read because %s.", GetLastPathPart(path).GetString(),
                            why.GetString());
         return WRITE_FAILED;
     }
     const TagTextsEdited edited = PutChanged(texts, m_writeTexts, m_writeChanged, m_writeGenre);
     if (!FLAC_SaveTAG(path, texts, why, &edited)) {
         if (why.IsEmpty())
-            message.Format("%s: the FLAC comments could not be written.", GetFileNameFromPath(path).GetString());
+            message.Format("%s: the FLAC comments could not be written.", GetLastPathPart(path).GetString());
         else
             message.Format("%s: the FLAC comments were not written because %s; the file is unchanged.",
-                           GetFileNameFromPath(path).GetString(), why.GetString());
+                           GetLastPathPart(path).GetString(), why.GetString());
         return WRITE_FAILED;
     }
     return WRITE_OK;

@@ -25,6 +25,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -59,6 +60,28 @@ void WithSong(DWORD id, std::function<void(CSong&, ULONGLONG)> call)
     MainThreadCalls::Run([id, call = std::move(call)] {
         if (GPlaylist)
             GPlaylist->WithSongByID(id, "VirtualTask_SongInfo", call);
+    });
+}
+
+// Every song of the list that shows the file, on the main thread under the
+// playlist's lock (the call gets the access id): a file the list holds in two
+// rows shows what was written in both. The songs are found before any is
+// called, since a call may move rows (grouping).
+void WithSongsOfFile(const CString& path, std::function<void(CSong&, ULONGLONG)> call)
+{
+    MainThreadCalls::Run([path, call = std::move(call)] {
+        if (!GPlaylist)
+            return;
+        CPlaylist::Access access(*GPlaylist, "VirtualTask_SongInfo", ACCESS_ID_NONE);
+        std::vector<DWORD> ids;
+        for (int32_t row = 0; row < GPlaylist->GetSongCount(); ++row) {
+            const CSong* entry = GPlaylist->GetSongAt(row);
+            if (entry && !(entry->m_nFlags & SONGFLAG_GROUPHEAD) && entry->m_strPath == path)
+                ids.push_back(entry->m_nSongID);
+        }
+        for (const DWORD id : ids)
+            if (CSong* song = GPlaylist->GetSongByID(id))
+                call(*song, access.Id());
     });
 }
 
@@ -111,7 +134,7 @@ int Ask(CSongInfoDialog& dialog, const CString& text, int buttons)
 // its file (song.id is that row's song).
 bool WriteSong(CSongInfoDialog& dialog, const CSongInfoDialog::WorkSong& song, bool listed)
 {
-    const CString name = GetFileNameFromPath(song.path);
+    const CString name = GetLastPathPart(song.path);
     std::optional<mode_t> restoreMode;
     CString message;
     for (;;) {
@@ -210,7 +233,7 @@ void WriteSongs(CSongInfoDialog& dialog)
         });
         if (song.format == SONGFORMAT_MP3 || song.format == SONGFORMAT_OGG || song.format == SONGFORMAT_FLAC) {
             if (WriteSong(dialog, song, listed) && listed)
-                WithSong(song.id, [](CSong& entry, ULONGLONG access) {
+                WithSongsOfFile(song.path, [](CSong& entry, ULONGLONG access) {
                     entry.ReadTags(false);
                     entry.RebuildListTitle();
                     entry.GetFileInfo();

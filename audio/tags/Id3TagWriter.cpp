@@ -4,6 +4,7 @@
 #include "audio/tags/Id3v2Frames.h"
 #include "audio/tags/Id3v2Head.h"
 #include "audio/tags/Id3v2Tag.h"
+#include "audio/tags/MpegAudio.h"
 #include "audio/tags/TagFileSave.h"
 #include "audio/tags/TagReading.h"
 #include "runtime/text/GenreTable.h"
@@ -72,7 +73,7 @@ bool SetComment(Id3v2Tag& tag, const CString& comment, std::string& why)
     const std::optional<size_t> at = tag.Remove([&](const Id3v2Tag::Frame& f) {
         if (f.id != id)
             return false;
-        const std::optional<std::string> content = Id3FrameContent(tag.Version(), f.flags[1], f.data, budget);
+        const std::optional<std::string> content = Id3FrameContent(tag.Version(), tag.FormatOf(f), f.data, budget);
         if (!content || !Id3CommentIsPlain(*content))
             return false;
         if (!language)
@@ -182,13 +183,23 @@ Id3v1Block RenderId3v1(const std::string& v2, const std::optional<Id3v1Block>& o
     return block;
 }
 
+// The edit with every text in UTF-8 (TagTextToUtf8).
+Id3TagEdit InUtf8(Id3TagEdit edit)
+{
+    for (std::optional<CString>* text : {&edit.title, &edit.artist, &edit.album, &edit.year, &edit.track, &edit.comment})
+        if (*text)
+            **text = TagTextToUtf8((*text)->GetString()).c_str();
+    return edit;
+}
+
 // Rewrites the song with its tags as edit leaves them: the new ID3v2 tag, the
 // song's bytes between its old ID3v2 tag and its ID3v1 block (the audio, and
 // a Lyrics3 or APE tag when there is one) unchanged, the new ID3v1 block.
 // The tags and the audio are read through the one descriptor that the save
 // holds locked, so they are of one and the same file.
-bool SaveId3Tags(const CString& path, const Id3TagEdit& edit, std::string& why)
+bool SaveId3Tags(const CString& path, const Id3TagEdit& given, std::string& why)
 {
+    const Id3TagEdit edit = InUtf8(given);
     return SaveThroughTemporaryFile(
         path,
         [&](int song, FileSave& temp) {
@@ -202,6 +213,11 @@ bool SaveId3Tags(const CString& path, const Id3TagEdit& edit, std::string& why)
             std::optional<Id3v1Block> old = Id3v1Block{};
             if (!ReadId3v1Tag(file, *old))
                 old.reset();
+            const uint64_t audioEnd = file.Size() - (old ? kId3v1Size : 0);
+            if (!HoldsMpegAudio(file, tag->OldSize(), audioEnd)) {
+                why = "it holds no MPEG audio";
+                return false;
+            }
             if (old && tag->OldSize() == 0)
                 TakeId3v1Fields(*tag, *old);
             if (!ApplyEdit(*tag, edit, why))
@@ -213,8 +229,7 @@ bool SaveId3Tags(const CString& path, const Id3TagEdit& edit, std::string& why)
             }
             const Id3v1Block v1 = RenderId3v1(*v2, old, edit);
             const off_t begin = static_cast<off_t>(tag->OldSize());
-            const off_t end =
-                std::max<off_t>(begin, static_cast<off_t>(file.Size()) - (old ? static_cast<off_t>(kId3v1Size) : 0));
+            const off_t end = static_cast<off_t>(audioEnd);
             return temp.Write(v2->data(), v2->size()) && CopyFileRange(song, begin, end, temp) &&
                    temp.Write(v1.data(), v1.size());
         },

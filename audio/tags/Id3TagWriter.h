@@ -11,8 +11,10 @@
 
 // Title, artist, album and year replace their frames; a track "n/m" or "n"
 // replaces the track frame. A song without an ID3v2 tag gets one that starts
-// with the fields of its ID3v1 block. True when the file was saved; on
-// failure (also for an ID3v2 tag that cannot be carried over whole, another
+// with the fields of its ID3v1 block. Texts that are no UTF-8 are taken as
+// ISO-8859-1 (a file name of another code page). True when the file was
+// saved; on failure (also for a file that holds no MPEG audio after its ID3v2
+// tag (MpegAudio.h), an ID3v2 tag that cannot be carried over whole, another
 // save of the song at the same time, or a song that another program changed
 // meanwhile) it is byte for byte as it was.
 bool WriteId3Tags(const CString& path, const CString& title, const CString& artist, const CString& album,
@@ -39,8 +41,9 @@ struct Id3TagEdit {
 };
 
 // Writes both tag types as WriteId3Tags does; true when the file was saved.
-// why receives the reason when the file's ID3v2 tag cannot be carried over
-// whole or its comments cannot all be read for a comment edit, another save
-// holds the song, or the song changed meanwhile (and stays empty for other
-// failures).
+// why receives the reason when the file holds no MPEG audio, its ID3v2 tag
+// cannot be carried over whole or its comments cannot all be read for a
+// comment edit, another save holds the song, the song changed meanwhile, or
+// the system refused opening, writing or replacing it (and stays empty for
+// other failures).
 bool WriteId3TagEdit(const CString& path, const Id3TagEdit& edit, CString& why);

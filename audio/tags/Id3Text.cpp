@@ -99,7 +99,7 @@ std::u16string ToUtf16(std::string_view utf8)
 
 }  // namespace
 
-std::string Id3TextToUtf8(std::string_view bytes)
+std::string TagTextToUtf8(std::string_view bytes)
 {
     if (IsValidUtf8(bytes))
         return std::string(bytes);

@@ -9,8 +9,10 @@
 #include <string>
 #include <string_view>
 
-// Byte text of an ID3v1 field or an ISO-8859-1 frame as UTF-8.
-std::string Id3TextToUtf8(std::string_view bytes);
+// Byte text as UTF-8: as it is when it is valid UTF-8, else taken as
+// ISO-8859-1. ID3v1 fields and ISO-8859-1 frames are read so, and every text
+// a tag writer puts in goes through it (a file name of another code page).
+std::string TagTextToUtf8(std::string_view bytes);
 
 // Replaces every frame with this id by one text frame: ISO-8859-1 when the
 // text fits, else UTF-16.

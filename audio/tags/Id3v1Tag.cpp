@@ -12,7 +12,7 @@ std::optional<std::string> Field(const Id3v1Block& block, size_t offset, size_t 
 {
     auto text = CopyTrimmed(reinterpret_cast<const char*>(block.data()) + offset, length);
     if (text)
-        *text = Id3TextToUtf8(*text);
+        *text = TagTextToUtf8(*text);
     return text;
 }
 

@@ -51,7 +51,7 @@ std::string DecodeString(const std::string& data, size_t& at, int encoding)
     const size_t end = std::min(data.find('\0', at), data.size());
     std::string text = data.substr(at, end - at);
     at = end + 1;
-    return encoding == 3 ? text : Id3TextToUtf8(text);
+    return encoding == 3 ? text : TagTextToUtf8(text);
 }
 
 }  // namespace
@@ -80,10 +80,10 @@ Id3v2Frames::Id3v2Frames(const unsigned char* bytes, size_t size)
             return;
         body.erase(0, *extended);
     }
-    ParseFrames(body, version);
+    ParseFrames(body, version, flags);
 }
 
-void Id3v2Frames::ParseFrames(const std::string& body, int version)
+void Id3v2Frames::ParseFrames(const std::string& body, int version, unsigned char flags)
 {
     const size_t idSize = version == 2 ? 3 : 4;
     const size_t headerSize = version == 2 ? 6 : 10;
@@ -118,7 +118,8 @@ void Id3v2Frames::ParseFrames(const std::string& body, int version)
         if (known != m_texts.end() && !known->second.empty())
             continue;
         const std::optional<std::string> content =
-            Id3FrameContent(version, version == 2 ? 0 : header[9], body.substr(dataAt, frameSize), budget);
+            Id3FrameContent(version, version == 2 ? 0 : Id3FrameFormat(version, flags, header[9]),
+                            body.substr(dataAt, frameSize), budget);
         if (!content) {
             m_unread.insert(id);
             continue;
@@ -147,6 +148,11 @@ int Id3v2Frames::GenreNumber() const
         return 255;
     const long number = std::strtol(digits, nullptr, 10);
     return number >= 0 && number < 255 ? static_cast<int>(number) : 255;
+}
+
+unsigned char Id3FrameFormat(int version, unsigned char tagFlags, unsigned char frameFormat)
+{
+    return version == 4 && (tagFlags & 0x80) ? frameFormat | 0x02 : frameFormat;
 }
 
 std::optional<std::string> Id3FrameContent(int version, unsigned char format, std::string data,

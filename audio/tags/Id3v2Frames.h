@@ -31,7 +31,7 @@ public:
     bool Unread(const std::string& id) const { return m_unread.contains(id) && !Text(id); }
 
 private:
-    void ParseFrames(const std::string& body, int version);
+    void ParseFrames(const std::string& body, int version, unsigned char flags);
 
     size_t m_nTagSize = 0;
     std::map<std::string, std::string> m_texts;
@@ -51,6 +51,11 @@ struct Id3InflateBudget {
     size_t left = kId3InflateLimit;
     bool spent = false;
 };
+
+// The format flags (the second flag byte) a frame is read by: in an ID3v2.4
+// tag whose header marks unsynchronisation every frame is unsynchronised,
+// whether its own flag says so or not.
+unsigned char Id3FrameFormat(int version, unsigned char tagFlags, unsigned char frameFormat);
 
 // A frame's content from its data as stored in a tag of this version with
 // these format flags (the second flag byte): without its group id,

@@ -1,6 +1,7 @@
 #include "audio/tags/Id3v2Tag.h"
 
 #include "audio/tags/Id3v2Bytes.h"
+#include "audio/tags/Id3v2Frames.h"
 
 #include <zlib.h>
 
@@ -170,6 +171,11 @@ std::string Id3v2Tag::IdOf(const std::string& v23) const
         return it == v22.end() ? v23 : it->second;
     }
     return m_version == 4 && v23 == "TYER" ? "TDRC" : v23;
+}
+
+unsigned char Id3v2Tag::FormatOf(const Frame& frame) const
+{
+    return Id3FrameFormat(m_version, m_flags, frame.flags[1]);
 }
 
 void Id3v2Tag::Insert(std::optional<size_t> index, const std::string& id, const std::string& data)

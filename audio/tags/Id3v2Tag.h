@@ -36,6 +36,8 @@ public:
     // Puts a frame with this data at index (at the end for an unset one).
     void Insert(std::optional<size_t> index, const std::string& id, const std::string& data);
     const std::vector<Frame>& Frames() const { return m_frames; }
+    // The format flags the frame is read by (Id3FrameFormat).
+    unsigned char FormatOf(const Frame& frame) const;
 
     // The whole tag as it goes into the file; unset when it would be too large.
     std::optional<std::string> Render() const;

@@ -29,10 +29,10 @@ TagFile::TagFile(const char* path) : m_fd(OpenRegularFile(path, &m_size))
     if (m_fd >= 0)
         return;
     m_error = errno;
-    // A FIFO, a folder or a device is refused here, not by the system.
+    // A FIFO or a device is refused here, not by the system; a folder is one the system would refuse too.
     struct stat named {};
     if (::stat(path, &named) == 0 && !S_ISREG(named.st_mode))
-        m_error = 0;
+        m_error = S_ISDIR(named.st_mode) ? EISDIR : 0;
 }
 
 TagFile::TagFile(int fd) : m_fd(::fcntl(fd, F_DUPFD_CLOEXEC, 0))

@@ -29,7 +29,8 @@ public:
     TagFile& operator=(const TagFile&) = delete;
 
     bool IsOpen() const { return m_fd >= 0; }
-    // Why the file did not open, in words: it is no regular file, or the system's error.
+    // Why the file did not open, in words: it is no regular file (a FIFO, a
+    // device), or the system's error (for a folder, that it is one).
     std::string OpenFailure() const;
     int Descriptor() const { return m_fd; }
     uint64_t Size() const { return m_size; }
@@ -39,5 +40,5 @@ public:
 private:
     uint64_t m_size = 0;
     int m_fd = -1;
-    int m_error = 0;  // errno of a failed open, 0 for a name that holds no regular file
+    int m_error = 0;  // errno of a failed open, 0 for a name that holds no regular file nor folder
 };

@@ -1,5 +1,7 @@
 #include "audio/tags/VorbisCommentFields.h"
 
+#include "audio/tags/Id3Text.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -27,9 +29,11 @@ std::optional<VorbisCommentField> VorbisCommentFieldOf(std::string_view comment)
     return std::nullopt;
 }
 
-bool SetVorbisCommentText(VorbisCommentList& comments, TagText text, const char* name, std::string_view value,
+bool SetVorbisCommentText(VorbisCommentList& comments, TagText text, const char* name, std::string_view bytes,
                           bool keepEmpty)
 {
+    // Vorbis comments are UTF-8 alone.
+    const std::string value = TagTextToUtf8(bytes);
     const bool removing = value.empty() && !keepEmpty;
     bool placed = false;
     std::vector<bool> removed(comments.Count(), false);
@@ -41,11 +45,11 @@ bool SetVorbisCommentText(VorbisCommentList& comments, TagText text, const char*
             removed[i] = true;
             continue;
         }
-        if (!comments.Set(i, std::string(comments.At(i).substr(0, field->valueAt)) + std::string(value)))
+        if (!comments.Set(i, std::string(comments.At(i).substr(0, field->valueAt)) + value))
             return false;
         placed = true;
     }
     if (std::find(removed.begin(), removed.end(), true) != removed.end() && !comments.Remove(removed))
         return false;
-    return placed || removing || comments.Append(std::string(name) + "=" + std::string(value));
+    return placed || removing || comments.Append(std::string(name) + "=" + value);
 }

@@ -49,6 +49,7 @@ size_t MoveKeptToFront(Item* items, size_t count, const std::vector<bool>& remov
 // Puts value in as the text's one comment: it takes the first comment of the
 // text's names, at its place and under its name, and the others go; without
 // one it is appended as name=value. An empty value removes them all, unless
-// keepEmpty. Every other comment stays as it is.
+// keepEmpty. A value that is no UTF-8 is taken as ISO-8859-1 (TagTextToUtf8).
+// Every other comment stays as it is.
 bool SetVorbisCommentText(VorbisCommentList& comments, TagText text, const char* name, std::string_view value,
                           bool keepEmpty = false);

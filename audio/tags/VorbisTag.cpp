@@ -62,7 +62,7 @@ bool VorbisTAG_Load(const CString& path, CString texts[TAG_TEXT_COUNT], CStringA
 {
     const TagFile song(path);
     if (!song.IsOpen()) {
-        error = "Loading VorbisTAG of '" + GetFileNameFromPath(path) + "' failed: " + song.OpenFailure().c_str() + ".";
+        error = "Loading VorbisTAG of '" + GetLastPathPart(path) + "' failed: " + song.OpenFailure().c_str() + ".";
         return false;
     }
     const FilePtr file = StreamOf(song.Descriptor(), "rb");
@@ -70,7 +70,7 @@ bool VorbisTAG_Load(const CString& path, CString texts[TAG_TEXT_COUNT], CStringA
         return false;
     VcEdit_State state;
     if (state.Open(file.get()) < 0) {
-        error = "Loading VorbisTAG of '" + GetFileNameFromPath(path) + "' failed: " + state.LastError();
+        error = "Loading VorbisTAG of '" + GetLastPathPart(path) + "' failed: " + state.LastError();
         return false;
     }
     const vorbis_comment* vc = state.Comments();
@@ -91,7 +91,7 @@ bool VorbisTAG_Load(const CString& path, CString texts[TAG_TEXT_COUNT], CStringA
 bool VorbisTAG_Save(const CString& path, const CString texts[TAG_TEXT_COUNT], CString& error,
                     const TagTextsEdited* edited)
 {
-    const CString fileName = GetFileNameFromPath(path);
+    const CString fileName = GetLastPathPart(path);
     CString current[TAG_TEXT_COUNT];
     if (!VorbisTAG_Load(path, current, nullptr, error)) {
         if (error.IsEmpty())

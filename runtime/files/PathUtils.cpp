@@ -129,8 +129,10 @@ CString GetFileNameFromPath(const CString& path)
     trimmed.TrimRight('/');
     if (DirectoryExists(trimmed))
         return CString();
-    return trimmed.Mid(trimmed.ReverseFind('/') + 1);
+    return GetLastPathPart(trimmed);
 }
+
+CString GetLastPathPart(const CString& path) { return path.Mid(path.ReverseFind('/') + 1); }
 
 CString GetFileTitleFromPath(const CString& path)
 {

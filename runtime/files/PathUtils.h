@@ -26,6 +26,9 @@ CString GetPathFolder(const CString& path);
 CString GetTargetFolder(const CString& path);
 // Empty for an existing folder; else the text after the last "/".
 CString GetFileNameFromPath(const CString& path);
+// The text after the last "/", whatever the path names now: the name a
+// message gives a file that may have been replaced by a folder.
+CString GetLastPathPart(const CString& path);
 // The file name without the part from its last "." on.
 CString GetFileTitleFromPath(const CString& path);
 // The relative path resolved against the base's folder (the base itself when

@@ -346,6 +346,52 @@ TEST_F(SongLoaders, ParsingAnOggNameWritesOnlyTheFieldsItGave)
     }
 }
 
+// A name in ISO-8859-1 is parsed into UTF-8 tags: Ogg comments that are
+// UTF-8 alone, and ID3 frames that hold the characters, not replacements.
+TEST_F(SongLoaders, ANameThatIsNoUtf8IsParsedAsIso88591)
+{
+    if (!quorix::test::RunQuiet("/usr/bin/python3 -c 'import mutagen'"))
+        GTEST_SKIP() << "python3-mutagen is not installed";
+    SetParsing(true, "%artist - %title");
+    const auto ogg = quorix::test::MakeMedia(Media::Ogg, Home() / "B\xE4nd - Caf\xE9.ogg");
+    CSong vorbis;
+    ASSERT_TRUE(vorbis.LoadStream(ogg.c_str()));
+    EXPECT_EQ(vorbis.m_strTitle, "Caf\xC3\xA9");
+    EXPECT_EQ(quorix::test::CommandOutput("vorbiscomment -l '" + ogg.string() + "'"),
+              "TITLE=Caf\xC3\xA9\nARTIST=B\xC3\xA4nd\n");
+    EXPECT_TRUE(quorix::test::RunQuiet("ogginfo '" + ogg.string() + "'"));
+
+    const auto mp3 = quorix::test::MakeMedia(Media::Mp3, Home() / "B\xE4nd - Caf\xE9.mp3");
+    CSong mpeg;
+    ASSERT_TRUE(mpeg.LoadStream(mp3.c_str()));
+    EXPECT_EQ(mpeg.m_strTitle, "Caf\xC3\xA9");
+    EXPECT_EQ(quorix::test::CommandOutput("/usr/bin/python3 -c 'import sys, mutagen.id3; t = mutagen.id3.ID3(sys.argv[1]); "
+                                          "sys.stdout.buffer.write((str(t[\"TIT2\"]) + \"|\" + str(t[\"TPE1\"])).encode())' '" +
+                                          mp3.string() + "'"),
+              "Caf\xC3\xA9|B\xC3\xA4nd");
+}
+
+// A WAV, an Ogg and an MP4 named like an mp3 get no ID3 tag from their
+// names, on load and when read again: they would no longer open elsewhere.
+TEST_F(SongLoaders, AFileOfAnotherFormatNamedLikeAnMp3GetsNoTagFromItsName)
+{
+    SetParsing(true, "%artist - %title");
+    const auto wav = quorix::test::MakeMedia(Media::Wav, Home() / "source.wav");
+    const auto ogg = quorix::test::MakeMedia(Media::Ogg, Home() / "source.ogg");
+    const auto mp4 = Home() / "source.m4a";
+    ASSERT_TRUE(quorix::test::RunQuiet("ffmpeg -nostdin -y -i '" + wav.string() + "' -c:a aac '" + mp4.string() + "'"));
+    for (const auto& source : {wav, ogg, mp4}) {
+        SCOPED_TRACE(source.string());
+        const auto named = Home() / "Band - Song.mp3";
+        std::filesystem::copy_file(source, named, std::filesystem::copy_options::overwrite_existing);
+        const std::string before = quorix::test::ReadBytes(named);
+        CSong song;
+        song.LoadStream(named.c_str());
+        song.ReadTags(true);
+        EXPECT_EQ(quorix::test::ReadBytes(named), before);
+    }
+}
+
 // A tag whose title and artist frames could not be read (encrypted, or
 // compressed behind frames that spent the inflate limit) is a tag all the
 // same: the file name is not parsed over it, nor written into the file.

@@ -375,6 +375,112 @@ TEST_F(SongInfoDialogTest, ASongReplacedByAFifoBeforeTheSaveIsReportedAtOnceAndN
     EXPECT_NE(songs[0]->m_strTitle, "Two");  // not read again as if changed
 }
 
+TEST_F(SongInfoDialogTest, ASongReplacedByAFolderBeforeTheSaveIsNamedWithTheSystemsReason)
+{
+    const std::string mp3 = MakeSong(Media::Mp3, "a.mp3", {"title=One"});
+    const std::string ogg = MakeSong(Media::Ogg, "b.ogg", {"TITLE=One"});
+    const std::string flac = MakeSong(Media::Flac, "c.flac", {"TITLE=One"});
+    AddSong(mp3, SONGFORMAT_MP3);
+    AddSong(ogg, SONGFORMAT_OGG);
+    AddSong(flac, SONGFORMAT_FLAC);
+    CSongInfoDialog dialog;
+    std::vector<CString> messages;
+    auto tell = [&] {
+        messages.push_back(dialog.GetQuestion());
+        dialog.OnControl(CSongInfoDialog::kOkay);
+    };
+    Run(dialog, {{[&] { return Loaded(dialog); },
+                  [&] {
+                      for (const std::string& song : {mp3, ogg, flac}) {
+                          fs::remove(song);
+                          fs::create_directory(song);
+                      }
+                      Type(dialog, SONGINFO_TITLE, "Two");
+                      dialog.OnControl(CSongInfoDialog::kSave);
+                  }},
+                 {[&] { return dialog.IsAsking(); }, tell},
+                 {[&] { return dialog.IsAsking(); }, tell},
+                 {[&] { return dialog.IsAsking(); }, tell}});
+    EXPECT_FALSE(unfinished);
+    EXPECT_EQ(messages, (std::vector<CString>{
+                            "a.mp3: the ID3 tag was not written because the system could not open it (Is a "
+                            "directory); the file is unchanged.",
+                            "Loading VorbisTAG of 'b.ogg' failed: the system could not open it (Is a directory).",
+                            "c.flac: the FLAC comments could not be read because the system could not open it (Is a "
+                            "directory)."}));
+    for (const std::string& song : {mp3, ogg, flac})
+        EXPECT_TRUE(fs::is_directory(song)) << song;
+}
+
+// A WAV, an Ogg and an MP4 under an mp3's name: the save is refused with its
+// reason, and each file stays as it was and opens elsewhere as before.
+TEST_F(SongInfoDialogTest, AFileOfAnotherFormatNamedLikeAnMp3IsNotWrittenAndSaysWhy)
+{
+    const std::string wav = MakeSong(Media::Wav, "source.wav", {});
+    const std::string ogg = MakeSong(Media::Ogg, "source.ogg", {});
+    const std::string mp4 = Path("source.m4a");
+    ASSERT_TRUE(quorix::test::RunQuiet("ffmpeg -nostdin -y -i '" + wav + "' -c:a aac '" + mp4 + "'"));
+    const std::string names[] = {"a.mp3", "b.mp3", "c.mp3"};
+    const std::string sources[] = {wav, ogg, mp4};
+    std::vector<std::string> before;
+    for (int i = 0; i < 3; ++i) {
+        fs::copy_file(sources[i], Path(names[i]));
+        before.push_back(ReadBytes(Path(names[i])));
+        AddSong(Path(names[i]), SONGFORMAT_MP3);
+    }
+    std::vector<CString> messages;
+    CSongInfoDialog dialog;
+    auto tell = [&] {
+        messages.push_back(dialog.GetQuestion());
+        dialog.OnControl(CSongInfoDialog::kOkay);
+    };
+    Run(dialog, {{[&] { return Loaded(dialog); },
+                  [&] {
+                      Type(dialog, SONGINFO_TITLE, "Two");
+                      dialog.OnControl(CSongInfoDialog::kSave);
+                  }},
+                 {[&] { return dialog.IsAsking(); }, tell},
+                 {[&] { return dialog.IsAsking(); }, tell},
+                 {[&] { return dialog.IsAsking(); }, tell}});
+    EXPECT_FALSE(unfinished);
+    ASSERT_EQ(messages.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(messages[static_cast<size_t>(i)],
+                  CString((names[i] + ": the ID3 tag was not written because it holds no MPEG audio; the file is "
+                                      "unchanged.").c_str()));
+        EXPECT_EQ(ReadBytes(Path(names[i])), before[static_cast<size_t>(i)]) << names[i];
+    }
+    EXPECT_EQ(quorix::test::CommandOutput("sox --i -t '" + Path(names[0]) + "' 2>&1"), "wav\n");
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(quorix::test::CommandOutput("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" +
+                                              Path(names[i]) + "'"),
+                  i == 1 ? "vorbis\n" : "aac\n");
+}
+
+// The list shows the same file in two rows: a save through one shows what
+// was written in both.
+TEST_F(SongInfoDialogTest, EveryRowOfASavedFileShowsWhatWasWritten)
+{
+    const std::string mp3 = MakeSong(Media::Mp3, "a.mp3", {"title=One"});
+    CSong* first = AddSong(mp3, SONGFORMAT_MP3);
+    CSong* second = AddSong(mp3, SONGFORMAT_MP3);
+    for (CSong* song : {first, second})
+        song->ReadTags(false);
+    ASSERT_EQ(second->m_strTitle, "One");
+    CSongInfoDialog dialog;
+    Run(dialog,
+        {{[&] { return Loaded(dialog); },
+          [&] {
+              Type(dialog, SONGINFO_TITLE, "Two");
+              dialog.OnControl(CSongInfoDialog::kSave);
+          }}},
+        {first});
+    EXPECT_FALSE(unfinished);
+    EXPECT_EQ(ReadTags(mp3)["title"], "Two");
+    EXPECT_EQ(first->m_strTitle, "Two");
+    EXPECT_EQ(second->m_strTitle, "Two");
+}
+
 TEST_F(SongInfoDialogTest, ASongHeldByAnotherProgramIsReportedWithThatCause)
 {
     const std::string mp3 = MakeSong(Media::Mp3, "a.mp3", {"title=One"});

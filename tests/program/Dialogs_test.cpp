@@ -427,6 +427,53 @@ TEST_F(Dialogs, ATitleEditedInTheSongInformationOfThePlayingSongIsWrittenAndShow
     EXPECT_EQ(Output("metaflac --show-tag=TITLE '" + song.string() + "'"), "TITLE=Crimson Tide\n");
 }
 
+// A WAV, an Ogg and an MP4 under mp3 names, loaded with "parse file path"
+// on: none gets an ID3 tag from its name, and a save of the WAV's song
+// information is refused with its reason. Each file stays byte for byte as it
+// was, and other programs read it as before.
+TEST_F(Dialogs, FilesOfOtherFormatsNamedLikeMp3sGetNoTagOnLoadNorOnASave)
+{
+    for (const char* program : {"oggenc", "ffmpeg", "ffprobe"})
+        if (!OnPath(program))
+            GTEST_SKIP() << program << " is not installed (tools/install-deps)";
+    WriteBytes(home.Path() / "quorix.cfg",
+               "quorix_cfg {\n playlist { try_to_parse_filename: true; title_parser: \"%artist - %title\"; }\n}\n");
+    const auto wave = music.Path() / "tone.wav";
+    Output("sox -n -r 44100 -c 2 -b 16 '" + wave.string() + "' synth 30 sine 440 >/dev/null 2>&1");
+    const auto wav = music.Path() / "Band - Wave.mp3", ogg = music.Path() / "Band - Vorbis.mp3",
+               mp4 = music.Path() / "Band - Movie.mp3";
+    std::filesystem::copy_file(wave, wav);
+    Output("oggenc -Q -o '" + (music.Path() / "tone.ogg").string() + "' '" + wave.string() + "'");
+    std::filesystem::rename(music.Path() / "tone.ogg", ogg);
+    Output("ffmpeg -nostdin -v quiet -i '" + wave.string() + "' -c:a aac '" + (music.Path() / "tone.m4a").string() +
+           "'");
+    std::filesystem::rename(music.Path() / "tone.m4a", mp4);
+    const std::string before[] = {ReadBytes(wav), ReadBytes(ogg), ReadBytes(mp4)};
+
+    Start({wav.string(), ogg.string(), mp4.string()});
+    Click({kPlaylistRows.x + 60, kPlaylistRows.y + kPlaylistRowHeight / 2});
+    const auto dialog = OpenSongInformationFields();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(ClickIn(*dialog, kSongInfoTitle)) << "the title took no focus";
+    screen->Key("End shift+Home");
+    screen->Type("Written");
+    StandsStill(*dialog);
+    const Pixels cancel = GrabIn(*dialog, kSongInfoCancel);
+    ClickAt(*dialog, kSongInfoSave);
+    // The refusal shows once Cancel has gone grey; Enter takes it.
+    ASSERT_TRUE(WaitFor([&] { return GrabIn(*dialog, kSongInfoCancel) != cancel; }, 10s)) << "the save was not refused";
+    StandsStill(*dialog);
+    screen->Key("Return");
+    EXPECT_TRUE(Gone("Metadata"));
+    EXPECT_EQ(ReadBytes(wav), before[0]);
+    EXPECT_EQ(ReadBytes(ogg), before[1]);
+    EXPECT_EQ(ReadBytes(mp4), before[2]);
+    EXPECT_EQ(Output("sox --i -t '" + wav.string() + "' 2>&1"), "wav\n");
+    EXPECT_EQ(Output("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + ogg.string() + "'"), "vorbis\n");
+    EXPECT_EQ(Output("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + mp4.string() + "'"), "aac\n");
+    EXPECT_TRUE(player->Alive());
+}
+
 // Each question a save of the song information asks (a read-only file, a
 // folder that refuses writing) against each thing a user may do while it
 // shows: the page buttons leave it as it is, Esc, the close button and

@@ -435,3 +435,46 @@ TEST(Id3TagWriter, AnApeTagIsNoId3v1BlockAndASaveKeepsIt)
         EXPECT_EQ(Mp3Tags(mp3.c_str()).Title(), "New title");
     }
 }
+
+namespace {
+
+// A frame's text as mutagen reads it, in UTF-8.
+std::string MutagenText(const std::filesystem::path& mp3, const char* id)
+{
+    return quorix::test::CommandOutput("/usr/bin/python3 -c 'import sys, mutagen.id3; "
+                                       "sys.stdout.buffer.write(str(mutagen.id3.ID3(sys.argv[1])[sys.argv[2]]).encode())' '" +
+                                       mp3.string() + "' " + id + " 2>/dev/null");
+}
+
+}  // namespace
+
+// In an ID3v2.4 tag whose header marks unsynchronisation every frame is
+// unsynchronised, though no frame's own flag says so: its title is read as
+// other readers read it, and a save of another field carries it over into
+// the new ID3v1 block as it is.
+TEST(Id3TagWriter, AVersion4TagUnsynchronisedByItsHeaderIsReadAndSavedAsItsFramesSay)
+{
+    if (!quorix::test::RunQuiet("/usr/bin/python3 -c 'import mutagen'"))
+        GTEST_SKIP() << "python3-mutagen is not installed";
+    const std::string audio = quorix::test::ReadBytes(quorix::test::MakeMedia(Media::Mp3, Home() / "tone.mp3"));
+    // "Grÿén" in ISO-8859-1: the 0xFF before 0xE9 takes a zero after it.
+    const std::string title = "Gr\xFF\xE9n";
+    const std::string frames = Frame(4, "TIT2", std::string(1, '\0') + Id3Unsynchronise(title));
+    const std::string tag = std::string("ID3\x04\x00\x80", 6) + Id3SyncSafeBytes(frames.size() + 64) + frames +
+                            std::string(64, '\0');
+    const auto mp3 = Home() / "unsynchronised.mp3";
+    quorix::test::WriteBytes(mp3, tag + audio);
+    const std::string utf8 = "Gr\xC3\xBF\xC3\xA9n";
+    ASSERT_EQ(MutagenText(mp3, "TIT2"), utf8);
+    EXPECT_EQ(Mp3Tags(mp3.c_str()).Title(), utf8);
+
+    Id3TagEdit edit;
+    edit.artist = CString("Band");
+    CString why;
+    ASSERT_TRUE(WriteId3TagEdit(mp3.c_str(), edit, why)) << why.GetString();
+    const std::string saved = quorix::test::ReadBytes(mp3);
+    EXPECT_EQ(saved.substr(saved.size() - 128 + 3, title.size() + 1), title + '\0');
+    EXPECT_EQ(MutagenText(mp3, "TIT2"), utf8);
+    EXPECT_EQ(MutagenText(mp3, "TPE1"), "Band");
+    EXPECT_EQ(Mp3Tags(mp3.c_str()).Title(), utf8);
+}
