@@ -17,7 +17,7 @@
 #include "runtime/text/StringUtils.h"
 #include "runtime/files/UnreadableFile.h"
 
-#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -224,8 +224,10 @@ void ConvertOldFile(const CString& path, const XPLHeader& header, const std::vec
 
 bool XPL_IsAutosaveFile(const CString& path)
 {
-    std::error_code error;
-    return std::filesystem::equivalent(path.str(), XPL_AutosavePath().str(), error);
+    // By device and inode: std::filesystem::equivalent refuses a FIFO or a socket.
+    struct stat named {}, autosave {};
+    return ::stat(path, &named) == 0 && ::stat(XPL_AutosavePath(), &autosave) == 0 &&
+           named.st_dev == autosave.st_dev && named.st_ino == autosave.st_ino;
 }
 
 bool XPL_LoadPlaylist(const CString& path, const XPLApply& apply)

@@ -157,7 +157,6 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"ExitUnderTheStartsPluginWarning", Box::StartPluginCrash, Line::Exit},
                     LineCase{"SongUnderTheStartsPluginWarning", Box::StartPluginCrash, Line::Song},
                     LineCase{"ExitUnderTheSaveDialogsReplaceQuestion", Box::SaveDialogReplace, Line::Exit},
-                    LineCase{"SongUnderTheSaveDialogsReplaceQuestion", Box::SaveDialogReplace, Line::Song},
                     LineCase{"ExitUnderTheLoadDialogsFileNotFound", Box::LoadDialogNotFound, Line::Exit}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 

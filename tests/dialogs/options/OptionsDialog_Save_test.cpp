@@ -266,10 +266,14 @@ TEST_F(OptionsSaveTest, AFileThatCannotBeWrittenIsNamedAndTheDialogStaysOpen)
             Click(d.GetButton(2));
             EXPECT_EQ(COptionsDialog::GetOpen(), &d);
             ASSERT_EQ(boxes->texts.size(), 1u);
-            EXPECT_NE(boxes->texts[0].find("\"" + settings.string() + "\" because the system could not save it (Too "
-                                           "many levels of symbolic links)"),
+            // The box wraps its text with <br> wherever the line is full.
+            std::string text = boxes->texts[0];
+            for (size_t at; (at = text.find("<br>")) != std::string::npos;)
+                text.replace(at, 4, " ");
+            EXPECT_NE(text.find("\"" + settings.string() + "\" because the system could not save it (Too "
+                                "many levels of symbolic links)"),
                       std::string::npos)
-                << boxes->texts[0];
+                << text;
 
             fs::remove(settings);
             Click(d.GetButton(1));

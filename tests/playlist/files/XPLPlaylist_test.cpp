@@ -495,7 +495,7 @@ TEST_F(XPLPlaylistTest, AnAutosaveThatCannotBeOpenedIsSetAsideOrHeldAndNamed)
              fs::remove(autosave);
              fs::create_directory(autosave);
          },
-         "it is no regular file"},
+         "the system could not open it (Is a directory)"},
         {"a FIFO",
          [&] {
              fs::remove(autosave);
