@@ -38,7 +38,32 @@ int Id3v1Genre(const std::string& path)
     return static_cast<unsigned char>(bytes.back());
 }
 
-using SongInfoDialogTest = SongInfoFixture;
+class SongInfoDialogTest : public SongInfoFixture {
+protected:
+    // Runs the dialog over every song: once loaded, beforeSave runs, the title
+    // becomes "Two" and Save is pressed; each of the boxes that follow is
+    // answered with Okay. The boxes' texts, in order.
+    std::vector<CString> SaveTitleAndAnswerBoxes(CSongInfoDialog& dialog, int boxes,
+                                                 const std::function<void()>& beforeSave = {})
+    {
+        std::vector<CString> messages;
+        std::vector<Stage> stages{{[&] { return Loaded(dialog); },
+                                   [&] {
+                                       if (beforeSave)
+                                           beforeSave();
+                                       Type(dialog, SONGINFO_TITLE, "Two");
+                                       dialog.OnControl(CSongInfoDialog::kSave);
+                                   }}};
+        for (int box = 0; box < boxes; ++box)
+            stages.push_back({[&] { return dialog.IsAsking(); },
+                              [&] {
+                                  messages.push_back(dialog.GetQuestion());
+                                  dialog.OnControl(CSongInfoDialog::kOkay);
+                              }});
+        Run(dialog, std::move(stages));
+        return messages;
+    }
+};
 
 TEST_F(SongInfoDialogTest, SavesTheChangedFieldsOfEveryKindAndLeavesTheRestAlone)
 {
@@ -384,23 +409,12 @@ TEST_F(SongInfoDialogTest, ASongReplacedByAFolderBeforeTheSaveIsNamedWithTheSyst
     AddSong(ogg, SONGFORMAT_OGG);
     AddSong(flac, SONGFORMAT_FLAC);
     CSongInfoDialog dialog;
-    std::vector<CString> messages;
-    auto tell = [&] {
-        messages.push_back(dialog.GetQuestion());
-        dialog.OnControl(CSongInfoDialog::kOkay);
-    };
-    Run(dialog, {{[&] { return Loaded(dialog); },
-                  [&] {
-                      for (const std::string& song : {mp3, ogg, flac}) {
-                          fs::remove(song);
-                          fs::create_directory(song);
-                      }
-                      Type(dialog, SONGINFO_TITLE, "Two");
-                      dialog.OnControl(CSongInfoDialog::kSave);
-                  }},
-                 {[&] { return dialog.IsAsking(); }, tell},
-                 {[&] { return dialog.IsAsking(); }, tell},
-                 {[&] { return dialog.IsAsking(); }, tell}});
+    const std::vector<CString> messages = SaveTitleAndAnswerBoxes(dialog, 3, [&] {
+        for (const std::string& song : {mp3, ogg, flac}) {
+            fs::remove(song);
+            fs::create_directory(song);
+        }
+    });
     EXPECT_FALSE(unfinished);
     EXPECT_EQ(messages, (std::vector<CString>{
                             "a.mp3: the ID3 tag was not written because the system could not open it (Is a "
@@ -428,20 +442,8 @@ TEST_F(SongInfoDialogTest, AFileOfAnotherFormatNamedLikeAnMp3IsNotWrittenAndSays
         before.push_back(ReadBytes(Path(names[i])));
         AddSong(Path(names[i]), SONGFORMAT_MP3);
     }
-    std::vector<CString> messages;
     CSongInfoDialog dialog;
-    auto tell = [&] {
-        messages.push_back(dialog.GetQuestion());
-        dialog.OnControl(CSongInfoDialog::kOkay);
-    };
-    Run(dialog, {{[&] { return Loaded(dialog); },
-                  [&] {
-                      Type(dialog, SONGINFO_TITLE, "Two");
-                      dialog.OnControl(CSongInfoDialog::kSave);
-                  }},
-                 {[&] { return dialog.IsAsking(); }, tell},
-                 {[&] { return dialog.IsAsking(); }, tell},
-                 {[&] { return dialog.IsAsking(); }, tell}});
+    const std::vector<CString> messages = SaveTitleAndAnswerBoxes(dialog, 3);
     EXPECT_FALSE(unfinished);
     ASSERT_EQ(messages.size(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -493,20 +495,8 @@ TEST_F(SongInfoDialogTest, ASongHeldByAnotherProgramIsReportedWithThatCause)
         ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
     }
     const std::string before[] = {ReadBytes(mp3), ReadBytes(ogg), ReadBytes(flac)};
-    std::vector<CString> messages;
     CSongInfoDialog dialog;
-    auto tell = [&] {
-        messages.push_back(dialog.GetQuestion());
-        dialog.OnControl(CSongInfoDialog::kOkay);
-    };
-    Run(dialog, {{[&] { return Loaded(dialog); },
-                  [&] {
-                      Type(dialog, SONGINFO_TITLE, "Two");
-                      dialog.OnControl(CSongInfoDialog::kSave);
-                  }},
-                 {[&] { return dialog.IsAsking(); }, tell},
-                 {[&] { return dialog.IsAsking(); }, tell},
-                 {[&] { return dialog.IsAsking(); }, tell}});
+    const std::vector<CString> messages = SaveTitleAndAnswerBoxes(dialog, 3);
     for (const int fd : held)
         ::close(fd);
     EXPECT_FALSE(unfinished);
