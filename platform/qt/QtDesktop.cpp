@@ -60,7 +60,13 @@ public:
         // A box of the start may be the first window the display shows.
         ArmDisplayLoss();
         m_timer.setInterval(10);
+        m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, [this, widget] {
+            // The next tick is armed as a timer of its own before this one
+            // pumps: Qt fires no timer again while its tick runs, and the
+            // display's input handed on here may open a loop of the widget's
+            // own (a file dialog's box) that runs until it is answered.
+            m_timer.start();
             MSG msg;
             // Nobody is left to answer: the widget closes as if cancelled.
             while (!win::ModalLoopsEnded()) {

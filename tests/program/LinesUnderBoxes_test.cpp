@@ -146,7 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LineCase{"ExitUnderTheStartsDatabaseBox", Box::StartDatabase, Line::Exit},
                     LineCase{"SongUnderTheStartsDatabaseBox", Box::StartDatabase, Line::Song},
                     LineCase{"ExitUnderTheSaveDialogsReplaceQuestion", Box::SaveDialogReplace, Line::Exit},
-                    LineCase{"ExitUnderTheLoadDialogsFileNotFound", Box::LoadDialogNotFound, Line::Exit}),
+                    LineCase{"SongUnderTheSaveDialogsReplaceQuestion", Box::SaveDialogReplace, Line::Song},
+                    LineCase{"ExitUnderTheLoadDialogsFileNotFound", Box::LoadDialogNotFound, Line::Exit},
+                    LineCase{"SongUnderTheLoadDialogsFileNotFound", Box::LoadDialogNotFound, Line::Song}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 class DisplayLossUnderAStartBox : public BoxTest, public testing::WithParamInterface<Box> {};

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QEventLoop>
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -150,6 +151,53 @@ TEST_F(QtDesktopTest, MessageBoxAnsweredByKeys)
     EXPECT_EQ(MessageBoxA(nullptr, "Overwrite?", "Quorix", MB_YESNO | MB_DEFBUTTON2), IDNO);
     QtDesktop::SetShownHook([](QWidget* widget) { Press(widget, Qt::Key_Escape); });
     EXPECT_EQ(MessageBoxA(nullptr, "Really?", "Quorix", MB_YESNOCANCEL | MB_ICONQUESTION), IDCANCEL);
+}
+
+// A message the box's pump hands on may open a loop that Qt runs (a file
+// dialog's own box, asked by a key): the program's timers go on inside it.
+constexpr UINT WM_OPEN_LOOP = WM_USER + 1;
+QWidget* g_shownBox = nullptr;
+QEventLoop* g_innerLoop = nullptr;
+
+void CALLBACK TickInsideTheLoop(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (++g_ticks == 3 && g_innerLoop)
+        g_innerLoop->quit();
+}
+
+LRESULT CALLBACK OpensALoop(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_OPEN_LOOP)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    QEventLoop loop;
+    g_innerLoop = &loop;
+    SetTimer(hwnd, 8, 5, TickInsideTheLoop);
+    // Without its ticks the loop would wait for ever: a bound for the test.
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    loop.exec();
+    g_innerLoop = nullptr;
+    KillTimer(hwnd, 8);
+    Press(g_shownBox, Qt::Key_Return);
+    return 0;
+}
+
+TEST_F(QtDesktopTest, TimersGoOnInsideALoopOpenedByWhatTheBoxHandedOn)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = OpensALoop;
+    wc.lpszClassName = "QtDesktopLoopOpener";
+    RegisterClassA(&wc);
+    const HWND opener = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr, nullptr,
+                                        nullptr);
+    ASSERT_TRUE(opener);
+    g_ticks = 0;
+    QtDesktop::SetShownHook([opener](QWidget* widget) {
+        g_shownBox = widget;
+        PostMessageA(opener, WM_OPEN_LOOP, 0, 0);
+    });
+    EXPECT_EQ(MessageBoxA(nullptr, "Replace?", "Quorix", MB_YESNO | MB_DEFBUTTON2), IDNO);
+    EXPECT_GE(g_ticks, 3) << "the program's timer stood still while the inner loop ran";
+    DestroyWindow(opener);
 }
 
 // Qt breaks a box's text at blanks only: a long path must still fit the screen, whole.
