@@ -18,6 +18,7 @@
 #include "runtime/crash/dialogs/CrashDialogServices.h"
 #include "runtime/crash/CrashHandler.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 
 #include <csignal>
@@ -45,8 +46,14 @@ public:
     ShownDesktop(int& argc, char** argv, StartWarmUp& warmUp, HeapPrefault& startHeap)
         : m_desktop(argc, argv), m_display(argc, argv)
     {
-        // The tray and the session may start a session bus, by fork.
+        // The session bus is had here, while no other thread of the player
+        // allocates: with none named in the environment, the connection
+        // starts one by fork, and a child forked while a thread allocates
+        // can find the allocator locked and never start it, leaving the
+        // connection, and a box, the tray or the media keys that wait for
+        // it, hanging. The connection, made or failed, is kept for good.
         warmUp.Finish();
+        QDBusConnection::sessionBus();
         startHeap.Use();
         m_tray.emplace();
         m_mediaKeys.emplace();

@@ -1,5 +1,5 @@
 // A line handed over while a box shows, one of the start's (a database set
-// aside) or a file dialog's own
+// aside, a plug-in that crashed the last session) or a file dialog's own
 // (whether to replace a file, a file not found), is taken and carried out
 // before its sender ends with success: "-exit" ends the player, the box
 // answered as cancelled, with its files written; a song is listed. The X
@@ -14,7 +14,7 @@ using namespace quorix::test;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-enum class Box { StartDatabase, SaveDialogReplace, LoadDialogNotFound };
+enum class Box { StartDatabase, StartPluginCrash, SaveDialogReplace, LoadDialogNotFound };
 enum class Line { Exit, Song };
 
 // What the caption of the box holds: a box of the start, or the file dialog's
@@ -23,13 +23,14 @@ const char* Caption(Box box)
 {
     switch (box) {
     case Box::StartDatabase: return " Error";
+    case Box::StartPluginCrash: return " Warning";
     case Box::SaveDialogReplace: return "Save Playlist";
     case Box::LoadDialogNotFound: return "Load Playlist";
     }
     return "";
 }
 
-bool AtStart(Box box) { return box == Box::StartDatabase; }
+bool AtStart(Box box) { return box == Box::StartDatabase || box == Box::StartPluginCrash; }
 
 class BoxTest : public ProgramTest {
 protected:
@@ -67,7 +68,16 @@ protected:
     void ShowBox(Box box)
     {
         if (AtStart(box)) {
-            WriteBytes(home.Path() / "Quorix.xdb", "not a database at all");
+            if (box == Box::StartDatabase) {
+                WriteBytes(home.Path() / "Quorix.xdb", "not a database at all");
+            } else {
+                const fs::path plugins = home.Path() / "plugins";
+                fs::create_directories(plugins);
+                fs::permissions(plugins, fs::perms(0755));
+                fs::copy_file(QUORIX_CRASHING_PLUGIN, plugins / "xvf_crashed.so");
+                // As the crash of the last session left it.
+                WriteBytes(home.Path() / "plugin_starting", "xvf_crashed.so\n");
+            }
             player.emplace(std::vector<std::string>{QUORIX_EXECUTABLE}, PlayerEnvironment(),
                            (home.Path() / "output.txt").string());
             ASSERT_TRUE(WaitStill(Caption(box), 1)) << "the start showed no box; it runs: " << player->Alive();
@@ -117,9 +127,8 @@ TEST_P(LinesUnderBoxes, AreCarriedOutBeforeTheirSenderSucceeds)
         EXPECT_TRUE(fs::exists(home.Path() / "quorix.cfg")) << "the sender returned before the end's saves";
         EXPECT_TRUE(WaitFor([&] { return !player->Alive(); }, 10s)) << "the player runs on after -exit returned";
         EXPECT_EQ(player->WaitExitStatus(1s), 0);
-        if (!AtStart(c.box)) {
+        if (!AtStart(c.box))
             EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Kept.flac"), std::string::npos);
-        }
     } else {
         if (AtStart(c.box)) {
             // The box stays for the user, the start after it takes the song.
@@ -145,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
     BoxesAndLines, LinesUnderBoxes,
     testing::Values(LineCase{"ExitUnderTheStartsDatabaseBox", Box::StartDatabase, Line::Exit},
                     LineCase{"SongUnderTheStartsDatabaseBox", Box::StartDatabase, Line::Song},
+                    LineCase{"ExitUnderTheStartsPluginWarning", Box::StartPluginCrash, Line::Exit},
+                    LineCase{"SongUnderTheStartsPluginWarning", Box::StartPluginCrash, Line::Song},
                     LineCase{"ExitUnderTheSaveDialogsReplaceQuestion", Box::SaveDialogReplace, Line::Exit},
                     LineCase{"SongUnderTheSaveDialogsReplaceQuestion", Box::SaveDialogReplace, Line::Song},
                     LineCase{"ExitUnderTheLoadDialogsFileNotFound", Box::LoadDialogNotFound, Line::Exit},
@@ -177,7 +188,9 @@ TEST_P(DisplayLossUnderAStartBox, EndsThePlayerWithoutACrash)
 }
 
 INSTANTIATE_TEST_SUITE_P(StartBoxes, DisplayLossUnderAStartBox,
-                         testing::Values(Box::StartDatabase),
-                         [](const testing::TestParamInfo<Box>&) { return std::string("Database"); });
+                         testing::Values(Box::StartDatabase, Box::StartPluginCrash),
+                         [](const testing::TestParamInfo<Box>& info) {
+                             return info.param == Box::StartDatabase ? "Database" : "PluginCrash";
+                         });
 
 }  // namespace

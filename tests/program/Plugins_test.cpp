@@ -6,6 +6,8 @@
 #include "tests/program/ProgramTest.h"
 
 #include <csignal>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -58,6 +60,49 @@ TEST_F(MisbehavingPlugin, OneThatCrashesInAFrameIsReportedBeforeTheDialogAndLeft
     EXPECT_TRUE(WaitFor([&] { return Named("xvf_crashes.so.bad-", home.Path() / "plugins").size() == 1; }, 60s))
         << "the plug-in was not moved aside";
     EXPECT_FALSE(fs::exists(home.Path() / "plugins" / "xvf_crashes.so"));
+}
+
+// The threads of the player, by their ids.
+std::set<std::string> Threads(pid_t pid)
+{
+    std::set<std::string> threads;
+    std::error_code gone;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", gone))
+        threads.insert(entry.path().filename().string());
+    return threads;
+}
+
+// The start's warning about a plug-in that crashed the last session waits
+// for the session bus (the toolkit's accessibility asks for it). Without a
+// bus named in the environment, the first connection starts one by fork; a
+// child forked while another thread allocates may find the allocator locked
+// and hang, and the box with it (one start in eleven under load). The bus is
+// started before the player's own threads run: a starter of the test's own
+// notes the threads running when it is called.
+TEST_F(MisbehavingPlugin, TheWarningAboutOneThatCrashedStartsNoSessionBusWhileThePlayersThreadsRun)
+{
+    Install(QUORIX_CRASHING_PLUGIN, "xvf_crashed.so");
+    WriteBytes(home.Path() / "plugin_starting", "xvf_crashed.so\n");
+    const fs::path starter = music.Path() / "bin" / "dbus-launch";
+    const fs::path noted = home.Path() / "threads-at-bus-start.txt";
+    fs::create_directories(starter.parent_path());
+    WriteBytes(starter, "#!/bin/sh\nls /proc/$PPID/task > '" + noted.string() + "'\nexit 1\n");
+    fs::permissions(starter, fs::perms(0755));
+    const char* path = std::getenv("PATH");
+    environment.push_back({"PATH", starter.parent_path().string() + ":" + (path ? path : "/usr/bin:/bin")});
+    Launch();
+    ASSERT_TRUE(WaitStartBox(" Warning", 60s)) << "the start showed no box; it runs: " << player->Alive();
+    if (!fs::exists(noted))
+        GTEST_SKIP() << "the system's own bus starter ran in place of the test's";
+    std::set<std::string> atBusStart;
+    std::istringstream lines(ReadBytes(noted));
+    for (std::string thread; std::getline(lines, thread);)
+        atBusStart.insert(thread);
+    std::vector<std::string> later;
+    for (const std::string& thread : Threads(player->Pid()))
+        if (!atBusStart.count(thread))
+            later.push_back(thread);
+    EXPECT_FALSE(later.empty()) << "the bus was started while every thread that runs under the box ran";
 }
 
 TEST_F(MisbehavingPlugin, OneThatNeverReturnsFromAFrameStillLetsSigtermEndTheProgramWithItsPlaylistKept)
