@@ -3,15 +3,12 @@
 // instead, as the desktops' media-player interface hands them on.
 
 #include "tests/program/ProgramTest.h"
+#include "tests/program/SessionBus.h"
 
 namespace {
 
 using namespace quorix::test;
 using namespace std::chrono_literals;
-
-// The media keys' symbols: play, stop, previous, next.
-constexpr uint32_t kMediaKeys[] = {0x1008FF14, 0x1008FF15, 0x1008FF16, 0x1008FF17};
-const std::string kPlayerName = "org.mpris.MediaPlayer2.quorix";
 
 class MediaKeys : public ProgramTest {
 protected:
@@ -20,42 +17,23 @@ protected:
         ProgramTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!OnPath("dbus-daemon") || !OnPath("dbus-send"))
+        if (!SessionBus::Installed())
             GTEST_SKIP() << "dbus-daemon is not installed (tools/install-deps)";
-        const auto socket = runtime.Path() / "bus";
-        m_bus.emplace(std::vector<std::string>{"dbus-daemon", "--session", "--nofork",
-                                               "--address=unix:path=" + socket.string()},
-                      Environment{});
-        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(socket); })) << "the session bus did not start";
-        sessionBus = "unix:path=" + socket.string();
+        m_bus.emplace(runtime.Path());
+        ASSERT_TRUE(m_bus->ready) << "the session bus did not start";
+        sessionBus = m_bus->address;
     }
 
-    // dbus-send on the test's bus; its printed reply.
-    std::string Send(const std::string& arguments)
-    {
-        return Output("DBUS_SESSION_BUS_ADDRESS=" + sessionBus + " dbus-send --session --print-reply " + arguments +
-                      " 2>&1");
-    }
-
-    std::string Command(const std::string& member)
-    {
-        return Send("--dest=" + kPlayerName + " /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Player." + member);
-    }
+    std::string Command(const std::string& member) { return m_bus->PlayerCommand(member); }
 
     std::string Property(const std::string& interface, const std::string& name)
     {
-        return Send("--dest=" + kPlayerName +
-                    " /org/mpris/MediaPlayer2 org.freedesktop.DBus.Properties.Get string:" + interface +
-                    " string:" + name);
+        return m_bus->PlayerProperty(interface, name);
     }
 
-    bool OnTheBus()
-    {
-        return Send("--dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner string:" + kPlayerName)
-                   .find("boolean true") != std::string::npos;
-    }
+    bool OnTheBus() { return m_bus->PlayerOnTheBus(); }
 
-    std::optional<Child> m_bus;
+    std::optional<SessionBus> m_bus;
 };
 
 TEST_F(MediaKeys, KeysTheDesktopHoldsReachThePlayerOverTheSessionBus)
