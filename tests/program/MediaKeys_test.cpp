@@ -2,7 +2,6 @@
 // grab them, and takes their commands from the desktop over the session bus
 // instead, as the desktops' media-player interface hands them on.
 
-#include "tests/program/ProgramTest.h"
 #include "tests/program/SessionBus.h"
 
 namespace {
@@ -10,30 +9,16 @@ namespace {
 using namespace quorix::test;
 using namespace std::chrono_literals;
 
-class MediaKeys : public ProgramTest {
+class MediaKeys : public SessionBusTest {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        if (!SessionBus::Installed())
-            GTEST_SKIP() << "dbus-daemon is not installed (tools/install-deps)";
-        m_bus.emplace(runtime.Path());
-        ASSERT_TRUE(m_bus->ready) << "the session bus did not start";
-        sessionBus = m_bus->address;
-    }
-
-    std::string Command(const std::string& member) { return m_bus->PlayerCommand(member); }
+    std::string Command(const std::string& member) { return bus->PlayerCommand(member); }
 
     std::string Property(const std::string& interface, const std::string& name)
     {
-        return m_bus->PlayerProperty(interface, name);
+        return bus->PlayerProperty(interface, name);
     }
 
-    bool OnTheBus() { return m_bus->PlayerOnTheBus(); }
-
-    std::optional<SessionBus> m_bus;
+    bool OnTheBus() { return bus->PlayerOnTheBus(); }
 };
 
 TEST_F(MediaKeys, KeysTheDesktopHoldsReachThePlayerOverTheSessionBus)

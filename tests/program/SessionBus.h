@@ -4,6 +4,7 @@
 // media-player interface on it, reached with dbus-send as a desktop reaches it.
 
 #include "tests/program/Desktop.h"
+#include "tests/program/ProgramTest.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -62,6 +63,25 @@ private:
     inline static const std::string kPlayerName = "org.mpris.MediaPlayer2.quorix";
 
     std::optional<Child> m_daemon;
+};
+
+// The whole-program fixture with a session bus of the test's own, which the
+// player finds.
+class SessionBusTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (!SessionBus::Installed())
+            GTEST_SKIP() << "dbus-daemon is not installed (tools/install-deps)";
+        bus.emplace(runtime.Path());
+        ASSERT_TRUE(bus->ready) << "the session bus did not start";
+        sessionBus = bus->address;
+    }
+
+    std::optional<SessionBus> bus;
 };
 
 }  // namespace quorix::test

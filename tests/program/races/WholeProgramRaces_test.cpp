@@ -6,7 +6,6 @@
 // Reports come only now and then, so the run is made many times.
 
 #include "tests/TestFiles.h"
-#include "tests/program/ProgramTest.h"
 #include "tests/program/SessionBus.h"
 
 namespace {
@@ -14,22 +13,7 @@ namespace {
 using namespace quorix::test;
 using namespace std::chrono_literals;
 
-class WholeProgramRaces : public ProgramTest, public testing::WithParamInterface<int> {
-protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        if (!SessionBus::Installed())
-            GTEST_SKIP() << "dbus-daemon is not installed (tools/install-deps)";
-        m_bus.emplace(runtime.Path());
-        ASSERT_TRUE(m_bus->ready) << "the session bus did not start";
-        sessionBus = m_bus->address;
-    }
-
-    std::optional<SessionBus> m_bus;
-};
+class WholeProgramRaces : public SessionBusTest, public testing::WithParamInterface<int> {};
 
 TEST_P(WholeProgramRaces, APlayerOnTheSessionBusEndsWithoutARaceReported)
 {
@@ -38,10 +22,10 @@ TEST_P(WholeProgramRaces, APlayerOnTheSessionBusEndsWithoutARaceReported)
         screen->HoldKey(key);
     Start({Song("One", 30).string(), Song("Two", 30, 550).string()});
     ASSERT_TRUE(WaitTitle("Tester - One", 60s)) << Title();
-    ASSERT_TRUE(WaitFor([&] { return m_bus->PlayerOnTheBus(); }, 60s)) << "the player never came on the bus";
+    ASSERT_TRUE(WaitFor([&] { return bus->PlayerOnTheBus(); }, 60s)) << "the player never came on the bus";
     for (const char* command : {"PlayPause", "PlayPause", "Next", "Previous", "Stop", "Play"}) {
-        m_bus->PlayerCommand(command);
-        m_bus->PlayerProperty("org.mpris.MediaPlayer2.Player", "PlaybackStatus");
+        bus->PlayerCommand(command);
+        bus->PlayerProperty("org.mpris.MediaPlayer2.Player", "PlaybackStatus");
     }
     EXPECT_TRUE(WaitTitle("Tester - One")) << Title();
 
