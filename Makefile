@@ -22,8 +22,9 @@ test: deps
 		ctest --output-on-failure --timeout 600 -j $(JOBS)
 
 # The tests of what threads share most (the player, the playlist and its
-# loading thread, the audio core and the audio library) under ThreadSanitizer.
-TSAN_TESTS = test_playlist test_audio test_platform_audiolib
+# loading thread, the audio core and the audio library) under ThreadSanitizer,
+# and the whole program run many times on a desktop with a session bus.
+TSAN_TESTS = test_playlist test_audio test_platform_audiolib test_program_races
 
 tsan: deps
 	cmake --preset tsan >/dev/null

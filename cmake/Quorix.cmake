@@ -58,9 +58,12 @@ function(quorix_test target)
     add_executable(${target} ${sources})
     target_compile_options(${target} PRIVATE ${QUORIX_WARNINGS})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} quorix_test_main)
+    # One variable to a property: the discovery splits a list given to one,
+    # and the part after the first would be lost.
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
         PROPERTIES TIMEOUT ${timeout} RUN_SERIAL ${serial} LABELS ${target}
-        ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp:second_deadlock_stack=1")
+        ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+        ENVIRONMENT_MODIFICATION "TSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp:second_deadlock_stack=1")
 endfunction()
 
 # Every library registers itself so that benchmarks and fuzz targets can link the lot.

@@ -2,60 +2,23 @@
 // grab them, and takes their commands from the desktop over the session bus
 // instead, as the desktops' media-player interface hands them on.
 
-#include "tests/program/ProgramTest.h"
+#include "tests/program/SessionBus.h"
 
 namespace {
 
 using namespace quorix::test;
 using namespace std::chrono_literals;
 
-// The media keys' symbols: play, stop, previous, next.
-constexpr uint32_t kMediaKeys[] = {0x1008FF14, 0x1008FF15, 0x1008FF16, 0x1008FF17};
-const std::string kPlayerName = "org.mpris.MediaPlayer2.quorix";
-
-class MediaKeys : public ProgramTest {
+class MediaKeys : public SessionBusTest {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        if (!OnPath("dbus-daemon") || !OnPath("dbus-send"))
-            GTEST_SKIP() << "dbus-daemon is not installed (tools/install-deps)";
-        const auto socket = runtime.Path() / "bus";
-        m_bus.emplace(std::vector<std::string>{"dbus-daemon", "--session", "--nofork",
-                                               "--address=unix:path=" + socket.string()},
-                      Environment{});
-        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(socket); })) << "the session bus did not start";
-        sessionBus = "unix:path=" + socket.string();
-    }
-
-    // dbus-send on the test's bus; its printed reply.
-    std::string Send(const std::string& arguments)
-    {
-        return Output("DBUS_SESSION_BUS_ADDRESS=" + sessionBus + " dbus-send --session --print-reply " + arguments +
-                      " 2>&1");
-    }
-
-    std::string Command(const std::string& member)
-    {
-        return Send("--dest=" + kPlayerName + " /org/mpris/MediaPlayer2 org.mpris.MediaPlayer2.Player." + member);
-    }
+    std::string Command(const std::string& member) { return bus->PlayerCommand(member); }
 
     std::string Property(const std::string& interface, const std::string& name)
     {
-        return Send("--dest=" + kPlayerName +
-                    " /org/mpris/MediaPlayer2 org.freedesktop.DBus.Properties.Get string:" + interface +
-                    " string:" + name);
+        return bus->PlayerProperty(interface, name);
     }
 
-    bool OnTheBus()
-    {
-        return Send("--dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner string:" + kPlayerName)
-                   .find("boolean true") != std::string::npos;
-    }
-
-    std::optional<Child> m_bus;
+    bool OnTheBus() { return bus->PlayerOnTheBus(); }
 };
 
 TEST_F(MediaKeys, KeysTheDesktopHoldsReachThePlayerOverTheSessionBus)
