@@ -74,6 +74,16 @@ void Press(QWidget* widget, int key)
 int g_ticks = 0;
 void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) { ++g_ticks; }
 
+// A bare window of our own whose messages the desktop's loops hand on.
+HWND MakeWindow(const char* className, WNDPROC procedure)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = procedure;
+    wc.lpszClassName = className;
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, className, "", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+}
+
 class QtDesktopTest : public testing::Test {
 protected:
     void SetUp() override { Desktop(); }
@@ -87,12 +97,7 @@ TEST_F(QtDesktopTest, MenuChosenByKeysWhileTimersKeepFiring)
     AppendMenuA(menu, MF_STRING, 2, "Play\tX");
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(menu, MF_STRING, 3, "Stop");
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "QtDesktopTestOwner";
-    RegisterClassA(&wc);
-    const HWND owner = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr, nullptr,
-                                       nullptr);
+    const HWND owner = MakeWindow("QtDesktopTestOwner", DefWindowProcA);
     ASSERT_TRUE(owner);
     g_ticks = 0;
     SetTimer(owner, 7, 5, Tick);
@@ -121,12 +126,7 @@ TEST_F(QtDesktopTest, AnItemsMarkIsShownAsItsIconInPlaceOfTheCheck)
     AppendMenuA(menu, MF_STRING | MF_CHECKED, 1, "Plain");
     AppendMenuA(menu, MF_STRING, 2, "Clear History");
     SetMenuItemBitmaps(menu, 2, MF_BYCOMMAND, mark, mark);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "QtDesktopMarkOwner";
-    RegisterClassA(&wc);
-    const HWND owner = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr, nullptr,
-                                       nullptr);
+    const HWND owner = MakeWindow("QtDesktopMarkOwner", DefWindowProcA);
     QtDesktop::SetShownHook([](QWidget* widget) {
         auto* shown = qobject_cast<QMenu*>(widget);
         ASSERT_TRUE(shown);
@@ -183,12 +183,7 @@ LRESULT CALLBACK OpensALoop(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 
 TEST_F(QtDesktopTest, TimersGoOnInsideALoopOpenedByWhatTheBoxHandedOn)
 {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = OpensALoop;
-    wc.lpszClassName = "QtDesktopLoopOpener";
-    RegisterClassA(&wc);
-    const HWND opener = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 20, 20, nullptr, nullptr, nullptr,
-                                        nullptr);
+    const HWND opener = MakeWindow("QtDesktopLoopOpener", OpensALoop);
     ASSERT_TRUE(opener);
     g_ticks = 0;
     QtDesktop::SetShownHook([opener](QWidget* widget) {
