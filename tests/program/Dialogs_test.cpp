@@ -600,7 +600,9 @@ TEST_F(Dialogs, AltF4ClosesTheBoxOrDialogThatIsUpNeverThePlayer)
                 if (onMainWindow)
                     FocusMainWindow();
                 else
-                    EXPECT_EQ(ActiveWindow(), window->id) << where << ": it did not take the keyboard";
+                    // A loaded window manager may hand the keyboard on a moment after the window stands.
+                    EXPECT_TRUE(WaitFor([&] { return ActiveWindow() == window->id; }))
+                        << where << ": it did not take the keyboard, " << ActiveWindow() << " has it";
                 screen->Chord("alt", "F4");
                 EXPECT_TRUE(closed(window->id)) << where << ": it stayed";
                 ASSERT_TRUE(player->Alive()) << where << ": the player ended";
