@@ -118,10 +118,10 @@ TEST_F(FileNameParsing, AContainerHoldingMp3AudioUnderAnMp3sNameIsLeftByteForByt
 
     Start({boxed[0].string(), boxed[1].string(), mp3.string()});
     ASSERT_TRUE(WaitTitle("Band - Boxed mp4")) << Title();
-    EXPECT_EQ(ReadBytes(boxed[0]), before[0]);
+    EXPECT_TRUE(ReadBytes(boxed[0]) == before[0]) << "the load wrote into " << boxed[0];
     Click(kNextButton);
     ASSERT_TRUE(WaitTitle("Band - Boxed wav")) << Title();
-    EXPECT_EQ(ReadBytes(boxed[1]), before[1]);
+    EXPECT_TRUE(ReadBytes(boxed[1]) == before[1]) << "the load wrote into " << boxed[1];
     EXPECT_TRUE(WaitFor([&] { return ReadBytes(mp3) != bare; }, std::chrono::seconds(60)))
         << "the load never tagged the MP3 whose name fits";
 }
