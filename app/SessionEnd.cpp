@@ -10,6 +10,7 @@
 #include "playlist/MainThreadCalls.h"
 #include "playlist/model/Playlist.h"
 #include "runtime/crash/CrashContext.h"
+#include "runtime/crash/CrashThreadList.h"
 #include "runtime/locks/MainThreadAway.h"
 #include "runtime/SignalEnd.h"
 
@@ -201,6 +202,8 @@ void SessionEnd::EndAtDisplayLoss()
 void SessionEnd::Watch()
 {
     CrashContext_RegisterThread("SessionEnd");
+    // A crash's dialogs hold the main thread: the end comes from here then.
+    CrashThreadList::KeepRunningAtCrash();
     const sigset_t signals = TerminationSignals();
     // Asleep until the signal comes or the program ends.
     const int terminations = signalfd(-1, &signals, SFD_CLOEXEC);
@@ -215,6 +218,11 @@ void SessionEnd::Watch()
         // A start still handing its line over takes it back, then ends by it.
         if (HandOverSignal::Hold(signal))
             continue;
+        // A crash holds the main thread in its dialogs (its report is
+        // written already): nothing there takes the request, as when the
+        // main thread is stuck.
+        if (CrashThreadList::Holding())
+            EndWithoutMainThread(signal);
         if (!Request())
             EndNowBySignal(signal);
         if (WaitForEnd(kMainThreadAnswerMs))

@@ -8,7 +8,7 @@
 // would by default. A main thread that does not come to take it within a few
 // seconds (stuck in a plug-in that never returns) does not keep the process:
 // the watcher writes what the autosave writes and the signal ends the
-// process. A shut-down under way gets longer; one stuck before its saves has
+// process; one held by a crash's dialogs is not waited for. A shut-down under way gets longer; one stuck before its saves has
 // them written by the watcher in the same way. What only the main thread
 // changes the watcher writes only while the main thread is away in a
 // plug-in (MainThreadAway). Made in main before any other thread starts, so

@@ -30,9 +30,11 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -46,11 +48,34 @@ std::function<void(QWidget*)>& ShownHook()
     return hook;
 }
 
+constexpr int kTickGapMs = 10;
+// A tick gives the turn back to Qt's loop after this long, so that a loop
+// asked to end meanwhile (a menu chosen from, a box answered) ends although
+// due work remains; the next tick follows at once.
+constexpr auto kTickTurn = std::chrono::milliseconds(50);
+
+// The Qt loop level a pump's tick serves now; -1 while none runs. Main thread only.
+int g_tickLevel = -1;
+
+// A tick's hold on the Qt loop level it serves, given back as it ends.
+class TickAtLevel {
+public:
+    explicit TickAtLevel(int level) : m_outer(g_tickLevel) { g_tickLevel = level; }
+    ~TickAtLevel() { g_tickLevel = m_outer; }
+
+    TickAtLevel(const TickAtLevel&) = delete;
+    TickAtLevel& operator=(const TickAtLevel&) = delete;
+
+private:
+    int m_outer;
+};
+
 // While a widget's own loop runs, our posted messages, timers and paints go on; a quit
 // request closes the widget and is passed on to the loop outside. An end of
 // the loop is seen between any two messages: one of them may have opened a
 // loop inside this one (a menu from a queued click), and once that is ended
-// too, no further message opens another. The widget's own boxes (a file
+// too, no further message opens another. Now and then a tick gives the turn
+// back to Qt's loop, which ends there once asked. The widget's own boxes (a file
 // dialog's question whether to replace a file) end with it, as cancelled:
 // their loops run inside its own.
 class MessagePump {
@@ -59,17 +84,34 @@ public:
     {
         // A box of the start may be the first window the display shows.
         ArmDisplayLoss();
-        m_timer.setInterval(10);
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, [this, widget] {
+            // One tick serves each Qt loop. The display's turn inside a tick
+            // fires the pumps' timers too: a tick run there would pump inside
+            // the pump, one level deeper at every turn while the queue holds
+            // due work, until the stack ran out. Such a timer only waits for
+            // the tick below it to end. A loop opened inside the tick (a menu
+            // or box of ours, a file dialog's own box) is a level of its own,
+            // and its tick goes on pumping while the one below waits.
+            const int level = QThread::currentThread()->loopLevel();
+            if (level <= g_tickLevel) {
+                m_timer.start(kTickGapMs);
+                return;
+            }
+            const TickAtLevel tick(level);
             // The next tick is armed as a timer of its own before this one
             // pumps: Qt fires no timer again while its tick runs, and the
             // display's input handed on here may open a loop of the widget's
             // own (a file dialog's box) that runs until it is answered.
-            m_timer.start();
+            m_timer.start(kTickGapMs);
+            const auto turnEnds = std::chrono::steady_clock::now() + kTickTurn;
             MSG msg;
             // Nobody is left to answer: the widget closes as if cancelled.
             while (!win::ModalLoopsEnded()) {
+                if (std::chrono::steady_clock::now() >= turnEnds) {
+                    m_timer.start(0);
+                    return;
+                }
                 if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
                     return;
                 if (msg.message == WM_QUIT) {
@@ -86,7 +128,7 @@ public:
                     box->reject();
             widget->close();
         });
-        m_timer.start();
+        m_timer.start(kTickGapMs);
         if (ShownHook())
             QTimer::singleShot(0, widget, [widget] { ShownHook()(widget); });
     }

@@ -1,9 +1,12 @@
 #include "runtime/crash/CrashThreadList.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <ctime>
+#include <linux/futex.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -13,7 +16,10 @@ namespace {
 
 pthread_mutex_t g_lock = PTHREAD_MUTEX_INITIALIZER;
 CrashThreadRecord* g_head = nullptr;
-std::atomic<bool> g_holdThreads{false};
+// 1 while the crash handler holds the other threads; a futex word, so that
+// they sleep until it is let go without waking in between.
+std::atomic<int> g_holdThreads{0};
+static_assert(sizeof g_holdThreads == sizeof(int) && std::atomic<int>::is_always_lock_free);
 bool g_lockedForCrash = false;
 
 int SuspendSignal()
@@ -37,8 +43,9 @@ void OnSuspend(int, siginfo_t*, void* context)
     const auto* registers = static_cast<const ucontext_t*>(context);
     record->stackPointer = static_cast<uintptr_t>(registers->uc_mcontext.gregs[REG_RSP]);
     record->suspended.store(true);
-    while (g_holdThreads.load())
-        Sleep(1000000);
+    // The futex call is a bare system call, safe in a signal handler.
+    while (g_holdThreads.load() != 0)
+        syscall(SYS_futex, &g_holdThreads, FUTEX_WAIT_PRIVATE, 1, nullptr, nullptr, 0);
     record->suspended.store(false);
 }
 
@@ -123,16 +130,19 @@ bool SuspendOthers()
         if (!g_lockedForCrash)
             Sleep(1000000);
     }
-    g_holdThreads.store(true);
+    g_holdThreads.store(1);
     const pid_t self = gettid();
+    const auto held = [self](const CrashThreadRecord& record) {
+        return record.threadId != self && !record.keepsRunning.load();
+    };
     for (CrashThreadRecord* record = g_head; record; record = record->next)
-        if (record->threadId != self)
+        if (held(*record))
             tgkill(getpid(), record->threadId, SuspendSignal());
     // Give each thread a moment to park before its stack is read.
     for (int waited = 0; waited < 200; ++waited) {
         bool all = true;
         for (CrashThreadRecord* record = g_head; record; record = record->next)
-            if (record->threadId != self && !record->suspended.load())
+            if (held(*record) && !record->suspended.load())
                 all = false;
         if (all)
             break;
@@ -143,10 +153,22 @@ bool SuspendOthers()
 
 void ResumeOthers()
 {
-    g_holdThreads.store(false);
+    g_holdThreads.store(0);
+    syscall(SYS_futex, &g_holdThreads, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
     if (g_lockedForCrash)
         pthread_mutex_unlock(&g_lock);
     g_lockedForCrash = false;
+}
+
+bool Holding()
+{
+    return g_holdThreads.load() != 0;
+}
+
+void KeepRunningAtCrash()
+{
+    if (CrashThreadRecord* record = CrashContext_Get().threadRecord)
+        record->keepsRunning.store(true);
 }
 
 void WriteThreadTraces(TextSink& sink)

@@ -26,6 +26,9 @@ struct CrashThreadRecord {
     // its stack pointer at that moment.
     std::atomic<bool> suspended;
     uintptr_t stackPointer;
+    // Never held: the thread answers what comes from outside while a crash
+    // is reported (the end of the session).
+    std::atomic<bool> keepsRunning;
 };
 
 namespace CrashThreadList {
@@ -41,6 +44,12 @@ void InstallSuspendHandler();
 // list's lock could not be had in time (the crashing thread may hold it).
 bool SuspendOthers();
 void ResumeOthers();
+// Whether a crash holds the other threads now (its dialogs may be showing).
+bool Holding();
+
+// The calling registered thread goes on running through a crash. It holds
+// nothing the report reads, and its stack is not walked.
+void KeepRunningAtCrash();
 
 // "Thread %08lx (%s)" and the non-empty trace points of every registered
 // thread, oldest first.

@@ -6,6 +6,7 @@
 #include "tests/program/ProgramTest.h"
 
 #include <algorithm>
+#include <fstream>
 #include <system_error>
 
 namespace {
@@ -225,6 +226,47 @@ TEST_F(PlaylistWindow, RemovingPhysicallyTakesSongsAtLongPathsAndItsBoxFitsTheSc
     EXPECT_NE(log.find("This file could not be removed"), std::string::npos) << log;
     EXPECT_NE(log.find(kept.string()), std::string::npos) << "the whole path is named";
     EXPECT_EQ(log.find("File name too long"), std::string::npos) << log;
+}
+
+// The size of the process's main stack in kB, as /proc tells it; 0 once it ended.
+long MainStackKb(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmStk:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+// The arrange menu opened while a long list goes in (its storm of due
+// timers and posted messages): the main thread's stack stays as small as
+// without the menu, however long the menu stays open.
+TEST_F(PlaylistWindow, TheArrangeMenuOpenedDuringALongAppendKeepsTheStackSmall)
+{
+    std::string songs;
+    for (const char* title : {"One", "Two", "Three", "Four"})
+        songs += Song(title, 30).string() + "\n";
+    std::string text;
+    for (int i = 0; i < 12500; ++i)
+        text += songs;
+    const std::filesystem::path list = music.Path() / "Long.m3u";
+    WriteBytes(list, text);
+    WriteBytes(home.Path() / "quorix.cfg", "quorix_cfg {\n loading { load_timeout: 0; }\n}\n");
+    Start();
+    FocusMainWindow();
+    const size_t windows = OtherWindows().size();
+    EXPECT_TRUE(StartAgain({"-append=" + list.string()}).WaitExit()) << "the list was not handed over";
+    std::this_thread::sleep_for(1s);
+    screen->Key("s");
+    ASSERT_TRUE(WaitFor([&] { return OtherWindows().size() > windows; }, 30s)) << "the arrange menu did not open";
+    long largest = 0;
+    for (int sample = 0; sample < 40; ++sample) {
+        largest = std::max(largest, MainStackKb(player->Pid()));
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_LT(largest, 1024) << "the main thread's stack grew while the menu was open";
+    ASSERT_TRUE(player->Alive());
+    screen->Key("Escape");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "tests/program/ProgramTest.h"
 
 #include <csignal>
+#include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -70,6 +72,37 @@ std::set<std::string> Threads(pid_t pid)
     for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", gone))
         threads.insert(entry.path().filename().string());
     return threads;
+}
+
+// The times each thread of the player went to sleep and woke since it began, by its id.
+std::map<std::string, long> WakeUps(pid_t pid)
+{
+    std::map<std::string, long> wakeUps;
+    for (const std::string& thread : Threads(pid)) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + thread + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                wakeUps[thread] = std::stol(line.substr(line.find(':') + 1));
+    }
+    return wakeUps;
+}
+
+// Under the crash dialog the player's other threads are held: asleep, not
+// waking to look whether they may go on. SIGTERM ends it there as it does
+// under any other box, with the playlist kept.
+TEST_F(MisbehavingPlugin, UnderTheDialogOfOneThatCrashedThePlayerRestsAndSigtermEndsIt)
+{
+    Install(QUORIX_CRASHING_PLUGIN, "xvf_crashes.so");
+    Start({Song("Tone", 30).string()});
+    ASSERT_TRUE(WaitWindow("Program Failure", 60s)) << "no crash dialog";
+    std::this_thread::sleep_for(1s);
+    const std::map<std::string, long> before = WakeUps(player->Pid());
+    std::this_thread::sleep_for(2s);
+    for (const auto& [thread, wakeUps] : WakeUps(player->Pid()))
+        if (before.count(thread))
+            EXPECT_LT(wakeUps - before.at(thread), 200) << "thread " << thread << " woke again and again";
+    EXPECT_TRUE(player->EndsOn(SIGTERM, 8s)) << "SIGTERM did not end the program under the crash dialog";
+    EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Tone.flac"), std::string::npos);
 }
 
 // The start's warning about a plug-in that crashed the last session waits

@@ -3,6 +3,7 @@
 #include "platform/win32/Controls.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
+#include "tests/platform/qt/InstalledDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +12,10 @@
 
 namespace {
 
-quorix::qt::QtDisplay& Display()
-{
-    if (auto* installed = dynamic_cast<quorix::qt::QtDisplay*>(quorix::win::InstalledDisplay()))
-        return *installed;
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    static quorix::qt::QtDisplay display(argc, argv);
-    return display;
-}
-
 // Keys as the desktop delivers them reach a focused edit, accented and symbol keys included.
 TEST(DisplayTyping, KeysWithoutVirtualKeysStillType)
 {
-    quorix::qt::QtDisplay& display = Display();
+    quorix::qt::QtDisplay& display = quorix::test::TestDisplay();
     const HWND top = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 40, nullptr, nullptr,
                                      nullptr, nullptr);
     const HWND edit = CreateWindowExA(0, "EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 200, 20, top, nullptr, nullptr,

@@ -12,6 +12,7 @@
 #include "tests/RecordingPrograms.h"
 #include "tests/TestHome.h"
 #include "tests/platform/qt/FakeFileManager.h"
+#include "tests/platform/qt/InstalledDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,7 @@
 #include <QClipboard>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <chrono>
 #include <filesystem>
@@ -114,6 +116,81 @@ TEST_F(QtDesktopTest, MenuChosenByKeysWhileTimersKeepFiring)
     EXPECT_EQ(TrackPopupMenuEx(menu, TPM_RETURNCMD, 10, 10, owner, nullptr), 3);
     EXPECT_GT(g_ticks, 0);
     KillTimer(owner, 7);
+    DestroyWindow(owner);
+    DestroyMenu(menu);
+}
+
+// A menu opened while the queue always holds due work (a long load's timers
+// and the messages they post): the menu's loop takes them from one pump at
+// one depth of the stack, however long the storm lasts, and the menu ends
+// when it is closed, not when the storm does.
+constexpr UINT WM_STORM = WM_USER + 2;
+constexpr UINT_PTR kStormTimers = 100;
+constexpr uintptr_t kStackWithoutEnd = 4 << 20;
+
+struct Storm {
+    QWidget* menu = nullptr;
+    std::chrono::steady_clock::time_point closing;
+    // The storm blows on after the menu closed until the menu's loop has ended, or up to this.
+    std::chrono::steady_clock::time_point over;
+    uintptr_t top = 0;
+    uintptr_t bottom = UINTPTR_MAX;
+};
+Storm g_storm;
+
+void EndStorm(HWND hwnd)
+{
+    for (UINT_PTR id = 1; id <= kStormTimers; ++id)
+        KillTimer(hwnd, id);
+}
+
+LRESULT CALLBACK Stormy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_TIMER && message != WM_STORM)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    const auto now = std::chrono::steady_clock::now();
+    if (message == WM_TIMER) {
+        PostMessageA(hwnd, WM_STORM, 0, 0);
+        // The work each timer does keeps the thread busy: some timer is always due.
+        while (std::chrono::steady_clock::now() - now < std::chrono::microseconds(200)) {
+        }
+    }
+    if (!g_storm.menu) {
+        if (now >= g_storm.over)
+            EndStorm(hwnd);
+        return 0;
+    }
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    g_storm.top = std::max(g_storm.top, here);
+    g_storm.bottom = std::min(g_storm.bottom, here);
+    if (now >= g_storm.closing || g_storm.top - g_storm.bottom > kStackWithoutEnd) {
+        g_storm.menu->close();
+        g_storm.menu = nullptr;
+        g_storm.over = now + std::chrono::seconds(5);
+    }
+    return 0;
+}
+
+TEST_F(QtDesktopTest, AMenuOpenedInAStormOfDueWorkKeepsTheStackAndEndsWhenClosed)
+{
+    quorix::test::TestDisplay();
+    const HWND owner = MakeWindow("QtDesktopStormOwner", Stormy);
+    ASSERT_TRUE(owner);
+    g_storm = Storm{};
+    g_storm.over = std::chrono::steady_clock::time_point::max();
+    for (UINT_PTR id = 1; id <= kStormTimers; ++id)
+        SetTimer(owner, id, 1, nullptr);
+    QtDesktop::SetShownHook([](QWidget* widget) {
+        g_storm.menu = widget;
+        g_storm.closing = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    });
+    const HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 1, "Sort by Title");
+    EXPECT_EQ(TrackPopupMenuEx(menu, TPM_RETURNCMD, 10, 10, owner, nullptr), 0);
+    EXPECT_TRUE(std::chrono::steady_clock::now() < g_storm.over) << "the menu's loop waited for the storm to end";
+    EndStorm(owner);
+    ASSERT_NE(g_storm.top, 0u) << "the storm never reached the menu's loop";
+    EXPECT_LT(g_storm.top - g_storm.bottom, 64u * 1024) << "the pump ran inside itself";
     DestroyWindow(owner);
     DestroyMenu(menu);
 }
