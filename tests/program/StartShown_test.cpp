@@ -32,6 +32,9 @@ protected:
 struct HeldStart {
     const char* name;
     bool cutSettings;  // else the main window is the start's first window
+    // Held from just before the start, or a moment into it, while the start
+    // may have reached the server already.
+    std::chrono::milliseconds heldAfter;
 };
 
 class HeldServer : public StartShown, public testing::WithParamInterface<HeldStart> {};
@@ -40,8 +43,13 @@ TEST_P(HeldServer, TheStartWaitsForTheServerAndShowsItsWindows)
 {
     if (GetParam().cutSettings)
         CutSettings();
-    desktop->HoldServer();
+    if (GetParam().heldAfter == 0ms)
+        desktop->HoldServer();
     Launch();
+    if (GetParam().heldAfter > 0ms) {
+        std::this_thread::sleep_for(GetParam().heldAfter);
+        desktop->HoldServer();
+    }
     std::this_thread::sleep_for(7s);
     desktop->LetServerGo();
     if (GetParam().cutSettings)
@@ -53,8 +61,22 @@ TEST_P(HeldServer, TheStartWaitsForTheServerAndShowsItsWindows)
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, HeldServer,
-                         testing::Values(HeldStart{"MainWindow", false}, HeldStart{"SettingsBox", true}),
+                         testing::Values(HeldStart{"MainWindow", false, 0ms}, HeldStart{"SettingsBox", true, 0ms},
+                                         HeldStart{"MainWindowHeldAMomentIntoTheStart", false, 50ms}),
                          [](const testing::TestParamInfo<HeldStart>& info) { return std::string(info.param.name); });
+
+// A window manager that publishes an empty work area (one that is starting,
+// or one that does so for good): the start's box is shown all the same.
+TEST_F(StartShown, ABoxShowsWhileTheWorkAreaIsEmpty)
+{
+    Output(desktop->Run("xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0, 0, 0, 0'"));
+    ASSERT_NE(Output(desktop->Run("xprop -root _NET_WORKAREA")).find("= 0, 0, 0, 0"), std::string::npos);
+    CutSettings();
+    Launch();
+    AnswerSettingsBox();
+    WaitMainWindow();
+    EXPECT_TRUE(player->Terminate(60s));
+}
 
 // Many starts beside a load on every core: each shows its box, then its main window.
 TEST_F(StartShown, UnderLoadEveryStartShowsItsBoxAndMainWindow)
