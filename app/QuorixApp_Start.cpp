@@ -26,6 +26,7 @@
 #include "skin/controls/windows/MessageBoxes.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <strings.h>
@@ -139,8 +140,15 @@ BOOL CQuorixApp::InitInstance()
     }
     if (outcome == IPCChannels::NoPlayer)
         return FALSE;
-    // Only a start that goes on as the player needs the display.
+    // Only a start that goes on as the player needs the display. A player
+    // nobody can see would take every later start's line, from the desktop
+    // too: without a display the start fails instead.
     quorix::gdi::OpenDisplay();
+    if (quorix::gdi::RunsWithoutDisplay()) {
+        std::fprintf(stderr, "Quorix: the player does not start without a display.\n");
+        m_bStartFailed = true;
+        return FALSE;
+    }
     // The bell reaches the main thread from here on, in the start's boxes
     // too, and what it brings is kept for the main window.
     const MainThreadCalls startCalls;

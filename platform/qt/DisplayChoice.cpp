@@ -19,8 +19,10 @@
 namespace quorix::qt {
 namespace {
 
-// A display that has not answered by then is taken for one that never will.
-constexpr auto kAnswerLimit = std::chrono::seconds(5);
+// A server held still for a while (a loaded machine, a busy compositor)
+// answers late, and is waited for as long as a person would wait for a
+// start; one that has not answered by then is taken for one that never will.
+constexpr auto kAnswerLimit = std::chrono::seconds(60);
 
 struct Disconnect {
     void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
@@ -91,7 +93,7 @@ private:
 void WithoutDisplay(const std::string& why)
 {
     gdi::SelectOffscreen();
-    std::fprintf(stderr, "Quorix: no display found (%s); windows are not shown.\n", why.c_str());
+    std::fprintf(stderr, "Quorix: no display found (%s).\n", why.c_str());
 }
 
 }  // namespace

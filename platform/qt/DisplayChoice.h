@@ -2,11 +2,11 @@
 // Where the program shows its windows, settled as the first Qt application
 // is made. A display that cannot be opened (a DISPLAY left from another
 // session, in tmux, ssh or cron; a screen the server does not have; a server
-// that does not answer, frozen or behind a dead forward; one that went away
-// while the start ran) is met as no display at all: Qt would end the process
-// on it as a crash, or wait for it for ever. Without one the program runs on
-// the offscreen platform, says so on standard error, and its boxes go there
-// too (gdi::RunsWithoutDisplay).
+// that does not answer within a minute, frozen or behind a dead forward; one
+// that went away while the start ran) is met as no display at all: Qt would
+// end the process on it as a crash, or wait for it for ever. Without one the
+// program says so on standard error, its boxes go there too
+// (gdi::RunsWithoutDisplay), and a start that would become the player fails.
 
 #include <functional>
 

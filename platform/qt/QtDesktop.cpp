@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -34,6 +35,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -139,12 +141,66 @@ private:
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+// The screen's work area, which the window manager publishes; empty while
+// it holds nothing (a manager that is starting, or one that publishes an
+// empty one).
+QRect WorkArea()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Where a box may stand: the work area, or the whole screen while that holds nothing.
+QRect BoxRoom()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QRect(0, 0, 1280, 1024);
+    return WorkArea().isEmpty() ? screen->geometry() : WorkArea();
+}
+
+// Qt sizes a message box within the work area alone, at its show and at
+// each new layout: an empty work area makes the box nothing wide, and Qt
+// never maps a window of no size, so the box would wait where nobody sees
+// it. While the work area holds nothing, the box is sized within the whole
+// screen instead.
+class BoxSizing : public QObject {
+public:
+    explicit BoxSizing(QMessageBox& box) : m_box(box)
+    {
+        box.installEventFilter(this);
+        // After the show's own sizing, in the box's loop: exec shows the
+        // box, and only a box shown so is modal.
+        QTimer::singleShot(0, this, [this] { Fit(); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &m_box || event->type() != QEvent::LayoutRequest || !WorkArea().isEmpty())
+            return false;
+        Fit();
+        return true;
+    }
+
+private:
+    void Fit()
+    {
+        QLayout* layout = m_box.layout();
+        if (!WorkArea().isEmpty() || !m_box.isVisible() || !layout)
+            return;
+        const int width = std::min(layout->totalSizeHint().width(), BoxRoom().width() / 2);
+        m_box.setFixedSize(width, layout->hasHeightForWidth() ? layout->totalHeightForWidth(width)
+                                                              : layout->totalMinimumSize().height());
+    }
+
+    QMessageBox& m_box;
+};
+
 // Qt wraps a box's text at blanks only, so a long path would widen the box past
 // the screen: a word wider than half the screen may break anywhere (at a zero-width space).
 QString BreakableText(const QString& text, const QFont& font)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableGeometry().width() / 2 : 640;
+    const int room = BoxRoom().width() / 2;
     const QFontMetrics metrics(font);
     QString out, word;
     const auto flush = [&] {
@@ -337,6 +393,7 @@ int QtDesktop::ShowMessageBox(const win::MessageBoxRequest& request)
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
     StandAboveOwner(box, request.owner);
     MessagePump pump(&box);
+    const BoxSizing sizing(box);
     box.exec();
     const auto it = answers.find(box.clickedButton());
     return it == answers.end() ? 0 : it->second;

@@ -212,6 +212,11 @@ public:
             m_server->End();
     }
 
+    // The X server stops answering (SIGSTOP), as a loaded machine or a busy
+    // compositor holds it, until it is let go.
+    void HoldServer() { SignalServer(SIGSTOP); }
+    void LetServerGo() { SignalServer(SIGCONT); }
+
     // The shell command as run on this desktop.
     std::string Run(const std::string& command) const { return "DISPLAY=" + display + " " + command + " 2>/dev/null"; }
 
@@ -220,6 +225,12 @@ public:
     std::string problem;
 
 private:
+    void SignalServer(int signal)
+    {
+        if (m_server)
+            m_server->Send(signal);
+    }
+
     bool Managed() const
     {
         return Output(Run("xprop -root _NET_SUPPORTING_WM_CHECK")).find("window id") != std::string::npos;

@@ -249,8 +249,10 @@ private:
 // one that takes the connection and never answers. One that hands its line
 // over or ends the player needs no display and never looks at it: it ends
 // with success, and the running player takes the song or ends. One that
-// becomes the player goes on without a display, says so, and ends with the
-// "-exit" of the next. Nothing is reported as a crash.
+// would become the player fails and says why: nobody would see that player,
+// and every later start, from the desktop too, would hand its line to it.
+// No player is left, so the next start on the desktop is the player.
+// Nothing is reported as a crash.
 enum class Unusable { Gone, MissingScreen, Silent };
 
 struct UnusableDisplayCase {
@@ -262,7 +264,7 @@ struct UnusableDisplayCase {
 
 class UnusableDisplay : public HandOver, public testing::WithParamInterface<UnusableDisplayCase> {};
 
-TEST_P(UnusableDisplay, AStartHandsItsLineOverEndsThePlayerOrGoesOnWithoutTheDisplay)
+TEST_P(UnusableDisplay, AStartHandsItsLineOverEndsThePlayerOrFailsWithoutBecomingIt)
 {
     const UnusableDisplayCase c = GetParam();
     if (c.playerRuns) {
@@ -278,21 +280,22 @@ TEST_P(UnusableDisplay, AStartHandsItsLineOverEndsThePlayerOrGoesOnWithoutTheDis
     const fs::path output = home.Path() / "output-second.txt";
     Child start({QUORIX_EXECUTABLE, c.onlyExit ? "-exit" : Song("Visitor", 30, 660).string()}, unusable,
                 output.string());
-    if (!c.playerRuns && !c.onlyExit) {
-        ASSERT_TRUE(WaitFor([&] { return ReadBytes(output).find("no display found") != std::string::npos; }, 60s))
-            << "still runs: " << start.Alive() << "\n" << ReadBytes(output);
-        Child exit({QUORIX_EXECUTABLE, "-exit"}, unusable, output.string());
-        EXPECT_EQ(exit.WaitExitStatus(60s), 0) << "still runs: " << exit.Alive() << "\n" << ReadBytes(output);
-    }
-    EXPECT_EQ(start.WaitExitStatus(60s), 0) << "still runs: " << start.Alive() << "\n" << ReadBytes(output);
+    // A display that never answers is waited for a minute, as a loaded one may answer late.
+    const int status = start.WaitExitStatus(c.display == Unusable::Silent ? 150s : 60s);
     if (c.playerRuns || c.onlyExit) {
+        EXPECT_EQ(status, 0) << "still runs: " << start.Alive() << "\n" << ReadBytes(output);
         EXPECT_EQ(ReadBytes(output).find("no display found"), std::string::npos) << ReadBytes(output);
+    } else {
+        EXPECT_EQ(status, 1) << "still runs: " << start.Alive() << "\n" << ReadBytes(output);
+        EXPECT_NE(ReadBytes(output).find("no display found"), std::string::npos) << ReadBytes(output);
+        EXPECT_NE(ReadBytes(output).find("does not start without a display"), std::string::npos)
+            << ReadBytes(output);
+        Start({Song("Resident", 30).string()});
     }
     if (c.playerRuns && c.onlyExit) {
         EXPECT_EQ(player->WaitExitStatus(60s), 0) << "the running player did not end";
-    }
-    if (c.playerRuns && !c.onlyExit) {
-        EXPECT_TRUE(WaitTitle("Tester - Visitor", 60s)) << Title();
+    } else if (!c.onlyExit) {
+        EXPECT_TRUE(WaitTitle(c.playerRuns ? "Tester - Visitor" : "Tester - Resident", 60s)) << Title();
         EXPECT_TRUE(player->Terminate(60s));
     }
     for (const auto& entry : fs::directory_iterator(home.Path()))
@@ -555,6 +558,27 @@ TEST_P(EveryStart, EndsOrBecomesThePlayerAndItsLineArrives)
     if (c.kind == Kind::Command) {
         EXPECT_EQ(Setting({"playback"}, "shuffle"), "true");
     }
+}
+
+// A start whose player ends before taking its line becomes the next player
+// (above); one with no display it can open, as a song handed over while the
+// session ends and its X server goes, fails with the reason instead, and
+// ends with the session rather than outlive it as a player nobody sees.
+class EndingPlayer : public EveryStart {};
+
+TEST_F(EndingPlayer, AStartWithoutADisplayFailsInsteadOfBecomingTheNextPlayer)
+{
+    const std::string song = Song("Visitor", 30, 660).string();
+    Prepare(State::Ending);
+    if (HasFatalFailure())
+        return;
+    const fs::path output = home.Path() / "output-second.txt";
+    Child start({QUORIX_EXECUTABLE, song}, EnvironmentWithGoneDisplay(), output.string());
+    EXPECT_EQ(player->WaitExitStatus(60s), 0) << "the running player did not end";
+    EXPECT_EQ(ender->WaitExitStatus(60s), 0);
+    EXPECT_EQ(start.WaitExitStatus(60s), 1) << "still runs: " << start.Alive() << "\n" << ReadBytes(output);
+    EXPECT_NE(ReadBytes(output).find("no display found"), std::string::npos) << ReadBytes(output);
+    EXPECT_NE(ReadBytes(output).find("does not start without a display"), std::string::npos) << ReadBytes(output);
 }
 
 constexpr bool kPlays = true, kEnds = false;
