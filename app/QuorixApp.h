@@ -80,6 +80,8 @@ private:
     // A start that could neither hand its command line over nor run ends
     // with a failure status.
     bool m_bStartFailed = false;
+    // A file of the shut-down was not written: the end fails too.
+    bool m_bEndUnsaved = false;
     void RegisterPlaylistClass(DesktopAssociations& desktop, const char* extension, const char* contentType,
                                int iconIndex);
     void RegisterAudioClass(DesktopAssociations& desktop, const char* extension, const char* className,

@@ -126,8 +126,8 @@ BOOL CQuorixApp::InitInstance()
     std::error_code noFolder;
     const std::string workingFolder = std::filesystem::current_path(noFolder).string();
     const IPCChannels::Outcome outcome = SettleSingleInstance(channels, MakeHandOverMessage(arguments, workingFolder));
-    if (outcome == IPCChannels::HandedOver || outcome == IPCChannels::Failed) {
-        m_bStartFailed = outcome == IPCChannels::Failed;
+    if (outcome == IPCChannels::HandedOver || outcome == IPCChannels::Failed || outcome == IPCChannels::EndUnsaved) {
+        m_bStartFailed = outcome != IPCChannels::HandedOver;
         return FALSE;
     }
     // Held until the process ends, past every file the shut-down writes. A
@@ -194,5 +194,5 @@ int CQuorixApp::ExitInstance()
 {
     CrashContext_UnregisterThread();
     const int code = CWinApp::ExitInstance();
-    return m_bStartFailed ? 1 : code;
+    return m_bStartFailed || m_bEndUnsaved ? 1 : code;
 }

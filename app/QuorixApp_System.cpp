@@ -6,6 +6,7 @@
 #include "app/AppComponentWindows.h"
 #include "app/AudioServicesImpl.h"
 #include "app/ComponentWindows.h"
+#include "app/EndSaveFailures.h"
 #include "app/PlaylistServicesImpl.h"
 #include "app/window/QuorixWnd.h"
 #include "app/RuntimeServicesImpl.h"
@@ -209,7 +210,12 @@ void CQuorixApp::StopManager(int stage)
     case kStageDatabase: m_pDatabaseMgr->Shutdown(); break;
     case kStageSkin: m_pSkinMgr->ExitSystem(); break;
     case kStagePlayer: m_pPlayer->ExitSystem(true); break;
-    case kStageLoading: m_pLoadingMgr->ExitSystem(); break;
+    case kStageLoading: {
+        const CString failure = m_pLoadingMgr->ExitSystem();
+        if (!failure.IsEmpty())
+            MessageBoxText_Error(failure);
+        break;
+    }
     case kStagePlugins: GetComponentWindows().Plugins_ExitSystem(); break;
     default: break;
     }
@@ -258,19 +264,24 @@ void CQuorixApp::ExitSystem(bool immediate)
     // From here on the shut-down writes the files and takes apart what they
     // hold, unless the session's watcher writes them already.
     SessionEnd::TakeOverSaving();
-    m_pLoadingMgr->ExitSystem();
+    EndSaveFailures failures;
+    const CString playlistFailure = m_pLoadingMgr->ExitSystem();
     // The loading manager saved the playlist; a save of it that failed is tried once more.
-    if (m_pPlaylist->IsAutosaveDue())
-        m_pPlaylist->SavePlaylist2XPL_Autosave();
+    if (!m_pPlaylist->IsAutosaveDue() || !m_pPlaylist->SavePlaylist2XPL_Autosave())
+        failures.Add(playlistFailure);
     m_pPlayer->ExitSystem(immediate);
     m_pPlaylist->RemoveAllSongs();
     m_pSkinMgr->ExitSystem();
     m_pLanguageMgr->SaveConfiguredLanguage();
-    m_pDatabaseMgr->Shutdown();
+    failures.Add(m_pDatabaseMgr->Shutdown());
     GetComponentWindows().Splash_ExitSystem();
     m_pAudioCore->ExitSystem();
-    SaveStoreOrTell(g_ConfigSettings, "settings");
-    SaveStoreOrTell(g_ConfigFormater, "grouping formatters");
+    failures.Add(SaveStoreFailure(g_ConfigSettings, "settings"));
+    failures.Add(SaveStoreFailure(g_ConfigFormater, "grouping formatters"));
+    // Only the user who ended the player on screen waits for a box; an end
+    // that a script, a signal or the session asked for is not held by one.
+    failures.Tell(!immediate && !(GQuorixWnd && GQuorixWnd->ExitAsked()));
+    m_bEndUnsaved = failures.Any();
     RemoveServices();
     DeleteManagers();
     FreeOptionalEntryPoints();

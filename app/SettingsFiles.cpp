@@ -3,7 +3,6 @@
 #include "audio/tags/TagFile.h"
 #include "config/ConfigTree.h"
 #include "runtime/log/LogFiles.h"
-#include "runtime/RuntimeServices.h"
 #include "runtime/text/StringUtils.h"
 #include "runtime/files/UnreadableFile.h"
 
@@ -72,11 +71,10 @@ CString ReadFailureText(const CString& path, int readError)
     return readError ? CString(" (" + std::system_category().message(readError) + ")") : CString();
 }
 
-void SaveStoreOrTell(CConfigTree& store, const char* what)
+CString SaveStoreFailure(CConfigTree& store, const char* what)
 {
     if (store.Save() || !store.GetSaveError())
-        return;
-    GetRuntimeServices().MessageBoxError(
-        FormatString("The %s could not be saved to '%s'%s.\nThe changes of this session are lost.", what,
-                     store.GetSavePath().GetString(), BecauseSystemFailed("save", store.GetSaveError()).c_str()));
+        return {};
+    return FormatString("The %s could not be saved to '%s'%s.\nThe changes of this session are lost.", what,
+                        store.GetSavePath().GetString(), BecauseSystemFailed("save", store.GetSaveError()).c_str());
 }

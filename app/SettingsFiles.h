@@ -44,7 +44,8 @@ bool ParseFailed(const CConfigTree& store);
 // error for a folder, or " (it is no regular file)".
 CString ReadFailureText(const CString& path, int readError);
 
-// Saves the store to its file; a save that fails is told in an error box
-// naming what (the "settings"), the file and the system's reason. A store
-// that holds its saves or has no file writes nothing and says nothing.
-void SaveStoreOrTell(CConfigTree& store, const char* what);
+// Saves the store to its file: the text that tells of a failed save, naming
+// what (the "settings"), the file and the system's reason; empty when it was
+// saved. A store that holds its saves or has no file writes nothing, and
+// gives no text.
+CString SaveStoreFailure(CConfigTree& store, const char* what);

@@ -2,6 +2,7 @@
 
 #include "app/commands/FileArguments.h"
 #include "app/instance/HandOverSignal.h"
+#include "app/instance/IPCEndOutcome.h"
 #include "app/instance/IPCParts.h"
 #include "app/instance/IPCSender.h"
 #include "app/instance/IPCSendTurn.h"
@@ -158,12 +159,19 @@ IPCChannels::Outcome IPCChannels::Settle(const IPCMessage& message, const char**
         // The bell of the player that takes the line, to know its end by.
         const uint64_t bell = IPCDoorbell::Present();
         *fatal = HandOver(message);
-        if (!*fatal && AsksOnlyForTheEnd(message))
+        if (!*fatal && AsksOnlyForTheEnd(message)) {
             *fatal = AwaitEnd(bell);
+            if (!*fatal) {
+                *fatal = EndOutcome();
+                return *fatal ? EndUnsaved : HandedOver;
+            }
+        }
         if (*fatal != kPlayerEnded)
             return *fatal ? Failed : HandedOver;
     }
     *fatal = nullptr;
+    // Its line, if any, was taken back: this start is no sender any more.
+    m_sender.reset();
     // A start that only ends the player never becomes one: a script that
     // makes sure no player runs must not start one. What a player that died
     // left of the channels it alone made goes, as a player's start takes it.
@@ -236,12 +244,25 @@ const char* IPCChannels::AwaitEnd(uint64_t bell)
     }
 }
 
+const char* IPCChannels::EndOutcome()
+{
+    const std::optional<std::string> outcome = m_sender ? IPCEndOutcome::Take(m_sender->Id()) : std::nullopt;
+    m_sender.reset();
+    if (outcome && outcome->empty())
+        return nullptr;
+    m_fatalText = outcome ? "The running Quorix ended, but not every file of its end was written:\n" + *outcome
+                          : std::string("The running Quorix ended without saying that its files were written (it "
+                                        "was killed, or did not end by itself).");
+    return m_fatalText.c_str();
+}
+
 const char* IPCChannels::WriteSlotChannel(const IPCMessage& message)
 {
     const std::string bytes = message.Encode();
     if (bytes.size() > kIPCSlotSenderTextMax)
         return kTooSmall;
-    IPCSender sender;
+    m_sender = std::make_unique<IPCSender>();
+    const IPCSender& sender = *m_sender;
     if (!sender.IsReady())
         return kAccessFailed;
     const HandOverSignal signals;
@@ -409,7 +430,11 @@ IPCChannels::Outcome SettleSingleInstance(IPCChannels& channels, const IPCMessag
     // twice); else its line was taken back, and it ends as the signal says.
     if (const int signal = HandOverSignal::Held(); signal && outcome != IPCChannels::HandedOver)
         EndBySignal(signal);
-    if (fatal)
+    // Its own end is the player's: the script that asked for it learns why
+    // on standard error, and no box holds it.
+    if (outcome == IPCChannels::EndUnsaved)
+        std::fprintf(stderr, "%s\n", fatal);
+    else if (fatal)
         MessageBox_Error("%s", fatal);
     return outcome;
 }

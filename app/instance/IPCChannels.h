@@ -8,6 +8,7 @@
 #include "app/instance/IPCDoorbell.h"
 #include "app/instance/IPCMessages.h"
 #include "app/instance/IPCParts.h"
+#include "app/instance/IPCSender.h"
 #include "app/instance/IPCSharedMemory.h"
 
 #include "platform/win32/files/NamedLock.h"
@@ -30,13 +31,14 @@ public:
         HandedOver,     // a running instance has the message: this one ends
         NoPlayer,       // asked only for the end, and no player runs (any more): this one ends
         Failed,         // the fatal text says why: this one ends
+        EndUnsaved,     // the player it ended did not write every file: the text says why; this one fails
     };
     // Opens the slot channel; the process that takes the player's lock opens
     // the command and exchange channels and goes on as the first instance.
     // Any other hands its message over, and ends with success only once the
     // running instance took it; one that asks for nothing but the end
     // (AsksOnlyForTheEnd) only once that instance has ended, its files
-    // written. An instance that ends meanwhile takes none: the start then
+    // written (IPCEndOutcome: else EndUnsaved, with the player's reasons). An instance that ends meanwhile takes none: the start then
     // waits for its end and becomes the first instance itself, unless its
     // message asks for nothing but the end.
     Outcome Settle(const IPCMessage& message, const char** fatal);
@@ -89,8 +91,14 @@ private:
     const char* WriteCommandEntry(const std::string& entry);
     // The fatal text for a channel of the bytes that could not be made.
     const char* MapFailed(size_t bytes);
+    // Null when the player that took this start's end wrote every file of
+    // it, else the text that says what it did not write.
+    const char* EndOutcome();
 
     std::string m_fatalText;
+    // The sender of the last line handed over through a slot: it lives until
+    // the start ends, so that the player leaves it its end's outcome.
+    std::unique_ptr<IPCSender> m_sender;
 };
 
 // The running instance's channels, for the exchange task; null before start-up.

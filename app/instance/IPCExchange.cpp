@@ -2,6 +2,7 @@
 
 #include "app/commands/DDECommand.h"
 #include "app/instance/IPCChannels.h"
+#include "app/instance/IPCEndOutcome.h"
 #include "app/instance/IPCSender.h"
 #include "app/instance/RemoteInputWindow.h"
 #include "app/MainThread.h"
@@ -120,10 +121,14 @@ bool ExchangeIPCChannels(IPCChannels& channels)
                 std::string bytes = ReadSlot(slots, i);
                 if (bytes.empty())
                     continue;
-                if (ending && !IsEndOnly(bytes)) {
+                const bool endOnly = IsEndOnly(bytes);
+                if (ending && !endOnly) {
                     left = true;
                     continue;
                 }
+                // Its sender waits for the end, and for what the end wrote.
+                if (endOnly)
+                    IPCEndOutcome::NoteWaiter(SlotSender(slots, i));
                 taken = std::move(bytes);
                 WriteSlot(slots, i, std::string());
             }

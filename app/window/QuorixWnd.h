@@ -79,6 +79,8 @@ public:
     bool IsInputEnabled() override;
     bool IsReady() override;
     bool IsEnding() override;
+    // A command line's "-exit" ends the window, not the user on screen.
+    bool ExitAsked() const { return m_bExitAsked; }
     void QueueCommandLine(const CString& text) override;
     void QueueCommandArguments(const std::vector<CString>& arguments) override;
     CWnd* GetRunnerOwner() override;

@@ -109,7 +109,7 @@ void LoadingMgr::BeginStop()
     SetEvent(m_hStopEvent.Get());
 }
 
-void LoadingMgr::ExitSystem()
+CString LoadingMgr::ExitSystem()
 {
     BeginStop();
     if (m_hThread) {
@@ -130,6 +130,7 @@ void LoadingMgr::ExitSystem()
         m_hThread.Reset();
     }
     m_Queue.Clear();
+    CString failure;
     if (GPlaylist) {
         GPlaylist->CancelPlaylistAction();
         // An unchanged list is already in the file. The song that plays and
@@ -137,11 +138,11 @@ void LoadingMgr::ExitSystem()
         // end cut short are not saved (CPlaylist::BeginRead).
         CString why;
         if (GPlaylist->IsAutosaveDue() && !GPlaylist->SavePlaylist2XPL_Autosave(std::nullopt, &why))
-            GetPlaylistServices().MessageBox_Error(
-                FormatString("The playlist could not be saved to '%s'%s.\nThe changes of this session are lost.",
-                             XPL_AutosavePath().GetString(), why.GetString()));
+            failure = FormatString("The playlist could not be saved to '%s'%s.\nThe changes of this session are lost.",
+                                   XPL_AutosavePath().GetString(), why.GetString());
     }
     m_nThreadState = LOADING_STATE_STOPPED;
+    return failure;
 }
 
 void LoadingMgr::LoadSettings()

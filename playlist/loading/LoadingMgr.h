@@ -50,8 +50,9 @@ public:
     void BeginStop();
     // Shut-down: stops the thread after the request it is working on (the
     // main thread's messages keep running meanwhile), drops what waits, ends
-    // the playlist action and saves a changed playlist, telling when it cannot.
-    void ExitSystem();
+    // the playlist action and saves a changed playlist: why that save
+    // failed, for the shut-down to tell; empty when it did not.
+    CString ExitSystem();
     void LoadSettings();
 
     // The play-first flag as the input's kind sets it (an append clears it),

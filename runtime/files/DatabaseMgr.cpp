@@ -299,39 +299,43 @@ bool DatabaseMgr::Save()
 {
     // Held throughout, so that two saves never write the temporary file together.
     Lock();
-    const bool saved = SaveLocked();
+    const bool saved = SaveLocked(nullptr);
     Unlock();
     return saved;
 }
 
-bool DatabaseMgr::SaveLocked()
+bool DatabaseMgr::SaveLocked(CString* failure)
 {
     if (m_savesHeld)
         return false;
-    std::string image;
-    if (!BuildImage(image))
-        return false;
     const CString path = GetDatabasePath();
+    std::string image;
     int error = 0;
     // A full disk shows as a failed write or flush; the old database stays.
-    if (SaveWholeFile(path.str(), image, 0644, &error)) {
+    if (BuildImage(image) && SaveWholeFile(path.str(), image, 0644, &error)) {
         m_saveFailureTold = false;
         return true;
     }
+    const CString text = FormatString("The database '%s' could not be saved (%s); the one saved before stays.",
+                                      path.GetString(),
+                                      error ? SystemReason(error).c_str() : "a section is larger than 4 GiB");
     // Told once until a save succeeds again: the autosave tries every minute.
     if (!m_saveFailureTold)
-        WriteProgramLog("The database '%s' could not be saved (%s); the one saved before stays.", path.GetString(),
-                        SystemReason(error).c_str());
+        WriteProgramLog("%s", text.GetString());
     m_saveFailureTold = true;
+    if (failure)
+        *failure = text;
     return false;
 }
 
-void DatabaseMgr::Shutdown()
+CString DatabaseMgr::Shutdown()
 {
-    Save();
+    CString failure;
     Lock();
+    SaveLocked(&failure);
     m_Sections.clear();
     Unlock();
+    return failure;
 }
 
 bool DatabaseMgr::Backup(const CString& fileName)

@@ -40,8 +40,9 @@ public:
     // Saves the database whole (FileSave); on any failure the old database
     // stays and false is returned, and the first failure of a run is named.
     bool Save();
-    // Saves and frees every section.
-    void Shutdown();
+    // Saves and frees every section: why the save failed, empty when it
+    // did not (or this run saves nothing over the file).
+    CString Shutdown();
 
     static CString GetDatabasePath();
 
@@ -57,7 +58,8 @@ private:
     Section* FindSection(const std::string& name);
     Section& AddSection(const std::string& name);
     bool BuildImage(std::string& image);
-    bool SaveLocked();
+    // On a failure its text goes to *failure, unless that is null.
+    bool SaveLocked(CString* failure);
     void MigrateTimeFile();
     void MigrateLibraryFile();
     // Renames an old file to its backup name; false (after a message) when

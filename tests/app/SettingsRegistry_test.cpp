@@ -4,7 +4,6 @@
 #include "config/ConfigTree.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
-#include "tests/runtime/FakeRuntimeServices.h"
 
 #include <gtest/gtest.h>
 
@@ -276,35 +275,31 @@ TEST(SettingsRegistry, ASettingsFileNotReadWholeIsKeptAsItWasAndNamed)
     }
 }
 
-// The end's save of a store that cannot be written says so, with the file
+// The end's save of a store that cannot be written says why, with the file
 // and the system's reason; one that holds its saves says nothing.
-TEST(SettingsRegistry, AFailedSaveAtTheEndIsToldWithTheSystemsReason)
+TEST(SettingsRegistry, AFailedSaveAtTheEndSaysWhyWithTheSystemsReason)
 {
     namespace fs = std::filesystem;
-    FakeRuntimeServices services;
     const fs::path file = Home() / "quorix.cfg";
     CConfigTree store;
     store.GetOrAddValue("quorix_cfg/playback:shuffle", ConfigKind_Bool, 1, 1).SetFirstBool(true);
     store.SetFileName(file.c_str());
     fs::create_symlink("quorix.cfg", file);
-    SaveStoreOrTell(store, "settings");
-    ASSERT_EQ(services.calls.size(), 1u);
-    EXPECT_EQ(services.calls[0], "error: The settings could not be saved to '" + file.string() +
-                                     "' because the system could not save it (Too many levels of symbolic links).\n"
-                                     "The changes of this session are lost.");
+    EXPECT_EQ(SaveStoreFailure(store, "settings").str(),
+              "The settings could not be saved to '" + file.string() +
+                  "' because the system could not save it (Too many levels of symbolic links).\n"
+                  "The changes of this session are lost.");
 
     fs::remove(file);
     fs::create_symlink(Home() / "gone" / "quorix.cfg", file);
-    SaveStoreOrTell(store, "settings");
-    ASSERT_EQ(services.calls.size(), 2u);
-    EXPECT_NE(services.calls[1].find("(No such file or directory)"), std::string::npos) << services.calls[1];
+    const CString gone = SaveStoreFailure(store, "settings");
+    EXPECT_NE(gone.str().find("(No such file or directory)"), std::string::npos) << gone.str();
 
     fs::remove(file);
     store.HoldSaves(true);
-    SaveStoreOrTell(store, "settings");
+    EXPECT_EQ(SaveStoreFailure(store, "settings").str(), "");
     store.HoldSaves(false);
-    SaveStoreOrTell(store, "settings");
-    EXPECT_EQ(services.calls.size(), 2u);
+    EXPECT_EQ(SaveStoreFailure(store, "settings").str(), "");
     EXPECT_TRUE(fs::is_regular_file(file));
 }
 

@@ -1,5 +1,6 @@
 #include "app/commands/CommandLine.h"
 #include "app/SessionEnd.h"
+#include "app/instance/IPCEndOutcome.h"
 #include "app/instance/IPCExchange.h"
 #include "app/instance/IPCSender.h"
 #include "app/instance/IPCSendTurn.h"
@@ -724,6 +725,7 @@ TEST_F(IPCChannelsTest, OnceAnEndIsQueuedNoFurtherLineIsTaken)
     EXPECT_EQ(window.queued.size(), 1u);
     EXPECT_FALSE(WaitFor([&] { return endReturned.load(); }, std::chrono::milliseconds(500)))
         << "the end's start returned while the player ran";
+    IPCEndOutcome::Leave("");
     ending.reset();
     endStart.join();
     EXPECT_EQ(endOutcome, IPCChannels::HandedOver) << (endFatal ? endFatal : "");
@@ -764,11 +766,53 @@ TEST_F(IPCChannelsTest, WhileThePlayerEndsALineOfOnlyTheEndIsStillTaken)
     EXPECT_FALSE(ExchangeIPCChannels(*ending)) << "a line left waits for the next run";
     EXPECT_EQ(window.queued, std::vector<std::string>{"args:-EXIT"});
     EXPECT_EQ(slotsUsed(), 1u) << "the other line was taken";
+    IPCEndOutcome::Leave("");
     ending.reset();
     endStart.join();
     EXPECT_EQ(endOutcome, IPCChannels::HandedOver) << (endFatal ? endFatal : "");
     otherStart.join();
     EXPECT_EQ(otherOutcome, IPCChannels::FirstInstance) << (otherFatal ? otherFatal : "");
+}
+
+// The start of nothing but "-exit" ends with success only when the player's
+// end wrote its files: it fails with the reasons the player left, and when
+// the player left none (killed) as well.
+TEST_F(IPCChannelsTest, AStartOfOnlyTheEndFailsUnlessThePlayersEndWroteItsFiles)
+{
+    const std::string unsaved = "The playlist could not be saved to '/full/Quorix.xpl'.";
+    const struct {
+        const char* name;
+        std::optional<std::string> left;
+        IPCChannels::Outcome outcome;
+        const char* says;
+    } cases[] = {
+        {"written", std::string(), IPCChannels::HandedOver, nullptr},
+        {"unwritten", unsaved, IPCChannels::EndUnsaved, unsaved.c_str()},
+        {"killed", std::nullopt, IPCChannels::EndUnsaved, "ended without saying that its files were written"},
+    };
+    for (const auto& c : cases) {
+        std::optional<IPCChannels> player(std::in_place);
+        ASSERT_EQ(player->Settle(CommandLineMessage("first"), &fatal), IPCChannels::FirstInstance);
+        ASSERT_TRUE(player->bell.Listen([](bool) {}));
+        IPCChannels ender;
+        IPCChannels::Outcome outcome = IPCChannels::Failed;
+        const char* said = nullptr;
+        std::thread endStart([&] { outcome = ender.Settle(CommandLineMessage("-exit"), &said); });
+        EXPECT_TRUE(WaitFor([&] {
+            ExchangeIPCChannels(*player);
+            return !window.queued.empty();
+        })) << c.name;
+        if (c.left)
+            IPCEndOutcome::Leave(*c.left);
+        player.reset();
+        endStart.join();
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+        if (c.says)
+            EXPECT_NE(std::string(said ? said : "").find(c.says), std::string::npos) << c.name << ": " << said;
+        else
+            EXPECT_EQ(said, nullptr) << c.name << ": " << said;
+        window.queued.clear();
+    }
 }
 
 // A player that read the first parts of a line in parts and ended with them

@@ -489,28 +489,25 @@ TEST_F(LoadingMgrTest, APlaylistThatIsAFifoNeverBlocksTheThreadNorTheShutDown)
     EXPECT_EQ(playlist->GetSongCount(), 1);
 }
 
-TEST_F(LoadingMgrTest, ShutDownSavesOnlyAChangedListAndTellsWhenItCannot)
+TEST_F(LoadingMgrTest, ShutDownSavesOnlyAChangedListAndSaysWhyItCannot)
 {
     const std::filesystem::path autosave = XPL_AutosavePath().str();
     WriteBytes(autosave, "not read");
-    loading->ExitSystem();
     // Nothing changed: the file, which this session never read, stays as it was.
+    EXPECT_EQ(loading->ExitSystem().str(), "");
     EXPECT_EQ(ReadBytes(autosave), "not read");
-    EXPECT_FALSE(services.Has("error: The playlist could not be saved to '" + autosave.string()
-                              + "'.\nThe changes of this session are lost."));
 
     // Changed, and the save is blocked by a folder that stands at the file's name.
     std::filesystem::remove(autosave);
     std::filesystem::create_directories(autosave / "inside");
     playlist->AppendSong(new CSong, false, false, false, ACCESS_ID_NONE);
-    loading->ExitSystem();
+    const CString failure = loading->ExitSystem();
     EXPECT_TRUE(std::filesystem::is_directory(autosave / "inside"));
     std::filesystem::remove_all(autosave);
-    // The box says why, as the system gave it.
-    EXPECT_EQ(services.Count("error: The playlist could not be saved to '" + autosave.string() +
-                             "' because the system could not save it (Is a directory).\n"
-                             "The changes of this session are lost."),
-              1);
+    // The text says why, as the system gave it, for the shut-down to tell.
+    EXPECT_EQ(failure.str(), "The playlist could not be saved to '" + autosave.string() +
+                           "' because the system could not save it (Is a directory).\n"
+                           "The changes of this session are lost.");
     EXPECT_NE(ReadBytes(std::filesystem::path(GetProgramFolder()) / "Quorix.log")
                   .find("Unable to open XPL-Playlist '" + autosave.string() +
                         "' for saving because the system could not save it (Is a directory)."),

@@ -1,0 +1,93 @@
+// An end whose saves fail (a full program folder, the list's name a link
+// into a folder that is gone, a link that loops), however it was asked for:
+// it never ends with success. A "-exit" fails with the player's reason and
+// no box holds either of them; SIGTERM ends the player without a box; the
+// user's own close shows the box until the user answers it.
+
+#include "tests/TestFullDisk.h"
+#include "tests/program/ProgramTest.h"
+
+#include <csignal>
+
+namespace {
+
+using namespace quorix::test;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+enum class Failure { FullDisk, LinkIntoGoneFolder, LinkLoop };
+enum class Ending { Exit, CloseButton, AltF4, Terminate };
+
+const char* const kFailures[] = {"FullDisk", "LinkIntoGoneFolder", "LinkLoop"};
+const char* const kEndings[] = {"Exit", "CloseButton", "AltF4", "Terminate"};
+
+void PrintTo(Failure failure, std::ostream* out) { *out << kFailures[static_cast<int>(failure)]; }
+void PrintTo(Ending ending, std::ostream* out) { *out << kEndings[static_cast<int>(ending)]; }
+
+class FailedEndSave : public ProgramTest, public testing::WithParamInterface<std::tuple<Failure, Ending>> {};
+
+TEST_P(FailedEndSave, NeverEndsWithSuccessAndOnlyTheUsersOwnCloseWaitsForTheBox)
+{
+    const auto [failure, ending] = GetParam();
+    // Before the start: the program folder is on the disk from the first.
+    std::optional<FullDisk> disk;
+    if (failure == Failure::FullDisk) {
+        disk.emplace(home.Path());
+        if (!disk->Mounted())
+            GTEST_SKIP() << "no right to mount a disk of the test's own";
+    }
+    Start({Song("Unsaved", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Unsaved"));
+
+    const fs::path list = home.Path() / "Quorix.xpl";
+    fs::remove(list);
+    switch (failure) {
+    case Failure::FullDisk: ASSERT_TRUE(disk->Fill()); break;
+    case Failure::LinkIntoGoneFolder: fs::create_symlink(home.Path() / "gone" / "Quorix.xpl", list); break;
+    case Failure::LinkLoop: fs::create_symlink("Quorix.xpl", list); break;
+    }
+
+    switch (ending) {
+    case Ending::Exit: {
+        // Its output outside the program folder, which may be full.
+        const fs::path said = music.Path() / "exit-output.txt";
+        Child exit({QUORIX_EXECUTABLE, "-exit"}, PlayerEnvironment(), said.string());
+        const int status = exit.WaitExitStatus(60s);
+        EXPECT_NE(status, 0) << "-exit said the files were written";
+        EXPECT_NE(status, -1) << "-exit did not end";
+        EXPECT_NE(ReadBytes(said).find("The playlist could not be saved to '" + list.string() + "'"), std::string::npos)
+            << ReadBytes(said);
+        break;
+    }
+    case Ending::CloseButton:
+    case Ending::AltF4: {
+        if (ending == Ending::CloseButton) {
+            Click(kCloseButton);
+        } else {
+            FocusMainWindow();
+            screen->Chord("alt", "F4");
+        }
+        const std::optional<ScreenWindow> box = WaitShown("Error", 30s);
+        ASSERT_TRUE(box) << "the failed save was not shown";
+        std::this_thread::sleep_for(5s);
+        EXPECT_TRUE(WaitWindow("Error", 0ms)) << "the box went without an answer";
+        EXPECT_TRUE(player->Alive()) << "the player ended before the box was answered";
+        screen->Close(box->id);
+        break;
+    }
+    case Ending::Terminate: player->Send(SIGTERM); break;
+    }
+    // Ended by itself, unanswered but for the user's own box, and with a failure.
+    EXPECT_EQ(player->WaitExitStatus(60s), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, FailedEndSave,
+    testing::Combine(testing::Values(Failure::FullDisk, Failure::LinkIntoGoneFolder, Failure::LinkLoop),
+                     testing::Values(Ending::Exit, Ending::CloseButton, Ending::AltF4, Ending::Terminate)),
+    [](const testing::TestParamInfo<std::tuple<Failure, Ending>>& info) {
+        return std::string(kFailures[static_cast<int>(std::get<0>(info.param))]) +
+               kEndings[static_cast<int>(std::get<1>(info.param))];
+    });
+
+}  // namespace
