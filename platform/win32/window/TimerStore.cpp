@@ -26,13 +26,10 @@ UINT_PTR TimerStore::Set(HWND hwnd, UINT_PTR id, UINT period, TIMERPROC proc, Cl
         while (m_timers.contains(KeyOf(nullptr, id)));
     }
     const Timer timer{hwnd, id, period, proc, now + std::chrono::milliseconds(period), serial};
-    if (it == m_timers.end()) {
-        it = m_timers.emplace(KeyOf(hwnd, id), Entry{timer, m_nextArmed++}).first;
-    } else {
-        Unorder(it->second);
-        it->second.timer = timer;
-    }
-    Order(it->second);
+    if (it == m_timers.end())
+        Order(m_timers.emplace(KeyOf(hwnd, id), Entry{timer, m_nextArmed++}).first->second);
+    else
+        Move(it->second, timer);
     return id;
 }
 
@@ -73,6 +70,15 @@ void TimerStore::Unorder(Entry& entry)
 {
     m_byDue.erase(&entry);
     m_byLatest.erase(&entry);
+}
+
+void TimerStore::Move(Entry& entry, const Timer& timer)
+{
+    auto due = m_byDue.extract(&entry);
+    auto latest = m_byLatest.extract(&entry);
+    entry.timer = timer;
+    m_byDue.insert(std::move(due));
+    m_byLatest.insert(std::move(latest));
 }
 
 }  // namespace quorix::win

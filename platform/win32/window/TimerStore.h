@@ -89,6 +89,8 @@ private:
 
     void Order(Entry& entry);
     void Unorder(Entry& entry);
+    // Changes a timer in place; its nodes in the orders are kept, not made anew.
+    void Move(Entry& entry, const Timer& timer);
 
     std::map<Key, Entry> m_timers;
     std::set<Entry*, ByDue> m_byDue;
@@ -106,10 +108,10 @@ std::optional<Timer> TimerStore::Due(Clock::time_point now, Accept accept, bool 
         Entry& entry = **it;
         const Timer found = entry.timer;
         if (take) {
-            Unorder(entry);
-            const Clock::time_point next = entry.timer.due + Period(entry.timer);
-            entry.timer.due = next > now ? next : now + Period(entry.timer);
-            Order(entry);
+            Timer next = found;
+            const Clock::time_point cadence = found.due + Period(found);
+            next.due = cadence > now ? cadence : now + Period(found);
+            Move(entry, next);
         }
         return found;
     }
