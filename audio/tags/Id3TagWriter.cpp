@@ -193,8 +193,9 @@ Id3TagEdit InUtf8(Id3TagEdit edit)
 }
 
 // Rewrites the song with its tags as edit leaves them: the new ID3v2 tag, the
-// song's bytes between its old ID3v2 tag and its ID3v1 block (the audio, and
-// a Lyrics3 or APE tag when there is one) unchanged, the new ID3v1 block.
+// song's bytes between its old ID3v2 tag and its ID3v1 block (an older ID3v2
+// tag behind it, the audio, and a Lyrics3 or APE tag when there is one)
+// unchanged, the new ID3v1 block.
 // The tags and the audio are read through the one descriptor that the save
 // holds locked, so they are of one and the same file.
 bool SaveId3Tags(const CString& path, const Id3TagEdit& given, std::string& why)
@@ -214,10 +215,8 @@ bool SaveId3Tags(const CString& path, const Id3TagEdit& given, std::string& why)
             if (!ReadId3v1Tag(file, *old))
                 old.reset();
             const uint64_t audioEnd = file.Size() - (old ? kId3v1Size : 0);
-            if (!HoldsMpegAudio(file, tag->OldSize(), audioEnd)) {
-                why = "it holds no MPEG audio";
+            if (!HoldsMpegAudio(file, tag->OldSize(), audioEnd, why))
                 return false;
-            }
             if (old && tag->OldSize() == 0)
                 TakeId3v1Fields(*tag, *old);
             if (!ApplyEdit(*tag, edit, why))

@@ -1,3 +1,4 @@
+#include "audio/tags/ApeTag.h"
 #include "audio/tags/Id3Text.h"
 #include "audio/tags/Id3v1Genres.h"
 #include "audio/tags/TagFile.h"
@@ -14,17 +15,6 @@ std::optional<std::string> Field(const Id3v1Block& block, size_t offset, size_t 
     if (text)
         *text = TagTextToUtf8(*text);
     return text;
-}
-
-// "APETAGEX" opens both the header and the footer of an APE tag; its version follows.
-constexpr char kApePreamble[] = "APETAGEX";
-constexpr size_t kApePreambleSize = sizeof kApePreamble - 1;
-constexpr size_t kApeFooterSize = 32;
-
-bool IsApeVersion(const unsigned char* bytes)
-{
-    const uint32_t version = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-    return version == 1000 || version == 2000;
 }
 
 // An APE footer that ends the file leaves no room for an ID3v1 block after

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <string_view>
 
 namespace {
 
@@ -19,9 +20,18 @@ Mp3Tags::Mp3Tags(const TagFile& file)
     : m_head(ReadId3v2Head(file, kFrameWindow)),
       m_frames(reinterpret_cast<const unsigned char*>(m_head.data()), m_head.size())
 {
-    const size_t audio = std::min(m_frames.TagSize(), m_head.size());
-    if (audio < m_head.size()) {
-        m_pReader = std::make_unique<ID3_MemoryReader>(m_head.data() + audio, m_head.size() - audio);
+    // The first frame follows every ID3v2 tag in a row; after the first
+    // alone, it is in the head already.
+    const size_t tagEnd = std::min(m_frames.TagSize(), m_head.size());
+    const uint64_t audio = Id3v2TagsEnd(file, tagEnd, m_head);
+    std::string_view frame(m_head.data() + tagEnd, m_head.size() - tagEnd);
+    if (audio != tagEnd) {
+        m_frameWindow.resize(kFrameWindow);
+        m_frameWindow.resize(file.ReadAt(audio, m_frameWindow.data(), m_frameWindow.size()));
+        frame = std::string_view(m_frameWindow.data(), m_frameWindow.size());
+    }
+    if (!frame.empty()) {
+        m_pReader = std::make_unique<ID3_MemoryReader>(frame.data(), frame.size());
         m_tag.Link(*m_pReader, ID3TT_NONE);
     }
     Id3v1Block block;

@@ -2,7 +2,8 @@
 // The tags and the first frame header of an mp3 file, read the fast way:
 // the ID3v2 tag and the frames after it from one read of the file's head
 // (id3lib reads files a byte at a time), the ID3v1 block from the end. The
-// tag is parsed here; id3lib only decodes the frame header after it.
+// tag is parsed here; id3lib only decodes the frame header after it, or
+// after the older tags a tagger left behind the first one.
 
 #include "audio/tags/Id3v2Frames.h"
 #include "audio/tags/TagFile.h"
@@ -37,7 +38,7 @@ public:
     // Whether the ID3v2 tag holds a frame of a field read above (all but the
     // comment) that could not be read: such a song has tags, unknown ones.
     bool HasUnreadFields() const;
-    // Null when no MPEG frame follows the tag within the head that was read.
+    // Null when no MPEG frame follows the tags within the bytes that were read.
     const Mp3_Headerinfo* GetMp3HeaderInfo() const { return m_tag.GetMp3HeaderInfo(); }
 
 private:
@@ -47,6 +48,8 @@ private:
 
     std::vector<char> m_head;
     Id3v2Frames m_frames;
+    // The bytes of the first frame when more tags stand between it and the head.
+    std::vector<char> m_frameWindow;
     std::unique_ptr<ID3_MemoryReader> m_pReader;
     ID3_Tag m_tag;
     TagRecord m_v1;

@@ -1,7 +1,12 @@
 #include "audio/tags/MpegAudio.h"
 
+#include "audio/tags/ApeTag.h"
+#include "audio/tags/Id3v2Head.h"
+
 #include <algorithm>
+#include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -57,15 +62,127 @@ std::optional<FrameHeader> ParseFrameHeader(const unsigned char* h)
     return FrameHeader{version, layer, rate, static_cast<size_t>(length)};
 }
 
-// Whether the frame at position is followed by enough frames of its stream.
-bool FramesFollow(const TagFile& file, uint64_t position, const FrameHeader& first, uint64_t end)
+// The headers other formats start with, and the offset they stand at. None
+// starts with 0xFF, so none is taken for a frame header.
+struct Container {
+    size_t offset;
+    std::string_view magic;
+    const char* name;
+};
+constexpr Container kContainers[] = {
+    {0, "RIFF", "a WAV"},
+    {0, "RF64", "a WAV"},
+    {0, "FORM", "an AIFF"},
+    {4, "ftyp", "an MP4"},
+    {4, "moov", "a QuickTime"},
+    {4, "mdat", "a QuickTime"},
+    {4, "wide", "a QuickTime"},
+    {4, "free", "a QuickTime"},
+    {0, "OggS", "an Ogg"},
+    {0, "fLaC", "a FLAC"},
+    {0, "\x1A\x45\xDF\xA3", "a Matroska"},
+    {0, "\x30\x26\xB2\x75\x8E\x66\xCF\x11", "an ASF"},
+    {0, "wvpk", "a WavPack"},
+    {0, "MAC ", "a Monkey's Audio"},
+    {0, "MPCK", "a Musepack"},
+    {0, "TTA1", "a TTA"},
+    {0, "caff", "a CAF"},
+    {0, ".snd", "an AU"},
+    {0, "#!AMR", "an AMR"},
+};
+
+// The container whose header the bytes start with, if any.
+const Container* ContainerAt(const unsigned char* bytes, size_t count)
+{
+    if (count >= kHeaderSize && ParseFrameHeader(bytes))
+        return nullptr;
+    for (const Container& container : kContainers) {
+        const size_t size = container.magic.size();
+        if (count >= container.offset + size && std::memcmp(bytes + container.offset, container.magic.data(), size) == 0)
+            return &container;
+    }
+    return nullptr;
+}
+
+// The container whose header stands where the audio should begin: at the
+// start of the bytes, or after the zero bytes a tagger left behind its tag.
+const Container* ContainerAtStart(const std::vector<unsigned char>& bytes)
+{
+    if (const Container* container = ContainerAt(bytes.data(), bytes.size()))
+        return container;
+    const auto nonZero = std::find_if(bytes.begin(), bytes.end(), [](unsigned char b) { return b != 0; });
+    if (nonZero == bytes.begin() || nonZero == bytes.end())
+        return nullptr;
+    return ContainerAt(&*nonZero, static_cast<size_t>(bytes.end() - nonZero));
+}
+
+constexpr char kLyrics3End[] = "LYRICS200";
+constexpr size_t kLyrics3EndSize = sizeof kLyrics3End - 1;
+constexpr size_t kLyrics3SizeDigits = 6;
+
+// The length of the Lyrics3 tag that ends with these bytes (its size in
+// digits, then its end mark): 0 when they end none.
+uint64_t Lyrics3Length(const unsigned char* last)
+{
+    const unsigned char* mark = last + kLyrics3SizeDigits;
+    if (std::memcmp(mark, kLyrics3End, kLyrics3EndSize) != 0)
+        return 0;
+    uint64_t size = 0;
+    for (const unsigned char* digit = last; digit < mark; ++digit) {
+        if (*digit < '0' || *digit > '9')
+            return 0;
+        size = size * 10 + (*digit - '0');
+    }
+    return size + kLyrics3SizeDigits + kLyrics3EndSize;
+}
+
+// Where the APE and Lyrics3 tags that end at end begin, in either order;
+// end when there are none. Never before begin.
+uint64_t TrailingTagsStart(const TagFile& file, uint64_t begin, uint64_t end)
+{
+    for (int tag = 0; tag < 2; ++tag) {
+        unsigned char last[kApeFooterSize];
+        if (end - begin < sizeof last || file.ReadAt(end - sizeof last, last, sizeof last) != sizeof last)
+            break;
+        uint64_t length = ApeTagLength(last);
+        if (length == 0)
+            length = Lyrics3Length(last + sizeof last - kLyrics3SizeDigits - kLyrics3EndSize);
+        if (length == 0 || length > end - begin)
+            break;
+        end -= length;
+    }
+    return end;
+}
+
+// Where the audio ends: at tags, where the trailing tags begin, or anywhere
+// from zeros on, where zero bytes run there (zeros is tags without them).
+struct AudioEnd {
+    uint64_t zeros;
+    uint64_t tags;
+};
+
+// The end of the audio between begin and end; a run of zero bytes counts
+// only as far as the search reaches back.
+AudioEnd FindAudioEnd(const TagFile& file, uint64_t begin, uint64_t end)
+{
+    const uint64_t tags = TrailingTagsStart(file, begin, end);
+    std::vector<unsigned char> last(static_cast<size_t>(std::min<uint64_t>(tags - begin, kMpegSearch)));
+    if (file.ReadAt(tags - last.size(), last.data(), last.size()) != last.size())
+        return {tags, tags};
+    const auto nonZero = std::find_if(last.rbegin(), last.rend(), [](unsigned char b) { return b != 0; });
+    return {tags - static_cast<uint64_t>(nonZero - last.rbegin()), tags};
+}
+
+// Whether the frame at position is followed by enough frames of its stream,
+// or by frames that end where the audio ends.
+bool FramesFollow(const TagFile& file, uint64_t position, const FrameHeader& first, const AudioEnd& end)
 {
     uint64_t at = position + first.length;
     for (int frame = 0; frame < kFollowingFrames; ++frame) {
-        if (at == end)
+        if (at >= end.zeros && at <= end.tags)
             return true;
         unsigned char bytes[kHeaderSize];
-        if (at > end || end - at < kHeaderSize || file.ReadAt(at, bytes, kHeaderSize) != kHeaderSize)
+        if (at > end.tags || end.tags - at < kHeaderSize || file.ReadAt(at, bytes, kHeaderSize) != kHeaderSize)
             return false;
         const std::optional<FrameHeader> next = ParseFrameHeader(bytes);
         if (!next || !next->SameStream(first))
@@ -77,15 +194,22 @@ bool FramesFollow(const TagFile& file, uint64_t position, const FrameHeader& fir
 
 }  // namespace
 
-bool HoldsMpegAudio(const TagFile& file, uint64_t begin, uint64_t end)
+bool HoldsMpegAudio(const TagFile& file, uint64_t begin, uint64_t end, std::string& why)
 {
+    why = "it holds no MPEG audio";
+    begin = Id3v2TagsEnd(file, begin);
     if (begin >= end)
         return false;
     std::vector<unsigned char> window(static_cast<size_t>(std::min<uint64_t>(end - begin, kMpegSearch + kHeaderSize)));
     window.resize(file.ReadAt(begin, window.data(), window.size()));
+    if (const Container* container = ContainerAtStart(window)) {
+        why = std::string("it is ") + container->name + " file, not an MP3";
+        return false;
+    }
+    const AudioEnd audioEnd = FindAudioEnd(file, begin, end);
     for (size_t at = 0; at + kHeaderSize <= window.size(); ++at) {
         const std::optional<FrameHeader> header = ParseFrameHeader(&window[at]);
-        if (header && FramesFollow(file, begin + at, *header, end))
+        if (header && FramesFollow(file, begin + at, *header, audioEnd))
             return true;
     }
     return false;

@@ -436,6 +436,7 @@ TEST_F(SongInfoDialogTest, AFileOfAnotherFormatNamedLikeAnMp3IsNotWrittenAndSays
     ASSERT_TRUE(quorix::test::RunQuiet("ffmpeg -nostdin -y -i '" + wav + "' -c:a aac '" + mp4 + "'"));
     const std::string names[] = {"a.mp3", "b.mp3", "c.mp3"};
     const std::string sources[] = {wav, ogg, mp4};
+    const std::string formats[] = {"a WAV", "an Ogg", "an MP4"};
     std::vector<std::string> before;
     for (int i = 0; i < 3; ++i) {
         fs::copy_file(sources[i], Path(names[i]));
@@ -448,8 +449,9 @@ TEST_F(SongInfoDialogTest, AFileOfAnotherFormatNamedLikeAnMp3IsNotWrittenAndSays
     ASSERT_EQ(messages.size(), 3u);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(messages[static_cast<size_t>(i)],
-                  CString((names[i] + ": the ID3 tag was not written because it holds no MPEG audio; the file is "
-                                      "unchanged.").c_str()));
+                  CString((names[i] + ": the ID3 tag was not written because it is " + formats[i] +
+                           " file, not an MP3; the file is unchanged.")
+                              .c_str()));
         EXPECT_EQ(ReadBytes(Path(names[i])), before[static_cast<size_t>(i)]) << names[i];
     }
     EXPECT_EQ(quorix::test::CommandOutput("sox --i -t '" + Path(names[0]) + "' 2>&1"), "wav\n");

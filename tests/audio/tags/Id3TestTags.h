@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -31,6 +32,18 @@ inline std::string Tag(int version, const std::string& frames)
 {
     return std::string("ID3") + static_cast<char>(version) + '\0' + '\0' + Id3SyncSafeBytes(frames.size() + 64) +
            frames + std::string(64, '\0');
+}
+
+// An ID3v2.3 tag holding a front cover of this many bytes (a JPEG's start,
+// then bytes that vary as a picture's do), as taggers write one.
+inline std::string CoverTag(size_t bytes)
+{
+    std::string picture = "\xFF\xD8\xFF\xE0";
+    for (uint32_t seed = 1; picture.size() < bytes;) {
+        seed = seed * 1103515245 + 12345;
+        picture += static_cast<char>(seed >> 16);
+    }
+    return Tag(3, Frame(3, "APIC", std::string("\0image/jpeg\0\x03\0", 14) + picture));
 }
 
 inline std::vector<Id3v2Tag::Frame> FramesOf(const std::filesystem::path& mp3)

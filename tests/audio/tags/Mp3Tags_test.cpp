@@ -2,6 +2,7 @@
 #include "audio/tags/Mp3Tags.h"
 #include "tests/TestHome.h"
 #include "tests/audio/TestMedia.h"
+#include "tests/audio/tags/Id3TestTags.h"
 
 #include <gtest/gtest.h>
 
@@ -88,4 +89,25 @@ TEST(Mp3Tags, Id3v24TagOfAnotherProgram)
     EXPECT_EQ(tags.GenreNumber(), 17);
     ASSERT_TRUE(tags.GetMp3HeaderInfo());
     EXPECT_EQ(tags.GetMp3HeaderInfo()->bitrate, 128000);
+}
+
+// A tagger that puts a new tag in front of an old one leaves two in a row: the
+// stream details are those of the first frame after both, past the zero
+// bytes between them, whatever the older one's cover holds.
+TEST(Mp3Tags, TheFirstFrameIsReadAfterEveryTagInARow)
+{
+    const std::string mp3 = quorix::test::ReadBytes(quorix::test::MakeMedia(Media::Mp3, Home() / "a.mp3"));
+    const std::string title = quorix::test::Tag(3, quorix::test::Frame(3, "TIT2", std::string("\0New", 4)));
+    const auto path = Home() / "stacked.mp3";
+    for (const std::string& between : {std::string(), std::string(100, '\0')}) {
+        quorix::test::WriteBytes(path, title + between + quorix::test::CoverTag(80000) + mp3);
+        Mp3Tags tags(path.c_str());
+        EXPECT_EQ(tags.Title(), "New");
+        const Mp3_Headerinfo* header = tags.GetMp3HeaderInfo();
+        ASSERT_TRUE(header);
+        EXPECT_EQ(header->version, MPEGVERSION_1);
+        EXPECT_EQ(header->layer, MPEGLAYER_III);
+        EXPECT_EQ(header->bitrate, 128000);
+        EXPECT_EQ(header->frequency, 44100u);
+    }
 }

@@ -26,14 +26,40 @@ std::string MediaBytes(Media kind)
     return quorix::test::ReadBytes(quorix::test::MakeMedia(kind, Home() / "source"));
 }
 
-// An AAC stream in an MP4 container, as ffmpeg writes it.
-std::string Mp4Bytes()
+// The source converted by ffmpeg with these options (the output format among them).
+std::string Converted(Media source, const std::string& options)
 {
-    const auto wav = quorix::test::MakeMedia(Media::Wav, Home() / "source.wav");
-    const auto mp4 = Home() / "source.m4a";
-    EXPECT_TRUE(quorix::test::RunQuiet("ffmpeg -nostdin -y -i '" + wav.string() + "' -c:a aac -b:a 64k '" +
-                                       mp4.string() + "'"));
-    return quorix::test::ReadBytes(mp4);
+    const auto in = quorix::test::MakeMedia(source, Home() / "source");
+    const auto out = Home() / "converted";
+    EXPECT_TRUE(quorix::test::RunQuiet("ffmpeg -nostdin -y -i '" + in.string() + "' " + options + " '" +
+                                       out.string() + "'"));
+    return quorix::test::ReadBytes(out);
+}
+
+// An AAC stream in an MP4 container, as ffmpeg writes it.
+std::string Mp4Bytes() { return Converted(Media::Wav, "-c:a aac -b:a 64k -f mp4"); }
+
+// The length of the MPEG frame at at in the bytes, of lame's 128 kbit/s at 44.1 kHz.
+size_t FrameLength(const std::string& bytes, size_t at)
+{
+    return 144 * 128000 / 44100 + ((static_cast<unsigned char>(bytes[at + 2]) >> 1) & 1);
+}
+
+// An APE tag holding a title, with its header or without.
+std::string ApeTag(bool header)
+{
+    auto number = [](uint32_t value) {
+        std::string bytes;
+        for (int i = 0; i < 4; ++i, value >>= 8)
+            bytes += static_cast<char>(value & 0xFF);
+        return bytes;
+    };
+    const std::string item = number(3) + number(0) + std::string("Title\0", 6) + "Old";
+    auto frame = [&](uint32_t flags) {
+        return std::string("APETAGEX") + number(2000) + number(static_cast<uint32_t>(item.size() + 32)) + number(1) +
+               number(flags | (header ? 0x80000000 : 0)) + std::string(8, '\0');
+    };
+    return (header ? frame(0x20000000) : "") + item + frame(0);
 }
 
 // Saves the title "Written" through the writer; why receives the reason of a refusal.
@@ -62,28 +88,66 @@ TEST(TagFormats, EachWriterWritesOnlyIntoAFileOfItsFormat)
 {
     const std::string mp3 = MediaBytes(Media::Mp3);
     const std::string wav = MediaBytes(Media::Wav);
-    // lame's first frame at 128 kbit/s and 44.1 kHz, without padding: a song of one frame.
-    const std::string oneFrame = mp3.substr(0, 144 * 128000 / 44100);
-    ASSERT_EQ(static_cast<unsigned char>(mp3[2]) & 0x02, 0);
+    const std::string flac = MediaBytes(Media::Flac);
+    const std::string wavMp3 = Converted(Media::Mp3, "-c:a copy -f wav");
+    // lame's first frames at 128 kbit/s and 44.1 kHz: songs of one and two frames.
+    const std::string oneFrame = mp3.substr(0, FrameLength(mp3, 0));
+    const std::string twoFrames = mp3.substr(0, oneFrame.size() + FrameLength(mp3, oneFrame.size()));
+    const std::string threeFrames = mp3.substr(0, twoFrames.size() + FrameLength(mp3, twoFrames.size()));
+    const std::string titleTag = quorix::test::Tag(3, quorix::test::Frame(3, "TIT2", std::string("\0Old", 4)));
+    const std::string id3v1 = "TAG" + std::string("Old title") + std::string(116, '\0');
+    const std::string lyrics3 = "LYRICSBEGININD0000210LYR00005words";
+    const std::string noMpeg = "it holds no MPEG audio";
     const struct {
         const char* kind;
         std::string bytes;
-        Writer format;  // the writer whose format it is
-        bool any;       // whether that writer takes it
+        Writer format;      // the writer whose format it is
+        bool any;           // whether that writer takes it
+        std::string id3Why; // the ID3 writer's reason when it refuses
     } files[] = {
-        {"mp3", mp3, Writer::Id3, true},
-        {"mp2", MediaBytes(Media::Mp2), Writer::Id3, true},
-        {"mp3 of one frame", oneFrame, Writer::Id3, true},
-        {"mp3 after stray bytes", std::string(700, 'x') + mp3, Writer::Id3, true},
-        {"mp3 with an ID3v2 tag", quorix::test::Tag(3, quorix::test::Frame(3, "TIT2", std::string("\0Old", 4))) + mp3,
-         Writer::Id3, true},
-        {"wav", wav, Writer::Id3, false},
-        {"wav with an ID3v2 tag", quorix::test::Tag(3, quorix::test::Frame(3, "TIT2", std::string("\0Old", 4))) + wav,
-         Writer::Id3, false},
-        {"mp4", Mp4Bytes(), Writer::Id3, false},
-        {"empty", "", Writer::Id3, false},
-        {"ogg", MediaBytes(Media::Ogg), Writer::Vorbis, true},
-        {"flac", MediaBytes(Media::Flac), Writer::Flac, true},
+        {"mp3", mp3, Writer::Id3, true, ""},
+        {"mp2", MediaBytes(Media::Mp2), Writer::Id3, true, ""},
+        {"mp3 of one frame", oneFrame, Writer::Id3, true, ""},
+        {"mp3 after stray bytes", std::string(700, 'x') + mp3, Writer::Id3, true, ""},
+        {"mp3 with an ID3v2 tag", titleTag + mp3, Writer::Id3, true, ""},
+        {"mp3 with a second ID3v2 tag holding a cover over 64 KiB", titleTag + quorix::test::CoverTag(80000) + mp3,
+         Writer::Id3, true, ""},
+        {"mp3 whose two ID3v2 tags have zero bytes after them",
+         titleTag + std::string(300, '\0') + quorix::test::CoverTag(80000) + std::string(700, '\0') + mp3,
+         Writer::Id3, true, ""},
+        {"mp3 of one frame and an APE tag", oneFrame + ApeTag(true), Writer::Id3, true, ""},
+        {"mp3 of two frames, an APE tag and an ID3v1 block", twoFrames + ApeTag(false) + id3v1, Writer::Id3, true,
+         ""},
+        {"mp3 of one frame and an ID3v1 block", oneFrame + id3v1, Writer::Id3, true, ""},
+        {"mp3 of two frames and zero bytes", twoFrames + std::string(2000, '\0'), Writer::Id3, true, ""},
+        {"mp3 of one frame, zero bytes and an ID3v1 block", oneFrame + std::string(40, '\0') + id3v1, Writer::Id3,
+         true, ""},
+        {"mp3 of one frame, a Lyrics3 tag and an ID3v1 block", oneFrame + lyrics3 + "000034LYRICS200" + id3v1,
+         Writer::Id3, true, ""},
+        {"mp3 of one frame and bytes that are no tag", oneFrame + std::string(64, 'x'), Writer::Id3, false, noMpeg},
+        {"wav", wav, Writer::Id3, false, "it is a WAV file, not an MP3"},
+        {"wav with an ID3v2 tag", titleTag + wav, Writer::Id3, false, "it is a WAV file, not an MP3"},
+        {"wav holding mp3", wavMp3, Writer::Id3, false, "it is a WAV file, not an MP3"},
+        {"wav holding mp3 after an ID3v2 tag and zero bytes", titleTag + std::string(100, '\0') + wavMp3,
+         Writer::Id3, false, "it is a WAV file, not an MP3"},
+        {"wav header and three mp3 frames", wav.substr(0, 44) + threeFrames, Writer::Id3, false,
+         "it is a WAV file, not an MP3"},
+        {"flac header and three mp3 frames", flac.substr(0, 42) + threeFrames, Writer::Id3, false,
+         "it is a FLAC file, not an MP3"},
+        {"mp4", Mp4Bytes(), Writer::Id3, false, "it is an MP4 file, not an MP3"},
+        {"mp4 holding mp3, moov last", Converted(Media::Mp3, "-c:a copy -f mp4"), Writer::Id3, false,
+         "it is an MP4 file, not an MP3"},
+        {"mp4 holding mp3, moov first", Converted(Media::Mp3, "-c:a copy -movflags +faststart -f mp4"), Writer::Id3,
+         false, "it is an MP4 file, not an MP3"},
+        {"mp4 holding mp3 with an ID3v2 tag", titleTag + Converted(Media::Mp3, "-c:a copy -f mp4"), Writer::Id3,
+         false, "it is an MP4 file, not an MP3"},
+        {"mp4 box header and three mp3 frames", std::string("\0\0\0\x10" "ftypisom\0\0\0\0", 16) + threeFrames,
+         Writer::Id3, false, "it is an MP4 file, not an MP3"},
+        {"matroska holding mp3", Converted(Media::Mp3, "-c:a copy -f matroska"), Writer::Id3, false,
+         "it is a Matroska file, not an MP3"},
+        {"empty", "", Writer::Id3, false, noMpeg},
+        {"ogg", MediaBytes(Media::Ogg), Writer::Vorbis, true, "it is an Ogg file, not an MP3"},
+        {"flac", flac, Writer::Flac, true, "it is a FLAC file, not an MP3"},
     };
     const auto path = Home() / "song.mp3";
     for (const auto& file : files) {
@@ -94,13 +158,21 @@ TEST(TagFormats, EachWriterWritesOnlyIntoAFileOfItsFormat)
             const bool takes = file.any && writer == file.format;
             EXPECT_EQ(Save(writer, path.string(), why), takes) << why.GetString();
             if (takes) {
-                EXPECT_NE(quorix::test::ReadBytes(path), file.bytes);
+                const std::string written = quorix::test::ReadBytes(path);
+                EXPECT_TRUE(written != file.bytes) << "nothing was written";
+                // An ID3 save keeps every byte after the first ID3v2 tag up to an ID3v1 block.
+                if (writer == Writer::Id3) {
+                    const bool v1 = file.bytes.size() >= 128 && file.bytes.compare(file.bytes.size() - 128, 3, "TAG") == 0;
+                    const size_t first = file.bytes.compare(0, 3, "ID3") == 0 ? titleTag.size() : 0;
+                    const std::string kept = file.bytes.substr(first, file.bytes.size() - first - (v1 ? 128 : 0));
+                    EXPECT_NE(written.find(kept), std::string::npos) << "the audio was not kept whole";
+                }
                 continue;
             }
-            EXPECT_EQ(quorix::test::ReadBytes(path), file.bytes);
+            EXPECT_TRUE(quorix::test::ReadBytes(path) == file.bytes) << "the file changed";
             EXPECT_FALSE(why.IsEmpty());
             if (writer == Writer::Id3)
-                EXPECT_EQ(why, "it holds no MPEG audio");
+                EXPECT_EQ(std::string(why.GetString()), file.id3Why);
         }
     }
 }
@@ -109,9 +181,10 @@ TEST(TagFormats, EachWriterWritesOnlyIntoAFileOfItsFormat)
 TEST(TagFormats, TheParsersId3WriterLeavesAFileOfAnotherFormatAlone)
 {
     const auto path = Home() / "Band - Song.mp3";
-    for (const std::string& bytes : {MediaBytes(Media::Wav), MediaBytes(Media::Ogg), Mp4Bytes()}) {
+    for (const std::string& bytes : {MediaBytes(Media::Wav), MediaBytes(Media::Ogg), Mp4Bytes(),
+                                     Converted(Media::Mp3, "-c:a copy -f mp4")}) {
         quorix::test::WriteBytes(path, bytes);
         EXPECT_FALSE(WriteId3Tags(path.c_str(), "Song", "Band", "<?>", "<?>", "<?>"));
-        EXPECT_EQ(quorix::test::ReadBytes(path), bytes);
+        EXPECT_TRUE(quorix::test::ReadBytes(path) == bytes) << "the file changed";
     }
 }
