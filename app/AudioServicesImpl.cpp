@@ -23,10 +23,12 @@ CString AudioServicesImpl::Playlist_GetSongTitleFormat()
     return GPlaylist ? GPlaylist->GetGroupItemTitleFormat() : CString(DEFAULT_SONGTITLE_FORMAT);
 }
 
-// The rebuilt titles reach the screen with the playlist window's next paint.
+// The rebuilt titles reach the screen with the playlist window's next frame.
+// Only its flag is set, from any thread: a sort rebuilds every song's titles,
+// and a call posted per song would flood the main thread's queue.
 void AudioServicesImpl::Playlist_SetTitlesChanged()
 {
-    RunOnMainThread([] { GetComponentWindows().Playlist_SetDirty(); });
+    GetComponentWindows().Playlist_SetDirty();
 }
 
 void AudioServicesImpl::SkinMgr_Infobox_UpdateGeneral(HWND, bool keepKind, int32_t invalidate)
@@ -39,7 +41,7 @@ void AudioServicesImpl::SkinMgr_Infobox_UpdateGeneral(HWND, bool keepKind, int32
 
 void AudioServicesImpl::SkinMgr_Playlist_SetDirty()
 {
-    RunOnMainThread([] { GetComponentWindows().Playlist_SetDirty(); });
+    GetComponentWindows().Playlist_SetDirty();
 }
 
 DWORD AudioServicesImpl::LoadingMgr_GetNextSongID()

@@ -54,13 +54,16 @@ void OnSkin(std::function<void(CSkinMgr&)> effect)
 // joins that one: loading appends thousands of songs a second, and the box
 // shows the playlist as it is when the update runs. Such updates run at most
 // once a frame: each one shows the main window anew, and one per turn of the
-// main thread would take most of it while a list loads.
+// main thread would take most of it while a list loads. A request waits for
+// its frame on one timer, armed once; it stays asked for until the update
+// that runs for it, so that requests meanwhile neither post nor arm again.
 struct PendingGeneralUpdate {
     std::mutex lock;
     bool pending = false;
     bool invalidate = false;
-    // Main thread only: when the next update may run.
+    // Main thread only: when the next update may run, and the timer that waits for it.
     std::chrono::steady_clock::time_point next;
+    UINT_PTR timer = 0;
 };
 
 constexpr auto kGeneralUpdateGap = std::chrono::milliseconds(40);
@@ -71,44 +74,27 @@ PendingGeneralUpdate& PendingGeneral()
     return pending;
 }
 
-struct PendingMark {
-    PendingMark() = default;
-    PendingMark(const PendingMark&) = delete;
-    PendingMark& operator=(const PendingMark&) = delete;
-    ~PendingMark()
-    {
-        std::lock_guard guard(PendingGeneral().lock);
-        PendingGeneral().pending = false;
-    }
-};
-
-// The mark of the update that waits for its frame, kept so that the
-// requests meanwhile join it.
-std::shared_ptr<PendingMark>& WaitingGeneralMark()
-{
-    static std::shared_ptr<PendingMark> mark;
-    return mark;
-}
-
-void RunPendingGeneral(std::shared_ptr<PendingMark> mark);
+void RunPendingGeneral();
 
 void CALLBACK PendingGeneralTimer(HWND, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(nullptr, id);
-    RunPendingGeneral(std::move(WaitingGeneralMark()));
+    PendingGeneral().timer = 0;
+    RunPendingGeneral();
 }
 
 // On the main thread.
-void RunPendingGeneral(std::shared_ptr<PendingMark> mark)
+void RunPendingGeneral()
 {
     PendingGeneralUpdate& general = PendingGeneral();
+    if (general.timer)
+        return;
     const auto now = std::chrono::steady_clock::now();
     if (now < general.next) {
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(general.next - now);
-        if (::SetTimer(nullptr, 0, static_cast<UINT>(wait.count()), PendingGeneralTimer)) {
-            WaitingGeneralMark() = std::move(mark);
+        general.timer = ::SetTimer(nullptr, 0, static_cast<UINT>(wait.count()), PendingGeneralTimer);
+        if (general.timer)
             return;
-        }
     }
     general.next = now + kGeneralUpdateGap;
     bool invalidate = false;
@@ -120,6 +106,22 @@ void RunPendingGeneral(std::shared_ptr<PendingMark> mark)
     if (GSkinMgr)
         GSkinMgr->Infobox_UpdateGeneral(nullptr, true, invalidate);
 }
+
+// A request whose call the main thread dropped (it was not there yet, or no
+// longer) lets the next request post again.
+struct PostedGeneral {
+    PostedGeneral() = default;
+    PostedGeneral(const PostedGeneral&) = delete;
+    PostedGeneral& operator=(const PostedGeneral&) = delete;
+    ~PostedGeneral()
+    {
+        if (ran)
+            return;
+        std::lock_guard guard(PendingGeneral().lock);
+        PendingGeneral().pending = false;
+    }
+    bool ran = false;
+};
 
 }  // namespace
 
@@ -229,9 +231,11 @@ void PlaylistServicesImpl::SkinMgr_Infobox_UpdateGeneral(int32_t, int32_t keepKi
             return;
         general.pending = true;
     }
-    // Whether it runs or is dropped with the dispatcher, the next request posts again.
-    const auto mark = std::make_shared<PendingMark>();
-    MainThreadCalls::Post([mark] { RunPendingGeneral(mark); });
+    const auto posted = std::make_shared<PostedGeneral>();
+    MainThreadCalls::Post([posted] {
+        posted->ran = true;
+        RunPendingGeneral();
+    });
 }
 
 void PlaylistServicesImpl::SkinMgr_Infobox_ShowMessage(int32_t kind, bool invalidate)

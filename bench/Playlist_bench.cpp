@@ -1,6 +1,6 @@
 // The playlist at 100,000 songs: appending them as the loading thread does,
-// regrouping them all by a two-field format through the playlist action, and
-// one shuffle draw from a full pool.
+// regrouping them all by a two-field format and sorting them by file name
+// through the playlist action, and one shuffle draw from a full pool.
 
 #include <benchmark/benchmark.h>
 
@@ -101,6 +101,20 @@ void BM_RegroupByTwoFields(benchmark::State& state)
     playlist.RemoveAllSongs();
 }
 BENCHMARK(BM_RegroupByTwoFields)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_SortByFilename(benchmark::State& state)
+{
+    CPlaylist playlist;
+    PlaylistFormats formats(playlist);
+    AppendAll(playlist);
+    for (auto _ : state) {
+        playlist.Arrange(ARRANGE_KEY_FILENAME);
+        CPlaylistAction::Run(playlist);
+    }
+    state.SetItemsProcessed(state.iterations() * SONG_COUNT);
+    playlist.RemoveAllSongs();
+}
+BENCHMARK(BM_SortByFilename)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void BM_ShuffleDraw(benchmark::State& state)
 {

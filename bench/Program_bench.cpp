@@ -15,6 +15,11 @@
 //     with load_timeout 0: every song in the playlist with its tags in at
 //     most 2 s; at the default pacing (5 ms) no longer than the pacing itself;
 //     and the resident memory after it (reported, no goal);
+//   - the rest after a load: the same M3U appended by a second start to a
+//     player at rest (load_timeout 0), and a folder of 3,000 of its songs at
+//     the default pacing; from 1 s after the load's end, nothing playing, the
+//     process as much at rest as before it: well under 1 % of a core and at
+//     most 5 wake-ups a second;
 //   - from the request to end ("-exit" from a second start, counted from
 //     that start's own end, or SIGTERM) until the process is gone, while a
 //     stream connects to a station that holds its answer back: at most 1 s,
@@ -759,6 +764,87 @@ void BM_LoadM3UAtDefaultPacing(benchmark::State& state)
     LoadWholeProgram(state, part.string(), kEntries, 5);
 }
 BENCHMARK(BM_LoadM3UAtDefaultPacing)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// A player at rest (nothing playing) is given a list or a folder by a second
+// start ("-append="), at the given load_timeout: the whole process's CPU and
+// wake-ups over 5 s before it, and over 5 s from 1 s after the load's end
+// (the last moment it read more than 200 kB a second); the load's own CPU,
+// and the main thread's until the end of the watch.
+void RestAfterAppend(benchmark::State& state, const std::string& what, int timeout)
+{
+    Folders folders;
+    if (!SetSetting(folders.home.Path() / "quorix.cfg", "load_timeout", std::to_string(timeout))) {
+        state.SkipWithError("quorix.cfg of the first start holds no load_timeout");
+        return;
+    }
+    const std::string home = folders.home.Path().string(), runtime = folders.runtime.Path().string();
+    for (auto _ : state) {
+        Player player(home, runtime, {});
+        if (player.WaitFirstFrame() < 0) {
+            state.SkipWithError("no first frame within 10 s");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const Cost before = Measure(player, std::chrono::seconds(5));
+        const double cpuBefore = player.CpuSeconds(), mainBefore = player.MainThreadCpuSeconds();
+        const double readBefore = player.ReadBytes();
+        const double asked = player.Seconds();
+        {
+            Player second(home, runtime, {"-append=" + what});
+            while (second.Alive() && second.Seconds() < 30)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // Busy while it reads more than 200 kB a second; watched until it
+        // read less for 6 s after reading a MB.
+        struct Sample {
+            double seconds, bytes, cpu, wakeups;
+        };
+        std::vector<Sample> history;
+        double busy = asked;
+        while (player.Alive() && player.Seconds() < asked + 900) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            history.push_back({player.Seconds(), player.ReadBytes(), player.CpuSeconds(), player.Wakeups()});
+            size_t from = 0;
+            while (history[from].seconds < history.back().seconds - 0.5)
+                ++from;
+            const double rate = (history.back().bytes - history[from].bytes) /
+                                std::max(history.back().seconds - history[from].seconds, 0.05);
+            if (rate > 200e3)
+                busy = history.back().seconds;
+            else if (history.back().bytes > readBefore + 1e6 && history.back().seconds - busy > 6.0)
+                break;
+        }
+        const auto rest = std::find_if(history.begin(), history.end(),
+                                       [&](const Sample& sample) { return sample.seconds >= busy + 1.0; });
+        if (rest == history.end() || history.back().seconds - rest->seconds < 4.0) {
+            state.SkipWithError("the load did not end within 900 s");
+            return;
+        }
+        const double span = history.back().seconds - rest->seconds;
+        state.counters["before_cpu_percent"] = before.cpu;
+        state.counters["before_wakeups_per_s"] = before.wakeups;
+        state.counters["load_s"] = busy - asked;
+        state.counters["load_cpu_s"] = rest->cpu - cpuBefore;
+        state.counters["load_main_thread_cpu_s"] = player.MainThreadCpuSeconds() - mainBefore;
+        state.counters["rest_cpu_percent"] = 100 * (history.back().cpu - rest->cpu) / span;
+        state.counters["rest_wakeups_per_s"] = (history.back().wakeups - rest->wakeups) / span;
+        state.counters["alive"] = player.Alive() ? 1 : 0;
+    }
+    LoadAverage(state);
+}
+
+void BM_RestAfterAppending50000M3U(benchmark::State& state)
+{
+    RestAfterAppend(state, quorix::bench::Collection(), 0);
+}
+BENCHMARK(BM_RestAfterAppending50000M3U)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_RestAfterAPacedFolderOf3000(benchmark::State& state)
+{
+    const std::string list = quorix::bench::MakeSongs(3000, "songs-3000");
+    RestAfterAppend(state, list.substr(0, list.size() - 4), 5);
+}
+BENCHMARK(BM_RestAfterAPacedFolderOf3000)->Iterations(1)->Unit(benchmark::kSecond);
 
 // From the request to end until the process is gone, while the stream
 // named at start connects to a station that never answers: the connect may

@@ -1,4 +1,5 @@
-// Speed goals of the window layer: message throughput and repainting a window tree.
+// Speed goals of the window layer: message throughput, timers beside many
+// others (the same cost with 2 as with 2,000) and repainting a window tree.
 #include "platform/qt/QtDisplay.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/window/Message.h"
@@ -54,6 +55,31 @@ void PostAndDispatch(benchmark::State& state)
     DestroyWindow(hwnd);
 }
 BENCHMARK(PostAndDispatch);
+
+// One timer armed, taken from the queue and killed, and a look at a queue with
+// nothing due, while the thread holds other timers that are due much later.
+void TimerBesideOthers(benchmark::State& state)
+{
+    RegisterPainter();
+    HWND hwnd = CreateWindowEx(0, "Quorix_Bench_WndClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+    const auto others = static_cast<UINT_PTR>(state.range(0));
+    for (UINT_PTR id = 1; id <= others; ++id)
+        SetTimer(hwnd, 1000 + id, 60000, nullptr);
+    MSG m;
+    for (auto _ : state) {
+        SetTimer(hwnd, 1, 0, nullptr);
+        if (!PeekMessage(&m, nullptr, 0, 0, PM_REMOVE) || m.message != WM_TIMER || m.wParam != 1) {
+            state.SkipWithError("the due timer did not come out");
+            break;
+        }
+        KillTimer(hwnd, 1);
+        benchmark::DoNotOptimize(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    }
+    state.SetItemsProcessed(state.iterations());
+    DestroyWindow(hwnd);
+}
+BENCHMARK(TimerBesideOthers)->Arg(2)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 void RepaintWindowWithTwentyChildren(benchmark::State& state)
 {

@@ -1,6 +1,7 @@
 // Message queues, sending and posting, the loop's message retrieval, timers and the
 // default window procedure.
 #include "platform/win32/window/Message.h"
+#include "platform/win32/window/TimerOperations.h"
 
 #include "platform/win32/kernel/Error.h"
 #include "platform/win32/Gdi.h"
@@ -14,13 +15,11 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace quorix::win {
 namespace {
-
-// USER_TIMER_MINIMUM: a timer re-arms no faster than this.
-constexpr UINT kMinimumPeriod = 10;
 
 struct Queues {
     std::mutex mutex;
@@ -35,6 +34,8 @@ Queues& AllQueues()
     static Queues* queues = new Queues;
     return *queues;
 }
+
+std::atomic<uint64_t> g_timerOperations{0};
 
 thread_local DWORD t_messageTime = 0;
 // When the display last had a turn of its own.
@@ -117,31 +118,20 @@ bool NextPaint(MSG& out, HWND filter, UINT min, UINT max)
     return false;
 }
 
-Clock::duration Period(const Timer& t) { return std::chrono::milliseconds(std::max(t.period, kMinimumPeriod)); }
-
-// Timers coalesce, as a system's do: the thread may sleep past a timer's time
-// by up to a quarter of its period when another timer falls due within that
-// time, and both come out on one wake-up. A timer never comes out early, and
-// it keeps its cadence, so it runs as often as before.
-Clock::duration Slack(const Timer& t) { return Period(t) / 4; }
-
 bool NextTimer(ThreadQueue& q, MSG& out, HWND filter, UINT min, UINT max, bool remove)
 {
+    if ((min || max) && (WM_TIMER < min || WM_TIMER > max))
+        return false;
     std::lock_guard lock(q.mutex);
-    const Clock::time_point now = Clock::now();
-    Timer* due = nullptr;
-    for (Timer& t : q.timers)
-        if (t.due <= now && (!due || t.due < due->due) && !HeldForCrash(t.serial) &&
-            Matches(MSG{t.hwnd, WM_TIMER, 0, 0, 0, {}}, filter, min, max))
-            due = &t;
+    const std::optional<Timer> due = q.timers.Due(
+        Clock::now(),
+        [&](const Timer& t) {
+            return !HeldForCrash(t.serial) && Matches(MSG{t.hwnd, WM_TIMER, 0, 0, 0, {}}, filter, min, max);
+        },
+        remove);
     if (!due)
         return false;
     out = MSG{due->hwnd, WM_TIMER, due->id, reinterpret_cast<LPARAM>(due->proc), GetTickCount(), POINT{0, 0}};
-    if (remove) {
-        // Far behind (the thread was busy), it starts afresh rather than catching up in a burst.
-        const Clock::time_point next = due->due + Period(*due);
-        due->due = next > now ? next : now + Period(*due);
-    }
     return true;
 }
 
@@ -188,19 +178,11 @@ std::optional<Clock::time_point> NextDeadline(ThreadQueue& q)
 {
     std::lock_guard lock(q.mutex);
     std::optional<Clock::time_point> deadline = InputDeadline();
-    // The wake-up comes at the last time a timer falls due before any other
-    // timer would be later than its slack allows; alone, a timer is on time.
-    Clock::time_point latest = Clock::time_point::max();
-    for (const Timer& t : q.timers)
-        if (!HeldForCrash(t.serial))
-            latest = std::min(latest, t.due + Slack(t));
-    if (latest == Clock::time_point::max())
+    const std::optional<Clock::time_point> wake =
+        q.timers.NextWake([](const Timer& t) { return !HeldForCrash(t.serial); });
+    if (!wake)
         return deadline;
-    Clock::time_point wake = Clock::time_point::min();
-    for (const Timer& t : q.timers)
-        if (t.due <= latest && !HeldForCrash(t.serial))
-            wake = std::max(wake, t.due);
-    return deadline ? std::min(*deadline, wake) : wake;
+    return deadline ? std::min(*deadline, *wake) : *wake;
 }
 
 // A message just looked at without taking it was found after the display's
@@ -259,6 +241,11 @@ bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wa
 }
 
 }  // namespace
+
+uint64_t TimerOperations()
+{
+    return g_timerOperations.load(std::memory_order_relaxed);
+}
 
 ThreadQueue& QueueOf(std::thread::id thread)
 {
@@ -363,8 +350,7 @@ void RemoveTimers(HWND hwnd)
     OwnerThread(hwnd, owner);
     ThreadQueue& q = QueueOf(owner);
     std::lock_guard lock(q.mutex);
-    q.timers.erase(std::remove_if(q.timers.begin(), q.timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }),
-                   q.timers.end());
+    q.timers.KillAll(hwnd);
 }
 
 }  // namespace quorix::win
@@ -526,6 +512,7 @@ UINT RegisterWindowMessageA(LPCSTR lpString)
 
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc)
 {
+    g_timerOperations.fetch_add(1, std::memory_order_relaxed);
     std::thread::id thread = std::this_thread::get_id();
     if (hWnd && !OwnerThread(hWnd, thread)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -535,21 +522,8 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
     UINT_PTR id = nIDEvent;
     {
         std::lock_guard lock(q.mutex);
-        auto it = std::find_if(q.timers.begin(), q.timers.end(),
-                               [&](const Timer& t) { return t.hwnd == hWnd && t.id == nIDEvent; });
-        if (!hWnd && it == q.timers.end()) {
-            // Thread timers get an id of their own.
-            do
-                id = q.nextTimerId++;
-            while (std::any_of(q.timers.begin(), q.timers.end(), [&](const Timer& t) { return !t.hwnd && t.id == id; }));
-        }
         // Re-arming takes effect at once.
-        const Timer timer{hWnd, id, uElapse, lpTimerFunc, Clock::now() + std::chrono::milliseconds(uElapse),
-                          NextSerial()};
-        if (it != q.timers.end())
-            *it = timer;
-        else
-            q.timers.push_back(timer);
+        id = q.timers.Set(hWnd, nIDEvent, uElapse, lpTimerFunc, Clock::now(), NextSerial());
     }
     WakeThread(thread);
     return hWnd && !id ? 1 : id;
@@ -557,17 +531,13 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
 
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
 {
+    g_timerOperations.fetch_add(1, std::memory_order_relaxed);
     std::thread::id thread = std::this_thread::get_id();
     if (hWnd && !OwnerThread(hWnd, thread))
         return FALSE;
     ThreadQueue& q = QueueOf(thread);
     std::lock_guard lock(q.mutex);
-    const auto it = std::find_if(q.timers.begin(), q.timers.end(),
-                                 [&](const Timer& t) { return t.hwnd == hWnd && t.id == uIDEvent; });
-    if (it == q.timers.end())
-        return FALSE;
-    q.timers.erase(it);
-    return TRUE;
+    return q.timers.Kill(hWnd, uIDEvent) ? TRUE : FALSE;
 }
 
 LRESULT DefWindowProcA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)

@@ -3,6 +3,7 @@
 // queues. Not for callers above the platform.
 
 #include "platform/win32/gdi/GdiObject.h"
+#include "platform/win32/window/TimerStore.h"
 #include "platform/win32/window/WindowTypes.h"
 
 #include <QRegion>
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace quorix::win {
-
-using Clock = std::chrono::steady_clock;
 
 struct WindowClass {
     std::string name;
@@ -92,25 +91,15 @@ struct SentMessage {
     std::atomic<bool> done{false};
 };
 
-struct Timer {
-    HWND hwnd;
-    UINT_PTR id;
-    UINT period;
-    TIMERPROC proc;
-    Clock::time_point due;
-    uint64_t serial;
-};
-
 struct ThreadQueue {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<MSG> posted;
     std::deque<SentMessage*> sent;
-    std::vector<Timer> timers;
+    TimerStore timers;
     bool quit = false;
     int quitCode = 0;
     bool signaled = false;               // something to look at: paint, timer, tracking
-    UINT_PTR nextTimerId = 1;
 };
 
 // The tree lock guards the registry and the structure of the tree; window procedures

@@ -154,9 +154,9 @@ UINT TipTimeout(const CAdvToolTip& tip)
 {
     auto& queue = quorix::win::QueueOf(std::this_thread::get_id());
     std::lock_guard<std::mutex> guard(queue.mutex);
-    for (const auto& timer : queue.timers) {
+    for (const auto& timer : queue.timers.Of(tip.GetSafeHwnd())) {
         // Its fading runs on a short timer of its own.
-        if (timer.hwnd == tip.GetSafeHwnd() && timer.period > 100)
+        if (timer.period > 100)
             return timer.period;
     }
     return 0;
