@@ -147,7 +147,8 @@ bool CPlaylist::SaveAutosaveHeld(CString* why)
         // it replaces or comes from. The list stays marked for a later save.
         if (!m_standingReads.empty())
             return true;
-        open = m_openReads;
+        for (const auto& [read, generation] : m_openReads)
+            open.insert(read);
     }
     XPLHeader state = XPL_PlaylistState();
     std::vector<CSong*> entries = AllEntries(*this);
