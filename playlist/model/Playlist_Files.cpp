@@ -147,8 +147,7 @@ bool CPlaylist::SaveAutosaveHeld(CString* why)
         // it replaces or comes from. The list stays marked for a later save.
         if (!m_standingReads.empty())
             return true;
-        for (const auto& [read, generation] : m_openReads)
-            open.insert(read);
+        open = m_openReads;
     }
     XPLHeader state = XPL_PlaylistState();
     std::vector<CSong*> entries = AllEntries(*this);
