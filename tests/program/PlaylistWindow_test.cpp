@@ -257,8 +257,14 @@ TEST_F(PlaylistWindow, TheArrangeMenuOpenedDuringALongAppendKeepsTheStackSmall)
     const size_t windows = OtherWindows().size();
     EXPECT_TRUE(StartAgain({"-append=" + list.string()}).WaitExit()) << "the list was not handed over";
     std::this_thread::sleep_for(1s);
-    screen->Key("s");
-    ASSERT_TRUE(WaitFor([&] { return OtherWindows().size() > windows; }, 30s)) << "the arrange menu did not open";
+    // A key pressed while the hand-over still brings the window forward may
+    // go to the window that had the keyboard: pressed again, as a person would.
+    bool opened = false;
+    for (int press = 0; press < 3 && !opened; ++press) {
+        screen->Key("s");
+        opened = WaitFor([&] { return OtherWindows().size() > windows; }, 10s);
+    }
+    ASSERT_TRUE(opened) << "the arrange menu did not open";
     long largest = 0;
     for (int sample = 0; sample < 40; ++sample) {
         largest = std::max(largest, MainStackKb(player->Pid()));
