@@ -1118,7 +1118,7 @@ TEST_F(LoadingMgrTest, ProbesHandBackSongsInOrderAndDropThemWhenTheQueueChanged)
     EXPECT_FALSE(probes.Take(songs[0].c_str(), loaded));
 }
 
-// Bytes the calling thread has read so far.
+// Bytes the calling thread has read so far; the look itself reads about 100.
 uint64_t ThreadReadBytes()
 {
     std::ifstream io("/proc/thread-self/io");
@@ -1142,7 +1142,7 @@ TEST_F(LoadingMgrTest, AFileListedAgainInOneLoadIsReadOnceWhileItIsUnchanged)
     const uint64_t before = ThreadReadBytes();
     CSong again;
     ASSERT_TRUE(probes.Load(again, song.c_str()));
-    EXPECT_EQ(ThreadReadBytes(), before);
+    EXPECT_LT(ThreadReadBytes() - before, 1000u);
     for (const auto& [ours, theirs] : {std::pair{&again.m_strTitle, &first.m_strTitle}, {&again.m_strArtist, &first.m_strArtist},
                                        {&again.m_strTrack, &first.m_strTrack}, {&again.m_strListTitle, &first.m_strListTitle},
                                        {&again.m_strLength, &first.m_strLength}, {&again.m_strBitrate, &first.m_strBitrate}})
@@ -1171,7 +1171,7 @@ TEST_F(LoadingMgrTest, AFileListedAgainInOneLoadIsReadOnceWhileItIsUnchanged)
     const uint64_t forgotten = ThreadReadBytes();
     CSong afresh;
     ASSERT_TRUE(probes.Load(afresh, song.c_str()));
-    EXPECT_GT(ThreadReadBytes(), forgotten);
+    EXPECT_GT(ThreadReadBytes() - forgotten, 1000u);
     std::filesystem::remove(song);
 }
 
