@@ -59,7 +59,9 @@ std::unique_ptr<CSong> SongProbes::Take(const CString& path, bool& loaded)
     }
     const std::shared_ptr<Probe> probe = std::move(m_pending.front());
     m_pending.pop_front();
+    m_awaited = probe.get();
     m_done.wait(lock, [&] { return probe->done; });
+    m_awaited = nullptr;
     loaded = probe->loaded;
     return std::move(probe->song);
 }
@@ -117,13 +119,16 @@ void SongProbes::Work(std::stop_token stop)
         }
         auto song = std::make_unique<CSong>();
         const bool loaded = Load(*song, probe->path);
+        bool awaited = false;
         {
             std::lock_guard<std::mutex> guard(m_lock);
             probe->song = std::move(song);
             probe->loaded = loaded;
             probe->done = true;
+            awaited = m_awaited == probe.get();
         }
-        m_done.notify_all();
+        if (awaited)
+            m_done.notify_one();
     }
     CrashContext_UnregisterThread();
 }

@@ -64,6 +64,9 @@ private:
     std::deque<std::shared_ptr<Probe>> m_pending;
     // Not yet picked up by a worker, oldest first.
     std::deque<std::shared_ptr<Probe>> m_waiting;
+    // The probe the taker waits for, if it waits: only its end wakes the
+    // taker, not every probe that ends meanwhile.
+    const Probe* m_awaited = nullptr;
     // Raised by ReturnFreedHeaps; each worker follows it once.
     unsigned m_returnRound = 0;
     // What the files loaded so far were read to be, by path; forgotten whole
