@@ -143,9 +143,9 @@ bool ExchangeIPCChannels(IPCChannels& channels)
     return read && !left;
 }
 
-void IPCExchange_ShutDownBegins()
+void IPCExchange_SetShutDown(bool underWay)
 {
-    g_shutDown = true;
+    g_shutDown = underWay;
 }
 
 void TakeEndLines(IPCChannels& channels)

@@ -18,9 +18,10 @@ class IPCChannels;
 // false then too.
 bool ExchangeIPCChannels(IPCChannels& channels);
 
-// The main window's loop is over and the shut-down begins: from here on the
-// task and the bell only take lines of nothing but "-exit" (TakeEndLines).
-void IPCExchange_ShutDownBegins();
+// The main window's loop is over and the shut-down begins (true): from here
+// on the task and the bell only take lines of nothing but "-exit"
+// (TakeEndLines), until a player starts again in this process (false).
+void IPCExchange_SetShutDown(bool underWay);
 
 // During the shut-down: each line of nothing but "-exit" is taken from its
 // slot and handed on to nobody, since the end it asks for is under way; its
