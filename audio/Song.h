@@ -3,6 +3,7 @@
 // group head. The playlist owns the objects; group members and the group head
 // only point at entries of the same playlist.
 
+#include <optional>
 #include <vector>
 
 class Mp3Tags;
@@ -79,15 +80,31 @@ public:
     void SetStreamTitle(const CString& metadata);
     CString GetStreamTitle() const;
 
+    // What LoadStream read from a local file, kept to fill further entries of
+    // the same file in one load while the file keeps its size and the time
+    // it was last written (to the 100 ns).
+    struct StreamFacts {
+        int64_t fileSize = 0;
+        uint64_t written = 0;
+        int64_t lengthBytes = 0;
+        float length = 0.0f;
+        int16_t bitrate = 0;
+        CString title, artist, album, year, track, genre;
+    };
+
     // Loaders: true when the entry was filled; each refuses a loaded entry.
-    bool LoadStream(const CString& path);
+    // A stream whose file has the size and time of `known` (read before from
+    // the same path) takes its facts over unread; one read from its file
+    // sets them in `read` (either may be null).
+    bool LoadStream(const CString& path, const StreamFacts* known = nullptr, std::optional<StreamFacts>* read = nullptr);
     bool LoadMusic(const CString& path);
     bool LoadCDTrack(LONG reference);
     bool LoadURL(const CString& url, const CString& title);
     bool LoadFails(const CString& path);
     void ReadTags(bool parseFileName);
-    // The file's size and modification time; false when it cannot be queried (it does not exist).
-    bool GetFileInfo();
+    // The file's size and modification time; false when it cannot be queried
+    // (it does not exist). `written` (may be null) receives the time to the 100 ns.
+    bool GetFileInfo(uint64_t* written = nullptr);
 
     // A length not known (a damaged file's, a stream's without an end) is
     // held as -1.0: what a decoder or a record gives that is negative, not a
@@ -160,7 +177,7 @@ private:
     CString GetCDTitle() const;
     CString FormatWithFallback(const CString& format) const;
     void SetAllTitles(const CString& title);
-    bool StartFileLoad(const CString& path, signed char format);
+    bool StartFileLoad(const CString& path, signed char format, uint64_t* written = nullptr);
     // The titles of RebuildListTitle, without telling the playlist: a song
     // being loaded or read from a record is in no list yet, and its append
     // repaints the list.

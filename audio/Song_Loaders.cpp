@@ -91,7 +91,7 @@ CString TagOrUnknown(const CString& text) { return text.IsEmpty() ? CString(UNKN
 
 }  // namespace
 
-bool CSong::StartFileLoad(const CString& path, signed char format)
+bool CSong::StartFileLoad(const CString& path, signed char format, uint64_t* written)
 {
     m_nSongID = GetAudioServices().LoadingMgr_GetNextSongID();
     m_strPath = path;
@@ -101,7 +101,7 @@ bool CSong::StartFileLoad(const CString& path, signed char format)
         DumpContext::Log(GDumpContext, "Loader: '%s' is an unsupported Format", path.GetString());
         return false;
     }
-    if (!GetFileInfo()) {
+    if (!GetFileInfo(written)) {
         DumpContext::Log(GDumpContext, "Loader: '%s' doesn't exist", path.GetString());
         return false;
     }
@@ -112,14 +112,29 @@ bool CSong::StartFileLoad(const CString& path, signed char format)
     return true;
 }
 
-bool CSong::LoadStream(const CString& path)
+bool CSong::LoadStream(const CString& path, const StreamFacts* known, std::optional<StreamFacts>* read)
 {
     if (m_nFlags & SONGFLAG_LOADED)
         return false;
-    if (!StartFileLoad(path, StreamFormatOf(path)))
+    uint64_t written = 0;
+    if (!StartFileLoad(path, StreamFormatOf(path), &written))
         return false;
 
-    if (m_nFormat == SONGFORMAT_FLAC) {
+    // As found before the read: a file the read changed (tags parsed from its
+    // name written to it) is read again by the next entry.
+    const int64_t size = m_nFileSize;
+    const bool taken = known && known->fileSize == size && known->written == written;
+    if (taken) {
+        m_nLengthBytes = known->lengthBytes;
+        m_fLength = known->length;
+        m_nBitrate = known->bitrate;
+        m_strTitle = known->title;
+        m_strArtist = known->artist;
+        m_strAlbum = known->album;
+        m_strYear = known->year;
+        m_strTrack = known->track;
+        m_strGenre = known->genre;
+    } else if (m_nFormat == SONGFORMAT_FLAC) {
         // The metadata blocks tell all a load needs: no decoder is made, and
         // pictures, padding and seek tables are stepped over unread.
         const TagFile file(path.GetString());
@@ -175,6 +190,9 @@ bool CSong::LoadStream(const CString& path)
     m_strBitrate = IntToString(m_nBitrate);
     m_nFlags |= SONGFLAG_LOADED;
     BuildListTitles();
+    if (read && !taken)
+        *read = StreamFacts{size,        written,    m_nLengthBytes, m_fLength, m_nBitrate, m_strTitle,
+                            m_strArtist, m_strAlbum, m_strYear,      m_strTrack, m_strGenre};
     return true;
 }
 
@@ -254,11 +272,14 @@ bool CSong::LoadURL(const CString& url, const CString& title)
 
 bool CSong::LoadFails(const CString& /*path*/) { return false; }
 
-bool CSong::GetFileInfo()
+bool CSong::GetFileInfo(uint64_t* written)
 {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExA(m_strPath, GetFileExInfoStandard, &data))
         return false;
+    if (written)
+        *written = static_cast<uint64_t>(data.ftLastWriteTime.dwLowDateTime) |
+                   (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32);
     m_nFileSize = static_cast<int64_t>(data.nFileSizeLow) | (static_cast<int64_t>(data.nFileSizeHigh) << 32);
     m_tModified = static_cast<int32_t>(CTime(data.ftLastWriteTime).GetTime());
     return true;

@@ -2,6 +2,8 @@
 // against the real audio core on the "no sound" device:
 // - an M3U of 50,000 tagged mp3 files loaded through the loading thread
 //   until every song is in the playlist with its tags (goal: at most 2 s);
+// - an M3U of 5,000 of them listed ten times, as a list of a collection
+//   that names its songs in several places: time and the process's CPU;
 // - play, next, play: how long the switch to the next song takes (goal: at
 //   most 20 ms a song).
 // The files are made once per run, in a folder removed at its end, and sit
@@ -12,6 +14,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/LargeCollection.h"
+
+#include <ctime>
+#include <fstream>
 
 namespace {
 
@@ -47,6 +52,61 @@ void BM_LoadM3UOf50000TaggedMp3(benchmark::State& state)
     state.counters["songs_per_s"] = benchmark::Counter(M3U_ENTRIES, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_LoadM3UOf50000TaggedMp3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// The first 5,000 songs of the collection, listed ten times over.
+std::string ListedTenTimes()
+{
+    const std::string list = Collection().substr(0, Collection().size() - 4) + "-5000x10.m3u";
+    std::ifstream source(Collection());
+    std::string header, entries, line;
+    std::getline(source, header);
+    for (int i = 0; i < 2 * M3U_ENTRIES / 10 && std::getline(source, line); ++i)
+        entries += line + "\n";
+    std::ofstream m3u(list);
+    m3u << header << "\n";
+    for (int round = 0; round < 10; ++round)
+        m3u << entries;
+    return list;
+}
+
+void BM_LoadM3UOf5000TaggedMp3ListedTenTimes(benchmark::State& state)
+{
+    const std::string list = ListedTenTimes();
+    Program program;
+    if (!program.started) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = ProcessCpuSeconds();
+        if (!LoadList(program, list)) {
+            state.SkipWithError("not every song was loaded");
+            return;
+        }
+        cpu += ProcessCpuSeconds() - before;
+        state.PauseTiming();
+        const CSong* last = program.playlist->GetSongAt(M3U_ENTRIES - 1);
+        const bool tagged = Tagged(program.playlist->GetSongAt(0)) && Tagged(last)
+                            && last->m_strPath == program.playlist->GetSongAt(M3U_ENTRIES / 10 - 1)->m_strPath;
+        program.playlist->RemoveAllSongs();
+        state.ResumeTiming();
+        if (!tagged) {
+            state.SkipWithError("a song lacks its tags or its place");
+            return;
+        }
+    }
+    state.counters["cpu_s"] = cpu / static_cast<double>(state.iterations());
+    state.counters["songs_per_s"] = benchmark::Counter(M3U_ENTRIES, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LoadM3UOf5000TaggedMp3ListedTenTimes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_PlayNextPlay(benchmark::State& state)
 {

@@ -128,7 +128,7 @@ void LoadingMgr::LoadStreamFile(const CString& path, LoadingCallback callback, S
         song->m_nSongID = GetNextSongID();
     } else {
         song = std::make_unique<CSong>();
-        loaded = song->LoadStream(path);
+        loaded = probes.Load(*song, path);
     }
     const size_t ahead = probes.Pending();
     for (const CString& next : m_Queue.PeekPaths(ahead, probes.Workers() * kProbesPerWorker - ahead, IsLocalStreamFile))

@@ -1,8 +1,17 @@
 #include "playlist/loading/SongProbes.h"
 
-#include "audio/Song.h"
+#include <optional>
+
 #include "runtime/Heap.h"
 #include "runtime/crash/CrashContext.h"
+
+namespace {
+
+// Bounds the memory of a load of many files each listed once, which gains
+// nothing from what is kept.
+constexpr size_t kMaxKnownFiles = 16384;
+
+}  // namespace
 
 SongProbes::SongProbes(unsigned workers)
 {
@@ -50,13 +59,38 @@ std::unique_ptr<CSong> SongProbes::Take(const CString& path, bool& loaded)
     }
     const std::shared_ptr<Probe> probe = std::move(m_pending.front());
     m_pending.pop_front();
+    m_awaited = probe.get();
     m_done.wait(lock, [&] { return probe->done; });
+    m_awaited = nullptr;
     loaded = probe->loaded;
     return std::move(probe->song);
 }
 
+bool SongProbes::Load(CSong& song, const CString& path)
+{
+    std::optional<CSong::StreamFacts> known;
+    {
+        std::lock_guard<std::mutex> guard(m_knownLock);
+        if (const auto found = m_known.find(path.str()); found != m_known.end())
+            known = found->second;
+    }
+    std::optional<CSong::StreamFacts> read;
+    const bool loaded = song.LoadStream(path, known ? &*known : nullptr, &read);
+    if (loaded && read) {
+        std::lock_guard<std::mutex> guard(m_knownLock);
+        if (m_known.size() >= kMaxKnownFiles)
+            m_known.clear();
+        m_known.insert_or_assign(path.str(), std::move(*read));
+    }
+    return loaded;
+}
+
 void SongProbes::ReturnFreedHeaps()
 {
+    {
+        std::lock_guard<std::mutex> guard(m_knownLock);
+        m_known.clear();
+    }
     {
         std::lock_guard<std::mutex> guard(m_lock);
         ++m_returnRound;
@@ -84,14 +118,17 @@ void SongProbes::Work(std::stop_token stop)
             m_waiting.pop_front();
         }
         auto song = std::make_unique<CSong>();
-        const bool loaded = song->LoadStream(probe->path);
+        const bool loaded = Load(*song, probe->path);
+        bool awaited = false;
         {
             std::lock_guard<std::mutex> guard(m_lock);
             probe->song = std::move(song);
             probe->loaded = loaded;
             probe->done = true;
+            awaited = m_awaited == probe.get();
         }
-        m_done.notify_all();
+        if (awaited)
+            m_done.notify_one();
     }
     CrashContext_UnregisterThread();
 }

@@ -5,16 +5,17 @@
 // order, and takes the songs back in that order; it alone appends them and
 // runs the callbacks, so the playlist and the callbacks see the queue's order.
 
+#include "audio/Song.h"
 #include "platform/mfc/Afx.h"
 
 #include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
-
-class CSong;
 
 class SongProbes {
 public:
@@ -35,9 +36,13 @@ public:
     // this one; null, with every path handed in dropped, when it is not (the
     // queue changed meanwhile). `loaded` tells whether the song loaded.
     std::unique_ptr<CSong> Take(const CString& path, bool& loaded);
+    // Loads a song as a worker does. A file listed again in one load is read
+    // once: the later entries take what the first read while the file keeps
+    // its size and time.
+    bool Load(CSong& song, const CString& path);
     // Each worker, once it has no probe to load, gives the pages freed at the
-    // top of its heap back to the system (see HeapBurst): called when the
-    // loading is over.
+    // top of its heap back to the system (see HeapBurst), and the files read
+    // are forgotten: called when the loading is over.
     void ReturnFreedHeaps();
 
 private:
@@ -59,7 +64,14 @@ private:
     std::deque<std::shared_ptr<Probe>> m_pending;
     // Not yet picked up by a worker, oldest first.
     std::deque<std::shared_ptr<Probe>> m_waiting;
+    // The probe the taker waits for, if it waits: only its end wakes the
+    // taker, not every probe that ends meanwhile.
+    const Probe* m_awaited = nullptr;
     // Raised by ReturnFreedHeaps; each worker follows it once.
     unsigned m_returnRound = 0;
+    // What the files loaded so far were read to be, by path; forgotten whole
+    // when it would outgrow kMaxKnownFiles.
+    std::mutex m_knownLock;
+    std::unordered_map<std::string, CSong::StreamFacts> m_known;
     std::vector<std::jthread> m_workers;
 };

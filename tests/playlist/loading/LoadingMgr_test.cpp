@@ -1,5 +1,6 @@
 #include "tests/playlist/PlayerFixture.h"
 
+#include "audio/tags/Id3TagWriter.h"
 #include "platform/win32/kernel/Error.h"
 #include "platform/win32/files/ProgramFolder.h"
 #include "platform/win32/kernel/Sync.h"
@@ -1115,6 +1116,63 @@ TEST_F(LoadingMgrTest, ProbesHandBackSongsInOrderAndDropThemWhenTheQueueChanged)
     EXPECT_FALSE(probes.Take(songs[1].c_str(), loaded));
     EXPECT_EQ(probes.Pending(), 0u);
     EXPECT_FALSE(probes.Take(songs[0].c_str(), loaded));
+}
+
+// Bytes the calling thread has read so far; the look itself reads about 100.
+uint64_t ThreadReadBytes()
+{
+    std::ifstream io("/proc/thread-self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+TEST_F(LoadingMgrTest, AFileListedAgainInOneLoadIsReadOnceWhileItIsUnchanged)
+{
+    const std::filesystem::path song = media::Folder() / "listed-again.mp3";
+    std::filesystem::copy_file(media::SineMp3(), song, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(WriteId3Tags(song.c_str(), "First", "Band", "Album", "2004", "3"));
+    // No workers: each load runs on this thread, whose reads are counted.
+    SongProbes probes(0);
+    CSong first;
+    ASSERT_TRUE(probes.Load(first, song.c_str()));
+    const uint64_t before = ThreadReadBytes();
+    CSong again;
+    ASSERT_TRUE(probes.Load(again, song.c_str()));
+    EXPECT_LT(ThreadReadBytes() - before, 1000u);
+    for (const auto& [ours, theirs] : {std::pair{&again.m_strTitle, &first.m_strTitle}, {&again.m_strArtist, &first.m_strArtist},
+                                       {&again.m_strTrack, &first.m_strTrack}, {&again.m_strListTitle, &first.m_strListTitle},
+                                       {&again.m_strLength, &first.m_strLength}, {&again.m_strBitrate, &first.m_strBitrate}})
+        EXPECT_EQ(*ours, *theirs);
+    EXPECT_EQ(again.m_strTitle, "First");
+    EXPECT_EQ(again.m_nLengthBytes, first.m_nLengthBytes);
+    EXPECT_EQ(again.m_fLength, first.m_fLength);
+    EXPECT_EQ(again.m_nFileSize, first.m_nFileSize);
+    EXPECT_NE(again.m_nSongID, first.m_nSongID);
+
+    // Written meanwhile: read anew. Gone: the entry fails as any missing file does.
+    ASSERT_TRUE(WriteId3Tags(song.c_str(), "Second title", "Band", "Album", "2004", "3"));
+    CSong changed;
+    ASSERT_TRUE(probes.Load(changed, song.c_str()));
+    EXPECT_EQ(changed.m_strTitle, "Second title");
+    std::filesystem::remove(song);
+    CSong gone;
+    EXPECT_FALSE(probes.Load(gone, song.c_str()));
+
+    // A load's end forgets what it read.
+    std::filesystem::copy_file(media::SineMp3(), song);
+    ASSERT_TRUE(WriteId3Tags(song.c_str(), "Third", "Band", "Album", "2004", "3"));
+    CSong third;
+    ASSERT_TRUE(probes.Load(third, song.c_str()));
+    probes.ReturnFreedHeaps();
+    const uint64_t forgotten = ThreadReadBytes();
+    CSong afresh;
+    ASSERT_TRUE(probes.Load(afresh, song.c_str()));
+    EXPECT_GT(ThreadReadBytes() - forgotten, 1000u);
+    std::filesystem::remove(song);
 }
 
 TEST_F(LoadingMgrTest, SongsLoadedAheadJoinInQueueOrderAndAClearDropsThem)
