@@ -1145,9 +1145,13 @@ TEST_F(ReadInHand, AHandOverThatLoadsNothingLetsTheReadGoOn)
                 const std::string before = ReadBytes(autosave);
                 loading->HandleFileInput_Replace(input.path.c_str(), "", nullptr);
                 if (out == Out::SaveMeanwhile) {
+                    // The read goes on once let go; the save comes while it does.
+                    holder.reset();
                     EXPECT_TRUE(playlist->SavePlaylist2XPL_Autosave());
                     const std::vector<std::string> meanwhile = SavedPaths(autosave);
-                    EXPECT_TRUE(ReadBytes(autosave) == before || meanwhile == whole)
+                    // An appended list's part is left out of the user's list.
+                    EXPECT_TRUE(ReadBytes(autosave) == before || meanwhile == whole ||
+                                (read == Read::AppendedXpl && meanwhile == usersList))
                         << "part of the read was saved: " << meanwhile.size() << " songs";
                 }
                 EXPECT_EQ(Settled(), whole) << "the read did not go on whole";
