@@ -135,6 +135,9 @@ protected:
             EXPECT_EQ(player->WaitExitStatus(120s), 1) << "the program did not end by itself";
             break;
         case StartEnd::Close:
+            // The main window is the script's while a hand-over's line runs,
+            // and refuses the close: a person clicks once its window is gone.
+            ASSERT_TRUE(WaitFor([&] { return !WaitWindow("Executing", 0ms); }, 60s)) << "the hand-over's line never ended";
             Click(kCloseButton);
             EXPECT_TRUE(player->WaitExit(120s)) << "the program did not end cleanly";
             break;
