@@ -12,7 +12,8 @@
 class MainThreadCalls {
 public:
     // Creates the hidden message window on the calling thread and makes
-    // this the object that Post uses.
+    // this the object that Post uses, until it goes: then the one made
+    // before it that still lives serves again.
     MainThreadCalls();
     // Drops the calls still waiting; no call runs after this.
     virtual ~MainThreadCalls();
