@@ -201,10 +201,14 @@ void LoadingMgr::HandleFileInput_Replace(const CString& path, const CString& sec
     else if (IsStreamFile(path) || IsModuleFile(path) || IsCDTrack(path) || IsRemoteAudioUrl(path)
              || IsRadioStreamUrl(path))
         m_bPlayFirst = true;
-    // The playlist goes only once the replacement yields a song.
-    if (m_nThreadState < LOADING_STATE_STOPPING)
-        m_replace.Begin();
-    Enqueue(path, secondText, callback, nullptr, ReplaceRole::Root, std::move(done));
+    if (m_nThreadState >= LOADING_STATE_STOPPING) {
+        if (callback)
+            callback(nullptr, 0);
+        return;
+    }
+    // The playlist, and the work given before, go only once the replacement yields a song.
+    m_replace.Begin(LoadingRequest{path, secondText, callback, nullptr, ReplaceRole::Root, nullptr, std::move(done)});
+    ShowQueued();
 }
 
 void LoadingMgr::SetStandInPlaylist(const CString& path)
@@ -234,7 +238,9 @@ bool LoadingMgr::EnqueueExpansion(std::vector<LoadingRequest> requests)
                 request.callback(nullptr, 0);
         return false;
     }
-    if (!m_Queue.PushFront(std::move(requests), m_nInHand))
+    for (LoadingRequest& request : requests)
+        request.work = m_nWork;
+    if (!m_Queue.PushFront(std::move(requests), m_nInHand, m_nWork))
         return false;
     ShowQueued();
     return true;
@@ -253,7 +259,11 @@ void LoadingMgr::ClearQueue()
     if (m_nThreadState >= LOADING_STATE_STOPPING)
         return;
     // A replace cleared before its first song leaves the list as a fruitless one does.
-    if (m_replace.Clear())
+    const bool replaceWaited = m_replace.Clear();
+    // The user stopped it: what is in is the user's list, saved as shown.
+    if (GPlaylist)
+        GPlaylist->EndReadsBefore(m_Queue.Generation());
+    if (replaceWaited)
         LoadStandIn();
     ShowQueued();
 }

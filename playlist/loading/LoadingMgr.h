@@ -75,9 +75,10 @@ public:
     // playlist saved at the end is not an empty one. Forgotten once a song
     // is loaded.
     void SetStandInPlaylist(const CString& path);
-    // Drops what waits and ends the work under way: the request in hand adds
-    // nothing more, a replace not yet in effect never takes effect, and a
-    // list whose read it cuts short is never saved in part.
+    // The user's stop: drops what waits and ends the work under way. The
+    // request in hand adds nothing more, a replace not yet in effect never
+    // takes effect, and the reads it cuts short end with what is in, which
+    // is saved as the list shows it.
     void ClearQueue();
     int32_t GetQueueCount() const { return m_Queue.Count(); }
     bool IsQueueEmpty() const { return m_Queue.IsEmpty(); }
@@ -184,8 +185,9 @@ private:
     std::atomic<bool> m_bPlayFirst{true};
     // A replace that waits for its first song.
     PendingReplace m_replace{m_Queue};
-    // The loading thread's own: the queue's generation of the request in hand.
+    // The loading thread's own: the queue's generation and the work of the request in hand.
     uint64_t m_nInHand = 0;
+    uint64_t m_nWork = 0;
     // The loading thread's own: the read of a list that the request in hand
     // belongs to (the songs it adds are marked with it); 0 for none.
     uint32_t m_nRead = 0;

@@ -141,10 +141,11 @@ void LoadingMgr::HandleRequest(const LoadingRequest& request, SongProbes& probes
     m_bInReplace = request.replace != ReplaceRole::None;
     m_bReplaceHandedOn = false;
     m_nRead = request.read;
+    m_nWork = request.work;
     // A replace is one read, whatever it expands to.
     if (request.replace == ReplaceRole::Root) {
         m_strReplacePath = request.path;
-        m_nRead = GPlaylist->BeginRead();
+        m_nRead = GPlaylist->BeginRead(m_nInHand);
     }
     m_pWatch = request.watch;
     m_strUnreadable.Empty();
@@ -156,7 +157,7 @@ void LoadingMgr::HandleRequest(const LoadingRequest& request, SongProbes& probes
     const bool last =
         request.replace == ReplaceRole::Last || (request.replace == ReplaceRole::Root && !m_bReplaceHandedOn);
     if (!CutShort()) {
-        if (last && m_replace.EndWaiting(m_nInHand))
+        if (last && m_replace.EndWaiting(m_nWork))
             EndFruitlessReplace(request.replace == ReplaceRole::Root ? request.path : m_strReplacePath,
                                 m_strUnreadable);
         if (last || request.endsRead)
@@ -219,7 +220,7 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
         // then. Its songs are saved once they are all in.
         const bool own = m_nRead == 0;
         if (own)
-            m_nRead = GPlaylist->BeginRead();
+            m_nRead = GPlaylist->BeginRead(m_nInHand);
         const XPLApply apply{
             [this, &path] {
                 Yielded();
@@ -285,7 +286,7 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
     // An appended list is a read of its own, which its marker ends.
     const bool begins = m_nRead == 0 && !entries.empty();
     if (begins)
-        m_nRead = GPlaylist->BeginRead();
+        m_nRead = GPlaylist->BeginRead(m_nInHand);
     std::vector<LoadingRequest> expansion;
     expansion.reserve(entries.size() + 1);
     for (auto& [entryPath, title] : entries)
@@ -345,7 +346,7 @@ void LoadingMgr::SearchForSongsAndAdd(const LoadingRequest& request)
         // An appended folder is a read of its own, as a list is.
         const bool begins = m_nRead == 0;
         if (begins)
-            m_nRead = GPlaylist->BeginRead();
+            m_nRead = GPlaylist->BeginRead(m_nInHand);
         for (LoadingRequest& entry : found)
             entry.read = m_nRead;
         found.push_back(LoadingRequest{PAST_EXEC_CALL_MARKER, "", request.callback, nullptr, EndRole(request), nullptr,
@@ -412,7 +413,7 @@ void LoadingMgr::Yielded()
 void LoadingMgr::TakeEffectOfReplace()
 {
     // Before the list goes: from here until the replace is read whole, the saved list stays as it was.
-    if (!m_bInReplace || !m_replace.TakeEffect(m_nInHand))
+    if (!m_bInReplace || !m_replace.TakeEffect(m_nWork, m_nInHand))
         return;
     GPlaylist->StandOnRead(m_nRead, CPlaylist::Stand::Alone);
     // The player may hold a song of the playlist: the main thread empties it,

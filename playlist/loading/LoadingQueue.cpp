@@ -2,6 +2,7 @@
 
 #include "platform/win32/kernel/Sync.h"
 
+#include <algorithm>
 #include <iterator>
 
 LoadingQueue::LoadingQueue()
@@ -9,24 +10,48 @@ LoadingQueue::LoadingQueue()
 {
 }
 
-void LoadingQueue::Push(LoadingRequest request)
+uint64_t LoadingQueue::Push(LoadingRequest request)
 {
     std::lock_guard<std::mutex> guard(m_lock);
+    request.work = ++m_lastWork;
     m_requests.push_back(std::move(request));
     SetEvent(m_wakeEvent.Get());
+    return m_lastWork;
 }
 
-bool LoadingQueue::PushFront(std::vector<LoadingRequest> requests, uint64_t generation)
+uint64_t LoadingQueue::PushAhead(LoadingRequest request)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    request.work = ++m_lastWork;
+    m_requests.push_front(std::move(request));
+    SetEvent(m_wakeEvent.Get());
+    return m_lastWork;
+}
+
+bool LoadingQueue::PushFront(std::vector<LoadingRequest> requests, uint64_t generation, uint64_t work)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     if (generation != m_generation)
         return false;
     if (requests.empty())
         return true;
-    m_requests.insert(m_requests.begin(), std::make_move_iterator(requests.begin()),
-                      std::make_move_iterator(requests.end()));
+    // A replace given while the request expanded waits ahead of it.
+    const auto at = std::ranges::find_if(m_requests, [work](const LoadingRequest& waiting) {
+        return waiting.work <= work || waiting.replace == ReplaceRole::None;
+    });
+    m_requests.insert(at, std::make_move_iterator(requests.begin()), std::make_move_iterator(requests.end()));
     SetEvent(m_wakeEvent.Get());
     return true;
+}
+
+std::deque<LoadingRequest> LoadingQueue::DropBefore(uint64_t work)
+{
+    std::deque<LoadingRequest> dropped, kept;
+    std::lock_guard<std::mutex> guard(m_lock);
+    for (LoadingRequest& request : m_requests)
+        (request.work < work ? dropped : kept).push_back(std::move(request));
+    m_requests.swap(kept);
+    return dropped;
 }
 
 bool LoadingQueue::Pop(LoadingRequest& request, uint64_t& generation)

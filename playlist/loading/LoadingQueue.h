@@ -84,6 +84,9 @@ struct LoadingRequest {
     uint32_t read = 0;
     // The marker whose handling ends that read whole.
     bool endsRead = false;
+    // The work (an input as a caller gave it) that the request belongs to,
+    // numbered in the order given; what it expands to shares it.
+    uint64_t work = 0;
 };
 
 class LoadingQueue {
@@ -94,10 +97,17 @@ public:
     LoadingQueue(const LoadingQueue&) = delete;
     LoadingQueue& operator=(const LoadingQueue&) = delete;
 
-    void Push(LoadingRequest request);
-    // Puts the requests, in their order, ahead of every waiting one, unless
-    // the queue was cleared since the generation given: false then.
-    bool PushFront(std::vector<LoadingRequest> requests, uint64_t generation);
+    // A new work, behind every waiting request; its number.
+    uint64_t Push(LoadingRequest request);
+    // A new work ahead of every waiting request (a replace); its number.
+    uint64_t PushAhead(LoadingRequest request);
+    // Puts what a request of that work expands to, in its order, ahead of
+    // every waiting request but those of later replaces queued ahead of
+    // it, unless the queue was cleared since the generation given: false then.
+    bool PushFront(std::vector<LoadingRequest> requests, uint64_t generation, uint64_t work);
+    // Takes out the requests of the works given before that one (a replace
+    // that took effect ends them), handed back as Clear's are.
+    std::deque<LoadingRequest> DropBefore(uint64_t work);
     // Takes the head request if there is one; false on an empty queue.
     bool Pop(LoadingRequest& request, uint64_t& generation);
     // Takes every waiting request out without calling its callback, and
@@ -118,5 +128,6 @@ private:
     std::deque<LoadingRequest> m_requests;
     // Changed only under the lock; read without it by the thread's checks.
     std::atomic<uint64_t> m_generation{0};
+    uint64_t m_lastWork = 0;
     ScopedHandle m_wakeEvent;
 };

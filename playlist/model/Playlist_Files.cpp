@@ -140,17 +140,29 @@ bool CPlaylist::SaveAutosaveHeld(CString* why)
             *why = " because the file there could not be read, nor moved aside";
         return false;
     }
-    std::unordered_set<uint32_t> open;
+    std::unordered_set<uint32_t> open, standing;
     {
         std::lock_guard guard(m_readLock);
-        // The list is the part of one read: the saved file is the whole one
-        // it replaces or comes from. The list stays marked for a later save.
-        if (!m_standingReads.empty())
+        for (const auto& [read, generation] : m_openReads)
+            open.insert(read);
+        standing.insert(m_standingReads.begin(), m_standingReads.end());
+    }
+    std::vector<CSong*> entries = AllEntries(*this);
+    if (!standing.empty()) {
+        // The list is the part of a read: the saved file is the whole list it
+        // replaces or comes from, and the list stays marked for a later save.
+        // That keeps all there is only while nothing else is listed; else
+        // the songs added meanwhile are not written, and the caller is told.
+        if (std::ranges::all_of(entries, [&](const CSong* song) { return standing.contains(song->m_nReadID); }))
             return true;
-        open = m_openReads;
+        WriteProgramLog("The playlist was not saved: a list was still being read, so '%s' keeps the list as it was.",
+                        path.GetString());
+        if (why)
+            *why = " because a list was still being read: the file keeps the list as it was before, without the "
+                   "songs added meanwhile";
+        return false;
     }
     XPLHeader state = XPL_PlaylistState();
-    std::vector<CSong*> entries = AllEntries(*this);
     const bool whole = LeaveOutReadsNotWhole(entries, state, open);
     // A failed save leaves the list marked, so that the next one tries again.
     int error = 0;

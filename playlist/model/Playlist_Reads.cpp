@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-uint32_t CPlaylist::BeginRead()
+uint32_t CPlaylist::BeginRead(uint64_t generation)
 {
     std::lock_guard guard(m_readLock);
     // 0 stands for a song that came alone.
     if (++m_nLastRead == 0)
         ++m_nLastRead;
-    m_openReads.insert(m_nLastRead);
+    m_openReads.emplace(m_nLastRead, generation);
     return m_nLastRead;
 }
 
@@ -20,6 +20,13 @@ void CPlaylist::EndRead(uint32_t read)
     std::lock_guard guard(m_readLock);
     m_openReads.erase(read);
     std::erase(m_standingReads, read);
+}
+
+void CPlaylist::EndReadsBefore(uint64_t generation)
+{
+    std::lock_guard guard(m_readLock);
+    std::erase_if(m_openReads, [generation](const auto& read) { return read.second < generation; });
+    std::erase_if(m_standingReads, [this](uint32_t read) { return !m_openReads.contains(read); });
 }
 
 void CPlaylist::StandOnRead(uint32_t read, Stand how)

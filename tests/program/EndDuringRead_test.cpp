@@ -6,7 +6,9 @@
 
 #include "tests/program/ProgramTest.h"
 
+#include <cstdio>
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -103,7 +105,7 @@ TEST_P(EndDuringRead, EndsPromptlyWithoutABoxWritesTheSettingsAndKeepsTheSavedLi
 
 // The saved list at start is read as an append; an end while its songs go
 // in leaves it as it was rather than saving the part read over it.
-enum class StartEnd { Exit, Terminate, Interrupt, DisplayLoss };
+enum class StartEnd { Exit, Terminate, Interrupt, DisplayLoss, Close };
 
 struct StartEndCase {
     const char* name;
@@ -131,6 +133,13 @@ protected:
         case StartEnd::DisplayLoss:
             desktop->EndServer();
             EXPECT_EQ(player->WaitExitStatus(120s), 1) << "the program did not end by itself";
+            break;
+        case StartEnd::Close:
+            // The main window is the script's while a hand-over's line runs,
+            // and refuses the close: a person clicks once its window is gone.
+            ASSERT_TRUE(WaitFor([&] { return !WaitWindow("Executing", 0ms); }, 60s)) << "the hand-over's line never ended";
+            Click(kCloseButton);
+            EXPECT_TRUE(player->WaitExit(120s)) << "the program did not end cleanly";
             break;
         }
     }
@@ -198,10 +207,105 @@ TEST_P(ReplaceDuringStartRead, SavesTheListAsItWasOrTheReplaceWhole)
     EndBy(GetParam().end);
     const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
     ASSERT_GE(kept.size(), 32u);
-    if (kept == saved)
+    // The read goes on whole before the replace: the list may be saved again whole.
+    if (kept == saved || U32At(kept, kCountAt) == kSongs)
         return;
     EXPECT_EQ(U32At(kept, kCountAt), 1u) << "part of the list was saved over it";
     EXPECT_NE(kept.find("Replacing.flac"), std::string::npos) << "the replacing song was not saved";
+}
+
+// A second start that hands over what loads nothing while the start reads
+// the saved list (a file that does not play, a missing file, a list the
+// player refuses, a list of missing songs, an empty folder) changes nothing:
+// the read goes on, the box says the list is kept, and a song the user adds
+// then is saved with the whole list, however the player ends.
+enum class Nothing { Broken, Missing, Refused, MissingSongs, EmptyFolder };
+using NothingCase = std::tuple<Nothing, StartEnd>;
+
+class NothingDuringStartRead : public StartReadSession,
+                               public testing::WithParamInterface<NothingCase> {
+protected:
+    std::string Input(Nothing kind)
+    {
+        const std::filesystem::path path = music.Path() / "nothing";
+        switch (kind) {
+        case Nothing::Broken:
+            WriteBytes(music.Path() / "Broken.flac", "no flac here");
+            return (music.Path() / "Broken.flac").string();
+        case Nothing::Missing: return (music.Path() / "Gone.flac").string();
+        case Nothing::Refused:
+            std::filesystem::create_directories(music.Path() / "Refused.m3u");
+            return (music.Path() / "Refused.m3u").string();
+        case Nothing::MissingSongs:
+            WriteBytes(music.Path() / "Missing.m3u", "Gone 1.flac\nGone 2.flac\n");
+            return (music.Path() / "Missing.m3u").string();
+        case Nothing::EmptyFolder: std::filesystem::create_directories(path); return path.string();
+        }
+        return "";
+    }
+};
+
+TEST_P(NothingDuringStartRead, TheReadGoesOnAndWhatTheUserAddsIsSaved)
+{
+    const auto [kind, end] = GetParam();
+    // Read for a few seconds at the start.
+    constexpr uint32_t kSaved = 30000;
+    const std::string one = EarlierSession();
+    WriteBytes(home.Path() / "Quorix.xpl", Repeated(one, kSaved));
+    const std::string input = Input(kind);
+    const std::string added = Song("Added", 30).string();
+    Start();
+    Child second = StartAgain({input});
+    EXPECT_TRUE(second.WaitExit()) << "the hand-over did not end";
+    ASSERT_TRUE(WaitShown(" Warning", 120s)) << "no box said that nothing could be loaded";
+    screen->Key("Return");
+    Child add = StartAgain({"-append=" + added, "-play=last"});
+    EXPECT_TRUE(add.WaitExit()) << "the song was not handed over";
+    ASSERT_TRUE(WaitTitle("Tester - Added", 60s)) << "the song added is not the list's last";
+    EndBy(end);
+    const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+    ASSERT_GE(kept.size(), 32u);
+    EXPECT_EQ(U32At(kept, kCountAt), kSaved + 1) << "the list saved is not the one shown";
+    EXPECT_NE(kept.find("Added.flac"), std::string::npos) << "the song added was not saved";
+}
+
+// Ctrl+X ("Clear loading-queue") while a folder is appended or replaces the
+// list keeps what is in as the user's list: the end saves it as shown, with
+// a song added after, however the player ends.
+using StopCase = std::tuple<bool, StartEnd>;  // a replace rather than an append
+
+class StopDuringFolder : public StartReadSession, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopDuringFolder, KeepsWhatIsInAsTheUsersList)
+{
+    const auto [replace, end] = GetParam();
+    EarlierSession();
+    const std::filesystem::path album = music.Path() / "Album";
+    std::filesystem::create_directories(album);
+    const std::filesystem::path song = Song("Track", 30);
+    char name[32];
+    for (int i = 0; i < 3000; ++i) {
+        std::snprintf(name, sizeof name, "Track %04d.flac", i);
+        std::filesystem::create_hard_link(song, album / name);
+    }
+    const std::string added = Song("Added", 30).string();
+    Start();
+    Child load = StartAgain({(replace ? "-replace=" : "-append=") + album.string()});
+    EXPECT_TRUE(load.WaitExit(120s)) << "the folder was not handed over";
+    // At the default pace the folder takes many seconds to go in.
+    std::this_thread::sleep_for(3s);
+    FocusMainWindow();
+    screen->Key("ctrl+x");
+    Child add = StartAgain({"-append=" + added, "-play=last"});
+    EXPECT_TRUE(add.WaitExit()) << "the song was not handed over";
+    ASSERT_TRUE(WaitTitle("Tester - Added", 60s)) << "the song added is not the list's last";
+    EndBy(end);
+    const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+    ASSERT_GE(kept.size(), 32u);
+    EXPECT_EQ(kept.find("Kept.flac") != std::string::npos, !replace) << "the list before the folder";
+    EXPECT_NE(kept.find("Track 0000.flac"), std::string::npos) << "the songs in when stopped were not saved";
+    EXPECT_EQ(kept.find("Track 2999.flac"), std::string::npos) << "the stop did not stop the folder";
+    EXPECT_NE(kept.find("Added.flac"), std::string::npos) << "the song added was not saved";
 }
 
 // An end while a long list is appended keeps what the user had: the saved
@@ -267,6 +371,41 @@ INSTANTIATE_TEST_SUITE_P(Ends, ReplaceDuringStartRead,
                                          ReplaceCase{"ReplaceOptionThenExit", true, StartEnd::Exit},
                                          ReplaceCase{"ReplaceOptionThenSIGTERM", true, StartEnd::Terminate}),
                          [](const testing::TestParamInfo<ReplaceCase>& info) { return info.param.name; });
+
+std::string NothingName(Nothing kind)
+{
+    static const char* const kNames[] = {"Broken", "Missing", "Refused", "MissingSongs", "EmptyFolder"};
+    return kNames[static_cast<int>(kind)];
+}
+
+std::string StartEndName(StartEnd end)
+{
+    switch (end) {
+    case StartEnd::Exit: return "Exit";
+    case StartEnd::Terminate: return "SIGTERM";
+    case StartEnd::Interrupt: return "SIGINT";
+    case StartEnd::DisplayLoss: return "DisplayLoss";
+    case StartEnd::Close: return "Close";
+    }
+    return "";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HandOvers, NothingDuringStartRead,
+    testing::Combine(testing::Values(Nothing::Broken, Nothing::Missing, Nothing::Refused, Nothing::MissingSongs,
+                                     Nothing::EmptyFolder),
+                     testing::Values(StartEnd::Exit, StartEnd::Terminate, StartEnd::Close)),
+    [](const testing::TestParamInfo<NothingCase>& info) {
+        return NothingName(std::get<0>(info.param)) + "Then" + StartEndName(std::get<1>(info.param));
+    });
+
+INSTANTIATE_TEST_SUITE_P(Stops, StopDuringFolder,
+                         testing::Combine(testing::Bool(),
+                                          testing::Values(StartEnd::Exit, StartEnd::Terminate, StartEnd::Close)),
+                         [](const testing::TestParamInfo<StopCase>& info) {
+                             return std::string(std::get<0>(info.param) ? "Replace" : "Append") + "Then" +
+                                    StartEndName(std::get<1>(info.param));
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Ends, EndDuringRead,
                          testing::Values(EndCase{"ExitDuringM3U", "m3u", End::Exit},

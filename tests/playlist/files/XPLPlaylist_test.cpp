@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -543,4 +544,36 @@ TEST_F(XPLPlaylistTest, AnAutosaveThatCannotBeOpenedIsSetAsideOrHeldAndNamed)
                              "file could not be moved aside: the playlist will not be saved over it."),
               std::string::npos)
         << errors[0];
+}
+
+// While the list stands on a read (a replace, or the saved list read back),
+// the autosave keeps the file, which holds that list whole. Once songs are
+// listed besides that read's, keeping the file leaves them out: the save says
+// so and why, and never reports a write it did not make.
+TEST_F(XPLPlaylistTest, ASaveThatWouldKeepTheFileInPlaceOfTheListShownFailsAndSaysWhy)
+{
+    const fs::path autosave = XPL_AutosavePath().str();
+    std::unique_ptr<CSong> kept(MakeSong({.title = "kept"}));
+    ASSERT_TRUE(XPL_SavePlaylist(autosave.c_str(), {kept.get()}, XPL_PartState(), false));
+    const std::string before = ReadBytes(autosave);
+
+    const uint32_t read = playlist.BeginRead(1);
+    CSong* part = MakeSong({.title = "part"});
+    part->m_nReadID = read;
+    playlist.AppendSong(part, false, false, false, ACCESS_ID_NONE);
+    playlist.StandOnRead(read, CPlaylist::Stand::Alone);
+    CString why;
+    EXPECT_TRUE(playlist.SavePlaylist2XPL_Autosave(std::nullopt, &why)) << "the read's part alone";
+    EXPECT_EQ(ReadBytes(autosave), before);
+
+    playlist.AppendSong(MakeSong({.title = "added"}), false, false, false, ACCESS_ID_NONE);
+    EXPECT_FALSE(playlist.SavePlaylist2XPL_Autosave(std::nullopt, &why)) << "a song added during the read";
+    EXPECT_NE(std::string(why.GetString()).find("a list was still being read"), std::string::npos) << why.GetString();
+    EXPECT_EQ(ReadBytes(autosave), before);
+    EXPECT_TRUE(playlist.IsModified());
+
+    playlist.EndRead(read);
+    EXPECT_TRUE(playlist.SavePlaylist2XPL_Autosave(std::nullopt, &why));
+    EXPECT_NE(ReadBytes(autosave), before) << "the whole read and the song added are saved";
+    fs::remove(autosave);
 }

@@ -74,9 +74,9 @@ TEST(LoadingQueue, PopTakesOnlyWhatIsThereAndClearDropsTheRest)
     EXPECT_NE(WaitForSingleObject(queue.WakeEvent(), 0), WAIT_OBJECT_0);
     EXPECT_FALSE(queue.Pop(request, generation));
     // What the request in hand before the clear expands to is not queued.
-    EXPECT_FALSE(queue.PushFront({{"c.mp3", "", nullptr}}, generation));
+    EXPECT_FALSE(queue.PushFront({{"c.mp3", "", nullptr}}, generation, 0));
     EXPECT_TRUE(queue.IsEmpty());
-    EXPECT_TRUE(queue.PushFront({{"c.mp3", "", nullptr}}, queue.Generation()));
+    EXPECT_TRUE(queue.PushFront({{"c.mp3", "", nullptr}}, queue.Generation(), 0));
     EXPECT_EQ(queue.Count(), 1);
 }
 
@@ -659,6 +659,22 @@ std::vector<std::string> ListedPaths(const CPlaylist& list)
     return paths;
 }
 
+// The paths of the songs saved in an XPL file; one line saying so when it cannot be read.
+std::vector<std::string> SavedPaths(const std::filesystem::path& file)
+{
+    XPLImage image;
+    const char* error = nullptr;
+    if (XPL_ReadImage(file.string().c_str(), image, error) != XPLReadResult::Ok)
+        return {"(unreadable)"};
+    std::vector<std::string> paths;
+    XPL_ReadRecords(image, [&](std::unique_ptr<CSong> song) {
+        if (song && !(song->m_nFlags & SONGFLAG_GROUPHEAD))
+            paths.push_back(song->m_strPath.GetString());
+        return true;
+    });
+    return paths;
+}
+
 // Read for seconds (each line is resolved on its own), with one song at its end.
 void WriteLongList(const std::filesystem::path& path, const std::string& last)
 {
@@ -673,8 +689,7 @@ void WriteLongList(const std::filesystem::path& path, const std::string& last)
 // However a replace ends, the list is the one the user asked for last: its
 // last line, a failure, a clear while its file or a list it names is read or
 // once it took effect, and a second replace while the first's file is read.
-// A song the user adds then is saved with the list, unless the list is a
-// replace cut short: then the saved list stays as it was.
+// A song the user adds then is saved with the list as it shows.
 TEST_F(LoadingMgrTest, EveryWayAReplaceEndsLeavesTheLastAskedForListAndFreesTheSaves)
 {
     const auto songs = Songs(5);
@@ -758,29 +773,13 @@ TEST_F(LoadingMgrTest, EveryWayAReplaceEndsLeavesTheLastAskedForListAndFreesTheS
         Load({songs[4]});
         EXPECT_TRUE(playlist->IsAutosaveDue());
         EXPECT_TRUE(playlist->SavePlaylist2XPL_Autosave());
-        EXPECT_EQ(std::filesystem::exists(autosave), test.end != End::ClearOnceInEffect);
+        EXPECT_EQ(SavedPaths(autosave), ListedPaths(*playlist));
         playlist->StandOnNothing();
     }
     std::filesystem::remove(autosave);
 }
 
 namespace {
-
-// The paths of the songs saved in an XPL file; one line saying so when it cannot be read.
-std::vector<std::string> SavedPaths(const std::filesystem::path& file)
-{
-    XPLImage image;
-    const char* error = nullptr;
-    if (XPL_ReadImage(file.string().c_str(), image, error) != XPLReadResult::Ok)
-        return {"(unreadable)"};
-    std::vector<std::string> paths;
-    XPL_ReadRecords(image, [&](std::unique_ptr<CSong> song) {
-        if (song && !(song->m_nFlags & SONGFLAG_GROUPHEAD))
-            paths.push_back(song->m_strPath.GetString());
-        return true;
-    });
-    return paths;
-}
 
 // An XPL file of songs no file stands for; their paths.
 std::vector<std::string> WriteGoneList(const std::filesystem::path& file, const std::vector<std::string>& names)
@@ -830,15 +829,14 @@ private:
 
 }  // namespace
 
-// Whatever cuts the read of a list short (the end, a clear, a replace, a
+// Whatever arrives during the read of a list (the end, a replace, a
 // replace refused), no save and no end writes part of a list: the saved
 // list is afterwards as it was, byte for byte, or a list asked for, whole.
 // During the start's read of the saved list, every such arrival; after the
 // user's own list and a song added, an appended list file, XPL or folder,
-// whose songs already in are left out while the user's list is saved; and a
-// clear while a replacing XPL is read, which never makes the replace an
-// append. Each against the end, and against a save while the work goes on
-// (the periodic autosave, a signal's save) followed by the end.
+// whose songs already in are left out while the user's list is saved. Each
+// against the end, and against a save while the work goes on (the periodic
+// autosave, a signal's save) followed by the end.
 TEST_F(LoadingMgrTest, NoSaveNorEndWritesPartOfAListWhateverCutsItsRead)
 {
     const std::filesystem::path autosave = XPL_AutosavePath().str();
@@ -876,10 +874,7 @@ TEST_F(LoadingMgrTest, NoSaveNorEndWritesPartOfAListWhateverCutsItsRead)
     usersWithBig.insert(usersWithBig.end(), bigList.begin(), bigList.end());
 
     // During the start's read of the saved list, or after the user's list.
-    enum class Work {
-        StartRead, StartReadThenReplace, StartReadThenClear, StandIn,
-        AppendM3U, AppendFolder, AppendXpl, ReplacingXplCleared
-    };
+    enum class Work { StartRead, StartReadThenReplace, StandIn, AppendM3U, AppendFolder, AppendXpl };
     enum class Save { End, Meanwhile };
     const struct {
         const char* name;
@@ -891,16 +886,16 @@ TEST_F(LoadingMgrTest, NoSaveNorEndWritesPartOfAListWhateverCutsItsRead)
         bool user = false;
     } cases[] = {
         {"the start's read alone", Work::StartRead, "", {bigList}},
-        {"a song handed over as the replace", Work::StartReadThenReplace, replacing, {{replacing}}},
-        {"an xpl as the replace", Work::StartReadThenReplace, small.string(), {smallList}},
-        {"an m3u as the replace", Work::StartReadThenReplace, (folder / "two.m3u").string(), {{replacing, replacing}}},
+        // The read goes on whole before the replace runs.
+        {"a song handed over as the replace", Work::StartReadThenReplace, replacing, {{replacing}, bigList}},
+        {"an xpl as the replace", Work::StartReadThenReplace, small.string(), {smallList, bigList}},
+        {"an m3u as the replace", Work::StartReadThenReplace, (folder / "two.m3u").string(),
+         {{replacing, replacing}, bigList}},
         {"a refused replace", Work::StartReadThenReplace, (folder / "missing.m3u").string(), {bigList}},
-        {"a clear", Work::StartReadThenClear, "", {bigList}},
         {"the fall-back to the saved list", Work::StandIn, (folder / "missing.m3u").string(), {bigList}},
         {"an appended m3u", Work::AppendM3U, (folder / "many.m3u").string(), {usersList, usersWithMany}, true},
         {"an appended folder", Work::AppendFolder, album.string(), {usersList, usersWithAlbum}, true},
         {"an appended xpl", Work::AppendXpl, big.string(), {usersList, usersWithBig}, true},
-        {"a clear while a replacing xpl is read", Work::ReplacingXplCleared, big.string(), {usersList, bigList}},
     };
     for (const auto& test : cases) {
         for (const Save save : {Save::End, Save::Meanwhile}) {
@@ -936,15 +931,12 @@ TEST_F(LoadingMgrTest, NoSaveNorEndWritesPartOfAListWhateverCutsItsRead)
             switch (test.work) {
             case Work::StartRead:
             case Work::StartReadThenReplace:
-            case Work::StartReadThenClear:
                 // The read waits at its first song until the arrival is in.
                 holder.emplace(*playlist);
                 loading->HandleFileInput_Append(autosave.c_str(), "", nullptr);
                 holdTheRead();
                 if (test.work == Work::StartReadThenReplace)
                     loading->HandleFileInput_Replace(test.input.c_str(), "", nullptr);
-                else if (test.work == Work::StartReadThenClear)
-                    loading->ClearQueue();
                 break;
             case Work::StandIn:
                 holder.emplace(*playlist);
@@ -961,22 +953,6 @@ TEST_F(LoadingMgrTest, NoSaveNorEndWritesPartOfAListWhateverCutsItsRead)
             case Work::AppendFolder:
                 loading->HandleFileInput_Append(test.input.c_str(), "", nullptr);
                 ASSERT_TRUE(PumpUntil([&] { return playlist->GetSongCount() > 4; }));
-                break;
-            case Work::ReplacingXplCleared:
-                loading->HandleFileInput_Replace(test.input.c_str(), "", nullptr);
-                ASSERT_TRUE(WaitFor([&] {
-                    return loading->IsQueueEmpty() && loading->GetThreadState() == LOADING_STATE_WORKING;
-                }));
-                loading->ClearQueue();
-                ASSERT_TRUE(PumpUntil(
-                    [&] { return loading->IsQueueEmpty() && loading->GetThreadState() == LOADING_STATE_IDLE; }, 20s));
-                PumpWaiting();
-                {
-                    const std::vector<std::string> listed = ListedPaths(*playlist);
-                    const bool users = listed == usersList;
-                    EXPECT_TRUE(users || std::ranges::find(listed, usersList[0]) == listed.end())
-                        << "the replace became an append";
-                }
                 break;
             }
             // Whether the list is the user's, whole: then nothing but it may be saved.
@@ -1007,6 +983,213 @@ TEST_F(LoadingMgrTest, NoSaveNorEndWritesPartOfAListWhateverCutsItsRead)
     }
     playlist->StandOnNothing();
     std::filesystem::remove(autosave);
+}
+
+// The work a read is in the middle of, when a hand-over arrives or the user
+// stops the loading, and how the session then ends: a save meanwhile (the
+// periodic autosave, a signal's) or the end.
+class ReadInHand : public LoadingMgrTest {
+protected:
+    enum class Read { StartRead, AppendedXpl, ReplacingXpl, AppendedFolder, AppendedM3U, ReplacingM3U };
+    enum class Out { SaveMeanwhile, End };
+
+    void SetUp() override
+    {
+        LoadingMgrTest::SetUp();
+        const auto songs = Songs(2);
+        added = songs[0];
+        const std::string& song = songs[1];
+        folder = FreshFolder("read-in-hand");
+        std::vector<std::string> names;
+        // Long enough that a replace reading it is still at it once its lock is taken.
+        for (int i = 0; i < 100000; ++i)
+            names.push_back(std::to_string(i));
+        big = folder / "big.xpl";
+        bigList = WriteGoneList(big, names);
+        small = folder / "small.xpl";
+        usersList = WriteGoneList(small, {"a", "b"});
+        std::string many;
+        for (int i = 0; i < 200; ++i)
+            many += song + "\n";
+        WriteBytes(folder / "many.m3u", many);
+        std::filesystem::create_directories(folder / "album");
+        for (int i = 0; i < 200; ++i)
+            std::filesystem::create_hard_link(song, folder / "album" / ("song" + std::to_string(i) + ".wav"));
+    }
+
+    void TearDown() override
+    {
+        holder.reset();
+        playlist->StandOnNothing();
+        std::filesystem::remove(autosave);
+        LoadingMgrTest::TearDown();
+    }
+
+    // A new session whose saved list is the big one at a start, the user's
+    // small one else; the read is then in hand: a list file held at its
+    // first song (a holder of the list's lock), a folder or list of songs
+    // loaded slowly with some of it in.
+    void BeginRead(Read read)
+    {
+        holder.reset();
+        playlist->StandOnNothing();
+        playlist->RemoveAllSongs();
+        const bool slow = read >= Read::AppendedFolder;
+        SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, slow ? 100 : 0);
+        loading = std::make_unique<LoadingMgr>();
+        GLoadingMgr = loading.get();
+        ASSERT_TRUE(loading->InitSystem());
+        std::filesystem::copy_file(read == Read::StartRead ? big : small, autosave,
+                                   std::filesystem::copy_options::overwrite_existing);
+        if (read != Read::StartRead) {
+            loading->HandleFileInput_Append(autosave.c_str(), "", nullptr);
+            ASSERT_TRUE(PumpUntil([&] {
+                return playlist->GetSongCount() == 2 && loading->GetThreadState() == LOADING_STATE_IDLE;
+            }));
+            player->Stop();
+            PumpWaiting();
+        }
+        services.Clear();
+        const auto held = [&](const std::string& path, bool replace) {
+            if (!replace)
+                holder.emplace(*playlist);
+            if (replace)
+                loading->HandleFileInput_Replace(path.c_str(), "", nullptr);
+            else
+                loading->HandleFileInput_Append(path.c_str(), "", nullptr);
+            ASSERT_TRUE(PumpUntil([&] { return services.Has("lock"); }, 20s)) << "the read did not begin";
+            if (replace) {
+                holder.emplace(*playlist);
+                ASSERT_LT(playlist->GetSongCount(), static_cast<int32_t>(bigList.size())) << "the read was over";
+            }
+        };
+        const auto slowly = [&](const std::string& path, bool replace) {
+            if (replace)
+                loading->HandleFileInput_Replace(path.c_str(), "", nullptr);
+            else
+                loading->HandleFileInput_Append(path.c_str(), "", nullptr);
+            ASSERT_TRUE(PumpUntil([&] { return playlist->GetSongCount() > 4 + (replace ? 0 : 2); }));
+        };
+        switch (read) {
+        case Read::StartRead: held(autosave.string(), false); break;
+        case Read::AppendedXpl: held(big.string(), false); break;
+        case Read::ReplacingXpl: held(big.string(), true); break;
+        case Read::AppendedFolder: slowly((folder / "album").string(), false); break;
+        case Read::AppendedM3U: slowly((folder / "many.m3u").string(), false); break;
+        case Read::ReplacingM3U: slowly((folder / "many.m3u").string(), true); break;
+        }
+    }
+
+    // The list once the loading is idle.
+    std::vector<std::string> Settled()
+    {
+        holder.reset();
+        EXPECT_TRUE(PumpUntil(
+            [&] { return loading->IsQueueEmpty() && loading->GetThreadState() == LOADING_STATE_IDLE; }, 20s));
+        PumpWaiting();
+        return ListedPaths(*playlist);
+    }
+
+    // A song the user adds, and the way out: what is saved then.
+    std::vector<std::string> AddAndEnd(Out out)
+    {
+        Load({added});
+        if (out == Out::SaveMeanwhile) {
+            EXPECT_TRUE(playlist->SavePlaylist2XPL_Autosave());
+        }
+        loading->ExitSystem();
+        PumpWaiting();
+        return SavedPaths(autosave);
+    }
+
+    const std::filesystem::path autosave = XPL_AutosavePath().str();
+    std::string added;
+    std::filesystem::path folder, big, small;
+    std::vector<std::string> bigList, usersList;
+    std::optional<ListHolder> holder;
+};
+
+// A hand-over that loads nothing while a list is read (a start's read of
+// the saved list, an xpl appended or replacing the list) changes nothing: the
+// read goes on whole, the box says the list is kept, and what the user does
+// later is saved, by a save meanwhile (also one while the read is held) and
+// by the end.
+TEST_F(ReadInHand, AHandOverThatLoadsNothingLetsTheReadGoOn)
+{
+    std::filesystem::create_directories(folder / "empty");
+    std::filesystem::create_directories(folder / "refused.m3u");
+    WriteBytes(folder / "missing.m3u", "gone1.wav\ngone2.mp3\n");
+    const std::string broken = media::WriteFile("broken.mp3", "no mpeg here");
+    const struct {
+        std::string path;
+        std::string why = "";
+    } inputs[] = {
+        {broken},
+        {(folder / "gone.wav").string()},
+        {(folder / "refused.m3u").string(), " because it is no regular file"},
+        {(folder / "missing.m3u").string()},
+        {"http://example.invalid/song.mp3"},
+        {(folder / "empty").string()},
+    };
+    for (const Read read : {Read::StartRead, Read::AppendedXpl, Read::ReplacingXpl}) {
+        std::vector<std::string> whole = read == Read::AppendedXpl ? usersList : std::vector<std::string>{};
+        whole.insert(whole.end(), bigList.begin(), bigList.end());
+        std::vector<std::string> saved = whole;
+        saved.push_back(added);
+        for (const auto& input : inputs) {
+            for (const Out out : {Out::SaveMeanwhile, Out::End}) {
+                SCOPED_TRACE(testing::Message() << "read " << static_cast<int>(read) << ", " << input.path << ", "
+                                                << (out == Out::End ? "the end" : "a save meanwhile"));
+                BeginRead(read);
+                if (HasFatalFailure())
+                    return;
+                const std::string before = ReadBytes(autosave);
+                loading->HandleFileInput_Replace(input.path.c_str(), "", nullptr);
+                if (out == Out::SaveMeanwhile) {
+                    // The read goes on once let go; the save comes while it does.
+                    holder.reset();
+                    EXPECT_TRUE(playlist->SavePlaylist2XPL_Autosave());
+                    const std::vector<std::string> meanwhile = SavedPaths(autosave);
+                    // An appended list's part is left out of the user's list.
+                    EXPECT_TRUE(ReadBytes(autosave) == before || meanwhile == whole ||
+                                (read == Read::AppendedXpl && meanwhile == usersList))
+                        << "part of the read was saved: " << meanwhile.size() << " songs";
+                }
+                EXPECT_EQ(Settled(), whole) << "the read did not go on whole";
+                EXPECT_EQ(services.Count("warning: Nothing could be loaded from '" + input.path + "'" + input.why +
+                                         ".\nThe playlist is kept as it was."),
+                          1);
+                EXPECT_EQ(AddAndEnd(out), saved) << "the song added later was not saved with the list";
+            }
+        }
+    }
+}
+
+// The user's stop (Ctrl+X, "Clear loading-queue") while a list is read ends
+// the read: what is in is the user's list, saved as shown, and so is what the
+// user adds later; also once a replace took effect.
+TEST_F(ReadInHand, AStopTheUserAsksForKeepsWhatIsIn)
+{
+    for (const Read read : {Read::StartRead, Read::AppendedXpl, Read::ReplacingXpl, Read::AppendedFolder,
+                            Read::AppendedM3U, Read::ReplacingM3U}) {
+        for (const Out out : {Out::SaveMeanwhile, Out::End}) {
+            SCOPED_TRACE(testing::Message() << "read " << static_cast<int>(read) << ", "
+                                            << (out == Out::End ? "the end" : "a save meanwhile"));
+            BeginRead(read);
+            if (HasFatalFailure())
+                return;
+            loading->ClearQueue();
+            std::vector<std::string> shown = Settled();
+            if (read >= Read::AppendedFolder) {
+                EXPECT_GT(shown.size(), 4u);
+            }
+            if (read != Read::StartRead && read != Read::ReplacingXpl && read != Read::ReplacingM3U) {
+                EXPECT_TRUE(std::equal(usersList.begin(), usersList.end(), shown.begin())) << "the user's list went";
+            }
+            shown.push_back(added);
+            EXPECT_EQ(AddAndEnd(out), shown) << "what the list showed was not saved";
+        }
+    }
 }
 
 // Every box the loader posts passes one place, which drops it once the stop
