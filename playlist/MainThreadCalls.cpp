@@ -5,12 +5,9 @@
 #include "platform/win32/kernel/Thread.h"
 #include "platform/win32/window/Message.h"
 
-#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -20,19 +17,9 @@ constexpr UINT WM_RUN_CALL = WM_USER + 0x40;
 // Posting and tear-down both take it, so that no call is posted to a window
 // that is going away.
 std::mutex g_lock;
-// Every object that lives, the newest last: it is the one Post uses, and
-// when it goes the one before serves again (the start's outlives the
-// player's, for the boxes of the shut-down).
-std::vector<std::pair<HWND, DWORD>> g_objects;
+MainThreadCalls* g_instance = nullptr;
 HWND g_window = nullptr;
 std::atomic<DWORD> g_threadId{0};
-
-// Under g_lock.
-void UseNewest()
-{
-    g_window = g_objects.empty() ? nullptr : g_objects.back().first;
-    g_threadId = g_objects.empty() ? 0 : g_objects.back().second;
-}
 
 bool RegisterCallClass(WNDPROC procedure)
 {
@@ -56,16 +43,20 @@ MainThreadCalls::MainThreadCalls()
         m_window = CreateWindowExA(0, kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                    GetModuleHandleA(nullptr), nullptr);
     std::lock_guard<std::mutex> guard(g_lock);
-    g_objects.emplace_back(m_window, m_threadId);
-    UseNewest();
+    g_instance = this;
+    g_window = m_window;
+    g_threadId = m_threadId;
 }
 
 MainThreadCalls::~MainThreadCalls()
 {
     {
         std::lock_guard<std::mutex> guard(g_lock);
-        g_objects.erase(std::find(g_objects.begin(), g_objects.end(), std::make_pair(m_window, m_threadId)));
-        UseNewest();
+        if (g_instance == this) {
+            g_instance = nullptr;
+            g_window = nullptr;
+            g_threadId = 0;
+        }
     }
     if (!m_window)
         return;

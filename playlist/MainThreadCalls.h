@@ -12,8 +12,7 @@
 class MainThreadCalls {
 public:
     // Creates the hidden message window on the calling thread and makes
-    // this the object that Post uses, until it goes: then the one made
-    // before it that still lives serves again.
+    // this the object that Post uses.
     MainThreadCalls();
     // Drops the calls still waiting; no call runs after this.
     virtual ~MainThreadCalls();

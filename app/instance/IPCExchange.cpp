@@ -19,11 +19,6 @@
 namespace {
 
 constexpr DWORD kReadTimeout = 10;
-// The shut-down's one look at the slots waits for a sender that writes.
-constexpr DWORD kEndLinesTimeout = 1000;
-
-// Set on the main thread, read there.
-bool g_shutDown = false;
 
 void Hand(const IPCMessage& message)
 {
@@ -143,36 +138,10 @@ bool ExchangeIPCChannels(IPCChannels& channels)
     return read && !left;
 }
 
-void IPCExchange_SetShutDown(bool underWay)
-{
-    g_shutDown = underWay;
-}
-
-void TakeEndLines(IPCChannels& channels)
-{
-    IPCSlots* slots = channels.slots.Lock(kEndLinesTimeout);
-    if (!slots)
-        return;
-    std::vector<uint64_t> senders;
-    for (size_t i = 0; i < kIPCSlotCount; ++i) {
-        if (IsEndOnly(ReadSlot(*slots, i))) {
-            senders.push_back(SlotSender(*slots, i));
-            WriteSlot(*slots, i, std::string());
-        }
-    }
-    channels.slots.Unlock();
-    for (const uint64_t sender : senders)
-        IPCEndOutcome::Answer(sender);
-}
-
 void CALLBACK VirtualTask_IPCExchange(HWND, UINT, UINT_PTR, DWORD)
 {
     if (!GIPCChannels)
         return;
-    if (g_shutDown) {
-        TakeEndLines(*GIPCChannels);
-        return;
-    }
     const bool read = ExchangeIPCChannels(*GIPCChannels);
     // With a bell the task rests until it rings, unless a channel was busy.
     if (GIPCChannels->bell.IsListening() && GTaskMgr)
@@ -182,11 +151,6 @@ void CALLBACK VirtualTask_IPCExchange(HWND, UINT, UINT_PTR, DWORD)
 void IPCExchange_Rung(bool front)
 {
     RunOnMainThread([front] {
-        if (g_shutDown) {
-            if (GIPCChannels)
-                TakeEndLines(*GIPCChannels);
-            return;
-        }
         // Before the main window has its tasks, the start reads the channels
         // and keeps their lines for it (KeepLinesForTheMainWindow).
         if (GTaskMgr && GTaskMgr->HasTask("IPC_Exchange"))

@@ -18,18 +18,6 @@ class IPCChannels;
 // false then too.
 bool ExchangeIPCChannels(IPCChannels& channels);
 
-// The main window's loop is over and the shut-down begins (true): from here
-// on the task and the bell only take lines of nothing but "-exit"
-// (TakeEndLines), until a player starts again in this process (false).
-void IPCExchange_SetShutDown(bool underWay);
-
-// During the shut-down: each line of nothing but "-exit" is taken from its
-// slot and handed on to nobody, since the end it asks for is under way; its
-// sender learns what the end wrote (IPCEndOutcome::Answer), at once when
-// that is known, even while the user's box about it waits. Any other line
-// stays for its start, which waits for the end and becomes the player.
-void TakeEndLines(IPCChannels& channels);
-
 // The bell rang (on the bell's thread): the main thread reads the channels
 // at once, and brings the main window to the front when a start asked for it
 // (unless it ends).
