@@ -249,7 +249,7 @@ TEST_P(NothingDuringStartRead, TheReadGoesOnAndWhatTheUserAddsIsSaved)
 {
     const auto [kind, end] = GetParam();
     // Read for a few seconds at the start.
-    constexpr uint32_t kSaved = 30000;
+    constexpr uint32_t kSaved = 150000;
     const std::string one = EarlierSession();
     WriteBytes(home.Path() / "Quorix.xpl", Repeated(one, kSaved));
     const std::string input = Input(kind);
