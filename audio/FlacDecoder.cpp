@@ -39,6 +39,7 @@ void FlacDecoder::Reset()
     m_strFileName = "";
     m_nStart = 0;
     m_nFill = 0;
+    m_nFrontSample = 0;
     m_nTotalSamples = 0;
     m_nSourceBits = 0;
     m_nChannels = 2;
@@ -46,7 +47,6 @@ void FlacDecoder::Reset()
     m_nMaxBlockSize = 0;
     m_nLengthMs = 0;
     m_nLengthBytes = 0;
-    m_nFileSize = 0;
     m_nCapacityFrames = kMaxRequestFrames + kMaxBlockFrames;
 }
 
@@ -73,7 +73,6 @@ bool FlacDecoder::Create(const CString& path)
         m_nError = FLACDECODER_ERROR_FILE_MISSING;
         return false;
     }
-    m_nFileSize = (static_cast<QWORD>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
 
     FLAC__StreamDecoder* decoder = m_decoder.get();
     FLAC__stream_decoder_set_md5_checking(decoder, false);
@@ -172,7 +171,12 @@ FLAC__StreamDecoderWriteStatus FlacDecoder::Flac_WriteCallback(const FLAC__Strea
         const DWORD drop = self.m_nFill + block - self.m_nCapacityFrames;
         self.m_nStart += drop;
         self.m_nFill -= drop;
+        self.m_nFrontSample += drop;
     }
+    // The reservoir's front is where the stream stands: a first frame (after
+    // a seek, or a flush of a failed one) tells the sample it starts at.
+    if (self.m_nFill == 0 && frame->header.number_type == FLAC__FRAME_NUMBER_TYPE_SAMPLE_NUMBER)
+        self.m_nFrontSample = frame->header.number.sample_number;
     // Frames move to the front only when the block would not fit behind them.
     const size_t frameBytes = self.FrameBytes();
     if (self.m_nStart + self.m_nFill + block > self.m_nCapacityFrames) {
@@ -238,18 +242,19 @@ DWORD FlacDecoder::StreamProc(void* buffer, DWORD length)
     std::memcpy(buffer, m_Reservoir.get() + m_nStart * FrameBytes(), written);
     m_nFill -= frames;
     m_nStart = m_nFill ? m_nStart + frames : 0;
+    m_nFrontSample += frames;
     return static_cast<DWORD>(written) | (ended ? BASS_STREAMPROC_END : 0);
 }
 
 QWORD FlacDecoder::GetPosition()
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    FLAC__uint64 offset = 0;
-    if (!m_decoder || m_nFileSize == 0 || !FLAC__stream_decoder_get_decode_position(m_decoder.get(), &offset))
+    if (!m_decoder)
         return 0;
-    // An estimate in proportion to the file offset; the offset never passes
-    // the file's size, so the product stays far below 2^64 for any real file.
-    return static_cast<QWORD>(static_cast<unsigned __int128>(offset) * m_nLengthBytes / m_nFileSize);
+    // The sample the stream hands out next, exact: an estimate from the file
+    // offset would put a seek's place elsewhere than asked, and the place
+    // kept over a restart would come back somewhere else.
+    return m_nFrontSample * FrameBytes();
 }
 
 void FlacDecoder::Seek(QWORD bytes)
@@ -261,6 +266,11 @@ void FlacDecoder::Seek(QWORD bytes)
                                             * static_cast<double>(m_nTotalSamples));
     if (target >= m_nTotalSamples)
         return;
+    // What was decoded before the seek is not played: the stream goes on at
+    // the place asked for.
+    m_nStart = 0;
+    m_nFill = 0;
+    m_nFrontSample = target;
     // A failed seek leaves the decoder unusable until flushed; playing on
     // from wherever it stands beats ending the song.
     if (!FLAC__stream_decoder_seek_absolute(m_decoder.get(), target))

@@ -42,6 +42,8 @@ public:
     bool Create(const CString& path);
     // Allocates the reservoir and decodes the first frames.
     void Prime();
+    // The place of the stream handed out so far, in its bytes; a seek's place
+    // is read back as asked.
     QWORD GetPosition();
     void Seek(QWORD bytes);
 
@@ -53,7 +55,6 @@ public:
     // 0 when the file does not say how many samples it holds.
     QWORD GetLengthMs() const { return m_nLengthMs; }
     QWORD GetLengthBytes() const { return m_nLengthBytes; }
-    QWORD GetFileSize() const { return m_nFileSize; }
 
     // The audio library's stream procedure; user is the decoder.
     static DWORD CALLBACK Flac_BASS_StreamProc(DWORD handle, void* buffer, DWORD length, void* user);
@@ -87,7 +88,6 @@ private:
     DWORD m_nMaxBlockSize = 0;
     QWORD m_nLengthMs = 0;
     QWORD m_nLengthBytes = 0;
-    QWORD m_nFileSize = 0;
     int m_nError = FLACDECODER_ERROR_NONE;
     bool m_bAbort = false;
     CString m_strFileName;
@@ -97,4 +97,6 @@ private:
     // The reservoir's frames start at this frame; the stream takes from the front.
     DWORD m_nStart = 0;
     DWORD m_nFill = 0;
+    // The sample number of the reservoir's front frame: the next one handed out.
+    QWORD m_nFrontSample = 0;
 };

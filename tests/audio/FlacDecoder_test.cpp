@@ -174,6 +174,38 @@ TEST(FlacDecoder, LengthsOfSlowAndLongStreams)
     EXPECT_EQ(decoder.GetLengthBytes(), 400u);
 }
 
+TEST(FlacDecoder, APlaceSoughtIsReadBackAsAskedAndPlaysFromThere)
+{
+    // Quiet then loud, behind a large padding block: the file's bytes are far
+    // from proportional to its time.
+    const std::string path = media::Make(
+        "uneven.flac", "sox -D -r 44100 -c 2 -n -b 16 uneven.flac.wav synth 6 sine 0 : synth 6 whitenoise vol 0.5 && "
+                       "flac -s -f --padding=300000 uneven.flac.wav -o uneven.flac");
+    const std::vector<uint8_t> source = media::RawOf(path + ".wav", 16);
+    FlacDecoder decoder;
+    ASSERT_TRUE(decoder.Create(path.c_str()));
+    decoder.Prime();
+    EXPECT_EQ(decoder.GetPosition(), 0u);
+    const QWORD frame = 4;
+    const QWORD second = 44100 * frame;
+    const QWORD length = decoder.GetLengthBytes();
+    ASSERT_EQ(length, source.size());
+    for (const QWORD place : {second + 441 * frame, 3 * second, 6 * second + 7 * frame, 10 * second + 485 * frame,
+                              second / 2, length - second}) {
+        SCOPED_TRACE(place);
+        // Something is pulled first, so the reservoir holds frames from before.
+        std::vector<uint8_t> buffer(4096);
+        FlacDecoder::Flac_BASS_StreamProc(0, buffer.data(), 4096, &decoder);
+        decoder.Seek(place);
+        EXPECT_NEAR(static_cast<double>(decoder.GetPosition()), static_cast<double>(place), frame);
+        const QWORD from = decoder.GetPosition();
+        const DWORD pulled = FlacDecoder::Flac_BASS_StreamProc(0, buffer.data(), 4096, &decoder) & ~BASS_STREAMPROC_END;
+        ASSERT_EQ(pulled, 4096u);
+        EXPECT_EQ(decoder.GetPosition(), from + pulled);
+        EXPECT_EQ(std::memcmp(buffer.data(), source.data() + from, pulled), 0) << "what plays is not the place read back";
+    }
+}
+
 TEST(FlacDecoder, SeeksWhilePlayingFromAnotherThread)
 {
     const std::string path = media::Flac("seek24.flac", "3 sine 440 sine 660", 24, 2);
