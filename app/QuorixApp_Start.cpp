@@ -153,6 +153,7 @@ BOOL CQuorixApp::InitInstance()
     // too, and what it brings is kept for the main window.
     const MainThreadCalls startCalls;
     KeepLinesForTheMainWindow();
+    IPCExchange_SetShutDown(nullptr);
     GIPCChannels = &channels;
     channels.bell.Listen(IPCExchange_Rung);
 
@@ -177,8 +178,9 @@ BOOL CQuorixApp::InitInstance()
         quorix::win::BeginModalLoops();
         window.DoModal();
         // An ending player takes no more lines: their starts wait for its
-        // end and become the player, rather than be lost with it.
-        GIPCChannels = nullptr;
+        // end and become the player, rather than be lost with it. A line of
+        // only "-exit" learns what the end wrote.
+        IPCExchange_SetShutDown(&channels);
         // What the handlers asked for after the close is answered; the
         // shut-down's own boxes (a failed save, a crash report) are shown.
         quorix::win::BeginModalLoops();

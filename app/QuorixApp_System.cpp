@@ -7,6 +7,8 @@
 #include "app/AudioServicesImpl.h"
 #include "app/ComponentWindows.h"
 #include "app/EndSaveFailures.h"
+#include "app/instance/IPCChannels.h"
+#include "app/instance/IPCExchange.h"
 #include "app/PlaylistServicesImpl.h"
 #include "app/window/QuorixWnd.h"
 #include "app/RuntimeServicesImpl.h"
@@ -278,6 +280,9 @@ void CQuorixApp::ExitSystem(bool immediate)
     m_pAudioCore->ExitSystem();
     failures.Add(SaveStoreFailure(g_ConfigSettings, "settings"));
     failures.Add(SaveStoreFailure(g_ConfigFormater, "grouping formatters"));
+    // An "-exit" that came during the saves learns what they wrote.
+    if (GIPCChannels)
+        TakeEndLines(*GIPCChannels);
     // Only the user who ended the player on screen waits for a box; an end
     // that a script, a signal or the session asked for is not held by one.
     failures.Tell(!immediate && !(GQuorixWnd && GQuorixWnd->ExitAsked()));

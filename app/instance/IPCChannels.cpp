@@ -238,6 +238,9 @@ const char* IPCChannels::AwaitEnd(uint64_t bell)
         }
         if (bell != 0 && IPCDoorbell::Present() != bell)
             return nullptr;
+        // A failed save is final: the box the user answers changes nothing.
+        if (m_sender && IPCEndOutcome::Failed(m_sender->Id()))
+            return nullptr;
         if (waited > kEndLimit)
             return kNotEnded;
         Sleep(kTakenPause);

@@ -38,9 +38,10 @@ public:
     // Any other hands its message over, and ends with success only once the
     // running instance took it; one that asks for nothing but the end
     // (AsksOnlyForTheEnd) only once that instance has ended, its files
-    // written (IPCEndOutcome: else EndUnsaved, with the player's reasons). An instance that ends meanwhile takes none: the start then
-    // waits for its end and becomes the first instance itself, unless its
-    // message asks for nothing but the end.
+    // written (IPCEndOutcome: else EndUnsaved, with the player's reasons, as
+    // soon as it left them). An instance that ends meanwhile takes none: the
+    // start then waits for its end and becomes the first instance itself,
+    // unless its message asks for nothing but the end.
     Outcome Settle(const IPCMessage& message, const char** fatal);
 
     // Each returns null once the running instance took the message, else the
@@ -77,9 +78,9 @@ private:
     // The player's lock is this process's now (or was already).
     bool TakePlayer();
     // Until the running instance, whose bell was the one given (0: none),
-    // took a message of nothing but the end and has ended (ten minutes at
-    // most); null then, else the fatal text. A termination signal ends the
-    // waiting start by the signal.
+    // took a message of nothing but the end and has ended, or has left this
+    // start failed saves (ten minutes at most); null then, else the fatal
+    // text. A termination signal ends the waiting start by the signal.
     const char* AwaitEnd(uint64_t bell);
     // Tries until the attempt finds room, every pause while up to limit ms
     // have been waited, unless the running instance ends first.

@@ -18,9 +18,17 @@ namespace IPCEndOutcome {
 // The player took the line of nothing but the end from this sender. Any thread.
 void NoteWaiter(uint64_t sender);
 // The end's saves are done: what failed, empty when every file was written.
+// The files of senders that are gone (killed before they took theirs) go.
 void Leave(const std::string& failures);
-// The sender's side, once the player ended: what it left (empty: every file
-// written), or nothing when it left none. The file goes.
+// A sender whose line the shut-down took: it gets what was left at once, or
+// is noted until it is left.
+void Answer(uint64_t sender);
+// The sender's side, while it waits: the player left it failures. A failed
+// save stays failed, so the sender need not wait for the player's end (nor
+// for the box the user answers).
+bool Failed(uint64_t sender);
+// The sender's side, once the player ended or Failed: what it left (empty:
+// every file written), or nothing when it left none. The file goes.
 std::optional<std::string> Take(uint64_t sender);
 
 }  // namespace IPCEndOutcome

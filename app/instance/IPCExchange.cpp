@@ -10,6 +10,7 @@
 #include "runtime/tasks/TaskMgr.h"
 #include "runtime/log/DumpContext.h"
 
+#include <atomic>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -19,6 +20,12 @@
 namespace {
 
 constexpr DWORD kReadTimeout = 10;
+// The shut-down's one look at the slots waits for a sender that writes.
+constexpr DWORD kEndLinesTimeout = 1000;
+
+// The channels of a player whose shut-down is under way; set on the main
+// thread, read on the bell's too.
+std::atomic<IPCChannels*> g_ending {nullptr};
 
 void Hand(const IPCMessage& message)
 {
@@ -138,8 +145,34 @@ bool ExchangeIPCChannels(IPCChannels& channels)
     return read && !left;
 }
 
+void IPCExchange_SetShutDown(IPCChannels* channels)
+{
+    g_ending = channels;
+}
+
+void TakeEndLines(IPCChannels& channels)
+{
+    IPCSlots* slots = channels.slots.Lock(kEndLinesTimeout);
+    if (!slots)
+        return;
+    std::vector<uint64_t> senders;
+    for (size_t i = 0; i < kIPCSlotCount; ++i) {
+        if (IsEndOnly(ReadSlot(*slots, i))) {
+            senders.push_back(SlotSender(*slots, i));
+            WriteSlot(*slots, i, std::string());
+        }
+    }
+    channels.slots.Unlock();
+    for (const uint64_t sender : senders)
+        IPCEndOutcome::Answer(sender);
+}
+
 void CALLBACK VirtualTask_IPCExchange(HWND, UINT, UINT_PTR, DWORD)
 {
+    if (IPCChannels* ending = g_ending) {
+        TakeEndLines(*ending);
+        return;
+    }
     if (!GIPCChannels)
         return;
     const bool read = ExchangeIPCChannels(*GIPCChannels);
@@ -150,6 +183,12 @@ void CALLBACK VirtualTask_IPCExchange(HWND, UINT, UINT_PTR, DWORD)
 
 void IPCExchange_Rung(bool front)
 {
+    // The shut-down's boxes may hold the main thread, and its calls are gone
+    // by then: the end's lines are answered here, on the bell's thread.
+    if (IPCChannels* ending = g_ending) {
+        TakeEndLines(*ending);
+        return;
+    }
     RunOnMainThread([front] {
         // Before the main window has its tasks, the start reads the channels
         // and keeps their lines for it (KeepLinesForTheMainWindow).

@@ -18,9 +18,23 @@ class IPCChannels;
 // false then too.
 bool ExchangeIPCChannels(IPCChannels& channels);
 
+// The main window's loop is over and the shut-down of the player over these
+// channels begins: from here on the task and the bell only take lines of
+// nothing but "-exit" (TakeEndLines), the bell on its own thread, until a
+// player starts again in this process (null).
+void IPCExchange_SetShutDown(IPCChannels* channels);
+
+// During the shut-down: each line of nothing but "-exit" is taken from its
+// slot and handed on to nobody, since the end it asks for is under way; its
+// sender learns what the end wrote (IPCEndOutcome::Answer), at once when
+// that is known, even while the user's box about it waits. Any other line
+// stays for its start, which waits for the end and becomes the player.
+void TakeEndLines(IPCChannels& channels);
+
 // The bell rang (on the bell's thread): the main thread reads the channels
 // at once, and brings the main window to the front when a start asked for it
-// (unless it ends).
+// (unless it ends). During the shut-down the bell's thread takes the end's
+// lines itself.
 void IPCExchange_Rung(bool front);
 
 // The task body over GIPCChannels; its arguments are not used.

@@ -2,7 +2,8 @@
 // into a folder that is gone, a link that loops), however it was asked for:
 // it never ends with success. A "-exit" fails with the player's reason and
 // no box holds either of them; SIGTERM ends the player without a box; the
-// user's own close shows the box until the user answers it.
+// user's own close shows the box until the user answers it, and a "-exit"
+// sent while that box is up fails at once with the reason, leaving the box.
 
 #include "tests/TestFullDisk.h"
 #include "tests/program/ProgramTest.h"
@@ -16,10 +17,10 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 enum class Failure { FullDisk, LinkIntoGoneFolder, LinkLoop };
-enum class Ending { Exit, CloseButton, AltF4, Terminate };
+enum class Ending { Exit, CloseButton, AltF4, Terminate, ExitUnderTheBox };
 
 const char* const kFailures[] = {"FullDisk", "LinkIntoGoneFolder", "LinkLoop"};
-const char* const kEndings[] = {"Exit", "CloseButton", "AltF4", "Terminate"};
+const char* const kEndings[] = {"Exit", "CloseButton", "AltF4", "Terminate", "ExitUnderTheBox"};
 
 void PrintTo(Failure failure, std::ostream* out) { *out << kFailures[static_cast<int>(failure)]; }
 void PrintTo(Ending ending, std::ostream* out) { *out << kEndings[static_cast<int>(ending)]; }
@@ -47,29 +48,35 @@ TEST_P(FailedEndSave, NeverEndsWithSuccessAndOnlyTheUsersOwnCloseWaitsForTheBox)
     case Failure::LinkLoop: fs::create_symlink("Quorix.xpl", list); break;
     }
 
-    switch (ending) {
-    case Ending::Exit: {
+    // A "-exit" fails with the player's reason, within the limit.
+    auto exitFails = [&](std::chrono::seconds limit) {
         // Its output outside the program folder, which may be full.
         const fs::path said = music.Path() / "exit-output.txt";
         Child exit({QUORIX_EXECUTABLE, "-exit"}, PlayerEnvironment(), said.string());
-        const int status = exit.WaitExitStatus(60s);
+        const int status = exit.WaitExitStatus(limit);
         EXPECT_NE(status, 0) << "-exit said the files were written";
         EXPECT_NE(status, -1) << "-exit did not end";
         EXPECT_NE(ReadBytes(said).find("The playlist could not be saved to '" + list.string() + "'"), std::string::npos)
             << ReadBytes(said);
-        break;
-    }
+    };
+    switch (ending) {
+    case Ending::Exit: exitFails(60s); break;
     case Ending::CloseButton:
-    case Ending::AltF4: {
-        if (ending == Ending::CloseButton) {
-            Click(kCloseButton);
-        } else {
+    case Ending::AltF4:
+    case Ending::ExitUnderTheBox: {
+        if (ending == Ending::AltF4) {
             FocusMainWindow();
             screen->Chord("alt", "F4");
+        } else {
+            Click(kCloseButton);
         }
         const std::optional<ScreenWindow> box = WaitShown("Error", 30s);
         ASSERT_TRUE(box) << "the failed save was not shown";
-        std::this_thread::sleep_for(5s);
+        // The save failed already: nothing the user answers changes that.
+        if (ending == Ending::ExitUnderTheBox)
+            exitFails(15s);
+        else
+            std::this_thread::sleep_for(5s);
         EXPECT_TRUE(WaitWindow("Error", 0ms)) << "the box went without an answer";
         EXPECT_TRUE(player->Alive()) << "the player ended before the box was answered";
         screen->Close(box->id);
@@ -84,7 +91,8 @@ TEST_P(FailedEndSave, NeverEndsWithSuccessAndOnlyTheUsersOwnCloseWaitsForTheBox)
 INSTANTIATE_TEST_SUITE_P(
     EveryWay, FailedEndSave,
     testing::Combine(testing::Values(Failure::FullDisk, Failure::LinkIntoGoneFolder, Failure::LinkLoop),
-                     testing::Values(Ending::Exit, Ending::CloseButton, Ending::AltF4, Ending::Terminate)),
+                     testing::Values(Ending::Exit, Ending::CloseButton, Ending::AltF4, Ending::Terminate,
+                                     Ending::ExitUnderTheBox)),
     [](const testing::TestParamInfo<std::tuple<Failure, Ending>>& info) {
         return std::string(kFailures[static_cast<int>(std::get<0>(info.param))]) +
                kEndings[static_cast<int>(std::get<1>(info.param))];

@@ -815,6 +815,41 @@ TEST_F(IPCChannelsTest, AStartOfOnlyTheEndFailsUnlessThePlayersEndWroteItsFiles)
     }
 }
 
+// A start of only "-exit" killed after its player left it the outcome never
+// takes its file: the next end removes it, and nothing else in the runtime
+// folder (a living start's file, a link of that name, another name).
+TEST_F(IPCChannelsTest, AnEndRemovesTheOutcomesOfStartsThatAreGone)
+{
+    const std::string folder = GetRuntimeFolder();
+    ASSERT_FALSE(folder.empty());
+    auto outcome = [&](uint64_t sender) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/end-%016llx", static_cast<unsigned long long>(sender));
+        return folder + name;
+    };
+    const IPCSender living;
+    std::optional<IPCSender> killed(std::in_place);
+    const std::string gone = outcome(killed->Id());
+    IPCEndOutcome::NoteWaiter(living.Id());
+    IPCEndOutcome::NoteWaiter(killed->Id());
+    IPCEndOutcome::Leave("unsaved");
+    struct stat info {};
+    ASSERT_EQ(lstat(gone.c_str(), &info), 0);
+    killed.reset();
+    const std::string link = outcome(0x0123456789abcdefULL);
+    const std::string other = folder + "/end-kept";
+    ASSERT_EQ(symlink(gone.c_str(), link.c_str()), 0);
+    WriteBytes(other, "kept");
+
+    IPCEndOutcome::Leave("");
+    EXPECT_NE(lstat(gone.c_str(), &info), 0) << "the killed start's outcome stayed";
+    EXPECT_EQ(lstat(link.c_str(), &info), 0) << "a link went";
+    EXPECT_EQ(lstat(other.c_str(), &info), 0) << "another name went";
+    EXPECT_EQ(IPCEndOutcome::Take(living.Id()), std::optional<std::string>("unsaved"));
+    unlink(link.c_str());
+    unlink(other.c_str());
+}
+
 // A player that read the first parts of a line in parts and ended with them
 // (the reader "ending" here), and another start became the player: the new
 // one never saw the line's first part and tells its sender so, which sends
