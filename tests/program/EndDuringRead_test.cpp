@@ -105,7 +105,7 @@ TEST_P(EndDuringRead, EndsPromptlyWithoutABoxWritesTheSettingsAndKeepsTheSavedLi
 
 // The saved list at start is read as an append; an end while its songs go
 // in leaves it as it was rather than saving the part read over it.
-enum class StartEnd { Exit, Terminate, Interrupt, DisplayLoss, Close };
+enum class StartEnd { Exit, Terminate, Interrupt, DisplayLoss, Close, AltF4 };
 
 struct StartEndCase {
     const char* name;
@@ -135,10 +135,16 @@ protected:
             EXPECT_EQ(player->WaitExitStatus(120s), 1) << "the program did not end by itself";
             break;
         case StartEnd::Close:
+        case StartEnd::AltF4:
             // The main window is the script's while a hand-over's line runs,
-            // and refuses the close: a person clicks once its window is gone.
+            // and refuses the close: a person closes it once its window is gone.
             ASSERT_TRUE(WaitFor([&] { return !WaitWindow("Executing", 0ms); }, 60s)) << "the hand-over's line never ended";
-            Click(kCloseButton);
+            if (end == StartEnd::Close) {
+                Click(kCloseButton);
+            } else {
+                FocusMainWindow();
+                screen->Chord("alt", "F4");
+            }
             EXPECT_TRUE(player->WaitExit(120s)) << "the program did not end cleanly";
             break;
         }
@@ -219,7 +225,7 @@ TEST_P(ReplaceDuringStartRead, SavesTheListAsItWasOrTheReplaceWhole)
 // player refuses, a list of missing songs, an empty folder) changes nothing:
 // the read goes on, the box says the list is kept, and a song the user adds
 // then is saved with the whole list, however the player ends.
-enum class Nothing { Broken, Missing, Refused, MissingSongs, EmptyFolder };
+enum class Nothing { Broken, Missing, Refused, MissingSongs, WebUrl, EmptyFolder };
 using NothingCase = std::tuple<Nothing, StartEnd>;
 
 class NothingDuringStartRead : public StartReadSession,
@@ -239,6 +245,7 @@ protected:
         case Nothing::MissingSongs:
             WriteBytes(music.Path() / "Missing.m3u", "Gone 1.flac\nGone 2.flac\n");
             return (music.Path() / "Missing.m3u").string();
+        case Nothing::WebUrl: return "http://example.invalid/song.mp3";
         case Nothing::EmptyFolder: std::filesystem::create_directories(path); return path.string();
         }
         return "";
@@ -374,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, ReplaceDuringStartRead,
 
 std::string NothingName(Nothing kind)
 {
-    static const char* const kNames[] = {"Broken", "Missing", "Refused", "MissingSongs", "EmptyFolder"};
+    static const char* const kNames[] = {"Broken", "Missing", "Refused", "MissingSongs", "WebUrl", "EmptyFolder"};
     return kNames[static_cast<int>(kind)];
 }
 
@@ -386,6 +393,7 @@ std::string StartEndName(StartEnd end)
     case StartEnd::Interrupt: return "SIGINT";
     case StartEnd::DisplayLoss: return "DisplayLoss";
     case StartEnd::Close: return "Close";
+    case StartEnd::AltF4: return "AltF4";
     }
     return "";
 }
@@ -393,8 +401,9 @@ std::string StartEndName(StartEnd end)
 INSTANTIATE_TEST_SUITE_P(
     HandOvers, NothingDuringStartRead,
     testing::Combine(testing::Values(Nothing::Broken, Nothing::Missing, Nothing::Refused, Nothing::MissingSongs,
-                                     Nothing::EmptyFolder),
-                     testing::Values(StartEnd::Exit, StartEnd::Terminate, StartEnd::Close)),
+                                     Nothing::WebUrl, Nothing::EmptyFolder),
+                     testing::Values(StartEnd::Exit, StartEnd::Terminate, StartEnd::Close, StartEnd::AltF4,
+                                     StartEnd::DisplayLoss)),
     [](const testing::TestParamInfo<NothingCase>& info) {
         return NothingName(std::get<0>(info.param)) + "Then" + StartEndName(std::get<1>(info.param));
     });
