@@ -968,6 +968,10 @@ TEST_F(Dialogs, TheWheelScrollsAnOptionsPageOverItsSlideBarsAndLeavesThemAsTheyW
     Start();
     options = OpenOptions();
     ASSERT_TRUE(options) << "the options dialog did not open again";
+    // On a loaded machine the page's scroll bar may be drawn after the dialog.
+    ASSERT_TRUE(WaitFor([&] { return GrabIn(*options, kOptionsScrollbar).Colours() > 1; }, 20s))
+        << "the page's scroll bar was not drawn";
+    StandsStill(*options);
     const Pixels top = GrabIn(*options, kOptionsScrollbar);
     // Notch by notch, as a hand turns it, each seen to move the page.
     const auto notches = [&](int count, int notch) {
