@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 LoadingQueue::LoadingQueue()
     : m_wakeEvent(CreateEventA(nullptr, FALSE, FALSE, nullptr))
@@ -12,18 +13,22 @@ LoadingQueue::LoadingQueue()
 
 uint64_t LoadingQueue::Push(LoadingRequest request)
 {
-    std::lock_guard<std::mutex> guard(m_lock);
-    request.work = ++m_lastWork;
-    m_requests.push_back(std::move(request));
-    SetEvent(m_wakeEvent.Get());
-    return m_lastWork;
+    return Add(std::move(request), false);
 }
 
 uint64_t LoadingQueue::PushAhead(LoadingRequest request)
 {
+    return Add(std::move(request), true);
+}
+
+uint64_t LoadingQueue::Add(LoadingRequest request, bool ahead)
+{
     std::lock_guard<std::mutex> guard(m_lock);
     request.work = ++m_lastWork;
-    m_requests.push_front(std::move(request));
+    if (ahead)
+        m_requests.push_front(std::move(request));
+    else
+        m_requests.push_back(std::move(request));
     SetEvent(m_wakeEvent.Get());
     return m_lastWork;
 }

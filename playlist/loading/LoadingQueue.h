@@ -124,6 +124,9 @@ public:
     HANDLE WakeEvent() const { return m_wakeEvent.Get(); }
 
 private:
+    // A new work at the head or the tail; its number.
+    uint64_t Add(LoadingRequest request, bool ahead);
+
     mutable std::mutex m_lock;
     std::deque<LoadingRequest> m_requests;
     // Changed only under the lock; read without it by the thread's checks.

@@ -150,6 +150,16 @@ protected:
         }
     }
 
+    // The user adds a song and plays it, then the player ends: what is kept.
+    std::string AddThenEndBy(const std::string& added, StartEnd end)
+    {
+        Child add = StartAgain({"-append=" + added, "-play=last"});
+        EXPECT_TRUE(add.WaitExit()) << "the song was not handed over";
+        EXPECT_TRUE(WaitTitle("Tester - Added", 60s)) << "the song added is not the list's last";
+        EndBy(end);
+        return ReadBytes(home.Path() / "Quorix.xpl");
+    }
+
     static void PutU32(std::string& bytes, size_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, sizeof value); }
 
     // The earlier session's one song, saved that many times, none playing.
@@ -266,11 +276,7 @@ TEST_P(NothingDuringStartRead, TheReadGoesOnAndWhatTheUserAddsIsSaved)
     EXPECT_TRUE(second.WaitExit()) << "the hand-over did not end";
     ASSERT_TRUE(WaitShown(" Warning", 120s)) << "no box said that nothing could be loaded";
     screen->Key("Return");
-    Child add = StartAgain({"-append=" + added, "-play=last"});
-    EXPECT_TRUE(add.WaitExit()) << "the song was not handed over";
-    ASSERT_TRUE(WaitTitle("Tester - Added", 60s)) << "the song added is not the list's last";
-    EndBy(end);
-    const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+    const std::string kept = AddThenEndBy(added, end);
     ASSERT_GE(kept.size(), 32u);
     EXPECT_EQ(U32At(kept, kCountAt), kSaved + 1) << "the list saved is not the one shown";
     EXPECT_NE(kept.find("Added.flac"), std::string::npos) << "the song added was not saved";
@@ -303,11 +309,7 @@ TEST_P(StopDuringFolder, KeepsWhatIsInAsTheUsersList)
     std::this_thread::sleep_for(3s);
     FocusMainWindow();
     screen->Key("ctrl+x");
-    Child add = StartAgain({"-append=" + added, "-play=last"});
-    EXPECT_TRUE(add.WaitExit()) << "the song was not handed over";
-    ASSERT_TRUE(WaitTitle("Tester - Added", 60s)) << "the song added is not the list's last";
-    EndBy(end);
-    const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+    const std::string kept = AddThenEndBy(added, end);
     ASSERT_GE(kept.size(), 32u);
     EXPECT_EQ(kept.find("Kept.flac") != std::string::npos, !replace) << "the list before the folder";
     EXPECT_NE(kept.find("Track 0000.flac"), std::string::npos) << "the songs in when stopped were not saved";
