@@ -10,6 +10,8 @@ public:
 
     void ApplyMainWindowSettings() override;
     void UpdateFileAssociations() override;
+    std::optional<bool> IsDefaultFor(const char* extension) override;
+    bool ShareFileType(const char* extension, const char* other) override;
     void ShowHelp(const char* topic) override;
     PluginMgr* GetPlugins() override { return &m_plugins; }
 

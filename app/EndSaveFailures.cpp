@@ -12,17 +12,19 @@ void EndSaveFailures::Add(const CString& failure)
         m_failures.push_back(failure);
 }
 
-void EndSaveFailures::Tell(bool onScreen) const
+void EndSaveFailures::Tell(EndAskedBy asker) const
 {
     std::string text;
     for (const CString& failure : m_failures)
         text += (text.empty() ? "" : "\n\n") + failure.str();
     // Before the box: a start waiting for this end learns it, whenever the
     // box is answered.
-    IPCEndOutcome::Leave(text);
+    const bool heard = IPCEndOutcome::Leave(text);
     if (text.empty())
         return;
-    if (onScreen) {
+    // Standard error and the log (on the full disk too) may reach nobody:
+    // an "-exit" no start waits on is told as the user's own close is.
+    if (asker == EndAskedBy::User || (asker == EndAskedBy::Exit && !heard)) {
         MessageBoxText_Error(CString(text));
         return;
     }

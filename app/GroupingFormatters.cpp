@@ -4,7 +4,6 @@
 #include "app/AppServices.h"
 #include "config/ConfigBlockHandle.h"
 #include "config/ConfigTree.h"
-#include "platform/win32/files/WholeFileRead.h"
 #include "runtime/log/LogFiles.h"
 #include "runtime/files/PathUtils.h"
 #include "runtime/files/UnreadableFile.h"
@@ -210,13 +209,8 @@ void LoadGroupingFormatters(CConfigTree& formatters, const CString& path, std::v
         LoadExisting(formatters, path, notices);
     else
         CreateDefaults(formatters, path);
-    // A file that holds just what would be written, readable by the user
-    // alone as a save leaves it, stays: a save waits for the disk, and at
-    // every start that wait came before the first frame.
-    std::string held;
-    struct stat file {};
-    if (stat(path.GetString(), &file) == 0 && (file.st_mode & 0777) == 0600 && ReadWholeFile(path.GetString(), held) &&
-        held == formatters.GetText().str())
-        return;
-    formatters.Save();  // nothing while the store stands in for a file it could not read whole
+    // A file that holds just what would be written stays (a save waits for
+    // the disk, and at every start that wait came before the first frame);
+    // nothing while the store stands in for a file it could not read whole.
+    formatters.Save();
 }

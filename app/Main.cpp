@@ -23,6 +23,8 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -61,7 +63,7 @@ public:
         quorix::qt::OnDisplayLoss(SessionEnd::EndAtDisplayLoss);
         // Without a screen nobody could answer the crash dialogs: the plain report stays.
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-            InstallCrashDialogs(ShowCrashHelp);
+            InstallCrashDialogs();
     }
 
 private:
@@ -75,10 +77,28 @@ private:
     std::optional<quorix::qt::QtSession> m_session;
 };
 
+// The process a crash starts to show its dialogs over the saved report:
+// nothing of the player runs in it, and it holds nothing a start needs.
+[[noreturn]] void ShowCrashDialogs(int& argc, char** argv)
+{
+    const std::string report = argv[2];
+    const quorix::qt::QtDesktop desktop(argc, argv);
+    const quorix::qt::QtDisplay display(argc, argv);
+    const bool hasDisplay = QGuiApplication::platformName() != QLatin1String("offscreen");
+    const int status = ShowSavedCrashDialogs(report.c_str(), hasDisplay, ShowCrashHelp);
+    // The status is the user's answer, which a guarded crash waits for:
+    // nothing the process would do on its way out (a leak check, the
+    // toolkit's own teardown) may change it.
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], kCrashDialogArgument) == 0)
+        ShowCrashDialogs(argc, argv);
     // Before the program opens a descriptor that could take its number.
     TakeFirstFrameDescriptor();
     // A write past the file-size limit (ulimit -f) fails as a write, which

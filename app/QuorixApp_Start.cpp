@@ -60,25 +60,31 @@ bool PrepareEssentialFolders()
 
 // The program folder is this process's for its life: false, after a
 // message, when a player started where this start cannot reach it (another
-// runtime folder) holds it, or when that cannot be told.
-bool TakeProgramFolder(ProgramFolderLock& folderLock)
+// runtime folder) holds it, or when that cannot be told. A start that only
+// ends the player says so on standard error: a script waits on no box.
+bool TakeProgramFolder(ProgramFolderLock& folderLock, bool onlyEnds)
 {
     const CString lockPath = MakeAppDirPath("Quorix.lock");
+    CString problem;
     switch (folderLock.Take(lockPath.str())) {
     case ProgramFolderLock::Outcome::Taken: return true;
     case ProgramFolderLock::Outcome::Held:
-        MessageBox_Error("Quorix already runs on the program folder '%s', started where its command line cannot "
-                         "reach it (another runtime folder). End that player first, or start this one as it "
-                         "was started.",
-                         GetProgramFolder().c_str());
-        return false;
+        problem.Format("Quorix already runs on the program folder '%s', started where its command line cannot "
+                       "reach it (another runtime folder). End that player first, or start this one as it "
+                       "was started.",
+                       GetProgramFolder().c_str());
+        break;
     case ProgramFolderLock::Outcome::Unusable:
-        MessageBox_Error("Quorix cannot tell whether another player runs on the program folder '%s': its lock "
-                         "file '%s' cannot be opened (%s). End any player on that folder, then remove the file "
-                         "or let this user write it.",
-                         GetProgramFolder().c_str(), lockPath.GetString(), folderLock.Problem().c_str());
-        return false;
+        problem.Format("Quorix cannot tell whether another player runs on the program folder '%s': its lock "
+                       "file '%s' cannot be opened (%s). End any player on that folder, then remove the file "
+                       "or let this user write it.",
+                       GetProgramFolder().c_str(), lockPath.GetString(), folderLock.Problem().c_str());
+        break;
     }
+    if (onlyEnds)
+        std::fprintf(stderr, "%s\n", problem.GetString());
+    else
+        MessageBoxText_Error(problem);
     return false;
 }
 
@@ -134,7 +140,7 @@ BOOL CQuorixApp::InitInstance()
     // start that only ends the player finds none in its runtime folder: one
     // that holds the program folder runs where it cannot reach it.
     ProgramFolderLock folderLock;
-    if (!TakeProgramFolder(folderLock)) {
+    if (!TakeProgramFolder(folderLock, outcome == IPCChannels::NoPlayer)) {
         m_bStartFailed = true;
         return FALSE;
     }
@@ -185,6 +191,9 @@ BOOL CQuorixApp::InitInstance()
         // shut-down's own boxes (a failed save, a crash report) are shown.
         quorix::win::BeginModalLoops();
         ExitSystem(m_bImmediateExit);
+        // Lines that came as the last box went learn of this end too, not
+        // of the next player's.
+        TakeEndLines(channels);
     }
     m_pMainWnd = nullptr;
     m_pMainWindow = nullptr;

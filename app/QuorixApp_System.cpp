@@ -283,9 +283,11 @@ void CQuorixApp::ExitSystem(bool immediate)
     // An "-exit" that came during the saves learns what they wrote.
     if (GIPCChannels)
         TakeEndLines(*GIPCChannels);
-    // Only the user who ended the player on screen waits for a box; an end
-    // that a script, a signal or the session asked for is not held by one.
-    failures.Tell(!immediate && !(GQuorixWnd && GQuorixWnd->ExitAsked()));
+    // Only the user who ended the player on screen, or an "-exit" no start
+    // waits on, waits for a box; a signal or the session is not held by one.
+    failures.Tell(immediate                                  ? EndAskedBy::Session
+                  : GQuorixWnd && GQuorixWnd->ExitAsked() ? EndAskedBy::Exit
+                                                            : EndAskedBy::User);
     m_bEndUnsaved = failures.Any();
     RemoveServices();
     DeleteManagers();

@@ -9,6 +9,7 @@
 #include "platform/win32/window/SessionModal.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/model/Playlist.h"
+#include "playlist/model/PlaylistAction.h"
 #include "runtime/crash/CrashContext.h"
 #include "runtime/crash/CrashThreadList.h"
 #include "runtime/locks/MainThreadAway.h"
@@ -16,6 +17,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/signalfd.h>
@@ -34,6 +37,10 @@ constexpr unsigned kLongestSaveSeconds = 10;
 // The playlist's lock is held for moments by the other threads; held longer,
 // its owner may be the stuck main thread, and the playlist stays as it is.
 constexpr std::chrono::milliseconds kLongestPlaylistWait{2000};
+// A playlist action asked to stop may still be putting the songs of its
+// finished sort in place, the list locked; it ends by itself, unlike a
+// stuck main thread, and is waited for that long.
+constexpr std::chrono::milliseconds kLongestActionWait{20000};
 // A main thread in its own code may write the settings at any moment; one
 // that is only slow is soon in a plug-in again (a frame comes 40 times a
 // second). One that stays out of plug-ins keeps its files as they are.
@@ -73,6 +80,25 @@ void EndSessionOnMainThread()
     EndBySignal(signal);
 }
 
+// An end whose playlist could not be saved says so and fails: nobody may
+// take it for an end that kept the list.
+[[noreturn]] void EndUnsaved(const CString& why)
+{
+    std::fprintf(stderr, "The playlist was not saved%s.\n", why.GetString());
+    NamedLock::LeaveAllAtEnd();
+    std::_Exit(1);
+}
+
+// Until the playlist's action has ended (it was asked to stop), or the time
+// is up; a crash holds its thread, which then never ends.
+void WaitForPlaylistAction()
+{
+    const auto end = std::chrono::steady_clock::now() + kLongestActionWait;
+    while (GPlaylist && GPlaylist->GetArrangeState() != ARRANGE_STATE_IDLE && !CrashThreadList::Holding() &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
 }  // namespace
 
 SessionEnd::SessionEnd()
@@ -99,6 +125,9 @@ std::atomic<SessionEnd::Stage> SessionEnd::s_stage{Stage::Starting};
 bool SessionEnd::Request()
 {
     s_requested = true;
+    // A sort of the playlist holds the list for seconds, and a main thread
+    // that waits for it to stop the song holds the end back.
+    CPlaylistAction::StopForEnd();
     return MainThreadCalls::Post(EndSessionOnMainThread);
 }
 
@@ -168,13 +197,18 @@ void SessionEnd::EndWithoutMainThread(int signal)
     // The player may be stuck with the main thread: its place is left alone.
     const bool away = MainThreadAway::TakeFiles(kLongestAwayWait);
     if (TakeSavingForWatcher()) {
+        WaitForPlaylistAction();
         alarm(kLongestSaveSeconds);
-        if (away)
-            GlobalAutoSave(false, kLongestPlaylistWait);
-        else
-            AutoSavePlaylist(false, kLongestPlaylistWait);
+        CString why;
+        const bool saved = away ? GlobalAutoSave(false, kLongestPlaylistWait, &why)
+                                : AutoSavePlaylist(false, kLongestPlaylistWait, &why);
+        if (!saved)
+            EndUnsaved(why);
+        EndNowBySignal(signal);
     }
-    EndNowBySignal(signal);
+    // Nothing to write yet, or the shut-down came meanwhile and writes the files itself.
+    if (s_stage != Stage::SavedByShutDown)
+        EndNowBySignal(signal);
 }
 
 void SessionEnd::EndAtDisplayLoss()
@@ -187,6 +221,7 @@ void SessionEnd::EndAtDisplayLoss()
     // task's join, a plug-in's exit): what the autosave writes is written
     // before it, unless a shut-down under way writes the files already.
     if (s_stage != Stage::SavedByShutDown && GPlaylist) {
+        CPlaylistAction::StopForEnd();
         TakeOverSaving();
         GlobalAutoSave(true, kLongestPlaylistWait);
     }
@@ -221,8 +256,10 @@ void SessionEnd::Watch()
         // A crash holds the main thread in its dialogs (its report is
         // written already): nothing there takes the request, as when the
         // main thread is stuck.
-        if (CrashThreadList::Holding())
+        if (CrashThreadList::Holding()) {
             EndWithoutMainThread(signal);
+            EndNowBySignal(signal);
+        }
         if (!Request())
             EndNowBySignal(signal);
         if (WaitForEnd(kMainThreadAnswerMs))
@@ -233,6 +270,7 @@ void SessionEnd::Watch()
         if (WaitForEnd(kLongestShutDownMs - kMainThreadAnswerMs))
             break;
         EndWithoutMainThread(signal);
+        EndNowBySignal(signal);
     }
     if (terminations >= 0)
         close(terminations);

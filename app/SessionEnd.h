@@ -8,7 +8,10 @@
 // would by default. A main thread that does not come to take it within a few
 // seconds (stuck in a plug-in that never returns) does not keep the process:
 // the watcher writes what the autosave writes and the signal ends the
-// process; one held by a crash's dialogs is not waited for. A shut-down under way gets longer; one stuck before its saves has
+// process; one held by a crash's dialogs is not waited for. Every request
+// first stops the playlist's action (a long sort), which holds the list and
+// may hold the main thread with it; a watcher that could not save the list
+// says so on standard error and ends with status 1. A shut-down under way gets longer; one stuck before its saves has
 // them written by the watcher in the same way. What only the main thread
 // changes the watcher writes only while the main thread is away in a
 // plug-in (MainThreadAway). Made in main before any other thread starts, so
@@ -53,8 +56,10 @@ private:
     // Waits up to the time for the program to end; false when it did not.
     bool WaitForEnd(int milliseconds);
     // Ends the process by the signal, the main thread having never taken
-    // up the request: what the autosave writes is written first.
-    [[noreturn]] static void EndWithoutMainThread(int signal);
+    // up the request: what the autosave writes is written first. Returns,
+    // ending nothing, when the main thread came after all and its shut-down
+    // writes the files by now: that is given its time.
+    static void EndWithoutMainThread(int signal);
 
     // Whether the watcher may still write the files: only one of the
     // shut-down and the watcher does, and never while the other takes apart

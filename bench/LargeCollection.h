@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -59,6 +60,14 @@ inline std::string MakeSongs(int count, const std::string& name)
         m3u << "#EXTINF:2,Some Band - Song title " << i << "\n" << name << "/" << file << "\n";
     }
     return list.string();
+}
+
+// The CPU time of the whole process so far, every thread's.
+inline double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
 // The 50,000 songs of the loading benchmarks.

@@ -15,7 +15,6 @@
 
 #include "bench/LargeCollection.h"
 
-#include <ctime>
 #include <fstream>
 
 namespace {
@@ -52,13 +51,6 @@ void BM_LoadM3UOf50000TaggedMp3(benchmark::State& state)
     state.counters["songs_per_s"] = benchmark::Counter(M3U_ENTRIES, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_LoadM3UOf50000TaggedMp3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-double ProcessCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
 
 // The first 5,000 songs of the collection, listed ten times over.
 std::string ListedTenTimes()

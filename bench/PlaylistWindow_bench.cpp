@@ -6,15 +6,22 @@
 // - the 50,000-entry M3U of the player benchmark loaded through the loading
 //   thread while the window is shown and its frame timer repaints it: at
 //   most 2 s, and no gap over 50 ms between two pictures of the main thread.
-//   A gap counts where a picture was owed: from a change of the list to the
-//   picture that shows it (longest_wait_ms, what a person sees stall), and
+//   A gap counts where a picture was owed: from a change of the rows in view
+//   to the picture that shows it (longest_wait_ms, what a person sees stall), and
 //   any time the main thread was away from its loop, when no picture could
 //   have come whether owed or not (longest_blocked_ms); longest_gap_ms is
 //   the larger. A stretch with nothing to show (the M3U read before the
-//   first song, on the loading thread) draws nothing, rightly: it is shown
-//   apart as gap_between_pictures_ms, the longest gap between any two.
+//   first song, on the loading thread; songs appended below the rows in
+//   view) draws nothing, rightly: it is shown apart as
+//   gap_between_pictures_ms, the longest gap between any two.
 //   The loader's requests only set the window's flags, which its frame
-//   timer turns into one repaint (and one follow of the list) a frame.
+//   timer turns into at most one repaint (and one follow of the list) a frame.
+// - a folder of 3,000 songs appended through the loading thread while the
+//   window is shown, at the default pace (the loading thread's pause of
+//   5 ms after each song) and at full speed (pause 0): the process's CPU
+//   over the load, and its share of one core over the load's time (goal at
+//   the default pace: under 3 %). The rows shown stay those of the first
+//   songs; the window repaints what changes on screen, no more.
 
 #include "app/AppComponentWindows.h"
 #include "app/SettingsRegistry.h"
@@ -28,10 +35,13 @@
 #include "skin/controls/windows/SkinWnd.h"
 #include "skin/manager/SkinMgr.h"
 
+#include "platform/win32/window/Message.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -186,9 +196,13 @@ void BM_LoadM3UWithPlaylistWindowShown(benchmark::State& state)
         int painted = window.GetPaintCount();
         Clock::time_point last = Clock::now();
         const Clock::time_point end = last + std::chrono::minutes(5);
-        // A change of the list waiting for its picture: the songs shown by
-        // the last picture differ from those in the list.
-        int shown = program.playlist->GetSongCount();
+        // A change of the rows in view waiting for its picture: the first
+        // row and how many there are differ from those of the last picture.
+        const auto inView = [&] {
+            const int top = window.GetTopIndex();
+            return std::pair{top, std::min(program.playlist->GetSongCount() - top, window.GetVisibleRows())};
+        };
+        std::pair<int, int> shown = inView();
         std::optional<Clock::time_point> due;
         while (!g_listDone && Clock::now() < end) {
             const Clock::time_point turn = Clock::now();
@@ -203,8 +217,8 @@ void BM_LoadM3UWithPlaylistWindowShown(benchmark::State& state)
                 last = now;
                 pictures += window.GetPaintCount() - painted;
                 painted = window.GetPaintCount();
-                shown = program.playlist->GetSongCount();
-            } else if (!due && program.playlist->GetSongCount() != shown) {
+                shown = inView();
+            } else if (!due && inView() != shown) {
                 due = now;
             }
             Sleep(1);
@@ -226,5 +240,75 @@ void BM_LoadM3UWithPlaylistWindowShown(benchmark::State& state)
     state.counters["top_index"] = window.GetTopIndex();
 }
 BENCHMARK(BM_LoadM3UWithPlaylistWindowShown)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+constexpr int kFolderSongs = 3000;
+
+const std::string& Folder()
+{
+    static const std::string folder = [] {
+        MakeSongs(kFolderSongs, "folder");
+        return (media::Folder() / "folder").string();
+    }();
+    return folder;
+}
+
+void BM_PacedFolderLoadWithPlaylistWindowShown(benchmark::State& state)
+{
+    const std::string& folder = Folder();
+    Program program;
+    if (!program.started) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    Setting("quorix_cfg/loading:load_timeout", ConfigKind_Int, static_cast<int>(state.range(0)));
+    program.loading->LoadSettings();
+    PlaylistWindow shown;
+    CSkinMgr_Playlist& window = *shown.window;
+    WindowRequests requests(window);
+    // The program's message loop, which sleeps until a message comes; a
+    // timer of the bench's own, which the window ignores, wakes it ten times
+    // a second to see whether the load is done.
+    constexpr UINT_PTR kLookTimer = 99;
+    ::SetTimer(window.m_hWnd, kLookTimer, 100, nullptr);
+    const auto loaded = [&] {
+        return program.playlist->GetSongCount() == kFolderSongs && program.loading->GetQueueCount() == 0;
+    };
+    double cpu = 0.0;
+    double seconds = 0.0;
+    int pictures = 0;
+    for (auto _ : state) {
+        const int painted = window.GetPaintCount();
+        const double cpuBefore = ProcessCpuSeconds();
+        const Clock::time_point begun = Clock::now();
+        const Clock::time_point end = begun + std::chrono::minutes(2);
+        program.loading->HandleFileInput_Append(folder.c_str(), "", nullptr);
+        MSG message{};
+        while (!loaded() && Clock::now() < end && ::GetMessageA(&message, nullptr, 0, 0))
+            ::DispatchMessageA(&message);
+        cpu += ProcessCpuSeconds() - cpuBefore;
+        seconds += std::chrono::duration<double>(Clock::now() - begun).count();
+        pictures += window.GetPaintCount() - painted;
+        if (!loaded()) {
+            state.SkipWithError("not every song was loaded");
+            break;
+        }
+        state.PauseTiming();
+        program.playlist->RemoveAllSongs();
+        quorix::test::PumpWaiting();
+        state.ResumeTiming();
+    }
+    ::KillTimer(window.m_hWnd, kLookTimer);
+    const auto rounds = static_cast<double>(state.iterations());
+    state.counters["cpu_s"] = cpu / rounds;
+    state.counters["core_percent"] = seconds > 0.0 ? 100.0 * cpu / seconds : 0.0;
+    state.counters["pictures"] = pictures / rounds;
+}
+BENCHMARK(BM_PacedFolderLoadWithPlaylistWindowShown)
+    ->ArgName("pause_ms")
+    ->Arg(5)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 }  // namespace

@@ -39,12 +39,17 @@ endfunction()
 # of the sub-folders named by SUBDIRS.
 # SERIAL keeps the program's tests from running beside others: for tests that
 # follow real playback time, which a loaded machine would stretch.
-# TIMEOUT (300 s unless given) bounds each test.
+# TIMEOUT (300 s unless given, three times that under ThreadSanitizer) bounds
+# each test.
 function(quorix_test target)
     cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "DEPS;SUBDIRS" ${ARGN})
     set(timeout 300)
     if(ARG_TIMEOUT)
         set(timeout ${ARG_TIMEOUT})
+    endif()
+    # Code under ThreadSanitizer runs several times slower.
+    if(QUORIX_TSAN)
+        math(EXPR timeout "${timeout} * 3")
     endif()
     set(serial FALSE)
     if(ARG_SERIAL)

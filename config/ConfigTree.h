@@ -86,9 +86,9 @@ public:
     CString GetFileName() const { return m_strSourceName; }
     // The file Save writes; empty when none is set.
     const CString& GetSavePath() const { return m_strSavePath; }
-    // False, writing nothing, while saves are held or no file is set. The
-    // text it wrote last is not written again while the file is as it left
-    // it: the minute's auto-save of an unchanged store touches no disk.
+    // False, writing nothing, while saves are held or no file is set. Not
+    // written (true) when the file holds the text already, mode 0600 as a
+    // save leaves it: an unchanged store needs no room and no right to write.
     bool Save();
     // The system's error (an errno) of the last Save that could not write
     // its file; 0 after one that wrote it or wrote nothing (held, no file).
@@ -127,7 +127,7 @@ private:
     int m_nSaveError = 0;
     CString m_strUnclosedBlock;  // of the last parse
     std::vector<Line> m_Lines;  // of the last parse
-    // What Save wrote last, where, and that file's device, inode, size and
+    // What Save wrote or found last, where, and that file's device, inode, size and
     // modification time just after.
     std::string m_savedText;
     CString m_strSavedPath;

@@ -1,6 +1,7 @@
 // Loading a tree from a file and writing it back.
 #include "config/ConfigTree.h"
 
+#include "platform/win32/files/FileHolds.h"
 #include "platform/win32/files/FileSave.h"
 #include "platform/win32/files/WholeFileRead.h"
 
@@ -20,12 +21,14 @@ std::array<int64_t, 4> StampOf(const char* path)
             static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
+// Settings may hold passwords (the statistics command): only the user reads them.
+constexpr mode_t kSavedMode = 0600;
+
 // The system's error of the failed step, or 0 when the file was written.
 int WriteText(const char* path, const std::string& text)
 {
-    // Settings may hold passwords (the statistics command): only the user reads them.
     FileSave save(path);
-    if (save.Open(0600) && save.Write(text.data(), text.size()) && save.Commit())
+    if (save.Open(kSavedMode) && save.Write(text.data(), text.size()) && save.Commit())
         return 0;
     return save.Error() ? save.Error() : EIO;
 }
@@ -106,11 +109,16 @@ bool CConfigTree::Save()
     if (m_bSavesHeld || m_strSavePath.IsEmpty())
         return false;
     std::string text = GetText().str();
+    // As the last save found or left it: the minute's auto-save of an unchanged store reads no file.
     if (m_strSavedPath == m_strSavePath && text == m_savedText && m_savedStamp == StampOf(m_strSavePath))
         return true;
-    m_nSaveError = WriteText(m_strSavePath, text);
-    if (m_nSaveError)
-        return false;
+    // A file that holds the text already (as read at the start) is left as
+    // it is: an end that changed nothing needs no room on the disk.
+    if (!FileHolds(m_strSavePath.str(), text, kSavedMode)) {
+        m_nSaveError = WriteText(m_strSavePath, text);
+        if (m_nSaveError)
+            return false;
+    }
     m_savedText = std::move(text);
     m_strSavedPath = m_strSavePath;
     m_savedStamp = StampOf(m_strSavePath);

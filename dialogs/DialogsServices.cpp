@@ -19,6 +19,10 @@ void DialogsServices::UpdateFileAssociations()
     DumpContext::Log(GDumpContext, "DialogsServices: no shell to register the file types");
 }
 
+std::optional<bool> DialogsServices::IsDefaultFor(const char*) { return std::nullopt; }
+
+bool DialogsServices::ShareFileType(const char*, const char*) { return false; }
+
 void DialogsServices::ShowHelp(const char* topic)
 {
     DumpContext::Log(GDumpContext, "DialogsServices: no help for %s", topic);

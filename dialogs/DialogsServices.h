@@ -4,6 +4,8 @@
 // The shell installs its implementation while a dialog can run; until then
 // (and in tests that install nothing) the calls log and do nothing.
 
+#include <optional>
+
 class PluginMgr;
 
 class DialogsServices {
@@ -15,6 +17,12 @@ public:
     virtual void ApplyMainWindowSettings();
     // Registers the program for the file types as the settings say.
     virtual void UpdateFileAssociations();
+    // Whether the desktop opens files of the extension (lower case, no dot)
+    // with the program by default; unset without a desktop to ask.
+    virtual std::optional<bool> IsDefaultFor(const char* extension);
+    // Whether the desktop knows files of both extensions by a MIME type they
+    // share: the program is the type's default only with both turned on.
+    virtual bool ShareFileType(const char* extension, const char* other);
     // Opens the help at the topic ("::/html/GroupingFormater.html").
     virtual void ShowHelp(const char* topic);
     // The visual-effect plug-ins, or null when none are loaded.

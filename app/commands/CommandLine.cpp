@@ -5,6 +5,7 @@
 #include "runtime/log/DumpContext.h"
 #include "runtime/text/InputKind.h"
 #include "platform/win32/files/WholeFileRead.h"
+#include "runtime/files/FileUri.h"
 #include "runtime/files/PathUtils.h"
 
 #include <cctype>
@@ -118,7 +119,7 @@ void CCommandLine::NormalizeArguments(std::vector<CString>& tokens)
     // and the default playlist with them.
     const char* prefix = tokens.size() == 1 ? "-replace=" : "-append=";
     for (CString& token : tokens)
-        if (!token.IsEmpty() && token[0] != '-' && IsSupportedInput(token))
+        if (!token.IsEmpty() && token[0] != '-' && (IsSupportedInput(token) || IsFileUri(token)))
             token = CString(prefix) + token;
 }
 

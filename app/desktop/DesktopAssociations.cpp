@@ -1,5 +1,6 @@
 #include "app/desktop/DesktopAssociations.h"
 
+#include "app/desktop/DesktopDefaults.h"
 #include "app/desktop/DesktopKeyFile.h"
 
 #include "platform/win32/files/FileSave.h"
@@ -205,6 +206,14 @@ std::vector<std::string> DesktopAssociations::MimeTypesOf(const std::string& ext
         if (extension == known.extension)
             return known.mimeTypes;
     return {};
+}
+
+bool DesktopAssociations::IsDefaultFor(const std::string& extension)
+{
+    const std::vector<std::string> types = MimeTypesOf(extension);
+    return !types.empty() && std::all_of(types.begin(), types.end(), [](const std::string& type) {
+        return IsOurDesktopId(DesktopDefaultApplication(type));
+    });
 }
 
 void DesktopAssociations::Add(FileClassKind kind, const FileTypeClass& verb)

@@ -34,6 +34,10 @@ public:
     static std::string UserConfigHome();
     // The MIME types the desktop knows the extension (lower case, no dot) by.
     static std::vector<std::string> MimeTypesOf(const std::string& extension);
+    // Whether the desktop opens files of the extension with the program by
+    // default: for each of its MIME types, the first installed application
+    // that the desktop's lists of defaults name is one of the program's own.
+    static bool IsDefaultFor(const std::string& extension);
 
     // One verb of a class, in the order the class lists them.
     void Add(FileClassKind kind, const FileTypeClass& verb);

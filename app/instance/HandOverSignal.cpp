@@ -9,6 +9,7 @@ std::mutex g_lock;
 // The hand-overs under way (threads of a test may hand over at once).
 int g_underWay = 0;
 std::atomic<int> g_held{0};
+bool g_taken = false;
 
 }  // namespace
 
@@ -27,10 +28,23 @@ HandOverSignal::~HandOverSignal()
 bool HandOverSignal::Hold(int signal)
 {
     std::lock_guard guard(g_lock);
-    if (g_underWay == 0 || g_held != 0)
+    if (g_underWay == 0 && !g_taken)
         return false;
-    g_held = signal;
+    if (g_held == 0)
+        g_held = signal;
     return true;
+}
+
+void HandOverSignal::LineTaken()
+{
+    std::lock_guard guard(g_lock);
+    g_taken = true;
+}
+
+bool HandOverSignal::WasLineTaken()
+{
+    std::lock_guard guard(g_lock);
+    return g_taken;
 }
 
 int HandOverSignal::Held()

@@ -47,6 +47,8 @@ const char kSignalled[] = "a termination signal came";
 // Never shown: the player refused a message in parts whose first parts it
 // never had; what was left was taken back, and the message goes again.
 const char kRefused[] = "the running Quorix refused the parts";
+// Never shown: every slot is held, and the message goes to the command channel.
+const char kNoSlot[] = "no slot is free";
 
 constexpr DWORD kLockTimeout = 5000;
 constexpr DWORD kRetryPause = 500;
@@ -156,13 +158,18 @@ IPCChannels::Outcome IPCChannels::Settle(const IPCMessage& message, const char**
     // The process that holds the player's lock is the first instance: the
     // channels may outlive it in later starts that still wait for it.
     while (!TakePlayer()) {
-        // The bell of the player that takes the line, to know its end by.
-        const uint64_t bell = IPCDoorbell::Present();
         *fatal = HandOver(message);
         if (!*fatal && AsksOnlyForTheEnd(message)) {
-            *fatal = AwaitEnd(bell);
+            bool ended = false;
+            *fatal = AwaitEnd(ended);
+            if (*fatal == kSignalled) {
+                m_fatalText = "The running Quorix took -exit and is ending, but a signal stopped this start's wait "
+                              "before it learned whether the files of that end were written.";
+                *fatal = m_fatalText.c_str();
+                return EndUnsaved;
+            }
             if (!*fatal) {
-                *fatal = EndOutcome();
+                *fatal = EndOutcome(ended);
                 return *fatal ? EndUnsaved : HandedOver;
             }
         }
@@ -210,11 +217,14 @@ const char* IPCChannels::AwaitTaken(const std::function<Look(bool withdraw)>& lo
 {
     for (DWORD waited = 0;; waited += kTakenPause) {
         const bool signalled = HandOverSignal::Held() != 0;
-        const bool ended = TakePlayer();
+        const bool ended = TakePlayer() || (m_bell != 0 && IPCDoorbell::Present() != m_bell);
         const bool givesUp = signalled || ended || waited > waitLimit;
         const Look seen = look(givesUp);
-        if (seen == Look::Taken)
+        if (seen == Look::Taken) {
+            // Carried out: from here a signal no longer ends this start by itself.
+            HandOverSignal::LineTaken();
             return nullptr;
+        }
         if (seen == Look::Fatal)
             return kAccessFailed;
         if (givesUp)
@@ -225,41 +235,50 @@ const char* IPCChannels::AwaitTaken(const std::function<Look(bool withdraw)>& lo
     }
 }
 
-const char* IPCChannels::AwaitEnd(uint64_t bell)
+const char* IPCChannels::AwaitEnd(bool& ended)
 {
     // The player takes its bell away and lets go of its lock last, after its
     // files are written. A start that waited for that end may become the
     // next player first: its bell is another.
     for (DWORD waited = 0;; waited += kTakenPause) {
+        ended = true;
         if (TakePlayer()) {
             // Free for a start that waits to become the player.
             m_player->Disown();
             return nullptr;
         }
-        if (bell != 0 && IPCDoorbell::Present() != bell)
+        if (m_bell != 0 && IPCDoorbell::Present() != m_bell)
             return nullptr;
+        ended = false;
         // A failed save is final: the box the user answers changes nothing.
         if (m_sender && IPCEndOutcome::Failed(m_sender->Id()))
             return nullptr;
+        if (HandOverSignal::Held())
+            return kSignalled;
         if (waited > kEndLimit)
             return kNotEnded;
         Sleep(kTakenPause);
     }
 }
 
-const char* IPCChannels::EndOutcome()
+const char* IPCChannels::EndOutcome(bool ended)
 {
     const std::optional<std::string> outcome = m_sender ? IPCEndOutcome::Take(m_sender->Id()) : std::nullopt;
     m_sender.reset();
     if (outcome && outcome->empty())
         return nullptr;
-    m_fatalText = outcome ? "The running Quorix ended, but not every file of its end was written:\n" + *outcome
+    // Failures are left before the player has ended: it may yet show them
+    // to its user, and it ends after that.
+    const char* what = ended ? "The running Quorix ended, but not every file of its end was written:\n"
+                             : "The running Quorix is ending, but not every file of its end was written (it has "
+                               "not ended yet):\n";
+    m_fatalText = outcome ? what + *outcome
                           : std::string("The running Quorix ended without saying that its files were written (it "
                                         "was killed, or did not end by itself).");
     return m_fatalText.c_str();
 }
 
-const char* IPCChannels::WriteSlotChannel(const IPCMessage& message)
+const char* IPCChannels::WriteSlotChannel(const IPCMessage& message, bool orElseCommands)
 {
     const std::string bytes = message.Encode();
     if (bytes.size() > kIPCSlotSenderTextMax)
@@ -270,23 +289,31 @@ const char* IPCChannels::WriteSlotChannel(const IPCMessage& message)
         return kAccessFailed;
     const HandOverSignal signals;
     size_t at = 0;
-    if (const char* fatal = Place(
-            [&](const char** fatal) {
-                IPCSlots* data = LockForWriting(slots, fatal);
-                if (!data)
-                    return Attempt::Fatal;
-                for (at = 0; at < kIPCSlotCount; ++at) {
-                    if (ReadSlot(*data, at).empty()) {
-                        WriteSlot(*data, at, bytes, sender.Id());
-                        slots.Unlock();
-                        return Attempt::Written;
-                    }
-                }
+    const auto attempt = [&](const char** fatal) {
+        IPCSlots* data = LockForWriting(slots, fatal);
+        if (!data)
+            return Attempt::Fatal;
+        for (at = 0; at < kIPCSlotCount; ++at) {
+            if (ReadSlot(*data, at).empty()) {
+                WriteSlot(*data, at, bytes, sender.Id());
+                m_bell = IPCDoorbell::Present();
                 slots.Unlock();
-                return Attempt::NoRoom;
-            },
-            kRetryPause, waitLimit))
+                return Attempt::Written;
+            }
+        }
+        slots.Unlock();
+        return Attempt::NoRoom;
+    };
+    if (orElseCommands) {
+        const char* fatal = nullptr;
+        switch (attempt(&fatal)) {
+        case Attempt::Written: break;
+        case Attempt::Fatal: return fatal;
+        case Attempt::NoRoom: return kNoSlot;
+        }
+    } else if (const char* fatal = Place(attempt, kRetryPause, waitLimit)) {
         return fatal;
+    }
     IPCDoorbell::Ring(message.body.empty() ? IPCDoorbell::Kind::Front : IPCDoorbell::Kind::Message);
     return AwaitTaken([&](bool withdraw) {
         IPCSlots* data = slots.Lock(kLockTimeout);
@@ -304,8 +331,11 @@ const char* IPCChannels::HandOver(const IPCMessage& message)
 {
     // Even an empty line goes through a slot: a player that ends takes none,
     // and the start waits for its end and becomes the player.
-    if (message.Encode().size() <= kIPCSlotSenderTextMax)
-        return WriteSlotChannel(message);
+    if (message.Encode().size() <= kIPCSlotSenderTextMax) {
+        const char* fatal = WriteSlotChannel(message, AsksOnlyForTheEnd(message));
+        if (fatal != kNoSlot)
+            return fatal;
+    }
     // Too long for a slot: the running instance's command channel.
     if (!commands.IsOpened() && !commands.Join(kIPCCommandChannelName, "_MUTEX", false))
         return kMapFailed;
@@ -319,7 +349,9 @@ const char* IPCChannels::WriteCommandChannel(const IPCMessage& message)
     const std::string bytes = message.Encode();
     if (bytes.size() > kIPCMessageMax)
         return kTooSmall;
-    IPCSender sender;
+    // It lives until the start ends, so that the player leaves it its end's outcome.
+    m_sender = std::make_unique<IPCSender>();
+    const IPCSender& sender = *m_sender;
     if (!sender.IsReady())
         return kAccessFailed;
     // What fits into one entry goes whole; the reader holds the parts of a
@@ -392,6 +424,7 @@ const char* IPCChannels::WriteCommandEntry(const std::string& entry)
             }
             std::memcpy(data->bytes + used, entry.data(), entry.size());
             data->length = static_cast<uint32_t>(used + entry.size());
+            m_bell = IPCDoorbell::Present();
             commands.Unlock();
             return Attempt::Written;
         },
@@ -429,13 +462,14 @@ IPCChannels::Outcome SettleSingleInstance(IPCChannels& channels, const IPCMessag
     const char* fatal = nullptr;
     const IPCChannels::Outcome outcome = channels.Settle(message, &fatal);
     // A termination signal came meanwhile. A line the running instance took
-    // is carried out, so the start succeeded (a retry would carry it out
-    // twice); else its line was taken back, and it ends as the signal says.
-    if (const int signal = HandOverSignal::Held(); signal && outcome != IPCChannels::HandedOver)
+    // is carried out, so the start says what became of it (a retry would
+    // carry it out twice); else its line was taken back, and it ends as the
+    // signal says.
+    if (const int signal = HandOverSignal::Held(); signal && !HandOverSignal::WasLineTaken())
         EndBySignal(signal);
     // Its own end is the player's: the script that asked for it learns why
-    // on standard error, and no box holds it.
-    if (outcome == IPCChannels::EndUnsaved)
+    // on standard error, and no box holds it, nor the display it would need.
+    if (outcome == IPCChannels::EndUnsaved || (fatal && AsksOnlyForTheEnd(message)))
         std::fprintf(stderr, "%s\n", fatal);
     else if (fatal)
         MessageBox_Error("%s", fatal);

@@ -31,7 +31,8 @@ public:
         HandedOver,     // a running instance has the message: this one ends
         NoPlayer,       // asked only for the end, and no player runs (any more): this one ends
         Failed,         // the fatal text says why: this one ends
-        EndUnsaved,     // the player it ended did not write every file: the text says why; this one fails
+        EndUnsaved,     // the player it ended did not write every file, or a signal ended the wait for
+                        // that: the text says why; this one fails
     };
     // Opens the slot channel; the process that takes the player's lock opens
     // the command and exchange channels and goes on as the first instance.
@@ -49,9 +50,14 @@ public:
     // asks the player to come to the front). A message not taken within waitLimit is taken
     // back: a failed write leaves nothing that is ever carried out.
     // A later start hands its message over through a slot, or through the
-    // command channel when it is too long for one.
+    // command channel when it is too long for one. A message of nothing but
+    // the end takes the command channel too when every slot is held: an
+    // ending player keeps the other starts' lines there until it has ended,
+    // and the end must not wait for its own end.
     const char* HandOver(const IPCMessage& message);
-    const char* WriteSlotChannel(const IPCMessage& message);
+    // orElseCommands: a message that finds no free slot is not written, and
+    // kNoSlot says so.
+    const char* WriteSlotChannel(const IPCMessage& message, bool orElseCommands = false);
     // A message too long for one entry goes in parts, the bell rung after
     // each, in a send turn (IPCSendTurn); again, whole, when the running
     // instance refuses its parts (IPCParts.h). A sender of either kind waits for
@@ -77,29 +83,35 @@ private:
 
     // The player's lock is this process's now (or was already).
     bool TakePlayer();
-    // Until the running instance, whose bell was the one given (0: none),
-    // took a message of nothing but the end and has ended, or has left this
-    // start failed saves (ten minutes at most); null then, else the fatal
-    // text. A termination signal ends the waiting start by the signal.
-    const char* AwaitEnd(uint64_t bell);
+    // Until the running instance that took a message of nothing but the
+    // end (its bell m_bell) has ended, or has left this start failed saves
+    // (ten minutes at most); null then, else the fatal text. ended tells
+    // which of the two. A termination signal ends the wait, with a text that
+    // says so.
+    const char* AwaitEnd(bool& ended);
     // Tries until the attempt finds room, every pause while up to limit ms
     // have been waited, unless the running instance ends first.
     const char* Place(const std::function<Attempt(const char**)>& attempt, DWORD pause, DWORD limit);
     // Waits until look finds the message taken, or refused. When the running
-    // instance ends first, or waitLimit passes, look takes back what is left
-    // of it (withdraw) instead: taken then only when none was.
+    // instance ends first (also one whose bell went while a next one took
+    // its place), or waitLimit passes, look takes back what is left of it
+    // (withdraw) instead: taken then only when none was.
     const char* AwaitTaken(const std::function<Look(bool withdraw)>& look);
     const char* WriteCommandEntry(const std::string& entry);
     // The fatal text for a channel of the bytes that could not be made.
     const char* MapFailed(size_t bytes);
     // Null when the player that took this start's end wrote every file of
-    // it, else the text that says what it did not write.
-    const char* EndOutcome();
+    // it, else the text that says what it did not write, and whether it has
+    // ended yet.
+    const char* EndOutcome(bool ended);
 
     std::string m_fatalText;
     // The sender of the last line handed over through a slot: it lives until
     // the start ends, so that the player leaves it its end's outcome.
     std::unique_ptr<IPCSender> m_sender;
+    // The bell of the running instance as this start's message was written
+    // (0: none): the instance the message was sent to.
+    uint64_t m_bell = 0;
 };
 
 // The running instance's channels, for the exchange task; null before start-up.
@@ -120,6 +132,7 @@ IPCMessage MakeHandOverMessage(const std::vector<CString>& arguments, const std:
 // player, waits for one that ends, and never starts one.
 bool AsksOnlyForTheEnd(const IPCMessage& message);
 
-// The start-up step. A failure is shown in an error box; any outcome but
-// FirstInstance ends the process.
+// The start-up step. A failure is shown in an error box, or for a start that
+// only ends the player written to standard error: a script waits on no box;
+// any outcome but FirstInstance ends the process.
 IPCChannels::Outcome SettleSingleInstance(IPCChannels& channels, const IPCMessage& message);

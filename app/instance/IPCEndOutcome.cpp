@@ -71,12 +71,12 @@ void RemoveUntaken()
     }
 }
 
-void Write(uint64_t sender, const std::string& outcome)
+// False when the sender is not left its file.
+bool Write(uint64_t sender, const std::string& outcome)
 {
     // One gone (killed) would never take its file.
     const std::string path = OutcomePath(sender);
-    if (!path.empty() && IPCSender::IsAlive(sender))
-        SaveWholeFile(path, outcome, 0600);
+    return !path.empty() && IPCSender::IsAlive(sender) && SaveWholeFile(path, outcome, 0600);
 }
 
 }  // namespace
@@ -89,7 +89,7 @@ void NoteWaiter(uint64_t sender)
     g_waiters.push_back(sender);
 }
 
-void Leave(const std::string& failures)
+bool Leave(const std::string& failures)
 {
     RemoveUntaken();
     const std::string outcome = failures.substr(0, kOutcomeLimit);
@@ -99,8 +99,10 @@ void Leave(const std::string& failures)
         waiters.swap(g_waiters);
         g_left = outcome;
     }
+    bool heard = false;
     for (const uint64_t sender : waiters)
-        Write(sender, outcome);
+        heard |= Write(sender, outcome);
+    return heard;
 }
 
 void Answer(uint64_t sender)

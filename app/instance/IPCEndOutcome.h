@@ -19,7 +19,8 @@ namespace IPCEndOutcome {
 void NoteWaiter(uint64_t sender);
 // The end's saves are done: what failed, empty when every file was written.
 // The files of senders that are gone (killed before they took theirs) go.
-void Leave(const std::string& failures);
+// Whether a waiting sender heard it: false when none was left its file.
+bool Leave(const std::string& failures);
 // A sender whose line the shut-down took: it gets what was left at once, or
 // is noted until it is left.
 void Answer(uint64_t sender);

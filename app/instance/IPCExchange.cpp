@@ -106,6 +106,10 @@ bool ExchangeIPCChannels(IPCChannels& channels)
                     kept += MakeEntry(MakeRefusal(*PartSender(entry)));
             } else {
                 whole = channels.parts.Take(entry);
+                // A line of nothing but the end that found every slot held:
+                // its sender waits for the end, and for what the end wrote.
+                if (whole && IsEndOnly(*whole))
+                    IPCEndOutcome::NoteWaiter(*PartSender(entry));
             }
         }
         std::memcpy(text.bytes, kept.data(), kept.size());
@@ -152,17 +156,31 @@ void IPCExchange_SetShutDown(IPCChannels* channels)
 
 void TakeEndLines(IPCChannels& channels)
 {
-    IPCSlots* slots = channels.slots.Lock(kEndLinesTimeout);
-    if (!slots)
-        return;
     std::vector<uint64_t> senders;
-    for (size_t i = 0; i < kIPCSlotCount; ++i) {
-        if (IsEndOnly(ReadSlot(*slots, i))) {
-            senders.push_back(SlotSender(*slots, i));
-            WriteSlot(*slots, i, std::string());
+    if (IPCSlots* slots = channels.slots.Lock(kEndLinesTimeout)) {
+        for (size_t i = 0; i < kIPCSlotCount; ++i) {
+            if (IsEndOnly(ReadSlot(*slots, i))) {
+                senders.push_back(SlotSender(*slots, i));
+                WriteSlot(*slots, i, std::string());
+            }
         }
+        channels.slots.Unlock();
     }
-    channels.slots.Unlock();
+    // Such lines that found every slot held lie in the command channel, each
+    // whole in one entry; the rest stays.
+    if (IPCCommandText* text = channels.commands.IsOpened() ? channels.commands.Lock(kEndLinesTimeout) : nullptr) {
+        std::string kept;
+        for (const std::string& entry : SplitEntries(ReadText(*text))) {
+            const std::optional<std::string> whole = WholeMessage(entry);
+            if (whole && IsEndOnly(*whole))
+                senders.push_back(*PartSender(entry));
+            else
+                kept += MakeEntry(entry);
+        }
+        std::memcpy(text->bytes, kept.data(), kept.size());
+        text->length = static_cast<uint32_t>(kept.size());
+        channels.commands.Unlock();
+    }
     for (const uint64_t sender : senders)
         IPCEndOutcome::Answer(sender);
 }

@@ -25,7 +25,8 @@ bool ExchangeIPCChannels(IPCChannels& channels);
 void IPCExchange_SetShutDown(IPCChannels* channels);
 
 // During the shut-down: each line of nothing but "-exit" is taken from its
-// slot and handed on to nobody, since the end it asks for is under way; its
+// slot, or from the command channel where it went whole when every slot was
+// held, and handed on to nobody, since the end it asks for is under way; its
 // sender learns what the end wrote (IPCEndOutcome::Answer), at once when
 // that is known, even while the user's box about it waits. Any other line
 // stays for its start, which waits for the end and becomes the player.

@@ -33,6 +33,14 @@ bool IsLastPart(const std::string& entry)
     return PartSender(entry) && (static_cast<uint8_t>(entry[kFlagsAt]) & kLastPart);
 }
 
+std::optional<std::string> WholeMessage(const std::string& entry)
+{
+    constexpr uint8_t whole = kFirstPart | kLastPart;
+    if (!PartSender(entry) || (static_cast<uint8_t>(entry[kFlagsAt]) & whole) != whole)
+        return std::nullopt;
+    return entry.substr(kPartHeader);
+}
+
 std::string MakeRefusal(uint64_t sender)
 {
     std::string refusal(1, kRefusalKind);

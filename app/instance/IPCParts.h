@@ -32,6 +32,9 @@ std::vector<std::string> SplitIntoParts(const std::string& message, uint64_t sen
 // The sender of a part; nullopt for an entry that is no part.
 std::optional<uint64_t> PartSender(const std::string& entry);
 bool IsLastPart(const std::string& entry);
+// The message of an entry that is the whole of it (its first part and its
+// last); nullopt for any other entry.
+std::optional<std::string> WholeMessage(const std::string& entry);
 
 // An entry the reader leaves for a sender whose parts it cannot put
 // together (the player that took its first parts ended with them): the

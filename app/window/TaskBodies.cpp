@@ -132,15 +132,16 @@ void CALLBACK VirtualTask_GlobalAutoSave(HWND, UINT, UINT_PTR, DWORD)
     GlobalAutoSave(false);
 }
 
-void AutoSavePlaylist(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait)
+bool AutoSavePlaylist(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait, CString* why)
 {
     if (GPlaylist && (ending ? GPlaylist->IsAutosaveDue() : GPlaylist->IsModified()))
-        GPlaylist->SavePlaylist2XPL_Autosave(playlistLockWait);
+        return GPlaylist->SavePlaylist2XPL_Autosave(playlistLockWait, why);
+    return true;
 }
 
-void GlobalAutoSave(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait)
+bool GlobalAutoSave(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait, CString* why)
 {
-    AutoSavePlaylist(ending, playlistLockWait);
+    const bool saved = AutoSavePlaylist(ending, playlistLockWait, why);
     g_ConfigSettings.Save();
     g_ConfigFormater.Save();
     if (GQuorixWnd)
@@ -149,6 +150,7 @@ void GlobalAutoSave(bool ending, std::optional<std::chrono::milliseconds> playli
         GDatabaseMgr->Save();
     if (GQuorixWnd)
         GQuorixWnd->ExportStatistic();
+    return saved;
 }
 
 void RestIdleDisplayTasks()

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <optional>
 
+class CString;
+
 // "SeekSync" runs this often while the seek bar's knob moves fast, and at
 // least this seldom while it moves slowly or stands.
 inline constexpr DWORD kSeekSyncInterval = 75;
@@ -35,9 +37,11 @@ void CALLBACK VirtualTask_GlobalAutoSave(HWND, UINT, UINT_PTR, DWORD);
 // which ends it, and then with the playing song's place when that changed.
 // With a lock wait, the playlist is left as it is when its lock stays taken
 // that long (by a main thread that may be stuck), and the rest still saved.
-void GlobalAutoSave(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait = std::nullopt);
+// False when the playlist was due and not saved; why says why.
+bool GlobalAutoSave(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait = std::nullopt,
+                    CString* why = nullptr);
 // Its first part: the playlist alone.
-void AutoSavePlaylist(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait);
+bool AutoSavePlaylist(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait, CString* why = nullptr);
 void CALLBACK VirtualTask_VisibilityCheck(HWND, UINT, UINT_PTR, DWORD);
 // Samples the clock, then sleeps until the clock is set or the task's waker
 // (WindowsTimeSync_Wake) ends the wait for a suspension or the stop.

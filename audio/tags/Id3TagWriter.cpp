@@ -215,7 +215,7 @@ bool SaveId3Tags(const CString& path, const Id3TagEdit& given, std::string& why)
             if (!ReadId3v1Tag(file, *old))
                 old.reset();
             const uint64_t audioEnd = file.Size() - (old ? kId3v1Size : 0);
-            if (!HoldsMpegAudio(file, tag->OldSize(), audioEnd, why))
+            if (!HoldsMpegAudio(file, tag->OldSize(), why))
                 return false;
             if (old && tag->OldSize() == 0)
                 TakeId3v1Fields(*tag, *old);

@@ -1,4 +1,4 @@
-#include "audio/tags/ApeTag.h"
+#include "platform/audiolib/formats/ApeTag.h"
 #include "audio/tags/Id3Text.h"
 #include "audio/tags/Id3v1Genres.h"
 #include "audio/tags/TagFile.h"

@@ -4,22 +4,17 @@
 // tag from holding anything an mp3 decoder could take for a frame sync, and
 // the compression of single frames.
 
+#include "platform/audiolib/formats/Id3v2Size.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 size_t Id3BigEndian(const unsigned char* bytes, int count);
-// Unset when a byte has its top bit set.
-std::optional<size_t> Id3SyncSafe(const unsigned char* bytes, int count = 4);
 // count bytes of value in sync-safe form.
 std::string Id3SyncSafeBytes(size_t value, int count = 4);
 std::string Id3BigEndianBytes(size_t value, int count);
-
-// The length of the ID3v2 tag that a file starts with, from its first ten
-// bytes, footer included: 0 when they start no tag, unset when the tag's size
-// is no sync-safe number.
-std::optional<size_t> Id3v2TagLength(const unsigned char header[10]);
 
 // Drops the zero byte that follows every 0xFF.
 std::string Id3Deunsynchronise(const std::string& bytes);

@@ -1,6 +1,7 @@
 #include "audio/tags/Id3v2Head.h"
 
 #include "audio/tags/Id3v2Bytes.h"
+#include "platform/audiolib/formats/MpegAudioStart.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,9 +11,6 @@ namespace {
 
 constexpr size_t kHeaderSize = 10;
 constexpr size_t kFirstRead = 1024;
-constexpr int kTagsInRow = 64;
-constexpr uint64_t kZeroLimit = uint64_t{1} << 16;
-constexpr size_t kZeroRead = 512;
 
 // Reads of the file that take what its head holds of them from the head.
 class HeadReader {
@@ -35,23 +33,6 @@ private:
     const TagFile& m_file;
     std::span<const char> m_head;
 };
-
-// The first byte from at on that is not zero; at when there is none within
-// kZeroLimit bytes or before the end of the file.
-uint64_t PastZeros(const HeadReader& file, uint64_t at)
-{
-    unsigned char bytes[kZeroRead];
-    for (uint64_t skipped = 0; skipped < kZeroLimit;) {
-        const size_t got = file.ReadAt(at + skipped, bytes, sizeof bytes);
-        const auto nonZero = std::find_if(bytes, bytes + got, [](unsigned char b) { return b != 0; });
-        if (nonZero != bytes + got)
-            return at + skipped + static_cast<uint64_t>(nonZero - bytes);
-        if (got < sizeof bytes)
-            break;
-        skipped += got;
-    }
-    return at;
-}
 
 }  // namespace
 
@@ -80,15 +61,7 @@ std::vector<char> ReadId3v2Head(const TagFile& file, size_t window)
 uint64_t Id3v2TagsEnd(const TagFile& tagFile, uint64_t at, std::span<const char> head)
 {
     const HeadReader file(tagFile, head);
-    for (int tag = 0; tag < kTagsInRow; ++tag) {
-        const uint64_t next = PastZeros(file, at);
-        unsigned char header[kHeaderSize];
-        if (file.ReadAt(next, header, sizeof header) != sizeof header)
-            return at;
-        const size_t length = Id3v2TagLength(header).value_or(0);
-        if (length == 0)
-            return at;
-        at = next + length;
-    }
-    return at;
+    return audiolib::Id3v2TagsEnd(
+        [&file](uint64_t position, unsigned char* bytes, size_t count) { return file.ReadAt(position, bytes, count); },
+        at);
 }

@@ -180,6 +180,7 @@ void CSkinMgr_Playlist::RestartFrameTimer()
     if (!m_bCreated)
         return;
     KillTimer(kFrameTimer);
+    m_bFrameTimerSet = false;
     m_bFramesRunning = false;
     if (HasRequests())
         Request(m_bDirty);
@@ -234,15 +235,21 @@ void CSkinMgr_Playlist::OnFrame()
     // A frame with nothing to do ends the frames until the next request.
     if (!HasRequests()) {
         KillTimer(kFrameTimer);
+        m_bFrameTimerSet = false;
         m_bFramesRunning = false;
         if (HasRequests())
             Request(m_bDirty);
         return;
     }
-    // The first frame after a rest comes posted; the timer paces those after it.
-    SetTimer(kFrameTimer, FrameInterval(), nullptr);
-    if (m_bFollowAppendRequested.exchange(false))
+    // The first frame after a rest comes posted; the timer, set once, paces those after it.
+    if (!m_bFrameTimerSet) {
+        SetTimer(kFrameTimer, FrameInterval(), nullptr);
+        m_bFrameTimerSet = true;
+    }
+    if (m_bFollowAppendRequested.exchange(false)) {
         FollowAppend();
+        ShowAppendedRows();
+    }
     if (m_bDirty)
         Redraw();
     if (m_bScrollbarPosRequested)

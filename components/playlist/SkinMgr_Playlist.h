@@ -100,8 +100,9 @@ public:
     void SetDirty() { Request(m_bDirty); }
     void RequestScrollbarPos() { Request(m_bScrollbarPosRequested); }
     void RequestScrollbarRange() { Request(m_bScrollbarRangeRequested); }
-    // FollowAppend at the next frame: a loader appending thousands of songs
-    // asks once a frame, not once a song.
+    // FollowAppend at the next frame, and the appended rows drawn that come
+    // into view: a loader appending thousands of songs asks once a frame,
+    // not once a song, and repaints nothing while the rows shown stay.
     void RequestFollowAppend() { Request(m_bFollowAppendRequested); }
     bool IsDirty() const { return m_bDirty; }
     // Invalidates the window at once (the frame timer's step).
@@ -209,6 +210,8 @@ private:
     // Centres the lowest selected entry (ScrollToPlayingSong, FollowPlayingSong).
     void CentreSelection(int count);
     bool IsViewFrozen() const;
+    // Invalidates the rows appended since the last picture that lie in view.
+    void ShowAppendedRows();
     void PlaceScrollbar();
     void BuildLayers();
     void ReleaseLayers();
@@ -283,6 +286,7 @@ private:
     std::atomic<bool> m_bScrollbarRangeRequested{false};
     std::atomic<bool> m_bFollowAppendRequested{false};
     std::atomic<bool> m_bFramesRunning{false};  // a frame is posted or the frame timer runs
+    bool m_bFrameTimerSet = false;              // main thread only
     // Where requests from other threads post their frame: the window while
     // it lives, which they must not read from the window object as it goes.
     std::atomic<HWND> m_hFrameTarget{nullptr};
@@ -328,6 +332,9 @@ private:
     // on the first paint of rows, of progress or of a list held elsewhere.
     CSkinBitmapBuffer m_Frame;
     int m_nPaintCount = 0;
+    // The entries of the list when the last picture was painted; -1 when it
+    // showed none of them (the progress), which an append repaints whole.
+    int m_nShownCount = -1;
 
     bool m_bQuickAccess = false;
     int m_nQuickAccessWidth = 0;

@@ -98,6 +98,7 @@ bool CSkinMgr_Playlist::PaintTo(HDC dc)
             return false;
     }
     ++m_nPaintCount;
+    m_nShownCount = playlist && !progress ? playlist->GetSongCount() : -1;
     if (m_Gradients.NeedsRebuild())
         m_Gradients.Rebuild();
     m_nTopIndex = std::max(m_nTopIndex, 0);

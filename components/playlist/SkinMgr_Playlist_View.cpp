@@ -157,6 +157,24 @@ void CSkinMgr_Playlist::FollowAppend()
         EnsureVisible(count - 1);
 }
 
+void CSkinMgr_Playlist::ShowAppendedRows()
+{
+    // A whole repaint is due anyway.
+    if (m_bDirty || !m_bCreated)
+        return;
+    const int count = SongCount();
+    if (m_nShownCount < 0 || count < m_nShownCount) {
+        Redraw();
+        return;
+    }
+    const int first = std::max(m_nShownCount, m_nTopIndex);
+    const int last = std::min(count, m_nTopIndex + m_nVisibleRows);
+    if (first >= last)
+        return;
+    const RECT rows{0, (first - m_nTopIndex) * m_nRowHeight, ComponentWidth(), (last - m_nTopIndex) * m_nRowHeight};
+    InvalidateRect(&rows, FALSE);
+}
+
 void CSkinMgr_Playlist::SelectNext(bool extend)
 {
     if (IsLoadingPlaylist() || !GPlaylist)

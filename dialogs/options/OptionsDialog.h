@@ -25,6 +25,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <string>
 
 class COptionsDialog : public CSkinWnd {
 public:
@@ -208,6 +209,8 @@ private:
 
     std::array<CSkinButton, kOptionButtons> m_buttons;
     std::array<CSkinCheckbox, kOptionCheckboxes> m_checkboxes;
+    // The file types' boxes as the page showed them at its opening, by setting.
+    std::map<std::string, bool> m_fileTypesShown;
     std::array<CSkinCombobox, kOptionComboboxes> m_comboboxes;
     std::array<CSkinEdit, kOptionTextFields> m_textFields;
     std::array<CSkinListbox, kOptionLists> m_lists;

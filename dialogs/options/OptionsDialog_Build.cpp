@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -185,7 +188,15 @@ CSkinCtrl* COptionsDialog::CreateCheckbox(int index, CSkinCtrl* previous, int ga
     CSkinCheckbox& box = m_checkboxes[static_cast<size_t>(index)];
     box.Create(OwnerOf(*row), caption, row->xBoxes * BoxOffset() + row->x, TopBelow(previous, gap), row->id);
     box.SetSendCommand(false);
-    box.SetCheck(row->setting ? setting.Bool() : (row->flags & kOptionChecked) != 0);
+    bool checked = row->setting ? setting.Bool() : (row->flags & kOptionChecked) != 0;
+    // A file type's box shows what the desktop does with the type, whatever the settings say.
+    if (row->setting && std::string_view(row->setting).starts_with(kAssociationPrefix)) {
+        const std::string_view extension = std::string_view(row->setting).substr(std::string_view(kAssociationPrefix).size());
+        if (const std::optional<bool> ours = GetDialogsServices().IsDefaultFor(std::string(extension).c_str()))
+            checked = *ours;
+        m_fileTypesShown[row->setting] = checked;
+    }
+    box.SetCheck(checked);
     box.SetHelpText(row->languageKey ? LanguageText(row->languageKey, ":FlybyHelp") : CString());
     m_pages[static_cast<size_t>(row->page)].AddTailPtr(&box);
     return &box;

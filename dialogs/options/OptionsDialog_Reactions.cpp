@@ -13,6 +13,9 @@
 #include "skin/controls/windows/MessageBoxes.h"
 #include "skin/manager/SkinMgr.h"
 
+#include <string>
+#include <string_view>
+
 namespace {
 
 // The colour fields (statics) in the order of their Edit buttons 16 to 20.
@@ -20,6 +23,13 @@ constexpr int kColorFields[] = {33, 35, 37, 39, 41};
 constexpr int kColorNames[] = {32, 34, 36, 38, 40};
 constexpr int kFirstFileType = 43;
 constexpr int kLastFileType = 59;
+
+// The extension a file type's box stands for.
+std::string FileTypeOf(int box)
+{
+    const OptionControl* row = FindOptionControl(OptionKind::Checkbox, box);
+    return row && row->setting ? std::string(row->setting).substr(std::string_view(kAssociationPrefix).size()) : "";
+}
 
 void EnableAll(std::initializer_list<CSkinCtrl*> controls, bool enabled)
 {
@@ -373,6 +383,11 @@ void COptionsDialog::OnCheckboxNotify(int id)
         break;
     default:
         if (id >= kFirstFileType && id <= kLastFileType) {
+            // Extensions of one MIME type go together: the desktop gives the type to one program.
+            const std::string extension = FileTypeOf(id);
+            for (int type = kFirstFileType; type <= kLastFileType; ++type)
+                if (type != id && GetDialogsServices().ShareFileType(extension.c_str(), FileTypeOf(type).c_str()))
+                    box(type)->SetCheck(checked(id));
             int count = 0;
             for (int type = kFirstFileType; type <= kLastFileType; ++type)
                 count += checked(type) ? 1 : 0;

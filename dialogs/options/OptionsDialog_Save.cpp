@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,6 @@ namespace {
 constexpr const char* kListingPath = "quorix_cfg/playlist/title_format:listing";
 constexpr const char* kSplashFormatPath = "quorix_cfg/alpha_splash:format";
 constexpr const char* kParserPath = "quorix_cfg/playlist:title_parser";
-constexpr const char* kAssociationPrefix = "quorix_cfg/association:";
 constexpr const char* kDefaultActionPath = "quorix_cfg/association:default_action";
 constexpr const char* kTemplatePath = "quorix_cfg/stats_exporter:template";
 constexpr const char* kFaceNamePath = "quorix_cfg/alpha_splash/font:facename";
@@ -56,14 +56,17 @@ CConfigVariant* Setting(const char* path)
 
 const CConfigVariant& DefaultOf(const char* path) { return g_ConfigDefaults.GetValue(path).GetVariant(0); }
 
-// The Association page's settings as they stand: the default action and each file type's box.
-std::vector<int32_t> AssociationValues()
+// The Association page's settings as they stand (the default action and each
+// file type's box), with the boxes in shown as the page showed them.
+std::vector<int32_t> AssociationValues(const std::map<std::string, bool>& shown = {})
 {
     std::vector<int32_t> values;
     for (const OptionControl& row : OptionControls()) {
         if (!row.setting || !std::string_view(row.setting).starts_with(kAssociationPrefix))
             continue;
-        if (const CConfigVariant* value = Setting(row.setting))
+        if (const auto box = shown.find(row.setting); box != shown.end())
+            values.push_back(box->second);
+        else if (const CConfigVariant* value = Setting(row.setting))
             values.push_back(row.kind == OptionKind::Checkbox ? value->GetBool() : value->GetInt());
     }
     return values;
@@ -94,7 +97,7 @@ bool COptionsDialog::SaveOptions()
     if (!CheckValues(listing, splash))
         return false;
 
-    const std::vector<int32_t> associationsBefore = AssociationValues();
+    const std::vector<int32_t> associationsBefore = AssociationValues(m_fileTypesShown);
     WriteControls();
     const TitleFormatChange formats = WriteTitleFormats(listing, splash);
     const bool parserChanged = WriteTitleParser();
@@ -109,9 +112,14 @@ bool COptionsDialog::SaveOptions()
     // thread and the tasks read the copy, the components and rebuilds below too.
     PublishedSettings::Publish();
 
-    // Nothing registers the file types at start-up: a change counts only once they are registered.
+    // Nothing registers the file types at start-up: a change from what the
+    // page showed counts only once they are registered.
     if (AssociationValues() != associationsBefore)
         GetDialogsServices().UpdateFileAssociations();
+    // What Apply registered is what the boxes show from now on.
+    for (auto& [path, shown] : m_fileTypesShown)
+        if (const CConfigVariant* value = Setting(path.c_str()))
+            shown = value->GetBool();
     ApplyToComponents();
     RebuildTitles(formats);
     if (parserChanged && GPlaylist

@@ -70,6 +70,10 @@ struct OptionControl {
     uint16_t flags;
 };
 
+// The Association page's settings: the default action and a box per file type,
+// named by its extension after the prefix.
+constexpr const char* kAssociationPrefix = "quorix_cfg/association:";
+
 constexpr int kOptionCategories = 10;
 constexpr int kOptionScrollPages = 8;
 constexpr int kOptionButtons = 36;

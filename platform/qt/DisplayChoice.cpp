@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace quorix::qt {
 namespace {
@@ -90,6 +91,45 @@ private:
     std::optional<std::string> m_before;
 };
 
+// Qt makes a connection of its own after the check, and waits in
+// XOpenDisplay for the server's answer without a limit: a server that
+// answered the check and then stops answering would hold the start, and the
+// player's role, for ever. The start fails once the check's limit has passed
+// since the check began, as for a server that never answered.
+class QtConnectionDeadline {
+public:
+    QtConnectionDeadline(std::string display, std::chrono::steady_clock::time_point deadline)
+        : m_thread([this, display = std::move(display), deadline] {
+              std::unique_lock lock(m_mutex);
+              if (m_made.wait_until(lock, deadline, [this] { return m_done; }))
+                  return;
+              std::fprintf(stderr, "Quorix: the display '%s' does not answer.\n", display.c_str());
+              std::fflush(stderr);
+              _exit(1);
+          })
+    {
+    }
+
+    ~QtConnectionDeadline()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_made.notify_one();
+        m_thread.join();
+    }
+
+    QtConnectionDeadline(const QtConnectionDeadline&) = delete;
+    QtConnectionDeadline& operator=(const QtConnectionDeadline&) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_made;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
 void WithoutDisplay(const std::string& why)
 {
     gdi::SelectOffscreen();
@@ -115,6 +155,7 @@ void MakeApplicationOnDisplay(const std::function<void()>& make)
         return;
     }
     const std::string display = named;
+    const auto deadline = std::chrono::steady_clock::now() + kAnswerLimit;
     int screen = 0;
     const std::optional<Connection> check = Connect(display, screen);
     if (!check)
@@ -131,6 +172,7 @@ void MakeApplicationOnDisplay(const std::function<void()>& make)
         // Should Qt not reach the display after all (the server went away
         // meanwhile), it goes on without one instead of ending the process.
         const EnvironmentFor fallBack("QT_QPA_PLATFORM", "xcb;offscreen");
+        const QtConnectionDeadline bound(display, deadline);
         make();
     }
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))

@@ -424,7 +424,8 @@ bool QtDesktop::ChooseFile(const win::FileDialogRequest& request, const win::Fil
                        : request.multiSelect ? QFileDialog::ExistingFiles
                        : request.fileMustExist ? QFileDialog::ExistingFile
                                                : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+    // The common dialog asks about the file a save writes, which may not be the name typed.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     // Our own check boxes need Qt's dialog rather than the desktop's.
     dialog.setOption(QFileDialog::DontUseNativeDialog, !request.checkBoxes.empty());
     for (const win::FileFilter& filter : request.filters)

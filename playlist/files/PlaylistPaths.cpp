@@ -4,6 +4,7 @@
 #include "platform/win32/files/File.h"
 #include "platform/win32/files/Path.h"
 #include "platform/win32/files/WholeFileRead.h"
+#include "runtime/files/FileUri.h"
 #include "runtime/files/PathUtils.h"
 #include "runtime/log/DumpContext.h"
 
@@ -192,8 +193,13 @@ CString ResolvePlaylistEntry(const CString& line, const CString& folder)
         return line;
     if (HasUrlScheme(folder))
         return ResolveAgainstUrl(line, folder);
+    // A file address is the file it names; one that names no local file, or
+    // an address of another kind, stays as written for the loader to name.
+    CString local;
+    if (IsFileUri(line) ? !LocalPathOfFileUri(line, local) : HasUrlScheme(line))
+        return line;
     // The folder is known to be one, so no file-system look-up is needed per entry.
-    std::string path = line.str();
+    std::string path = local.IsEmpty() ? line.str() : local.str();
     std::replace(path.begin(), path.end(), '\\', '/');
     if (path[0] != '/')
         path.insert(0, folder.str() + "/");

@@ -32,7 +32,9 @@ bool ReadPlaylistLines(const CString& path, std::vector<CString>& lines, const s
 // Whether the text begins with a URL scheme ("name://").
 bool HasUrlScheme(const CString& text);
 
-// An Internet address as it stands; anything else resolved against the
+// An Internet address as it stands; a file address ("file:///…") is the path
+// it names; one naming no local file, and an address of another kind, stand
+// as written, for the loader to name. Anything else is resolved against the
 // folder (a folder path) and canonicalised (absolute paths stay, "\" separates);
 // empty when the joined path is longer than kMaxPlaylistLine.
 // The folder of a playlist read from a server is a URL: a relative entry is

@@ -11,7 +11,9 @@
 #include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
 #include "playlist/files/XPLPlaylist.h"
+#include "runtime/files/FileUri.h"
 #include "runtime/log/DumpContext.h"
+#include "runtime/log/LogFiles.h"
 #include "runtime/RuntimeServices.h"
 #include "runtime/text/InputKind.h"
 #include "runtime/text/StringUtils.h"
@@ -133,9 +135,12 @@ CString LoadingMgr::ExitSystem()
     CString failure;
     if (GPlaylist) {
         GPlaylist->CancelPlaylistAction();
+        // The list the window shows is the one kept, also where the end cut
+        // a read short, as the user's stop keeps it (the saved list read
+        // back is whole in its file). Nothing goes in any more.
+        GPlaylist->EndReadsCutByTheEnd();
         // An unchanged list is already in the file. The song that plays and
-        // its place are kept whenever they changed; the songs of a list the
-        // end cut short are not saved (CPlaylist::BeginRead).
+        // its place are kept whenever they changed.
         CString why;
         if (GPlaylist->IsAutosaveDue() && !GPlaylist->SavePlaylist2XPL_Autosave(std::nullopt, &why))
             failure = FormatString("The playlist could not be saved to '%s'%s.\nThe changes of this session are lost.",
@@ -153,12 +158,38 @@ void LoadingMgr::LoadSettings()
     m_bUpdateGroupingOnLoad = settings.GetBool("quorix_cfg/loading:update_grouping_on_load");
 }
 
-void LoadingMgr::HandleFileInput_Append(const CString& path, const CString& secondText, LoadingCallback callback,
+bool LoadingMgr::TakeFileUri(CString& path)
+{
+    CString local, why;
+    if (!IsFileUri(path))
+        return true;
+    if (!LocalPathOfFileUri(path, local, &why)) {
+        NameUntaken(path, why, nullptr);
+        return false;
+    }
+    path = local;
+    return true;
+}
+
+void LoadingMgr::NameUntaken(const CString& input, const CString& why, PlaylistWatch* watch)
+{
+    WriteProgramLog("'%s' was not loaded because %s.", input.GetString(), why.GetString());
+    if (!watch) {
+        Tell(Box::Warning, "'" + input + "' could not be loaded because " + why + ".");
+        return;
+    }
+    if (watch->untaken.size() < PlaylistWatch::kMaxNamed)
+        watch->untaken.push_back("'" + input + "' because " + why + ".");
+    ++watch->untakenCount;
+}
+
+void LoadingMgr::HandleFileInput_Append(const CString& given, const CString& secondText, LoadingCallback callback,
                                         PlayFirst playFirst, LoadingDoneNotice done)
 {
     if (playFirst != PlayFirst::Keep)
         m_bPlayFirst = playFirst == PlayFirst::Start;
-    if (IsSupportedInput(path)) {
+    CString path = given;
+    if (TakeFileUri(path) && IsSupportedInput(path)) {
         Enqueue(path, secondText, callback, nullptr, ReplaceRole::None, std::move(done));
         return;
     }
@@ -167,19 +198,23 @@ void LoadingMgr::HandleFileInput_Append(const CString& path, const CString& seco
     LogUnsupported(path);
 }
 
-void LoadingMgr::HandleFileInput_AppendAndPlay(const CString& path)
+void LoadingMgr::HandleFileInput_AppendAndPlay(const CString& given)
 {
     m_bPlayFirst = false;
+    CString path = given;
+    if (!TakeFileUri(path))
+        return;
     if (IsSupportedInput(path))
         Enqueue(path, "", PlayCallback);
     else
         LogUnsupported(path);
 }
 
-void LoadingMgr::HandleFileInput_Replace(const CString& path, const CString& secondText, LoadingCallback callback,
+void LoadingMgr::HandleFileInput_Replace(const CString& given, const CString& secondText, LoadingCallback callback,
                                          PlayFirst playFirst, LoadingDoneNotice done)
 {
-    if (!IsSupportedInput(path)) {
+    CString path = given;
+    if (!TakeFileUri(path) || !IsSupportedInput(path)) {
         if (callback)
             callback(nullptr, 0);
         LogUnsupported(path);

@@ -50,8 +50,9 @@ public:
     void BeginStop();
     // Shut-down: stops the thread after the request it is working on (the
     // main thread's messages keep running meanwhile), drops what waits, ends
-    // the playlist action and saves a changed playlist: why that save
-    // failed, for the shut-down to tell; empty when it did not.
+    // the playlist action and saves a changed playlist as it shows, also
+    // where a list or folder going in was cut short: why that save failed,
+    // for the shut-down to tell; empty when it did not.
     CString ExitSystem();
     void LoadSettings();
 
@@ -123,6 +124,12 @@ public:
     std::optional<CDDriveRecord> GetCDDriveText(DWORD number) const;
 
 private:
+    // A file address given is the path it names; false, with the address
+    // named to the user, when it names no local file.
+    bool TakeFileUri(CString& path);
+    // An input the player cannot take, named in the log and to the user: in
+    // the box of the list it is listed in (watch), else in a box of its own.
+    void NameUntaken(const CString& input, const CString& why, PlaylistWatch* watch);
     static DWORD WINAPI LoadingThread(LPVOID manager);
     void Run();
     void HandleRequest(const LoadingRequest& request, SongProbes& probes);
@@ -138,15 +145,17 @@ private:
     static ReplaceRole EntryRole(const LoadingRequest& request);
     static ReplaceRole EndRole(const LoadingRequest& request);
     // The request in hand yielded a song, or is a valid, empty playlist file:
-    // its watch is content, and a replace takes effect.
-    void Yielded();
+    // its watch is content, and a replace takes effect. False when the end
+    // came before the replace emptied the list: nothing of it goes in.
+    bool Yielded();
     // The request in hand was dropped by a clear, or the stop has begun: it
     // adds nothing more.
     bool CutShort() const;
     bool Cleared() const { return m_Queue.Generation() != m_nInHand; }
     // The first song of a replace (or its valid, empty playlist file) empties
-    // the playlist, on the main thread, before it goes on.
-    void TakeEffectOfReplace();
+    // the playlist, on the main thread, before it goes on. False when the end
+    // came first: the list stays as it is shown.
+    bool TakeEffectOfReplace();
     // A replace that ended without a song: the playlist stays, the user is
     // told (why, when given, says why its file could not be read).
     void EndFruitlessReplace(const CString& path, const CString& why);

@@ -7,6 +7,7 @@
 #include "playlist/loading/LoadingMgr.h"
 #include "playlist/files/M3UFile.h"
 #include "playlist/files/PLSFile.h"
+#include "playlist/files/PlaylistPaths.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/player/Player.h"
 #include "playlist/model/Playlist.h"
@@ -16,7 +17,9 @@
 #include "runtime/Heap.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/text/InputKind.h"
+#include "runtime/files/FileUri.h"
 #include "runtime/files/PathUtils.h"
+#include "runtime/text/StringUtils.h"
 #include "runtime/crash/CrashContext.h"
 
 #include <algorithm>
@@ -62,6 +65,31 @@ CString NothingLoadedText(const CString& path, const CString& why)
     if (!why.IsEmpty())
         text += " because " + why;
     return text + ".";
+}
+
+// The entries of the watched list the player could not take, one a line.
+CString UntakenText(const PlaylistWatch& watch)
+{
+    CString text;
+    for (const CString& entry : watch.untaken)
+        text += "\n" + entry;
+    if (watch.untakenCount > watch.untaken.size())
+        text += FormatString("\nand %zu more (see the log).", watch.untakenCount - watch.untaken.size());
+    return text;
+}
+
+// Why the player cannot take an input that is an address: a file address
+// naming no local file, or an address of a kind it does not open. False for
+// any other input.
+bool IsUntakenAddress(const CString& path, CString& why)
+{
+    CString local;
+    if (IsFileUri(path))
+        return !LocalPathOfFileUri(path, local, &why);
+    if (!HasUrlScheme(path) || IsInternetAddress(path))
+        return false;
+    why = "the player opens no addresses of its kind";
+    return true;
 }
 
 }  // namespace
@@ -130,9 +158,13 @@ void LoadingMgr::LoadStreamFile(const CString& path, LoadingCallback callback, S
         song = std::make_unique<CSong>();
         loaded = probes.Load(*song, path);
     }
+    // Refilled by runs: at the pace's rate the workers wake for a run of
+    // songs each, not one of them for every song.
     const size_t ahead = probes.Pending();
-    for (const CString& next : m_Queue.PeekPaths(ahead, probes.Workers() * kProbesPerWorker - ahead, IsLocalStreamFile))
-        probes.Add(next);
+    const size_t room = probes.Workers() * kProbesPerWorker;
+    if (ahead <= room / 4)
+        for (const CString& next : m_Queue.PeekPaths(ahead, room - ahead, IsLocalStreamFile))
+            probes.Add(next);
     LoadSong(song.release(), loaded, callback);
 }
 
@@ -177,8 +209,16 @@ void LoadingMgr::HandleInput(const LoadingRequest& request, SongProbes& probes)
         // Only the marker of the watched file carries its watch.
         if (request.watch && !request.watch->yielded) {
             DumpContext::Log(GDumpContext, "LoadingMgr: Nothing loaded from '%s'", request.watch->path.GetString());
-            Tell(Box::Warning, NothingLoadedText(request.watch->path, request.watch->why));
+            Tell(Box::Warning, NothingLoadedText(request.watch->path, request.watch->why) + UntakenText(*request.watch));
+        } else if (request.watch && request.watch->untakenCount > 0) {
+            Tell(Box::Warning, "Not every entry of '" + request.watch->path + "' could be loaded:" +
+                                   UntakenText(*request.watch));
         }
+        if (callback)
+            callback(nullptr, 0);
+    } else if (CString why; IsUntakenAddress(path, why)) {
+        NameUntaken(path, why, request.watch.get());
+        Pace();
         if (callback)
             callback(nullptr, 0);
     } else if (IsLocalStreamFile(path)) {
@@ -281,7 +321,7 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
     std::shared_ptr<PlaylistWatch> watch = request.watch;
     const bool watched = !watch && request.replace == ReplaceRole::None && !validEmpty;
     if (watched)
-        watch = std::make_shared<PlaylistWatch>(PlaylistWatch{path, false, m_strUnreadable});
+        watch = std::make_shared<PlaylistWatch>(PlaylistWatch{path, false, m_strUnreadable, {}});
     const PlaylistChain chain = file ? Extended(request.chain, *file) : request.chain;
     // An appended list is a read of its own, which its marker ends.
     const bool begins = m_nRead == 0 && !entries.empty();
@@ -302,14 +342,13 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
 
 void LoadingMgr::LoadSong(CSong* song, bool loaded, LoadingCallback callback)
 {
-    if (!loaded || Cleared()) {
+    if (!loaded || Cleared() || !Yielded()) {
         delete song;
         Pace();
         if (callback)
             callback(nullptr, 0);
         return;
     }
-    Yielded();
     {
         std::lock_guard guard(m_StandInLock);
         m_strStandInPlaylist.Empty();
@@ -403,36 +442,49 @@ bool LoadingMgr::CutShort() const
     return m_nThreadState == LOADING_STATE_STOPPING || Cleared();
 }
 
-void LoadingMgr::Yielded()
+bool LoadingMgr::Yielded()
 {
     if (m_pWatch)
         m_pWatch->yielded = true;
-    TakeEffectOfReplace();
+    return TakeEffectOfReplace();
 }
 
-void LoadingMgr::TakeEffectOfReplace()
+bool LoadingMgr::TakeEffectOfReplace()
 {
+    if (!m_bInReplace)
+        return true;
+    // The end's save writes the list shown: a replace it comes before never
+    // empties it, nor puts a song into it.
+    if (*m_pStopBegun)
+        return false;
+    if (!m_replace.TakeEffect(m_nWork, m_nInHand))
+        return true;
     // Before the list goes: from here until the replace is read whole, the saved list stays as it was.
-    if (!m_bInReplace || !m_replace.TakeEffect(m_nWork, m_nInHand))
-        return;
     GPlaylist->StandOnRead(m_nRead, CPlaylist::Stand::Alone);
     // The player may hold a song of the playlist: the main thread empties it,
     // and the songs wait for that (or for the stop, as the call may then be dropped).
-    auto done = std::make_shared<ScopedHandle>(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    struct Clear {
+        ScopedHandle done{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+        std::atomic<bool> emptied{false};
+    };
+    auto state = std::make_shared<Clear>();
     // Run once the stop has begun, the replace is cut short: the list stays.
-    auto clear = [done, stopBegun = m_pStopBegun] {
-        if (GPlaylist && !*stopBegun)
+    auto clear = [state, stopBegun = m_pStopBegun] {
+        if (GPlaylist && !*stopBegun) {
             GPlaylist->RemoveAllSongs();
-        SetEvent(done->Get());
+            state->emptied = true;
+        }
+        SetEvent(state->done.Get());
     };
     if (MainThreadCalls::IsMainThread() || !MainThreadCalls::Post(clear)) {
         if (GPlaylist)
             GPlaylist->RemoveAllSongs();
-        return;
+        return true;
     }
-    const HANDLE handles[2] = {m_hStopEvent.Get(), done->Get()};
+    const HANDLE handles[2] = {m_hStopEvent.Get(), state->done.Get()};
     if (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0)
         SetEvent(m_hStopEvent.Get());  // the run loop still has to see it
+    return state->emptied;
 }
 
 void LoadingMgr::EndFruitlessReplace(const CString& path, const CString& why)

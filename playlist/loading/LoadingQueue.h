@@ -51,6 +51,11 @@ struct PlaylistWatch {
     bool yielded = false;
     // Why the file could not be read, for the user; empty when it was.
     CString why;
+    // The entries the player could not take, each with the reason (the
+    // first kMaxNamed of them), and how many there were.
+    static constexpr size_t kMaxNamed = 10;
+    std::vector<CString> untaken;
+    size_t untakenCount = 0;
 };
 
 // Told once a request and everything it expanded to (a folder's songs, a

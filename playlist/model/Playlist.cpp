@@ -87,10 +87,12 @@ CSong* CPlaylist::AppendGroupHead(const CString& text, const CSong* source, ULON
 void CPlaylist::AppendSong(CSong* song, bool repaint, bool updateFavoritesOnly, bool joinGroup, ULONGLONG accessId)
 {
     PlaylistServices& services = GetPlaylistServices();
+    bool joined = false;
     {
         Access access(*this, "CPlaylist::AppendSong()", accessId);
         const bool isHead = song->m_nFlags & SONGFLAG_GROUPHEAD;
-        if (joinGroup && !isHead && m_nGrouped == 1) {
+        joined = joinGroup && !isHead && m_nGrouped == 1;
+        if (joined) {
             CSong* misc = FindGroupHead(MISC_GROUP);
             if (!misc)
                 misc = AppendGroupHead(MISC_GROUP, nullptr, access.Id());
@@ -123,8 +125,11 @@ void CPlaylist::AppendSong(CSong* song, bool repaint, bool updateFavoritesOnly, 
         Recount();
         services.SkinMgr_Infobox_UpdateGeneral(0, 1, 0);
     }
+    // The window draws the new row itself once it comes into view (the
+    // follow request below); only a group head it joined changes a row shown.
     if (repaint) {
-        services.PlaylistWnd_SetDirty();
+        if (joined)
+            services.PlaylistWnd_SetDirty();
         services.PlaylistWnd_RequestScrollbarRange();
         services.PlaylistWnd_RequestScrollbarPos();
     }

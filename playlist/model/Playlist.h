@@ -207,18 +207,23 @@ public:
     void HoldAutosave() { m_bAutosaveHeld = true; }
 
     // The reads of lists (a list file or folder appended, a replace) whose
-    // songs go into the playlist: the autosave never writes part of one. Its
-    // songs (CSong::m_nReadID) are left out of the autosave until it ends
-    // whole; a read the end cuts short never does. While the whole list
-    // stands on a read not whole (a replace that emptied it, the saved list
-    // read back), the autosave keeps the saved file as it is. Each read
-    // belongs to the loading queue's generation of the work that began it.
-    // Any thread.
+    // songs go into the playlist: a save while the work goes on never writes
+    // part of one. Its songs (CSong::m_nReadID) are left out of such a save
+    // until it ends whole, or ends with what is in (the user's stop, the
+    // end). While the whole list stands on a read not whole (a replace that
+    // emptied it, the saved list read back), the autosave keeps the saved
+    // file as it is; group heads the player makes stand with the songs they
+    // head. Each read belongs to the loading queue's generation of the work
+    // that began it. Any thread.
     uint32_t BeginRead(uint64_t generation);
     void EndRead(uint32_t read);
     // The user stopped the loading: the reads of the work before that
     // generation end with what is in, which is the user's list from now on.
     void EndReadsBefore(uint64_t generation);
+    // The end cut the loading short, once it has stopped: every read ends
+    // with what is in, as the user's stop ends it, but the saved list read
+    // back, which its file holds whole.
+    void EndReadsCutByTheEnd();
     // A replace stands alone (what the list stood on before went with its
     // songs); the saved list read back stands beside what was there.
     enum class Stand { Alone, Beside };
@@ -327,7 +332,11 @@ private:
     mutable std::mutex m_readLock;
     uint32_t m_nLastRead = 0;
     std::unordered_map<uint32_t, uint64_t> m_openReads;  // with their generations
-    std::vector<uint32_t> m_standingReads;
+    struct StandingRead {
+        uint32_t read;
+        Stand how;
+    };
+    std::vector<StandingRead> m_standingReads;
     // The playing song's row, its place in bytes and whether it was paused, as
     // the last autosave wrote them; under the access lock.
     struct PlaybackPlace {

@@ -26,6 +26,18 @@ void CALLBACK VirtualTask_PlaylistAction(HWND, UINT, UINT_PTR, DWORD)
         CPlaylistAction::Run(*GPlaylist);
 }
 
+std::atomic<bool> CPlaylistAction::s_ending{false};
+
+void CPlaylistAction::StopForEnd()
+{
+    s_ending = true;
+}
+
+bool CPlaylistAction::Stopping(const CPlaylist& playlist)
+{
+    return playlist.m_bCancelRequested || s_ending;
+}
+
 void CPlaylistAction::Run(CPlaylist& playlist)
 {
     switch (playlist.m_nArrangeState) {
@@ -89,7 +101,7 @@ bool CPlaylistAction::ArrangeLocked(CPlaylist& playlist, int32_t key, ULONGLONG 
     if (!CollectItems(playlist, key, collecting, items))
         return false;
     Order(playlist, key, items);
-    if (playlist.m_bCancelRequested)
+    if (Stopping(playlist))
         return false;
     PutInPlace(playlist, grouping, placing, items, accessId);
     services.PlaylistWnd_SetTopIndex(top);
@@ -107,7 +119,7 @@ bool CPlaylistAction::CollectItems(CPlaylist& playlist, int32_t key, int32_t rec
     const CString itemFormat = playlist.GetGroupItemTitleFormat();
     items.reserve(static_cast<size_t>(count));
     for (int32_t row = 0; row < count; ++row) {
-        if (playlist.m_bCancelRequested)
+        if (Stopping(playlist))
             return false;
         CSong* song = playlist.m_arSongs[static_cast<size_t>(row)];
         if (song->m_nFlags & SONGFLAG_GROUPHEAD)
@@ -158,29 +170,35 @@ bool GroupedLess(const CPlaylistAction::Item& a, const CPlaylistAction::Item& b)
 
 void CPlaylistAction::Order(CPlaylist& playlist, int32_t key, std::vector<Item>& items)
 {
+    // Once a stop is asked every pair is equal: a sort under way then runs
+    // out at once, and its order is thrown away.
+    const auto unlessStopping = [&playlist](auto less) {
+        return [&playlist, less](const Item& a, const Item& b) { return !Stopping(playlist) && less(a, b); };
+    };
     const auto byText = [](const Item& a, const Item& b) { return a.text.CompareNoCase(b.text) < 0; };
     switch (key) {
     case ARRANGE_KEY_GROUPING: {
         // Songs of no named group come last, under "misc".
         const auto misc = std::stable_partition(items.begin(), items.end(),
                                                 [](const Item& item) { return item.group != MISC_GROUP; });
-        std::stable_sort(items.begin(), misc, GroupedLess);
-        std::stable_sort(misc, items.end(), GroupedLess);
+        std::stable_sort(items.begin(), misc, unlessStopping(GroupedLess));
+        std::stable_sort(misc, items.end(), unlessStopping(GroupedLess));
         break;
     }
     case ARRANGE_KEY_LENGTH:
-        std::stable_sort(items.begin(), items.end(),
-                         [](const Item& a, const Item& b) { return a.song->m_fLength < b.song->m_fLength; });
+        std::stable_sort(items.begin(), items.end(), unlessStopping([](const Item& a, const Item& b) {
+                             return a.song->m_fLength < b.song->m_fLength;
+                         }));
         break;
     case ARRANGE_KEY_RANDOM:
         // Each place takes one of the songs still left, drawn at random.
-        for (size_t i = 0; i + 1 < items.size(); ++i) {
+        for (size_t i = 0; i + 1 < items.size() && !Stopping(playlist); ++i) {
             const size_t left = items.size() - i;
             std::swap(items[i], items[i + playlist.m_random0.Next() % left]);
         }
         break;
     default:
-        std::stable_sort(items.begin(), items.end(), byText);
+        std::stable_sort(items.begin(), items.end(), unlessStopping(byText));
         break;
     }
 }
@@ -240,7 +258,7 @@ void CPlaylistAction::Update(CPlaylist& playlist)
     services.SkinMgr_Infobox_ShowMessage(5, true);
 
     std::vector<DWORD> drops;
-    for (size_t i = 0; !playlist.m_bCancelRequested; ++i) {
+    for (size_t i = 0; !Stopping(playlist); ++i) {
         {
             CPlaylist::Access access(playlist, "VirtualTask_PlaylistAction::Update", ACCESS_ID_NONE);
             if (i >= playlist.m_arUpdateList.size())
@@ -263,7 +281,7 @@ void CPlaylistAction::Update(CPlaylist& playlist)
         // Gives the rest of the program room between songs.
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const bool cancelled = playlist.m_bCancelRequested;
+    const bool cancelled = Stopping(playlist);
     playlist.m_nArrangeState = ARRANGE_STATE_IDLE;
     playlist.SetAccessFlag(PLAYLIST_ACCESS_ALL, true, ACCESS_ID_NONE);
     services.SkinMgr_Infobox_UpdateGeneral(0, 0, 0);
@@ -272,7 +290,7 @@ void CPlaylistAction::Update(CPlaylist& playlist)
         CPlaylist::Access access(playlist, "VirtualTask_PlaylistAction::Update", ACCESS_ID_NONE);
         DumpContext::Log(GDumpContext, "Update: %d Songs to drop", static_cast<int>(drops.size()));
         for (const DWORD songID : drops) {
-            if (playlist.m_bCancelRequested)
+            if (Stopping(playlist))
                 break;
             if (const CSong* song = playlist.GetSongByID(songID))
                 services.PlaylistWnd_RemoveAt(song->m_nIndex, access.Id());

@@ -145,15 +145,19 @@ bool CPlaylist::SaveAutosaveHeld(CString* why)
         std::lock_guard guard(m_readLock);
         for (const auto& [read, generation] : m_openReads)
             open.insert(read);
-        standing.insert(m_standingReads.begin(), m_standingReads.end());
+        for (const StandingRead& read : m_standingReads)
+            standing.insert(read.read);
     }
     std::vector<CSong*> entries = AllEntries(*this);
     if (!standing.empty()) {
         // The list is the part of a read: the saved file is the whole list it
         // replaces or comes from, and the list stays marked for a later save.
-        // That keeps all there is only while nothing else is listed; else
-        // the songs added meanwhile are not written, and the caller is told.
-        if (std::ranges::all_of(entries, [&](const CSong* song) { return standing.contains(song->m_nReadID); }))
+        // That keeps all there is only while nothing else is listed (a group
+        // head the player made heads songs of the list); else the songs added
+        // meanwhile are not written, and the caller is told.
+        if (std::ranges::all_of(entries, [&](const CSong* song) {
+                return (song->m_nFlags & SONGFLAG_GROUPHEAD) || standing.contains(song->m_nReadID);
+            }))
             return true;
         WriteProgramLog("The playlist was not saved: a list was still being read, so '%s' keeps the list as it was.",
                         path.GetString());

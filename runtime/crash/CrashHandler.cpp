@@ -86,10 +86,10 @@ int CrashHandler(const CrashException* exception)
     // Written before any dialog runs: the dialogs run the program's own loop,
     // which may fault again before the user could ask for the report.
     report.SaveAtCrash();
-    CrashServices& services = GetCrashServices();
-    int result = services.ShowCrashDialog(report);
-    if (result == kCrashDialogAdvanced)
-        result = services.ShowAdvancedDialog(report);
+    // The dialogs need nothing of this process, whose heap or locks the crash
+    // may have left unusable: they show in a process of their own, from the
+    // report. Only a guarded crash goes on here, and waits for the answer.
+    const int result = GetCrashServices().ShowCrashDialog(report, t_guard != nullptr);
     // Ending the program after a crash is a failure, whatever the user chose.
     if (result == kCrashDialogExitProgram)
         _exit(kCrashExitBase + exception->signal);

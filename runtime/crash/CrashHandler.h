@@ -18,8 +18,9 @@ void InstallCrashHandler(const char* file = __builtin_FILE(), int line = __built
 // Handles one crash on the crashing thread: holds the other registered
 // threads, lets the thread's scope records leave what they must (for a
 // fault of the program's own, not a signal another process sent), prepares
-// and writes the report, shows the crash dialogs and, when the user chooses
-// "Exit program", ends the process. Otherwise returns 1 (the
+// and writes the report and has the crash dialogs shown over it in a process
+// of their own. For a guarded crash it waits for their answer and, when the
+// user chooses "Exit program", ends the process. Otherwise returns 1 (the
 // caller then lets the crash take its course).
 int CrashHandler(const CrashException* exception);
 

@@ -7,12 +7,14 @@
 
 namespace CrashPaths {
 
-// Remembers the program folder and the executable's folder.
+// Remembers the program folder, the executable's folder and the temporary folder.
 void Capture();
 
 // The path of the file in the program folder (or beside the executable);
 // false when it does not fit.
 bool InProgramFolder(char* out, size_t outSize, const char* fileName);
 bool BesideExecutable(char* out, size_t outSize, const char* fileName);
+// The path of the file in the temporary folder ($TMPDIR, or /tmp).
+bool InTemporaryFolder(char* out, size_t outSize, const char* fileName);
 
 }  // namespace CrashPaths

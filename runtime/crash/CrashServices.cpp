@@ -27,7 +27,7 @@ void Say(const char* text)
 // Without the dialog layer: say where the report went.
 class PlainCrashServices : public CrashServices {
 public:
-    int ShowCrashDialog(CrashReport& report) override
+    int ShowCrashDialog(CrashReport& report, bool) override
     {
         Say(kProductNameVersion);
         Say(" Program Failure\n\n");
@@ -47,8 +47,6 @@ public:
         }
         return 0;
     }
-
-    int ShowAdvancedDialog(CrashReport&) override { return 0; }
 };
 
 PlainCrashServices g_plain;

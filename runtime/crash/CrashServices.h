@@ -1,14 +1,16 @@
 #pragma once
-// What the crash handler needs of the dialog layer: the crash dialog and
-// the advanced crash dialog. The dialogs install their implementation at
-// start-up; until then (and in tests that install nothing) a plain
-// fallback tells the standard error stream where the report went.
+// What the crash handler needs of the dialog layer: the crash dialogs over
+// the saved report. The dialogs install their implementation at start-up;
+// until then (and in tests that install nothing) a plain fallback tells the
+// standard error stream where the report went.
 
 class CrashReport;
 
 // Results of the crash dialogs.
 constexpr int kCrashDialogAdvanced = 901;
 constexpr int kCrashDialogExitProgram = 902;
+// The dialogs show in a process of their own, which the crashed one leaves.
+constexpr int kCrashDialogShownApart = 903;
 
 // What the dialogs say around "Save" and "Help".
 constexpr char kCrashHelpTopic[] = "::/html/Crash.html";
@@ -22,12 +24,11 @@ class CrashServices {
 public:
     virtual ~CrashServices() = default;
 
-    // Shows the crash dialog over the report ("Save", "Help", "Advanced ...",
-    // "Exit program"); returns 901, 902, or anything else when it could not
-    // be shown.
-    virtual int ShowCrashDialog(CrashReport& report) = 0;
-    // The advanced dialog; returns 902 when the user chose "Exit program".
-    virtual int ShowAdvancedDialog(CrashReport& report) = 0;
+    // Called by the signal handler, once the report is saved: shows the crash
+    // dialogs over it ("Save", "Help", "Advanced ...", "Exit program"). With
+    // wait, returns 902 once the user chose "Exit program", anything else
+    // when they could not be shown; without, 903 when they show apart.
+    virtual int ShowCrashDialog(CrashReport& report, bool wait) = 0;
 };
 
 CrashServices& GetCrashServices();

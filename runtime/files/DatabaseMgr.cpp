@@ -2,6 +2,7 @@
 
 #include "platform/win32/kernel/Error.h"
 #include "platform/win32/files/File.h"
+#include "platform/win32/files/FileHolds.h"
 #include "platform/win32/files/FileSave.h"
 #include "platform/win32/files/FileSystem.h"
 #include "platform/win32/kernel/Handle.h"
@@ -312,13 +313,16 @@ bool DatabaseMgr::SaveLocked(CString* failure)
     std::string image;
     int error = 0;
     // A full disk shows as a failed write or flush; the old database stays.
-    if (BuildImage(image) && SaveWholeFile(path.str(), image, 0644, &error)) {
+    // One that holds the image already is left as it is: an end that changed
+    // nothing needs no room on the disk.
+    if (BuildImage(image) && (FileHolds(path.str(), image) || SaveWholeFile(path.str(), image, 0644, &error))) {
         m_saveFailureTold = false;
         return true;
     }
-    const CString text = FormatString("The database '%s' could not be saved (%s); the one saved before stays.",
-                                      path.GetString(),
-                                      error ? SystemReason(error).c_str() : "a section is larger than 4 GiB");
+    const CString text = FormatString(
+        "The database '%s' could not be saved (%s); %s.", path.GetString(),
+        error ? SystemReason(error).c_str() : "a section is larger than 4 GiB",
+        FileExists(path) ? "the one saved before stays" : "none was saved before");
     // Told once until a save succeeds again: the autosave tries every minute.
     if (!m_saveFailureTold)
         WriteProgramLog("%s", text.GetString());

@@ -37,8 +37,8 @@ public:
     // and create is false. Names are compared exactly and kept to 63 bytes.
     CMemFile* GetSection(const CString& name, bool create);
     void ClearSection(const CString& name);
-    // Saves the database whole (FileSave); on any failure the old database
-    // stays and false is returned, and the first failure of a run is named.
+    // Saves the database whole (FileSave) unless its file holds it already; on any
+    // failure the file stays as it was and false is returned, the first of a run named.
     bool Save();
     // Saves and frees every section: why the save failed, empty when it
     // did not (or this run saves nothing over the file).

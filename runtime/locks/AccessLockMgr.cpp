@@ -16,7 +16,7 @@ ULONGLONG AccessLockMgr::Acquire(const CString& section, ULONGLONG id)
         if (m_ownerThread != 0 && m_ownerThread != caller && m_waits) {
             const CString holder = m_activeSection;
             guard.unlock();
-            Report(false, holder, section);
+            Report(Conflict::Waited, holder, section);
             guard.lock();
             m_released.wait(guard, [this] { return m_ownerThread == 0; });
         }
@@ -36,7 +36,7 @@ ULONGLONG AccessLockMgr::Acquire(const CString& section, ULONGLONG id)
         if (deadLock)
             ++m_recursion;  // so that the caller's later Release balances
     }
-    Report(deadLock, active, section);
+    Report(deadLock ? Conflict::DeadLock : Conflict::WentOnWithout, active, section);
     return id;
 }
 
@@ -57,18 +57,19 @@ ULONGLONG AccessLockMgr::TryAcquire(const CString& section, std::chrono::millise
     return m_currentAccessId;
 }
 
-void AccessLockMgr::Report(bool deadLock, const CString& active, const CString& section) const
+void AccessLockMgr::Report(Conflict conflict, const CString& active, const CString& section) const
 {
     const char* name = m_lockName.GetString();
-    if (deadLock) {
+    if (conflict == Conflict::DeadLock) {
         WriteErrorLog("AccessLockMgr (%s): DeadLock\n The same Thread tries to acquire two different\n AccessLocks at "
                       "the same time.\n \n active Section: %s\n second Section: %s",
                       name, active.GetString(), section.GetString());
         DumpContext::Log(GDumpContext, "ALM(%s): AccessID-DeadLock: -%s- (active) | -%s-", name, active.GetString(),
                          section.GetString());
     } else {
-        WriteErrorLog("AccessLockMgr (%s): WaitingLock\n active Section: %s\n second Section: %s", name,
-                      active.GetString(), section.GetString());
+        if (conflict == Conflict::WentOnWithout)
+            WriteErrorLog("AccessLockMgr (%s): WaitingLock\n active Section: %s\n second Section: %s", name,
+                          active.GetString(), section.GetString());
         DumpContext::Log(GDumpContext, "ALM(%s): WaitingLock: -%s- (active) | -%s-", name, active.GetString(),
                          section.GetString());
     }

@@ -4,7 +4,8 @@
 // ("DeadLock"), is written to the error log and the debug console. By default
 // it never waits: the other thread's caller goes on without the lock. A lock
 // made to wait blocks that caller until the owner has released it, for data
-// that must not be changed by two threads at once.
+// that must not be changed by two threads at once; such a wait ends by
+// itself and is no fault, so only the debug console tells of it.
 
 #include "platform/mfc/Afx.h"
 
@@ -41,7 +42,8 @@ public:
     CString GetActiveSection() const;
 
 private:
-    void Report(bool deadLock, const CString& active, const CString& section) const;
+    enum class Conflict { DeadLock, WentOnWithout, Waited };
+    void Report(Conflict conflict, const CString& active, const CString& section) const;
 
     const CString m_lockName;
     const bool m_waits;

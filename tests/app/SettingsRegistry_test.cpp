@@ -2,8 +2,10 @@
 #include "app/SettingsRegistry.h"
 
 #include "config/ConfigTree.h"
+#include "tests/ReadOnlyFolder.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
+#include "tests/TestWriteLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -301,6 +303,81 @@ TEST(SettingsRegistry, AFailedSaveAtTheEndSaysWhyWithTheSystemsReason)
     store.HoldSaves(false);
     EXPECT_EQ(SaveStoreFailure(store, "settings").str(), "");
     EXPECT_TRUE(fs::is_regular_file(file));
+}
+
+// An end on a full disk or a read-only program folder: a store that holds
+// nothing new for its file says nothing and leaves the file as it is; one
+// the user changed says that the changes are lost.
+TEST(SettingsRegistry, AnEndWithNothingNewToWriteReportsNothingWhereNoFileCanBeWritten)
+{
+    namespace fs = std::filesystem;
+    struct Store {
+        const char* what;
+        const char* file;
+        std::function<void(CConfigTree&)> load;
+        const char* changed;  // a value the user changes
+    };
+    const Store stores[] = {
+        {"settings", "quorix.cfg",
+         [](CConfigTree& settings) {
+             CConfigTree defaults;
+             RegisterSettings(settings);
+             defaults.CopyFrom(settings);
+             std::vector<StartNotice> notices;
+             LoadSettingsFile(settings, defaults, CString((Home() / "quorix.cfg").string()), notices);
+             ClampSettings(settings);
+         },
+         "quorix_cfg/skin_mgr:skin"},
+        {"grouping formatters", "quorix_formater.cfg",
+         [](CConfigTree& formatters) {
+             std::vector<StartNotice> notices;
+             LoadGroupingFormatters(formatters, CString((Home() / "quorix_formater.cfg").string()), notices);
+         },
+         "quorix_grouping/formater/item_00:name"},
+    };
+    enum class Unwritable { FullDisk, ReadOnlyFolder };
+    for (const Store& store : stores) {
+        for (const Unwritable unwritable : {Unwritable::FullDisk, Unwritable::ReadOnlyFolder}) {
+            for (const bool changed : {false, true}) {
+                SCOPED_TRACE(std::string(store.what) +
+                             (unwritable == Unwritable::FullDisk ? ", full disk" : ", read-only") +
+                             (changed ? ", changed" : ", nothing changed"));
+                for (const auto& entry : fs::directory_iterator(Home()))
+                    fs::remove_all(entry.path());
+                // A first run made the file and ended with space.
+                {
+                    CConfigTree first;
+                    store.load(first);
+                    ASSERT_EQ(SaveStoreFailure(first, store.what).str(), "");
+                }
+                const fs::path file = Home() / store.file;
+                const std::string before = ReadBytes(file);
+                CConfigTree run;
+                store.load(run);
+                if (changed)
+                    run.GetValue(store.changed).SetFirstString("changed");
+                CString report;
+                if (unwritable == Unwritable::FullDisk) {
+                    const quorix::test::WriteLimit full(16);
+                    report = SaveStoreFailure(run, store.what);
+                } else {
+                    const quorix::test::ReadOnlyFolder readOnly(Home());
+                    if (!readOnly.Holds())
+                        continue;
+                    report = SaveStoreFailure(run, store.what);
+                }
+                if (changed)
+                    EXPECT_EQ(report.str().rfind(std::string("The ") + store.what + " could not be saved to '" +
+                                                     file.string() + "'",
+                                                 0),
+                              0u)
+                        << report.str();
+                else
+                    EXPECT_EQ(report.str(), "");
+                EXPECT_EQ(ReadBytes(file), before);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -695,9 +695,10 @@ TEST_F(SongInfoDialogTest, RenameRefusesEmptyAndExistingNamesAndMovesTheFile)
     for (size_t i = 0; i < refused; ++i)
         EXPECT_EQ(boxes.texts[i], attempts[i].error) << attempts[i].name;
     EXPECT_TRUE(fs::is_symlink(Path("dangling.mp3")));
-    if (refusal)
+    if (refusal) {
         EXPECT_EQ(boxes.texts[refused], "Unable to rename File because the system could not rename it (" +
                                       std::system_category().message(refusal) + ")!");
+    }
     EXPECT_FALSE(fs::exists(Path("elsewhere.mp3")));
     EXPECT_EQ(ReadBytes(taken), takenBytes);
     EXPECT_FALSE(fs::exists(mp3));

@@ -74,7 +74,11 @@ public:
     void PlaylistWnd_RequestScrollbarPos() override {}
     void PlaylistWnd_UpdateScrollbarRange() override {}
     void PlaylistWnd_UpdateScrollbarPos() override {}
-    void PlaylistWnd_FollowAppend() override {}
+    void PlaylistWnd_FollowAppend() override
+    {
+        if (onAppended)
+            onAppended();
+    }
     void PlaylistWnd_SetCurSel(int32_t row) override { Record("cursel " + std::to_string(row)); }
     int32_t PlaylistWnd_GetTopIndex() override { return 0; }
     void PlaylistWnd_SetTopIndex(int32_t) override {}
@@ -119,6 +123,8 @@ public:
     std::set<std::string> unreadable;
     // Runs on every repaint request, from whichever thread makes it.
     std::function<void()> onDirty;
+    // Runs on every request to follow an append, from the appending thread.
+    std::function<void()> onAppended;
 
 private:
     void Record(std::string call)

@@ -4,13 +4,18 @@
 // manager (openbox) unless asked without, and the child processes started
 // there, each ended with SIGTERM (then SIGKILL) when it goes.
 
+#include "tests/TemporaryFolder.h"
+#include "tests/TestFiles.h"
 #include "tests/WithoutFileRights.h"
+
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -141,6 +146,9 @@ public:
 
     pid_t Pid() const { return m_pid; }
 
+    // The signal that ended it; 0 when it exited by itself or still runs.
+    int EndedBy() { return !Alive() && WIFSIGNALED(m_status) ? WTERMSIG(m_status) : 0; }
+
     // Until it ended by itself; true when it exited with status 0.
     bool WaitExit(std::chrono::milliseconds limit = std::chrono::seconds(60)) { return WaitExitStatus(limit) == 0; }
 
@@ -182,7 +190,7 @@ public:
         std::string number;
         pollfd watch{fds[0], POLLIN, 0};
         char c = 0;
-        while (poll(&watch, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        while (poll(&watch, 1, 60000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
             number += c;
         close(fds[0]);
         if (number.empty()) {
@@ -194,15 +202,29 @@ public:
             ready = true;
             return;
         }
+        // A server whose last client leaves resets, and drops a client that
+        // came meanwhile: held from before the manager starts, it never does.
+        m_held.reset(xcb_connect(display.c_str(), nullptr));
+        if (xcb_connection_has_error(m_held.get())) {
+            problem = "no connection to Xvfb on " + display;
+            return;
+        }
+        // Settings and cache of its own: desktops side by side share no files.
+        const std::filesystem::path& own = m_ownFolder.Path();
+        const Environment environment{{"DISPLAY", display},
+                                      {"HOME", own.string()},
+                                      {"XDG_CONFIG_HOME", (own / "config").string()},
+                                      {"XDG_CACHE_HOME", (own / "cache").string()}};
+        const std::filesystem::path output = own / "openbox.txt";
         // The manager is there once it names its check window on the root;
-        // one that ended before (a loaded machine) is started once more.
+        // one that ended before is started once more.
         for (int attempt = 0; attempt < 2 && !Managed(); ++attempt) {
-            m_manager.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, Environment{{"DISPLAY", display}});
-            WaitFor([this] { return Managed() || !m_manager->Alive(); }, std::chrono::seconds(30));
+            m_manager.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, environment, output.string());
+            WaitFor([this] { return Managed() || !m_manager->Alive(); }, std::chrono::seconds(60));
         }
         ready = Managed();
         if (!ready)
-            problem = "openbox did not take the screen";
+            problem = "openbox did not take the screen; it said:\n" + ReadBytes(output);
     }
 
     // The X server goes away, as at the end of a session that stops it.
@@ -225,18 +247,37 @@ public:
     std::string problem;
 
 private:
+    struct Disconnect {
+        void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
+    };
+
     void SignalServer(int signal)
     {
         if (m_server)
             m_server->Send(signal);
     }
 
+    // Asked on the held connection: a check that came and went could reset the server.
     bool Managed() const
     {
-        return Output(Run("xprop -root _NET_SUPPORTING_WM_CHECK")).find("window id") != std::string::npos;
+        static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
+        xcb_connection_t* connection = m_held.get();
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof kCheck - 1, kCheck), nullptr),
+            &std::free);
+        if (!atom || atom->atom == XCB_NONE)
+            return false;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> check(
+            xcb_get_property_reply(connection,
+                                   xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
+            &std::free);
+        return check && xcb_get_property_value_length(check.get()) == 4;
     }
 
     std::optional<Child> m_server;
+    TemporaryFolder m_ownFolder{"quorix-desktop"};
+    std::unique_ptr<xcb_connection_t, Disconnect> m_held;
     std::optional<Child> m_manager;
 };
 

@@ -228,11 +228,20 @@ protected:
     // Until the window's picture stays the same for a while.
     bool StandsStill(const ScreenWindow& window)
     {
-        return WaitFor([&] {
-            const Pixels before = screen->Grab(window);
-            std::this_thread::sleep_for(500ms);
-            return screen->Grab(window) == before;
-        });
+        return WaitFor(
+            [&] {
+                const Pixels before = screen->Grab(window);
+                std::this_thread::sleep_for(500ms);
+                return screen->Grab(window) == before;
+            },
+            60s);
+    }
+
+    // The options dialog's page by a click on its entry, once drawn whole:
+    // the entry's mark shows before the page on a loaded machine.
+    bool ShowPage(const ScreenWindow& options, MainWindowPoint page)
+    {
+        return ClickIn(options, page) && StandsStill(options);
     }
 
     // The information of the selected songs (Alt+3), on its page of fields.
@@ -324,9 +333,12 @@ TEST_F(Dialogs, OptionsChangedOnThreePagesTakeEffectAndAreKept)
     screen->Chord("ctrl", "o");
     const auto options = WaitShown("Options");
     ASSERT_TRUE(options) << "the options dialog did not open";
-    for (const MainWindowPoint point :
-         {kOptionsAlphaSplashPage, kSplashEnabled, kOptionsPlaylistPage, kShowTime, kOptionsXVFPage, kSeparateChannels})
-        ASSERT_TRUE(ClickIn(*options, point)) << "a click at " << point.x << "," << point.y << " changed nothing";
+    for (const auto& [page, box] : {std::pair{kOptionsAlphaSplashPage, kSplashEnabled},
+                                    std::pair{kOptionsPlaylistPage, kShowTime},
+                                    std::pair{kOptionsXVFPage, kSeparateChannels}}) {
+        ASSERT_TRUE(ShowPage(*options, page)) << "a click at " << page.x << "," << page.y << " showed no page";
+        ASSERT_TRUE(ClickIn(*options, box)) << "a click at " << box.x << "," << box.y << " changed nothing";
+    }
     screen->Click(options->x + kOptionsOkay.x, options->y + kOptionsOkay.y);
     ASSERT_TRUE(Gone("Options")) << "Okay left the dialog open";
 
@@ -387,7 +399,8 @@ TEST_F(Dialogs, TheAssociationPageMakesThePlayerTheDesktopsDefaultAndGivesTheTyp
     ASSERT_TRUE(opensIn("other.desktop")) << opener();
 
     Start();
-    // The page's boxes all start ticked; each Okay registers what they show.
+    // The page shows what the desktop does: mp3 unticked, as another player
+    // has it; each Okay registers what the boxes show.
     const auto clickAndOkay = [&](MainWindowPoint box) {
         const auto options = OpenOptions();
         ASSERT_TRUE(options) << "the options dialog did not open";
@@ -399,12 +412,12 @@ TEST_F(Dialogs, TheAssociationPageMakesThePlayerTheDesktopsDefaultAndGivesTheTyp
         ASSERT_TRUE(Gone("Options")) << "Okay left the dialog open";
     };
     ASSERT_NO_FATAL_FAILURE(clickAndOkay(kMp3Box));
-    EXPECT_TRUE(opensIn("other.desktop")) << "mp3 off: " << opener();
-    ASSERT_NO_FATAL_FAILURE(clickAndOkay(kMp3Box));
     EXPECT_TRUE(opensIn("quorix.desktop")) << "mp3 on: " << opener() << "\n" << ReadBytes(list);
     ASSERT_NO_FATAL_FAILURE(clickAndOkay(kMp3Box));
-    EXPECT_TRUE(opensIn("other.desktop")) << "mp3 off again: " << opener();
+    EXPECT_TRUE(opensIn("other.desktop")) << "mp3 off: " << opener();
     EXPECT_EQ(userLines(), theirs);
+    ASSERT_NO_FATAL_FAILURE(clickAndOkay(kMp3Box));
+    EXPECT_TRUE(opensIn("quorix.desktop")) << "mp3 on again: " << opener();
 
     ASSERT_NO_FATAL_FAILURE(clickAndOkay(kUncheckAll));
     const std::string entry = ReadBytes(applications / "quorix.desktop");
@@ -876,9 +889,9 @@ TEST_F(Dialogs, OptionsFromTheVisualEffectsMenuOpenOnTheirPageAndLeaveTheLastPag
     // The XVF page's title, then the Playlist page left as the last one.
     auto options = OpenOptions();
     ASSERT_TRUE(options) << "the options dialog did not open";
-    ASSERT_TRUE(ClickIn(*options, kOptionsXVFPage));
+    ASSERT_TRUE(ShowPage(*options, kOptionsXVFPage));
     const Pixels xvf = GrabIn(*options, kOptionsHeadline);
-    ASSERT_TRUE(ClickIn(*options, kOptionsPlaylistPage));
+    ASSERT_TRUE(ShowPage(*options, kOptionsPlaylistPage));
     const Pixels playlist = GrabIn(*options, kOptionsHeadline);
     ASSERT_NE(xvf, playlist);
     ClickAt(*options, kOptionsCancel);
@@ -915,7 +928,7 @@ TEST_F(Dialogs, TheWheelOverAnOptionsPageScrollsItWhereverThePointerIsOnIt)
     };
     // The General page fits its view; the AlphaSplash page is far taller. Its
     // scroll bar's thumb shows how far it is scrolled.
-    ASSERT_TRUE(ClickIn(*options, kOptionsAlphaSplashPage));
+    ASSERT_TRUE(ShowPage(*options, kOptionsAlphaSplashPage));
     const Pixels top = GrabIn(*options, kOptionsScrollbar);
     wheel(kSplashEnabledLabel, -1);
     EXPECT_TRUE(WaitFor([&] { return GrabIn(*options, kOptionsScrollbar) != top; }, 10s))
@@ -935,7 +948,7 @@ TEST_F(Dialogs, TheWheelOverAnOptionsPageScrollsItWhereverThePointerIsOnIt)
 
     // The Playlist page scrolls a few pixels only, its rows seen to move; the
     // focus stays in its title-format field, as after typing a format there.
-    ASSERT_TRUE(ClickIn(*options, kOptionsPlaylistPage));
+    ASSERT_TRUE(ShowPage(*options, kOptionsPlaylistPage));
     ClickAt(*options, kTitleFormatField);
     const Pixels rows = GrabIn(*options, kPlaylistPageRows);
     wheel(kOptionsPageMargin, -3);
@@ -953,7 +966,7 @@ TEST_F(Dialogs, TheWheelScrollsAnOptionsPageOverItsSlideBarsAndLeavesThemAsTheyW
     Start();
     auto options = OpenOptions();
     ASSERT_TRUE(options) << "the options dialog did not open";
-    ASSERT_TRUE(ClickIn(*options, kOptionsAlphaSplashPage));
+    ASSERT_TRUE(ShowPage(*options, kOptionsAlphaSplashPage));
     ClickAt(*options, kOptionsOkay);
     ASSERT_TRUE(Gone("Options"));
     ASSERT_TRUE(player->Terminate());

@@ -2,12 +2,13 @@
 // replaces the list once it yields a song: the end leaves the file at once,
 // says nothing (nothing failed), writes the settings, and leaves the list
 // of the earlier session saved as it was. So does an end while a start reads
-// the saved list; a clear of the loading queue ends such a read as well.
+// the saved list; a clear of the loading queue ends such a read as well. An
+// end once songs of an append or a replace are in keeps the list shown.
 
-#include "tests/program/ProgramTest.h"
+#include "tests/program/ClipboardOwner.h"
+#include "tests/program/SavedList.h"
 
 #include <cstdio>
-#include <cstring>
 #include <tuple>
 
 namespace {
@@ -25,28 +26,8 @@ struct EndCase {
 
 void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
 
-class ReadSession : public ProgramTest {
+class ReadSession : public SavedListTest {
 protected:
-    static uint32_t U32At(const std::string& bytes, size_t at)
-    {
-        uint32_t value = 0;
-        std::memcpy(&value, bytes.data() + at, sizeof value);
-        return value;
-    }
-    // The count of songs an XPL file holds.
-    static constexpr size_t kCountAt = 28;
-
-    // The list of an earlier session, as saved; the settings file is taken
-    // away, so that the end has to write it anew.
-    std::string EarlierSession()
-    {
-        Start({Song("Kept", 30).string()});
-        EXPECT_TRUE(WaitTitle("Tester - Kept"));
-        EXPECT_TRUE(player->Terminate()) << "the earlier session did not end";
-        std::filesystem::remove(home.Path() / "quorix.cfg");
-        return ReadBytes(home.Path() / "Quorix.xpl");
-    }
-
     // A million entries that no file stands for: each line is resolved on its
     // own, so the whole file takes the player far longer to read than any
     // end here may take.
@@ -160,23 +141,6 @@ protected:
         return ReadBytes(home.Path() / "Quorix.xpl");
     }
 
-    static void PutU32(std::string& bytes, size_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, sizeof value); }
-
-    // The earlier session's one song, saved that many times, none playing.
-    static std::string Repeated(const std::string& one, uint32_t times)
-    {
-        constexpr size_t kHeader = 72;
-        const size_t songs = kHeader + U32At(one, 12) + U32At(one, 20);
-        const uint32_t length = U32At(one, 24);
-        std::string list = one.substr(0, songs);
-        list.reserve(songs + static_cast<size_t>(length) * times);
-        for (uint32_t i = 0; i < times; ++i)
-            list.append(one, songs, length);
-        PutU32(list, 24, length * times);
-        PutU32(list, 28, times);
-        PutU32(list, 36, static_cast<uint32_t>(-1));
-        return list;
-    }
     static constexpr uint32_t kSongs = 150000;
 };
 
@@ -317,9 +281,87 @@ TEST_P(StopDuringFolder, KeepsWhatIsInAsTheUsersList)
     EXPECT_NE(kept.find("Added.flac"), std::string::npos) << "the song added was not saved";
 }
 
-// An end while a long list is appended keeps what the user had: the saved
-// list and a song added before the append, without the part appended.
-TEST_F(ReadSession, AnEndDuringAnAppendSavesWhatTheUserHad)
+// An end while a list or folder goes in keeps the list the window shows, as
+// Ctrl+X does: the earlier session's list and the songs in by then of an
+// append (a list file, a folder, a folder's path pasted), the songs in by
+// then of a replace handed over by a second start
+// (also on a grouped list, where the player makes a group head for them).
+// Nothing failed: the end is a success, no box, no failure said.
+enum class WayIn { AppendM3U, AppendPLS, AppendFolder, Paste, Replace, ReplaceGrouped };
+using WayInCase = std::tuple<WayIn, StartEnd>;
+
+class EndDuringWayIn : public StartReadSession, public testing::WithParamInterface<WayInCase> {
+protected:
+    static constexpr int kTracks = 3000;
+
+    // The folder of the tracks, and the same tracks listed in an M3U and a PLS file.
+    std::string Input(WayIn way)
+    {
+        const std::filesystem::path album = music.Path() / "Album";
+        std::filesystem::create_directories(album);
+        const std::filesystem::path song = Song("Track", 30);
+        std::string m3u, pls = "[playlist]\n";
+        char name[32];
+        for (int i = 0; i < kTracks; ++i) {
+            std::snprintf(name, sizeof name, "Track %04d.flac", i);
+            std::filesystem::create_hard_link(song, album / name);
+            m3u += (album / name).string() + "\n";
+            pls += "File" + std::to_string(i + 1) + "=" + (album / name).string() + "\n";
+        }
+        WriteBytes(music.Path() / "Album.m3u", m3u);
+        WriteBytes(music.Path() / "Album.pls", pls);
+        switch (way) {
+        case WayIn::AppendPLS: return "-append=" + (music.Path() / "Album.pls").string();
+        case WayIn::AppendFolder: return "-append=" + album.string();
+        case WayIn::Paste: return album.string();
+        case WayIn::AppendM3U: return "-append=" + (music.Path() / "Album.m3u").string();
+        case WayIn::Replace:
+        case WayIn::ReplaceGrouped: return (music.Path() / "Album.m3u").string();
+        }
+        return "";
+    }
+};
+
+TEST_P(EndDuringWayIn, KeepsTheListShownAndSaysNothingFailed)
+{
+    const auto [way, end] = GetParam();
+    std::string earlier = EarlierSession();
+    ASSERT_GE(earlier.size(), 36u);
+    if (way == WayIn::ReplaceGrouped) {
+        PutU32(earlier, 32, 1);
+        WriteBytes(home.Path() / "Quorix.xpl", earlier);
+    }
+    const std::string input = Input(way);
+    Start();
+    if (way == WayIn::Paste) {
+        // The folder's path copied in another program, pasted into the player.
+        const ClipboardOwner copied(desktop->display, input);
+        FocusMainWindow();
+        screen->Key("ctrl+v");
+        // The player reads the clipboard as the key comes.
+        std::this_thread::sleep_for(2s);
+    } else {
+        Child second = StartAgain({input});
+        EXPECT_TRUE(second.WaitExit(120s)) << "the input was not handed over";
+    }
+    // At the default pace the tracks take many seconds to go in.
+    std::this_thread::sleep_for(3s);
+    EndBy(end);
+    EXPECT_EQ(player->WaitExitStatus(1s), 0) << "the end said it failed";
+    const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
+    ASSERT_GE(kept.size(), 32u);
+    const bool append = way < WayIn::Replace;
+    EXPECT_EQ(kept.find("Kept.flac") != std::string::npos, append) << "the list before the input";
+    EXPECT_NE(kept.find("Track 0000.flac"), std::string::npos) << "the songs shown at the end were not saved";
+    EXPECT_EQ(kept.find("Track 2999.flac"), std::string::npos) << "the end came once all was in";
+    for (const char* output : {"output.txt", "output-second.txt"})
+        EXPECT_EQ(ReadBytes(home.Path() / output).find("could not be saved"), std::string::npos)
+            << output << ": " << ReadBytes(home.Path() / output);
+}
+
+// An end while a long list is appended keeps what the user had, the saved
+// list and a song added before the append, with the part appended shown.
+TEST_F(ReadSession, AnEndDuringAnAppendSavesWhatTheUserHadAndThePartShown)
 {
     EarlierSession();
     const std::string big = (music.Path() / "Big.m3u").string();
@@ -342,7 +384,8 @@ TEST_F(ReadSession, AnEndDuringAnAppendSavesWhatTheUserHad)
     ASSERT_GE(saved.size(), 32u);
     EXPECT_NE(saved.find("Kept.flac"), std::string::npos) << "the list the user had was not saved";
     EXPECT_NE(saved.find("Added.flac"), std::string::npos) << "the song added was not saved";
-    EXPECT_EQ(U32At(saved, kCountAt), 2u) << "part of the appended list was saved";
+    EXPECT_GT(U32At(saved, kCountAt), 2u) << "the part of the appended list shown was not saved";
+    EXPECT_LT(U32At(saved, kCountAt), 30002u) << "the end came once all was in";
 }
 
 // "Clear loading queue" (Ctrl+X) while a replacing list names a long list
@@ -415,6 +458,22 @@ INSTANTIATE_TEST_SUITE_P(Stops, StopDuringFolder,
                                           testing::Values(StartEnd::Exit, StartEnd::Terminate, StartEnd::Close)),
                          [](const testing::TestParamInfo<StopCase>& info) {
                              return std::string(std::get<0>(info.param) ? "Replace" : "Append") + "Then" +
+                                    StartEndName(std::get<1>(info.param));
+                         });
+
+std::string WayInName(WayIn way)
+{
+    static const char* const kNames[] = {"AppendM3U", "AppendPLS", "AppendFolder", "Paste", "Replace",
+                                         "ReplaceGrouped"};
+    return kNames[static_cast<int>(way)];
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysIn, EndDuringWayIn,
+                         testing::Combine(testing::Values(WayIn::AppendM3U, WayIn::AppendPLS, WayIn::AppendFolder,
+                                                          WayIn::Paste, WayIn::Replace, WayIn::ReplaceGrouped),
+                                          testing::Values(StartEnd::Close, StartEnd::Exit, StartEnd::Terminate)),
+                         [](const testing::TestParamInfo<WayInCase>& info) {
+                             return WayInName(std::get<0>(info.param)) + "Then" +
                                     StartEndName(std::get<1>(info.param));
                          });
 

@@ -2,7 +2,7 @@
 // song with comments but none of the tags gets what its name gives and keeps
 // every comment it had; one whose name gives nothing is left as it was, and
 // so is an MP3 whose name gives nothing, on every load and update, and an
-// MP4 or a WAV holding MP3 audio under an mp3's name.
+// MP4, a WAV or a Wave64 holding MP3 audio under an mp3's name.
 
 #include "tests/program/ProgramTest.h"
 
@@ -94,9 +94,9 @@ TEST_F(FileNameParsing, AnMp3WhoseNameGivesNothingIsLeftAloneOnEveryLoadAndUpdat
 }
 
 // Other players find the audio of an MP4 at offsets from its start, and read
-// a WAV only from its own header: an ID3 tag in front of either would ruin
-// them. Each shows what its name gave once its load has gone by, and the
-// MP3 after them takes its tag.
+// a WAV or a Wave64 only from its own header: an ID3 tag in front of any
+// would ruin them. Each shows what its name gave once its load has gone by,
+// and the MP3 after them takes its tag.
 TEST_F(FileNameParsing, AContainerHoldingMp3AudioUnderAnMp3sNameIsLeftByteForByte)
 {
     for (const char* program : {"lame", "ffmpeg"})
@@ -108,20 +108,22 @@ TEST_F(FileNameParsing, AContainerHoldingMp3AudioUnderAnMp3sNameIsLeftByteForByt
     Output("lame --silent '" + wave + "' '" + mp3.string() + "'");
     const std::string bare = ReadBytes(mp3);
     std::vector<std::filesystem::path> boxed;
-    for (const char* format : {"mp4", "wav"}) {
+    std::vector<std::string> before;
+    for (const char* format : {"mp4", "wav", "w64"}) {
         boxed.push_back(music.Path() / ("Band - Boxed " + std::string(format) + ".mp3"));
         Output("ffmpeg -nostdin -v error -i '" + mp3.string() + "' -c:a copy -f " + format + " '" +
                boxed.back().string() + "'");
         ASSERT_TRUE(std::filesystem::exists(boxed.back())) << boxed.back();
+        before.push_back(ReadBytes(boxed.back()));
     }
-    const std::string before[] = {ReadBytes(boxed[0]), ReadBytes(boxed[1])};
 
-    Start({boxed[0].string(), boxed[1].string(), mp3.string()});
-    ASSERT_TRUE(WaitTitle("Band - Boxed mp4")) << Title();
-    EXPECT_TRUE(ReadBytes(boxed[0]) == before[0]) << "the load wrote into " << boxed[0];
-    Click(kNextButton);
-    ASSERT_TRUE(WaitTitle("Band - Boxed wav")) << Title();
-    EXPECT_TRUE(ReadBytes(boxed[1]) == before[1]) << "the load wrote into " << boxed[1];
+    Start({boxed[0].string(), boxed[1].string(), boxed[2].string(), mp3.string()});
+    for (size_t i = 0; i < boxed.size(); ++i) {
+        if (i > 0)
+            Click(kNextButton);
+        ASSERT_TRUE(WaitTitle(boxed[i].stem().string())) << Title();
+        EXPECT_TRUE(ReadBytes(boxed[i]) == before[i]) << "the load wrote into " << boxed[i];
+    }
     EXPECT_TRUE(WaitFor([&] { return ReadBytes(mp3) != bare; }, std::chrono::seconds(60)))
         << "the load never tagged the MP3 whose name fits";
 }

@@ -11,7 +11,11 @@
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -148,8 +152,9 @@ TEST_F(HandOver, AStartEndedByASignalWhileThePlayerIsStoppedHasItsSongNeverAdded
 // runtime folder is not the one they see (set in one shell and not in the
 // other), or they have none and no display (a cron job). Each, a song or only
 // "-exit", does not become a second player on the same folder, says so (a
-// box, or without a display standard error, at once) and fails; the running
-// player goes on, and its list is the one kept.
+// song's start in a box, or without a display on standard error, at once; an
+// "-exit" is in SenderOutcome_test) and fails; the running player goes on,
+// and its list is the one kept.
 struct UnreachableCase {
     const char* name;
     bool onlyExit;       // else a song
@@ -196,7 +201,6 @@ TEST_P(Unreachable, AStartThatCannotReachThePlayerOfItsProgramFolderSaysSoAndFai
 INSTANTIATE_TEST_SUITE_P(
     Starts, Unreachable,
     testing::Values(UnreachableCase{"SongUnderAnotherRuntimeFolder", false, true, true},
-                    UnreachableCase{"ExitUnderAnotherRuntimeFolder", true, true, true},
                     UnreachableCase{"SongUnderAnotherRuntimeFolderWithoutDisplay", false, true, false},
                     UnreachableCase{"ExitWithoutRuntimeFolderOrDisplay", true, false, false}),
     [](const testing::TestParamInfo<UnreachableCase>& info) { return std::string(info.param.name); });
@@ -238,9 +242,76 @@ public:
 
     std::string display;
 
-private:
+protected:
     int m_socket = -1;
     std::string m_path;
+};
+
+// An X display that answers its first connection only, through to a real
+// server, and takes every later one without ever answering it: a server
+// that stops answering once a start has checked it.
+class FirstConnectionOnlyDisplay : public SilentDisplay {
+public:
+    explicit FirstConnectionOnlyDisplay(const std::string& real)
+    {
+        if (m_socket < 0 || pipe2(m_stop, O_CLOEXEC) != 0)
+            return;
+        const std::string realPath = "/tmp/.X11-unix/X" + real.substr(1, real.find('.') - 1);
+        m_relay = std::thread([this, realPath] { Relay(realPath); });
+    }
+    ~FirstConnectionOnlyDisplay()
+    {
+        if (m_relay.joinable()) {
+            close(m_stop[1]);
+            m_relay.join();
+            close(m_stop[0]);
+        }
+        for (const int fd : m_held)
+            close(fd);
+    }
+
+private:
+    void Relay(const std::string& realPath)
+    {
+        int client = -1;
+        int server = -1;
+        for (;;) {
+            pollfd fds[3] = {{m_stop[0], POLLIN, 0}, {m_socket, POLLIN, 0}, {client, POLLIN, 0}};
+            pollfd relayed{server, POLLIN, 0};
+            std::vector<pollfd> all(fds, fds + 3);
+            all.push_back(relayed);
+            if (poll(all.data(), all.size(), -1) < 0 || all[0].revents)
+                break;
+            if (all[1].revents & POLLIN) {
+                const int taken = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+                if (taken >= 0 && client < 0 && server < 0) {
+                    client = taken;
+                    server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                    sockaddr_un address{};
+                    address.sun_family = AF_UNIX;
+                    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", realPath.c_str());
+                    connect(server, reinterpret_cast<sockaddr*>(&address), sizeof address);
+                } else if (taken >= 0) {
+                    m_held.push_back(taken);
+                }
+            }
+            for (const auto& [from, to] : {std::pair{2, server}, std::pair{3, client}}) {
+                if (!(all[static_cast<size_t>(from)].revents & (POLLIN | POLLHUP)))
+                    continue;
+                char bytes[65536];
+                const ssize_t got = read(all[static_cast<size_t>(from)].fd, bytes, sizeof bytes);
+                if (got > 0)
+                    send(to, bytes, static_cast<size_t>(got), MSG_NOSIGNAL);
+            }
+        }
+        for (const int fd : {client, server})
+            if (fd >= 0)
+                close(fd);
+    }
+
+    int m_stop[2] = {-1, -1};
+    std::vector<int> m_held;
+    std::thread m_relay;
 };
 
 // Starts whose DISPLAY names a display they cannot use: one that is gone (in
@@ -317,6 +388,26 @@ INSTANTIATE_TEST_SUITE_P(
                     UnusableDisplayCase{"SilentSongWithAPlayer", Unusable::Silent, false, true},
                     UnusableDisplayCase{"SilentSongWithoutAPlayer", Unusable::Silent, false, false}),
     [](const testing::TestParamInfo<UnusableDisplayCase>& info) { return std::string(info.param.name); });
+
+// A display that answered the start's own check and then stops answering
+// (Qt's own connection would wait for it for ever): the start fails within
+// the check's minute, says why, and leaves no player, so the next start on
+// the desktop is the player.
+TEST_F(HandOver, AStartWhoseDisplayStopsAnsweringAfterItsCheckFailsWithinItsBound)
+{
+    const FirstConnectionOnlyDisplay stalling(desktop->display);
+    ASSERT_FALSE(stalling.display.empty());
+    Environment stalled = EnvironmentWithGoneDisplay();
+    for (auto& [name, value] : stalled)
+        if (name == "DISPLAY")
+            value = stalling.display;
+    const fs::path output = home.Path() / "output-second.txt";
+    Child start({QUORIX_EXECUTABLE, Song("Visitor", 30, 660).string()}, stalled, output.string());
+    EXPECT_EQ(start.WaitExitStatus(150s), 1) << "still runs: " << start.Alive() << "\n" << ReadBytes(output);
+    EXPECT_NE(ReadBytes(output).find("does not answer"), std::string::npos) << ReadBytes(output);
+    Start({Song("Resident", 30).string()});
+    EXPECT_TRUE(WaitTitle("Tester - Resident", 60s)) << Title();
+}
 
 // A player stopped for longer than a sender retries for room (as a loaded
 // machine may hold it) while a long second start writes: the start waits as

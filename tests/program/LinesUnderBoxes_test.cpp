@@ -127,8 +127,9 @@ TEST_P(LinesUnderBoxes, AreCarriedOutBeforeTheirSenderSucceeds)
         EXPECT_TRUE(fs::exists(home.Path() / "quorix.cfg")) << "the sender returned before the end's saves";
         EXPECT_TRUE(WaitFor([&] { return !player->Alive(); }, 10s)) << "the player runs on after -exit returned";
         EXPECT_EQ(player->WaitExitStatus(1s), 0);
-        if (!AtStart(c.box))
+        if (!AtStart(c.box)) {
             EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Kept.flac"), std::string::npos);
+        }
     } else {
         if (AtStart(c.box)) {
             // The box stays for the user, the start after it takes the song.

@@ -108,17 +108,7 @@ TEST_F(Playback, ThreeFilesFromTheCommandLinePlayThroughInOrderWithTheDisplayOnE
     EXPECT_TRUE(WaitTitle("Tester - First"));
 
     // Three rows in the playlist, and nothing below them.
-    const Pixels rows = Grab(kPlaylistRows);
-    ASSERT_EQ(rows.height, kPlaylistRows.height);
-    auto rowInked = [&](int row) {
-        for (int y = row * kPlaylistRowHeight; y < (row + 1) * kPlaylistRowHeight; ++y)
-            for (int x = 0; x < rows.width; ++x)
-                if (rows.At(x, y) != rows.At(rows.width - 1, rows.height - 1))
-                    return true;
-        return false;
-    };
-    EXPECT_TRUE(rowInked(0) && rowInked(1) && rowInked(2));
-    EXPECT_FALSE(rowInked(3));
+    EXPECT_TRUE(WaitRowsShown(3)) << RowsShown() << " rows shown";
 }
 
 // A song named by a path relative to the folder the player was started in

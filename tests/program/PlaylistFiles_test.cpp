@@ -3,6 +3,8 @@
 
 #include "tests/program/ProgramTest.h"
 
+#include <cctype>
+#include <cstdio>
 #include <functional>
 #include <set>
 
@@ -121,6 +123,42 @@ TEST_F(PlaylistFiles, AnAppendedPlaylistOfAFolderYieldsItsSongsWithoutAWord)
         EXPECT_TRUE(Saved(folder / (std::string(title) + ".flac"))) << title << " did not arrive";
 }
 
+// The song's file address, every byte but letters, digits, "/", "-", "." and "_" escaped.
+std::string FileAddress(const std::filesystem::path& song, const std::string& host = "")
+{
+    std::string address = "file://" + host;
+    for (const unsigned char c : song.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_') {
+            address += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            address += escaped;
+        }
+    }
+    return address;
+}
+
+// A second start's -append of a file address adds the file it names; one
+// that names a file on another computer is named in a box.
+TEST_F(PlaylistFiles, AnAppendedFileAddressAddsTheFileItNamesOrSaysWhyNot)
+{
+    Start({Song("One", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - One"));
+    const auto named = Song("Chloé #2", 30, 550), local = Song("Three", 30, 660);
+    for (const std::string& address : {FileAddress(named), FileAddress(local, "localhost")}) {
+        SCOPED_TRACE(address);
+        Child second = StartAgain({"-append=" + address});
+        EXPECT_EQ(second.WaitExitStatus(60s), 0);
+    }
+    Child remote = StartAgain({"-append=" + FileAddress(local, "server")});
+    EXPECT_GE(remote.WaitExitStatus(), 0) << "the second start did not end";
+    EXPECT_EQ(AnswerBoxes({"Warning"}), std::set<std::string>{"Warning"}) << "the address was dropped without a word";
+    ASSERT_TRUE(player->Terminate());
+    EXPECT_TRUE(Saved(named)) << "the escaped address added nothing";
+    EXPECT_TRUE(Saved(local)) << "the localhost address added nothing";
+}
+
 // What stands where a list file is given, and cannot be read.
 struct UnreadableList {
     const char* name;
@@ -181,8 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const std::filesystem::path& list, const std::filesystem::path& song) {
                            WriteBytes(list, song.string() + "\n");
                            const bool root = ::geteuid() == 0;
-                           if (root)
+                           if (root) {
                                ASSERT_EQ(::chown(list.c_str(), 65534, 65534), 0);
+                           }
                            std::filesystem::permissions(list, root ? std::filesystem::perms::owner_read |
                                                                          std::filesystem::perms::owner_write
                                                                    : std::filesystem::perms::none);

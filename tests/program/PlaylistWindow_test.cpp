@@ -21,24 +21,6 @@ protected:
         return {kPlaylistRows.x + 60, kPlaylistRows.y + row * kPlaylistRowHeight + kPlaylistRowHeight / 2};
     }
 
-    // The rows that show anything, from the top.
-    int RowsShown()
-    {
-        const Pixels rows = Grab(kPlaylistRows);
-        const uint32_t paper = rows.At(rows.width - 1, rows.height - 1);
-        int shown = 0;
-        for (int row = 0; (row + 1) * kPlaylistRowHeight <= rows.height; ++row) {
-            bool inked = false;
-            for (int y = row * kPlaylistRowHeight; y < (row + 1) * kPlaylistRowHeight && !inked; ++y)
-                for (int x = 0; x < rows.width && !inked; ++x)
-                    inked = rows.At(x, y) != paper;
-            if (!inked)
-                break;
-            ++shown;
-        }
-        return shown;
-    }
-
     // Selects the first to the last of the rows, as a person does: a click and a click with Shift.
     void SelectRows(int last)
     {
@@ -90,7 +72,7 @@ TEST_F(PlaylistWindow, RowsAreSelectedByClicksRemovedByTheKeyAndPlayedByADoubleC
            Song("Delta", 30, 700).string()});
     ASSERT_TRUE(WaitTitle("Tester - Alpha"));
     // The title may change before the list's first paint.
-    ASSERT_TRUE(WaitFor([&] { return RowsShown() == 4; }, 10s)) << RowsShown() << " rows shown";
+    ASSERT_TRUE(WaitRowsShown(4)) << RowsShown() << " rows shown";
 
     // A click selects a row: its band shows.
     const Pixels unselected = Grab(kPlaylistRows);
@@ -101,7 +83,7 @@ TEST_F(PlaylistWindow, RowsAreSelectedByClicksRemovedByTheKeyAndPlayedByADoubleC
     screen->Run("xdotool mousemove --sync " + std::to_string(main->x + Row(2).x) + " " +
                 std::to_string(main->y + Row(2).y) + " keydown shift click 1 keyup shift");
     screen->Key("Delete");
-    EXPECT_TRUE(WaitFor([&] { return RowsShown() == 2; }, 10s)) << RowsShown() << " rows shown";
+    EXPECT_TRUE(WaitRowsShown(2)) << RowsShown() << " rows shown";
     // What was "Delta" is now the second row.
     const MainWindowPoint second = Row(1);
     screen->DoubleClick(main->x + second.x, main->y + second.y);
@@ -120,14 +102,14 @@ TEST_F(PlaylistWindow, ARubberBandFromBelowTheLastRowSelectsTheRowsItReaches)
     Start({Song("Alpha", 30).string(), Song("Beta", 30, 500).string(), Song("Gamma", 30, 600).string(),
            Song("Delta", 30, 700).string()});
     ASSERT_TRUE(WaitTitle("Tester - Alpha"));
-    ASSERT_TRUE(WaitFor([&] { return RowsShown() == 4; }, 10s)) << RowsShown() << " rows shown";
+    ASSERT_TRUE(WaitRowsShown(4)) << RowsShown() << " rows shown";
 
     // From the empty space up into the second row: the second to the last are taken.
     const auto main = MainWindow();
     const MainWindowPoint second = Row(1);
     screen->Drag(main->x + kPlaylistSpace.x, main->y + kPlaylistSpace.y, main->x + second.x, main->y + second.y);
     screen->Key("Delete");
-    EXPECT_TRUE(WaitFor([&] { return RowsShown() == 1; }, 10s)) << RowsShown() << " rows shown";
+    EXPECT_TRUE(WaitRowsShown(1)) << RowsShown() << " rows shown";
 
     ASSERT_TRUE(player->Terminate());
     const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
@@ -153,7 +135,7 @@ TEST_F(PlaylistWindow, RemovingPhysicallyKeepsTheSongsWhoseFilesStayAndNamesThem
     environment.push_back({"XDG_DATA_HOME", (home.Path() / "data").string()});
     Start({first.string(), gone.string(), second.string()});
     ASSERT_TRUE(WaitTitle("Tester - First"));
-    ASSERT_TRUE(WaitFor([&] { return RowsShown() == 3; }, 10s)) << RowsShown() << " rows shown";
+    ASSERT_TRUE(WaitRowsShown(3)) << RowsShown() << " rows shown";
 
     SelectRows(2);
     screen->Key("shift+Delete");
@@ -169,7 +151,7 @@ TEST_F(PlaylistWindow, RemovingPhysicallyKeepsTheSongsWhoseFilesStayAndNamesThem
     screen->Key("Return");
     ASSERT_TRUE(Closed(refusal->id)) << "the box stayed";
     EXPECT_FALSE(WaitFor([&] { return !Boxes().empty(); }, 2s)) << "a second box came";
-    EXPECT_TRUE(WaitFor([&] { return RowsShown() == 2; }, 10s)) << RowsShown() << " rows shown";
+    EXPECT_TRUE(WaitRowsShown(2)) << RowsShown() << " rows shown";
 
     ASSERT_TRUE(player->Terminate());
     const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
@@ -202,7 +184,7 @@ TEST_F(PlaylistWindow, RemovingPhysicallyTakesSongsAtLongPathsAndItsBoxFitsTheSc
     environment.push_back({"XDG_DATA_HOME", (home.Path() / "data").string()});
     Start({kept.string(), gone.string()});
     ASSERT_TRUE(WaitTitle("Tester - Kept"));
-    ASSERT_TRUE(WaitFor([&] { return RowsShown() == 2; }, 10s)) << RowsShown() << " rows shown";
+    ASSERT_TRUE(WaitRowsShown(2)) << RowsShown() << " rows shown";
 
     SelectRows(1);
     screen->Key("shift+Delete");
@@ -219,7 +201,7 @@ TEST_F(PlaylistWindow, RemovingPhysicallyTakesSongsAtLongPathsAndItsBoxFitsTheSc
     EXPECT_LE(refusal->x + refusal->width, 1280) << "the box is " << refusal->width << " wide";
     screen->Key("Return");
     ASSERT_TRUE(Closed(refusal->id)) << "the box stayed";
-    EXPECT_TRUE(WaitFor([&] { return RowsShown() == 1; }, 10s)) << RowsShown() << " rows shown";
+    EXPECT_TRUE(WaitRowsShown(1)) << RowsShown() << " rows shown";
 
     ASSERT_TRUE(player->Terminate());
     const std::string log = ReadBytes(home.Path() / "Quorix.log");

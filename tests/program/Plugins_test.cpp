@@ -6,8 +6,6 @@
 #include "tests/program/ProgramTest.h"
 
 #include <csignal>
-#include <fstream>
-#include <map>
 #include <set>
 #include <sstream>
 
@@ -31,6 +29,13 @@ protected:
         environment.push_back({"XVF_FIXTURE_LOG", (home.Path() / "calls.log").string()});
     }
 
+    // The crash dialog, among all windows: it is a process of its own, whose
+    // window may take the number the crashed player's main window had.
+    bool WaitCrashDialog(std::chrono::milliseconds limit)
+    {
+        return WaitFor([&] { return screen->Find("Quorix Program Failure").has_value(); }, limit);
+    }
+
     std::vector<fs::path> Named(const std::string& start, const fs::path& folder)
     {
         std::vector<fs::path> found;
@@ -41,28 +46,48 @@ protected:
     }
 };
 
-TEST_F(MisbehavingPlugin, OneThatCrashesInAFrameIsReportedBeforeTheDialogAndLeftOutAtTheNextStart)
+// A plug-in that crashes in its frame, by a wild store or by freeing a block
+// twice (the C library then aborts inside free with its lock held, and the
+// crashed process can allocate nothing more).
+struct CrashingCase {
+    const char* name;
+    const char* plugin;
+    const char* file;
+};
+
+class CrashingPlugin : public MisbehavingPlugin, public testing::WithParamInterface<CrashingCase> {};
+
+// The report is written, and the dialog shows it from a process of its own:
+// the crashed player ends at once, so "-exit" finds none to end, and the
+// next start is the player, which leaves the plug-in out.
+TEST_P(CrashingPlugin, IsReportedInADialogApartWhileTheCrashedPlayerEndsAndTheNextStartLeavesItOut)
 {
-    Install(QUORIX_CRASHING_PLUGIN, "xvf_crashes.so");
-    Start({Song("Tone", 30).string()});
-    ASSERT_TRUE(WaitWindow("Program Failure", 60s)) << "no crash dialog";
+    const std::string file = GetParam().file;
+    Install(GetParam().plugin, file);
+    Launch({Song("Tone", 30).string()});
+    ASSERT_TRUE(WaitCrashDialog(60s)) << "no crash dialog";
     const std::vector<fs::path> reports = Named("crashdump_", home.Path());
     ASSERT_EQ(reports.size(), 1u) << "the report was not written before the dialog";
     const std::string report = ReadBytes(reports[0]);
-    EXPECT_NE(report.find("occurred in module 'xvf_crashes'...\r\n...while calling the visual-effect plug-in "
-                          "'xvf_crashes.so'"),
-              std::string::npos)
+    EXPECT_NE(report.find("...\r\n...while calling the visual-effect plug-in '" + file + "'"), std::string::npos)
         << report.substr(0, 2000);
-    EXPECT_EQ(ReadBytes(home.Path() / "plugin_starting"), "xvf_crashes.so\n");
-    // The dialog's loop never paints the crashed window again.
-    EXPECT_FALSE(WaitFor([&] { return !player->Alive(); }, 3s)) << "the program died under its crash dialog";
-    player.reset();
+    EXPECT_EQ(ReadBytes(home.Path() / "plugin_starting"), file + "\n");
+    EXPECT_TRUE(WaitFor([&] { return !player->Alive(); }, 20s)) << "the crashed player lived on under its dialog";
+    EXPECT_TRUE(WaitCrashDialog(5s)) << "the dialog ended with the crashed player";
 
+    Child ender = StartAgain({"-exit"});
+    EXPECT_EQ(ender.WaitExitStatus(20s), 0) << "\"-exit\" was held by the crashed player";
     Child next = StartAgain({});
-    EXPECT_TRUE(WaitFor([&] { return Named("xvf_crashes.so.bad-", home.Path() / "plugins").size() == 1; }, 60s))
-        << "the plug-in was not moved aside";
-    EXPECT_FALSE(fs::exists(home.Path() / "plugins" / "xvf_crashes.so"));
+    EXPECT_TRUE(WaitFor([&] { return Named(file + ".bad-", home.Path() / "plugins").size() == 1; }, 60s))
+        << "the next start was held: the plug-in was not moved aside";
+    EXPECT_FALSE(fs::exists(home.Path() / "plugins" / file));
 }
+
+INSTANTIATE_TEST_SUITE_P(, CrashingPlugin,
+                         testing::Values(CrashingCase{"WildStore", QUORIX_CRASHING_PLUGIN, "xvf_crashes.so"},
+                                         CrashingCase{"DoubleFree", QUORIX_DOUBLE_FREEING_PLUGIN,
+                                                      "xvf_doublefrees.so"}),
+                         [](const testing::TestParamInfo<CrashingCase>& info) { return info.param.name; });
 
 // The threads of the player, by their ids.
 std::set<std::string> Threads(pid_t pid)
@@ -72,37 +97,6 @@ std::set<std::string> Threads(pid_t pid)
     for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", gone))
         threads.insert(entry.path().filename().string());
     return threads;
-}
-
-// The times each thread of the player went to sleep and woke since it began, by its id.
-std::map<std::string, long> WakeUps(pid_t pid)
-{
-    std::map<std::string, long> wakeUps;
-    for (const std::string& thread : Threads(pid)) {
-        std::ifstream status("/proc/" + std::to_string(pid) + "/task/" + thread + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                wakeUps[thread] = std::stol(line.substr(line.find(':') + 1));
-    }
-    return wakeUps;
-}
-
-// Under the crash dialog the player's other threads are held: asleep, not
-// waking to look whether they may go on. SIGTERM ends it there as it does
-// under any other box, with the playlist kept.
-TEST_F(MisbehavingPlugin, UnderTheDialogOfOneThatCrashedThePlayerRestsAndSigtermEndsIt)
-{
-    Install(QUORIX_CRASHING_PLUGIN, "xvf_crashes.so");
-    Start({Song("Tone", 30).string()});
-    ASSERT_TRUE(WaitWindow("Program Failure", 60s)) << "no crash dialog";
-    std::this_thread::sleep_for(1s);
-    const std::map<std::string, long> before = WakeUps(player->Pid());
-    std::this_thread::sleep_for(2s);
-    for (const auto& [thread, wakeUps] : WakeUps(player->Pid()))
-        if (before.count(thread))
-            EXPECT_LT(wakeUps - before.at(thread), 200) << "thread " << thread << " woke again and again";
-    EXPECT_TRUE(player->EndsOn(SIGTERM, 8s)) << "SIGTERM did not end the program under the crash dialog";
-    EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Tone.flac"), std::string::npos);
 }
 
 // The start's warning about a plug-in that crashed the last session waits
@@ -204,7 +198,7 @@ TEST_F(SlowPlugin, SigtermDuringAShutDownStuckInThePluginEndsItWithEverythingWri
 TEST_F(SlowPlugin, ASegmentationSignalFromAnotherProcessLeavesTheHealthyPluginIn)
 {
     SignalWhileThePluginEnds(SIGSEGV, "5");
-    ASSERT_TRUE(WaitWindow("Program Failure", 60s)) << "no crash dialog";
+    ASSERT_TRUE(WaitCrashDialog(60s)) << "no crash dialog";
     EXPECT_FALSE(fs::exists(home.Path() / "plugin_starting"));
     player.reset();
 

@@ -250,6 +250,33 @@ protected:
         return main ? screen->Grab(main->x + area.x, main->y + area.y, area.width, area.height) : Pixels{};
     }
 
+    // The playlist's rows that show anything, from the top.
+    int RowsShown()
+    {
+        const Pixels rows = Grab(kPlaylistRows);
+        if (rows.rgb.empty())
+            return 0;
+        const uint32_t paper = rows.At(rows.width - 1, rows.height - 1);
+        int shown = 0;
+        for (int row = 0; (row + 1) * kPlaylistRowHeight <= rows.height; ++row) {
+            bool inked = false;
+            for (int y = row * kPlaylistRowHeight; y < (row + 1) * kPlaylistRowHeight && !inked; ++y)
+                for (int x = 0; x < rows.width && !inked; ++x)
+                    inked = rows.At(x, y) != paper;
+            if (!inked)
+                break;
+            ++shown;
+        }
+        return shown;
+    }
+
+    // Until the playlist shows that many rows and nothing below them: a list
+    // changed is drawn a while after, later still on a loaded machine.
+    bool WaitRowsShown(int count, std::chrono::milliseconds limit = std::chrono::seconds(60))
+    {
+        return WaitFor([&] { return RowsShown() == count; }, limit);
+    }
+
     // The windows on the screen beside the main window.
     std::vector<ScreenWindow> OtherWindows()
     {

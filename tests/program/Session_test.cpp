@@ -47,6 +47,7 @@ protected:
         screen->Drag(start.x + 200, start.y + 13, start.x + 100, start.y + 63);
         ASSERT_TRUE(WaitFor([&] { return MainWindow()->x < start.x && MainWindow()->y > start.y; }, 10s))
             << "the window did not follow the drag";
+        ASSERT_TRUE(WaitRowsShown(3)) << RowsShown() << " rows shown";
         std::this_thread::sleep_for(1s);
         place = *MainWindow();
         time = Grab(kTimeText);
@@ -72,9 +73,8 @@ TEST_F(Restart, StartingAgainKeepsThePlaylistTheSongThePlaceAndTheVolume)
     const ScreenWindow after = *MainWindow();
     EXPECT_EQ(after.x, place.x);
     EXPECT_EQ(after.y, place.y);
-    std::this_thread::sleep_for(1s);
-    EXPECT_EQ(Grab(kVolumeBar), volume) << "the volume was not kept";
-    EXPECT_EQ(Grab(kPlaylistRows), rows) << "the playlist was not kept";
+    EXPECT_TRUE(WaitFor([&] { return Grab(kVolumeBar) == volume; }, 60s)) << "the volume was not kept";
+    EXPECT_TRUE(WaitFor([&] { return Grab(kPlaylistRows) == rows; }, 60s)) << "the playlist was not kept";
 }
 
 // The song paused when the session ended comes back paused, at its place.
@@ -122,17 +122,7 @@ TEST_F(Session, ASecondStartHandsItsFileToTheRunningPlayerWhichPlaysItInPlaceOfI
     for (const ScreenWindow& window : OtherWindows())
         EXPECT_LT(window.height, MainWindow()->height) << "a second main window: " << window.name;
     // A file named alone replaces the list: one row is left.
-    const Pixels rows = Grab(kPlaylistRows);
-    const uint32_t paper = rows.At(rows.width - 1, rows.height - 1);
-    auto inked = [&](int row) {
-        for (int y = row * kPlaylistRowHeight; y < (row + 1) * kPlaylistRowHeight; ++y)
-            for (int x = 0; x < rows.width; ++x)
-                if (rows.At(x, y) != paper)
-                    return true;
-        return false;
-    };
-    EXPECT_TRUE(inked(0));
-    EXPECT_FALSE(inked(1));
+    EXPECT_TRUE(WaitRowsShown(1)) << RowsShown() << " rows shown";
 }
 
 // The user's runtime folder open to others, a symbolic link of the user's
@@ -201,18 +191,7 @@ TEST_F(Session, ASecondStartWithALongCommandLineHandsEverySongOverInOrder)
 
     // Appended behind the song that plays, which fills the rows in sight;
     // once the list stands still it is kept.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            const Pixels rows = Grab(kPlaylistRows);
-            const uint32_t paper = rows.At(rows.width - 1, rows.height - 1);
-            for (int y = 3 * kPlaylistRowHeight; y < 4 * kPlaylistRowHeight; ++y)
-                for (int x = 0; x < rows.width; ++x)
-                    if (rows.At(x, y) != paper)
-                        return true;
-            return false;
-        },
-        30s))
-        << "the songs were not listed";
+    ASSERT_TRUE(WaitRowsShown(4)) << "the songs were not listed: " << RowsShown() << " rows shown";
     ASSERT_TRUE(WaitRowsStill(60s));
     ASSERT_TRUE(player->Terminate());
     const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
@@ -311,8 +290,9 @@ TEST_P(DisplayLoss, TheXServerGoingAwayEndsTheProgramAndKeepsItsFiles)
     const std::vector<std::string> songs{Song("Left", 30).string(), Song("Behind", 30, 550).string()};
     for (int round = 0; round < kDisplayLossRounds && !HasFailure(); ++round) {
         SCOPED_TRACE("round " + std::to_string(round + 1));
-        if (round > 0)
+        if (round > 0) {
             ASSERT_NO_FATAL_FAILURE(NewDesktop());
+        }
         for (const char* file : {"quorix.cfg", "Quorix.xpl", "output.txt"})
             std::filesystem::remove(home.Path() / file);
         ASSERT_NO_FATAL_FAILURE(Start(songs));
@@ -329,8 +309,9 @@ TEST_P(DisplayLoss, TheXServerGoingAwayEndsTheProgramAndKeepsItsFiles)
         EXPECT_EQ(player->WaitExitStatus(), 1) << "the program did not end by itself";
         const std::string output = ReadBytes(home.Path() / "output.txt");
         EXPECT_EQ(output.find("ERROR: AddressSanitizer"), std::string::npos) << output;
-        if (!setup.warningsShown)
+        if (!setup.warningsShown) {
             EXPECT_EQ(output.find("X11 connection broke"), std::string::npos) << "a silenced warning was shown";
+        }
         EXPECT_EQ(Setting({"playback"}, "shuffle"), "true") << "the settings changed in the session were not written";
         EXPECT_NE(Setting({"playback"}, "internal_volume"), "100") << "the volume was not written";
         EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Behind.flac"), std::string::npos);

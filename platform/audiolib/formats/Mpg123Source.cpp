@@ -2,6 +2,7 @@
 
 #include "platform/audiolib/Bass.h"
 #include "platform/audiolib/formats/Mpg123Library.h"
+#include "platform/audiolib/formats/MpegAudioStart.h"
 
 #include <cstdio>
 #include <utility>
@@ -79,11 +80,22 @@ mpg123_handle* TakeHandle(const Mpg123Library& mpg)
     // The tags are read by the song's own reader: the decoder steps over them
     // (a seek) rather than reading them too.
     mpg.mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0);
-    if (mpg.mpg123_replace_reader_handle(mh, ReadBytes, SeekBytes, nullptr) != MPG123_OK) {
-        mpg.mpg123_delete(mh);
-        return nullptr;
-    }
     return mh;
+}
+
+// Starts the reader where the tag writer finds the audio, as past tags in a
+// row with zero bytes between them the decoder's own search would miss it;
+// anything else it is left to find as before. True for a song of one frame.
+bool StartAtAudio(Reader& reader)
+{
+    // Through the read-ahead: the decoder goes on reading where the search ends.
+    const ReadBytesAt read = [&reader](uint64_t at, unsigned char* bytes, size_t count) {
+        return reader.Seek(static_cast<int64_t>(at), SEEK_SET) ? reader.Read(bytes, count) : 0;
+    };
+    const MpegAudioStart audio = FindMpegAudio(read, 0, static_cast<uint64_t>(reader.Size()));
+    if (audio.found)
+        reader.StartAt(static_cast<int64_t>(audio.at));
+    return audio.found && audio.oneFrame;
 }
 
 void GiveBackHandle(const Mpg123Library& mpg, mpg123_handle* mh)
@@ -109,7 +121,14 @@ std::unique_ptr<Source> Mpg123Source::Open(std::unique_ptr<Reader> reader, int& 
         error = BASS_ERROR_MEM;
         return nullptr;
     }
+    // A seekable stream's first frame counts only with a frame header after
+    // it: a song of one frame is read as a stream.
+    const bool seekable = source->m_reader->Seekable() && !StartAtAudio(*source->m_reader);
     mpg123_handle* mh = source->m_handle;
+    if (mpg->mpg123_replace_reader_handle(mh, ReadBytes, seekable ? SeekBytes : nullptr, nullptr) != MPG123_OK) {
+        error = BASS_ERROR_FILEFORM;
+        return nullptr;
+    }
     // Only float output, so that every rate and both channel layouts decode alike.
     mpg->mpg123_format_none(mh);
     const long* rates = nullptr;
@@ -136,7 +155,7 @@ std::unique_ptr<Source> Mpg123Source::Open(std::unique_ptr<Reader> reader, int& 
     // A file is scanned for its exact length unless its Info frame (the one
     // that carries the encoder delay) already gives the frame count; a stream
     // of known size gets an estimate.
-    if (source->m_reader->Seekable()) {
+    if (seekable) {
         if (!HasInfoFrame(mh))
             mpg->mpg123_scan(mh);
     } else if (source->m_reader->Size() > 0)

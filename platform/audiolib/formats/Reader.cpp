@@ -80,6 +80,15 @@ size_t Reader::ReadAt(int64_t position, void* buffer, size_t bytes) const
     return ReadSource(position, buffer, bytes);
 }
 
+void Reader::StartAt(int64_t begin)
+{
+    begin = std::clamp<int64_t>(begin, 0, m_size);
+    m_base += begin;
+    m_size -= begin;
+    m_aheadStart -= begin;
+    m_position = 0;
+}
+
 size_t Reader::ReadSource(int64_t position, void* buffer, size_t bytes) const
 {
     if (m_stream || position < 0 || position >= m_size)

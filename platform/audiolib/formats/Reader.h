@@ -33,6 +33,9 @@ public:
     bool Seekable() const { return !m_stream; }
     // Reads at an absolute position without moving the current one (not on streams).
     size_t ReadAt(int64_t position, void* buffer, size_t bytes) const;
+    // Narrows the window to begin bytes further on, where the current position
+    // goes (not on streams): a decoder then starts where its format's data does.
+    void StartAt(int64_t begin);
 
 private:
     Reader() = default;

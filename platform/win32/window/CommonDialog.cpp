@@ -3,11 +3,16 @@
 #include "platform/win32/Controls.h"
 #include "platform/win32/window/DesktopUi.h"
 #include "platform/win32/window/Message.h"
+#include "platform/win32/window/MessageBox.h"
 #include "platform/win32/window/SessionModal.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowDialog.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <fnmatch.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -223,11 +228,47 @@ std::string ExtensionFor(const FileDialogRequest& request, int filterIndex)
     return extension.toStdString();
 }
 
+bool MatchesType(const FileDialogRequest& request, int filterIndex, const std::string& name)
+{
+    if (filterIndex < 0 || filterIndex >= static_cast<int>(request.filters.size()))
+        return true;
+    for (const QString& pattern :
+         QString::fromStdString(request.filters[static_cast<size_t>(filterIndex)].patterns).split(';')) {
+        const std::string glob = pattern.trimmed().toStdString();
+        if (!glob.empty() && fnmatch(glob.c_str(), name.c_str(), FNM_CASEFOLD) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A saved name ends as the chosen type's files do, the way each writer names its file:
+// one typed without the type's extension ("vol.1", "list.m3u" as XPL) gets it, so that
+// the question before a replace names the file that is written.
 void AddDefaultExtension(const FileDialogRequest& request, int filterIndex, std::vector<std::string>& paths)
 {
-    if (request.save && !request.defaultExtension.empty() && !paths.empty() &&
-        NameOf(paths[0]).find('.') == std::string::npos)
+    if (!request.save || request.defaultExtension.empty() || paths.empty())
+        return;
+    const std::string name = NameOf(paths[0]);
+    if (name.find('.') == std::string::npos || !MatchesType(request, filterIndex, name))
         paths[0] += "." + ExtensionFor(request, filterIndex);
+}
+
+// Whether the user lets the save replace the file it writes: asked for any entry there
+// (a link, even a dangling one, a read-only file, another user's), none for a new name.
+bool MayReplace(HWND owner, const std::string& title, const std::string& path)
+{
+    struct stat entry{};
+    if (lstat(path.c_str(), &entry) != 0)
+        return true;
+    const std::string text = path + " already exists.\nDo you want to replace it?";
+    return MessageBoxA(owner, text.c_str(), title.empty() ? "Save" : title.c_str(),
+                       MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat entry{};
+    return stat(path.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode);
 }
 
 BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
@@ -245,7 +286,6 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
     request.save = save;
     request.multiSelect = !save && (ofn->Flags & OFN_ALLOWMULTISELECT);
     request.fileMustExist = ofn->Flags & OFN_FILEMUSTEXIST;
-    request.overwritePrompt = save && (ofn->Flags & OFN_OVERWRITEPROMPT);
     request.title = ofn->lpstrTitle ? ofn->lpstrTitle : "";
     request.filters = ParseFilters(ofn->lpstrFilter);
     const int count = static_cast<int>(request.filters.size());
@@ -286,15 +326,24 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
             host->Notify(CDN_TYPECHANGE);
             return host->Boxes();
         };
-        // The hook sees the choice where it will be returned before it may refuse it.
+    }
+    const bool overwritePrompt = save && (ofn->Flags & OFN_OVERWRITEPROMPT);
+    if (host || overwritePrompt)
+        // The question is about the file the choice writes, asked before the hook sees it;
+        // a folder typed is entered, not chosen.
         hooks.confirming = [&](const FileDialogResult& choice) {
+            const std::vector<std::string> paths = finalPaths(choice.paths, choice.filterIndex);
+            if (overwritePrompt && !paths.empty() && !IsFolder(choice.paths[0]) &&
+                !MayReplace(ofn->hwndOwner, request.title, paths[0]))
+                return false;
+            if (!host)
+                return true;
             host->SetChecks(choice.checkBoxes);
             filterOut(choice.filterIndex);
-            if (!choice.paths.empty())
-                WriteResult(ofn, finalPaths(choice.paths, choice.filterIndex));
+            if (!paths.empty())
+                WriteResult(ofn, paths);
             return host->Notify(CDN_FILEOK) == 0;
         };
-    }
 
     FileDialogResult result;
     const bool chosen = InstalledDesktopUi()->ChooseFile(request, hooks, result);

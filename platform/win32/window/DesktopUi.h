@@ -52,7 +52,6 @@ struct FileDialogRequest {
     bool save = false;
     bool multiSelect = false;
     bool fileMustExist = false;
-    bool overwritePrompt = false;
     std::string title;
     std::vector<FileFilter> filters;
     int filterIndex = 0;          // 0-based
@@ -68,8 +67,9 @@ struct FileDialogResult {
     std::vector<bool> checkBoxes;
 };
 
-// What a program's hook may do while a file dialog is open: change its check boxes when
-// the file type changes, and refuse a choice (the dialog then stays open).
+// What the common dialog does while a file dialog is open: change the program's check
+// boxes when the file type changes, and refuse a choice (the dialog then stays open) when
+// the program's hook does or the user will not have a save replace its file.
 struct FileDialogHooks {
     std::function<std::vector<CheckBoxRequest>(int filterIndex)> typeChanged;
     std::function<bool(const FileDialogResult& choice)> confirming;

@@ -49,7 +49,7 @@ thread_local int t_inSend = 0;
 LRESULT CallProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const Window* w = Lookup(hwnd);
-    if (!w || !w->proc || HeldForCrash(w->serial))
+    if (!w || !w->proc)
         return 0;
     return w->proc(hwnd, message, wParam, lParam);
 }
@@ -124,10 +124,7 @@ bool NextTimer(ThreadQueue& q, MSG& out, HWND filter, UINT min, UINT max, bool r
         return false;
     std::lock_guard lock(q.mutex);
     const std::optional<Timer> due = q.timers.Due(
-        Clock::now(),
-        [&](const Timer& t) {
-            return !HeldForCrash(t.serial) && Matches(MSG{t.hwnd, WM_TIMER, 0, 0, 0, {}}, filter, min, max);
-        },
+        Clock::now(), [&](const Timer& t) { return Matches(MSG{t.hwnd, WM_TIMER, 0, 0, 0, {}}, filter, min, max); },
         remove);
     if (!due)
         return false;
@@ -178,8 +175,7 @@ std::optional<Clock::time_point> NextDeadline(ThreadQueue& q)
 {
     std::lock_guard lock(q.mutex);
     std::optional<Clock::time_point> deadline = InputDeadline();
-    const std::optional<Clock::time_point> wake =
-        q.timers.NextWake([](const Timer& t) { return !HeldForCrash(t.serial); });
+    const std::optional<Clock::time_point> wake = q.timers.NextWake();
     if (!wake)
         return deadline;
     return deadline ? std::min(*deadline, *wake) : *wake;
@@ -523,7 +519,7 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
     {
         std::lock_guard lock(q.mutex);
         // Re-arming takes effect at once.
-        id = q.timers.Set(hWnd, nIDEvent, uElapse, lpTimerFunc, Clock::now(), NextSerial());
+        id = q.timers.Set(hWnd, nIDEvent, uElapse, lpTimerFunc, Clock::now());
     }
     WakeThread(thread);
     return hWnd && !id ? 1 : id;

@@ -1,6 +1,7 @@
 #include "platform/win32/window/TimerStore.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace quorix::win {
 
@@ -16,8 +17,7 @@ Clock::duration TimerStore::Period(const Timer& t)
     return std::chrono::milliseconds(std::max(t.period, kMinimumPeriod));
 }
 
-UINT_PTR TimerStore::Set(HWND hwnd, UINT_PTR id, UINT period, TIMERPROC proc, Clock::time_point now,
-                         uint64_t serial)
+UINT_PTR TimerStore::Set(HWND hwnd, UINT_PTR id, UINT period, TIMERPROC proc, Clock::time_point now)
 {
     auto it = m_timers.find(KeyOf(hwnd, id));
     if (!hwnd && it == m_timers.end()) {
@@ -25,7 +25,7 @@ UINT_PTR TimerStore::Set(HWND hwnd, UINT_PTR id, UINT period, TIMERPROC proc, Cl
             id = m_nextThreadId++;
         while (m_timers.contains(KeyOf(nullptr, id)));
     }
-    const Timer timer{hwnd, id, period, proc, now + std::chrono::milliseconds(period), serial};
+    const Timer timer{hwnd, id, period, proc, now + std::chrono::milliseconds(period)};
     if (it == m_timers.end())
         Order(m_timers.emplace(KeyOf(hwnd, id), Entry{timer, m_nextArmed++}).first->second);
     else
@@ -50,6 +50,14 @@ void TimerStore::KillAll(HWND hwnd)
         Unorder(it->second);
         it = m_timers.erase(it);
     }
+}
+
+std::optional<Clock::time_point> TimerStore::NextWake() const
+{
+    if (m_byLatest.empty())
+        return std::nullopt;
+    // The timer due last at or before that time; the first one is one of them.
+    return (*std::prev(m_byDue.upper_bound(Latest((*m_byLatest.begin())->timer))))->timer.due;
 }
 
 std::vector<Timer> TimerStore::Of(HWND hwnd) const

@@ -25,7 +25,6 @@ struct Timer {
     UINT period;
     TIMERPROC proc;
     Clock::time_point due;
-    uint64_t serial;
 };
 
 class TimerStore {
@@ -37,7 +36,7 @@ public:
     // Arms the timer of the window and id, or re-arms the one there at once.
     // A timer without a window whose id no such timer has gets an id of its
     // own, unique among them. The id armed.
-    UINT_PTR Set(HWND hwnd, UINT_PTR id, UINT period, TIMERPROC proc, Clock::time_point now, uint64_t serial);
+    UINT_PTR Set(HWND hwnd, UINT_PTR id, UINT period, TIMERPROC proc, Clock::time_point now);
     bool Kill(HWND hwnd, UINT_PTR id);
     void KillAll(HWND hwnd);
 
@@ -48,14 +47,13 @@ public:
     template <class Accept>
     std::optional<Timer> Due(Clock::time_point now, Accept accept, bool take);
 
-    // When the thread must wake for the accepted timers: they coalesce, as a
+    // When the thread must wake for its timers: they coalesce, as a
     // system's do. The thread may sleep past a timer's time by up to a quarter
     // of its period when another timer falls due within that time, and both
     // come out on one wake-up; so the wake-up comes at the last time a timer
     // falls due before any other would be later than its slack allows. Alone,
     // a timer is on time; none is ever early.
-    template <class Accept>
-    std::optional<Clock::time_point> NextWake(Accept accept) const;
+    std::optional<Clock::time_point> NextWake() const;
 
     size_t Count() const { return m_timers.size(); }
     // The timers of a window (nullptr: the thread's own), in id order.
@@ -116,22 +114,6 @@ std::optional<Timer> TimerStore::Due(Clock::time_point now, Accept accept, bool 
         return found;
     }
     return std::nullopt;
-}
-
-template <class Accept>
-std::optional<Clock::time_point> TimerStore::NextWake(Accept accept) const
-{
-    auto first = m_byLatest.begin();
-    while (first != m_byLatest.end() && !accept((*first)->timer))
-        ++first;
-    if (first == m_byLatest.end())
-        return std::nullopt;
-    // The accepted timer due last at or before that time; the first one is one of them.
-    auto wake = m_byDue.upper_bound(Latest((*first)->timer));
-    do
-        --wake;
-    while (!accept((*wake)->timer));
-    return (*wake)->timer.due;
 }
 
 }  // namespace quorix::win

@@ -36,13 +36,7 @@ struct WindowClass {
     ATOM atom = 0;
 };
 
-// Windows and timers are numbered as they are made; a crash holds those
-// made before it (CrashHold.h).
-uint64_t NextSerial();
-bool HeldForCrash(uint64_t serial);
-
 struct Window {
-    const uint64_t serial = NextSerial();
     const WindowClass* cls = nullptr;
     WNDPROC proc = nullptr;
     DWORD style = 0;

@@ -56,7 +56,7 @@ QRegion ClientArea(const Window* w) { return QRegion(0, 0, w->Width(), w->Height
 
 Window* FindPaint(Window* w, std::thread::id thread)
 {
-    if (!(w->style & WS_VISIBLE) || w->minimized || HeldForCrash(w->serial))
+    if (!(w->style & WS_VISIBLE) || w->minimized)
         return nullptr;
     if (w->thread == thread && !w->invalid.isEmpty())
         return w;

@@ -1,14 +1,14 @@
 #include "runtime/crash/dialogs/CrashDialog.h"
 
 #include "runtime/crash/dialogs/CrashDialogTemplates.h"
-#include "runtime/crash/report/CrashReport.h"
+#include "runtime/crash/report/SavedCrashReport.h"
 #include "runtime/crash/CrashServices.h"
 
 BEGIN_MESSAGE_MAP(CCrashDialog, CCrashDialogBase)
     ON_BN_CLICKED(CrashDialogTemplates::kAdvanced, OnAdvanced)
 END_MESSAGE_MAP()
 
-CCrashDialog::CCrashDialog(CrashReport& report, CrashHelpProc help)
+CCrashDialog::CCrashDialog(const SavedCrashReport& report, CrashHelpProc help)
     : CCrashDialogBase(CrashDialogTemplates::kCrashDialog, report, help)
 {
 }
@@ -16,7 +16,7 @@ CCrashDialog::CCrashDialog(CrashReport& report, CrashHelpProc help)
 BOOL CCrashDialog::OnInitDialog()
 {
     CCrashDialogBase::OnInitDialog();
-    ::SetDlgItemTextA(m_hWnd, CrashDialogTemplates::kCrashText, m_report.GetCrashText());
+    ::SetDlgItemTextA(m_hWnd, CrashDialogTemplates::kCrashText, m_report.GetCrashText().c_str());
     return TRUE;
 }
 

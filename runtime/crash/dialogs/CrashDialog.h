@@ -6,7 +6,7 @@
 
 class CCrashDialog : public CCrashDialogBase {
 public:
-    CCrashDialog(CrashReport& report, CrashHelpProc help);
+    CCrashDialog(const SavedCrashReport& report, CrashHelpProc help);
 
 protected:
     BOOL OnInitDialog() override;

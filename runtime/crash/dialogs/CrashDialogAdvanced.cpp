@@ -3,11 +3,13 @@
 #include "platform/win32/Controls.h"
 #include "platform/win32/Gdi.h"
 #include "runtime/crash/dialogs/CrashDialogTemplates.h"
-#include "runtime/crash/report/CrashReport.h"
+#include "runtime/crash/report/SavedCrashReport.h"
 #include "runtime/crash/report/ListBoxTextSink.h"
 #include "runtime/crash/report/WindowTextSink.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -16,6 +18,17 @@ namespace {
 // An item's value is its line's listing cookie.
 constexpr uint32_t kLineBits = 16;
 
+// One row a line, in the list box sink's way.
+void FillList(HWND list, const std::vector<std::string>& lines)
+{
+    ListBoxTextSink rows(list);
+    for (const std::string& line : lines) {
+        rows.Write(line.c_str());
+        rows.Write("\n");
+    }
+    rows.Finish();
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CCrashDialogAdvanced, CCrashDialogBase)
@@ -23,8 +36,8 @@ BEGIN_MESSAGE_MAP(CCrashDialogAdvanced, CCrashDialogBase)
     ON_MESSAGE(WM_DRAWITEM, OnDrawItem)
 END_MESSAGE_MAP()
 
-CCrashDialogAdvanced::CCrashDialogAdvanced(CrashReport& report, CrashHelpProc help)
-    : CCrashDialogBase(CrashDialogTemplates::kAdvancedDialog, report, help), m_disassembly(report.GetDisassembler())
+CCrashDialogAdvanced::CCrashDialogAdvanced(const SavedCrashReport& report, CrashHelpProc help)
+    : CCrashDialogBase(CrashDialogTemplates::kAdvancedDialog, report, help), m_disassembly(report.GetDisassembly())
 {
 }
 
@@ -40,15 +53,11 @@ BOOL CCrashDialogAdvanced::OnInitDialog()
         ::SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(m_disassembly.GetFont()), FALSE);
         ::SendMessageA(list, LB_SETITEMHEIGHT, 0, DisassemblyList::kLineHeight);
     }
-    ListBoxTextSink callStackLines(callStack);
-    m_report.WriteCallStack(callStackLines);
-    callStackLines.Finish();
-    ListBoxTextSink registerLines(registers);
-    m_report.WriteRegisters(registerLines);
-    registerLines.Finish();
+    FillList(callStack, m_report.GetCallStack());
+    FillList(registers, m_report.GetRegisters());
 
     WindowTextSink reason(::GetDlgItem(m_hWnd, CrashDialogTemplates::kReason));
-    m_report.WriteReason(reason, true);
+    reason.Printf("Crash reason: %s\n", m_report.GetReason().c_str());
     reason.Finish();
     return TRUE;
 }
@@ -57,12 +66,12 @@ void CCrashDialogAdvanced::FillDisassembly()
 {
     const HWND list = ::GetDlgItem(m_hWnd, CrashDialogTemplates::kDisassembly);
     ::SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(m_disassembly.GetFont()), FALSE);
-    X86Disassembler& disassembler = m_report.GetDisassembler();
+    const std::vector<ListedInstruction>& instructions = m_report.GetDisassembly();
     int faultLine = -1;
-    for (size_t item = 0; item < disassembler.GetInstructionCount(); ++item) {
-        for (size_t line = 0; line < disassembler.GetLineCount(item); ++line) {
+    for (size_t item = 0; item < instructions.size(); ++item) {
+        for (size_t line = 0; line < instructions[item].lines.size(); ++line) {
             const LRESULT at = ::SendMessageA(list, LB_ADDSTRING, 0, static_cast<LPARAM>(item << kLineBits | line));
-            if (line == 0 && disassembler.IsFaultInstruction(item))
+            if (line == 0 && instructions[item].fault)
                 faultLine = static_cast<int>(at);
         }
     }

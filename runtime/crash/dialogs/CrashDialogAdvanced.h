@@ -8,7 +8,7 @@
 
 class CCrashDialogAdvanced : public CCrashDialogBase {
 public:
-    CCrashDialogAdvanced(CrashReport& report, CrashHelpProc help);
+    CCrashDialogAdvanced(const SavedCrashReport& report, CrashHelpProc help);
 
 protected:
     BOOL OnInitDialog() override;

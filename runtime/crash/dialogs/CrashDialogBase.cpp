@@ -3,7 +3,7 @@
 #include "platform/win32/window/MessageBox.h"
 #include "runtime/crash/CrashBuild.h"
 #include "runtime/crash/dialogs/CrashDialogTemplates.h"
-#include "runtime/crash/report/CrashReport.h"
+#include "runtime/crash/report/SavedCrashReport.h"
 #include "runtime/crash/CrashServices.h"
 
 #include <cstdio>
@@ -15,7 +15,7 @@ BEGIN_MESSAGE_MAP(CCrashDialogBase, CDialog)
     ON_BN_CLICKED(CrashDialogTemplates::kExitProgram, OnExitProgram)
 END_MESSAGE_MAP()
 
-CCrashDialogBase::CCrashDialogBase(UINT templateId, CrashReport& report, CrashHelpProc help)
+CCrashDialogBase::CCrashDialogBase(UINT templateId, const SavedCrashReport& report, CrashHelpProc help)
     : CDialog(templateId), m_report(report), m_help(help)
 {
 }

@@ -5,7 +5,7 @@
 
 #include "platform/mfc/windows/Dialog.h"
 
-class CrashReport;
+class SavedCrashReport;
 
 // Opens a topic of the program's help file with system message boxes owned
 // by the given window; the application shell provides it.
@@ -13,7 +13,7 @@ typedef void (*CrashHelpProc)(const char* topic, HWND owner);
 
 class CCrashDialogBase : public CDialog {
 public:
-    CCrashDialogBase(UINT templateId, CrashReport& report, CrashHelpProc help);
+    CCrashDialogBase(UINT templateId, const SavedCrashReport& report, CrashHelpProc help);
 
 protected:
     BOOL OnInitDialog() override;
@@ -25,7 +25,7 @@ protected:
     afx_msg void OnExitProgram();
     DECLARE_MESSAGE_MAP()
 
-    CrashReport& m_report;
+    const SavedCrashReport& m_report;
 
 private:
     CrashHelpProc m_help;

@@ -1,32 +1,29 @@
 #pragma once
-// The crash dialogs as the crash handler's dialog layer. They are shown for
-// crashes of the thread that owns the windows, while a display shows them;
-// a crash of any other thread keeps the plain fallback, since that thread
-// can run no window of its own and the windows' thread is held by the
-// handler. While they run, the program's own windows get nothing
-// (quorix::win::CrashHold): the code that crashed never runs again.
+// The crash dialogs as the crash handler's dialog layer. A crash may leave
+// the heap or a lock held for good, so the dialogs never run in the crashed
+// process: the handler starts the program again, hidden argument first, and
+// that fresh process shows them from the saved report. The crashed process
+// goes on to end (or, for a guarded crash, waits for the answer), so it
+// keeps nothing from a later start.
 
 #include "runtime/crash/dialogs/CrashDialogBase.h"
 #include "runtime/crash/CrashServices.h"
 
-#include <sys/types.h>
+// The hidden argument, followed by the report's path, that makes a start
+// the process of the crash dialogs.
+constexpr char kCrashDialogArgument[] = "-crash-dialogs";
 
 class CrashDialogServices : public CrashServices {
 public:
-    // The calling thread is the one whose crashes show the dialogs.
-    explicit CrashDialogServices(CrashHelpProc help);
-
-    int ShowCrashDialog(CrashReport& report) override;
-    int ShowAdvancedDialog(CrashReport& report) override;
-
-private:
-    bool CanShowDialogs() const;
-
-    CrashHelpProc m_help;
-    pid_t m_windowThread;
+    int ShowCrashDialog(CrashReport& report, bool wait) override;
 };
 
-// Adds the dialogs' templates to the resources and installs the dialogs for
-// the calling thread, which must own the windows and have a display. Help
-// opens the help file's crash topic. Called once, at start-up.
-void InstallCrashDialogs(CrashHelpProc help);
+// Installs the dialogs for every thread's crashes; the program must have a
+// display. Called once, at start-up.
+void InstallCrashDialogs();
+
+// The process of the crash dialogs: shows them over the report at the path
+// (or, with no display, tells the standard error stream about it). Help
+// opens the help file's crash topic. Returns 0 once the user chose "Exit
+// program", 1 when the report could not be read or shown.
+int ShowSavedCrashDialogs(const char* path, bool hasDisplay, CrashHelpProc help);

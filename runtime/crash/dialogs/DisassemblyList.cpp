@@ -4,9 +4,9 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/Text.h"
 
-#include <cstring>
 
-DisassemblyList::DisassemblyList(X86Disassembler& disassembler) : m_disassembler(disassembler)
+DisassemblyList::DisassemblyList(const std::vector<ListedInstruction>& instructions)
+    : m_instructions(instructions)
 {
 }
 
@@ -30,12 +30,13 @@ HFONT DisassemblyList::GetFont()
 
 int DisassemblyList::GetItemHeight(size_t item) const
 {
-    return static_cast<int>(m_disassembler.GetLineCount(item)) * kLineHeight;
+    return static_cast<int>(m_instructions[item].lines.size()) * kLineHeight;
 }
 
 void DisassemblyList::DrawItem(HDC dc, const RECT& rect, size_t item)
 {
-    if (m_disassembler.IsFaultInstruction(item)) {
+    const ListedInstruction& instruction = m_instructions[item];
+    if (instruction.fault) {
         HBRUSH brush = CreateSolidBrush(kFaultColor);
         FillRect(dc, &rect, brush);
         DeleteObject(brush);
@@ -43,11 +44,11 @@ void DisassemblyList::DrawItem(HDC dc, const RECT& rect, size_t item)
     const HGDIOBJ oldFont = SelectObject(dc, GetFont());
     const COLORREF oldColor = SetTextColor(dc, RGB(0, 0, 0));
     const int oldMode = SetBkMode(dc, TRANSPARENT);
-    uint32_t cookie = static_cast<uint32_t>(item << 16);
-    char line[512];
-    for (int y = rect.top; cookie >> 16 == item && m_disassembler.GetListingLine(cookie, line, sizeof line);
-         y += kLineHeight)
-        TextOut(dc, rect.left, y, line, static_cast<int>(std::strlen(line)));
+    int y = rect.top;
+    for (const std::string& line : instruction.lines) {
+        TextOut(dc, rect.left, y, line.c_str(), static_cast<int>(line.size()));
+        y += kLineHeight;
+    }
     SetBkMode(dc, oldMode);
     SetTextColor(dc, oldColor);
     SelectObject(dc, oldFont);

@@ -4,16 +4,17 @@
 // an orange ground.
 
 #include "platform/win32/gdi/GdiTypes.h"
-#include "runtime/crash/disassembly/X86Disassembler.h"
+#include "runtime/crash/report/SavedCrashReport.h"
 
 #include <cstddef>
+#include <vector>
 
 class DisassemblyList {
 public:
     static constexpr int kLineHeight = 11;
     static constexpr COLORREF kFaultColor = RGB(255, 160, 96);
 
-    explicit DisassemblyList(X86Disassembler& disassembler);
+    explicit DisassemblyList(const std::vector<ListedInstruction>& instructions);
     ~DisassemblyList();
 
     DisassemblyList(const DisassemblyList&) = delete;
@@ -23,12 +24,12 @@ public:
     // cannot be made; the dialog's other lists take it too.
     HFONT GetFont();
 
-    size_t GetItemCount() const { return m_disassembler.GetInstructionCount(); }
+    size_t GetItemCount() const { return m_instructions.size(); }
     int GetItemHeight(size_t item) const;
     void DrawItem(HDC dc, const RECT& rect, size_t item);
 
 private:
-    X86Disassembler& m_disassembler;
+    const std::vector<ListedInstruction>& m_instructions;
     HFONT m_font = nullptr;
     bool m_ownsFont = false;
 };

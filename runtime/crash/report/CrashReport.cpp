@@ -272,6 +272,7 @@ bool CrashReport::Save(char* path, size_t pathSize)
 void CrashReport::SaveAtCrash()
 {
     char path[sizeof m_savedPath];
-    if (Save(path, sizeof path))
+    if (Save(path, sizeof path) ||
+        (CrashPaths::InTemporaryFolder(path, sizeof path, m_fileName) && WriteCrashReport(path)))
         std::memcpy(m_savedPath, path, sizeof path);
 }

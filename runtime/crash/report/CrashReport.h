@@ -48,7 +48,9 @@ public:
     // Writes the report to the crash file name in the program folder and
     // gives its path.
     bool Save(char* path, size_t pathSize);
-    // Save, once, as the crash is handled; the path stays for the dialogs.
+    // Save, once, as the crash is handled; where the program folder takes no
+    // file, into the temporary folder, so that the dialogs still have it to
+    // show. The path stays for the dialogs.
     void SaveAtCrash();
     // Where SaveAtCrash wrote the report; null when it could not.
     const char* GetSavedPath() const { return m_savedPath[0] ? m_savedPath : nullptr; }

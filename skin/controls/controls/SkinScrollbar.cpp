@@ -74,10 +74,15 @@ void CSkinScrollbar::SetEnabled(bool enabled)
 void CSkinScrollbar::SetWindowRect(int x, int y, int, int height)
 {
     CSkinCtrl::SetWindowRect(x, y, ImageWidth(0), height);
-    SetPeakSize(m_peakSize);
+    Relayout();
 }
 
-void CSkinScrollbar::Relayout() { SetPeakSize(m_peakSize); }
+// A new place or skin draws the bar anew, whether or not the peak moved.
+void CSkinScrollbar::Relayout()
+{
+    SetPeakSize(m_peakSize);
+    Redraw();
+}
 
 int CSkinScrollbar::GetMinBarHeight() const
 {
@@ -118,9 +123,19 @@ void CSkinScrollbar::SetPos(float percent, bool force, bool notify)
     m_position = std::clamp(percent, 0.0f, 100.0f);
     const double top = static_cast<double>(m_travel) * m_position * 0.01;
     MovePeak(static_cast<int>(RoundDouble(top, 0)) + m_minTop, false);
-    Redraw();
+    // A list growing by a song a frame changes the peak only now and then.
+    RedrawIfChanged();
     if (notify && OwnerHwnd() && ::IsWindow(OwnerHwnd()))
         Notify(WM_SKIN_SCROLL_POSCHANGED, static_cast<WPARAM>(m_id), 0);
+}
+
+bool CSkinScrollbar::ShowsPeak() const { return !::IsRectEmpty(&m_peak) && m_travel != 0 && m_peakSize < 1.0f; }
+
+void CSkinScrollbar::RedrawIfChanged()
+{
+    if (Height() != m_paintedHeight || ShowsPeak() != m_paintedShowsPeak ||
+        (ShowsPeak() && !::EqualRect(&m_peak, &m_paintedPeak)))
+        Redraw();
 }
 
 void CSkinScrollbar::SetStepValue(float step)

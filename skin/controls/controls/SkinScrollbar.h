@@ -18,6 +18,7 @@ public:
     void SetEnabled(bool enabled) override;
     // The width is always the skin's track width.
     void SetWindowRect(int x, int y, int width, int height) override;
+    // Lays the peak out again (a new skin) and repaints.
     void Relayout() override;
 
     // fraction 0..1 of the track that the peak covers.
@@ -48,6 +49,10 @@ private:
     // update the position follows (and the owner hears of a change).
     void MovePeak(int y, bool update);
     int ClampTop(int y) const;
+    // Whether the peak is drawn: a peak where nothing scrolls would promise more to see.
+    bool ShowsPeak() const;
+    // Invalidates the bar when its picture differs from the last one painted.
+    void RedrawIfChanged();
 
     int m_id = 0;
     RECT m_peak{};
@@ -61,4 +66,8 @@ private:
     float m_stepValue = 1.0f;
     int m_dragStart = -1;
     float m_peakSize = 1.0f;
+    // What the last paint showed; a bar never painted shows nothing.
+    RECT m_paintedPeak{};
+    int m_paintedHeight = -1;
+    bool m_paintedShowsPeak = false;
 };

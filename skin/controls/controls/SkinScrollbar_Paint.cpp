@@ -57,8 +57,10 @@ void CSkinScrollbar::OnPaint()
     if (images[2])
         images[2]->DrawFrame(dc.m_hDC, 0, barHeight - height(2), nullptr, true, false);
 
-    // A peak where nothing scrolls would promise more to see.
-    if (::IsRectEmpty(&m_peak) || m_travel == 0 || m_peakSize >= 1.0f)
+    m_paintedHeight = barHeight;
+    m_paintedPeak = m_peak;
+    m_paintedShowsPeak = ShowsPeak();
+    if (!m_paintedShowsPeak)
         return;
     Tile(dc.m_hDC, images[4], m_peak.left, m_peak.top + height(3), m_peak.bottom - height(5));
     DrawEnd(dc.m_hDC, 3, images[3], m_peak.left, m_peak.top);

@@ -91,6 +91,9 @@ TEST(CommandLine, BareFilesReplaceOnlyWhenAlone)
     EXPECT_EQ(Parsed("-append=\"/home/Quorix.xpl\" /b.ogg"), "17/2//home/Quorix.xpl/- 17/2//b.ogg/- => "
                                                               "-append=/home/Quorix.xpl -append=/b.ogg");
     EXPECT_EQ(Parsed("/a.txt"), " => ");  // not supported input
+    // A file address is given to the loader whatever it names, which then names what it cannot take.
+    EXPECT_EQ(Parsed("file:///music/ file://server/a.txt"),
+              "17/2/file:///music//- 17/2/file://server/a.txt/- => -append=file:///music/ -append=file://server/a.txt");
 }
 
 TEST(CommandLine, AutolinkOnlyFromTheProgramsOwnArguments)

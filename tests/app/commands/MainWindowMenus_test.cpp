@@ -171,7 +171,15 @@ TEST_F(MainWindowMenus, PastedTextIsAppendedAsItStandsAndNeverRunAsCommands)
              desktop.SetClipboardText(song + "\n\n  " + other + "  \r\n" + song + "\n");
              Command(40172);
          }},
-        {[] { return Songs(4); }, [] {}},
+        {[] { return Songs(4); },
+         [&] {
+             // File addresses, as copied as text: each is the file it names.
+             std::string escaped = other;
+             escaped.replace(escaped.rfind('_'), 1, "%5F");
+             desktop.SetClipboardText("file://" + song + "\nfile://localhost" + escaped + "\n");
+             Command(40172);
+         }},
+        {[] { return Songs(6); }, [] {}},
     });
     EXPECT_FALSE(unfinished);
 }

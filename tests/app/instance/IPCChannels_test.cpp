@@ -480,6 +480,7 @@ TEST(IPCChildProcess, DISABLED_LaterStart)
     case IPCChannels::FirstInstance: _exit(1);
     case IPCChannels::Failed: _exit(std::strcmp(fatal, kMapFailed) == 0 ? 2 : 3);
     case IPCChannels::NoPlayer: _exit(5);
+    case IPCChannels::EndUnsaved: _exit(6);
     }
 }
 

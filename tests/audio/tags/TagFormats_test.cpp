@@ -171,8 +171,9 @@ TEST(TagFormats, EachWriterWritesOnlyIntoAFileOfItsFormat)
             }
             EXPECT_TRUE(quorix::test::ReadBytes(path) == file.bytes) << "the file changed";
             EXPECT_FALSE(why.IsEmpty());
-            if (writer == Writer::Id3)
+            if (writer == Writer::Id3) {
                 EXPECT_EQ(std::string(why.GetString()), file.id3Why);
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 // reads a whole list or keeps its last picture. Under the sanitizers a read
 // of a list halfway through a change fails the test.
 
+#include "app/PlaylistServicesImpl.h"
 #include "tests/components/playlist/PlaylistWindowFixture.h"
 #include "tests/runtime/MessagePump.h"
 
@@ -91,5 +92,101 @@ TEST_F(PlaylistThreads, TheFrameTimerRunsOnlyWhileRequestsCome)
     for (int i = 0; i < 3; ++i) {
         window->SetDirty();
         ASSERT_TRUE(PumpUntil([&] { return !window->IsDirty(); }));
+    }
+}
+
+namespace {
+
+// The playlist's requests handed to the window as the program hands them.
+struct ProgramPlaylistServices {
+    ProgramPlaylistServices() { SetPlaylistServices(&services); }
+    ~ProgramPlaylistServices() { SetPlaylistServices(nullptr); }
+    PlaylistServicesImpl services;
+};
+
+// The window's pixels as they are on the screen now.
+std::vector<COLORREF> OnScreen(CSkinMgr_Playlist& window)
+{
+    RECT client{};
+    window.GetClientRect(&client);
+    const HDC dc = ::GetDC(window.m_hWnd);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x)
+            pixels.push_back(::GetPixel(dc, x, y));
+    ::ReleaseDC(window.m_hWnd, dc);
+    return pixels;
+}
+
+}  // namespace
+
+// A loader appends a song every few milliseconds, as at the default pace.
+// The window repaints only when rows come into view, at most once a frame;
+// afterwards the screen and the scroll bar show the whole list.
+TEST_F(PlaylistThreads, APacedLoadRepaintsOnlyTheRowsThatComeIntoView)
+{
+    struct Case {
+        const char* name;
+        int before;  // songs in the list before the load, the view at its top
+        int appended;
+        bool rowsComeIntoView;
+    };
+    ProgramPlaylistServices program;
+    const int rows = window->GetVisibleRows();
+    const Case cases[] = {
+        {"the shown rows stay", rows + 5, 300, false},
+        {"rows come into view", 2, rows + 40, true},
+    };
+    const auto idle = [this] {
+        ASSERT_TRUE(PumpUntil([&] {
+            RECT due{};
+            return !window->IsDirty() && !::GetUpdateRect(window->m_hWnd, &due, FALSE);
+        }));
+        // Frames enough for the last requests to be served.
+        PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    };
+    const DWORD frameMs = 1000 / 40;
+    DWORD nextId = 5000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        playlist.RemoveAllSongs();
+        AddSongs(c.before);
+        window->SetTopIndex(0, true);
+        idle();
+        const int painted = window->GetPaintCount();
+        std::atomic<bool> done{false};
+        const auto begun = std::chrono::steady_clock::now();
+        std::thread loader([&] {
+            for (int i = 0; i < c.appended; ++i) {
+                playlist.AppendSong(NewSong(nextId++), true, true, true, ACCESS_ID_NONE);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            done = true;
+        });
+        const bool loaded = PumpUntil([&] { return done.load(); }, std::chrono::minutes(1));
+        loader.join();
+        ASSERT_TRUE(loaded);
+        idle();
+        const auto frames =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun).count() /
+            frameMs;
+        const int paints = window->GetPaintCount() - painted;
+        if (c.rowsComeIntoView) {
+            EXPECT_GT(paints, 0);
+            EXPECT_LE(paints, frames + 2);
+        } else {
+            EXPECT_EQ(paints, 0) << "in about " << frames << " frames";
+            EXPECT_EQ(window->GetTopIndex(), 0);
+        }
+        const std::vector<COLORREF> shown = OnScreen(*window);
+        window->InvalidateRect(nullptr, FALSE);
+        window->UpdateWindow();
+        EXPECT_TRUE(OnScreen(*window) == shown) << "the screen lacks a change of the list";
+        const RECT peak = window->GetScrollbar().GetPeakRect();
+        window->UpdateScrollbarRange();
+        window->UpdateScrollbarPos();
+        EXPECT_TRUE(window->GetScrollbar().IsEnabled());
+        const RECT now = window->GetScrollbar().GetPeakRect();
+        EXPECT_TRUE(peak.top == now.top && peak.bottom == now.bottom) << "the scroll bar lags the list";
     }
 }

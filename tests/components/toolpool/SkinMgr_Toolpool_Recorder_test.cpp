@@ -223,8 +223,10 @@ TEST_F(RecorderTest, BrowseOffersTheSaveDialogAndKeepsWhatWasChosen)
     quorix::test::ScriptedDesktop desktop;
     quorix::win::FileDialogRequest asked;
     std::vector<std::string> answer;
-    desktop.file = [&](const auto& request, const auto&, auto& result) {
+    bool asksBeforeReplacing = false;
+    desktop.file = [&](const auto& request, const quorix::win::FileDialogHooks& hooks, auto& result) {
         asked = request;
+        asksBeforeReplacing = static_cast<bool>(hooks.confirming);
         result.paths = answer;
         return !answer.empty();
     };
@@ -232,7 +234,7 @@ TEST_F(RecorderTest, BrowseOffersTheSaveDialogAndKeepsWhatWasChosen)
         toolpool.PathEdit().SetText((folder / "show.mp3").c_str());
         Click(toolpool, CSkinMgr_Toolpool::Button_Browse);
         EXPECT_TRUE(asked.save);
-        EXPECT_TRUE(asked.overwritePrompt);
+        EXPECT_TRUE(asksBeforeReplacing);
         EXPECT_EQ(asked.title, "Record Shout|Icecast-Stream ...");
         EXPECT_EQ(asked.fileName, "show.mp3");
         EXPECT_EQ(asked.defaultExtension, "mp3");

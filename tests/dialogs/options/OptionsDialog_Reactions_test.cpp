@@ -83,8 +83,14 @@ TEST_F(OptionsReactionsTest, CheckBoxesEnableAndSetTheirDependentControls)
             EXPECT_FALSE(Enabled(d.GetCheckbox(34)));
             EXPECT_FALSE(Enabled(d.GetCheckbox(40)));
 
-            // File types: Check all stays checked when clicked again; one type clears both.
-            ASSERT_TRUE(d.GetCheckbox(41).GetCheck());
+            // File types: none is the player's on a fresh desktop; Check all
+            // ticks every one and stays checked when clicked again; one type clears both.
+            ASSERT_TRUE(d.GetCheckbox(42).GetCheck());
+            Click(d.GetCheckbox(41));
+            EXPECT_TRUE(d.GetCheckbox(41).GetCheck());
+            EXPECT_FALSE(d.GetCheckbox(42).GetCheck());
+            for (int box = 43; box <= 59; ++box)
+                EXPECT_TRUE(d.GetCheckbox(box).GetCheck());
             Click(d.GetCheckbox(41));
             EXPECT_TRUE(d.GetCheckbox(41).GetCheck());
             Click(d.GetCheckbox(43));

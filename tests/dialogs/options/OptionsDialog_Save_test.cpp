@@ -14,6 +14,7 @@
 #include "tests/platform/win32/ScriptedDesktop.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <fstream>
 #include <string>
@@ -150,8 +151,63 @@ TEST_F(OptionsSaveTest, OkayRegistersTheFileTypesWhenABoxOfTheAssociationPageCha
     });
     EXPECT_FALSE(unfinished) << pending;
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].find("audio/x-ms-wma=quorix.desktop;"), std::string::npos) << seen[0];
-    EXPECT_NE(seen[0].find("audio/flac=quorix.desktop;"), std::string::npos) << seen[0];
+    // Nothing was the player's: the tick made wma its own, and the other types stayed as they were.
+    EXPECT_NE(seen[0].find("audio/x-ms-wma=quorix.desktop;"), std::string::npos) << seen[0];
+    EXPECT_EQ(seen[0].find("audio/flac=quorix.desktop;"), std::string::npos) << seen[0];
+    EXPECT_EQ(seen[1].find("audio/x-ms-wma=quorix.desktop;"), std::string::npos) << seen[1];
+}
+
+// The page shows what the desktop does, not what the settings say: on a
+// fresh player whose desktop opens mp3 and flac files with another player,
+// those boxes are clear and the one of the type the player has is ticked;
+// Okay without a change writes nothing, and ticking mp3 (which ticks mp1, of
+// the same type) makes the player its default.
+TEST_F(OptionsSaveTest, TheAssociationPageShowsWhatTheDesktopOpensEachTypeWith)
+{
+    const fs::path system = Home() / "system";
+    fs::create_directories(system / "applications");
+    setenv("XDG_CONFIG_DIRS", system.c_str(), 1);
+    setenv("XDG_DATA_DIRS", system.c_str(), 1);
+    const fs::path applications = Home() / "data" / "applications";
+    fs::create_directories(applications);
+    fs::create_directories(Home() / "config");
+    for (const char* id : {"other.desktop", "quorix.desktop"})
+        std::ofstream(applications / id) << "[Desktop Entry]\nType=Application\nName=" << id << "\nExec=player %f\n";
+    const std::string list = "[Default Applications]\naudio/mpeg=missing.desktop;other.desktop;\n"
+                             "audio/flac=other.desktop;\naudio/x-ms-wma=quorix.desktop;\n";
+    std::ofstream(Home() / "config" / "mimeapps.list") << list;
+    // A list the desktop reads after the user's names the player for mp3: the user's decides.
+    std::ofstream(system / "mimeapps.list") << "[Default Applications]\naudio/mpeg=quorix.desktop;\n";
+
+    std::map<int, bool> shown;
+    bool mp1Followed = false;
+    std::vector<std::string> seen;
+    RunStages({
+        OpenOptions(),
+        WhenOpen([&](COptionsDialog& d) {
+            for (int box : {41, 42, 43, 45, 49, 50})
+                shown[box] = d.GetCheckbox(box).GetCheck();
+            Click(d.GetButton(2));
+        }),
+        WhenClosed([&] { seen.push_back(FileText("config/mimeapps.list")); }),
+        OpenOptions(),
+        WhenOpen([&](COptionsDialog& d) {
+            Click(d.GetCheckbox(43));
+            mp1Followed = d.GetCheckbox(45).GetCheck();
+            Click(d.GetButton(2));
+        }),
+        WhenClosed([&] { seen.push_back(FileText("config/mimeapps.list")); }),
+    });
+    unsetenv("XDG_CONFIG_DIRS");
+    unsetenv("XDG_DATA_DIRS");
+    EXPECT_FALSE(unfinished) << pending;
+    const std::map<int, bool> expected = {{41, false}, {42, false}, {43, false}, {45, false}, {49, true}, {50, false}};
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(mp1Followed);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], list) << "Okay without a change wrote the defaults";
+    EXPECT_NE(seen[1].find("audio/mpeg=quorix.desktop;"), std::string::npos) << seen[1];
+    EXPECT_NE(seen[1].find("audio/flac=other.desktop;"), std::string::npos) << seen[1];
     EXPECT_NE(seen[1].find("audio/x-ms-wma=quorix.desktop;"), std::string::npos) << seen[1];
 }
 

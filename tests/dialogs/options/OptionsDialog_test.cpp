@@ -92,7 +92,9 @@ TEST_F(OptionsDialogTest, FirstOpeningShowsGeneralWithEveryPageBuiltFromTheTable
             EXPECT_EQ(d.GetCheckbox(43).GetRect().top, d.GetCheckbox(42).GetRect().bottom + 6);
             EXPECT_EQ(d.GetCheckbox(46).GetRect().top, d.GetCheckbox(45).GetRect().bottom + 2);
             EXPECT_EQ(d.GetCheckbox(46).GetRect().left, 10);
-            EXPECT_TRUE(d.GetCheckbox(41).GetCheck());
+            // A fresh desktop gives no file type to the player.
+            EXPECT_FALSE(d.GetCheckbox(41).GetCheck());
+            EXPECT_TRUE(d.GetCheckbox(42).GetCheck());
 
             // Skin and Language: the built-in ones are in use.
             EXPECT_STREQ(d.GetList(3).GetItemText(0), "Default [Internal]");

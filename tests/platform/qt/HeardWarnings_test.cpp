@@ -76,8 +76,9 @@ TEST(HeardWarnings, WarningsWithoutACategoryReachTheHandlerWhateverTheRulesAndTh
         EXPECT_EQ(Find("warning made before") != nullptr, rules.categorisedHeard);
         EXPECT_EQ(Find("warning made after") != nullptr, rules.categorisedHeard);
         for (const char* text : {"uncategorised debug", "warning made before", "warning made after"})
-            if (const Message* other = Find(text))
+            if (const Message* other = Find(text)) {
                 EXPECT_TRUE(other->shown) << text;
+            }
     }
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);

@@ -4,9 +4,11 @@
 
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
+#include "platform/win32/window/MessageBox.h"
 #include "tests/platform/win32/ScriptedDesktop.h"
 #include "tests/playlist/PlayerFixture.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -111,6 +113,10 @@ protected:
     {
         LoadingDialogs::SetUp();
         Load(Songs(2));
+        // A save here replaces the one before it: the user says Yes to the question.
+        desktop.box = [](const quorix::win::MessageBoxRequest& request) {
+            return std::ranges::find(request.buttons, IDYES) != request.buttons.end() ? IDYES : request.defaultButton;
+        };
     }
     std::string Saved(const char* name, int filterIndex, bool relative)
     {

@@ -371,6 +371,69 @@ TEST_F(LoadingMgrTest, AnAppendedPlaylistThatYieldsNoSongSaysSoOnce)
     EXPECT_TRUE(services.Has("warning: Nothing could be loaded from '" + missing + "'.\nThe playlist is kept as it was."));
 }
 
+// A file address is the file it names wherever a path is taken: given alone
+// (a command line's -append, a pasted line), or listed in an M3U or PLS file.
+// One the player cannot take is named: alone in a box of its own, listed in
+// the box of its list.
+TEST_F(LoadingMgrTest, FileAddressesAreTheFilesTheyNameAndOnesThatCannotBeTakenAreNamed)
+{
+    const auto songs = Songs(2);
+    const std::filesystem::path folder = FreshFolder("addresses");
+    const std::filesystem::path named = folder / "Chloé #1.wav";
+    std::filesystem::copy_file(songs[0], named);
+    const std::string escaped = (folder / "Chlo%C3%A9%20%231.wav").string();
+    const struct {
+        std::string address;
+        std::string why;  // empty: the file is loaded
+    } forms[] = {
+        {"file://" + escaped, ""},
+        {"file://localhost" + escaped, ""},
+        {"file://server" + escaped, "it names a file on another computer"},
+        {"file://" + escaped + "%G1", "it is no valid file address"},
+        {"smb://server/share/a.wav", "the player opens no addresses of its kind"},
+    };
+    enum class Way { Given, M3U, PLS };
+    for (const Way way : {Way::Given, Way::M3U, Way::PLS}) {
+        for (const auto& form : forms) {
+            SCOPED_TRACE(form.address + (way == Way::Given ? " given" : way == Way::M3U ? " in M3U" : " in PLS"));
+            services.Clear();
+            ResetCallbacks();
+            playlist->RemoveAllSongs();
+            std::string given = form.address;
+            // A list holds another song too: it yields one song whatever the address names.
+            if (way == Way::M3U) {
+                given = (folder / "list.m3u").string();
+                std::ofstream(given) << "#EXTM3U\n" << songs[1] << "\n" << form.address << "\n";
+            } else if (way == Way::PLS) {
+                given = (folder / "list.pls").string();
+                std::ofstream(given) << "[playlist]\nFile1=" << songs[1] << "\nFile2=" << form.address << "\n";
+            }
+            loading->HandleFileInput_Append(given.c_str(), "", nullptr);
+            loading->HandleFileInput_Append(songs[1].c_str(), "", RecordCallback);
+            ASSERT_TRUE(PumpUntil([] { return Callbacks().size() == 1; }, 10s));
+            PumpWaiting();
+            std::vector<std::string> paths;
+            for (int32_t i = 0; i < playlist->GetSongCount(); ++i)
+                paths.push_back(playlist->GetSongAt(i)->m_strPath.str());
+            if (form.why.empty()) {
+                EXPECT_NE(std::find(paths.begin(), paths.end(), named.string()), paths.end());
+                EXPECT_EQ(paths.size(), way == Way::Given ? 2u : 3u);
+                std::lock_guard<std::mutex> guard(services.lock);
+                EXPECT_TRUE(std::none_of(services.calls.begin(), services.calls.end(),
+                                         [](const std::string& call) { return call.starts_with("warning:"); }));
+                continue;
+            }
+            EXPECT_EQ(paths.size(), way == Way::Given ? 1u : 2u);
+            const std::string because = "'" + form.address + "' because " + form.why + ".";
+            EXPECT_TRUE(services.Has(way == Way::Given ? "warning: '" + form.address + "' could not be loaded because " +
+                                                             form.why + "."
+                                                       : "warning: Not every entry of '" + given +
+                                                             "' could be loaded:\n" + because))
+                << "no box naming it";
+        }
+    }
+}
+
 TEST_F(LoadingMgrTest, AWakeUpWithoutARequestIsSpurious)
 {
     // Clears racing the thread's wake-ups: some find the queue empty.
@@ -573,13 +636,46 @@ bool AnyBox(RecordingPlaylistServices& services, const FakeRuntimeServices& runt
            || std::any_of(runtime.calls.begin(), runtime.calls.end(), box);
 }
 
+std::vector<std::string> ListedPaths(const CPlaylist& list)
+{
+    std::vector<std::string> paths;
+    for (int32_t i = 0; i < list.GetSongCount(); ++i)
+        paths.push_back(list.GetSongAt(i)->m_strPath.GetString());
+    return paths;
+}
+
+// The paths of the songs saved in an XPL file; one line saying so when it cannot be read.
+std::vector<std::string> SavedPaths(const std::filesystem::path& file)
+{
+    XPLImage image;
+    const char* error = nullptr;
+    if (XPL_ReadImage(file.string().c_str(), image, error) != XPLReadResult::Ok)
+        return {"(unreadable)"};
+    std::vector<std::string> paths;
+    XPL_ReadRecords(image, [&](std::unique_ptr<CSong> song) {
+        if (song && !(song->m_nFlags & SONGFLAG_GROUPHEAD))
+            paths.push_back(song->m_strPath.GetString());
+        return true;
+    });
+    return paths;
+}
+
+// Read for seconds (each line is resolved on its own), with one song at its end.
+void WriteLongList(const std::filesystem::path& path, const std::string& last)
+{
+    std::string m3u;
+    for (int i = 1; i <= 150000; ++i)
+        m3u += "gone" + std::to_string(i) + ".mp3\n";
+    WriteBytes(path, m3u + last + "\n");
+}
+
 }  // namespace
 
-// A replace that the stop cuts short has not failed: it says nothing, and the
-// saved list stays as it was, whether the stop came while its file was read,
-// while its one song waited for the main thread to empty the list, or while
-// the songs of its file loaded into the list it emptied.
-TEST_F(LoadingMgrTest, AReplaceTheStopCutsShortSaysNothingAndLeavesTheSavedList)
+// A replace that the stop cuts short has not failed: it says nothing. The
+// saved list stays as it was when the stop came while its file was read, or
+// while its one song waited for the main thread to empty the list; once the
+// songs of its file load into the list it emptied, the list shown is saved.
+TEST_F(LoadingMgrTest, AReplaceTheStopCutsShortSaysNothingAndKeepsTheListShown)
 {
     const std::filesystem::path autosave = XPL_AutosavePath().str();
     const auto songs = Songs(3);
@@ -643,48 +739,14 @@ TEST_F(LoadingMgrTest, AReplaceTheStopCutsShortSaysNothingAndLeavesTheSavedList)
         loading->ExitSystem();
         PumpWaiting();
         EXPECT_FALSE(AnyBox(services, runtime));
-        EXPECT_EQ(ReadBytes(autosave), saved) << "the saved list changed";
+        if (test.stop == Stop::WhileLoading)
+            EXPECT_EQ(SavedPaths(autosave), ListedPaths(*playlist)) << "the list shown was not saved";
+        else
+            EXPECT_EQ(ReadBytes(autosave), saved) << "the saved list changed";
     }
     playlist->StandOnNothing();
     std::filesystem::remove(autosave);
 }
-
-namespace {
-
-std::vector<std::string> ListedPaths(const CPlaylist& list)
-{
-    std::vector<std::string> paths;
-    for (int32_t i = 0; i < list.GetSongCount(); ++i)
-        paths.push_back(list.GetSongAt(i)->m_strPath.GetString());
-    return paths;
-}
-
-// The paths of the songs saved in an XPL file; one line saying so when it cannot be read.
-std::vector<std::string> SavedPaths(const std::filesystem::path& file)
-{
-    XPLImage image;
-    const char* error = nullptr;
-    if (XPL_ReadImage(file.string().c_str(), image, error) != XPLReadResult::Ok)
-        return {"(unreadable)"};
-    std::vector<std::string> paths;
-    XPL_ReadRecords(image, [&](std::unique_ptr<CSong> song) {
-        if (song && !(song->m_nFlags & SONGFLAG_GROUPHEAD))
-            paths.push_back(song->m_strPath.GetString());
-        return true;
-    });
-    return paths;
-}
-
-// Read for seconds (each line is resolved on its own), with one song at its end.
-void WriteLongList(const std::filesystem::path& path, const std::string& last)
-{
-    std::string m3u;
-    for (int i = 1; i <= 150000; ++i)
-        m3u += "gone" + std::to_string(i) + ".mp3\n";
-    WriteBytes(path, m3u + last + "\n");
-}
-
-}  // namespace
 
 // However a replace ends, the list is the one the user asked for last: its
 // last line, a failure, a clear while its file or a list it names is read or
@@ -757,7 +819,7 @@ TEST_F(LoadingMgrTest, EveryWayAReplaceEndsLeavesTheLastAskedForListAndFreesTheS
             break;
         }
         ASSERT_TRUE(PumpUntil(
-            [&] { return loading->IsQueueEmpty() && loading->GetThreadState() == LOADING_STATE_IDLE; }, 20s));
+            [&] { return loading->IsQueueEmpty() && loading->GetThreadState() == LOADING_STATE_IDLE; }, 120s));
         PumpWaiting();
         if (test.list.empty())
             EXPECT_NE(ListedPaths(*playlist), oldList);
@@ -830,14 +892,15 @@ private:
 }  // namespace
 
 // Whatever arrives during the read of a list (the end, a replace, a
-// replace refused), no save and no end writes part of a list: the saved
-// list is afterwards as it was, byte for byte, or a list asked for, whole.
-// During the start's read of the saved list, every such arrival; after the
-// user's own list and a song added, an appended list file, XPL or folder,
-// whose songs already in are left out while the user's list is saved. Each
+// replace refused), no save while the work goes on writes part of a list:
+// the saved list is afterwards as it was, byte for byte, or a list asked
+// for, whole. During the start's read of the saved list, every such arrival,
+// and the end too; after the user's own list and a song added, an appended
+// list file, XPL or folder, whose songs already in are left out while the
+// user's list is saved, and which the end saves as the list shows. Each
 // against the end, and against a save while the work goes on (the periodic
 // autosave, a signal's save) followed by the end.
-TEST_F(LoadingMgrTest, NoSaveNorEndWritesPartOfAListWhateverCutsItsRead)
+TEST_F(LoadingMgrTest, NoSaveMeanwhileWritesPartOfAListWhateverCutsItsRead)
 {
     const std::filesystem::path autosave = XPL_AutosavePath().str();
     const auto songs = Songs(2);
@@ -978,7 +1041,12 @@ TEST_F(LoadingMgrTest, NoSaveNorEndWritesPartOfAListWhateverCutsItsRead)
                 holder->Release();
             loading->ExitSystem();
             PumpWaiting();
-            check("the end");
+            // The end keeps the list shown where the user's list is the
+            // base; the saved list read back cut short stays whole.
+            if (test.user)
+                EXPECT_EQ(SavedPaths(autosave), ListedPaths(*playlist)) << "the end did not save the list shown";
+            else
+                check("the end");
         }
     }
     playlist->StandOnNothing();
@@ -1080,12 +1148,13 @@ protected:
         }
     }
 
-    // The list once the loading is idle.
+    // The list once the loading is idle: the big list's read takes more than
+    // twenty seconds on a loaded machine.
     std::vector<std::string> Settled()
     {
         holder.reset();
         EXPECT_TRUE(PumpUntil(
-            [&] { return loading->IsQueueEmpty() && loading->GetThreadState() == LOADING_STATE_IDLE; }, 20s));
+            [&] { return loading->IsQueueEmpty() && loading->GetThreadState() == LOADING_STATE_IDLE; }, 120s));
         PumpWaiting();
         return ListedPaths(*playlist);
     }
@@ -1190,6 +1259,79 @@ TEST_F(ReadInHand, AStopTheUserAsksForKeepsWhatIsIn)
             EXPECT_EQ(AddAndEnd(out), shown) << "what the list showed was not saved";
         }
     }
+}
+
+// An end while a list or folder goes in keeps the list the window shows, as
+// the user's stop does: the songs of an appended list in by then, those of a
+// replace that emptied the list; also on a grouped list, where the group head
+// the player makes for the new songs is no song added. Nothing failed: the end
+// says nothing.
+TEST_F(LoadingMgrTest, AnEndWhileAListGoesInKeepsTheListShown)
+{
+    const std::filesystem::path autosave = XPL_AutosavePath().str();
+    const auto songs = Songs(3);
+    const std::filesystem::path folder = FreshFolder("end-keeps");
+    std::string many;
+    for (int i = 0; i < 200; ++i)
+        many += songs[2] + "\n";
+    WriteBytes(folder / "many.m3u", many);
+    const std::filesystem::path album = folder / "album";
+    std::filesystem::create_directories(album);
+    for (int i = 0; i < 200; ++i)
+        std::filesystem::create_hard_link(songs[2], album / ("song" + std::to_string(i) + ".wav"));
+    const std::vector<std::string> old = {songs[0], songs[1]};
+    // Only while the loading thread stands still.
+    const auto shown = [&] {
+        std::vector<std::string> paths;
+        for (int32_t i = 0; i < playlist->GetSongCount(); ++i)
+            if (const CSong* entry = playlist->GetSongAt(i); !(entry->m_nFlags & SONGFLAG_GROUPHEAD))
+                paths.push_back(entry->m_strPath.GetString());
+        return paths;
+    };
+    const struct {
+        const char* name;
+        std::string input;
+        bool replace;
+        bool grouped;
+    } cases[] = {
+        {"an appended m3u", (folder / "many.m3u").string(), false, false},
+        {"an appended folder", album.string(), false, false},
+        {"a replacing m3u", (folder / "many.m3u").string(), true, false},
+        {"a replacing m3u on a grouped list", (folder / "many.m3u").string(), true, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        playlist->StandOnNothing();
+        playlist->RemoveAllSongs();
+        playlist->SetGrouped(test.grouped ? 1 : 0);
+        SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, 0);
+        loading = std::make_unique<LoadingMgr>();
+        GLoadingMgr = loading.get();
+        ASSERT_TRUE(loading->InitSystem());
+        Load(old);
+        player->Stop();
+        ASSERT_TRUE(playlist->SavePlaylist2XPL_Autosave());
+        SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, 100);
+        loading->LoadSettings();
+        services.Clear();
+
+        if (test.replace)
+            loading->HandleFileInput_Replace(test.input.c_str(), "", nullptr);
+        else
+            loading->HandleFileInput_Append(test.input.c_str(), "", nullptr);
+        // The count is published whole; the rows are read once the loading has stopped.
+        ASSERT_TRUE(PumpUntil([&] { return playlist->GetSongIDCount() > static_cast<int32_t>(old.size()) + 4; }));
+        EXPECT_EQ(loading->ExitSystem().str(), "") << "the end said its save failed";
+        PumpWaiting();
+        const std::vector<std::string> kept = shown();
+        EXPECT_LT(kept.size(), old.size() + 200) << "the end came once all was in";
+        EXPECT_EQ(std::equal(old.begin(), old.end(), kept.begin()), !test.replace);
+        EXPECT_EQ(SavedPaths(autosave), kept) << "the list shown was not saved";
+        EXPECT_FALSE(AnyBox(services, runtime));
+    }
+    playlist->SetGrouped(0);
+    playlist->StandOnNothing();
+    std::filesystem::remove(autosave);
 }
 
 // Every box the loader posts passes one place, which drops it once the stop

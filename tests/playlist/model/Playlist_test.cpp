@@ -264,7 +264,7 @@ TEST_F(PlaylistTest, TheCountsAreReadWithoutTheLockWhileAnotherThreadAppends)
 {
     AppendNumbered(playlist, 1);
     quorix::test::UnorderedPause appended;
-    services.onDirty = [&] { appended.Hold(); };
+    services.onAppended = [&] { appended.Hold(); };
     std::thread loader([&] { playlist.AppendSong(MakeSong({.id = 2}), true, false, false, ACCESS_ID_NONE); });
     const bool reached = appended.WaitReached();
     const bool empty = playlist.IsEmpty();
@@ -276,7 +276,7 @@ TEST_F(PlaylistTest, TheCountsAreReadWithoutTheLockWhileAnotherThreadAppends)
     EXPECT_FALSE(empty);
     EXPECT_EQ(songs, 2);
     EXPECT_FLOAT_EQ(length, 120.0f);
-    services.onDirty = nullptr;
+    services.onAppended = nullptr;
     EXPECT_TRUE(HoldsInvariants(playlist));
 }
 

@@ -6,6 +6,7 @@
 #include "runtime/crash/report/CrashReportTexts.h"
 #include "runtime/crash/CrashScopeRecord.h"
 #include "runtime/crash/CrashServices.h"
+#include "runtime/crash/dialogs/CrashDialogServices.h"
 #include "tests/runtime/crash/CrashDialogScript.h"
 
 #include <csignal>
@@ -13,11 +14,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <sstream>
+#include <string>
+#include <vector>
 #include <strings.h>
 #include <thread>
 #include <unistd.h>
 
 namespace {
+
+constexpr char kStepsVariable[] = "CRASH_CHILD_STEPS";
 
 // A store through a wild pointer, as the instruction itself so that no
 // sanitizer check comes first.
@@ -47,15 +53,10 @@ volatile bool g_deeper = true;
 // Stands in for the dialog layer: prints what the dialogs would show.
 class ScriptedDialogs : public CrashServices {
 public:
-    int ShowCrashDialog(CrashReport& report) override
+    int ShowCrashDialog(CrashReport& report, bool) override
     {
         std::printf("crash dialog: %s\n", report.GetCrashText());
         std::printf("symbols: %s\n", report.HasSymbols() ? "yes" : "no");
-        return kCrashDialogAdvanced;
-    }
-
-    int ShowAdvancedDialog(CrashReport& report) override
-    {
         class Lines : public TextSink {
         public:
             void Write(const char* text) override { std::fputs(text, stdout); }
@@ -74,6 +75,14 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 2;
     const std::string scenario = argv[1];
+    if (argc == 3 && scenario == kCrashDialogArgument) {
+        std::vector<std::string> steps;
+        std::istringstream list(std::getenv(kStepsVariable) ? std::getenv(kStepsVariable) : "");
+        for (std::string step; std::getline(list, step, ',');)
+            steps.push_back(step);
+        CrashDialogScript script(argc, argv, steps);
+        return script.Show(argv[2]);
+    }
     InstallCrashHandler();
     if (strcasecmp(argv[1], "-crash") == 0) {
         RunCrashTests(argc, argv);
@@ -108,8 +117,13 @@ int main(int argc, char** argv)
         CrashReportTexts::Update(1136908697);
         CrashingFunction(16);
     } else if (scenario == "dialog" && argc >= 3) {
-        // crash_child dialog -crash|worker <step>...
-        CrashDialogScript script(argc, argv, std::vector<std::string>(argv + 3, argv + argc));
+        // crash_child dialog -crash|worker <step>...: the steps go to the
+        // dialogs' process through the environment.
+        std::string steps;
+        for (int i = 3; i < argc; ++i)
+            steps += std::string(steps.empty() ? "" : ",") + argv[i];
+        setenv(kStepsVariable, steps.c_str(), 1);
+        InstallCrashDialogs();
         if (strcasecmp(argv[2], "-crash") == 0) {
             RunCrashTests(argc, argv);
             std::printf("returned\n");

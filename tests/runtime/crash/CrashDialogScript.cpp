@@ -124,10 +124,7 @@ CrashDialogScript::CrashDialogScript(int& argc, char** argv, std::vector<std::st
     alarm(60);
     g_steps = std::move(steps);
     quorix::win::InstallDesktopUi(this);
-    InstallCrashDialogs(PrintHelp);
-    // What was made before the crash gets nothing while the dialogs run: each
-    // crash dialog gets the step timer of its own, from a thread the handler
-    // does not hold.
+    // Each crash dialog gets the step timer of its own once it is up.
     std::thread([] {
         HWND last = nullptr;
         for (;;) {
@@ -144,6 +141,11 @@ CrashDialogScript::CrashDialogScript(int& argc, char** argv, std::vector<std::st
 CrashDialogScript::~CrashDialogScript()
 {
     quorix::win::InstallDesktopUi(nullptr);
+}
+
+int CrashDialogScript::Show(const char* reportPath)
+{
+    return ShowSavedCrashDialogs(reportPath, true, PrintHelp);
 }
 
 int CrashDialogScript::ShowMessageBox(const quorix::win::MessageBoxRequest& request)

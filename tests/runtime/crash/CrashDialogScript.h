@@ -1,6 +1,6 @@
 #pragma once
-// crash_child's scripted crash dialogs: an off-screen display, the dialogs
-// installed for this thread, a desktop that prints its message boxes and
+// crash_child's scripted crash dialogs, in the process a crash starts for
+// them: an off-screen display, a desktop that prints its message boxes and
 // answers them with their default button, and a help that prints its topic.
 // Once a crash dialog is up, a timer of its own takes the steps one by one:
 //   show      prints what the dialog shows
@@ -17,6 +17,9 @@ class CrashDialogScript : public quorix::win::DesktopUi {
 public:
     CrashDialogScript(int& argc, char** argv, std::vector<std::string> steps);
     ~CrashDialogScript() override;
+
+    // Shows the dialogs over the report; the process's exit status.
+    int Show(const char* reportPath);
 
     UINT TrackMenu(const std::vector<quorix::win::MenuEntry>&, POINT, HWND) override { return 0; }
     int ShowMessageBox(const quorix::win::MessageBoxRequest& request) override;

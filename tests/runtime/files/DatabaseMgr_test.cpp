@@ -1,6 +1,7 @@
 #include "runtime/files/DatabaseMgr.h"
 
 #include "runtime/files/ArchiveStream.h"
+#include "tests/ReadOnlyFolder.h"
 #include "tests/TestFiles.h"
 #include "tests/TestHome.h"
 #include "tests/TestWriteLimit.h"
@@ -236,6 +237,65 @@ TEST(DatabaseMgr, AFailedSaveKeepsTheOldDatabaseAndIsNamed)
                                                      "' could not be saved (File too large)"),
               std::string::npos);
     EXPECT_EQ(NamesIn(quorix::test::Home()), (std::vector<std::string>{"Quorix.log", "Quorix.xdb"}));
+}
+
+// The end's save where no file can be written (a full disk, a read-only
+// program folder): a database that holds nothing new says nothing and stays
+// as it is; a changed one says so, and what stays is told as it is.
+TEST(DatabaseMgr, AnEndWithNothingNewToWriteReportsNothingWhereNoFileCanBeWritten)
+{
+    struct Case {
+        const char* name;
+        bool savedBefore;
+        bool changed;
+        std::string tail;  // of the report; empty for none
+    };
+    const Case cases[] = {
+        {"saved before, nothing changed", true, false, ""},
+        {"saved before, changed", true, true, "; the one saved before stays."},
+        {"none saved before, changed", false, true, "; none was saved before."},
+    };
+    const fs::path file = HomeFile("Quorix.xdb");
+    for (const bool readOnly : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (readOnly ? ", read-only" : ", full disk"));
+            for (const auto& entry : fs::directory_iterator(quorix::test::Home()))
+                fs::remove_all(entry.path());
+            FakeRuntimeServices services;
+            if (c.savedBefore) {
+                DatabaseMgr first;
+                Put(first, "URL", "http://a");
+                Put(first, "Uptime", "1234");
+                ASSERT_EQ(first.Shutdown().str(), "");
+            }
+            const std::string before = c.savedBefore ? ReadBytes(file) : std::string();
+            DatabaseMgr db;
+            db.Load();
+            if (c.changed)
+                Put(db, "Uptime", "5678");
+            CString report;
+            if (readOnly) {
+                const quorix::test::ReadOnlyFolder folder(quorix::test::Home());
+                if (!folder.Holds())
+                    continue;
+                report = db.Shutdown();
+            } else {
+                const quorix::test::WriteLimit full(16);
+                report = db.Shutdown();
+            }
+            if (c.tail.empty()) {
+                EXPECT_EQ(report.str(), "");
+            } else {
+                EXPECT_EQ(report.str().rfind("The database '" + file.string() + "' could not be saved (", 0), 0u)
+                    << report.str();
+                EXPECT_TRUE(report.str().ends_with(c.tail)) << report.str();
+            }
+            EXPECT_EQ(fs::exists(file), c.savedBefore);
+            if (c.savedBefore) {
+                EXPECT_EQ(ReadBytes(file), before);
+            }
+        }
+    }
 }
 
 // A database that cannot be read is named with the system's reason and left

@@ -84,8 +84,16 @@ TEST(AccessLockMgr, AnotherThreadIsReportedAndGoesOnWithoutTheLock)
     EXPECT_NE(ErrorLog().find("| AccessLockMgr (FlacDecoder): WaitingLock\r\n"), std::string::npos);
 }
 
-TEST(AccessLockMgr, AWaitingLockHoldsTheOtherThreadUntilTheOwnerReleases)
+// A wait that ends by itself is no fault: the debug console tells of it,
+// the error log does not.
+TEST(AccessLockMgr, AWaitingLockHoldsTheOtherThreadUntilTheOwnerReleasesAndLogsNoError)
 {
+    FakeConsole* window = nullptr;
+    FakeConsoleInstall install(window);
+    DumpContext console;
+    ASSERT_TRUE(console.Create());
+    GDumpContext = &console;
+
     AccessLockMgr lock("Playlist", true);
     const ULONGLONG id = lock.Acquire("CPlaylist::AppendSong()", ACCESS_ID_NONE);
     std::atomic<bool> taken{false};
@@ -96,7 +104,13 @@ TEST(AccessLockMgr, AWaitingLockHoldsTheOtherThreadUntilTheOwnerReleases)
         lock.Release("CPlaylist::RemoveSongAt()", otherId);
         lock.Release("CPlaylist::RemoveSongAt()", otherId);
     });
-    ASSERT_TRUE(quorix::test::WaitFor([&] { return ErrorLog().find("WaitingLock") != std::string::npos; }));
+    ASSERT_TRUE(quorix::test::WaitFor([&] {
+        console.OnTimer(1);
+        return !window->lines[0].empty();
+    }));
+    EXPECT_TRUE(window->lines[0][0].ends_with(
+        " - ALM(Playlist): WaitingLock: -CPlaylist::AppendSong()- (active) | -CPlaylist::RemoveSongAt()-"))
+        << window->lines[0][0];
     EXPECT_FALSE(taken);
     EXPECT_EQ(lock.Acquire("CPlaylist::AppendSong()", id), id);
     lock.Release("CPlaylist::AppendSong()", id);
@@ -105,7 +119,8 @@ TEST(AccessLockMgr, AWaitingLockHoldsTheOtherThreadUntilTheOwnerReleases)
     other.join();
     EXPECT_TRUE(taken);
     EXPECT_EQ(lock.GetOwnerThread(), 0u);
-    EXPECT_NE(ErrorLog().find("|  active Section: CPlaylist::AppendSong()\r\n"), std::string::npos);
+    EXPECT_EQ(ErrorLog(), "");
+    GDumpContext = nullptr;
 }
 
 TEST(AccessLockMgr, TryAcquireNeverWaitsForAnotherThreadAndNestsOnItsOwn)

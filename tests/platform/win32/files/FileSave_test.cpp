@@ -216,8 +216,9 @@ TEST(FileSave, ASaveThroughLinksWritesWhereTheyLeadAndKeepsThem)
         // No temporary file is left in either folder.
         EXPECT_EQ(NamesIn(Home() / "dotfiles").size(), std::string(c.what) == "dangling" ? 2u : 1u) << c.what;
         EXPECT_EQ(NamesIn(Home()).size(), c.links.size() + 1) << c.what;
-        if (std::string(c.what) != "dangling")
+        if (std::string(c.what) != "dangling") {
             EXPECT_EQ(StatusOf(Home() / c.lands).st_mode & 07777, 0600u) << c.what;
+        }
     }
 }
 

@@ -104,8 +104,9 @@ TEST(GdiBlit, SetDIBitsToDeviceReadsTheSourceRectangleFromTheBottomOfABottomUpDi
             EXPECT_EQ(dst.Color(1, 1), RGB(200, 200, 200));
             EXPECT_EQ(dst.Color(4, 3), RGB(200, 200, 200));
             // A 24-bit picture gives a 32-bit target no alpha; a 32-bit one keeps its own.
-            if (targetBpp == 32)
+            if (targetBpp == 32) {
                 EXPECT_EQ(dst.At(2, 1)[3], sourceBpp == 24 ? 0 : 0xEE);
+            }
         }
 }
 

@@ -9,10 +9,13 @@
 #include "platform/win32/Window.h"
 #include "platform/win32/window/DialogTemplate.h"
 #include "tests/platform/win32/ScriptedDesktop.h"
+#include "tests/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -99,7 +102,7 @@ TEST(FileDialog, SingleFileOffsetsExtensionAndTooSmallBuffer)
     EXPECT_EQ(needed, sizeof("/home/me/list") + 1);
 }
 
-// A name typed without an extension gets the chosen type's; one typed with an extension keeps it.
+// A name typed without the chosen type's extension gets it; one the type matches keeps its own.
 TEST(FileDialog, SavedNameWithoutExtensionGetsTheChosenTypes)
 {
     struct Case {
@@ -114,8 +117,13 @@ TEST(FileDialog, SavedNameWithoutExtensionGetsTheChosenTypes)
         {"/tmp/list", 3, "/tmp/list.m3u"},      // a type of several extensions: its first
         {"/tmp/list", 4, "/tmp/list.xpl"},      // all files: the default
         {"/tmp/song", 5, "/tmp/song.mp3"},      // the default's spelling of the type's extension
-        {"/tmp/list.txt", 2, "/tmp/list.txt"},  // typed extensions stay
-        {"/tmp/my.list", 1, "/tmp/my.list"},
+        {"/tmp/vol.1", 0, "/tmp/vol.1.xpl"},
+        {"/tmp/link.m3u", 0, "/tmp/link.m3u.xpl"},  // another type's extension is part of the name
+        {"/tmp/list.txt", 2, "/tmp/list.txt.pls"},
+        {"/tmp/my.list", 1, "/tmp/my.list.m3u"},
+        {"/tmp/list.PLS", 2, "/tmp/list.PLS"},  // the type's own extension, in any case, stays
+        {"/tmp/list.pls", 3, "/tmp/list.pls"},
+        {"/tmp/list.txt", 4, "/tmp/list.txt"},  // all files take any extension
     };
     for (const bool hooked : {false, true}) {
         for (const Case& c : cases) {
@@ -146,8 +154,9 @@ TEST(FileDialog, SavedNameWithoutExtensionGetsTheChosenTypes)
             ofn.lpfnHook = [](HWND, UINT, WPARAM, LPARAM) -> UINT_PTR { return 0; };
             ASSERT_TRUE(GetSaveFileNameA(&ofn));
             EXPECT_STREQ(buffer, c.saved);
-            if (hooked)
+            if (hooked) {
                 EXPECT_EQ(confirmed, c.saved);
+            }
         }
     }
 }
@@ -161,6 +170,86 @@ TEST(FileDialog, CancelLeavesTheRequestAsItWas)
     EXPECT_EQ(CommDlgExtendedError(), 0u);
     EXPECT_STREQ(buffer, "keep");
     EXPECT_EQ(ofn.nFilterIndex, 2u);
+}
+
+// The question before a save replaces a file names the file the save writes, the name
+// with the extension it gets, and nothing is chosen unless the user says Yes.
+TEST(FileDialog, SaveAsksBeforeReplacingTheFileItWrites)
+{
+    quorix::test::TemporaryFolder folder("quorix-save-question");
+    const std::string at = folder.Path().string() + "/";
+    for (const char* name : {"Favourites.xpl", "vol.1.xpl", "mylist.m3u", "mylist.pls", "link.m3u", "link.m3u.xpl",
+                             "music.xpl"})
+        std::ofstream(at + name) << "kept";
+    std::filesystem::create_symlink(at + "Favourites.xpl", at + "linked.xpl");
+    std::filesystem::create_symlink(at + "nowhere", at + "dangling.xpl");
+    std::filesystem::create_directory(at + "music");
+    struct Case {
+        const char* typed;
+        int filterIndex;
+        const char* asked;  // nullptr: no question
+    };
+    const Case cases[] = {
+        {"Favourites", 0, "Favourites.xpl"},
+        {"vol.1", 0, "vol.1.xpl"},
+        {"mylist", 1, "mylist.m3u"},
+        {"mylist", 2, "mylist.pls"},
+        {"link.m3u", 0, "link.m3u.xpl"},
+        {"linked", 0, "linked.xpl"},      // a link is asked about as the file it leads to is written
+        {"dangling", 0, "dangling.xpl"},  // and so is one leading nowhere yet
+        {"Favourites.xpl", 0, "Favourites.xpl"},
+        {"new", 0, nullptr},
+        {"vol.1", 1, nullptr},  // vol.1.m3u is not there
+        {"music", 0, nullptr},  // a folder typed is entered
+    };
+    for (const bool hooked : {false, true}) {
+        for (const Case& c : cases) {
+            for (const int answer : {IDNO, IDYES}) {
+                SCOPED_TRACE(std::string(c.typed) + " as type " + std::to_string(c.filterIndex) +
+                             (hooked ? " with a hook" : "") + (answer == IDYES ? ", Yes" : ", No"));
+                quorix::test::ScriptedDesktop desktop;
+                std::vector<std::string> questions;
+                desktop.box = [&](const quorix::win::MessageBoxRequest& request) {
+                    questions.push_back(request.text);
+                    EXPECT_EQ(request.caption, "Save playlist ...");
+                    EXPECT_EQ(request.defaultButton, IDNO);
+                    return answer;
+                };
+                bool confirmed = false;
+                desktop.file = [&](const FileDialogRequest&, const quorix::win::FileDialogHooks& hooks,
+                                   FileDialogResult& result) {
+                    result.paths = {at + c.typed};
+                    result.filterIndex = c.filterIndex;
+                    confirmed = hooks.confirming && hooks.confirming(result);
+                    return confirmed;
+                };
+                char buffer[260] = "";
+                OPENFILENAMEA ofn{};
+                ofn.lStructSize = sizeof ofn;
+                ofn.lpstrFilter = "Quorix playlist (*.xpl)\0*.xpl\0M3U\0*.m3u\0PLS\0*.pls\0";
+                ofn.nFilterIndex = 1;
+                ofn.lpstrFile = buffer;
+                ofn.nMaxFile = sizeof buffer;
+                ofn.lpstrTitle = "Save playlist ...";
+                ofn.lpstrDefExt = "xpl";
+                ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | (hooked ? OFN_ENABLEHOOK : 0);
+                ofn.lpfnHook = [](HWND, UINT, WPARAM, LPARAM) -> UINT_PTR { return 0; };
+                const bool chosen = GetSaveFileNameA(&ofn);
+                if (!c.asked) {
+                    EXPECT_TRUE(questions.empty());
+                    EXPECT_TRUE(confirmed);
+                    continue;
+                }
+                ASSERT_EQ(questions.size(), 1u);
+                EXPECT_EQ(questions[0], at + c.asked + " already exists.\nDo you want to replace it?");
+                EXPECT_EQ(confirmed, answer == IDYES);
+                EXPECT_EQ(chosen, answer == IDYES);
+                if (chosen) {
+                    EXPECT_EQ(buffer, at + c.asked);
+                }
+            }
+        }
+    }
 }
 
 // The save dialog's hook as the playlist export drives it: a check box that follows the

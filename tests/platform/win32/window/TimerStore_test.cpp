@@ -25,17 +25,17 @@ TEST(TimerStoreTest, TheEarliestDueComesFirstAndTiesGoByTheOrderArmed)
 {
     TimerStore timers;
     const Clock::time_point now = Clock::now();
-    timers.Set(kWindow, 3, 50, nullptr, now, 1);
-    timers.Set(kWindow, 2, 50, nullptr, now, 2);
-    timers.Set(kWindow, 1, 80, nullptr, now, 3);
+    timers.Set(kWindow, 3, 50, nullptr, now);
+    timers.Set(kWindow, 2, 50, nullptr, now);
+    timers.Set(kWindow, 1, 80, nullptr, now);
     EXPECT_EQ(DueId(timers, now + milliseconds(49)), 0u) << "never early";
     EXPECT_EQ(DueId(timers, now + milliseconds(50), false), 3u);
     EXPECT_EQ(DueId(timers, now + milliseconds(50), false), 3u) << "a look leaves it due";
 
-    timers.Set(kWindow, 3, 50, nullptr, now, 4);
+    timers.Set(kWindow, 3, 50, nullptr, now);
     EXPECT_EQ(DueId(timers, now + milliseconds(60), false), 3u);
     timers.Kill(kWindow, 3);
-    timers.Set(kWindow, 3, 50, nullptr, now, 5);
+    timers.Set(kWindow, 3, 50, nullptr, now);
     EXPECT_EQ(DueId(timers, now + milliseconds(90)), 2u);
     EXPECT_EQ(DueId(timers, now + milliseconds(90)), 3u);
     EXPECT_EQ(DueId(timers, now + milliseconds(90)), 1u);
@@ -52,37 +52,34 @@ TEST(TimerStoreTest, ATakenTimerKeepsItsCadenceAndStartsAfreshFarBehind)
 {
     TimerStore timers;
     const Clock::time_point now = Clock::now();
-    timers.Set(nullptr, 0, 100, nullptr, now, 1);
+    timers.Set(nullptr, 0, 100, nullptr, now);
     ASSERT_TRUE(timers.Due(now + milliseconds(130), kAll, true));
     EXPECT_EQ(timers.Of(nullptr).front().due, now + milliseconds(200));
     ASSERT_TRUE(timers.Due(now + milliseconds(550), kAll, true));
     EXPECT_EQ(timers.Of(nullptr).front().due, now + milliseconds(650));
 
-    timers.Set(kWindow, 1, 0, nullptr, now, 2);
+    timers.Set(kWindow, 1, 0, nullptr, now);
     ASSERT_TRUE(timers.Due(now, kAll, true));
     EXPECT_EQ(timers.Of(kWindow).front().due, now + milliseconds(10));
 }
 
 // Timers due close together come out on one wake-up, at the last of them that
-// the others' slack (a quarter of their period) allows; timers not accepted
-// (held by a crash) wake nothing.
+// the others' slack (a quarter of their period) allows.
 TEST(TimerStoreTest, TheWakeUpComesAtTheLastTimerTheOthersSlackAllows)
 {
     TimerStore timers;
     const Clock::time_point now = Clock::now();
-    const auto unheld = [](const Timer& t) { return t.serial != 99; };
-    EXPECT_FALSE(timers.NextWake(kAll));
-    timers.Set(kWindow, 1, 1000, nullptr, now, 1);
-    EXPECT_EQ(timers.NextWake(kAll), now + milliseconds(1000)) << "alone, on time";
-    timers.Set(kWindow, 2, 100, nullptr, now, 2);
-    timers.Set(kWindow, 3, 120, nullptr, now, 3);
-    EXPECT_EQ(timers.NextWake(kAll), now + milliseconds(120));
-    timers.Set(kWindow, 4, 124, nullptr, now, 4);
-    timers.Set(kWindow, 5, 126, nullptr, now, 5);
-    EXPECT_EQ(timers.NextWake(kAll), now + milliseconds(124)) << "past 125 the first would be late";
-    timers.Set(kOther, 1, 10, nullptr, now, 99);
-    EXPECT_EQ(timers.NextWake(unheld), now + milliseconds(124));
-    EXPECT_EQ(timers.NextWake(kAll), now + milliseconds(10));
+    EXPECT_FALSE(timers.NextWake());
+    timers.Set(kWindow, 1, 1000, nullptr, now);
+    EXPECT_EQ(timers.NextWake(), now + milliseconds(1000)) << "alone, on time";
+    timers.Set(kWindow, 2, 100, nullptr, now);
+    timers.Set(kWindow, 3, 120, nullptr, now);
+    EXPECT_EQ(timers.NextWake(), now + milliseconds(120));
+    timers.Set(kWindow, 4, 124, nullptr, now);
+    timers.Set(kWindow, 5, 126, nullptr, now);
+    EXPECT_EQ(timers.NextWake(), now + milliseconds(124)) << "past 125 the first would be late";
+    timers.Set(kOther, 1, 10, nullptr, now);
+    EXPECT_EQ(timers.NextWake(), now + milliseconds(10));
 }
 
 // Thread timers get ids of their own, unique among them; window timers go by
@@ -91,14 +88,14 @@ TEST(TimerStoreTest, TimersAreFoundByWindowAndIdAndThreadTimersGetUniqueIds)
 {
     TimerStore timers;
     const Clock::time_point now = Clock::now();
-    const UINT_PTR first = timers.Set(nullptr, 0, 10, nullptr, now, 1);
-    const UINT_PTR second = timers.Set(nullptr, 0, 10, nullptr, now, 2);
+    const UINT_PTR first = timers.Set(nullptr, 0, 10, nullptr, now);
+    const UINT_PTR second = timers.Set(nullptr, 0, 10, nullptr, now);
     EXPECT_NE(first, second);
-    EXPECT_EQ(timers.Set(nullptr, second, 20, nullptr, now, 3), second) << "an id of one re-arms it";
-    EXPECT_EQ(timers.Set(nullptr, 77, 20, nullptr, now, 4), second + 1) << "an unknown id is not taken";
-    timers.Set(kWindow, first, 10, nullptr, now, 5);
-    timers.Set(kWindow, 9, 10, nullptr, now, 6);
-    timers.Set(kOther, 9, 10, nullptr, now, 7);
+    EXPECT_EQ(timers.Set(nullptr, second, 20, nullptr, now), second) << "an id of one re-arms it";
+    EXPECT_EQ(timers.Set(nullptr, 77, 20, nullptr, now), second + 1) << "an unknown id is not taken";
+    timers.Set(kWindow, first, 10, nullptr, now);
+    timers.Set(kWindow, 9, 10, nullptr, now);
+    timers.Set(kOther, 9, 10, nullptr, now);
     EXPECT_EQ(timers.Count(), 6u);
     EXPECT_EQ(timers.Of(nullptr).size(), 3u);
 
@@ -108,7 +105,7 @@ TEST(TimerStoreTest, TimersAreFoundByWindowAndIdAndThreadTimersGetUniqueIds)
     EXPECT_FALSE(timers.Kill(kWindow, 9));
     EXPECT_TRUE(timers.Kill(kOther, 9));
     EXPECT_TRUE(timers.Kill(nullptr, first));
-    EXPECT_EQ(timers.Set(nullptr, 0, 10, nullptr, now, 8), second + 2);
+    EXPECT_EQ(timers.Set(nullptr, 0, 10, nullptr, now), second + 2);
     EXPECT_EQ(timers.Count(), 3u);
 }
 

@@ -1,5 +1,4 @@
 #include "platform/win32/Gdi.h"
-#include "platform/win32/window/CrashHold.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/gdi/Region.h"
 #include "platform/win32/Window.h"
@@ -375,47 +374,6 @@ TEST_F(WindowTest, InvalidRegionsBecomePaintsThatDrawIntoTheBackingBitmapClipped
     EXPECT_FALSE(GetUpdateRect(top, &update, FALSE));
     MSG m;
     EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) << "painted windows are valid";
-}
-
-// A crash dialog's loop on the crashed thread must not run the code that
-// crashed: what was made before the crash gets nothing, and nothing of it is
-// left due for the loop to spin on; what the dialog makes works.
-TEST_F(WindowTest, ACrashHoldKeepsEveryMessageFromTheWindowsAndTimersMadeBeforeIt)
-{
-    HWND before = Make(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10);
-    Pump();
-    static int threadTimerCalls = 0;
-    threadTimerCalls = 0;
-    SetTimer(before, 1, 0, nullptr);
-    const UINT_PTR threadTimer = SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR, DWORD) { ++threadTimerCalls; });
-    InvalidateRect(before, nullptr, FALSE);
-    Log().clear();
-    {
-        const quorix::win::CrashHold hold;
-        PostMessage(before, WM_USER, 0, 0);
-        HWND after = Make(WS_POPUP | WS_VISIBLE, 20, 0, 10, 10);
-        SetTimer(after, 2, 0, nullptr);
-        PostMessage(after, WM_USER + 1, 0, 0);
-        Pump();
-        KillTimer(after, 2);
-        EXPECT_EQ(SendMessage(before, WM_USER + 2, 21, 0), 0);
-        EXPECT_EQ(SendMessage(after, WM_USER + 2, 21, 0), 42);
-        MSG m;
-        EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) << "a held paint or timer came out";
-        for (const Entry& e : Log())
-            EXPECT_EQ(e.hwnd, after) << std::hex << e.message;
-        EXPECT_EQ(Messages(WM_USER + 1).size(), 1u);
-        EXPECT_FALSE(Messages(WM_TIMER).empty());
-        EXPECT_EQ(threadTimerCalls, 0);
-        EXPECT_TRUE(GetUpdateRect(before, nullptr, FALSE));
-    }
-    const size_t heldTimers = Messages(WM_TIMER).size();
-    Pump();
-    EXPECT_GT(Messages(WM_TIMER).size(), heldTimers);
-    EXPECT_GE(threadTimerCalls, 1);
-    EXPECT_FALSE(GetUpdateRect(before, nullptr, FALSE));
-    KillTimer(before, 1);
-    KillTimer(nullptr, threadTimer);
 }
 
 TEST_F(WindowTest, ActivationTellsTheDeactivatedWindowFirstAndFocusMovesWithIt)

@@ -150,14 +150,18 @@ TEST(CrashDialogs, SaveWarnsWithoutDebugFilesAndReportsAFailedSave)
     EXPECT_TRUE(ExitedWith(result, 128 + SIGFPE));
 }
 
-TEST(CrashDialogs, AWorkerThreadCrashKeepsThePlainReport)
+// The dialogs show apart from the crashed process, for a crash of any
+// thread; the crashed process ends by its signal without waiting for them.
+TEST(CrashDialogs, AWorkerThreadCrashShowsTheDialogsInAProcessOfTheirOwn)
 {
     InstallRuleFile();
     const ChildResult result = RunChild({"dialog", "worker", "show", "exit"});
     EXPECT_TRUE(KilledBy(result, SIGSEGV)) << result.status << result.output;
-    EXPECT_EQ(result.output.find("step:"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("Save successful to:\n" + ReportPath().string()), std::string::npos)
+    const std::vector<std::string> crash = Lines(result.output, "step: show");
+    EXPECT_EQ(Value(crash, "dialog"), "Quorix Program Failure") << result.output;
+    EXPECT_EQ(Value(crash, "crash text").rfind("An out-of-bounds memory access (access violation) occurred", 0), 0u)
         << result.output;
+    EXPECT_NE(result.output.find("step: exit"), std::string::npos) << result.output;
     EXPECT_TRUE(fs::exists(ReportPath()));
 }
 

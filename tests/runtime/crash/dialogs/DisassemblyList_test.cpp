@@ -2,6 +2,7 @@
 
 #include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/Gdi.h"
+#include "runtime/crash/disassembly/X86Disassembler.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,15 @@ TEST(DisassemblyList, ItemsAreAsTallAsTheirLinesAndTheFaultIsMarked)
     X86Disassembler disassembler(kCode.data(), kCode.size(), 0x401000, 0x401001);
     ASSERT_TRUE(disassembler.LoadRuleFile(QUORIX_RULE_FILE));
     disassembler.Disassemble();
-    DisassemblyList list(disassembler);
+    // As the report lists them, read back.
+    std::vector<ListedInstruction> instructions(disassembler.GetInstructionCount());
+    char line[512];
+    for (uint32_t cookie = 0, at = cookie; disassembler.GetListingLine(cookie, line, sizeof line); at = cookie) {
+        ListedInstruction& instruction = instructions[at >> 16];
+        instruction.lines.push_back(line);
+        instruction.fault = instruction.fault || disassembler.IsFaultInstruction(at >> 16);
+    }
+    DisassemblyList list(instructions);
     ASSERT_EQ(list.GetItemCount(), 3u);
     EXPECT_EQ(list.GetItemHeight(0), 11);
     EXPECT_EQ(list.GetItemHeight(1), 22);

@@ -78,6 +78,46 @@ TEST_F(SkinScrollbarTest, PositionsAreClampedAndOnlyChangesNotify)
     }
 }
 
+// A list that grows by a song a frame sets the peak's size and place every
+// frame; the bar is repainted only when its picture changes.
+TEST_F(SkinScrollbarTest, RepaintsOnlyWhenThePeakMoves)
+{
+    CSkinScrollbar bar;
+    ASSERT_TRUE(bar.Create(&owner, 20, 10, 104, 3));
+    const auto due = [&] {
+        RECT update{};
+        return ::GetUpdateRect(bar.m_hWnd, &update, FALSE) != FALSE;
+    };
+    bar.SetPeakSize(0.1f);
+    ASSERT_TRUE(due());
+    Pump();
+    ASSERT_FALSE(due());
+    struct Step {
+        const char* change;
+        float size;
+        float position;
+        bool moves;
+    };
+    const Step steps[] = {
+        {"the same again", 0.1f, 0.0f, false},
+        {"a size a little larger, the same pixels", 0.1005f, 0.0f, false},
+        {"a position a little further, the same pixels", 0.1005f, 0.1f, false},
+        {"a shorter peak", 0.05f, 0.1f, true},
+        {"a lower peak", 0.05f, 50.0f, true},
+        {"no peak at all", 1.0f, 50.0f, true},
+    };
+    for (const Step& step : steps) {
+        bar.SetPeakSize(step.size);
+        bar.SetStepValue(1.0f);
+        bar.SetPos(step.position, true, false);
+        EXPECT_EQ(due(), step.moves) << step.change;
+        Pump();
+    }
+    // A new skin may draw the same peak otherwise.
+    bar.Relayout();
+    EXPECT_TRUE(due());
+}
+
 TEST_F(SkinScrollbarTest, AFullPeakLeavesNothingToScroll)
 {
     CSkinScrollbar bar;

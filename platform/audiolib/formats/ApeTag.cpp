@@ -1,4 +1,4 @@
-#include "audio/tags/ApeTag.h"
+#include "platform/audiolib/formats/ApeTag.h"
 
 #include <cstring>
 

@@ -1,0 +1,182 @@
+// Saving the playlist (Alt+S) and exporting the selection to a playlist as a
+// person does it: a name typed into the file dialog that would lead to an
+// existing list asks first, and a list the user keeps stays byte for byte.
+
+#include "tests/program/ProgramTest.h"
+
+namespace {
+
+using namespace quorix::test;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+enum class Command { SavePlaylist, ExportSelection };
+enum Type { XPL, M3U, PLS };
+
+struct NameCase {
+    const char* typed;
+    Type type;
+    const char* written;  // the file the save writes
+};
+
+// Names typed without the type's extension, among them one that ends in
+// another type's.
+constexpr NameCase kNames[] = {
+    {"Favourites", XPL, "Favourites.xpl"}, {"vol.1", XPL, "vol.1.xpl"}, {"mylist", M3U, "mylist.m3u"},
+    {"vol.1", M3U, "vol.1.m3u"},           {"mylist", PLS, "mylist.pls"}, {"vol.1", PLS, "vol.1.pls"},
+    {"link.m3u", XPL, "link.m3u.xpl"},
+};
+
+// The ways a person says no to the question.
+constexpr const char* kRefusals[] = {"n", "Escape", "alt+F4"};
+
+// The "Files of type" box of Qt's file dialog, from the dialog's bottom-left corner.
+constexpr MainWindowPoint kFileTypeBox{312, -48};
+
+class PlaylistSave : public ProgramTest, public testing::WithParamInterface<Command> {
+protected:
+    const char* Caption() const
+    {
+        return GetParam() == Command::SavePlaylist ? "Save Playlist" : "Export Selection";
+    }
+
+    std::vector<ScreenWindow> Named(const std::string& text)
+    {
+        std::vector<ScreenWindow> found;
+        for (const ScreenWindow& window : OtherWindows())
+            if (window.name.find(text) != std::string::npos)
+                found.push_back(window);
+        return found;
+    }
+
+    // Until the number of windows of the caption is the count, the top one drawn.
+    bool WaitCount(size_t count, std::chrono::milliseconds limit = 20s)
+    {
+        return WaitFor(
+            [&] {
+                const std::vector<ScreenWindow> now = Named(Caption());
+                return now.size() == count && (count == 0 || screen->Grab(now.back()).Colours() > 1);
+            },
+            limit);
+    }
+
+    // The file dialog of the command, open over the player.
+    std::optional<ScreenWindow> OpenDialog()
+    {
+        FocusMainWindow();
+        if (GetParam() == Command::SavePlaylist) {
+            screen->Chord("alt", "s");
+        } else {
+            // The first row selected, then its menu's last entry, "Export Selection to", and its "Playlist".
+            const auto main = MainWindow();
+            const int x = main->x + kPlaylistRows.x + 60, y = main->y + kPlaylistRows.y + kPlaylistRowHeight / 2;
+            screen->Click(x, y);
+            std::this_thread::sleep_for(300ms);
+            screen->Click(x, y, 3);
+            std::this_thread::sleep_for(1s);
+            screen->Key("Up");
+            screen->Key("Right");
+            std::this_thread::sleep_for(500ms);
+            screen->Key("Return");
+        }
+        return WaitShown(Caption());
+    }
+
+    // The type chosen in the box's list (the dialog opens on XPL's); false
+    // when the list never opened. The name field has the keyboard after.
+    bool ChooseType(const ScreenWindow& dialog, Type type)
+    {
+        if (type != XPL) {
+            const int x = dialog.x + kFileTypeBox.x, y = dialog.y + dialog.height + kFileTypeBox.y;
+            const auto box = [&] { return screen->Grab(x - 200, y - 8, 400, 16); };
+            const Pixels closed = box();
+            screen->Click(x, y);
+            // The list is open once it has drawn over the box.
+            Pixels open;
+            if (!WaitFor([&] { return (open = box()) != closed; }, 10s))
+                return false;
+            std::this_thread::sleep_for(300ms);
+            for (int down = 0; down < type; ++down)
+                screen->Key("Down");
+            screen->Key("Return");
+            if (!WaitFor([&] { return box() != open; }, 10s))
+                return false;
+        }
+        screen->Key("alt+n");
+        return true;
+    }
+
+    // Return in the file name; true once the question stands over the dialog.
+    bool Ask()
+    {
+        // Return may first only close the completion the name brought up.
+        for (int key = 0; key < 3 && Named(Caption()).size() < 2; ++key) {
+            screen->Key("Return");
+            WaitFor([&] { return Named(Caption()).size() >= 2; }, 3s);
+        }
+        return WaitCount(2);
+    }
+};
+
+TEST_P(PlaylistSave, ANameThatLeadsToAnExistingListAsksAboutThatFileAndNoKeepsIt)
+{
+    Start({Song("One", 60).string(), Song("Two", 60, 550).string()});
+    ASSERT_TRUE(WaitTitle("Tester - One"));
+    const auto Kept = [](const char* name) { return "kept as it was: " + std::string(name) + "\n"; };
+    for (const NameCase& c : kNames)
+        WriteBytes(music.Path() / c.written, Kept(c.written));
+    WriteBytes(music.Path() / "link.m3u", Kept("link.m3u"));
+
+    for (const NameCase& c : kNames) {
+        SCOPED_TRACE(std::string(c.typed) + " as " + std::to_string(c.type));
+        const std::optional<ScreenWindow> dialog = OpenDialog();
+        ASSERT_TRUE(dialog) << "no file dialog";
+        ASSERT_TRUE(ChooseType(*dialog, c.type)) << "the type was not chosen";
+        screen->Type((music.Path() / c.typed).string());
+        for (const char* refusal : kRefusals) {
+            SCOPED_TRACE(refusal);
+            ASSERT_TRUE(Ask()) << "the save asked nothing before replacing " << c.written;
+            screen->Key(refusal);
+            ASSERT_TRUE(WaitCount(1)) << "the question stayed, or the dialog went with it";
+        }
+        screen->Key("Escape");
+        ASSERT_TRUE(WaitCount(0)) << "the file dialog stayed";
+        for (const NameCase& kept : kNames)
+            EXPECT_EQ(ReadBytes(music.Path() / kept.written), Kept(kept.written)) << kept.written;
+        EXPECT_EQ(ReadBytes(music.Path() / "link.m3u"), Kept("link.m3u"));
+    }
+
+    // Yes writes the file the question named.
+    std::optional<ScreenWindow> dialog = OpenDialog();
+    ASSERT_TRUE(dialog) << "no file dialog";
+    ASSERT_TRUE(ChooseType(*dialog, M3U)) << "the type was not chosen";
+    screen->Type((music.Path() / "mylist").string());
+    ASSERT_TRUE(Ask());
+    screen->Key("y");
+    ASSERT_TRUE(WaitCount(0)) << "the file dialog stayed";
+    EXPECT_TRUE(WaitFor([&] { return ReadBytes(music.Path() / "mylist.m3u").starts_with("#EXTM3U"); }, 10s))
+        << ReadBytes(music.Path() / "mylist.m3u");
+    EXPECT_FALSE(fs::exists(music.Path() / "mylist"));
+
+    // A name that is there as typed but not as written asks nothing, and leaves the one typed alone.
+    fs::remove(music.Path() / "link.m3u.xpl");
+    dialog = OpenDialog();
+    ASSERT_TRUE(dialog) << "no file dialog";
+    ASSERT_TRUE(ChooseType(*dialog, XPL));
+    screen->Type((music.Path() / "link.m3u").string());
+    // Return may first only close the completion the name brought up.
+    for (int key = 0; key < 3 && !Named(Caption()).empty(); ++key) {
+        screen->Key("Return");
+        WaitFor([&] { return Named(Caption()).size() != 1; }, 3s);
+    }
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(music.Path() / "link.m3u.xpl"); }, 20s)) << "the list was not written";
+    EXPECT_TRUE(WaitCount(0)) << "the dialog stayed, or asked";
+    EXPECT_EQ(ReadBytes(music.Path() / "link.m3u"), Kept("link.m3u"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, PlaylistSave, testing::Values(Command::SavePlaylist, Command::ExportSelection),
+                         [](const testing::TestParamInfo<Command>& info) {
+                             return info.param == Command::SavePlaylist ? "SavePlaylist" : "ExportSelection";
+                         });
+
+}  // namespace
