@@ -40,6 +40,20 @@ OPENFILENAMEA Request(char* buffer, DWORD size)
     return ofn;
 }
 
+// Save playlist's request: the three list types, XPL first.
+OPENFILENAMEA PlaylistSaveRequest(char* buffer, DWORD size)
+{
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFilter = "Quorix playlist (*.xpl)\0*.xpl\0M3U\0*.m3u\0PLS\0*.pls\0";
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = size;
+    ofn.lpstrDefExt = "xpl";
+    ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT;
+    return ofn;
+}
+
 TEST(FileDialog, MultipleSelectionIsFolderThenNamesDoubleZeroEnded)
 {
     quorix::test::ScriptedDesktop desktop;
@@ -224,15 +238,9 @@ TEST(FileDialog, SaveAsksBeforeReplacingTheFileItWrites)
                     return confirmed;
                 };
                 char buffer[260] = "";
-                OPENFILENAMEA ofn{};
-                ofn.lStructSize = sizeof ofn;
-                ofn.lpstrFilter = "Quorix playlist (*.xpl)\0*.xpl\0M3U\0*.m3u\0PLS\0*.pls\0";
-                ofn.nFilterIndex = 1;
-                ofn.lpstrFile = buffer;
-                ofn.nMaxFile = sizeof buffer;
+                OPENFILENAMEA ofn = PlaylistSaveRequest(buffer, sizeof buffer);
                 ofn.lpstrTitle = "Save playlist ...";
-                ofn.lpstrDefExt = "xpl";
-                ofn.Flags = OFN_EXPLORER | OFN_OVERWRITEPROMPT | (hooked ? OFN_ENABLEHOOK : 0);
+                ofn.Flags |= hooked ? OFN_ENABLEHOOK : 0;
                 ofn.lpfnHook = [](HWND, UINT, WPARAM, LPARAM) -> UINT_PTR { return 0; };
                 const bool chosen = GetSaveFileNameA(&ofn);
                 if (!c.asked) {
@@ -314,14 +322,8 @@ TEST(FileDialog, HookWithTemplateCheckBoxFollowsTheTypeAndMayRefuse)
     };
     HookLog log;
     char buffer[260] = "";
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.lpstrFilter = "Quorix playlist (*.xpl)\0*.xpl\0M3U\0*.m3u\0PLS\0*.pls\0";
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = buffer;
-    ofn.nMaxFile = sizeof buffer;
-    ofn.lpstrDefExt = "xpl";
-    ofn.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATEHANDLE | OFN_OVERWRITEPROMPT;
+    OPENFILENAMEA ofn = PlaylistSaveRequest(buffer, sizeof buffer);
+    ofn.Flags |= OFN_ENABLEHOOK | OFN_ENABLETEMPLATEHANDLE;
     ofn.hInstance = reinterpret_cast<HINSTANCE>(const_cast<BYTE*>(child.data()));
     ofn.lpfnHook = SaveHook;
     ofn.lCustData = reinterpret_cast<LPARAM>(&log);
