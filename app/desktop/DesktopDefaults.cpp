@@ -1,5 +1,6 @@
 #include "app/desktop/DesktopDefaults.h"
 
+#include "app/desktop/DesktopAssociations.h"
 #include "app/desktop/DesktopKeyFile.h"
 
 #include <algorithm>
@@ -27,16 +28,6 @@ std::vector<std::string> Split(const std::string& text, char separator)
     return parts;
 }
 
-// An absolute folder from the variable, else the fallback under the home
-// folder; empty when neither is there.
-std::string HomeFolder(const char* variable, const char* underHome)
-{
-    if (const char* value = std::getenv(variable); value && *value == '/')
-        return value;
-    const char* home = std::getenv("HOME");
-    return home && *home == '/' ? std::string(home) + underHome : std::string();
-}
-
 // The absolute folders the variable lists, else the fallback's.
 std::vector<std::string> SystemFolders(const char* variable, const char* fallback)
 {
@@ -52,7 +43,7 @@ std::vector<std::string> SystemFolders(const char* variable, const char* fallbac
 std::vector<fs::path> ApplicationFolders()
 {
     std::vector<fs::path> folders;
-    if (const std::string data = HomeFolder("XDG_DATA_HOME", "/.local/share"); !data.empty())
+    if (const std::string data = DesktopAssociations::UserDataHome(); !data.empty())
         folders.push_back(fs::path(data) / "applications");
     for (const std::string& data : SystemFolders("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))
         folders.push_back(fs::path(data) / "applications");
@@ -63,7 +54,7 @@ std::vector<fs::path> ApplicationFolders()
 std::vector<fs::path> DefaultsLists(const std::vector<fs::path>& applications)
 {
     std::vector<fs::path> folders;
-    if (const std::string config = HomeFolder("XDG_CONFIG_HOME", "/.config"); !config.empty())
+    if (const std::string config = DesktopAssociations::UserConfigHome(); !config.empty())
         folders.emplace_back(config);
     for (const std::string& config : SystemFolders("XDG_CONFIG_DIRS", "/etc/xdg"))
         folders.emplace_back(config);
