@@ -1,6 +1,7 @@
 #include "app/PlaylistServicesImpl.h"
 
 #include "app/ComponentWindows.h"
+#include "app/commands/LineBoxes.h"
 #include "app/MainThread.h"
 #include "app/QuorixApp.h"
 #include "app/window/QuorixWnd.h"
@@ -328,12 +329,16 @@ void PlaylistServicesImpl::MainWnd_PostPlaylistNotice()
 
 void PlaylistServicesImpl::MessageBox_Warning(const CString& text)
 {
-    GetRuntimeServices().MessageBoxWarning(text);
+    const auto box = [text] { GetRuntimeServices().MessageBoxWarning(text); };
+    if (!LineBoxes::Keep(box))
+        box();
 }
 
 void PlaylistServicesImpl::MessageBox_Error(const CString& text)
 {
-    GetRuntimeServices().MessageBoxError(text);
+    const auto box = [text] { GetRuntimeServices().MessageBoxError(text); };
+    if (!LineBoxes::Keep(box))
+        box();
 }
 
 void PlaylistServicesImpl::SkinMgr_UpdateButton(int32_t button)

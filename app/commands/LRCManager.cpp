@@ -35,7 +35,12 @@ BEGIN_MESSAGE_MAP(LRCManager, CSkinWnd)
     ON_COMMAND(kStopButtonId, OnStopButton)
 END_MESSAGE_MAP()
 
-LRCManager::LRCManager(CCommandLine* commands) : m_commands(commands) {}
+LRCManager::LRCManager(CCommandLine* commands) : m_commands(commands)
+{
+    // A line that waits never takes the user's close and stop away: the
+    // owner's lock lets them through (CQuorixWnd::LockForLine).
+    m_bOwnerStaysEnabled = true;
+}
 
 LRCManager::~LRCManager()
 {
@@ -66,8 +71,9 @@ bool LRCManager::Run()
     SetTimer(kStepTimer, kStepPause, nullptr);
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    // The owner is disabled while the script runs: the keys that stop it
-    // reach it only here, so it becomes the player's active window. The
+    // The owner holds off everything but the user's close and stop while the
+    // script runs: the keys that stop the script reach it only here, so it
+    // becomes the player's active window. The
     // desktop's keyboard is asked for by the modal loop, as for a box, and
     // never taken from another program's window: a line typed in a terminal
     // leaves the terminal its keys.

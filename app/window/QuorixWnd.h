@@ -73,7 +73,21 @@ public:
         m_nReadLock += lock ? 1 : -1;
         Lock(lock);
     }
+    // The lock of a command line that runs step by step, which holds off
+    // everything but the user's close, which ends the player and the line,
+    // and the stop of the loading (Ctrl+X), which ends the loading the line
+    // waits for. Main thread only.
+    void LockForLine(bool lock)
+    {
+        m_nLineLock += lock ? 1 : -1;
+        Lock(lock);
+    }
     bool IsLocked() override { return m_nInputLock != 0; }
+    // Only reads and lines hold the lock: the user's close goes on.
+    bool OnlyReadsAndLinesHold() const { return m_nInputLock == m_nReadLock + m_nLineLock; }
+    // While a line waits (and nothing else locks the input), the window
+    // takes no command but the user's close and the stop of the loading.
+    bool TakesOnlyCloseAndStop() const { return m_nLineLock > 0 && OnlyReadsAndLinesHold(); }
 
     // What the exchange task, DDE and the script runner ask of the window.
     bool IsInputEnabled() override;
@@ -332,8 +346,9 @@ private:
     bool m_bHotKeyRegistered[5] = {};
     bool m_bMediaKeyOffered[5] = {};
     std::atomic<int32_t> m_nInputLock{0};
-    // The part of the input lock that reads hold.
+    // The parts of the input lock that reads and lines hold.
     std::atomic<int32_t> m_nReadLock{0};
+    int32_t m_nLineLock = 0;
     std::unique_ptr<WindowTaskTimerHost> m_pTaskTimerHost;
     // The title and the scroller's position, shared with the caption task;
     // guarded by their own lock.

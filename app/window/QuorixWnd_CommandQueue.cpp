@@ -5,6 +5,7 @@
 
 #include "app/AppServices.h"
 #include "app/commands/FileArguments.h"
+#include "app/commands/LineBoxes.h"
 #include "app/commands/LRCManager.h"
 #include "app/QuorixApp.h"
 #include "platform/mfc/WinApp.h"
@@ -126,6 +127,11 @@ void CQuorixWnd::RunCommandQueue()
     std::unique_ptr<CCommandLine> commandLine = std::move(m_CommandQueue.front());
     m_CommandQueue.pop_front();
     const bool needsRunner = commandLine->NeedsRunner();
+    // The boxes the line causes show once it has ended, and what it gives
+    // that the player cannot take is named in one of them: nothing waits
+    // for their answer.
+    LineBoxes boxes;
+    const LoadingMgr::UntakenGathering gathering(GLoadingMgr);
     m_bRunningCommandLine = true;
     m_bRunningExit = commandLine->AsksToExit();
     if (needsRunner) {
@@ -134,7 +140,7 @@ void CQuorixWnd::RunCommandQueue()
             ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         }
         DragAcceptFiles(FALSE);
-        Lock(true);
+        LockForLine(true);
         LRCManager runner(commandLine.get());
         if (runner.Run())
             runner.DoModal();
@@ -142,13 +148,15 @@ void CQuorixWnd::RunCommandQueue()
     } else {
         commandLine->ExecuteAll();
     }
+    if (IsEnding())
+        boxes.Drop();
     m_bRunningCommandLine = false;
     m_bRunningExit = false;
     commandLine.reset();
     if (!m_CommandQueue.empty())
         SetTimer(kTimerCommandQueue, kCommandQueueInterval, nullptr);
     if (needsRunner) {
-        Lock(false);
+        LockForLine(false);
         DragAcceptFiles(TRUE);
     }
 }

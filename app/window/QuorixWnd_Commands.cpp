@@ -17,6 +17,9 @@ namespace {
 
 using Command = void (*)(CQuorixWnd& window);
 
+constexpr UINT kCommandExit = 242;
+constexpr UINT kCommandClearLoadingQueue = 40156;
+
 struct CommandEntry {
     UINT id;
     Command run;
@@ -45,7 +48,7 @@ void Seek(int32_t mode)
 BOOL CQuorixWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     static const CommandEntry kCommands[] = {
-        {242, [](CQuorixWnd& w) { w.PostClose(); }},
+        {kCommandExit, [](CQuorixWnd& w) { w.PostClose(); }},
         {246, [](CQuorixWnd& w) { w.OnAbout(); }},
         {253, [](CQuorixWnd&) { With(GSkinMgr, [](CSkinMgr& s) { s.TogglePlaylist(); }); }},
         {40124, [](CQuorixWnd&) { With(GSkinMgr, [](CSkinMgr& s) { s.ToggleXVF(); }); }},
@@ -59,7 +62,7 @@ BOOL CQuorixWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         {258, [](CQuorixWnd&) { With(GPlayer, [](CPlayer& p) { p.Next(); }); }},
         {271, [](CQuorixWnd& w) { w.JumpToSong(); }},
         {274, [](CQuorixWnd& w) { w.RemoveAllSongs(); }},
-        {40156, [](CQuorixWnd&) { With(GLoadingMgr, [](LoadingMgr& l) { l.ClearQueue(); }); }},
+        {kCommandClearLoadingQueue, [](CQuorixWnd&) { With(GLoadingMgr, [](LoadingMgr& l) { l.ClearQueue(); }); }},
         {40159, [](CQuorixWnd&) { With(GPlaylist, [](CPlaylist& p) { p.Favorite_ResetAll(); }); }},
         {273, [](CQuorixWnd&) { With(GLoadingMgr, [](LoadingMgr& l) { l.ShowOFN_LoadPlaylist(true); }); }},
         {275, [](CQuorixWnd&) { With(GLoadingMgr, [](LoadingMgr& l) { l.ShowOFN_SavePlaylist(false); }); }},
@@ -98,6 +101,9 @@ BOOL CQuorixWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     // Menus, accelerators and skin buttons; a control's notification is the control's.
     if (lParam == 0 || HIWORD(wParam) == 0) {
         const UINT id = LOWORD(wParam);
+        // A line that waits leaves the user the close and the stop of the loading alone.
+        if (TakesOnlyCloseAndStop() && id != kCommandExit && id != kCommandClearLoadingQueue)
+            return TRUE;
         for (const CommandEntry& command : kCommands)
             if (command.id == id) {
                 command.run(*this);

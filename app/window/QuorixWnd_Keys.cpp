@@ -133,9 +133,14 @@ bool CQuorixWnd::PreTranslateKeys(MSG* msg)
 {
     if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST)
         return false;
-    // Every key is swallowed while the input is locked.
-    if (IsLocked())
+    // Every key is swallowed while the input is locked, but the stop of the
+    // loading (Ctrl+X) while a line waits for it.
+    if (IsLocked()) {
+        if (TakesOnlyCloseAndStop() && msg->message == WM_KEYDOWN && msg->wParam == 'X' &&
+            ::GetKeyState(VK_CONTROL) < 0)
+            TranslateAccelerators(msg);
         return true;
+    }
     // A skinned edit with the focus, or an open drop-down list, takes the keys first.
     SkinControlsServices& controls = GetSkinControlsServices();
     if (CSkinEdit* edit = controls.GetFocusedEdit())

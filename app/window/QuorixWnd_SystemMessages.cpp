@@ -5,6 +5,7 @@
 #include "app/window/QuorixWnd.h"
 
 #include "app/ComponentWindows.h"
+#include "app/commands/LRCManager.h"
 #include "platform/mfc/windows/ModalLoops.h"
 #include "platform/win32/Window.h"
 #include "runtime/log/DumpContext.h"
@@ -27,12 +28,11 @@ void CQuorixWnd::OnSysCommand(UINT command, LPARAM)
     const bool posted = close && m_nClosesPosted > 0;
     if (posted)
         --m_nClosesPosted;
-    // The lock keeps the user's hands off while a script runs or a playlist
-    // file is applied. A command line's "-exit" is no user's: the running
-    // line holds the lock itself, and the end it asked for must come. Nor
-    // does a read hold off the user's close: the end cuts it short.
-    const bool onlyReadsHold = m_nInputLock == m_nReadLock;
-    if (IsLocked() && !(close && (m_bExitAsked || onlyReadsHold)))
+    // The lock keeps the user's hands off while a playlist file is applied.
+    // A command line's "-exit" is no user's: the running line holds the lock
+    // itself, and the end it asked for must come. Nor does a read or a line
+    // that waits hold off the user's close: the end cuts them short.
+    if (IsLocked() && !(close && (m_bExitAsked || OnlyReadsAndLinesHold())))
         return;
     if (close && !posted && CancelModalBox())
         return;
@@ -69,8 +69,10 @@ void CQuorixWnd::OnSysCommand(UINT command, LPARAM)
 // not to the session. The program's own closes (Exit, "-exit") end it.
 bool CQuorixWnd::CancelModalBox()
 {
+    // The script runner's own close reaches its own window; one the main
+    // window takes is the user's close of the player, which ends the line.
     CWnd* box = InnermostModalLoop();
-    if (!box || box == this || !box->GetSafeHwnd())
+    if (!box || box == this || box == m_pRunner || !box->GetSafeHwnd())
         return false;
     box->PostMessage(WM_COMMAND, IDCANCEL, 0);
     return true;

@@ -10,6 +10,7 @@
 #include "playlist/player/Player.h"
 #include "playlist/model/Playlist.h"
 #include "playlist/PlaylistServices.h"
+#include "playlist/files/PlaylistPaths.h"
 #include "playlist/files/XPLPlaylist.h"
 #include "runtime/files/FileUri.h"
 #include "runtime/log/DumpContext.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 LoadingMgr* GLoadingMgr = nullptr;
 
@@ -158,29 +160,93 @@ void LoadingMgr::LoadSettings()
     m_bUpdateGroupingOnLoad = settings.GetBool("quorix_cfg/loading:update_grouping_on_load");
 }
 
-bool LoadingMgr::TakeFileUri(CString& path)
+bool LoadingMgr::IsUntakenAddress(const CString& path, CString& why)
 {
-    CString local, why;
-    if (!IsFileUri(path))
-        return true;
-    if (!LocalPathOfFileUri(path, local, &why)) {
+    CString local;
+    if (IsFileUri(path))
+        return !LocalPathOfFileUri(path, local, &why);
+    if (!HasUrlScheme(path) || IsInternetAddress(path))
+        return false;
+    why = "the player opens no addresses of its kind";
+    return true;
+}
+
+bool LoadingMgr::TakeAddress(CString& path)
+{
+    if (CString why; IsUntakenAddress(path, why)) {
         NameUntaken(path, why, nullptr);
         return false;
     }
-    path = local;
+    if (CString local; IsFileUri(path) && LocalPathOfFileUri(path, local))
+        path = local;
     return true;
 }
 
 void LoadingMgr::NameUntaken(const CString& input, const CString& why, PlaylistWatch* watch)
 {
     WriteProgramLog("'%s' was not loaded because %s.", input.GetString(), why.GetString());
-    if (!watch) {
+    // Given on the main thread (a command line, a paste, a drop): named with
+    // the others given there before the box shows.
+    const bool given = !watch && MainThreadCalls::IsMainThread();
+    if (!watch && !given) {
         Tell(Box::Warning, "'" + input + "' could not be loaded because " + why + ".");
         return;
+    }
+    if (given) {
+        watch = &m_pUntakenGiven->watch;
+        if (watch->untakenCount == 0)
+            m_pUntakenGiven->alone = "'" + input + "' could not be loaded because " + why + ".";
     }
     if (watch->untaken.size() < PlaylistWatch::kMaxNamed)
         watch->untaken.push_back("'" + input + "' because " + why + ".");
     ++watch->untakenCount;
+    if (given)
+        TellUntakenGiven();
+}
+
+CString LoadingMgr::UntakenText(const PlaylistWatch& watch)
+{
+    CString text;
+    for (const CString& entry : watch.untaken)
+        text += "\n" + entry;
+    if (watch.untakenCount > watch.untaken.size())
+        text += FormatString("\nand %zu more (see the log).", watch.untakenCount - watch.untaken.size());
+    return text;
+}
+
+void LoadingMgr::TellUntakenGiven()
+{
+    if (m_pUntakenGiven->posted)
+        return;
+    m_pUntakenGiven->posted = true;
+    const auto show = [given = m_pUntakenGiven, stopBegun = m_pStopBegun] {
+        given->posted = false;
+        // A gathering that holds the box posts it again as it ends.
+        if (given->gatherings > 0 || given->watch.untakenCount == 0)
+            return;
+        const UntakenGiven told = std::exchange(*given, UntakenGiven{});
+        if (*stopBegun)
+            return;
+        Show(Box::Warning, told.watch.untakenCount == 1 ? told.alone
+                                                        : "These could not be loaded:" + UntakenText(told.watch));
+    };
+    // Without the main thread's calls (before the start-up, after the end) nobody sees it.
+    if (!MainThreadCalls::Post(show))
+        m_pUntakenGiven->posted = false;
+}
+
+LoadingMgr::UntakenGathering::UntakenGathering(LoadingMgr* manager) : m_manager(manager)
+{
+    if (m_manager)
+        ++m_manager->m_pUntakenGiven->gatherings;
+}
+
+LoadingMgr::UntakenGathering::~UntakenGathering()
+{
+    if (!m_manager || --m_manager->m_pUntakenGiven->gatherings > 0)
+        return;
+    if (m_manager->m_pUntakenGiven->watch.untakenCount > 0)
+        m_manager->TellUntakenGiven();
 }
 
 void LoadingMgr::HandleFileInput_Append(const CString& given, const CString& secondText, LoadingCallback callback,
@@ -189,7 +255,7 @@ void LoadingMgr::HandleFileInput_Append(const CString& given, const CString& sec
     if (playFirst != PlayFirst::Keep)
         m_bPlayFirst = playFirst == PlayFirst::Start;
     CString path = given;
-    if (TakeFileUri(path) && IsSupportedInput(path)) {
+    if (TakeAddress(path) && IsSupportedInput(path)) {
         Enqueue(path, secondText, callback, nullptr, ReplaceRole::None, std::move(done));
         return;
     }
@@ -202,7 +268,7 @@ void LoadingMgr::HandleFileInput_AppendAndPlay(const CString& given)
 {
     m_bPlayFirst = false;
     CString path = given;
-    if (!TakeFileUri(path))
+    if (!TakeAddress(path))
         return;
     if (IsSupportedInput(path))
         Enqueue(path, "", PlayCallback);
@@ -214,7 +280,7 @@ void LoadingMgr::HandleFileInput_Replace(const CString& given, const CString& se
                                          PlayFirst playFirst, LoadingDoneNotice done)
 {
     CString path = given;
-    if (!TakeFileUri(path) || !IsSupportedInput(path)) {
+    if (!TakeAddress(path) || !IsSupportedInput(path)) {
         if (callback)
             callback(nullptr, 0);
         LogUnsupported(path);
@@ -225,7 +291,7 @@ void LoadingMgr::HandleFileInput_Replace(const CString& given, const CString& se
             DumpContext::Log(GDumpContext, "LoadingMgr: HandleFileInput_Replace() no WriteAccess to Playlist!");
             callback(nullptr, 0);
         } else {
-            GetPlaylistServices().MessageBox_Warning(kLockedText);
+            Tell(Box::Warning, kLockedText);
         }
         return;
     }
@@ -316,13 +382,14 @@ void LoadingMgr::LoadStandIn()
 
 void LoadingMgr::Tell(Box kind, const CString& text)
 {
-    MainThreadCalls::Run([stopBegun = m_pStopBegun, kind, text] {
+    const auto show = [stopBegun = m_pStopBegun, kind, text] {
         if (*stopBegun) {
             DumpContext::Log(GDumpContext, "LoadingMgr: not shown, the program ends: %s", text.GetString());
             return;
         }
         Show(kind, text);
-    });
+    };
+    MainThreadCalls::Post(show);
 }
 
 void LoadingMgr::Show(Box kind, const CString& text)

@@ -94,14 +94,30 @@ public:
     int32_t GetThreadState() const { return m_nThreadState; }
     DWORD GetThreadId() const { return m_nThreadId; }
 
-    // What the loading thread, and the playlist readers it runs, tell the
-    // user: every such box passes here. It is posted to the main thread and
-    // dropped there once the stop has begun: nobody is left to answer it,
-    // and the end must not wait on it. Safe from any thread.
+    // What the loading manager, and the playlist readers it runs, tell the
+    // user: every such box passes here. It is posted to the main thread, also
+    // from it, so that it shows after the work that asked for it (a command
+    // line's execution) and holds none of it; it is dropped there once the
+    // stop has begun: nobody is left to answer it, and the end must not wait
+    // on it. Safe from any thread.
     enum class Box { Info, Warning, Error };
     void Tell(Box kind, const CString& text);
     // The box itself, on the main thread.
     static void Show(Box kind, const CString& text);
+
+    // While one lives, the inputs given on the main thread that the player
+    // cannot take are gathered, and named in one box once the last ends: a
+    // command line's refusals show in one box after the line. Main thread only.
+    class UntakenGathering {
+    public:
+        explicit UntakenGathering(LoadingMgr* manager);
+        ~UntakenGathering();
+        UntakenGathering(const UntakenGathering&) = delete;
+        UntakenGathering& operator=(const UntakenGathering&) = delete;
+
+    private:
+        LoadingMgr* m_manager;
+    };
 
     // The warning when songs cannot be loaded into a locked playlist.
     static constexpr const char* kLockedText =
@@ -124,12 +140,23 @@ public:
     std::optional<CDDriveRecord> GetCDDriveText(DWORD number) const;
 
 private:
+    // Why the player cannot take an input that is an address: a file address
+    // naming no local file, or an address of a kind it does not open. False
+    // for any other input.
+    static bool IsUntakenAddress(const CString& path, CString& why);
     // A file address given is the path it names; false, with the address
-    // named to the user, when it names no local file.
-    bool TakeFileUri(CString& path);
+    // named to the user, when the player cannot take it.
+    bool TakeAddress(CString& path);
     // An input the player cannot take, named in the log and to the user: in
-    // the box of the list it is listed in (watch), else in a box of its own.
+    // the box of the list it is listed in (watch), else, given on the main
+    // thread, in the box of the inputs given there, else in a box of its own.
     void NameUntaken(const CString& input, const CString& why, PlaylistWatch* watch);
+    // Posts the box of the inputs given on the main thread, shown once no gathering holds it.
+    void TellUntakenGiven();
+    // The entries of a watch the player could not take, one a line.
+    static CString UntakenText(const PlaylistWatch& watch);
+    // What a watched list's end tells: that it yielded nothing, or which of its entries were not taken.
+    void TellWatched(const PlaylistWatch& watch);
     static DWORD WINAPI LoadingThread(LPVOID manager);
     void Run();
     void HandleRequest(const LoadingRequest& request, SongProbes& probes);
@@ -157,7 +184,8 @@ private:
     // came first: the list stays as it is shown.
     bool TakeEffectOfReplace();
     // A replace that ended without a song: the playlist stays, the user is
-    // told (why, when given, says why its file could not be read).
+    // told (why, when given, says why its file could not be read), with the
+    // entries of its list that the player could not take.
     void EndFruitlessReplace(const CString& path, const CString& why);
     // The saved playlist that the start left for a replace, once that ended
     // without a song, goes into a list left empty.
@@ -221,6 +249,18 @@ private:
     std::shared_ptr<std::atomic<bool>> m_pInfoboxUpdateWaiting = std::make_shared<std::atomic<bool>>(false);
     // An info-box update for queued requests is posted and has not run yet.
     std::atomic<bool> m_bInfoboxUpdateWaiting{false};
+    // The main thread's own: the inputs given there that the player could
+    // not take and no box named yet, the gatherings that hold that box, and
+    // whether its showing is posted; shared with the posted showing, which
+    // may outlive the manager.
+    struct UntakenGiven {
+        PlaylistWatch watch;
+        // The box's text when it names one input.
+        CString alone;
+        int32_t gatherings = 0;
+        bool posted = false;
+    };
+    std::shared_ptr<UntakenGiven> m_pUntakenGiven = std::make_shared<UntakenGiven>();
     mutable std::once_flag m_CDDrivesListed;
     mutable std::vector<CDDriveRecord> m_CDDrives;
     // The save dialog's "Save songs with relative paths", kept for its next showing.

@@ -17,7 +17,6 @@
 #include "runtime/Heap.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/text/InputKind.h"
-#include "runtime/files/FileUri.h"
 #include "runtime/files/PathUtils.h"
 #include "runtime/text/StringUtils.h"
 #include "runtime/crash/CrashContext.h"
@@ -65,31 +64,6 @@ CString NothingLoadedText(const CString& path, const CString& why)
     if (!why.IsEmpty())
         text += " because " + why;
     return text + ".";
-}
-
-// The entries of the watched list the player could not take, one a line.
-CString UntakenText(const PlaylistWatch& watch)
-{
-    CString text;
-    for (const CString& entry : watch.untaken)
-        text += "\n" + entry;
-    if (watch.untakenCount > watch.untaken.size())
-        text += FormatString("\nand %zu more (see the log).", watch.untakenCount - watch.untaken.size());
-    return text;
-}
-
-// Why the player cannot take an input that is an address: a file address
-// naming no local file, or an address of a kind it does not open. False for
-// any other input.
-bool IsUntakenAddress(const CString& path, CString& why)
-{
-    CString local;
-    if (IsFileUri(path))
-        return !LocalPathOfFileUri(path, local, &why);
-    if (!HasUrlScheme(path) || IsInternetAddress(path))
-        return false;
-    why = "the player opens no addresses of its kind";
-    return true;
 }
 
 }  // namespace
@@ -192,6 +166,8 @@ void LoadingMgr::HandleRequest(const LoadingRequest& request, SongProbes& probes
         if (last && m_replace.EndWaiting(m_nWork))
             EndFruitlessReplace(request.replace == ReplaceRole::Root ? request.path : m_strReplacePath,
                                 m_strUnreadable);
+        else if (request.replace == ReplaceRole::Last && m_pWatch)
+            TellWatched(*m_pWatch);
         if (last || request.endsRead)
             GPlaylist->EndRead(m_nRead);
     }
@@ -206,14 +182,10 @@ void LoadingMgr::HandleInput(const LoadingRequest& request, SongProbes& probes)
     const LoadingCallback callback = request.callback;
     const bool remote = IsRemoteAudioUrl(path) || IsRadioStreamUrl(path);
     if (path == PAST_EXEC_CALL_MARKER) {
-        // Only the marker of the watched file carries its watch.
-        if (request.watch && !request.watch->yielded) {
-            DumpContext::Log(GDumpContext, "LoadingMgr: Nothing loaded from '%s'", request.watch->path.GetString());
-            Tell(Box::Warning, NothingLoadedText(request.watch->path, request.watch->why) + UntakenText(*request.watch));
-        } else if (request.watch && request.watch->untakenCount > 0) {
-            Tell(Box::Warning, "Not every entry of '" + request.watch->path + "' could be loaded:" +
-                                   UntakenText(*request.watch));
-        }
+        // Only the marker of the watched file carries its watch; that of a
+        // replace is told as the replace ends.
+        if (request.watch && request.replace != ReplaceRole::Last)
+            TellWatched(*request.watch);
         if (callback)
             callback(nullptr, 0);
     } else if (CString why; IsUntakenAddress(path, why)) {
@@ -249,6 +221,16 @@ void LoadingMgr::HandleInput(const LoadingRequest& request, SongProbes& probes)
         SearchForSongsAndAdd(request);
     } else if (callback) {
         callback(nullptr, 0);
+    }
+}
+
+void LoadingMgr::TellWatched(const PlaylistWatch& watch)
+{
+    if (!watch.yielded) {
+        DumpContext::Log(GDumpContext, "LoadingMgr: Nothing loaded from '%s'", watch.path.GetString());
+        Tell(Box::Warning, NothingLoadedText(watch.path, watch.why) + UntakenText(watch));
+    } else if (watch.untakenCount > 0) {
+        Tell(Box::Warning, "Not every entry of '" + watch.path + "' could be loaded:" + UntakenText(watch));
     }
 }
 
@@ -316,10 +298,13 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
                          m_strUnreadable.GetString());
     if (validEmpty)
         Yielded();
-    // A file appended by a caller says when it yields no song; a replace
-    // says so itself, and a file listed in another counts toward that one.
+    // A file given by a caller says when it yields no song, and names the
+    // entries it could not take in one box (a replace that yields nothing
+    // in the box that says the playlist is kept); a file listed in another
+    // counts toward that one.
     std::shared_ptr<PlaylistWatch> watch = request.watch;
-    const bool watched = !watch && request.replace == ReplaceRole::None && !validEmpty;
+    const bool given = request.replace == ReplaceRole::None || (request.replace == ReplaceRole::Root && !entries.empty());
+    const bool watched = !watch && given && !validEmpty;
     if (watched)
         watch = std::make_shared<PlaylistWatch>(PlaylistWatch{path, false, m_strUnreadable, {}});
     const PlaylistChain chain = file ? Extended(request.chain, *file) : request.chain;
@@ -491,5 +476,6 @@ void LoadingMgr::EndFruitlessReplace(const CString& path, const CString& why)
 {
     DumpContext::Log(GDumpContext, "LoadingMgr: Nothing loaded from '%s', the playlist is kept", path.GetString());
     LoadStandIn();
-    Tell(Box::Warning, NothingLoadedText(path, why) + "\nThe playlist is kept as it was.");
+    Tell(Box::Warning, NothingLoadedText(path, why) + (m_pWatch ? UntakenText(*m_pWatch) : CString()) +
+                           "\nThe playlist is kept as it was.");
 }

@@ -157,23 +157,8 @@ INSTANTIATE_TEST_SUITE_P(LinesAndPlayers, ExitInALine,
                                                           Given::WithABoxOpen)),
                          Name);
 
-// A sleep timer: while the line waits, the user's click on the main window's
-// close button is refused, as it always was (the window is the script's
-// until its line is over, or its Stop button ends it); the line's own
-// "-exit" ends the player once the wait is over.
+// A sleep timer (the user's close during its wait: BoxesHoldNothing_test).
 using SleepTimer = ProgramTest;
-
-TEST_F(SleepTimer, TheUsersCloseDuringASleepTimersWaitIsRefusedAndTheTimerEndsThePlayer)
-{
-    Start({Song("Resident", 60).string()});
-    ASSERT_TRUE(WaitTitle("Tester - Resident"));
-    Child timer = StartAgain({"-wait=20", "-exit"});
-    EXPECT_EQ(timer.WaitExitStatus(60s), 0);
-    ASSERT_TRUE(WaitShown("Executing", 30s)) << "the line does not run";
-    Click(kCloseButton);
-    EXPECT_FALSE(WaitFor([&] { return !player->Alive(); }, 5s)) << "the user's close was taken during the wait";
-    EXPECT_EQ(player->WaitExitStatus(60s), 0) << "the player did not end after the wait";
-}
 
 // An end asked for from a terminal while a line waits: it ends the player at
 // once, whatever the line that the runner carries (its own end after a

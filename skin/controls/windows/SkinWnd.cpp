@@ -93,7 +93,7 @@ INT_PTR CSkinWnd::DoModal()
     }
     m_disabledTop = top;
     const HWND ownerHwnd = owner ? owner->m_hWnd : nullptr;
-    const bool reenableOwner = ownerHwnd && ::IsWindowEnabled(ownerHwnd);
+    const bool reenableOwner = !m_bOwnerStaysEnabled && ownerHwnd && ::IsWindowEnabled(ownerHwnd);
     if (reenableOwner)
         ::EnableWindow(ownerHwnd, FALSE);
 

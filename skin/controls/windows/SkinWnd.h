@@ -74,4 +74,8 @@ protected:
     CFont m_font;
     CWnd* m_parent = nullptr;
     HWND m_disabledTop = nullptr;
+    // The modal loop leaves the owner enabled: the owner takes what the
+    // window lets through to it itself (the script runner's owner, the user's
+    // close and stop).
+    bool m_bOwnerStaysEnabled = false;
 };

@@ -1,7 +1,7 @@
 // A command line's "-exit" and the user's close against the main window's
 // input lock: the lock a running script takes for itself refuses the user's
-// close and system commands, never the end a line asked for; the one a
-// playlist file's load takes refuses neither close.
+// system commands and menu commands but the close, never the end a line
+// asked for; the one a playlist file's load takes refuses neither close.
 
 #include "app/commands/LRCManager.h"
 #include "app/window/QuorixWnd.h"
@@ -78,36 +78,39 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"WhileAPlaylistFileIsApplied", {"-exit"}, Around::PlaylistApplied}),
     [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
 
-// While a line waits, the user's close (from the desktop, and Exit from the
-// menu) and minimize are refused, as before; once the wait is over, the
-// line's own "-exit" ends the program.
-TEST_F(QuorixWndExitTest, WhileALineRunsItsLockRefusesTheUsersCloseButNotTheLinesExit)
+// While a line waits, the user's minimize and the menu's commands are
+// refused, as before, and its close (Exit from the menu) ends the program
+// at once: the line stops before its own "-exit".
+TEST_F(QuorixWndExitTest, WhileALineWaitsItsLockRefusesTheUsersCommandsButTheClose)
 {
     LRCManager* runner = nullptr;
-    int ticksSinceClose = -1;
+    int ticks = -1;
     bool refused = false;
-    RunLine({"-wait=3", "-exit"}, [] {}, [&] {
+    bool endedByTheClose = false;
+    RunLine({"-wait=30", "-exit"}, [] {}, [&] {
         if (!runner && GQuorixWnd->GetRunner() && GQuorixWnd->GetRunner()->GetExecutedCount() == 1) {
             runner = GQuorixWnd->GetRunner();
-            GQuorixWnd->PostMessage(WM_SYSCOMMAND, SC_CLOSE);
-            GQuorixWnd->SendMessage(WM_COMMAND, 242);
             GQuorixWnd->SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
-            ticksSinceClose = 0;
-        } else if (ticksSinceClose >= 0 && ++ticksSinceClose == 40) {
+            // "Send to tray" from the menu.
+            GQuorixWnd->SendMessage(WM_COMMAND, 283);
+            ticks = 0;
+        } else if (ticks >= 0 && ++ticks == 40) {
             refused = GQuorixWnd->GetRunner() == runner && runner->GetExecutedCount() == 1 &&
-                      !GQuorixWnd->IsMinimized() && GQuorixWnd->IsLocked();
+                      !GQuorixWnd->IsMinimized() && !GQuorixWnd->IsInTray() && GQuorixWnd->IsLocked();
+            endedByTheClose = true;
+            GQuorixWnd->SendMessage(WM_COMMAND, 242);
         }
     });
     EXPECT_TRUE(runner) << "the line never ran";
-    EXPECT_TRUE(refused) << "the user's close or minimize reached the window while the line ran";
-    EXPECT_FALSE(closedByTest) << "the line's -exit did not end the program";
+    EXPECT_TRUE(refused) << "the user's minimize or menu command reached the window while the line ran";
+    EXPECT_TRUE(endedByTheClose && !closedByTest) << "the user's close did not end the program during the wait";
 }
 
 // The user's close from the desktop against what holds the input lock or is
-// up: a read's lock does not refuse it (the end cuts the read short), a
-// line's lock does, with or without a read; a box that is up takes it as
-// its Esc, and the program goes on.
-enum class Holding { ARead, ALine, AReadAndALine, ABox };
+// up: neither a read's lock nor a line's refuses it (the end cuts them
+// short), the lock of anything else does; a box that is up takes it as its
+// Esc, and the program goes on.
+enum class Holding { ARead, ALine, AReadAndALine, OtherWork, ABox };
 
 struct UserCloseCase {
     const char* name;
@@ -122,7 +125,7 @@ void PrintTo(const UserCloseCase& c, std::ostream* out)
 
 class UserClose : public QuorixWndExitTest, public testing::WithParamInterface<UserCloseCase> {};
 
-TEST_P(UserClose, EndsTheProgramUnlessALineHoldsTheLockOrABoxTakesIt)
+TEST_P(UserClose, EndsTheProgramUnlessOtherWorkHoldsTheLockOrABoxTakesIt)
 {
     const UserCloseCase& c = GetParam();
     bool boxEnded = false;
@@ -130,6 +133,8 @@ TEST_P(UserClose, EndsTheProgramUnlessALineHoldsTheLockOrABoxTakesIt)
         if (c.holding == Holding::ARead || c.holding == Holding::AReadAndALine)
             GQuorixWnd->LockForRead(true);
         if (c.holding == Holding::ALine || c.holding == Holding::AReadAndALine)
+            GQuorixWnd->LockForLine(true);
+        if (c.holding == Holding::OtherWork)
             GQuorixWnd->Lock(true);
         GQuorixWnd->PostMessage(WM_SYSCOMMAND, SC_CLOSE);
         if (c.holding == Holding::ABox) {
@@ -151,8 +156,9 @@ TEST_P(UserClose, EndsTheProgramUnlessALineHoldsTheLockOrABoxTakesIt)
 INSTANTIATE_TEST_SUITE_P(
     Holds, UserClose,
     testing::Values(UserCloseCase{"WhileAPlaylistFileIsApplied", Holding::ARead, true},
-                    UserCloseCase{"WhileALineRuns", Holding::ALine, false},
-                    UserCloseCase{"WhileALineAppliesAPlaylistFile", Holding::AReadAndALine, false},
+                    UserCloseCase{"WhileALineRuns", Holding::ALine, true},
+                    UserCloseCase{"WhileALineAppliesAPlaylistFile", Holding::AReadAndALine, true},
+                    UserCloseCase{"WhileOtherWorkLocksTheInput", Holding::OtherWork, false},
                     UserCloseCase{"WithABoxUp", Holding::ABox, false}),
     [](const testing::TestParamInfo<UserCloseCase>& info) { return std::string(info.param.name); });
 

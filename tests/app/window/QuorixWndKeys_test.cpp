@@ -150,6 +150,34 @@ TEST_F(QuorixWndKeysTest, NothingReachesTheWindowWhileItIsLocked)
     EXPECT_FALSE(minimized);
 }
 
+// A line that waits leaves the user the stop of the loading (Ctrl+X): it
+// ends the wait. The same key without Ctrl (stop the song) stays refused.
+TEST_F(QuorixWndKeysTest, WhileALineWaitsOnlyTheStopOfTheLoadingReachesTheWindow)
+{
+    std::unique_ptr<CommandSpy> spy;
+    std::vector<UINT> seen;
+    RunStages({}, {
+        {nullptr, [&] {
+             Focus();
+             spy = std::make_unique<CommandSpy>(GQuorixWnd->GetSafeHwnd());
+             GQuorixWnd->LockForLine(true);
+             HoldDown(0, 'X', 'x');
+         }},
+        {nullptr, [&] {
+             Release(0, 'X');
+             HoldDown(VK_CONTROL, 'X', 0);
+         }},
+        {nullptr, [&] {
+             seen = spy->ids;
+             Release(VK_CONTROL, 'X');
+             GQuorixWnd->LockForLine(false);
+             spy.reset();
+         }},
+    });
+    ASSERT_FALSE(unfinished);
+    EXPECT_EQ(seen, std::vector<UINT>{40156});
+}
+
 TEST_F(QuorixWndKeysTest, ArrowKeysPauseWhileTheySeekAndResumeOnlyWhatWasPlaying)
 {
     const std::string song = media::Wav("keys_seek.wav", "3.0 sine 440");

@@ -198,7 +198,7 @@ TEST_F(SavedPlaylist, LoadPlaylistReplacesOrAppendsAndStopsWhenLocked)
     services.Clear();
     Answer({list.string()});
     loading->ShowOFN_LoadPlaylist(true);
-    EXPECT_TRUE(services.Has(std::string("warning: ") + LoadingMgr::kLockedText));
+    EXPECT_TRUE(PumpUntil([&] { return services.Has(std::string("warning: ") + LoadingMgr::kLockedText); }));
     playlist->SetAccessFlag(PLAYLIST_ACCESS_WRITE, true, ACCESS_ID_NONE);
     PumpUntil([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(playlist->GetSongIDCount(), 1);

@@ -239,11 +239,10 @@ TEST_F(LoadingMgrTest, ReplaceEmptiesTheListAndPlaysItsOneSong)
     }));
     ASSERT_EQ(playlist->GetSongCount(), 1);
 
-    // A locked playlist: only the warning, nothing changes.
+    // A locked playlist: only the warning, shown after the call, nothing changes.
     playlist->SetAccessFlag(PLAYLIST_ACCESS_WRITE, false, ACCESS_ID_NONE);
     loading->HandleFileInput_Replace(songs[0].c_str(), "", nullptr);
-    EXPECT_TRUE(services.Has("warning: Loading songs is not possible while playlist is locked by other processes! "
-                             "Try again later."));
+    EXPECT_TRUE(PumpUntil([&] { return services.Has(std::string("warning: ") + LoadingMgr::kLockedText); }));
     EXPECT_EQ(playlist->GetSongCount(), 1);
     playlist->SetAccessFlag(PLAYLIST_ACCESS_WRITE, true, ACCESS_ID_NONE);
 }
@@ -432,6 +431,50 @@ TEST_F(LoadingMgrTest, FileAddressesAreTheFilesTheyNameAndOnesThatCannotBeTakenA
                 << "no box naming it";
         }
     }
+}
+
+// What one line gives that the player cannot take, and the entries of one
+// replacing list, are named in one box each, shown after the line.
+TEST_F(LoadingMgrTest, TheRefusalsOfALineAndOfAReplacingListAreNamedInOneBox)
+{
+    const auto warnings = [&] {
+        std::lock_guard<std::mutex> guard(services.lock);
+        std::vector<std::string> found;
+        for (const std::string& call : services.calls)
+            if (call.starts_with("warning:"))
+                found.push_back(call);
+        return found;
+    };
+    services.Clear();
+    {
+        const LoadingMgr::UntakenGathering line(loading.get());
+        loading->HandleFileInput_Append("file://server/a.wav", "", nullptr);
+        loading->HandleFileInput_Replace("smb://server/b.wav", "", nullptr);
+        PumpWaiting();
+        EXPECT_TRUE(warnings().empty()) << "a box showed while the line ran";
+    }
+    PumpWaiting();
+    EXPECT_EQ(warnings(), std::vector<std::string>{"warning: These could not be loaded:\n"
+                                                   "'file://server/a.wav' because it names a file on another computer.\n"
+                                                   "'smb://server/b.wav' because the player opens no addresses of its kind."});
+
+    const auto songs = Songs(1);
+    Load({songs[0]});
+    services.Clear();
+    const std::string list = (FreshFolder("refused") / "shared.m3u").string();
+    std::string entries, named;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string entry = "smb://server/" + std::to_string(i) + ".wav";
+        entries += entry + "\n";
+        named += "\n'" + entry + "' because the player opens no addresses of its kind.";
+    }
+    std::ofstream(list) << entries;
+    loading->HandleFileInput_Replace(list.c_str(), "", nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !warnings().empty(); }));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(warnings(), std::vector<std::string>{"warning: Nothing could be loaded from '" + list + "'." + named +
+                                                   "\nThe playlist is kept as it was."});
+    EXPECT_EQ(playlist->GetSongCount(), 1);
 }
 
 TEST_F(LoadingMgrTest, AWakeUpWithoutARequestIsSpurious)
