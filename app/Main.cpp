@@ -15,6 +15,7 @@
 #include "platform/win32/files/ProgramFolder.h"
 #include "platform/win32/gdi/GdiApplication.h"
 #include "runtime/Heap.h"
+#include "runtime/crash/dialogs/CrashDialogLaunch.h"
 #include "runtime/crash/dialogs/CrashDialogServices.h"
 #include "runtime/crash/CrashHandler.h"
 
@@ -81,6 +82,7 @@ private:
 // nothing of the player runs in it, and it holds nothing a start needs.
 [[noreturn]] void ShowCrashDialogs(int& argc, char** argv)
 {
+    NameCrashDialogProcess();
     const std::string report = argv[2];
     const quorix::qt::QtDesktop desktop(argc, argv);
     const quorix::qt::QtDisplay display(argc, argv);

@@ -262,7 +262,6 @@ void CQuorixApp::ExitSystem(bool immediate)
     m_pPlaylist->CancelPlaylistAction();
     // Joins every thread task, so no task body runs while what it uses goes.
     m_pTaskMgr->RemoveAllTasks();
-    GetComponentWindows().Plugins_ExitSystem();
     // From here on the shut-down writes the files and takes apart what they
     // hold, unless the session's watcher writes them already.
     SessionEnd::TakeOverSaving();
@@ -280,6 +279,9 @@ void CQuorixApp::ExitSystem(bool immediate)
     m_pAudioCore->ExitSystem();
     failures.Add(SaveStoreFailure(g_ConfigSettings, "settings"));
     failures.Add(SaveStoreFailure(g_ConfigFormater, "grouping formatters"));
+    // The plug-ins end only once the user's files are written: one that
+    // crashes or hangs in its end costs none of the session's changes.
+    GetComponentWindows().Plugins_ExitSystem();
     // An "-exit" that came during the saves learns what they wrote.
     if (GIPCChannels)
         TakeEndLines(*GIPCChannels);

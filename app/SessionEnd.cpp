@@ -260,7 +260,9 @@ void SessionEnd::Watch()
             EndWithoutMainThread(signal);
             EndNowBySignal(signal);
         }
-        if (!Request())
+        // A shut-down past its saves, ending the plug-ins, takes no more
+        // requests; it goes on at its own pace all the same.
+        if (!Request() && !ShutDownUnderWay())
             EndNowBySignal(signal);
         if (WaitForEnd(kMainThreadAnswerMs))
             break;

@@ -77,6 +77,7 @@ bool PluginMgr::SelectPlugin(int index)
     if (index < 0 || index >= GetPluginCount())
         return false;
     m_nCurrent = index;
+    StoreCurrent();
     Plugin& plugin = *m_Plugins[static_cast<size_t>(index)];
     // The plug-in hears the window's real size and the current song before its next frame.
     if (plugin.width != m_nWidth || plugin.height != m_nHeight || plugin.fullScreen != m_bFullScreen)
@@ -143,11 +144,15 @@ void PluginMgr::DisplayAbout(int index)
     }
 }
 
-void PluginMgr::ExitSystem()
+void PluginMgr::StoreCurrent()
 {
     const CString current = HasCurrent() ? GetPluginFileName(m_nCurrent) : CString(kNoPlugin);
     if (CConfigValue* setting = g_ConfigSettings.FindValue(kCurrentSetting))
         setting->SetFirstString(current.GetString());
+}
+
+void PluginMgr::ExitSystem()
+{
     for (auto& plugin : m_Plugins)
         Unload(*plugin);
     m_Plugins.clear();

@@ -26,9 +26,11 @@ public:
     PluginMgr(const PluginMgr&) = delete;
     PluginMgr& operator=(const PluginMgr&) = delete;
 
-    // Loads the plug-ins of the program folder; always true.
+    // Loads the plug-ins of the program folder and stores the current one's
+    // name; always true.
     bool InitSystem();
-    // Stores the current plug-in's file name and unloads every plug-in.
+    // Unloads every plug-in. The current plug-in's file name is in the
+    // settings already: they may be saved before the plug-ins are ended.
     void ExitSystem();
 
     int GetPluginCount() const { return static_cast<int>(m_Plugins.size()); }
@@ -68,6 +70,9 @@ private:
     };
 
     bool HasCurrent() const { return m_nCurrent >= 0 && m_nCurrent < GetPluginCount(); }
+    void LoadPlugins();
+    // The current plug-in's file name into the settings, as it changes.
+    void StoreCurrent();
     // The plug-ins folder, open; not open when it is missing or (with the
     // reason logged) not safe to load code from.
     PluginFolder OpenPluginFolder(const std::string& program);

@@ -24,11 +24,18 @@ T Export(void* library, const char* name)
 
 bool PluginMgr::InitSystem()
 {
+    LoadPlugins();
+    StoreCurrent();
+    return true;
+}
+
+void PluginMgr::LoadPlugins()
+{
     Log("PluginMgr: Looking for Plugins... ", false);
     const std::string program = GetProgramFolder();
     const PluginFolder folder = OpenPluginFolder(program);
     if (!folder.IsOpen())
-        return true;
+        return;
     const std::string crashed = DisableCrashedPlugin(program, folder);
     const CString wanted = g_ConfigSettings.GetValue(kCurrentSetting).GetVariant(0).GetText();
     std::vector<std::string> skipped;
@@ -69,7 +76,6 @@ bool PluginMgr::InitSystem()
         text.TrimRight('\n');
         ShowWarning(text);
     }
-    return true;
 }
 
 PluginFolder PluginMgr::OpenPluginFolder(const std::string& program)
@@ -148,6 +154,14 @@ std::unique_ptr<PluginMgr::Plugin> PluginMgr::Load(Descriptor file, const std::s
     if (!library) {
         LogFailure(name, "unable to load plugin");
         return nullptr;
+    }
+    // Before any call: a thread the library starts is blamed for its crash
+    // even after a failed start.
+    if (!plugin->crashNote.RecordCode(library)) {
+        CString line;
+        line.Format("PluginMgr: Loading... %s - a crash on a thread of its own would not be traced to it",
+                    name.c_str());
+        Log(line, false);
     }
     const auto version = Export<int32_t (*)()>(library, "XVF_GetInterfaceVersion");
     if (!version) {

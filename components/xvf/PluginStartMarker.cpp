@@ -1,9 +1,8 @@
 #include "components/xvf/PluginStartMarker.h"
 
-#include "platform/win32/files/FileSave.h"
 #include "platform/win32/files/WholeFileRead.h"
+#include "runtime/crash/ForeignCode.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -12,23 +11,12 @@ constexpr const char* kMarkerName = "plugin_starting";
 // A file name and its line end; anything longer is not a marker of ours.
 constexpr uint64_t kMarkerLimit = 256;
 
+// The marker is written in place and not flushed to disk: it has to outlive
+// a crash of this process, not of the machine, and costs each plug-in's start
+// no wait for the disk. The crash handler writes it too.
 std::string MarkerPath(const std::string& programFolder)
 {
     return programFolder + "/" + kMarkerName;
-}
-
-// Written in place and not flushed to disk: the marker has to outlive a
-// crash of this process, not of the machine, and costs each plug-in's start
-// no wait for the disk. A link at the name is never followed. System calls
-// only: the crash handler writes it too.
-bool WriteMarker(const char* path, const char* line, size_t size)
-{
-    const int fd = OpenRegularFileFor(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    const bool written = WriteAllTo(fd, line, size);
-    close(fd);
-    return written;
 }
 
 }  // namespace
@@ -65,7 +53,7 @@ bool WritePluginStartMarker(const std::string& programFolder, const std::string&
     if (programFolder.empty())
         return false;
     const std::string line = name + "\n";
-    if (WriteMarker(MarkerPath(programFolder).c_str(), line.data(), line.size()))
+    if (ForeignCode::WriteNote(MarkerPath(programFolder).c_str(), line.data(), line.size()))
         return true;
     RemovePluginStartMarker(programFolder);
     return false;
@@ -91,7 +79,12 @@ PluginCrashNote::PluginCrashNote(const std::string& programFolder, const std::st
 void PluginCrashNote::Write() const
 {
     if (!m_path.empty())
-        WriteMarker(m_path.c_str(), m_line.data(), m_line.size());
+        ForeignCode::WriteNote(m_path.c_str(), m_line.data(), m_line.size());
+}
+
+bool PluginCrashNote::RecordCode(void* library) const
+{
+    return !m_path.empty() && ForeignCode::Add(library, m_path.c_str(), m_line.c_str());
 }
 
 PluginCall::PluginCall(const PluginCrashNote& note, const char* file, int line)

@@ -2,9 +2,9 @@
 // Which plug-in brought the program down: a small file in the program
 // folder that names it. Written before a plug-in's code first runs and
 // removed when its start is over, and written by the crash handler when any
-// later call into a plug-in crashes (a fatal signal sent from outside is no
-// crash of the plug-in). Found at the next start, it names the
-// plug-in to leave out. Main thread only.
+// later call into a plug-in crashes, or its code crashes on any thread (a
+// fatal signal sent from outside is no crash of the plug-in). Found at the
+// next start, it names the plug-in to leave out. Main thread only.
 
 #include "runtime/crash/CrashScopeRecord.h"
 #include "runtime/locks/MainThreadAway.h"
@@ -33,8 +33,9 @@ private:
     std::string m_folder;
 };
 
-// The marker for one plug-in, made while the plug-in loads: a crash writes
-// it from the crash handler, where nothing may be allocated.
+// The marker for one plug-in, made while the plug-in loads: a crash in a call
+// into it, or in its code on any thread, writes it from the crash handler,
+// where nothing may be allocated.
 class PluginCrashNote {
 public:
     PluginCrashNote() = default;
@@ -43,6 +44,9 @@ public:
     // Names the plug-in in the marker with system calls only; nothing
     // without a program folder.
     void Write() const;
+    // Has a crash whose fault is in the loaded library's code (a handle of
+    // dlopen) write the marker, on whatever thread; false when it cannot.
+    bool RecordCode(void* library) const;
     // What the crash report says the thread was doing.
     const char* Doing() const { return m_doing.c_str(); }
 

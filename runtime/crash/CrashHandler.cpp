@@ -6,6 +6,7 @@
 #include "runtime/crash/CrashScopeRecord.h"
 #include "runtime/crash/CrashServices.h"
 #include "runtime/crash/CrashThreadList.h"
+#include "runtime/crash/ForeignCode.h"
 #include "runtime/SignalEnd.h"
 
 #include <atomic>
@@ -78,9 +79,12 @@ int CrashHandler(const CrashException* exception)
     CrashThreadList::SuspendOthers();
     // A signal another process sent is no fault of the code the thread ran:
     // nothing it was doing is left behind as the culprit.
-    if (exception->code != kExceptionSignalSent)
+    if (exception->code != kExceptionSignalSent) {
         for (const CrashScopeRecord* record = CrashContext_Get().scopeHead; record; record = record->GetNext())
             record->AtCrash();
+        // Where the fault is names the library to blame, whatever thread ran it.
+        ForeignCode::LeaveNote(*exception);
+    }
     CrashReport report(*exception);
     report.Prepare();
     // Written before any dialog runs: the dialogs run the program's own loop,

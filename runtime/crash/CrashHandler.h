@@ -17,7 +17,8 @@ void InstallCrashHandler(const char* file = __builtin_FILE(), int line = __built
 
 // Handles one crash on the crashing thread: holds the other registered
 // threads, lets the thread's scope records leave what they must (for a
-// fault of the program's own, not a signal another process sent), prepares
+// fault of the program's own, not a signal another process sent) and the
+// loaded library the fault is in leave their notes (see ForeignCode.h), prepares
 // and writes the report and has the crash dialogs shown over it in a process
 // of their own. For a guarded crash it waits for their answer and, when the
 // user chooses "Exit program", ends the process. Otherwise returns 1 (the

@@ -111,7 +111,8 @@ TEST_F(QuorixAppTest, StartsTheManagersRunsTheWindowAndShutsDownInOrder)
     const auto at = [&](const std::string& name) { return std::find(names.begin(), names.end(), name); };
     ASSERT_TRUE(Contains(names, "splash-init") && Contains(names, "plugins-init"));
     EXPECT_LT(at("splash-init"), at("plugins-init"));
-    EXPECT_LT(at("plugins-exit"), at("splash-exit"));
+    // The plug-ins end once the files are written, after the steps that write them.
+    EXPECT_LT(at("splash-exit"), at("plugins-exit"));
 
     for (const char* folder : {"skins", "cache", "templates", "output", "plugins", "library", "languages"})
         EXPECT_TRUE(fs::is_directory(home / folder)) << folder;

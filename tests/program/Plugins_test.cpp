@@ -1,7 +1,7 @@
-// Visual-effect plug-ins that misbehave once a song plays: one that crashes
-// in its frame, one that never comes back from it, and one that never comes
-// back from being told of the song; and a healthy one that takes its time to
-// end, while signals come.
+// Visual-effect plug-ins that misbehave: one that crashes in its frame, in a
+// thread of its own or in its end, one that never comes back from a frame,
+// and one that never comes back from being told of the song; and a healthy
+// one that takes its time to end, while signals come.
 
 #include "tests/program/ProgramTest.h"
 
@@ -36,6 +36,25 @@ protected:
         return WaitFor([&] { return screen->Find("Quorix Program Failure").has_value(); }, limit);
     }
 
+    // The names (/proc/PID/comm) of the processes that show the dialogs over
+    // a report in this test's home.
+    std::vector<std::string> DialogProcessNames()
+    {
+        std::vector<std::string> names;
+        std::error_code gone;
+        for (const auto& entry : fs::directory_iterator("/proc", gone)) {
+            const std::string command = ReadBytes(entry.path() / "cmdline");
+            const std::string dialog = std::string(1, '\0') + "-crash-dialogs" + '\0' + home.Path().string() + "/";
+            if (command.find(dialog) == std::string::npos)
+                continue;
+            std::string name = ReadBytes(entry.path() / "comm");
+            if (!name.empty() && name.back() == '\n')
+                name.pop_back();
+            names.push_back(name);
+        }
+        return names;
+    }
+
     std::vector<fs::path> Named(const std::string& start, const fs::path& folder)
     {
         std::vector<fs::path> found;
@@ -57,9 +76,10 @@ struct CrashingCase {
 
 class CrashingPlugin : public MisbehavingPlugin, public testing::WithParamInterface<CrashingCase> {};
 
-// The report is written, and the dialog shows it from a process of its own:
-// the crashed player ends at once, so "-exit" finds none to end, and the
-// next start is the player, which leaves the plug-in out.
+// The report is written, for its owner's eyes only, and the dialog shows it
+// from a process of its own, which bears the program's name: the crashed
+// player ends at once, so "-exit" finds none to end, and the next start is
+// the player, which leaves the plug-in out.
 TEST_P(CrashingPlugin, IsReportedInADialogApartWhileTheCrashedPlayerEndsAndTheNextStartLeavesItOut)
 {
     const std::string file = GetParam().file;
@@ -71,9 +91,11 @@ TEST_P(CrashingPlugin, IsReportedInADialogApartWhileTheCrashedPlayerEndsAndTheNe
     const std::string report = ReadBytes(reports[0]);
     EXPECT_NE(report.find("...\r\n...while calling the visual-effect plug-in '" + file + "'"), std::string::npos)
         << report.substr(0, 2000);
+    EXPECT_EQ(fs::status(reports[0]).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(ReadBytes(home.Path() / "plugin_starting"), file + "\n");
     EXPECT_TRUE(WaitFor([&] { return !player->Alive(); }, 20s)) << "the crashed player lived on under its dialog";
     EXPECT_TRUE(WaitCrashDialog(5s)) << "the dialog ended with the crashed player";
+    EXPECT_EQ(DialogProcessNames(), std::vector<std::string>{"quorix"});
 
     Child ender = StartAgain({"-exit"});
     EXPECT_EQ(ender.WaitExitStatus(20s), 0) << "\"-exit\" was held by the crashed player";
@@ -88,6 +110,42 @@ INSTANTIATE_TEST_SUITE_P(, CrashingPlugin,
                                          CrashingCase{"DoubleFree", QUORIX_DOUBLE_FREEING_PLUGIN,
                                                       "xvf_doublefrees.so"}),
                          [](const testing::TestParamInfo<CrashingCase>& info) { return info.param.name; });
+
+// A plug-in whose own thread crashes two seconds after its start, outside
+// any call of the player's: the crash is traced to it all the same, and the
+// next start leaves it out and says so, rather than crash again.
+TEST_F(MisbehavingPlugin, OneThatCrashesInAThreadOfItsOwnIsLeftOutFromTheNextStart)
+{
+    const std::string file = "xvf_threadcrashes.so";
+    Install(QUORIX_THREAD_CRASHING_PLUGIN, file);
+    Launch();
+    ASSERT_TRUE(WaitCrashDialog(60s)) << "no crash dialog";
+    ASSERT_TRUE(WaitFor([&] { return !player->Alive(); }, 20s)) << "the crashed player lived on under its dialog";
+    EXPECT_NE(ReadBytes(home.Path() / "calls.log").find(":thread-crash "), std::string::npos);
+    EXPECT_EQ(ReadBytes(home.Path() / "plugin_starting"), file + "\n");
+
+    Child next = StartAgain({});
+    EXPECT_TRUE(WaitStartBox(" Warning", 60s)) << "the next start said nothing of the plug-in";
+    EXPECT_EQ(Named(file + ".bad-", home.Path() / "plugins").size(), 1u) << "the plug-in was not moved aside";
+    EXPECT_NE(ReadBytes(home.Path() / "Quorix.log").find(file + " refused - it crashed the program"),
+              std::string::npos);
+}
+
+// A plug-in that crashes when it is ended: the session's files are written
+// before, the song added in the session among them.
+TEST_F(MisbehavingPlugin, OneThatCrashesInItsEndCostsNoneOfTheSessionsFiles)
+{
+    Install(QUORIX_EXIT_CRASHING_PLUGIN, "xvf_exitcrashes.so");
+    Start({Song("Appended", 30).string()});
+    ASSERT_TRUE(WaitTitle("Tester - Appended"));
+    Click(kCloseButton);
+    ASSERT_TRUE(WaitCrashDialog(60s)) << "no crash dialog";
+    EXPECT_NE(ReadBytes(home.Path() / "calls.log").find(":exit "), std::string::npos);
+    EXPECT_NE(ReadBytes(home.Path() / "Quorix.xpl").find("Appended.flac"), std::string::npos)
+        << "the playlist was not written";
+    EXPECT_FALSE(Setting({"playback"}, "internal_volume").empty()) << "the settings were not written";
+    EXPECT_EQ(ReadBytes(home.Path() / "plugin_starting"), "xvf_exitcrashes.so\n");
+}
 
 // The threads of the player, by their ids.
 std::set<std::string> Threads(pid_t pid)

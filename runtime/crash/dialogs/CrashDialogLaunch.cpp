@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,4 +71,9 @@ int LaunchCrashDialogs(const char* reportPath, bool wait)
         if (errno != EINTR)
             return kCrashLaunchFailed;
     return WIFEXITED(status) ? WEXITSTATUS(status) : kCrashLaunchFailed;
+}
+
+void NameCrashDialogProcess()
+{
+    prctl(PR_SET_NAME, program_invocation_short_name);
 }

@@ -11,3 +11,9 @@ constexpr int kCrashLaunchFailed = -1;
 // Without wait, 0 once the process runs; with wait, the status it exited
 // with once it ended. kCrashLaunchFailed otherwise.
 int LaunchCrashDialogs(const char* reportPath, bool wait);
+
+// First thing in the dialogs' process: run through "/proc/self/exe" (the
+// very build that crashed, even once its file is replaced or removed), it
+// would be named "exe"; it takes the program's name from its first argument,
+// so that ps -C, pgrep -x and killall find it as they find the player.
+void NameCrashDialogProcess();

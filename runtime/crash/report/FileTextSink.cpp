@@ -25,13 +25,14 @@ bool FileTextSink::Create(const char* path)
         return false;
     // The temporary is always a file made here: a link or a file that lies
     // at a name (planted, or left by a killed report) is never written
-    // through, and the next name is tried.
+    // through, and the next name is tried. A report holds the program's
+    // memory and the user's paths: only its owner reads it, wherever it goes.
     for (int attempt = 0; attempt < kTemporaryNames && m_fd < 0; ++attempt) {
         if (attempt == 0)
             std::snprintf(m_temporary, sizeof m_temporary, "%s.tmp", path);
         else
             std::snprintf(m_temporary, sizeof m_temporary, "%s.%d.tmp", path, attempt);
-        m_fd = open(m_temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        m_fd = open(m_temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_fd < 0 && errno != EEXIST)
             break;
     }

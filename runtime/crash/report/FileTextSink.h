@@ -1,7 +1,8 @@
 #pragma once
 // Writes text to a file through a 256-byte buffer, every "\n" as a carriage
 // return and a line feed. The file is written beside its target and renamed
-// over it when closed, so a failed report never leaves half a file.
+// over it when closed, so a failed report never leaves half a file; only
+// its owner may read it.
 
 #include "runtime/crash/report/TextSink.h"
 

@@ -367,6 +367,37 @@ TEST_F(PluginMgrTest, APluginThatCrashesInAFrameIsReportedAndLeftOutFromTheNextS
     EXPECT_FALSE(fs::exists(folder / "xvf_frame.so"));
 }
 
+// A thread the plug-in started crashes outside any call of the manager's,
+// in the plug-in's code or in the C library's it called: the marker names
+// the plug-in all the same.
+TEST_F(PluginMgrTest, APluginWhoseOwnThreadCrashesIsLeftOutFromTheNextStart)
+{
+    for (const std::string fixture : {"threadcrashes", "threadcrasheslibc"}) {
+        SCOPED_TRACE(fixture);
+        const std::string name = "xvf_" + fixture + ".so";
+        Install(fixture, name);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            InstallCrashHandler();
+            TestPluginMgr crashing;
+            crashing.InitSystem();
+            for (;;)
+                pause();
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+        EXPECT_EQ(quorix::test::ReadBytes(quorix::test::Home() / "plugin_starting"), name + "\n");
+
+        TestPluginMgr next;
+        next.InitSystem();
+        EXPECT_EQ(next.GetPluginCount(), 0);
+        ASSERT_EQ(next.warnings.size(), 1u);
+        EXPECT_NE(next.warnings[0].find("'" + name + "' crashed the program"), std::string::npos);
+    }
+}
+
 TEST_F(PluginMgrTest, AMarkerThatNamesNoPluginHereIsForgottenQuietly)
 {
     Install("good", "xvf_ok.so");

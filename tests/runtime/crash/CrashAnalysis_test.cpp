@@ -151,7 +151,7 @@ TEST(CrashAnalysis, NamesExceptionCodes)
     EXPECT_EQ(ExceptionName(0x12345678), nullptr);
 }
 
-TEST(FileTextSink, WritesLinesWithCarriageReturnsAndReplacesTheFileWhole)
+TEST(FileTextSink, WritesLinesWithCarriageReturnsAndReplacesTheFileWholeForItsOwnerAlone)
 {
     const std::filesystem::path path = quorix::test::Home() / "report.txt";
     {
@@ -176,6 +176,9 @@ TEST(FileTextSink, WritesLinesWithCarriageReturnsAndReplacesTheFileWhole)
     after << std::ifstream(path, std::ios::binary).rdbuf();
     EXPECT_EQ(after.str(), expected);
     EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+    // A report holds the program's memory: only its owner reads it, whoever could read the one before.
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     FileTextSink nowhere;
     EXPECT_FALSE(nowhere.Create((quorix::test::Home() / "missing" / "report.txt").c_str()));
