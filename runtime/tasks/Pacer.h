@@ -13,7 +13,7 @@
 class Pacer {
 public:
     // How far ahead of its schedule a loop runs before it sleeps.
-    static constexpr std::chrono::milliseconds kBatch{50};
+    static constexpr std::chrono::milliseconds kBatch{100};
 
     void Pause(std::chrono::milliseconds step);
 

@@ -490,7 +490,7 @@ TEST_F(LoadingMgrTest, APacedLoadKeepsItsPaceAndSleepsOncePerRunOfSongs)
     ASSERT_TRUE(PumpUntil([] { return !Callbacks().empty(); }, 60s));
     EXPECT_GE(std::chrono::steady_clock::now() - start, count * step - Pacer::kBatch);
     EXPECT_EQ(playlist->GetSongCount(), count);
-    // A sleep per 50 ms of pace, and a few waits for the songs loaded ahead.
+    // A sleep per batch of pace, and a few waits for the songs loaded ahead.
     EXPECT_LE(OwnWaitsOf(loading->GetThreadId()) - waits, count * step / Pacer::kBatch + 30);
 }
 
