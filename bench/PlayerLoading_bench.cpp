@@ -141,12 +141,15 @@ void BM_AppendFolderOf3000AtPace(benchmark::State& state)
     double cpu = 0;
     long waits = 0;
     for (auto _ : state) {
-        g_listDone = false;
         const double before = ProcessCpuSeconds() - ThreadCpuSeconds();
         const long waitsBefore = OtherThreadsWaits();
-        program.loading->HandleFileInput_Append(folder.c_str(), "", ListDone);
-        if (!quorix::test::PumpUntil([] { return g_listDone.load(); }, std::chrono::minutes(5))
-            || program.playlist->GetSongCount() != PACED_SONGS) {
+        program.loading->HandleFileInput_Append(folder.c_str(), "", nullptr);
+        // Every song of a folder carries its callback: the load is over once the queue is done with.
+        const auto done = [&] {
+            return program.playlist->GetSongCount() == PACED_SONGS && program.loading->IsQueueEmpty()
+                   && program.loading->GetThreadState() == LOADING_STATE_IDLE;
+        };
+        if (!quorix::test::PumpUntil(done, std::chrono::minutes(5))) {
             state.SkipWithError("not every song was loaded");
             return;
         }

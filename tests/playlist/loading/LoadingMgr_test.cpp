@@ -487,7 +487,8 @@ TEST_F(LoadingMgrTest, APacedLoadKeepsItsPaceAndSleepsOncePerRunOfSongs)
     const long waits = OwnWaitsOf(loading->GetThreadId());
     const auto start = std::chrono::steady_clock::now();
     loading->HandleFileInput_Append(folder.string().c_str(), "", RecordCallback);
-    ASSERT_TRUE(PumpUntil([] { return !Callbacks().empty(); }, 60s));
+    // Each song of the folder, then its marker.
+    ASSERT_TRUE(PumpUntil([&] { return Callbacks().size() == count + 1; }, 60s));
     EXPECT_GE(std::chrono::steady_clock::now() - start, count * step - Pacer::kBatch);
     EXPECT_EQ(playlist->GetSongCount(), count);
     // A sleep per batch of pace, and a few waits for the songs loaded ahead.
