@@ -30,6 +30,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -67,9 +68,13 @@ int16_t BitrateFromSize(int64_t fileSize, float seconds)
 }
 
 // A stream's length in bytes and seconds; a WMA file through a channel of its
-// own, any other without one.
-bool MeasureStream(const CString& path, bool wma, QWORD& bytes, float& seconds)
+// own, any other without one, an mp3 from the file and head its tags were read from.
+bool MeasureStream(const CString& path, bool wma, const TagFile* file, const Mp3Tags* tags, QWORD& bytes,
+                   float& seconds)
 {
+    if (tags)
+        return BASS_StreamProbeOpenFile(file->Descriptor(), file->Size(), tags->Head().data(), tags->Head().size(),
+                                        &bytes, &seconds);
     if (!wma)
         return BASS_StreamProbeFile(path.GetString(), &bytes, &seconds);
     const HSTREAM stream = BASS_WMA_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0);
@@ -152,8 +157,16 @@ bool CSong::LoadStream(const CString& path, const StreamFacts* known, std::optio
                                  : 0;
         ReadTags(PublishedSettings::Current().GetBool(PARSE_FILENAME_SETTING), nullptr, &file);
     } else {
+        // An mp3 is opened once, and its head read once, for its tags and its stream alike.
+        std::optional<TagFile> file;
+        std::unique_ptr<Mp3Tags> mp3Tags;
+        if (m_nFormat == SONGFORMAT_MP3) {
+            file.emplace(path.GetString());
+            mp3Tags = std::make_unique<Mp3Tags>(*file);
+        }
         QWORD bytes = 0;
-        if (!MeasureStream(path, m_nFormat == SONGFORMAT_WMA, bytes, m_fLength)) {
+        if (!MeasureStream(path, m_nFormat == SONGFORMAT_WMA, file ? &*file : nullptr, mp3Tags.get(), bytes,
+                           m_fLength)) {
             if (const int code = BASS_ErrorGetCode())
                 GetRuntimeServices().LogMessageText(
                     FormatString("The following error occurred while streaming:\n\nFile:\t%s\nError:\t%s",
@@ -165,9 +178,7 @@ bool CSong::LoadStream(const CString& path, const StreamFacts* known, std::optio
             m_fLength = -1.0f;
         m_nLengthBytes = static_cast<int64_t>(bytes);
         m_fLength = KnownLengthOrUnknown(m_fLength);
-        std::unique_ptr<Mp3Tags> mp3Tags;
-        if (m_nFormat == SONGFORMAT_MP3) {
-            mp3Tags = std::make_unique<Mp3Tags>(path.GetString());
+        if (mp3Tags) {
             const Mp3_Headerinfo* header = mp3Tags->GetMp3HeaderInfo();
             if (header && header->bitrate > 0)
                 m_nBitrate = static_cast<int16_t>(header->bitrate / 1000);

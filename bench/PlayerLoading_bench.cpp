@@ -4,6 +4,11 @@
 //   until every song is in the playlist with its tags (goal: at most 2 s);
 // - an M3U of 5,000 of them listed ten times, as a list of a collection
 //   that names its songs in several places: time and the process's CPU;
+// - a folder of 3,000 of them appended at full speed and at the default pace
+//   (5 ms a song): the CPU seconds and wake-ups of the loading thread and its
+//   probes (the process's, less the benchmark's own thread, which pumps the
+//   messages every millisecond), so that the paced load can be held beside
+//   the same load at full speed (goal: at most 1.5 times its CPU);
 // - play, next, play: how long the switch to the next song takes (goal: at
 //   most 20 ms a song).
 // The files are made once per run, in a folder removed at its end, and sit
@@ -16,6 +21,8 @@
 #include "bench/LargeCollection.h"
 
 #include <fstream>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -99,6 +106,65 @@ void BM_LoadM3UOf5000TaggedMp3ListedTenTimes(benchmark::State& state)
     state.counters["songs_per_s"] = benchmark::Counter(M3U_ENTRIES, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_LoadM3UOf5000TaggedMp3ListedTenTimes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The CPU time of the calling thread so far.
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// How often the process's threads other than the calling one gave up the processor of their own accord.
+long OtherThreadsWaits()
+{
+    rusage process{}, thread{};
+    getrusage(RUSAGE_SELF, &process);
+    getrusage(RUSAGE_THREAD, &thread);
+    return process.ru_nvcsw - thread.ru_nvcsw;
+}
+
+constexpr int PACED_SONGS = 3000;
+
+// Argument: the load timeout, 0 (full speed) or 5 (the default pace).
+void BM_AppendFolderOf3000AtPace(benchmark::State& state)
+{
+    static const std::string list = MakeSongs(PACED_SONGS, "paced");
+    const std::string folder = list.substr(0, list.size() - 4);
+    Program program;
+    if (!program.started) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    Setting("quorix_cfg/loading:load_timeout", ConfigKind_Int, static_cast<int>(state.range(0)));
+    program.loading->LoadSettings();
+    double cpu = 0;
+    long waits = 0;
+    for (auto _ : state) {
+        const double before = ProcessCpuSeconds() - ThreadCpuSeconds();
+        const long waitsBefore = OtherThreadsWaits();
+        program.loading->HandleFileInput_Append(folder.c_str(), "", nullptr);
+        // Every song of a folder carries its callback: the load is over once the queue is done with.
+        const auto done = [&] {
+            return program.playlist->GetSongCount() == PACED_SONGS && program.loading->IsQueueEmpty()
+                   && program.loading->GetThreadState() == LOADING_STATE_IDLE;
+        };
+        if (!quorix::test::PumpUntil(done, std::chrono::minutes(5))) {
+            state.SkipWithError("not every song was loaded");
+            return;
+        }
+        cpu += ProcessCpuSeconds() - ThreadCpuSeconds() - before;
+        waits += OtherThreadsWaits() - waitsBefore;
+        state.PauseTiming();
+        program.playlist->RemoveAllSongs();
+        state.ResumeTiming();
+    }
+    Setting("quorix_cfg/loading:load_timeout", ConfigKind_Int, 0);
+    const auto loads = static_cast<double>(state.iterations());
+    state.counters["cpu_s"] = cpu / loads;
+    state.counters["waits_per_song"] = static_cast<double>(waits) / loads / PACED_SONGS;
+}
+BENCHMARK(BM_AppendFolderOf3000AtPace)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_PlayNextPlay(benchmark::State& state)
 {

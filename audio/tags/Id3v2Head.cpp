@@ -10,7 +10,6 @@
 namespace {
 
 constexpr size_t kHeaderSize = 10;
-constexpr size_t kFirstRead = 1024;
 
 // Reads of the file that take what its head holds of them from the head.
 class HeadReader {
@@ -38,13 +37,13 @@ private:
 
 std::vector<char> ReadId3v2Head(const char* path, size_t window) { return ReadId3v2Head(TagFile(path), window); }
 
-std::vector<char> ReadId3v2Head(const TagFile& file, size_t window)
+std::vector<char> ReadId3v2Head(const TagFile& file, size_t window, size_t firstRead)
 {
     if (file.Size() == 0)
         return {};
     // The header and a small tag with what follows it come in one read; a
     // larger tag takes a second one for the rest.
-    std::vector<char> head(static_cast<size_t>(std::min<uint64_t>(std::max(kFirstRead, kHeaderSize + window), file.Size())));
+    std::vector<char> head(static_cast<size_t>(std::min<uint64_t>(std::max(firstRead, kHeaderSize + window), file.Size())));
     head.resize(file.ReadAt(0, head.data(), head.size()));
     size_t tagSize = 0;
     if (head.size() >= kHeaderSize)
@@ -52,9 +51,10 @@ std::vector<char> ReadId3v2Head(const TagFile& file, size_t window)
     // Never more than the file holds, whatever the header claims.
     const size_t wanted = static_cast<size_t>(std::min<uint64_t>(tagSize + window, file.Size()));
     const size_t got = head.size();
-    head.resize(wanted);
-    if (wanted > got)
+    if (wanted > got) {
+        head.resize(wanted);
         head.resize(got + file.ReadAt(got, head.data() + got, wanted - got));
+    }
     return head;
 }
 

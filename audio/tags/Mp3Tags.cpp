@@ -9,22 +9,26 @@
 namespace {
 
 // Room after the tag for the first frame's header, its CRC and its side
-// information: all that is read of the frame (a load reads this for every song).
+// information: all that is decoded of the frame.
 constexpr size_t kFrameWindow = 512;
+// The first read of the head: a common tag and the first frames after it,
+// enough for the decoder's probe to tell the stream and its length (a load
+// reads this for every song, and nothing more of its head).
+constexpr size_t kHeadRead = 2048;
 
 }  // namespace
 
 Mp3Tags::Mp3Tags(const char* path) : Mp3Tags(TagFile(path)) {}
 
 Mp3Tags::Mp3Tags(const TagFile& file)
-    : m_head(ReadId3v2Head(file, kFrameWindow)),
+    : m_head(ReadId3v2Head(file, kFrameWindow, kHeadRead)),
       m_frames(reinterpret_cast<const unsigned char*>(m_head.data()), m_head.size())
 {
     // The first frame follows every ID3v2 tag in a row; after the first
     // alone, it is in the head already.
     const size_t tagEnd = std::min(m_frames.TagSize(), m_head.size());
     const uint64_t audio = Id3v2TagsEnd(file, tagEnd, m_head);
-    std::string_view frame(m_head.data() + tagEnd, m_head.size() - tagEnd);
+    std::string_view frame(m_head.data() + tagEnd, std::min(m_head.size() - tagEnd, kFrameWindow));
     if (audio != tagEnd) {
         m_frameWindow.resize(kFrameWindow);
         m_frameWindow.resize(file.ReadAt(audio, m_frameWindow.data(), m_frameWindow.size()));

@@ -3,7 +3,8 @@
 // the ID3v2 tag and the frames after it from one read of the file's head
 // (id3lib reads files a byte at a time), the ID3v1 block from the end. The
 // tag is parsed here; id3lib only decodes the frame header after it, or
-// after the older tags a tagger left behind the first one.
+// after the older tags a tagger left behind the first one. The head read is
+// kept for the decoder's probe of the same file (Head), which starts on it.
 
 #include "audio/tags/Id3v2Frames.h"
 #include "audio/tags/TagFile.h"
@@ -21,6 +22,8 @@
 class Mp3Tags {
 public:
     explicit Mp3Tags(const char* path);
+    // Both tags through one opening of the file.
+    explicit Mp3Tags(const TagFile& file);
     Mp3Tags(const Mp3Tags&) = delete;
     Mp3Tags& operator=(const Mp3Tags&) = delete;
 
@@ -40,10 +43,11 @@ public:
     bool HasUnreadFields() const;
     // Null when no MPEG frame follows the tags within the bytes that were read.
     const Mp3_Headerinfo* GetMp3HeaderInfo() const { return m_tag.GetMp3HeaderInfo(); }
+    // The file's first bytes as they were read: the ID3v2 tag and at least
+    // the first frames after a small one.
+    const std::vector<char>& Head() const { return m_head; }
 
 private:
-    // Both tags through one opening of the file.
-    explicit Mp3Tags(const TagFile& file);
     std::optional<std::string> Text(const char* id, const std::optional<std::string>& v1) const;
 
     std::vector<char> m_head;

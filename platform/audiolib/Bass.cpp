@@ -83,6 +83,23 @@ BOOL Succeed()
     return TRUE;
 }
 
+// What BASS_StreamGetLength and BASS_ChannelBytes2Seconds would tell of a file's stream.
+BOOL ProbeSource(std::unique_ptr<audiolib::Reader> reader, int error, QWORD* lengthBytes, float* seconds)
+{
+    if (!reader)
+        return Fail(error, FALSE);
+    const auto source = OpenFileSource(std::move(reader), error);
+    if (!source)
+        return Fail(error, FALSE);
+    const audiolib::SourceFormat& format = source->Format();
+    const double frameBytes = static_cast<double>(format.channels) * format.bytesPerSample;
+    const QWORD length = source->Length();
+    *lengthBytes = length == 0 ? kFailed64 : length * format.channels * format.bytesPerSample;
+    *seconds = static_cast<float>(static_cast<double>(*lengthBytes) / (frameBytes * format.rate));
+    audiolib::SetError(BASS_OK);
+    return TRUE;
+}
+
 }  // namespace
 
 DWORD BASS_GetVersion()
@@ -253,18 +270,17 @@ BOOL BASS_StreamProbeFile(const char* file, QWORD* lengthBytes, float* seconds)
         return Fail(BASS_ERROR_INIT, FALSE);
     int error = BASS_ERROR_UNKNOWN;
     auto reader = audiolib::Reader::Open(FALSE, file, 0, 0, error);
-    if (!reader)
-        return Fail(error, FALSE);
-    const auto source = OpenFileSource(std::move(reader), error);
-    if (!source)
-        return Fail(error, FALSE);
-    const audiolib::SourceFormat& format = source->Format();
-    const double frameBytes = static_cast<double>(format.channels) * format.bytesPerSample;
-    const QWORD length = source->Length();
-    *lengthBytes = length == 0 ? kFailed64 : length * format.channels * format.bytesPerSample;
-    *seconds = static_cast<float>(static_cast<double>(*lengthBytes) / (frameBytes * format.rate));
-    audiolib::SetError(BASS_OK);
-    return TRUE;
+    return ProbeSource(std::move(reader), error, lengthBytes, seconds);
+}
+
+BOOL BASS_StreamProbeOpenFile(int fd, QWORD size, const void* head, size_t headBytes, QWORD* lengthBytes,
+                              float* seconds)
+{
+    if (!Engine::Get().Initialized())
+        return Fail(BASS_ERROR_INIT, FALSE);
+    int error = BASS_ERROR_UNKNOWN;
+    auto reader = audiolib::Reader::OpenRead(fd, size, {static_cast<const uint8_t*>(head), headBytes}, error);
+    return ProbeSource(std::move(reader), error, lengthBytes, seconds);
 }
 
 const char* BASS_StreamGetTags(HSTREAM handle, DWORD tags)

@@ -137,8 +137,7 @@ void LoadingMgr::LoadStreamFile(const CString& path, LoadingCallback callback, S
     const size_t ahead = probes.Pending();
     const size_t room = probes.Workers() * kProbesPerWorker;
     if (ahead <= room / 4)
-        for (const CString& next : m_Queue.PeekPaths(ahead, room - ahead, IsLocalStreamFile))
-            probes.Add(next);
+        probes.Add(m_Queue.PeekPaths(ahead, room - ahead, IsLocalStreamFile));
     LoadSong(song.release(), loaded, callback);
 }
 

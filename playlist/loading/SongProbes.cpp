@@ -34,18 +34,26 @@ size_t SongProbes::Pending() const
     return m_pending.size();
 }
 
-void SongProbes::Add(const CString& path)
+void SongProbes::Add(const std::vector<CString>& paths)
 {
-    if (m_workers.empty())
+    if (m_workers.empty() || paths.empty())
         return;
-    auto probe = std::make_shared<Probe>();
-    probe->path = path;
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_pending.push_back(probe);
-        m_waiting.push_back(std::move(probe));
+        for (const CString& path : paths) {
+            auto probe = std::make_shared<Probe>();
+            probe->path = path;
+            m_pending.push_back(probe);
+            m_waiting.push_back(std::move(probe));
+        }
     }
-    m_work.notify_one();
+    // A run wakes as many workers as it keeps busy, once each: woken for every
+    // path, a worker would often find it taken by one already awake, and sleep again.
+    if (paths.size() >= m_workers.size())
+        m_work.notify_all();
+    else
+        for (size_t i = 0; i < paths.size(); ++i)
+            m_work.notify_one();
 }
 
 std::unique_ptr<CSong> SongProbes::Take(const CString& path, bool& loaded)

@@ -30,8 +30,9 @@ public:
     unsigned Workers() const { return static_cast<unsigned>(m_workers.size()); }
     // How many paths are handed in and not yet taken.
     size_t Pending() const;
-    // Starts loading the song of the path behind those handed in before.
-    void Add(const CString& path);
+    // Starts loading the songs of the paths, in their order, behind those
+    // handed in before.
+    void Add(const std::vector<CString>& paths);
     // The song of the oldest path handed in, once loaded, when that path is
     // this one; null, with every path handed in dropped, when it is not (the
     // queue changed meanwhile). `loaded` tells whether the song loaded.

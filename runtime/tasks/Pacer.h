@@ -1,13 +1,20 @@
 #pragma once
 // Paces a background loop: each pause lasts until the step has passed since
 // the previous pause ended, so the work between two pauses counts towards the
-// next one. A loop that fell behind (one long step) goes on at once and then
-// at the usual pace again, not in a burst. One thread's own.
+// next one. Pauses shorter than a batch are saved up rather than slept: the
+// loop sleeps once it is a batch ahead of that schedule, and then until it is
+// on it again, so that a step of a few milliseconds costs one wake-up per
+// batch, not one per step, and the loop keeps the pace on average. A loop
+// that fell behind (one long step) goes on at once and then at the usual pace
+// again, not in a burst. One thread's own.
 
 #include <chrono>
 
 class Pacer {
 public:
+    // How far ahead of its schedule a loop runs before it sleeps.
+    static constexpr std::chrono::milliseconds kBatch{100};
+
     void Pause(std::chrono::milliseconds step);
 
 private:

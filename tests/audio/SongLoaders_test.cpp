@@ -110,6 +110,30 @@ TEST_F(SongLoaders, AnMp3WithAnInfoFrameIsLoadedFromItsHeadWhateverItsLength)
     EXPECT_LE(calls[1], 8u);
 }
 
+// A library's mp3 as lame tags it (two seconds at 128 kbit/s, an ID3v2 tag in
+// front, an ID3v1 block at the end) is opened once and read no further than
+// its facts need: its head (the tag and the first frames) in one read for the
+// tags and the stream alike, and its last block.
+TEST_F(SongLoaders, ATaggedMp3IsReadOnceAtItsHeadAndItsEnd)
+{
+    const std::string wav = (Home() / "tone.wav").string();
+    const std::string mp3 = (Home() / "tone.mp3").string();
+    ASSERT_TRUE(quorix::test::RunQuiet("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 2 sine 440 vol 0.5"));
+    ASSERT_TRUE(quorix::test::RunQuiet("lame --quiet -b 128 --tt Title --ta Band --tl Album --ty 2004 --tn 3/12 '" +
+                                       wav + "' '" + mp3 + "'"));
+    CSong song;
+    const ReadSoFar before = Reading();
+    ASSERT_TRUE(song.LoadStream(mp3.c_str()));
+    const ReadSoFar after = Reading();
+    EXPECT_EQ(song.m_strAlbum, "Album");
+    EXPECT_EQ(song.m_nBitrate, 128);
+    EXPECT_NEAR(song.m_fLength, 2.0, 0.1);
+    // 2 kB of head and the last 128 bytes, as the tags and the decoder each
+    // look at them; one read of the counters and its end.
+    EXPECT_LE(after.bytes - before.bytes, 2048u + 2 * 128 + 256);
+    EXPECT_LE(after.calls - before.calls, 3u + 2);
+}
+
 // A load measures a stream without making a channel of the engine (the
 // handles of channels made around it follow each other), and tells no
 // playlist of its titles: the song is in none yet.

@@ -39,8 +39,10 @@ uint64_t PastZeros(const ReadBytesAt& read, uint64_t at)
 constexpr int kFollowingFrames = 2;
 constexpr size_t kFrameHeaderSize = 4;
 // What is read first where the audio should begin: enough for the header of
-// any other format and for the padding most taggers leave.
-constexpr size_t kFirstLook = 4096;
+// any other format, and little enough to stay within the head a reader has
+// read already (a song's load reads its head once). Zero bytes past it are
+// looked through with the search's whole window.
+constexpr size_t kFirstLook = 512;
 
 struct FrameHeader {
     int version;  // 3 for MPEG 1, 2 for MPEG 2, 0 for MPEG 2.5

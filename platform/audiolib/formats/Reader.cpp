@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace audiolib {
@@ -53,6 +54,21 @@ std::unique_ptr<Reader> Reader::Open(BOOL mem, const void* file, QWORD offset, Q
         reader->m_ahead.resize(kFirstAhead);
         reader->m_ahead.resize(reader->ReadSource(0, reader->m_ahead.data(), kFirstAhead));
     }
+    return reader;
+}
+
+std::unique_ptr<Reader> Reader::OpenRead(int fd, uint64_t size, std::span<const uint8_t> head, int& error)
+{
+    std::unique_ptr<Reader> reader(new Reader);
+    reader->m_fd = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (reader->m_fd < 0) {
+        error = BASS_ERROR_FILEOPEN;
+        return nullptr;
+    }
+    reader->m_size = static_cast<int64_t>(size);
+    head = head.first(static_cast<size_t>(std::min<uint64_t>(head.size(), size)));
+    reader->m_ahead.assign(head.begin(), head.end());
+    reader->m_aheadSize = std::max(head.size(), kFirstAhead);
     return reader;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace audiolib {
@@ -17,6 +18,10 @@ public:
     // mem FALSE: file is a path; TRUE: file points to length bytes. A length
     // of 0 reaches to the end of the file. Sets error to a BASS error code.
     static std::unique_ptr<Reader> Open(BOOL mem, const void* file, QWORD offset, QWORD length, int& error);
+    // A file open as fd (it stays the caller's: the reader reads through a
+    // duplicate of it) of size bytes, whose first bytes head holds already:
+    // they are the first read-ahead, not read again.
+    static std::unique_ptr<Reader> OpenRead(int fd, uint64_t size, std::span<const uint8_t> head, int& error);
     // Bytes that arrive in order: read blocks until some are there and
     // returns 0 at the end. size is -1 when unknown. Nothing can be sought.
     static std::unique_ptr<Reader> Stream(std::function<size_t(void*, size_t)> read, int64_t size);

@@ -503,6 +503,41 @@ TEST_F(LoadingMgrTest, FolderLinksBackToAnAncestorAreFollowedOnce)
     EXPECT_EQ(playlist->GetSongCount(), 1);
 }
 
+// How often a thread of this process has given up the processor of its own accord (a sleep, a wait).
+long OwnWaitsOf(DWORD thread)
+{
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("voluntary_ctxt_switches:"))
+            return std::stol(line.substr(line.find(':') + 1));
+    return -1;
+}
+
+// A folder at the default pace: its songs go in no faster than 5 ms each on
+// average, and the loading thread sleeps once for a run of them, not after each.
+TEST_F(LoadingMgrTest, APacedLoadKeepsItsPaceAndSleepsOncePerRunOfSongs)
+{
+    constexpr int count = 100;
+    constexpr auto step = 5ms;
+    const auto songs = Songs(1);
+    const std::filesystem::path folder = FreshFolder("paced");
+    for (int i = 0; i < count; ++i)
+        std::filesystem::copy_file(songs[0], folder / (std::to_string(1000 + i) + ".wav"));
+    SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, static_cast<int>(step.count()));
+    loading->LoadSettings();
+    ResetCallbacks();
+    const long waits = OwnWaitsOf(loading->GetThreadId());
+    const auto start = std::chrono::steady_clock::now();
+    loading->HandleFileInput_Append(folder.string().c_str(), "", RecordCallback);
+    // Each song of the folder, then its marker.
+    ASSERT_TRUE(PumpUntil([&] { return Callbacks().size() == count + 1; }, 60s));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, count * step - Pacer::kBatch);
+    EXPECT_EQ(playlist->GetSongCount(), count);
+    // A sleep per batch of pace, and a few waits for the songs loaded ahead.
+    EXPECT_LE(OwnWaitsOf(loading->GetThreadId()) - waits, count * step / Pacer::kBatch + 30);
+}
+
 TEST_F(LoadingMgrTest, ShutDownWithRequestsQueuedEndsAtOnceAutosavesAndRefusesMore)
 {
     const std::string autosave = GetProgramFolder() + "/Quorix.xpl";
@@ -1457,9 +1492,7 @@ TEST_F(LoadingMgrTest, ProbesHandBackSongsInOrderAndDropThemWhenTheQueueChanged)
 {
     const auto songs = Songs(3, "0.2");
     SongProbes probes(2);
-    for (const std::string& song : songs)
-        probes.Add(song.c_str());
-    probes.Add("/nothing/here.wav");
+    probes.Add({songs[0].c_str(), songs[1].c_str(), songs[2].c_str(), "/nothing/here.wav"});
     bool loaded = false;
     for (const std::string& song : songs) {
         const std::unique_ptr<CSong> taken = probes.Take(song.c_str(), loaded);
@@ -1473,14 +1506,13 @@ TEST_F(LoadingMgrTest, ProbesHandBackSongsInOrderAndDropThemWhenTheQueueChanged)
 
     // Workers woken to give their heaps back after a load go on loading.
     probes.ReturnFreedHeaps();
-    probes.Add(songs[2].c_str());
+    probes.Add({songs[2].c_str()});
     const std::unique_ptr<CSong> again = probes.Take(songs[2].c_str(), loaded);
     ASSERT_TRUE(again);
     EXPECT_TRUE(loaded);
 
     // Not the next path handed in: everything handed in is dropped.
-    probes.Add(songs[0].c_str());
-    probes.Add(songs[1].c_str());
+    probes.Add({songs[0].c_str(), songs[1].c_str()});
     EXPECT_FALSE(probes.Take(songs[1].c_str(), loaded));
     EXPECT_EQ(probes.Pending(), 0u);
     EXPECT_FALSE(probes.Take(songs[0].c_str(), loaded));

@@ -1,0 +1,56 @@
+#include "runtime/tasks/Pacer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include <sys/resource.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// How often the calling thread has given up the processor of its own accord (a sleep, a wait).
+long OwnWaits()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+}  // namespace
+
+// Steps shorter than a batch cost a sleep per batch, and the loop still goes
+// no faster than the pace on average, also after it fell behind.
+TEST(Pacer, ShortStepsSleepOncePerBatchAndKeepThePace)
+{
+    constexpr auto step = 5ms;
+    constexpr int pauses = 60;
+    Pacer pacer;
+    const long waits = OwnWaits();
+    auto start = Clock::now();
+    for (int i = 0; i < pauses; ++i)
+        pacer.Pause(step);
+    EXPECT_GE(Clock::now() - start, (pauses - 1) * step - Pacer::kBatch);
+    EXPECT_LE(OwnWaits() - waits, pauses * step / Pacer::kBatch + 2);
+
+    // Behind after a long step: on at once, then at the pace again, not in a burst.
+    std::this_thread::sleep_for(3 * Pacer::kBatch);
+    start = Clock::now();
+    for (int i = 0; i < pauses; ++i)
+        pacer.Pause(step);
+    EXPECT_GE(Clock::now() - start, (pauses - 1) * step - Pacer::kBatch);
+}
+
+// A step of a batch or more is slept after every step, the first excepted.
+TEST(Pacer, LongStepsSleepEachStep)
+{
+    constexpr auto step = Pacer::kBatch + 10ms;
+    Pacer pacer;
+    const auto start = Clock::now();
+    for (int i = 0; i < 4; ++i)
+        pacer.Pause(step);
+    EXPECT_GE(Clock::now() - start, 3 * step);
+}
