@@ -3,6 +3,8 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/gdi/Bitmap.h"
 
+#include <algorithm>
+
 BITMAPINFO FramePictureInfo(int width, int height)
 {
     BITMAPINFO info{};
@@ -32,20 +34,60 @@ HDC CXVFFrameBuffer::Prepare(HDC target, int width, int height)
         Release();
         return nullptr;
     }
+    m_bits = static_cast<const uint32_t*>(bits);
     m_previous = ::SelectObject(m_dc, m_bitmap);
     m_width = width;
     m_height = height;
     return m_dc;
 }
 
-void CXVFFrameBuffer::Present(HDC target) const
+void CXVFFrameBuffer::Present(HDC target)
 {
-    if (m_dc)
-        ::BitBlt(target, 0, 0, m_width, m_height, m_dc, 0, 0, SRCCOPY);
+    if (!m_dc)
+        return;
+    const size_t pixels = static_cast<size_t>(m_width) * static_cast<size_t>(m_height);
+    if (m_presented.size() == pixels && std::equal(m_bits, m_bits + pixels, m_presented.begin()) && Shows(target))
+        return;
+    ::BitBlt(target, 0, 0, m_width, m_height, m_dc, 0, 0, SRCCOPY);
+    m_presented.assign(m_bits, m_bits + pixels);
+}
+
+bool CXVFFrameBuffer::Shows(HDC target)
+{
+    if (!m_readDc) {
+        m_readDc = ::CreateCompatibleDC(target);
+        const BITMAPINFO info = FramePictureInfo(m_width, m_height);
+        void* bits = nullptr;
+        m_readBitmap = m_readDc ? ::CreateDIBSection(target, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+        if (!m_readBitmap)
+            return false;
+        m_readPrevious = ::SelectObject(m_readDc, m_readBitmap);
+        m_readBits = static_cast<const uint32_t*>(bits);
+    }
+    if (!::BitBlt(m_readDc, 0, 0, m_width, m_height, target, 0, 0, SRCCOPY))
+        return false;
+    // A target without an alpha channel reads back none.
+    const size_t pixels = m_presented.size();
+    for (size_t i = 0; i < pixels; ++i)
+        if ((m_readBits[i] ^ m_presented[i]) & 0xFFFFFFu)
+            return false;
+    return true;
 }
 
 void CXVFFrameBuffer::Release()
 {
+    if (m_readDc) {
+        if (m_readPrevious)
+            ::SelectObject(m_readDc, m_readPrevious);
+        ::DeleteDC(m_readDc);
+    }
+    if (m_readBitmap)
+        ::DeleteObject(m_readBitmap);
+    m_readDc = nullptr;
+    m_readBitmap = nullptr;
+    m_readPrevious = nullptr;
+    m_readBits = nullptr;
+    m_presented.clear();
     if (m_dc) {
         if (m_previous)
             ::SelectObject(m_dc, m_previous);
@@ -58,4 +100,5 @@ void CXVFFrameBuffer::Release()
     m_previous = nullptr;
     m_width = 0;
     m_height = 0;
+    m_bits = nullptr;
 }

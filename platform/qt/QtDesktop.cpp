@@ -9,6 +9,7 @@
 #include "platform/win32/window/SessionModal.h"
 #include "platform/win32/window/WindowObject.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -50,7 +51,6 @@ std::function<void(QWidget*)>& ShownHook()
     return hook;
 }
 
-constexpr int kTickGapMs = 10;
 // A tick gives the turn back to Qt's loop after this long, so that a loop
 // asked to end meanwhile (a menu chosen from, a box answered) ends although
 // due work remains; the next tick follows at once.
@@ -72,6 +72,10 @@ private:
     int m_outer;
 };
 
+class MessagePump;
+// The pump of the widget opened last, which alone arms its tick. Main thread only.
+MessagePump* g_innermostPump = nullptr;
+
 // While a widget's own loop runs, our posted messages, timers and paints go on; a quit
 // request closes the widget and is passed on to the loop outside. An end of
 // the loop is seen between any two messages: one of them may have opened a
@@ -80,62 +84,93 @@ private:
 // back to Qt's loop, which ends there once asked. The widget's own boxes (a file
 // dialog's question whether to replace a file) end with it, as cancelled:
 // their loops run inside its own.
+//
+// The pump does not poll: each time Qt's loop is about to sleep, the tick is
+// armed for when our queue next has work (at once, at its next timer, or not
+// at all), and a post from another thread wakes Qt's loop, which looks again.
+// A menu, a dialog or a box held open costs no more wake-ups than the player
+// at rest.
 class MessagePump {
 public:
-    explicit MessagePump(QWidget* widget)
+    explicit MessagePump(QWidget* widget) : m_widget(widget), m_outer(g_innermostPump)
     {
         // A box of the start may be the first window the display shows.
         ArmDisplayLoss();
+        g_innermostPump = this;
         m_timer.setSingleShot(true);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, widget] {
-            // One tick serves each Qt loop. The display's turn inside a tick
-            // fires the pumps' timers too: a tick run there would pump inside
-            // the pump, one level deeper at every turn while the queue holds
-            // due work, until the stack ran out. Such a timer only waits for
-            // the tick below it to end. A loop opened inside the tick (a menu
-            // or box of ours, a file dialog's own box) is a level of its own,
-            // and its tick goes on pumping while the one below waits.
-            const int level = QThread::currentThread()->loopLevel();
-            if (level <= g_tickLevel) {
-                m_timer.start(kTickGapMs);
-                return;
-            }
-            const TickAtLevel tick(level);
-            // The next tick is armed as a timer of its own before this one
-            // pumps: Qt fires no timer again while its tick runs, and the
-            // display's input handed on here may open a loop of the widget's
-            // own (a file dialog's box) that runs until it is answered.
-            m_timer.start(kTickGapMs);
-            const auto turnEnds = std::chrono::steady_clock::now() + kTickTurn;
-            MSG msg;
-            // Nobody is left to answer: the widget closes as if cancelled.
-            while (!win::ModalLoopsEnded()) {
-                if (std::chrono::steady_clock::now() >= turnEnds) {
-                    m_timer.start(0);
-                    return;
-                }
-                if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                    return;
-                if (msg.message == WM_QUIT) {
-                    PostQuitMessage(static_cast<int>(msg.wParam));
-                    widget->close();
-                    return;
-                }
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-            m_timer.stop();
-            for (QDialog* box : widget->findChildren<QDialog*>())
-                if (box->isVisible())
-                    box->reject();
-            widget->close();
-        });
-        m_timer.start(kTickGapMs);
+        // A coarse timer may fire early, and the tick would find nothing due yet.
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &m_timer,
+                         [this] { Arm(); });
         if (ShownHook())
             QTimer::singleShot(0, widget, [widget] { ShownHook()(widget); });
     }
+    ~MessagePump() { g_innermostPump = m_outer; }
+
+    MessagePump(const MessagePump&) = delete;
+    MessagePump& operator=(const MessagePump&) = delete;
 
 private:
+    void Arm()
+    {
+        // A loop of our own waits inside the tick that serves this level (a
+        // dialog of ours opened from it), and looks after the queue itself;
+        // once that tick ends, Qt's loop is about to sleep again.
+        if (g_innermostPump != this || QThread::currentThread()->loopLevel() <= g_tickLevel)
+            return;
+        // Nobody is left to answer: the tick closes the widget.
+        const std::optional<win::Clock::time_point> work =
+            win::ModalLoopsEnded() ? win::Clock::now() : win::NextWork();
+        if (!work) {
+            m_timer.stop();
+            return;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*work - win::Clock::now()).count();
+        m_timer.start(static_cast<int>(std::clamp<long long>(left, 0, 0x7FFFFFFF)));
+    }
+
+    void Tick()
+    {
+        // One tick serves each Qt loop. The display's turn inside a tick
+        // fires the pumps' timers too: a tick run there would pump inside
+        // the pump, one level deeper at every turn while the queue holds
+        // due work, until the stack ran out. Such a timer is left to Qt's
+        // loop, which arms it again when the tick below has ended. A loop
+        // opened inside the tick (a menu or box of ours, a file dialog's own
+        // box) is a level of its own: it arms the tick again as it is about
+        // to sleep, and that tick pumps while the one below waits.
+        const int level = QThread::currentThread()->loopLevel();
+        if (level <= g_tickLevel)
+            return;
+        const TickAtLevel tick(level);
+        const auto turnEnds = std::chrono::steady_clock::now() + kTickTurn;
+        MSG msg;
+        // Nobody is left to answer: the widget closes as if cancelled.
+        while (!win::ModalLoopsEnded()) {
+            if (std::chrono::steady_clock::now() >= turnEnds) {
+                m_timer.start(0);
+                return;
+            }
+            if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                return;
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                m_widget->close();
+                return;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        m_timer.stop();
+        for (QDialog* box : m_widget->findChildren<QDialog*>())
+            if (box->isVisible())
+                box->reject();
+        m_widget->close();
+    }
+
+    QWidget* m_widget;
+    MessagePump* m_outer;
     QTimer m_timer;
 };
 

@@ -103,7 +103,16 @@ void RopBlit(const Canvas& canvas, const QRect& dst, const Surface* source, cons
     }
 }
 
-bool SourceCanvas(HDC hdc, Canvas& canvas) { return OpenCanvas(hdc, canvas); }
+// A DC only read from changed nothing: a window's is not put to the screen for it.
+bool SourceCanvas(HDC hdc, Canvas& canvas)
+{
+    const DeviceContext* dc = LookupDc(hdc);
+    const bool drawn = dc && dc->drawn;
+    if (!OpenCanvas(hdc, canvas))
+        return false;
+    canvas.dc->drawn = drawn;
+    return true;
+}
 
 // One row copied between colour surfaces, made for each pair of pixel sizes
 // so that a pixel is read and written as a whole (an effect's frames go through

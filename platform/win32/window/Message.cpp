@@ -181,6 +181,24 @@ std::optional<Clock::time_point> NextDeadline(ThreadQueue& q)
     return deadline ? std::min(*deadline, *wake) : *wake;
 }
 
+}  // namespace
+
+std::optional<Clock::time_point> NextWork()
+{
+    ThreadQueue& q = CurrentQueue();
+    {
+        std::lock_guard lock(q.mutex);
+        if (!q.posted.empty() || !q.sent.empty() || q.quit)
+            return Clock::now();
+    }
+    MSG paint;
+    if (NextPaint(paint, nullptr, 0, 0))
+        return Clock::now();
+    return NextDeadline(q);
+}
+
+namespace {
+
 // A message just looked at without taking it was found after the display's
 // turn: taking it next gives the display no second turn (a poll of its own),
 // so the loop takes the message it saw.

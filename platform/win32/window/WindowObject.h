@@ -159,4 +159,9 @@ std::optional<Clock::time_point> InputDeadline();
 // Posts WM_MOUSEHOVER when a tracked hover time ran out; true when it posted.
 bool CheckInputTimers();
 
+// When this thread's loop next has work of its own: now for a posted or sent
+// message, a quit or a paint; else the next timer or hover time; nothing when
+// only a post or a new invalidation can bring some.
+std::optional<Clock::time_point> NextWork();
+
 }  // namespace quorix::win

@@ -1,5 +1,9 @@
 #include "tests/components/xvf/XVFWindowFixture.h"
 
+#include "platform/win32/window/WindowDisplay.h"
+
+#include <QRegion>
+
 #include <atomic>
 #include <thread>
 
@@ -10,6 +14,22 @@ using xvftest::XVFWindowTest;
 namespace {
 
 const COLORREF kBlack = RGB(0, 0, 0);
+
+// Records the parts of windows put to the screen; never waits.
+class PresentedParts : public quorix::win::WindowDisplay {
+public:
+    PresentedParts() { quorix::win::InstallDisplay(this); }
+    ~PresentedParts() override { quorix::win::InstallDisplay(nullptr); }
+    void WindowChanged(HWND) override {}
+    void WindowDestroyed(HWND) override {}
+    void Present(HWND, const QRegion& region) override { presented += region; }
+    void Wait(DWORD) override {}
+    void Wake() override {}
+    void CursorChanged(HCURSOR) override {}
+    void MoveCursor(POINT) override {}
+
+    QRegion presented;
+};
 
 std::vector<std::string> Each(const std::string& call)
 {
@@ -259,4 +279,34 @@ TEST_F(XVFWindowTest, FramesReuseOneBufferWhileTheSizeStays)
     ASSERT_TRUE(::GetObject(window->GetFrameBuffer().GetBitmap(), sizeof(size), &size));
     EXPECT_EQ(size.bmWidth, 200);
     EXPECT_EQ(size.bmHeight, 50);
+}
+
+// An effect at rest draws the same frame again: it is not put to the screen
+// again, while a new picture is, and so is the same frame once something
+// else drew over the effect's area.
+TEST_F(XVFWindowTest, AFrameThatDidNotChangeIsNotPutToTheScreenAgain)
+{
+    Make();
+    ASSERT_NO_FATAL_FAILURE(Play());
+    EXPECT_EQ(Shown(20, 20), kModeColors[0]);
+    PresentedParts display;
+    const auto frame = [&] {
+        display.presented = QRegion();
+        window->Invalidate(FALSE);
+        Pump();
+        return display.presented;
+    };
+    EXPECT_TRUE(frame().isEmpty());
+    EXPECT_TRUE(frame().isEmpty());
+
+    window->RunCommand(CSkinMgr_XVF::kCmdVoicePrint);
+    EXPECT_FALSE(frame().isEmpty());
+    EXPECT_TRUE(frame().isEmpty());
+
+    const HDC dc = ::GetDC(window->m_hWnd);
+    const RECT area{0, 0, 200, 50};
+    ::FillRect(dc, &area, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::ReleaseDC(window->m_hWnd, dc);
+    EXPECT_FALSE(frame().isEmpty());
+    EXPECT_EQ(Pixel(*window, 20, 20), kModeColors[3]);
 }

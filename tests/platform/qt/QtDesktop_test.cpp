@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QEventLoop>
 #include <QApplication>
@@ -35,6 +36,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 using quorix::qt::QtDesktop;
@@ -270,6 +272,61 @@ TEST_F(QtDesktopTest, TimersGoOnInsideALoopOpenedByWhatTheBoxHandedOn)
     EXPECT_EQ(MessageBoxA(nullptr, "Replace?", "Quorix", MB_YESNO | MB_DEFBUTTON2), IDNO);
     EXPECT_GE(g_ticks, 3) << "the program's timer stood still while the inner loop ran";
     DestroyWindow(opener);
+}
+
+// While a menu or a box of Qt's is open and our queue holds nothing due,
+// Qt's loop sleeps: no tick polls the queue. A post from another thread
+// wakes it and is handed on at once.
+constexpr UINT WM_FROM_THREAD = WM_USER + 3;
+QWidget* g_heldOpen = nullptr;
+bool g_postHandedOn = false;
+
+LRESULT CALLBACK ClosesOnPost(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_FROM_THREAD)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    g_postHandedOn = true;
+    g_heldOpen->close();
+    return 0;
+}
+
+TEST_F(QtDesktopTest, AnOpenMenuOrBoxSleepsUntilAPostFromAnotherThread)
+{
+    quorix::test::TestDisplay();
+    const HWND window = MakeWindow("QtDesktopPostTarget", ClosesOnPost);
+    ASSERT_TRUE(window);
+    const HMENU menu = CreatePopupMenu();
+    AppendMenuA(menu, MF_STRING, 1, "Sort by Title");
+    const std::pair<const char*, std::function<void()>> kinds[] = {
+        {"menu", [&] { TrackPopupMenuEx(menu, TPM_RETURNCMD, 10, 10, window, nullptr); }},
+        {"box", [] { MessageBoxA(nullptr, "Replace?", "Quorix", MB_YESNO); }},
+    };
+    for (const auto& [kind, open] : kinds) {
+        SCOPED_TRACE(kind);
+        g_postHandedOn = false;
+        int sleeps = 0;
+        std::thread poster;
+        QtDesktop::SetShownHook([&](QWidget* widget) {
+            g_heldOpen = widget;
+            const auto counting = QObject::connect(QAbstractEventDispatcher::instance(),
+                                                   &QAbstractEventDispatcher::aboutToBlock, widget, [&] { ++sleeps; });
+            // Held open with nothing due, then the post comes.
+            QTimer::singleShot(500, widget, [&, counting] {
+                QObject::disconnect(counting);
+                poster = std::thread([window] { PostMessageA(window, WM_FROM_THREAD, 0, 0); });
+            });
+            // A bound for the test, should the post never be handed on.
+            QTimer::singleShot(10000, widget, [widget] { widget->close(); });
+        });
+        open();
+        poster.join();
+        EXPECT_TRUE(g_postHandedOn);
+        // Once shown, it sleeps a few times at most (the box's own start, the
+        // held time's end); a pump on a timer wakes dozens of times.
+        EXPECT_LE(sleeps, 6);
+    }
+    DestroyWindow(window);
+    DestroyMenu(menu);
 }
 
 // Qt breaks a box's text at blanks only: a long path must still fit the screen, whole.
