@@ -194,3 +194,48 @@ TEST_F(MpegAudioLayouts, AnMp3LoadsAndTakesATagAndAnotherFormatIsRefusedByName)
         EXPECT_TRUE(quorix::test::ReadBytes(path) == file.bytes) << "the file changed";
     }
 }
+
+// The song information counts the frames where the decoder finds them: past
+// tags in a row with zero bytes between them, and in a song of one or two frames.
+TEST_F(MpegAudioLayouts, TheSongInformationCountsTheFramesOfEveryLayoutThatPlays)
+{
+    services.language["QuorixLang.Metadata.General.Field|Frames"] = "Frames:";
+    services.language["QuorixLang.Metadata.General.Field|Framesize"] = "Framesize:";
+    const std::string tag = quorix::test::Tag(3, quorix::test::Frame(3, "TIT2", std::string("\0Old", 4)));
+    const std::string cover = quorix::test::CoverTag(80000);
+    const struct {
+        const char* layout;
+        std::string bytes;
+        const char* frames;
+    } files[] = {
+        {"frames alone", Frames(40), "40"},
+        {"a tag, zero bytes, a cover tag", tag + std::string(300, '\0') + cover + Frames(40), "40"},
+        {"one frame", Frames(1), "1"},
+        {"a tag and two frames", tag + Frames(2), "2"},
+        {"a tag, zero bytes, a cover tag, two frames", tag + std::string(40, '\0') + cover + Frames(2), "2"},
+    };
+    const auto path = Home() / "song.mp3";
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.layout);
+        quorix::test::WriteBytes(path, file.bytes);
+        CSong song;
+        ASSERT_TRUE(song.LoadStream(path.c_str()));
+        CString labels, values;
+        song.BuildInfoText(labels, values);
+        const std::string shown = std::string(labels.GetString()) + "\n" + values.GetString();
+        // The lines' labels and values stand at the same place in their texts.
+        const auto value = [&](const std::string& label) {
+            std::string l = labels.GetString(), v = values.GetString();
+            for (size_t at; (at = l.find("<br>")) != std::string::npos;) {
+                const size_t end = v.find("<br>");
+                if (l.substr(0, at) == label)
+                    return v.substr(0, end);
+                l.erase(0, at + 4);
+                v.erase(0, end + 4);
+            }
+            return std::string("(no line)");
+        };
+        EXPECT_EQ(value("Frames:"), file.frames) << shown;
+        EXPECT_EQ(value("Framesize:"), "417 byte") << shown;
+    }
+}
