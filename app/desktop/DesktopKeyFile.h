@@ -2,7 +2,8 @@
 // A freedesktop key file (a desktop entry, a "mimeapps.list") held as its
 // lines and changed in place: what the user and other programs wrote there,
 // comments and groups of their own included, stays byte for byte. Keys are
-// found with blanks around "=" allowed, as desktops read them. Main thread.
+// found with blanks around "=" allowed, and group headers with blanks around
+// them, as desktops read them. Main thread.
 
 #include <cstdint>
 #include <filesystem>
