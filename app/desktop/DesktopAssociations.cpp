@@ -154,21 +154,9 @@ bool SaveFile(const fs::path& path, const std::string& bytes)
 
 std::string FirstDesktopId(const std::string& value) { return value.substr(0, value.find(';')); }
 
-std::vector<std::string> DesktopIds(const std::string& value)
-{
-    std::vector<std::string> ids;
-    for (size_t from = 0; from < value.size();) {
-        const size_t end = std::min(value.find(';', from), value.size());
-        if (end > from)
-            ids.push_back(value.substr(from, end - from));
-        from = end + 1;
-    }
-    return ids;
-}
-
 bool NamesUs(const std::string& value)
 {
-    const std::vector<std::string> ids = DesktopIds(value);
+    const std::vector<std::string> ids = SplitList(value, ';');
     return std::any_of(ids.begin(), ids.end(), IsOurDesktopId);
 }
 
@@ -176,7 +164,7 @@ bool NamesUs(const std::string& value)
 std::string DefaultsValue(const std::string& value, const char* ours = nullptr)
 {
     std::string list = ours ? std::string(ours) + ";" : std::string();
-    for (const std::string& id : DesktopIds(value))
+    for (const std::string& id : SplitList(value, ';'))
         if (!IsOurDesktopId(id))
             list += id + ";";
     return list;

@@ -38,6 +38,16 @@ bool IsBlank(const std::string& line) { return Trimmed(line).empty(); }
 
 }  // namespace
 
+std::vector<std::string> SplitList(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, separator);)
+        if (!part.empty())
+            parts.push_back(part);
+    return parts;
+}
+
 bool DesktopKeyFile::Load(const fs::path& path, uint64_t limit)
 {
     m_lines.clear();

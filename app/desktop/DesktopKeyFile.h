@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// The items of a list value (desktop ids with ";" between them) or of a list
+// of folders (":"), empty ones left out.
+std::vector<std::string> SplitList(const std::string& text, char separator);
+
 class DesktopKeyFile {
 public:
     // A missing file reads as an empty one. False when the file exists but
