@@ -16,10 +16,10 @@ void DialogsServicesImpl::ApplyMainWindowSettings()
         GQuorixWnd->ApplySettings(nullptr);
 }
 
-void DialogsServicesImpl::UpdateFileAssociations()
+void DialogsServicesImpl::UpdateFileAssociations(const std::set<std::string>& changed)
 {
     if (CQuorixApp* app = dynamic_cast<CQuorixApp*>(AfxGetApp()))
-        app->UpdateFileAssociations(0);
+        app->UpdateFileAssociations(changed);
 }
 
 std::optional<bool> DialogsServicesImpl::IsDefaultFor(const char* extension)

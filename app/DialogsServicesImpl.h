@@ -9,7 +9,7 @@ public:
     explicit DialogsServicesImpl(PluginMgr& plugins) : m_plugins(plugins) {}
 
     void ApplyMainWindowSettings() override;
-    void UpdateFileAssociations() override;
+    void UpdateFileAssociations(const std::set<std::string>& changed) override;
     std::optional<bool> IsDefaultFor(const char* extension) override;
     bool ShareFileType(const char* extension, const char* other) override;
     void ShowHelp(const char* topic) override;

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
+#include <string>
 
 class GAudioCore;
 class TaskMgr;
@@ -54,11 +56,12 @@ public:
     // ever opened, so the answer is null.
     virtual CObject* OpenDocumentFile(const char* path);
 
-    // Makes the program the desktop's handler of its playlist and script
-    // files and of the playlist and audio types the settings turn on, and
-    // gives the types turned off back to their earlier handler. The
-    // argument is not used.
-    void UpdateFileAssociations(int unused);
+    // Registers the program for its playlist and script files and for the
+    // playlist and audio types the settings turn on; of the extensions
+    // changed (lower case, no dot), those turned on are made the desktop's
+    // default in the program and those turned off given back to their
+    // earlier handler. The other types' defaults stay as they are.
+    void UpdateFileAssociations(const std::set<std::string>& changed);
 
     // From the main window's close on: a loop a handler runs after it (a
     // box, a dialog's wait) may still run what other threads posted.

@@ -80,7 +80,7 @@ void CQuorixApp::RegisterScriptClass(DesktopAssociations& desktop, const char* e
     AddVerb(desktop, FileClassKind::Script, record, "Quorix:Execute", "", "[execute(\"-execute=\"%1\"\")]", true);
 }
 
-void CQuorixApp::UpdateFileAssociations(int)
+void CQuorixApp::UpdateFileAssociations(const std::set<std::string>& changed)
 {
     DesktopAssociations desktop(DesktopAssociations::UserDataHome(), DesktopAssociations::UserConfigHome());
     auto enabled = [](const char* key) { return ReadSettingBool(CString("quorix_cfg/association:") + key, true); };
@@ -112,7 +112,10 @@ void CQuorixApp::UpdateFileAssociations(int)
             RegisterAudioClass(desktop, module, module, "", 1);
 
     RegisterScriptClass(desktop, "xrc", 33);
+    // The program's own playlists and scripts are its at every registration.
+    std::set<std::string> defaults = changed;
+    defaults.insert({"xpl", "xrc"});
     // As with the registry, a file that cannot be written is passed over without a word.
-    desktop.Write();
+    desktop.Write(defaults);
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
 }

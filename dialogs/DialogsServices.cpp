@@ -14,7 +14,7 @@ void DialogsServices::ApplyMainWindowSettings()
     DumpContext::Log(GDumpContext, "DialogsServices: no main window to apply the settings");
 }
 
-void DialogsServices::UpdateFileAssociations()
+void DialogsServices::UpdateFileAssociations(const std::set<std::string>&)
 {
     DumpContext::Log(GDumpContext, "DialogsServices: no shell to register the file types");
 }

@@ -5,6 +5,8 @@
 // (and in tests that install nothing) the calls log and do nothing.
 
 #include <optional>
+#include <set>
+#include <string>
 
 class PluginMgr;
 
@@ -15,8 +17,9 @@ public:
     // The main window takes over the tray layout, the seek pause and the
     // statistics exporter from the settings.
     virtual void ApplyMainWindowSettings();
-    // Registers the program for the file types as the settings say.
-    virtual void UpdateFileAssociations();
+    // Registers the program for the file types as the settings say; only the
+    // extensions changed (lower case, no dot) get their desktop defaults written.
+    virtual void UpdateFileAssociations(const std::set<std::string>& changed);
     // Whether the desktop opens files of the extension (lower case, no dot)
     // with the program by default; unset without a desktop to ask.
     virtual std::optional<bool> IsDefaultFor(const char* extension);

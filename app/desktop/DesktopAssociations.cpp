@@ -154,14 +154,33 @@ bool SaveFile(const fs::path& path, const std::string& bytes)
 
 std::string FirstDesktopId(const std::string& value) { return value.substr(0, value.find(';')); }
 
-// The type's default goes back to the program kept in the backup, or is removed when none was.
+bool NamesUs(const std::string& value)
+{
+    const std::vector<std::string> ids = SplitList(value, ';');
+    return std::any_of(ids.begin(), ids.end(), IsOurDesktopId);
+}
+
+// The applications a list of defaults names, in their order, ours left out (first when given).
+std::string DefaultsValue(const std::string& value, const char* ours = nullptr)
+{
+    std::string list = ours ? std::string(ours) + ";" : std::string();
+    for (const std::string& id : SplitList(value, ';'))
+        if (!IsOurDesktopId(id))
+            list += id + ";";
+    return list;
+}
+
+// The type's default goes back to the other applications its line names, or
+// to those kept in the backup when it names none; without either the line goes.
 void GiveBack(DesktopKeyFile& list, const std::string& type)
 {
-    const std::string backup = list.Get(kBackupGroup, type);
-    if (backup.empty())
+    std::string others = DefaultsValue(list.Get(kDefaultsGroup, type));
+    if (others.empty())
+        others = DefaultsValue(list.Get(kBackupGroup, type));
+    if (others.empty())
         list.Remove(kDefaultsGroup, type);
     else
-        list.Set(kDefaultsGroup, type, backup);
+        list.Set(kDefaultsGroup, type, others);
     list.Remove(kBackupGroup, type);
 }
 
@@ -243,7 +262,7 @@ void DesktopAssociations::Add(FileClassKind kind, const FileTypeClass& verb)
         entry.defaultVerb = name;
 }
 
-bool DesktopAssociations::Write() const
+bool DesktopAssociations::Write(const std::set<std::string>& changed) const
 {
     if (m_dataHome.empty())
         return false;
@@ -254,7 +273,7 @@ bool DesktopAssociations::Write() const
     }
     written = WriteIcons() && written;
     written = WriteMimePackage() && written;
-    return WriteDefaults() && written;
+    return WriteDefaults(changed) && written;
 }
 
 bool DesktopAssociations::WriteEntry(FileClassKind kind, const ClassEntry& entry) const
@@ -333,12 +352,13 @@ bool DesktopAssociations::WriteMimePackage() const
     return true;
 }
 
-bool DesktopAssociations::WriteDefaults() const
+bool DesktopAssociations::WriteDefaults(const std::set<std::string>& changed) const
 {
     // A type several extensions share is the program's only while all of them
     // are: an extension turned off never opens in it by default.
     std::map<std::string, const char*> ours;  // MIME type -> desktop id
     std::set<std::string> partial;
+    std::set<std::string> types;  // the types of the extensions changed
     for (const KnownExtension& known : KnownExtensions()) {
         const auto added = m_extensions.find(known.extension);
         for (const std::string& type : known.mimeTypes) {
@@ -346,6 +366,8 @@ bool DesktopAssociations::WriteDefaults() const
                 partial.insert(type);
             else
                 ours[type] = DesktopId(added->second);
+            if (changed.count(known.extension))
+                types.insert(type);
         }
     }
     for (const std::string& type : partial)
@@ -356,20 +378,20 @@ bool DesktopAssociations::WriteDefaults() const
     DesktopKeyFile list;
     if (m_configHome.empty() || !list.Load(path, kListLimit))
         return false;
-    for (const auto& [type, id] : ours) {
+    // Only the types changed: the others stay as the user left them. A type
+    // taken keeps the other applications its line names, after the program.
+    for (const std::string& type : types) {
         const std::string previous = list.Get(kDefaultsGroup, type);
+        const auto id = ours.find(type);
+        if (id == ours.end()) {
+            if (NamesUs(previous))
+                GiveBack(list, type);
+            continue;
+        }
         const std::string owner = FirstDesktopId(previous);
         if (!owner.empty() && !IsOurDesktopId(owner))
             list.Set(kBackupGroup, type, previous);
-        list.Set(kDefaultsGroup, type, std::string(id) + ";");
-    }
-    // Extensions turned off give their types back to the program that had them.
-    for (const KnownExtension& known : KnownExtensions()) {
-        for (const std::string& type : known.mimeTypes) {
-            if (ours.count(type) || !IsOurDesktopId(FirstDesktopId(list.Get(kDefaultsGroup, type))))
-                continue;
-            GiveBack(list, type);
-        }
+        list.Set(kDefaultsGroup, type, DefaultsValue(previous, id->second));
     }
     list.RemoveIfEmpty(kBackupGroup);
     const bool written = !list.Changed() || SaveFile(path, list.Text());

@@ -5,10 +5,13 @@
 // the MIME types of the extensions in "mime/packages/quorix.xml", the
 // defaults in the user's "mimeapps.list" of the configuration folder (where
 // desktops look first), and the icons in the "hicolor" theme. The entries
-// name only the types turned on. The default a MIME type had before is kept
-// in mimeapps.list's group "X-Quorix ProgIDBackup" and put back when the
-// extension is turned off; a type several extensions share (mp1 and mp3, mtm
-// and mod) is the program's default only while all of them are on. What
+// name only the types turned on. Only the defaults of the types whose
+// extensions were turned on or off are written: the program goes first in a
+// type's line, the other applications the line names stay after it in their
+// order, and turned off it leaves them. The default a MIME type had before is
+// also kept in mimeapps.list's group "X-Quorix ProgIDBackup", and put back
+// when the line names no other; a type several extensions share (mp1 and mp3,
+// mtm and mod) is the program's default only while all of them are on. What
 // earlier versions wrote into the data folder's "applications/mimeapps.list"
 // is given back there. A file is written whole or not at all, and only when
 // its bytes change; the user's other lines stay as they are.
@@ -41,10 +44,11 @@ public:
 
     // One verb of a class, in the order the class lists them.
     void Add(FileClassKind kind, const FileTypeClass& verb);
-    // Writes the entries, MIME types, defaults and icons, and turns back the
-    // defaults of every known extension that was not added. False when a file
-    // cannot be written; the others are still written.
-    bool Write() const;
+    // Writes the entries, MIME types and icons, and the defaults of the
+    // extensions changed (lower case, no dot): those added are taken, the
+    // others given back. False when a file cannot be written; the others are
+    // still written.
+    bool Write(const std::set<std::string>& changed) const;
 
 private:
     struct Verb {
@@ -61,7 +65,7 @@ private:
     bool WriteEntry(FileClassKind kind, const ClassEntry& entry) const;
     bool ClearEntryTypes(FileClassKind kind) const;
     bool WriteMimePackage() const;
-    bool WriteDefaults() const;
+    bool WriteDefaults(const std::set<std::string>& changed) const;
     bool GiveBackEarlierDefaults(const std::filesystem::path& path) const;
     bool WriteIcons() const;
 

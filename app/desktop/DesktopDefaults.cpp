@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -18,22 +17,12 @@ constexpr const char* kDefaultsGroup = "Default Applications";
 // A list of defaults is a few kilobytes; a larger one is passed over.
 constexpr uint64_t kListLimit = uint64_t(1) << 20;
 
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::istringstream in(text);
-    for (std::string part; std::getline(in, part, separator);)
-        if (!part.empty())
-            parts.push_back(part);
-    return parts;
-}
-
 // The absolute folders the variable lists, else the fallback's.
 std::vector<std::string> SystemFolders(const char* variable, const char* fallback)
 {
     const char* value = std::getenv(variable);
     std::vector<std::string> folders;
-    for (const std::string& folder : Split(value && *value ? value : fallback, ':'))
+    for (const std::string& folder : SplitList(value && *value ? value : fallback, ':'))
         if (folder[0] == '/')
             folders.push_back(folder);
     return folders;
@@ -60,7 +49,7 @@ std::vector<fs::path> DefaultsLists(const std::vector<fs::path>& applications)
         folders.emplace_back(config);
     folders.insert(folders.end(), applications.begin(), applications.end());
     const char* current = std::getenv("XDG_CURRENT_DESKTOP");
-    std::vector<std::string> desktops = Split(current ? current : "", ':');
+    std::vector<std::string> desktops = SplitList(current ? current : "", ':');
     for (std::string& desktop : desktops)
         std::transform(desktop.begin(), desktop.end(), desktop.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -91,7 +80,7 @@ std::string DesktopDefaultApplication(const std::string& mimeType)
         DesktopKeyFile list;
         if (!list.Load(path, kListLimit))
             continue;
-        for (const std::string& id : Split(list.Get(kDefaultsGroup, mimeType), ';'))
+        for (const std::string& id : SplitList(list.Get(kDefaultsGroup, mimeType), ';'))
             if (IsInstalled(id, applications))
                 return id;
     }

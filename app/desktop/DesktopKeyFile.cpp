@@ -2,6 +2,7 @@
 
 #include "platform/win32/files/WholeFileRead.h"
 
+#include <optional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -18,11 +19,34 @@ std::string Trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-bool IsAnyHeader(const std::string& line) { return !line.empty() && line[0] == '['; }
+// The group a header line names, read as GLib reads one: blanks before the
+// "[" and after the "]" are allowed. None for a line that is no header.
+std::optional<std::string> GroupOf(const std::string& line)
+{
+    const size_t open = line.find_first_not_of(kBlanks);
+    if (open == std::string::npos || line[open] != '[')
+        return std::nullopt;
+    const size_t close = line.find(']', open);
+    if (close == std::string::npos || line.find_first_not_of(kBlanks, close + 1) != std::string::npos)
+        return std::nullopt;
+    return line.substr(open + 1, close - open - 1);
+}
+
+bool IsAnyHeader(const std::string& line) { return GroupOf(line).has_value(); }
 
 bool IsBlank(const std::string& line) { return Trimmed(line).empty(); }
 
 }  // namespace
+
+std::vector<std::string> SplitList(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, separator);)
+        if (!part.empty())
+            parts.push_back(part);
+    return parts;
+}
 
 bool DesktopKeyFile::Load(const fs::path& path, uint64_t limit)
 {
@@ -102,7 +126,7 @@ std::string DesktopKeyFile::Text() const
 
 bool DesktopKeyFile::IsHeader(size_t line, const std::string& group) const
 {
-    return Trimmed(m_lines[line]) == "[" + group + "]";
+    return GroupOf(m_lines[line]) == group;
 }
 
 // The line after the group's last line that is not blank.

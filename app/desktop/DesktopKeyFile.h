@@ -2,12 +2,17 @@
 // A freedesktop key file (a desktop entry, a "mimeapps.list") held as its
 // lines and changed in place: what the user and other programs wrote there,
 // comments and groups of their own included, stays byte for byte. Keys are
-// found with blanks around "=" allowed, as desktops read them. Main thread.
+// found with blanks around "=" allowed, and group headers with blanks around
+// them, as desktops read them. Main thread.
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+// The items of a list value (desktop ids with ";" between them) or of a list
+// of folders (":"), empty ones left out.
+std::vector<std::string> SplitList(const std::string& text, char separator);
 
 class DesktopKeyFile {
 public:

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,9 +114,15 @@ bool COptionsDialog::SaveOptions()
     PublishedSettings::Publish();
 
     // Nothing registers the file types at start-up: a change from what the
-    // page showed counts only once they are registered.
+    // page showed counts only once they are registered. The desktop's
+    // defaults are written for the boxes changed alone, so that the user's
+    // choices for the other types stay.
+    std::set<std::string> changed;
+    for (const auto& [path, shown] : m_fileTypesShown)
+        if (const CConfigVariant* value = Setting(path.c_str()); value && value->GetBool() != shown)
+            changed.insert(path.substr(std::string_view(kAssociationPrefix).size()));
     if (AssociationValues() != associationsBefore)
-        GetDialogsServices().UpdateFileAssociations();
+        GetDialogsServices().UpdateFileAssociations(changed);
     // What Apply registered is what the boxes show from now on.
     for (auto& [path, shown] : m_fileTypesShown)
         if (const CConfigVariant* value = Setting(path.c_str()))

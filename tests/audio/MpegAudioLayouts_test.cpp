@@ -194,3 +194,93 @@ TEST_F(MpegAudioLayouts, AnMp3LoadsAndTakesATagAndAnotherFormatIsRefusedByName)
         EXPECT_TRUE(quorix::test::ReadBytes(path) == file.bytes) << "the file changed";
     }
 }
+
+// The song information counts the frames where the decoder finds them: past
+// tags in a row with zero bytes between them, and in a song of one or two frames.
+TEST_F(MpegAudioLayouts, TheSongInformationCountsTheFramesOfEveryLayoutThatPlays)
+{
+    services.language["QuorixLang.Metadata.General.Field|Frames"] = "Frames:";
+    services.language["QuorixLang.Metadata.General.Field|Framesize"] = "Framesize:";
+    const std::string tag = quorix::test::Tag(3, quorix::test::Frame(3, "TIT2", std::string("\0Old", 4)));
+    const std::string cover = quorix::test::CoverTag(80000);
+    const struct {
+        const char* layout;
+        std::string bytes;
+        const char* frames;
+    } files[] = {
+        {"frames alone", Frames(40), "40"},
+        {"a tag, zero bytes, a cover tag", tag + std::string(300, '\0') + cover + Frames(40), "40"},
+        {"one frame", Frames(1), "1"},
+        {"a tag and two frames", tag + Frames(2), "2"},
+        {"a tag, zero bytes, a cover tag, two frames", tag + std::string(40, '\0') + cover + Frames(2), "2"},
+    };
+    const auto path = Home() / "song.mp3";
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.layout);
+        quorix::test::WriteBytes(path, file.bytes);
+        CSong song;
+        ASSERT_TRUE(song.LoadStream(path.c_str()));
+        CString labels, values;
+        song.BuildInfoText(labels, values);
+        const std::string shown = std::string(labels.GetString()) + "\n" + values.GetString();
+        // The lines' labels and values stand at the same place in their texts.
+        const auto value = [&](const std::string& label) {
+            std::string l = labels.GetString(), v = values.GetString();
+            for (size_t at; (at = l.find("<br>")) != std::string::npos;) {
+                const size_t end = v.find("<br>");
+                if (l.substr(0, at) == label)
+                    return v.substr(0, end);
+                l.erase(0, at + 4);
+                v.erase(0, end + 4);
+            }
+            return std::string("(no line)");
+        };
+        EXPECT_EQ(value("Frames:"), file.frames) << shown;
+        EXPECT_EQ(value("Framesize:"), "417 byte") << shown;
+    }
+}
+
+// A QuickTime or MP4 file is a chain of atoms up to its movie or its media
+// data, whatever atom comes first; bytes that only start like one, before the
+// frames of an mp3, are stray bytes the decoder skips.
+TEST_F(MpegAudioLayouts, AQuickTimeFileIsKnownByItsChainOfAtoms)
+{
+    const std::string mp3 = Frames(40);
+    const std::string mdat = Atom("mdat", mp3);
+    const auto wideAtom = [](const char* type, const std::string& body) {
+        return BigEndian(1, 4) + type + BigEndian(16 + body.size(), 8) + body;
+    };
+    const struct {
+        const char* chain;
+        std::string bytes;
+        bool quickTime;
+    } files[] = {
+        {"junk first", Atom("junk", std::string(12, 'j')) + mdat, true},
+        {"uuid first", Atom("uuid", std::string(16, '\x7F')) + mdat, true},
+        {"PICT first", Atom("PICT", std::string(512, '\0')) + mdat, true},
+        {"wide first", Atom("wide", "") + mdat, true},
+        {"free first", Atom("free", std::string(8, '\0')) + Atom("moov", std::string(24, '\0')) + mdat, true},
+        {"a 64-bit size", wideAtom("junk", std::string(20, 'j')) + mdat, true},
+        {"media data of a 64-bit size", Atom("junk", "") + wideAtom("mdat", mp3), true},
+        {"media data up to the end", Atom("junk", "") + BigEndian(0, 4) + "mdat" + mp3, true},
+        {"atoms that end with the file", Atom("junk", "") + BigEndian(0, 4) + "junk" + mp3, true},
+        {"one atom, then the frames", Atom("junk", std::string(4, 'j')) + mp3, false},
+        {"a size running past the end", BigEndian(1 << 20, 4) + "junk" + mp3, false},
+        {"a size too small for its header", BigEndian(4, 4) + "junk" + mp3, false},
+        {"a type that is no name", BigEndian(8, 4) + std::string("ju\1k", 4) + mdat, false},
+        {"zero bytes, then text", std::string(4, '\0') + "LAME" + mp3, false},
+    };
+    const auto path = Home() / "song.mp3";
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.chain);
+        quorix::test::WriteBytes(path, file.bytes);
+        Id3TagEdit edit;
+        edit.title = CString("Written");
+        CString why;
+        EXPECT_EQ(WriteId3TagEdit(path.c_str(), edit, why), !file.quickTime) << why.GetString();
+        if (file.quickTime) {
+            EXPECT_STREQ(why.GetString(), "it is a QuickTime file, not an MP3");
+            EXPECT_TRUE(quorix::test::ReadBytes(path) == file.bytes) << "the file changed";
+        }
+    }
+}

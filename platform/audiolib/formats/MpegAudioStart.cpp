@@ -102,12 +102,6 @@ using namespace std::string_view_literals;
 constexpr Container kContainers[] = {
     {0, "riff\x2E\x91\xCF\x11"sv, "a Wave64"},
     {0, "FORM"sv, "an AIFF"},
-    {4, "moov"sv, "a QuickTime"},
-    {4, "mdat"sv, "a QuickTime"},
-    {4, "wide"sv, "a QuickTime"},
-    {4, "free"sv, "a QuickTime"},
-    {4, "skip"sv, "a QuickTime"},
-    {4, "pnot"sv, "a QuickTime"},
     {0, "\0\0\1\xBA"sv, "an MPEG-PS"},
     {0, "FLV\1"sv, "an FLV"},
     {0, "nut/multimedia container\0"sv, "a NUT"},
@@ -135,8 +129,6 @@ const char* FormatAt(const unsigned char* bytes, size_t count)
     for (const std::string_view riff : {"RIFF"sv, "RIFX"sv, "RF64"sv, "BW64"sv})
         if (has(0, riff))
             return has(8, "AVI "sv) ? "an AVI" : has(8, "WAVE"sv) ? "a WAV" : "a RIFF";
-    if (has(4, "ftyp"sv))
-        return has(8, "qt  "sv) ? "a QuickTime" : "an MP4";
     // Each packet of a transport stream starts with its sync byte.
     if (count > 2 * kTransportPacket && bytes[0] == 0x47 && bytes[kTransportPacket] == 0x47 &&
         bytes[2 * kTransportPacket] == 0x47)
@@ -145,6 +137,70 @@ const char* FormatAt(const unsigned char* bytes, size_t count)
         if (has(container.offset, container.magic))
             return container.name;
     return nullptr;
+}
+
+constexpr size_t kAtomHeader = 8;
+constexpr size_t kWideAtomHeader = 16;
+// Atoms walked before a chain that has not ended counts as a movie's.
+constexpr int kAtomsInChain = 64;
+
+uint64_t BigEndianAt(const unsigned char* bytes, size_t count)
+{
+    uint64_t value = 0;
+    for (size_t i = 0; i < count; ++i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+// "a QuickTime" or "an MP4" when a chain of atoms starts at position: each a
+// 32-bit size (1: a 64-bit one follows the type; 0: to the end of the file)
+// and a type of four printable characters, up to the movie or its media data,
+// or whole up to the end of the file; or a file type first. A size that runs past the end, or
+// bytes that are no atom, end the chain short: stray bytes before an mp3's
+// frames, which only start like an atom. Zero bytes then a name are taken for
+// padding and stray text too, unless the name is the movie's or the media's.
+const char* MovieAt(const ReadBytesAt& read, uint64_t position, uint64_t end)
+{
+    const char* name = "a QuickTime";
+    for (int atom = 0; atom < kAtomsInChain; ++atom) {
+        unsigned char header[kWideAtomHeader + 4];
+        if (end - position < kAtomHeader || read(position, header, kAtomHeader) != kAtomHeader)
+            return nullptr;
+        const std::string_view type(reinterpret_cast<const char*>(header + 4), 4);
+        if (!std::all_of(type.begin(), type.end(), [](char c) { return c >= 0x20 && c <= 0x7E; }))
+            return nullptr;
+        if (type == "moov"sv || type == "mdat"sv)
+            return name;
+        uint64_t size = BigEndianAt(header, 4);
+        size_t headerSize = kAtomHeader;
+        if (size == 1) {
+            headerSize = kWideAtomHeader;
+            if (end - position < kWideAtomHeader ||
+                read(position + kAtomHeader, header + kAtomHeader, kAtomHeader) != kAtomHeader)
+                return nullptr;
+            size = BigEndianAt(header + kAtomHeader, 8);
+        } else if (size == 0) {
+            if (atom == 0)
+                return nullptr;
+            size = end - position;
+        }
+        if (size < headerSize)
+            return nullptr;
+        // The file type's brand tells QuickTime from MP4; first in the file,
+        // the file type says what the file is, whatever follows.
+        if (type == "ftyp"sv) {
+            if (read(position + headerSize, header, 4) == 4)
+                name = std::string_view(reinterpret_cast<const char*>(header), 4) == "qt  "sv ? "a QuickTime" : "an MP4";
+            if (atom == 0)
+                return name;
+        }
+        if (size > end - position)
+            return nullptr;
+        position += size;
+        if (position == end)
+            return name;
+    }
+    return name;
 }
 
 constexpr char kLyrics3End[] = "LYRICS200";
@@ -290,10 +346,11 @@ MpegAudioStart FindMpegAudio(const ReadBytesAt& read, uint64_t begin, uint64_t s
     };
     if (first + kFrameHeaderSize <= window.size() && framesAt(first))
         return audio;
-    // Another format's header where the audio should begin; a box's or a
+    // Another format's header where the audio should begin; an atom's or a
     // pack's first bytes may be zero, and so counted as padding.
-    for (size_t at = first >= 3 ? first - 3 : 0; at <= first && at < window.size(); ++at) {
-        if ((audio.otherFormat = FormatAt(&window[at], window.size() - at)))
+    for (size_t at = first >= 4 ? first - 4 : 0; at <= first && at < window.size(); ++at) {
+        if ((audio.otherFormat = FormatAt(&window[at], window.size() - at)) ||
+            (audio.otherFormat = MovieAt(read, start + at, size)))
             return audio;
     }
     look(kMpegSearch + kFrameHeaderSize);

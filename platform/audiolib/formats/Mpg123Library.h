@@ -19,7 +19,6 @@ namespace audiolib {
     X(mpg123_format)                \
     X(mpg123_replace_reader_handle) \
     X(mpg123_open_handle)           \
-    X(mpg123_open)                  \
     X(mpg123_getformat)             \
     X(mpg123_getstate)              \
     X(mpg123_info)                  \

@@ -2,6 +2,7 @@
 
 #include "platform/audiolib/Bass.h"
 #include "platform/audiolib/formats/Mpg123Library.h"
+#include "platform/audiolib/formats/Mpg123Reader.h"
 #include "platform/audiolib/formats/MpegAudioStart.h"
 
 #include <cstdio>
@@ -10,19 +11,6 @@
 namespace audiolib {
 
 namespace {
-
-mpg123_ssize_t ReadBytes(void* handle, void* buffer, size_t bytes)
-{
-    return static_cast<mpg123_ssize_t>(static_cast<Reader*>(handle)->Read(buffer, bytes));
-}
-
-off_t SeekBytes(void* handle, off_t offset, int whence)
-{
-    Reader* reader = static_cast<Reader*>(handle);
-    if (!reader->Seek(offset, whence))
-        return -1;
-    return static_cast<off_t>(reader->Tell());
-}
 
 DWORD TypeOfLayer(int layer)
 {
@@ -125,7 +113,7 @@ std::unique_ptr<Source> Mpg123Source::Open(std::unique_ptr<Reader> reader, int& 
     // it: a song of one frame is read as a stream.
     const bool seekable = source->m_reader->Seekable() && !StartAtAudio(*source->m_reader);
     mpg123_handle* mh = source->m_handle;
-    if (mpg->mpg123_replace_reader_handle(mh, ReadBytes, seekable ? SeekBytes : nullptr, nullptr) != MPG123_OK) {
+    if (!ReadThroughReader(*mpg, mh, seekable)) {
         error = BASS_ERROR_FILEFORM;
         return nullptr;
     }

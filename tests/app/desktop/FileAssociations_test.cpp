@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -48,6 +49,11 @@ protected:
     fs::path EarlierList() const { return m_data / "applications" / "mimeapps.list"; }
 
     static void TurnOff(const char* key) { WriteSettingBool(CString("quorix_cfg/association:") + key, false); }
+    // As an Okay on the Association page that changed every box.
+    void Register() { app.UpdateFileAssociations(kEveryBox); }
+
+    inline static const std::set<std::string> kEveryBox = {"m3u", "pls", "mp3", "mp2", "mp1", "ogg", "wav", "cda", "wma",
+                                                           "flac", "mo3", "it", "xm", "s3m", "mtm", "mod", "umx"};
 
     const fs::path m_data = Home() / "data";
     const fs::path m_config = Home() / "config";
@@ -57,7 +63,7 @@ protected:
 
 TEST_F(FileAssociations, EntriesWithVerbsAsActionsMimeTypesDefaultsAndIcons)
 {
-    app.UpdateFileAssociations(0);
+    Register();
 
     const std::string audio = Entry("quorix.desktop");
     const std::string program = "\"" + (fs::path(GetExecutableFolder()) / "quorix").string() + "\"";
@@ -98,8 +104,8 @@ TEST_F(FileAssociations, PreviousDefaultsAreKeptAndGivenBackWhenTurnedOff)
     WriteBytes(m_config / "mimeapps.list",
                "[Default Applications]\naudio/mpeg=other.desktop;more.desktop;\n\n"
                "[Added Associations]\naudio/mpeg=other.desktop;\n");
-    app.UpdateFileAssociations(0);
-    app.UpdateFileAssociations(0);  // a second run keeps the first owner, not itself
+    Register();
+    Register();  // a second run keeps the first owner, not itself
     std::string defaults = Defaults();
     EXPECT_NE(defaults.find("[Default Applications]\naudio/mpeg=quorix.desktop;"), std::string::npos) << defaults;
     EXPECT_NE(defaults.find("[X-Quorix ProgIDBackup]\naudio/mpeg=other.desktop;more.desktop;"), std::string::npos);
@@ -108,7 +114,7 @@ TEST_F(FileAssociations, PreviousDefaultsAreKeptAndGivenBackWhenTurnedOff)
     TurnOff("mp3");
     TurnOff("mp1");
     TurnOff("it");
-    app.UpdateFileAssociations(0);
+    Register();
     defaults = Defaults();
     EXPECT_NE(defaults.find("audio/mpeg=other.desktop;more.desktop;\n"), std::string::npos) << defaults;
     EXPECT_EQ(defaults.find("audio/mpeg=quorix"), std::string::npos);
@@ -129,17 +135,17 @@ TEST_F(FileAssociations, ATypeSharedByExtensionsIsTakenOnlyWhileAllOfThemAreOn)
         const std::string theirs = std::string(type) + "=player.desktop;\n";
         WriteBytes(m_config / "mimeapps.list", "[Default Applications]\n" + theirs);
         TurnOff(off);
-        app.UpdateFileAssociations(0);
+        Register();
         std::string defaults = Defaults();
         EXPECT_NE(defaults.find("[Default Applications]\n" + theirs), std::string::npos) << off << "\n" << defaults;
         EXPECT_EQ(defaults.find(std::string(type) + "=quorix"), std::string::npos) << off;
 
         // Taken with all of them on, given back when one goes off again.
         g_ConfigSettings.Clear();
-        app.UpdateFileAssociations(0);
+        Register();
         EXPECT_NE(Defaults().find(std::string(type) + "=quorix.desktop;"), std::string::npos) << off;
         TurnOff(off);
-        app.UpdateFileAssociations(0);
+        Register();
         defaults = Defaults();
         EXPECT_NE(defaults.find(theirs), std::string::npos) << off << "\n" << defaults;
         EXPECT_EQ(defaults.find("[X-Quorix ProgIDBackup]"), std::string::npos) << off << "\n" << defaults;
@@ -152,13 +158,13 @@ TEST_F(FileAssociations, ADefaultsListThatCannotBeReadWholeIsLeftAsItIs)
     // user's other defaults there must not be replaced by ours alone.
     const fs::path list = m_config / "mimeapps.list";
     ASSERT_EQ(mkfifo(list.c_str(), 0600), 0);
-    app.UpdateFileAssociations(0);
+    Register();
     EXPECT_TRUE(fs::is_fifo(list));
     fs::remove(list);
 
     const std::string huge = "[Default Applications]\naudio/mpeg=other.desktop;\n" + std::string(2 << 20, '#');
     WriteBytes(list, huge);
-    app.UpdateFileAssociations(0);
+    Register();
     EXPECT_EQ(ReadBytes(list), huge);
     EXPECT_NE(Entry("quorix.desktop").find("audio/mpeg"), std::string::npos) << "the entries are still written";
 }
@@ -171,7 +177,7 @@ TEST_F(FileAssociations, ADefaultsListBehindALinkIsWrittenWhereItLeads)
     WriteBytes(Home() / "dotfiles/mimeapps.list", "[Default Applications]\naudio/x-other=other.desktop;\n");
     const fs::path list = m_config / "mimeapps.list";
     fs::create_symlink("../dotfiles/mimeapps.list", list);
-    app.UpdateFileAssociations(0);
+    Register();
     EXPECT_TRUE(fs::is_symlink(list));
     const std::string defaults = ReadBytes(Home() / "dotfiles/mimeapps.list");
     EXPECT_NE(defaults.find("audio/x-other=other.desktop;"), std::string::npos) << defaults;
@@ -179,7 +185,7 @@ TEST_F(FileAssociations, ADefaultsListBehindALinkIsWrittenWhereItLeads)
 
     // The earlier versions' list linked to the user's is the same list: ours stay in it.
     fs::create_symlink("../../dotfiles/mimeapps.list", EarlierList());
-    app.UpdateFileAssociations(0);
+    Register();
     EXPECT_NE(ReadBytes(Home() / "dotfiles/mimeapps.list").find("audio/mpeg=quorix.desktop;"), std::string::npos);
 }
 
@@ -206,14 +212,14 @@ TEST_F(FileAssociations, TheUsersOwnListIsWhereTheDefaultsGoAndComesBackAsItWas)
     for (const Case& c : cases) {
         g_ConfigSettings.Clear();
         WriteBytes(m_config / "mimeapps.list", c.list);
-        app.UpdateFileAssociations(0);
+        Register();
         const std::string taken = Defaults();
         EXPECT_NE(taken.find("audio/mpeg=quorix.desktop;"), std::string::npos) << taken;
         EXPECT_NE(taken.find("[X-Quorix ProgIDBackup]\naudio/mpeg=other.desktop;"), std::string::npos) << taken;
         EXPECT_EQ(taken.find("audio/mpeg = other"), std::string::npos) << "the user's default is still first\n" << taken;
 
         TurnOff("mp3");
-        app.UpdateFileAssociations(0);
+        Register();
         // The other types stay the player's: without their lines the list is the user's.
         std::string others = Defaults();
         for (size_t at; (at = others.find("quorix")) != std::string::npos;) {
@@ -233,31 +239,30 @@ TEST_F(FileAssociations, WhatEarlierVersionsWroteIsGivenBack)
     const std::string before = "[Default Applications]\naudio/mpeg=other.desktop;\ntext/html=browser.desktop;\n";
     WriteBytes(EarlierList(), "[Default Applications]\naudio/mpeg=quorix.desktop;\ntext/html=browser.desktop;\n"
                               "audio/x-it=quorix.desktop;\n\n[X-Quorix ProgIDBackup]\naudio/mpeg=other.desktop;\n");
-    app.UpdateFileAssociations(0);
+    Register();
     EXPECT_EQ(ReadBytes(EarlierList()), before);
     EXPECT_NE(Defaults().find("audio/mpeg=quorix.desktop;"), std::string::npos) << Defaults();
 
     TurnOff("mp3");
     TurnOff("mp1");
     TurnOff("it");
-    app.UpdateFileAssociations(0);
+    Register();
     EXPECT_EQ(Defaults().find("audio/mpeg="), std::string::npos) << Defaults();
     EXPECT_EQ(Defaults().find("audio/x-it="), std::string::npos) << Defaults();
     EXPECT_EQ(ReadBytes(EarlierList()), before);
 
     // A list that held only what an earlier version wrote is left empty.
     WriteBytes(EarlierList(), "[Default Applications]\naudio/x-it=quorix.desktop;\n");
-    app.UpdateFileAssociations(0);
+    Register();
     EXPECT_EQ(ReadBytes(EarlierList()), "");
 }
 
 TEST_F(FileAssociations, EverythingOffStillRegistersPlaylistsAndScripts)
 {
-    app.UpdateFileAssociations(0);
-    for (const char* key : {"m3u", "pls", "mp3", "mp2", "mp1", "ogg", "wav", "cda", "wma", "flac", "mo3", "it", "xm",
-                            "s3m", "mtm", "mod", "umx"})
-        TurnOff(key);
-    app.UpdateFileAssociations(0);
+    Register();
+    for (const std::string& key : kEveryBox)
+        TurnOff(key.c_str());
+    Register();
     const std::string defaults = Defaults();
     EXPECT_NE(defaults.find("application/x-quorix-playlist=quorix-playlist.desktop;"), std::string::npos);
     EXPECT_NE(defaults.find("text/x-quorix-script=quorix-script.desktop;"), std::string::npos);
@@ -275,7 +280,7 @@ TEST_F(FileAssociations, DefaultActionChoosesWhatOpeningAnAudioFileDoes)
                                                  {2, " -no_default_xpl -replace=%f\n"}};
     for (const auto& [action, exec] : cases) {
         g_ConfigSettings.GetOrAddValue("quorix_cfg/association:default_action", ConfigKind_Int, 1, 1).SetFirstInt(action);
-        app.UpdateFileAssociations(0);
+        Register();
         const std::string audio = Entry("quorix.desktop");
         const size_t line = audio.find("\nExec=");
         ASSERT_NE(line, std::string::npos);

@@ -211,6 +211,80 @@ TEST_F(OptionsSaveTest, TheAssociationPageShowsWhatTheDesktopOpensEachTypeWith)
     EXPECT_NE(seen[1].find("audio/x-ms-wma=quorix.desktop;"), std::string::npos) << seen[1];
 }
 
+// Okay writes the desktop's defaults of the boxes changed alone: a type taken
+// keeps the other applications its line names after the player, one given
+// back keeps them without it, and the lines of the other types stay as the
+// user wrote them, whatever the page showed for them. A header with blanks
+// before it is the group desktops read.
+TEST_F(OptionsSaveTest, OkayWritesTheDefaultsOfTheBoxesChangedAndKeepsTheUsersOtherApplications)
+{
+    const fs::path system = Home() / "system";
+    fs::create_directories(system / "applications");
+    setenv("XDG_CONFIG_DIRS", system.c_str(), 1);
+    setenv("XDG_DATA_DIRS", system.c_str(), 1);
+    const fs::path applications = Home() / "data" / "applications";
+    fs::create_directories(applications);
+    fs::create_directories(Home() / "config");
+    for (const char* id : {"other-player.desktop", "mpv.desktop"})
+        std::ofstream(applications / id) << "[Desktop Entry]\nType=Application\nName=" << id << "\nExec=player %f\n";
+
+    const std::string theirs = "[Default Applications]\naudio/mpeg=other-player.desktop;\n"
+                               "audio/x-wav=quorix.desktop;mpv.desktop;\n";
+    const std::string playlists = "application/x-quorix-playlist=quorix-playlist.desktop;\n";
+    const std::string scripts = "text/x-quorix-script=quorix-script.desktop;\n";
+    constexpr int kMp3 = 43, kOgg = 46, kWav = 47, kFlac = 50;
+    const struct {
+        const char* change;
+        bool installed;  // whether the player's entry is
+        std::string list;
+        int box;
+        std::string after;
+    } cases[] = {
+        // Not installed, the player is no default of wav: its box is clear, and its line stays.
+        {"mp3 ticked", false, theirs, kMp3,
+         "[Default Applications]\naudio/mpeg=quorix.desktop;other-player.desktop;\n"
+         "audio/x-wav=quorix.desktop;mpv.desktop;\n" + playlists + scripts +
+             "\n[X-Quorix ProgIDBackup]\naudio/mpeg=other-player.desktop;\n"},
+        {"flac unticked", true, theirs + "audio/flac=quorix.desktop;mpv.desktop;\n", kFlac,
+         theirs + "audio/flac=mpv.desktop;\n" + playlists + scripts},
+        {"ogg ticked", true, theirs, kOgg,
+         theirs + playlists + "audio/ogg=quorix.desktop;\naudio/x-vorbis+ogg=quorix.desktop;\n" + scripts},
+        {"wav unticked", true, theirs, kWav,
+         "[Default Applications]\naudio/mpeg=other-player.desktop;\naudio/x-wav=mpv.desktop;\n" + playlists + scripts},
+        {"wav ticked", true, "[Default Applications]\naudio/x-wav=mpv.desktop;other-player.desktop;\n", kWav,
+         "[Default Applications]\naudio/x-wav=quorix.desktop;mpv.desktop;other-player.desktop;\n" + playlists +
+             scripts + "\n[X-Quorix ProgIDBackup]\naudio/x-wav=mpv.desktop;other-player.desktop;\n"},
+        {"mp3 unticked under a header with blanks before it", true,
+         "  [Default Applications]\naudio/mpeg=quorix.desktop;other-player.desktop;\n", kMp3,
+         "  [Default Applications]\naudio/mpeg=other-player.desktop;\n" + playlists + scripts},
+    };
+    std::vector<std::string> seen;
+    std::vector<Stage> stages;
+    for (const auto& c : cases) {
+        stages.push_back({nullptr, [&] {
+                              std::ofstream(Home() / "config" / "mimeapps.list") << c.list;
+                              if (c.installed)
+                                  std::ofstream(applications / "quorix.desktop")
+                                      << "[Desktop Entry]\nType=Application\nName=Quorix\nExec=quorix %f\n";
+                              else
+                                  fs::remove(applications / "quorix.desktop");
+                          }});
+        stages.push_back(OpenOptions());
+        stages.push_back(WhenOpen([&](COptionsDialog& d) {
+            Click(d.GetCheckbox(c.box));
+            Click(d.GetButton(2));
+        }));
+        stages.push_back(WhenClosed([&] { seen.push_back(FileText("config/mimeapps.list")); }));
+    }
+    RunStages(std::move(stages));
+    unsetenv("XDG_CONFIG_DIRS");
+    unsetenv("XDG_DATA_DIRS");
+    EXPECT_FALSE(unfinished) << pending;
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], cases[i].after) << cases[i].change;
+}
+
 TEST_F(OptionsSaveTest, ChangingBothTitleFormatsRebuildsTheListAndTheDisplayTitles)
 {
     CSong* song = nullptr;
