@@ -253,6 +253,12 @@ private:
     static void ShowUndeletedFiles(const std::vector<UndeletedFile>& undeleted);
 
     // Painting (SkinMgr_Playlist_Paint.cpp).
+    // Adds to the paint about to begin every row in view from the first one
+    // the screen has not shown to the view's end. A paint reads the list as
+    // it is when it runs, which may hold more rows than the request for it
+    // saw (a loader appends meanwhile, or the paint is the system's): it
+    // marks every row it reads as shown, so each must reach the screen.
+    void CoverUnshownRows();
     // An empty list, with no playlist file loading and no arranging.
     bool ShowsNoRows() const;
     void PaintRows(HDC dc, const CPlaylist& playlist);
@@ -333,7 +339,8 @@ private:
     CSkinBitmapBuffer m_Frame;
     int m_nPaintCount = 0;
     // The entries of the list when the last picture was painted; -1 when it
-    // showed none of them (the progress), which an append repaints whole.
+    // showed none of them (the progress), which an append repaints whole and
+    // the next paint covers whole.
     int m_nShownCount = -1;
 
     bool m_bQuickAccess = false;

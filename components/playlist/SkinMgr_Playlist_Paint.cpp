@@ -55,6 +55,7 @@ void DrawText(HDC dc, const CString& text, RECT rect, UINT format)
 
 void CSkinMgr_Playlist::OnPaint()
 {
+    CoverUnshownRows();
     CPaintDC paint(this);
     const int width = ComponentWidth();
     const int height = ComponentHeight();
@@ -77,6 +78,19 @@ void CSkinMgr_Playlist::OnPaint()
         m_Frame.ReleaseDC(dc);
     }
     m_Frame.Draw(paint.m_hDC, 0, 0, nullptr);
+}
+
+void CSkinMgr_Playlist::CoverUnshownRows()
+{
+    if (m_nShownCount < 0) {
+        Invalidate(FALSE);
+        return;
+    }
+    const int first = std::max(m_nShownCount - m_nTopIndex, 0);
+    if (first >= m_nVisibleRows)
+        return;
+    const RECT rows{0, first * m_nRowHeight, ComponentWidth(), m_nVisibleRows * m_nRowHeight};
+    InvalidateRect(&rows, FALSE);
 }
 
 bool CSkinMgr_Playlist::ShowsNoRows() const

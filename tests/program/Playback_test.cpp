@@ -64,6 +64,12 @@ protected:
         return options;
     }
 
+    // The row of a station listed second: a click selects it, Return plays it.
+    // The program gives a connect five seconds however long the station holds
+    // its answer, so what a test does while it connects comes in the stroke of
+    // keys that starts the connect, or waits on nothing but the station.
+    static constexpr MainWindowPoint kStationRow{kPlaylistRows.x + 60, kPlaylistRows.y + kPlaylistRowHeight * 3 / 2};
+
     // Started with the station: its connect is under way.
     void StartConnecting(media::IcyServer& server)
     {
@@ -298,32 +304,31 @@ TEST_F(Playback, ATrackOfTheSecondOfTwoCueSheetsOverOneImagePlays)
 TEST_F(Playback, TheWindowAnswersWhileAStreamConnects)
 {
     media::IcyServer server(HeldStation());
-
-    Start();
-    FocusMainWindow();
+    Start({Song("First", 30).string(), server.Url()});
+    ASSERT_TRUE(WaitTitle("Tester - First")) << Title();
+    Click(kStationRow);
     const Pixels loud = Grab(kVolumeBar);
-    Child second = StartAgain({server.Url()});
-    EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
-    ASSERT_TRUE(WaitFor([&] { return !server.Request().empty(); }, 30s)) << "the stream never connected";
-
-    screen->Key("minus minus minus minus");
+    screen->Key("Return minus minus minus minus");
     EXPECT_TRUE(WaitFor([&] { return Grab(kVolumeBar) != loud; }, 30s)) << "the volume bar did not move";
+    ASSERT_TRUE(WaitFor([&] { return !server.Request().empty(); }, 30s)) << "the stream never connected";
     server.Release();
     EXPECT_TRUE(WaitTitle("Live Title [Test Radio]")) << Title();
 }
 
 // A pause given while a stream connects ends with the stop that ends the
-// connect: the song played next plays.
+// connect: the song played next plays. The play and the pause come in one
+// stroke of keys.
 TEST_F(Playback, APauseWhileAStreamConnectsEndsWithItsStop)
 {
     media::IcyServer server(HeldStation());
     Start({Song("First", 30).string(), server.Url(), Song("Second", 30, 550).string()});
     ASSERT_TRUE(WaitTitle("Tester - First")) << Title();
-    EXPECT_TRUE(StartAgain({"-play=2"}).WaitExit());
-    ASSERT_TRUE(WaitFor([&] { return !server.Request().empty(); }, 30s)) << "the stream never connected";
-    EXPECT_TRUE(StartAgain({"-pause"}).WaitExit());
+    Click(kStationRow);
+    screen->Key("Return y");
     ASSERT_TRUE(WaitFor([&] { return Title().rfind("(Paused) ", 0) == 0; }, 30s)) << Title();
-    EXPECT_TRUE(StartAgain({"-stop"}).WaitExit());
+    EXPECT_FALSE(TitleReads("(Paused) Tester - First")) << "the pause took the song the stream replaces";
+    EXPECT_TRUE(WaitFor([&] { return !server.Request().empty(); }, 30s)) << "the stream never connected";
+    screen->Key("x");
     ASSERT_TRUE(WaitTitle(kIdleTitle)) << Title();
     EXPECT_TRUE(StartAgain({"-play=3"}).WaitExit());
     EXPECT_TRUE(WaitTitle("Tester - Second")) << Title();
@@ -354,26 +359,29 @@ TEST_F(Playback, UpdateAllThenRemoveAllWhileAStreamConnectsLeaveTheWindowAlive)
     EXPECT_EQ(ReadBytes(home.Path() / "Error.log").find("DeadLock"), std::string::npos);
 }
 
-// A dialog opened while a stream connects holds up neither the stream, which
+// A dialog open while a stream connects holds up neither the stream, which
 // starts under it, nor the loading of songs handed over meanwhile.
 TEST_F(Playback, ADialogOpenedWhileAStreamConnectsHoldsUpNeitherTheStreamNorTheLoading)
 {
     media::IcyServer server(HeldStation());
-    ASSERT_NO_FATAL_FAILURE(StartConnecting(server));
+    Start({Song("First", 30).string(), server.Url()});
+    ASSERT_TRUE(WaitTitle("Tester - First")) << Title();
     FocusMainWindow();
     screen->Chord("ctrl", "o");
     const auto options = WaitShown("Options");
     ASSERT_TRUE(options) << "the options dialog did not open";
     // Out of the way of the playlist's titles.
     screen->Run("xdotool windowmove " + std::to_string(options->id) + " 800 0");
+    EXPECT_TRUE(StartAgain({"-play=2"}).WaitExit()) << "the second start did not end";
+    ASSERT_TRUE(WaitFor([&] { return !server.Request().empty(); }, 30s)) << "the stream never connected";
     server.Release();
     EXPECT_TRUE(WaitTitle("Live Title [Test Radio]")) << Title();
 
-    const MainWindowArea secondTitle{kPlaylistRows.x, kPlaylistRows.y + kPlaylistRowHeight, 150, kPlaylistRowHeight};
-    ASSERT_EQ(Grab(secondTitle).Colours(), 1u);
+    const MainWindowArea thirdTitle{kPlaylistRows.x, kPlaylistRows.y + 2 * kPlaylistRowHeight, 150, kPlaylistRowHeight};
+    ASSERT_EQ(Grab(thirdTitle).Colours(), 1u);
     Child second = StartAgain({"-append=" + Song("Later", 30).string()});
     EXPECT_TRUE(second.WaitExit()) << "the second start did not end";
-    EXPECT_TRUE(WaitFor([&] { return Grab(secondTitle).Colours() > 1; }, 20s))
+    EXPECT_TRUE(WaitFor([&] { return Grab(thirdTitle).Colours() > 1; }, 20s))
         << "the song was not listed while the dialog stood";
     EXPECT_TRUE(WaitWindow("Options", 0ms)) << "the dialog went away";
     screen->Key("Escape");

@@ -6,6 +6,7 @@
 #include "tests/program/ProgramTest.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <system_error>
 
@@ -16,6 +17,9 @@ using namespace std::chrono_literals;
 
 class PlaylistWindow : public ProgramTest {
 protected:
+    // The rows the built-in skin's playlist has room for.
+    static constexpr int kRowsInView = 40;
+
     MainWindowPoint Row(int row) const
     {
         return {kPlaylistRows.x + 60, kPlaylistRows.y + row * kPlaylistRowHeight + kPlaylistRowHeight / 2};
@@ -54,6 +58,25 @@ protected:
                    screen->Grab(*now).Colours() > 1;
         }, 30s);
         return shown ? now : std::nullopt;
+    }
+
+    // The playlist's rows, all the window has room for.
+    Pixels AllRows() { return Grab({kPlaylistRows.x, kPlaylistRows.y, kPlaylistRows.width, kRowsInView * kPlaylistRowHeight}); }
+
+    // The rows, from 0, that look as they did in the picture of the empty list.
+    std::vector<int> BlankRows(const Pixels& empty)
+    {
+        const Pixels now = AllRows();
+        std::vector<int> blank;
+        for (int row = 0; row < kRowsInView; ++row) {
+            bool same = now.rgb.size() == empty.rgb.size();
+            for (int y = row * kPlaylistRowHeight; same && y < (row + 1) * kPlaylistRowHeight; ++y)
+                for (int x = 0; same && x < now.width; ++x)
+                    same = now.At(x, y) == empty.At(x, y);
+            if (same)
+                blank.push_back(row);
+        }
+        return blank;
     }
 
     // Until no window of the program has this id.
@@ -208,6 +231,50 @@ TEST_F(PlaylistWindow, RemovingPhysicallyTakesSongsAtLongPathsAndItsBoxFitsTheSc
     EXPECT_NE(log.find("This file could not be removed"), std::string::npos) << log;
     EXPECT_NE(log.find(kept.string()), std::string::npos) << "the whole path is named";
     EXPECT_EQ(log.find("File name too long"), std::string::npos) << log;
+}
+
+// A folder appended to an empty list, at the default pace and at full
+// speed, a few times over: every row the window has room for is drawn once
+// the songs are in, with nothing done by the user.
+TEST_F(PlaylistWindow, AFolderAppendedToAnEmptyListDrawsEveryRowInView)
+{
+    const std::filesystem::path album = music.Path() / "Album";
+    std::filesystem::create_directories(album);
+    const std::filesystem::path track = Song("Track", 30);
+    for (int i = 0; i < 300; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Track %03d.flac", i);
+        std::filesystem::create_hard_link(track, album / name);
+    }
+    const struct {
+        const char* name;
+        const char* settings;
+    } paces[] = {
+        {"the default pace", nullptr},
+        {"full speed", "quorix_cfg {\n loading { load_timeout: 0; }\n}\n"},
+    };
+    for (const auto& pace : paces)
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE(std::string(pace.name) + ", round " + std::to_string(round));
+            std::filesystem::remove(home.Path() / "Quorix.xpl");
+            std::filesystem::remove(home.Path() / "quorix.cfg");
+            if (pace.settings)
+                WriteBytes(home.Path() / "quorix.cfg", pace.settings);
+            Start();
+            // The pointer off the list: no hover paints a row.
+            screen->Run("xdotool mousemove 1270 1010");
+            // The empty list, once drawn: its background shows the skin's emblem.
+            Pixels empty;
+            ASSERT_TRUE(WaitFor([&] { return (empty = AllRows()).Colours() > 1; }, 30s)) << "the list was not drawn";
+            EXPECT_TRUE(StartAgain({"-append=" + album.string()}).WaitExit()) << "the folder was not handed over";
+            std::vector<int> blank;
+            const bool drawn = WaitFor([&] { return (blank = BlankRows(empty)).empty(); }, 60s);
+            std::string rows;
+            for (int row : blank)
+                rows += " " + std::to_string(row);
+            ASSERT_TRUE(drawn) << "rows left blank:" << rows;
+            ASSERT_TRUE(player->Terminate());
+        }
 }
 
 // The size of the process's main stack in kB, as /proc tells it; 0 once it ended.

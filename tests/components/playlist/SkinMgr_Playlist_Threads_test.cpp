@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -16,7 +17,19 @@ using namespace quorix::test;
 
 namespace {
 
-class PlaylistThreads : public PlaylistWindowFixture {};
+class PlaylistThreads : public PlaylistWindowFixture {
+protected:
+    // Until the window has nothing left to paint or to request.
+    void Settle()
+    {
+        ASSERT_TRUE(PumpUntil([&] {
+            RECT due{};
+            return !window->IsDirty() && !::GetUpdateRect(window->m_hWnd, &due, FALSE);
+        }));
+        // Frames enough for the last requests to be served.
+        PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    }
+};
 
 CSong* NewSong(DWORD id)
 {
@@ -137,14 +150,6 @@ TEST_F(PlaylistThreads, APacedLoadRepaintsOnlyTheRowsThatComeIntoView)
         {"the shown rows stay", rows + 5, 300, false},
         {"rows come into view", 2, rows + 40, true},
     };
-    const auto idle = [this] {
-        ASSERT_TRUE(PumpUntil([&] {
-            RECT due{};
-            return !window->IsDirty() && !::GetUpdateRect(window->m_hWnd, &due, FALSE);
-        }));
-        // Frames enough for the last requests to be served.
-        PumpUntil([] { return false; }, std::chrono::milliseconds(200));
-    };
     const DWORD frameMs = 1000 / 40;
     DWORD nextId = 5000;
     for (const Case& c : cases) {
@@ -152,7 +157,7 @@ TEST_F(PlaylistThreads, APacedLoadRepaintsOnlyTheRowsThatComeIntoView)
         playlist.RemoveAllSongs();
         AddSongs(c.before);
         window->SetTopIndex(0, true);
-        idle();
+        ASSERT_NO_FATAL_FAILURE(Settle());
         const int painted = window->GetPaintCount();
         std::atomic<bool> done{false};
         const auto begun = std::chrono::steady_clock::now();
@@ -166,7 +171,7 @@ TEST_F(PlaylistThreads, APacedLoadRepaintsOnlyTheRowsThatComeIntoView)
         const bool loaded = PumpUntil([&] { return done.load(); }, std::chrono::minutes(1));
         loader.join();
         ASSERT_TRUE(loaded);
-        idle();
+        ASSERT_NO_FATAL_FAILURE(Settle());
         const auto frames =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun).count() /
             frameMs;
@@ -188,5 +193,46 @@ TEST_F(PlaylistThreads, APacedLoadRepaintsOnlyTheRowsThatComeIntoView)
         EXPECT_TRUE(window->GetScrollbar().IsEnabled());
         const RECT now = window->GetScrollbar().GetPeakRect();
         EXPECT_TRUE(peak.top == now.top && peak.bottom == now.bottom) << "the scroll bar lags the list";
+    }
+}
+
+// A paint reads the list as it is when it runs, which may hold rows appended
+// after its request: after the rows the frame saw come into view, or before
+// a paint the system asks for. Those rows reach the screen too.
+TEST_F(PlaylistThreads, RowsAppendedBeforeAPaintReachTheScreen)
+{
+    const int rows = window->GetVisibleRows();
+    const RECT firstRow{0, 0, window->GetRowWidth(), window->GetRowHeight()};
+    const struct {
+        const char* name;
+        std::function<void()> beforePaint;
+    } cases[] = {
+        {"after the frame's request",
+         [&] {
+             AddSong("Seen");
+             window->RequestFollowAppend();
+             window->OnFrame();
+             AddSongs(rows);
+         }},
+        {"before the system's request",
+         [&] {
+             AddSongs(rows);
+             window->InvalidateRect(&firstRow, FALSE);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        playlist.RemoveAllSongs();
+        AddSongs(2);
+        window->SetTopIndex(0, true);
+        ASSERT_NO_FATAL_FAILURE(Settle());
+        c.beforePaint();
+        window->UpdateWindow();
+        window->RequestFollowAppend();
+        ASSERT_NO_FATAL_FAILURE(Settle());
+        const std::vector<COLORREF> shown = OnScreen(*window);
+        window->InvalidateRect(nullptr, FALSE);
+        window->UpdateWindow();
+        EXPECT_TRUE(OnScreen(*window) == shown) << "rows in view are missing from the screen";
     }
 }
