@@ -570,14 +570,18 @@ TEST_F(Dialogs, TheSongInformationsQuestionsAreAnsweredWhateverTheUserDoes)
 TEST_F(Dialogs, AListAtAPathOfAnyLengthIsLoadedThroughItsDialog)
 {
     Start();
-    const std::filesystem::path one = Song("One"), two = Song("Two", 2, 550);
+    const std::filesystem::path one = Song("One"), two = Song("Two", 2, 550), three = Song("Three", 2, 660);
+    // Each list replaces the one before: they hold two songs and three by turns.
+    int rows = 3;
     for (const size_t length : {259, 260, 300, 4000}) {
+        rows = rows == 2 ? 3 : 2;
         SCOPED_TRACE(std::to_string(length) + " bytes");
         const std::filesystem::path chosen =
             PathOfLength(music.Path() / "lists", length - std::strlen("/x.m3u")) / "x.m3u";
         ASSERT_EQ(chosen.string().size(), length);
         std::filesystem::create_directories(chosen.parent_path());
-        WriteBytes(chosen, "#EXTM3U\n" + one.string() + "\n" + two.string() + "\n");
+        WriteBytes(chosen, "#EXTM3U\n" + one.string() + "\n" + two.string() + "\n" +
+                               (rows == 3 ? three.string() + "\n" : std::string()));
         FocusMainWindow();
         screen->Chord("alt", "l");
         ASSERT_TRUE(WaitShown("Load Playlist")) << "no dialog";
@@ -589,11 +593,7 @@ TEST_F(Dialogs, AListAtAPathOfAnyLengthIsLoadedThroughItsDialog)
             WaitFor([&] { return !WaitWindow("Load Playlist", 0s); }, 3s);
         }
         EXPECT_TRUE(WaitFor([&] { return !WaitWindow("Load Playlist", 0s); }, 10s)) << "the dialog stayed";
-        EXPECT_TRUE(WaitRowsShown(2)) << RowsShown() << " rows shown";
-        // The list emptied for the next.
-        FocusMainWindow();
-        screen->Chord("alt", "r");
-        ASSERT_TRUE(WaitRowsShown(0)) << RowsShown() << " rows shown";
+        ASSERT_TRUE(WaitRowsShown(rows)) << RowsShown() << " rows shown";
     }
 }
 
