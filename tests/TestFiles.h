@@ -32,4 +32,18 @@ inline std::vector<std::string> NamesIn(const std::filesystem::path& folder)
     return names;
 }
 
+// The folder's path lengthened to exactly that many bytes by names of up to 200 bytes
+// each, as deep music folders with long album names run; the folders are not made.
+inline std::filesystem::path PathOfLength(const std::filesystem::path& folder, size_t length)
+{
+    std::string path = folder.string();
+    while (path.size() + 1 < length) {
+        const size_t left = length - path.size() - 1;
+        // A single byte left over could not be a name of its own.
+        const size_t name = std::min<size_t>(200, left) - (left > 200 && left - 200 == 1 ? 1 : 0);
+        path += "/" + std::string(name, 'a');
+    }
+    return path;
+}
+
 }  // namespace quorix::test

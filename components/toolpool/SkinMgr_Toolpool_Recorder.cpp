@@ -12,6 +12,7 @@
 #include "skin/manager/SkinMgr.h"
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -81,7 +82,7 @@ void CSkinMgr_Toolpool::Recorder_Browse()
 {
     const CString text = m_Edit.GetText();
     const CString title = GetFileTitleFromPath(text);
-    std::vector<char> file(260, '\0');
+    std::vector<char> file(PATH_MAX, '\0');
     if (!title.IsEmpty()) {
         const std::string initial = (title + ".mp3").GetString();
         initial.copy(file.data(), file.size() - 1);

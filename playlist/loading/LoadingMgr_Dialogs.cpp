@@ -13,6 +13,7 @@
 #include "runtime/language/LanguageMgr.h"
 #include "runtime/files/PathUtils.h"
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -127,7 +128,7 @@ void LoadingMgr::ShowOFN_LoadPlaylist(bool replace)
         {"Extended M3U playlist (*.m3u)", "*.M3U"},
         {"Extended PLS (PLSv2) playlist (*.pls)", "*.PLS"},
     });
-    std::vector<char> file(260, '\0'), fileTitle(512, '\0');
+    std::vector<char> file(PATH_MAX, '\0'), fileTitle(NAME_MAX + 1, '\0');
     const CString folder = ReadSettingString(kLastPlaylist);
     const CString title = Text(replace ? "LoadPlaylist:Title" : "AppendPlaylist:Title");
     OPENFILENAMEA ofn = Dialog(filters, folder, title, file, fileTitle);
@@ -199,7 +200,7 @@ void LoadingMgr::ShowOFN_SavePlaylist(bool selectionOnly)
     }
     const std::string filters = Filters(pairs);
     const char* folderKey = selectionOnly ? kLastExportPlaylist : kLastPlaylist;
-    std::vector<char> file(260, '\0'), fileTitle(512, '\0');
+    std::vector<char> file(PATH_MAX, '\0'), fileTitle(NAME_MAX + 1, '\0');
     const CString folder = ReadSettingString(folderKey);
     const CString title = Text(selectionOnly ? "ExportSelection:Title" : "SavePlaylist:Title");
     OPENFILENAMEA ofn = Dialog(filters, folder, title, file, fileTitle);

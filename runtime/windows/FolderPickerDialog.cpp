@@ -5,6 +5,8 @@
 #include "runtime/language/LanguageMgr.h"
 #include "runtime/SystemVersion.h"
 
+#include <climits>
+
 CFolderPickerDialog::CFolderPickerDialog(const CString& startFolder, const CString& caption,
                                          const CString& instruction, bool showCheckBox)
     : m_strCaption(caption), m_strInstruction(instruction), m_strStartFolder(startFolder),
@@ -31,7 +33,7 @@ bool CFolderPickerDialog::Browse(CString& path)
     PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&info);
     if (!item)
         return false;
-    char folder[MAX_PATH] = {};
+    char folder[PATH_MAX] = {};
     const bool found = SHGetPathFromIDListA(item, folder);
     CoTaskMemFree(item);
     if (!found)
@@ -46,7 +48,7 @@ int CALLBACK CFolderPickerDialog::BrowseCallback(HWND hwnd, UINT message, LPARAM
     if (message == BFFM_INITIALIZED) {
         self->OnInitialized(hwnd);
     } else if (message == BFFM_SELCHANGED) {
-        char folder[MAX_PATH] = {};
+        char folder[PATH_MAX] = {};
         if (SHGetPathFromIDListA(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam), folder))
             SendMessageA(hwnd, BFFM_SETSTATUSTEXT, 0, reinterpret_cast<LPARAM>(folder));
     }

@@ -2,12 +2,14 @@
 // options changed on three pages, and a tag edited, each seen to take effect.
 
 #include "tests/platform/audiolib/IcyServer.h"
+#include "tests/program/ClipboardOwner.h"
 #include "tests/program/ProgramTest.h"
 #include "tests/ReadOnlyFolder.h"
 #include "tests/TestWriteLimit.h"
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -560,6 +562,39 @@ TEST_F(Dialogs, TheSongInformationsQuestionsAreAnsweredWhateverTheUserDoes)
     if (folder.Holds())
         askAndAnswer("non-writable", false);
     EXPECT_TRUE(player->Alive());
+}
+
+// A list where the folder's path runs long, opened through Load Playlist with
+// its path pasted into the dialog's name as a person copies it from a file
+// manager: every path the system takes is loaded.
+TEST_F(Dialogs, AListAtAPathOfAnyLengthIsLoadedThroughItsDialog)
+{
+    Start();
+    const std::filesystem::path one = Song("One"), two = Song("Two", 2, 550), three = Song("Three", 2, 660);
+    // Each list replaces the one before: they hold two songs and three by turns.
+    int rows = 3;
+    for (const size_t length : {259, 260, 300, 4000}) {
+        rows = rows == 2 ? 3 : 2;
+        SCOPED_TRACE(std::to_string(length) + " bytes");
+        const std::filesystem::path chosen =
+            PathOfLength(music.Path() / "lists", length - std::strlen("/x.m3u")) / "x.m3u";
+        ASSERT_EQ(chosen.string().size(), length);
+        std::filesystem::create_directories(chosen.parent_path());
+        WriteBytes(chosen, "#EXTM3U\n" + one.string() + "\n" + two.string() + "\n" +
+                               (rows == 3 ? three.string() + "\n" : std::string()));
+        FocusMainWindow();
+        screen->Chord("alt", "l");
+        ASSERT_TRUE(WaitShown("Load Playlist")) << "no dialog";
+        const ClipboardOwner copied(desktop->display, chosen.string());
+        screen->Key("ctrl+a ctrl+v");
+        // Return may first only close the completion the name brought up.
+        for (int key = 0; key < 3 && WaitWindow("Load Playlist", 0s); ++key) {
+            screen->Key("Return");
+            WaitFor([&] { return !WaitWindow("Load Playlist", 0s); }, 3s);
+        }
+        EXPECT_TRUE(WaitFor([&] { return !WaitWindow("Load Playlist", 0s); }, 10s)) << "the dialog stayed";
+        ASSERT_TRUE(WaitRowsShown(rows)) << RowsShown() << " rows shown";
+    }
 }
 
 // Each box or dialog that a key opens takes the keyboard, so that Alt+F4

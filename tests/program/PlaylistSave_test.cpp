@@ -2,7 +2,10 @@
 // person does it: a name typed into the file dialog that would lead to an
 // existing list asks first, and a list the user keeps stays byte for byte.
 
+#include "tests/program/ClipboardOwner.h"
 #include "tests/program/ProgramTest.h"
+
+#include <cstring>
 
 namespace {
 
@@ -172,6 +175,89 @@ TEST_P(PlaylistSave, ANameThatLeadsToAnExistingListAsksAboutThatFileAndNoKeepsIt
     EXPECT_TRUE(WaitFor([&] { return fs::exists(music.Path() / "link.m3u.xpl"); }, 20s)) << "the list was not written";
     EXPECT_TRUE(WaitCount(0)) << "the dialog stayed, or asked";
     EXPECT_EQ(ReadBytes(music.Path() / "link.m3u"), Kept("link.m3u"));
+}
+
+// A list saved into a deep folder: a path of any length the system takes is
+// written, after Return as after Yes to the replace question, the path pasted
+// into the name as a person copies it from a file manager.
+TEST_P(PlaylistSave, AListIsWrittenAtAPathOfAnyLengthTheSystemTakes)
+{
+    Start({Song("One", 60).string()});
+    ASSERT_TRUE(WaitTitle("Tester - One"));
+    for (const size_t length : {259, 260, 300, 4000}) {
+        const fs::path written =
+            PathOfLength(music.Path() / "deep", length - std::strlen("/mylist.xpl")) / "mylist.xpl";
+        ASSERT_EQ(written.string().size(), length);
+        fs::create_directories(written.parent_path());
+        // The question naming a path of 4,000 bytes runs past the screen's foot.
+        for (int round = 0; round < (length < 4000 ? 2 : 1); ++round) {
+            const bool replace = round == 1;
+            SCOPED_TRACE(std::to_string(length) + (replace ? " bytes, replaced" : " bytes, new"));
+            if (replace)
+                WriteBytes(written, "kept as it was\n");
+            const std::optional<ScreenWindow> dialog = OpenDialog();
+            ASSERT_TRUE(dialog) << "no file dialog";
+            ASSERT_TRUE(ChooseType(*dialog, XPL));
+            const ClipboardOwner copied(desktop->display, (written.parent_path() / "mylist").string());
+            screen->Key("ctrl+a ctrl+v");
+            if (replace) {
+                ASSERT_TRUE(Ask()) << "the save asked nothing before replacing the list";
+                screen->Key("y");
+            } else {
+                // Return may first only close the completion the name brought up.
+                for (int key = 0; key < 3 && !Named(Caption()).empty() && !fs::exists(written); ++key) {
+                    screen->Key("Return");
+                    WaitFor([&] { return Named(Caption()).size() != 1 || fs::exists(written); }, 3s);
+                }
+            }
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    const std::string bytes = ReadBytes(written);
+                    return !bytes.empty() && bytes != "kept as it was\n";
+                },
+                20s))
+                << "the list was not written";
+            ASSERT_TRUE(WaitCount(0)) << "the dialog stayed, or a box came";
+        }
+    }
+}
+
+// A name whose list file, with the extension it gets, is a folder (or a link
+// to one) is refused at once with a box that says so, which asks nothing: the
+// dialog stays for another name, and the folder stays as it was.
+TEST_P(PlaylistSave, ANameThatLeadsToAFolderIsRefusedAndTheDialogStaysForAnother)
+{
+    Start({Song("One", 60).string()});
+    ASSERT_TRUE(WaitTitle("Tester - One"));
+    fs::create_directory(music.Path() / "dir.xpl");
+    fs::create_directory(music.Path() / "elsewhere");
+    fs::create_directory_symlink(music.Path() / "elsewhere", music.Path() / "link.xpl");
+    for (const char* typed : {"dir", "link"}) {
+        SCOPED_TRACE(typed);
+        const std::optional<ScreenWindow> dialog = OpenDialog();
+        ASSERT_TRUE(dialog) << "no file dialog";
+        ASSERT_TRUE(ChooseType(*dialog, XPL));
+        screen->Type((music.Path() / typed).string());
+        ASSERT_TRUE(Ask()) << "nothing was said about the folder";
+        // A question's Yes: the box says, it does not ask.
+        screen->Key("y");
+        EXPECT_FALSE(WaitFor([&] { return Named(Caption()).size() != 2; }, 3s)) << "the box was a question";
+        screen->Key("Return");
+        ASSERT_TRUE(WaitCount(1)) << "the dialog went with the box";
+        screen->Key("alt+n");
+        screen->Key("ctrl+a");
+        screen->Type((music.Path() / (std::string(typed) + "-list")).string());
+        for (int key = 0; key < 3 && !Named(Caption()).empty(); ++key) {
+            screen->Key("Return");
+            WaitFor([&] { return Named(Caption()).size() != 1; }, 3s);
+        }
+        EXPECT_TRUE(WaitFor([&] { return fs::exists(music.Path() / (std::string(typed) + "-list.xpl")); }, 20s))
+            << "the other name was not written";
+        ASSERT_TRUE(WaitCount(0)) << "the dialog stayed, or a box came";
+    }
+    EXPECT_TRUE(fs::is_directory(music.Path() / "dir.xpl"));
+    EXPECT_TRUE(fs::is_symlink(music.Path() / "link.xpl"));
+    EXPECT_TRUE(fs::is_empty(music.Path() / "elsewhere"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, PlaylistSave, testing::Values(Command::SavePlaylist, Command::ExportSelection),

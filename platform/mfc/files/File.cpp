@@ -1,6 +1,7 @@
 #include "platform/mfc/files/File.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/win32/kernel/Error.h"
@@ -26,14 +27,14 @@ CTime FromFileTime(const FILETIME& ft)
 
 CString FullPath(LPCTSTR lpszFileName)
 {
-    char buffer[4096];
+    char buffer[PATH_MAX];
     const DWORD length = GetFullPathNameA(lpszFileName, sizeof buffer, buffer, nullptr);
     return (length > 0 && length < sizeof buffer) ? CString(buffer) : CString(lpszFileName);
 }
 
-void CopyFullName(const CString& name, TCHAR (&target)[MAX_PATH])
+void CopyFullName(const CString& name, TCHAR (&target)[PATH_MAX])
 {
-    const size_t length = std::min<size_t>(static_cast<size_t>(name.GetLength()), MAX_PATH - 1);
+    const size_t length = std::min<size_t>(static_cast<size_t>(name.GetLength()), PATH_MAX - 1);
     std::memcpy(target, name.GetString(), length);
     target[length] = '\0';
 }

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -352,8 +353,8 @@ BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE pidl, LPSTR pszPath)
     if (!pidl || !pszPath)
         return FALSE;
     const auto* path = reinterpret_cast<const char*>(pidl);
-    const size_t length = strnlen(path, MAX_PATH);
-    if (length >= MAX_PATH) {
+    const size_t length = strnlen(path, PATH_MAX);
+    if (length >= PATH_MAX) {
         pszPath[0] = '\0';
         return FALSE;
     }

@@ -76,6 +76,8 @@ void SHChangeNotify(LONG wEventId, UINT uFlags, LPCVOID dwItem1, LPCVOID dwItem2
 // window is destroyed. Null when cancelled; free the result with CoTaskMemFree.
 PIDLIST_ABSOLUTE SHBrowseForFolderA(LPBROWSEINFOA lpbi);
 inline PIDLIST_ABSOLUTE SHBrowseForFolder(LPBROWSEINFOA lpbi) { return SHBrowseForFolderA(lpbi); }
+// The item's path into a buffer of PATH_MAX bytes (not Win32's MAX_PATH: a path here runs
+// as long as the system takes); false and an empty text for a longer one.
 BOOL SHGetPathFromIDListA(PCIDLIST_ABSOLUTE pidl, LPSTR pszPath);
 inline BOOL SHGetPathFromIDList(PCIDLIST_ABSOLUTE pidl, LPSTR pszPath) { return SHGetPathFromIDListA(pidl, pszPath); }
 void CoTaskMemFree(LPVOID pv);

@@ -59,19 +59,11 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool CopyOut(LPSTR buffer, DWORD capacity, const std::string& bytes)
-{
-    if (!buffer || bytes.size() > capacity)
-        return false;
-    std::memcpy(buffer, bytes.data(), bytes.size());
-    return true;
-}
-
-// Lays the chosen paths out in the caller's buffers as Win32 does.
-bool WriteResult(LPOPENFILENAMEA ofn, const std::vector<std::string>& paths)
+// The chosen paths as Win32 lays them out in the caller's buffer: one file's whole path,
+// or the folder and then each name; offset is where the (first) name starts.
+std::string Layout(const OPENFILENAMEA* ofn, const std::vector<std::string>& paths, WORD& offset)
 {
     std::string out;
-    WORD offset = 0;
     if (paths.size() == 1) {
         out = paths[0];
         offset = static_cast<WORD>(std::min<size_t>(out.size() - NameOf(out).size(), 0xFFFF));
@@ -88,7 +80,21 @@ bool WriteResult(LPOPENFILENAMEA ofn, const std::vector<std::string>& paths)
         }
         out.push_back('\0');
     }
-    if (!CopyOut(ofn->lpstrFile, ofn->nMaxFile, out)) {
+    return out;
+}
+
+bool Fits(const OPENFILENAMEA* ofn, const std::vector<std::string>& paths)
+{
+    WORD offset = 0;
+    return ofn->lpstrFile && Layout(ofn, paths, offset).size() <= ofn->nMaxFile;
+}
+
+// Lays the chosen paths out in the caller's buffers as Win32 does.
+bool WriteResult(LPOPENFILENAMEA ofn, const std::vector<std::string>& paths)
+{
+    WORD offset = 0;
+    const std::string out = Layout(ofn, paths, offset);
+    if (!Fits(ofn, paths)) {
         t_lastError = FNERR_BUFFERTOOSMALL;
         if (ofn->lpstrFile && ofn->nMaxFile >= 2) {
             const auto needed = static_cast<WORD>(std::min<size_t>(out.size(), 0xFFFF));
@@ -96,6 +102,7 @@ bool WriteResult(LPOPENFILENAMEA ofn, const std::vector<std::string>& paths)
         }
         return false;
     }
+    std::memcpy(ofn->lpstrFile, out.data(), out.size());
     ofn->nFileOffset = offset;
     const std::string first = NameOf(paths[0]);
     const size_t dot = first.rfind('.');
@@ -271,6 +278,25 @@ bool IsFolder(const std::string& path)
     return stat(path.c_str(), &entry) == 0 && S_ISDIR(entry.st_mode);
 }
 
+// Whether the choice can be taken as it is; if not, the user is told why while the
+// dialog stays open for another: a save onto a folder (the extension added may lead to
+// one, or a link to one), or names the caller's buffer cannot hold.
+bool MayTake(const OPENFILENAMEA* ofn, bool save, const std::string& title, const std::vector<std::string>& paths)
+{
+    std::string text;
+    if (save && IsFolder(paths[0]))
+        text = paths[0] + " is a folder.\nChoose another name.";
+    else if (ofn->lpstrFile && !Fits(ofn, paths))
+        text = paths.size() == 1 ? paths[0] + "\nThis path is too long."
+                                 : "The names of the " + std::to_string(paths.size()) +
+                                       " files chosen are too long together.\nChoose fewer files at a time.";
+    if (text.empty())
+        return true;
+    MessageBoxA(ofn->hwndOwner, text.c_str(), title.empty() ? (save ? "Save" : "Open") : title.c_str(),
+                MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
 BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
 {
     t_lastError = 0;
@@ -328,22 +354,25 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save)
         };
     }
     const bool overwritePrompt = save && (ofn->Flags & OFN_OVERWRITEPROMPT);
-    if (host || overwritePrompt)
-        // The question is about the file the choice writes, asked before the hook sees it;
-        // a folder typed is entered, not chosen.
-        hooks.confirming = [&](const FileDialogResult& choice) {
-            const std::vector<std::string> paths = finalPaths(choice.paths, choice.filterIndex);
-            if (overwritePrompt && !paths.empty() && !IsFolder(choice.paths[0]) &&
-                !MayReplace(ofn->hwndOwner, request.title, paths[0]))
+    // What the choice writes is checked and asked about before the hook sees it; a
+    // folder typed is entered, not chosen.
+    hooks.confirming = [&](const FileDialogResult& choice) {
+        const std::vector<std::string> paths = finalPaths(choice.paths, choice.filterIndex);
+        const bool entered = !choice.paths.empty() && IsFolder(choice.paths[0]);
+        if (!entered && !paths.empty()) {
+            if (!MayTake(ofn, save, request.title, paths))
                 return false;
-            if (!host)
-                return true;
-            host->SetChecks(choice.checkBoxes);
-            filterOut(choice.filterIndex);
-            if (!paths.empty())
-                WriteResult(ofn, paths);
-            return host->Notify(CDN_FILEOK) == 0;
-        };
+            if (overwritePrompt && !MayReplace(ofn->hwndOwner, request.title, paths[0]))
+                return false;
+        }
+        if (!host)
+            return true;
+        host->SetChecks(choice.checkBoxes);
+        filterOut(choice.filterIndex);
+        if (!paths.empty())
+            WriteResult(ofn, paths);
+        return host->Notify(CDN_FILEOK) == 0;
+    };
 
     FileDialogResult result;
     const bool chosen = InstalledDesktopUi()->ChooseFile(request, hooks, result);

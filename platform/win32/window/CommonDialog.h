@@ -93,8 +93,11 @@ typedef CHOOSECOLORA* LPCHOOSECOLORA;
 // check boxes are shown in the file dialog.
 // On success lpstrFile holds the full path of one file, or (multiple selection) the
 // folder, then each name, NUL-ended, with one more NUL at the end; nFileOffset is where
-// the (first) name starts. A buffer too small fails with FNERR_BUFFERTOOSMALL and the
-// size needed in its first two bytes.
+// the (first) name starts. A choice that lpstrFile cannot hold, or a save onto a folder,
+// is refused with a box that names it while the dialog stays open for another; a
+// buffer of PATH_MAX bytes holds any one path the system takes. Should a buffer be too
+// small all the same, the call fails with FNERR_BUFFERTOOSMALL and the size needed in
+// its first two bytes.
 BOOL GetOpenFileNameA(LPOPENFILENAMEA lpofn);
 inline BOOL GetOpenFileName(LPOPENFILENAMEA lpofn) { return GetOpenFileNameA(lpofn); }
 BOOL GetSaveFileNameA(LPOPENFILENAMEA lpofn);

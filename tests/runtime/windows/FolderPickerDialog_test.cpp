@@ -4,8 +4,11 @@
 #include "runtime/language/LanguageMgr.h"
 #include "tests/platform/win32/ScriptedDesktop.h"
 #include "tests/runtime/FakeRuntimeServices.h"
+#include "tests/TestFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 namespace {
 
@@ -85,6 +88,26 @@ TEST_F(FolderPickerDialogTest, WithoutCheckBoxTheSettingStays)
     EXPECT_EQ(path, "/exports");
     EXPECT_TRUE(seen.checkBoxes.empty());
     EXPECT_TRUE(Recursive());
+}
+
+// A folder at any path the system takes comes back whole, and the status line names it whole.
+TEST_F(FolderPickerDialogTest, AFolderAtAnyPathTheSystemTakesComesBackWhole)
+{
+    for (const size_t length : {259, 260, 300, 4000, PATH_MAX - 1}) {
+        const std::string folder = quorix::test::PathOfLength("/music", length).string();
+        SCOPED_TRACE(folder.size());
+        std::string status;
+        desktop.folder = [&](const quorix::win::FolderDialogRequest& request, quorix::win::FolderDialogResult& result) {
+            status = request.selectionChanged(folder);
+            result.folder = folder;
+            return true;
+        };
+        CFolderPickerDialog picker("/music", "Load Songs ...", "", false);
+        CString path;
+        ASSERT_TRUE(picker.Browse(path));
+        EXPECT_EQ(std::string(path.GetString()), folder);
+        EXPECT_EQ(status, folder);
+    }
 }
 
 }  // namespace

@@ -32,6 +32,25 @@ int FileCause(Op op)
     return -1;
 }
 
+// The status names a file at any path the system takes whole, opened or by its name.
+TEST(FileTest, StatusNamesAFileAtALongPathWhole)
+{
+    for (const size_t length : {259, 260, 300, 4000}) {
+        const std::filesystem::path path = quorix::test::PathOfLength(quorix::test::Home() / "deep", length);
+        SCOPED_TRACE(length);
+        std::filesystem::create_directories(path.parent_path());
+        WriteBytes(path, "abc");
+        CFileStatus status;
+        ASSERT_TRUE(CFile::GetStatus(CString(path.string()), status));
+        EXPECT_EQ(std::string(status.m_szFullName), path.string());
+        CFile file(CString(path.string()), CFile::modeRead);
+        ASSERT_TRUE(file.GetStatus(status));
+        EXPECT_EQ(std::string(status.m_szFullName), path.string());
+        EXPECT_EQ(status.m_size, 3u);
+        std::filesystem::remove_all(quorix::test::Home() / "deep");
+    }
+}
+
 TEST(FileTest, OpenReadWriteSeek)
 {
     const CString path = PathOf("data.bin");

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -191,7 +192,7 @@ int CALLBACK BrowseCallback(HWND hwnd, UINT message, LPARAM lParam, LPARAM data)
         SendMessageA(box, BM_SETCHECK, script->initialCheck ? BST_CHECKED : BST_UNCHECKED, 0);
         SendMessageA(hwnd, BFFM_SETSELECTION, TRUE, reinterpret_cast<LPARAM>(script->start.c_str()));
     } else if (message == BFFM_SELCHANGED) {
-        char path[MAX_PATH];
+        char path[PATH_MAX];
         if (SHGetPathFromIDListA(reinterpret_cast<LPCITEMIDLIST>(lParam), path)) {
             script->statusSeen.push_back(path);
             SendMessageA(hwnd, BFFM_SETSTATUSTEXT, 0, reinterpret_cast<LPARAM>(path));
@@ -232,7 +233,7 @@ TEST(FolderPicker, CallbackCheckBoxSelectionAndResult)
     EXPECT_TRUE(seen.checkBoxes[0].checked);
     EXPECT_EQ(statusAfterMove, "/usr/share");
     EXPECT_EQ(script.checkOnDestroy, BST_UNCHECKED);  // the user's choice, seen as the box went
-    char path[MAX_PATH];
+    char path[PATH_MAX];
     ASSERT_TRUE(SHGetPathFromIDListA(item, path));
     EXPECT_STREQ(path, "/usr/share/music");
     EXPECT_STREQ(name, "music");

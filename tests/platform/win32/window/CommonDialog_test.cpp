@@ -10,9 +10,11 @@
 #include "platform/win32/window/DialogTemplate.h"
 #include "tests/platform/win32/ScriptedDesktop.h"
 #include "tests/TemporaryFolder.h"
+#include "tests/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -256,6 +258,136 @@ TEST(FileDialog, SaveAsksBeforeReplacingTheFileItWrites)
                     EXPECT_EQ(buffer, at + c.asked);
                 }
             }
+        }
+    }
+}
+
+// Every path the system takes comes back whole through a buffer of PATH_MAX bytes, in
+// each kind of dialog; a choice the caller's buffer cannot hold is refused with a box
+// that names it while the dialog stays open, never taken for Cancel in silence.
+TEST(FileDialog, AnyPathTheSystemTakesComesBackOrIsNamedInABox)
+{
+    const struct {
+        const char* name;
+        BOOL (*run)(LPOPENFILENAMEA);
+        DWORD flags;
+    } dialogs[] = {
+        {"open", GetOpenFileNameA, OFN_EXPLORER | OFN_FILEMUSTEXIST},
+        {"open of several", GetOpenFileNameA, OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT},
+        {"save", GetSaveFileNameA, OFN_EXPLORER | OFN_OVERWRITEPROMPT},
+        {"save with a hook", GetSaveFileNameA, OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_ENABLEHOOK},
+    };
+    struct Case {
+        size_t length;
+        DWORD buffer;
+        bool taken;
+    };
+    const Case cases[] = {
+        {259, PATH_MAX, true}, {260, PATH_MAX, true}, {300, PATH_MAX, true}, {4000, PATH_MAX, true},
+        {PATH_MAX - 2, PATH_MAX, true},  // the longest with the list's second NUL
+        {300, 260, false}, {PATH_MAX + 100, PATH_MAX, false},
+    };
+    for (const auto& dialog : dialogs) {
+        for (const Case& c : cases) {
+            const std::string path = quorix::test::PathOfLength("/music", c.length - 4).string() + ".xpl";
+            SCOPED_TRACE(std::string(dialog.name) + ", " + std::to_string(path.size()) + " bytes into " +
+                         std::to_string(c.buffer));
+            const bool fitsTheList = !(dialog.flags & OFN_ALLOWMULTISELECT) || path.size() + 2 <= c.buffer;
+            quorix::test::ScriptedDesktop desktop;
+            std::vector<std::string> boxes;
+            desktop.box = [&](const quorix::win::MessageBoxRequest& request) {
+                boxes.push_back(request.text);
+                return IDOK;
+            };
+            bool confirmed = false;
+            desktop.file = [&](const FileDialogRequest&, const quorix::win::FileDialogHooks& hooks,
+                               FileDialogResult& result) {
+                result.paths = {path};
+                confirmed = hooks.confirming(result);
+                return confirmed;
+            };
+            std::vector<char> buffer(c.buffer, '\0');
+            OPENFILENAMEA ofn = PlaylistSaveRequest(buffer.data(), c.buffer);
+            ofn.Flags = dialog.flags;
+            ofn.lpfnHook = [](HWND, UINT, WPARAM, LPARAM) -> UINT_PTR { return 0; };
+            const bool taken = c.taken && fitsTheList;
+            EXPECT_EQ(dialog.run(&ofn), taken);
+            EXPECT_EQ(confirmed, taken);
+            if (taken) {
+                EXPECT_TRUE(boxes.empty());
+                EXPECT_EQ(std::string(buffer.data()), path);
+            } else {
+                ASSERT_EQ(boxes.size(), 1u);
+                EXPECT_EQ(boxes[0], path + "\nThis path is too long.");
+            }
+        }
+    }
+}
+
+// Names chosen together that the buffer cannot hold are refused in one box.
+TEST(FileDialog, SeveralNamesTooLongTogetherAreRefusedInOneBox)
+{
+    quorix::test::ScriptedDesktop desktop;
+    std::vector<std::string> boxes;
+    desktop.box = [&](const quorix::win::MessageBoxRequest& request) {
+        boxes.push_back(request.text);
+        return IDOK;
+    };
+    desktop.file = [&](const FileDialogRequest&, const quorix::win::FileDialogHooks& hooks, FileDialogResult& result) {
+        result.paths = {"/music/" + std::string(200, 'a'), "/music/" + std::string(200, 'b')};
+        return hooks.confirming(result);
+    };
+    char buffer[300] = "";
+    OPENFILENAMEA ofn = Request(buffer, sizeof buffer);
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "The names of the 2 files chosen are too long together.\nChoose fewer files at a time."}));
+}
+
+// A save whose name, with the extension it gets, leads to a folder (or a link to one)
+// says so at once and keeps the dialog open, asking nothing about a replace; a folder
+// typed as it is is entered.
+TEST(FileDialog, ASaveOntoAFolderIsRefusedAndTheDialogStays)
+{
+    quorix::test::TemporaryFolder folder("quorix-save-folder");
+    const std::string at = folder.Path().string() + "/";
+    std::filesystem::create_directory(at + "dir.xpl");
+    std::filesystem::create_directory(at + "music");
+    std::filesystem::create_directory_symlink(at + "music", at + "linked.xpl");
+    struct Case {
+        const char* typed;
+        const char* folder;  // nullptr: entered as typed, no box
+    };
+    const Case cases[] = {{"dir", "dir.xpl"}, {"linked", "linked.xpl"}, {"dir.xpl", nullptr}, {"music", nullptr}};
+    for (const bool hooked : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (hooked ? " with a hook" : ""));
+            quorix::test::ScriptedDesktop desktop;
+            std::vector<std::string> boxes;
+            desktop.box = [&](const quorix::win::MessageBoxRequest& request) {
+                boxes.push_back(request.text);
+                EXPECT_EQ(request.buttons, (std::vector<int>{IDOK}));
+                return IDOK;
+            };
+            bool confirmed = true;
+            desktop.file = [&](const FileDialogRequest&, const quorix::win::FileDialogHooks& hooks,
+                               FileDialogResult& result) {
+                result.paths = {at + c.typed};
+                confirmed = hooks.confirming(result);
+                return false;  // the user gives up after
+            };
+            char buffer[PATH_MAX] = "";
+            OPENFILENAMEA ofn = PlaylistSaveRequest(buffer, sizeof buffer);
+            ofn.Flags |= hooked ? OFN_ENABLEHOOK : 0;
+            ofn.lpfnHook = [](HWND, UINT, WPARAM, LPARAM) -> UINT_PTR { return 0; };
+            EXPECT_FALSE(GetSaveFileNameA(&ofn));
+            if (!c.folder) {
+                EXPECT_TRUE(confirmed);
+                EXPECT_TRUE(boxes.empty());
+                continue;
+            }
+            EXPECT_FALSE(confirmed);
+            EXPECT_EQ(boxes, (std::vector<std::string>{at + c.folder + " is a folder.\nChoose another name."}));
         }
     }
 }
