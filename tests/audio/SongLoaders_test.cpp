@@ -121,6 +121,10 @@ TEST_F(SongLoaders, ATaggedMp3IsReadOnceAtItsHeadAndItsEnd)
     ASSERT_TRUE(quorix::test::RunQuiet("sox -n -r 44100 -c 2 -b 16 '" + wav + "' synth 2 sine 440 vol 0.5"));
     ASSERT_TRUE(quorix::test::RunQuiet("lame --quiet -b 128 --tt Title --ta Band --tl Album --ty 2004 --tn 3/12 '" +
                                        wav + "' '" + mp3 + "'"));
+    // The decoder's library loads with the first song; its reads are not the song's.
+    const std::string first = (Home() / "first.mp3").string();
+    ASSERT_TRUE(quorix::test::RunQuiet("lame --quiet -b 128 '" + wav + "' '" + first + "'"));
+    ASSERT_TRUE(CSong().LoadStream(first.c_str()));
     CSong song;
     const ReadSoFar before = Reading();
     ASSERT_TRUE(song.LoadStream(mp3.c_str()));
