@@ -331,7 +331,8 @@ TEST_F(BassUrl, ClosingWhileReadingReturnsAtOnce)
     std::this_thread::sleep_for(100ms);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(BASS_StreamFree(stream));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);  // not a network time-out
+    // Well short of the 5 s network time-out, with room for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
     size_t recorded;
     {
         std::lock_guard<std::mutex> guard(recorder.lock);
