@@ -158,12 +158,8 @@ void RestIdleDisplayTasks()
     if (!GTaskMgr)
         return;
     const bool stopped = IsStopped();
-    // Paused, neither the knob nor the time moves (a seek shows itself); the
-    // title in the task bar scrolls on.
-    const bool still = stopped || (g_pAudioCore && g_pAudioCore->IsPaused());
-    for (const char* task : {"SeekSync", "TimeSync"})
-        GTaskMgr->SetTaskResting(task, still);
-    GTaskMgr->SetTaskResting("CaptionScroll", stopped);
+    for (const char* task : {"SeekSync", "TimeSync", "CaptionScroll"})
+        GTaskMgr->SetTaskResting(task, stopped);
     GTaskMgr->SetTaskResting("URLRecorder", stopped || !GPlayer || GPlayer->GetRecorderState() != RECORDER_RECORDING);
     // What it looks after (the seek bar's task, the visual effect's frames) runs only while a song is on.
     GTaskMgr->SetTaskResting("VisibilityCheck", stopped);

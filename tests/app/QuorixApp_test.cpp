@@ -349,18 +349,6 @@ TEST_F(QuorixAppTest, TheDisplayTasksRestWhileNothingPlays)
             const std::vector<std::string> idle = {"URLRecorder", "VolumeSync", "UpdateRadiodata", "TrayCheck"};
             EXPECT_EQ(resting(), idle);
             EXPECT_TRUE(GTaskMgr->IsTaskExecuting("SeekSync"));
-            GPlayer->Pause();
-        }},
-        // Paused, neither the knob nor the time moves; the title in the task bar scrolls on.
-        {[] { return g_pAudioCore->IsPaused() && GTaskMgr->FindTask("SeekSync")->IsResting(); }, [&] {
-            const std::vector<std::string> paused = {"SeekSync", "TimeSync", "URLRecorder", "VolumeSync",
-                                                     "UpdateRadiodata", "TrayCheck"};
-            EXPECT_EQ(resting(), paused);
-            GPlayer->Resume();
-        }},
-        {[&] { return playing() && !GTaskMgr->FindTask("SeekSync")->IsResting(); }, [&] {
-            const std::vector<std::string> idle = {"URLRecorder", "VolumeSync", "UpdateRadiodata", "TrayCheck"};
-            EXPECT_EQ(resting(), idle);
             GPlayer->Stop();
         }},
         {[] { return GTaskMgr->FindTask("SeekSync")->IsResting(); }, [&] {
