@@ -114,13 +114,17 @@ void QtDisplay::Wait(DWORD timeoutMs)
 {
     if (timeoutMs == 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const X11Presenter::Batch together(m_presenter.get());
         for (auto& [hwnd, window] : m_windows)
             window->ShowPending();
         return;
     }
     // The loop sleeps only when no paint is due: what waited for one goes out.
-    for (auto& [hwnd, window] : m_windows)
-        window->RenderPending();
+    {
+        const X11Presenter::Batch together(m_presenter.get());
+        for (auto& [hwnd, window] : m_windows)
+            window->RenderPending();
+    }
     if (timeoutMs <= kFrameWaitMs && m_frameWake.IsReady() && AllPicturesShown()) {
         m_frameWake.Sleep(static_cast<int>(timeoutMs));
         QCoreApplication::processEvents(QEventLoop::AllEvents);

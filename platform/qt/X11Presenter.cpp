@@ -177,7 +177,7 @@ void X11Presenter::Put(uint32_t window, int depth, const uint8_t* bits, int stri
     if (bytes == 0 || bytes > kRingHalf || !m_ring) {
         for (const QRect& r : part)
             Send(window, gc, depth, bits, stride, r, setAlpha);
-        xcb_flush(m_connection);
+        Flush();
         return;
     }
     // Armed once and looked at when it runs out, not re-armed for every part
@@ -197,7 +197,30 @@ void X11Presenter::Put(uint32_t window, int depth, const uint8_t* bits, int stri
                           XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_ring->Segment(), static_cast<uint32_t>(at));
         at += RingBytes(r);
     }
+    Flush();
+}
+
+void X11Presenter::Flush()
+{
+    if (m_batches > 0) {
+        m_unsent = true;
+        return;
+    }
     xcb_flush(m_connection);
+}
+
+X11Presenter::Batch::Batch(X11Presenter* presenter) : m_presenter(presenter)
+{
+    if (m_presenter)
+        ++m_presenter->m_batches;
+}
+
+X11Presenter::Batch::~Batch()
+{
+    if (!m_presenter || --m_presenter->m_batches > 0 || !m_presenter->m_unsent)
+        return;
+    m_presenter->m_unsent = false;
+    xcb_flush(m_presenter->m_connection);
 }
 
 size_t X11Presenter::Reserve(size_t bytes)

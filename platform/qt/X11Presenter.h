@@ -47,12 +47,28 @@ public:
     // an opaque picture's alpha byte is not looked at.
     void Put(uint32_t window, int depth, const uint8_t* bits, int stride, const QRegion& part, bool opaque);
 
+    // While one is held, the parts put go out together as the last ends: one
+    // write to the server for every window shown at a turn, rather than a
+    // poll and a write for each.
+    class Batch {
+    public:
+        explicit Batch(X11Presenter* presenter);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        X11Presenter* m_presenter;
+    };
+
 private:
     X11Presenter(xcb_connection_t* connection, uint32_t root, uint32_t visual, uint32_t alphaVisual);
     // The graphics context for windows of the depth, made on the first of them.
     uint32_t Context(uint32_t window, int depth);
     // Through the socket, in requests of the largest size the server takes.
     void Send(uint32_t window, uint32_t gc, int depth, const uint8_t* bits, int stride, const QRect& r, bool opaque);
+    // Sends what was put, or leaves it to the batch held.
+    void Flush();
     // Room in the ring for so many bytes: its start in the ring.
     size_t Reserve(size_t bytes);
     // Asks for a reply to all sent so far, to be waited for before `half` is written again.
@@ -78,6 +94,8 @@ private:
     bool m_fenced[2] = {false, false};
     QTimer m_ringQuiet;              // runs from the first part through the ring
     std::chrono::steady_clock::time_point m_lastPut;
+    int m_batches = 0;        // batches held
+    bool m_unsent = false;    // parts put in a batch, not yet flushed
 };
 
 }  // namespace quorix::qt
