@@ -23,8 +23,10 @@ constexpr size_t kLargestPut = 1 << 20;
 // Rows copied together to be sent (a part narrower than the picture): a small
 // buffer that stays, rather than one the size of a window.
 constexpr size_t kLargestCopy = 64 * 1024;
-// The shared ring: two halves, each room for a few frames of an effect.
-constexpr size_t kRingHalf = 512 * 1024;
+// The shared ring: two halves, each room for about ten frames of an effect
+// and a scrolling title beside it. Each change of halves costs a reply from
+// the server, a wake-up of Qt's X thread: a larger half changes less often.
+constexpr size_t kRingHalf = 1024 * 1024;
 // Each part starts on a cache line of its own.
 constexpr size_t kAlign = 64;
 // A ring unused this long is given back. A playing song's time and seek bar
