@@ -1,7 +1,7 @@
 // What a loop of Qt's own (a menu, a file dialog, a message box held open by
 // the desktop) costs while our messages go on inside it:
-//   - the process's wake-ups a second over 5 s with one held open and
-//     nothing due: at most 2 (the player at rest wakes 0.2 times a second);
+//   - the process's wake-ups a second over 5 s with one held open for 11 s
+//     and nothing due: at most 2 (the player at rest wakes 0.2 times a second);
 //   - the time from a PostMessage on another thread until the window
 //     procedure has the message, while a box is open: the median and the
 //     99th percentile of 200 posts, each made once the one before was had.
@@ -28,6 +28,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,22 +54,34 @@ void Desktop()
     (void)made;
 }
 
-// Voluntary and involuntary context switches of every thread of the process.
-long long Wakeups()
+// Voluntary and involuntary context switches of each thread of the process, by its id.
+std::map<std::string, long long> Wakeups()
 {
-    long long total = 0;
+    std::map<std::string, long long> counts;
     DIR* tasks = opendir("/proc/self/task");
     if (!tasks)
-        return 0;
+        return counts;
     while (const dirent* task = readdir(tasks)) {
         if (task->d_name[0] == '.')
             continue;
         std::ifstream status(std::string("/proc/self/task/") + task->d_name + "/status");
         for (std::string line; std::getline(status, line);)
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-                total += std::stoll(line.substr(line.find(':') + 1));
+                counts[task->d_name] += std::stoll(line.substr(line.find(':') + 1));
     }
     closedir(tasks);
+    return counts;
+}
+
+// The switches since `before` of the threads alive now: a thread that ended
+// meanwhile (one of Qt's pool, idle for 30 s) takes its count with it.
+long long WakeupsSince(const std::map<std::string, long long>& before)
+{
+    long long total = 0;
+    for (const auto& [task, count] : Wakeups()) {
+        const auto was = before.find(task);
+        total += count - (was == before.end() ? 0 : was->second);
+    }
     return total;
 }
 
@@ -131,12 +144,13 @@ void BM_WakeupsHeldOpen(benchmark::State& state)
     for (auto _ : state) {
         double perSecond = 0;
         HoldOpen(static_cast<int>(state.range(0)), owner, [&](QWidget* widget) {
-            // Settled first: the showing's own events are over.
-            QTimer::singleShot(1000, widget, [&, widget] {
-                const long long before = Wakeups();
+            // Settled first: the showing's own events are over, and a text
+            // cursor (the file dialog's name field) has stopped blinking.
+            QTimer::singleShot(11000, widget, [&, widget] {
+                const std::map<std::string, long long> before = Wakeups();
                 const Clock::time_point start = Clock::now();
                 QTimer::singleShot(5000, widget, [&, widget, before, start] {
-                    perSecond = static_cast<double>(Wakeups() - before) /
+                    perSecond = static_cast<double>(WakeupsSince(before)) /
                                 std::chrono::duration<double>(Clock::now() - start).count();
                     widget->close();
                 });

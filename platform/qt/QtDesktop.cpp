@@ -1,5 +1,6 @@
 #include "platform/qt/QtDesktop.h"
 
+#include "platform/qt/CursorBlinkRest.h"
 #include "platform/qt/DisplayChoice.h"
 #include "platform/qt/DisplayLoss.h"
 #include "platform/qt/DisplayWindow.h"
@@ -55,6 +56,9 @@ std::function<void(QWidget*)>& ShownHook()
 // asked to end meanwhile (a menu chosen from, a box answered) ends although
 // due work remains; the next tick follows at once.
 constexpr auto kTickTurn = std::chrono::milliseconds(50);
+
+// A text cursor blinks this long after the last input, as GTK's blink does by default.
+constexpr auto kBlinkRest = std::chrono::seconds(10);
 
 // The Qt loop level a pump's tick serves now; -1 while none runs. Main thread only.
 int g_tickLevel = -1;
@@ -384,6 +388,7 @@ QtDesktop::QtDesktop(int& argc, char** argv)
 {
     if (!QCoreApplication::instance())
         MakeApplicationOnDisplay([&] { new QApplication(argc, argv); });
+    m_blinkRest = std::make_unique<CursorBlinkRest>(kBlinkRest);
     win::InstallDesktopUi(this);
 }
 

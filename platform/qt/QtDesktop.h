@@ -6,10 +6,13 @@
 #include "platform/win32/window/DesktopUi.h"
 
 #include <functional>
+#include <memory>
 
 class QWidget;
 
 namespace quorix::qt {
+
+class CursorBlinkRest;
 
 class QtDesktop : public win::DesktopUi {
 public:
@@ -34,6 +37,9 @@ public:
     bool ClipboardText(std::string& text) override;
     void SetClipboardFiles(const std::vector<std::string>& paths) override;
     bool ClipboardFiles(std::vector<std::string>& paths) override;
+
+private:
+    std::unique_ptr<CursorBlinkRest> m_blinkRest;
 };
 
 }  // namespace quorix::qt
