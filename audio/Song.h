@@ -177,7 +177,10 @@ private:
     CString GetCDTitle() const;
     CString FormatWithFallback(const CString& format) const;
     void SetAllTitles(const CString& title);
-    bool StartFileLoad(const CString& path, signed char format, uint64_t* written = nullptr);
+    // The file's size and time come from file when it is open, else from the path.
+    bool StartFileLoad(const CString& path, signed char format, uint64_t* written = nullptr,
+                       const TagFile* file = nullptr);
+    void SetFileInfo(int64_t size, const FILETIME& lastWrite, uint64_t* written);
     // The titles of RebuildListTitle, without telling the playlist: a song
     // being loaded or read from a record is in no list yet, and its append
     // repaints the list.

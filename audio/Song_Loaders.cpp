@@ -17,6 +17,7 @@
 #include "platform/mfc/values/Time.h"
 #include "platform/win32/files/File.h"
 #include "platform/win32/files/FileSystem.h"
+#include "platform/win32/kernel/Time.h"
 #include "runtime/text/Conversions.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/text/GenreTable.h"
@@ -74,7 +75,7 @@ bool MeasureStream(const CString& path, bool wma, const TagFile* file, const Mp3
 {
     if (tags)
         return BASS_StreamProbeOpenFile(file->Descriptor(), file->Size(), tags->Head().data(), tags->Head().size(),
-                                        &bytes, &seconds);
+                                        tags->Tail().data(), tags->Tail().size(), &bytes, &seconds);
     if (!wma)
         return BASS_StreamProbeFile(path.GetString(), &bytes, &seconds);
     const HSTREAM stream = BASS_WMA_StreamCreateFile(FALSE, path.GetString(), 0, 0, 0);
@@ -96,7 +97,7 @@ CString TagOrUnknown(const CString& text) { return text.IsEmpty() ? CString(UNKN
 
 }  // namespace
 
-bool CSong::StartFileLoad(const CString& path, signed char format, uint64_t* written)
+bool CSong::StartFileLoad(const CString& path, signed char format, uint64_t* written, const TagFile* file)
 {
     m_nSongID = GetAudioServices().LoadingMgr_GetNextSongID();
     m_strPath = path;
@@ -106,7 +107,9 @@ bool CSong::StartFileLoad(const CString& path, signed char format, uint64_t* wri
         DumpContext::Log(GDumpContext, "Loader: '%s' is an unsupported Format", path.GetString());
         return false;
     }
-    if (!GetFileInfo(written)) {
+    if (file && file->IsOpen())
+        SetFileInfo(static_cast<int64_t>(file->Size()), FileTimeFromTimespec(file->Written()), written);
+    else if (!GetFileInfo(written)) {
         DumpContext::Log(GDumpContext, "Loader: '%s' doesn't exist", path.GetString());
         return false;
     }
@@ -121,8 +124,14 @@ bool CSong::LoadStream(const CString& path, const StreamFacts* known, std::optio
 {
     if (m_nFlags & SONGFLAG_LOADED)
         return false;
+    // A file not read before in this load is opened first: the open tells
+    // its size and time, which are not asked for by name as well.
+    const signed char format = StreamFormatOf(path);
+    std::optional<TagFile> file;
+    if (!known && (format == SONGFORMAT_MP3 || format == SONGFORMAT_FLAC))
+        file.emplace(path.GetString());
     uint64_t written = 0;
-    if (!StartFileLoad(path, StreamFormatOf(path), &written))
+    if (!StartFileLoad(path, format, &written, file ? &*file : nullptr))
         return false;
 
     // As found before the read: a file the read changed (tags parsed from its
@@ -142,9 +151,10 @@ bool CSong::LoadStream(const CString& path, const StreamFacts* known, std::optio
     } else if (m_nFormat == SONGFORMAT_FLAC) {
         // The metadata blocks tell all a load needs: no decoder is made, and
         // pictures, padding and seek tables are stepped over unread.
-        const TagFile file(path.GetString());
+        if (!file)
+            file.emplace(path.GetString());
         FLAC__StreamMetadata_StreamInfo info {};
-        if (!ReadFlacHead(file, &info, {}) || !FlacDecoder::Supports(info)) {
+        if (!ReadFlacHead(*file, &info, {}) || !FlacDecoder::Supports(info)) {
             DumpContext::Log(GDumpContext, "Loader: '%s' has no stream that plays", path.GetString());
             return false;
         }
@@ -155,13 +165,13 @@ bool CSong::LoadStream(const CString& path, const StreamFacts* known, std::optio
                                        static_cast<double>(m_nFileSize) * info.sample_rate / (samples * 125),
                                        std::numeric_limits<int16_t>::max()))
                                  : 0;
-        ReadTags(PublishedSettings::Current().GetBool(PARSE_FILENAME_SETTING), nullptr, &file);
+        ReadTags(PublishedSettings::Current().GetBool(PARSE_FILENAME_SETTING), nullptr, &*file);
     } else {
         // An mp3 is opened once, and its head read once, for its tags and its stream alike.
-        std::optional<TagFile> file;
         std::unique_ptr<Mp3Tags> mp3Tags;
         if (m_nFormat == SONGFORMAT_MP3) {
-            file.emplace(path.GetString());
+            if (!file)
+                file.emplace(path.GetString());
             mp3Tags = std::make_unique<Mp3Tags>(*file);
         }
         QWORD bytes = 0;
@@ -288,12 +298,17 @@ bool CSong::GetFileInfo(uint64_t* written)
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExA(m_strPath, GetFileExInfoStandard, &data))
         return false;
-    if (written)
-        *written = static_cast<uint64_t>(data.ftLastWriteTime.dwLowDateTime) |
-                   (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32);
-    m_nFileSize = static_cast<int64_t>(data.nFileSizeLow) | (static_cast<int64_t>(data.nFileSizeHigh) << 32);
-    m_tModified = static_cast<int32_t>(CTime(data.ftLastWriteTime).GetTime());
+    SetFileInfo(static_cast<int64_t>(data.nFileSizeLow) | (static_cast<int64_t>(data.nFileSizeHigh) << 32),
+                data.ftLastWriteTime, written);
     return true;
+}
+
+void CSong::SetFileInfo(int64_t size, const FILETIME& lastWrite, uint64_t* written)
+{
+    if (written)
+        *written = static_cast<uint64_t>(lastWrite.dwLowDateTime) | (static_cast<uint64_t>(lastWrite.dwHighDateTime) << 32);
+    m_nFileSize = size;
+    m_tModified = static_cast<int32_t>(CTime(lastWrite).GetTime());
 }
 
 void CSong::ReadTags(bool parseFileName) { ReadTags(parseFileName, nullptr, nullptr); }

@@ -37,9 +37,17 @@ bool ReadId3v1Tag(const char* path, Id3v1Block& block)
 
 bool ReadId3v1Tag(const TagFile& file, Id3v1Block& block)
 {
+    return ReadLastBlock(file, block) && IsId3v1Tag(block);
+}
+
+bool ReadLastBlock(const TagFile& file, Id3v1Block& block)
+{
     block.fill(0);
-    if (file.Size() < kId3v1Size || file.ReadAt(file.Size() - kId3v1Size, block.data(), block.size()) != block.size())
-        return false;
+    return file.Size() >= kId3v1Size && file.ReadAt(file.Size() - kId3v1Size, block.data(), block.size()) == block.size();
+}
+
+bool IsId3v1Tag(const Id3v1Block& block)
+{
     // An ID3v1 tag follows an APE tag: bytes of one are none, and a save that
     // took them for one would write over the APE tag.
     return block[0] == 'T' && block[1] == 'A' && block[2] == 'G' && !IsInApeTag(block);

@@ -38,11 +38,16 @@ Mp3Tags::Mp3Tags(const TagFile& file)
         m_pReader = std::make_unique<ID3_MemoryReader>(frame.data(), frame.size());
         m_tag.Link(*m_pReader, ID3TT_NONE);
     }
-    Id3v1Block block;
-    if (ReadId3v1Tag(file, block)) {
-        ParseId3v1Tag(m_v1, block);
-        m_nV1Genre = block[127];
+    m_hasTail = ReadLastBlock(file, m_tail);
+    if (m_hasTail && IsId3v1Tag(m_tail)) {
+        ParseId3v1Tag(m_v1, m_tail);
+        m_nV1Genre = m_tail[127];
     }
+}
+
+std::span<const unsigned char> Mp3Tags::Tail() const
+{
+    return m_hasTail ? std::span<const unsigned char>(m_tail) : std::span<const unsigned char>();
 }
 
 std::optional<std::string> Mp3Tags::Text(const char* id, const std::optional<std::string>& v1) const

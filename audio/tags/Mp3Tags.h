@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     // The file's first bytes as they were read: the ID3v2 tag and at least
     // the first frames after a small one.
     const std::vector<char>& Head() const { return m_head; }
+    // The file's last 128 bytes as they were read for the ID3v1 tag (empty for
+    // a shorter file): the decoder's probe looks there for one too.
+    std::span<const unsigned char> Tail() const;
 
 private:
     std::optional<std::string> Text(const char* id, const std::optional<std::string>& v1) const;
@@ -56,6 +60,8 @@ private:
     std::vector<char> m_frameWindow;
     std::unique_ptr<ID3_MemoryReader> m_pReader;
     ID3_Tag m_tag;
+    Id3v1Block m_tail{};
+    bool m_hasTail = false;
     TagRecord m_v1;
     int32_t m_nV1Genre = 255;
 };

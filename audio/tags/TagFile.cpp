@@ -24,7 +24,7 @@ std::string FileFailure(const char* doing, int error)
     return error == 0 ? "it is no regular file" : SystemFailure(doing, error);
 }
 
-TagFile::TagFile(const char* path) : m_fd(OpenRegularFile(path, &m_size))
+TagFile::TagFile(const char* path) : m_fd(OpenRegularFile(path, &m_size, &m_written))
 {
     if (m_fd >= 0)
         return;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 // The reason a song could not be read or saved, for the user: "the system
@@ -34,11 +35,14 @@ public:
     std::string OpenFailure() const;
     int Descriptor() const { return m_fd; }
     uint64_t Size() const { return m_size; }
+    // When the file was last written, as the open found it (opened by path).
+    const timespec& Written() const { return m_written; }
     // Up to bytes from position on; fewer at the end of the file or on a failure.
     size_t ReadAt(uint64_t position, void* buffer, size_t bytes) const;
 
 private:
     uint64_t m_size = 0;
+    timespec m_written{};
     int m_fd = -1;
     int m_error = 0;  // errno of a failed open, 0 for a name that holds no regular file nor folder
 };

@@ -33,6 +33,10 @@ void ReadId3v1Record(const TagFile& file, TagRecord& record);
 // that of an APE header's "APETAGEX" (followed by its version).
 bool ReadId3v1Tag(const char* path, Id3v1Block& block);
 bool ReadId3v1Tag(const TagFile& file, Id3v1Block& block);
+// The same in two steps: the last 128 bytes, whatever they hold (false for a
+// shorter file or a failed read), and whether they are an ID3v1 tag.
+bool ReadLastBlock(const TagFile& file, Id3v1Block& block);
+bool IsId3v1Tag(const Id3v1Block& block);
 void ParseId3v1Tag(TagRecord& record, const Id3v1Block& block);
 
 // Fills title, artist, album, year, track, genre and comment; always true.

@@ -273,13 +273,14 @@ BOOL BASS_StreamProbeFile(const char* file, QWORD* lengthBytes, float* seconds)
     return ProbeSource(std::move(reader), error, lengthBytes, seconds);
 }
 
-BOOL BASS_StreamProbeOpenFile(int fd, QWORD size, const void* head, size_t headBytes, QWORD* lengthBytes,
-                              float* seconds)
+BOOL BASS_StreamProbeOpenFile(int fd, QWORD size, const void* head, size_t headBytes, const void* tail,
+                              size_t tailBytes, QWORD* lengthBytes, float* seconds)
 {
     if (!Engine::Get().Initialized())
         return Fail(BASS_ERROR_INIT, FALSE);
     int error = BASS_ERROR_UNKNOWN;
-    auto reader = audiolib::Reader::OpenRead(fd, size, {static_cast<const uint8_t*>(head), headBytes}, error);
+    auto reader = audiolib::Reader::OpenRead(fd, size, {static_cast<const uint8_t*>(head), headBytes},
+                                             {static_cast<const uint8_t*>(tail), tailBytes}, error);
     return ProbeSource(std::move(reader), error, lengthBytes, seconds);
 }
 

@@ -179,10 +179,11 @@ QWORD BASS_StreamGetLength(HSTREAM handle);
 // playlist's probe takes no channel and no lock of the engine.
 BOOL BASS_StreamProbeFile(const char* file, QWORD* lengthBytes, float* seconds);
 // The same of a file open as fd (it stays the caller's), size bytes long,
-// whose first headBytes bytes the caller read into head: the probe takes them
-// from there, so that a file whose head was read for its tags is read once.
-BOOL BASS_StreamProbeOpenFile(int fd, QWORD size, const void* head, size_t headBytes, QWORD* lengthBytes,
-                              float* seconds);
+// whose first headBytes bytes and last tailBytes bytes the caller read into
+// head and tail: the probe takes them from there, so that a file whose head
+// and end were read for its tags is read once.
+BOOL BASS_StreamProbeOpenFile(int fd, QWORD size, const void* head, size_t headBytes, const void* tail,
+                              size_t tailBytes, QWORD* lengthBytes, float* seconds);
 const char* BASS_StreamGetTags(HSTREAM handle, DWORD tags);
 BOOL BASS_StreamFree(HSTREAM handle);
 

@@ -132,10 +132,10 @@ TEST_F(SongLoaders, ATaggedMp3IsReadOnceAtItsHeadAndItsEnd)
     EXPECT_EQ(song.m_strAlbum, "Album");
     EXPECT_EQ(song.m_nBitrate, 128);
     EXPECT_NEAR(song.m_fLength, 2.0, 0.1);
-    // 2 kB of head and the last 128 bytes, as the tags and the decoder each
-    // look at them; one read of the counters and its end.
-    EXPECT_LE(after.bytes - before.bytes, 2048u + 2 * 128 + 256);
-    EXPECT_LE(after.calls - before.calls, 3u + 2);
+    // 2 kB of head and the last 128 bytes, each read once though the tags and
+    // the decoder both look at them; one read of the counters and its end.
+    EXPECT_LE(after.bytes - before.bytes, 2048u + 128 + 256);
+    EXPECT_LE(after.calls - before.calls, 2u + 2);
 }
 
 // A load measures a stream without making a channel of the engine (the

@@ -33,7 +33,8 @@ bool HasInfoFrame(mpg123_handle* mh)
 
 // A new handle costs more than the file it probes (its decoder tables and
 // buffers are set up and cleared): each thread keeps the last one it was
-// done with for its next file, with the parameters that every file shares.
+// done with for its next file, with the parameters that every file shares
+// and the reader it reads through (each change of the reader resets it).
 class SpareHandle {
 public:
     ~SpareHandle()
@@ -41,33 +42,49 @@ public:
         if (m_handle)
             GetMpg123Library()->mpg123_delete(m_handle);
     }
-    mpg123_handle* Take() { return std::exchange(m_handle, nullptr); }
+    // Null when none is kept; seekable tells how the one kept reads.
+    mpg123_handle* Take(bool& seekable)
+    {
+        seekable = m_seekable;
+        return std::exchange(m_handle, nullptr);
+    }
     // False when one is already kept.
-    bool Keep(mpg123_handle* handle)
+    bool Keep(mpg123_handle* handle, bool seekable)
     {
         if (m_handle)
             return false;
         m_handle = handle;
+        m_seekable = seekable;
         return true;
     }
 
 private:
     mpg123_handle* m_handle = nullptr;
+    bool m_seekable = false;
 };
 
 thread_local SpareHandle t_spare;
 
-mpg123_handle* TakeHandle(const Mpg123Library& mpg)
+// A handle that reads through a Reader, seeking in it when seekable.
+mpg123_handle* TakeHandle(const Mpg123Library& mpg, bool seekable)
 {
-    if (mpg123_handle* spare = t_spare.Take())
-        return spare;
-    int result = MPG123_OK;
-    mpg123_handle* mh = mpg.mpg123_new(nullptr, &result);
-    if (!mh)
+    bool keptSeekable = false;
+    mpg123_handle* mh = t_spare.Take(keptSeekable);
+    if (mh && keptSeekable == seekable)
+        return mh;
+    if (!mh) {
+        int result = MPG123_OK;
+        mh = mpg.mpg123_new(nullptr, &result);
+        if (!mh)
+            return nullptr;
+        // The tags are read by the song's own reader: the decoder steps over them
+        // (a seek) rather than reading them too.
+        mpg.mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0);
+    }
+    if (!ReadThroughReader(mpg, mh, seekable)) {
+        mpg.mpg123_delete(mh);
         return nullptr;
-    // The tags are read by the song's own reader: the decoder steps over them
-    // (a seek) rather than reading them too.
-    mpg.mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0);
+    }
     return mh;
 }
 
@@ -86,10 +103,10 @@ bool StartAtAudio(Reader& reader)
     return audio.found && audio.oneFrame;
 }
 
-void GiveBackHandle(const Mpg123Library& mpg, mpg123_handle* mh)
+void GiveBackHandle(const Mpg123Library& mpg, mpg123_handle* mh, bool seekable)
 {
     mpg.mpg123_close(mh);
-    if (!t_spare.Keep(mh))
+    if (!t_spare.Keep(mh, seekable))
         mpg.mpg123_delete(mh);
 }
 
@@ -104,19 +121,16 @@ std::unique_ptr<Source> Mpg123Source::Open(std::unique_ptr<Reader> reader, int& 
     }
     std::unique_ptr<Mpg123Source> source(new Mpg123Source);
     source->m_reader = std::move(reader);
-    source->m_handle = TakeHandle(*mpg);
+    // A seekable stream's first frame counts only with a frame header after
+    // it: a song of one frame is read as a stream.
+    const bool seekable = source->m_reader->Seekable() && !StartAtAudio(*source->m_reader);
+    source->m_seekable = seekable;
+    source->m_handle = TakeHandle(*mpg, seekable);
     if (!source->m_handle) {
         error = BASS_ERROR_MEM;
         return nullptr;
     }
-    // A seekable stream's first frame counts only with a frame header after
-    // it: a song of one frame is read as a stream.
-    const bool seekable = source->m_reader->Seekable() && !StartAtAudio(*source->m_reader);
     mpg123_handle* mh = source->m_handle;
-    if (!ReadThroughReader(*mpg, mh, seekable)) {
-        error = BASS_ERROR_FILEFORM;
-        return nullptr;
-    }
     // Only float output, so that every rate and both channel layouts decode alike.
     mpg->mpg123_format_none(mh);
     const long* rates = nullptr;
@@ -159,7 +173,7 @@ std::unique_ptr<Source> Mpg123Source::Open(std::unique_ptr<Reader> reader, int& 
 Mpg123Source::~Mpg123Source()
 {
     if (m_handle)
-        GiveBackHandle(*GetMpg123Library(), m_handle);
+        GiveBackHandle(*GetMpg123Library(), m_handle, m_seekable);
 }
 
 size_t Mpg123Source::Read(float* out, size_t frames)

@@ -27,6 +27,7 @@ private:
     std::unique_ptr<Reader> m_reader;
     mpg123_handle_struct* m_handle = nullptr;
     QWORD m_length = 0;
+    bool m_seekable = false;  // whether the handle reads m_reader with seeks
     bool m_ended = false;
 };
 

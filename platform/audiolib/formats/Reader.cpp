@@ -57,18 +57,21 @@ std::unique_ptr<Reader> Reader::Open(BOOL mem, const void* file, QWORD offset, Q
     return reader;
 }
 
-std::unique_ptr<Reader> Reader::OpenRead(int fd, uint64_t size, std::span<const uint8_t> head, int& error)
+std::unique_ptr<Reader> Reader::OpenRead(int fd, uint64_t size, std::span<const uint8_t> head,
+                                         std::span<const uint8_t> tail, int& error)
 {
-    std::unique_ptr<Reader> reader(new Reader);
-    reader->m_fd = fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
-    if (reader->m_fd < 0) {
+    if (fd < 0) {
         error = BASS_ERROR_FILEOPEN;
         return nullptr;
     }
+    std::unique_ptr<Reader> reader(new Reader);
+    reader->m_fd = fd;
+    reader->m_ownsFd = false;
     reader->m_size = static_cast<int64_t>(size);
-    head = head.first(static_cast<size_t>(std::min<uint64_t>(head.size(), size)));
-    reader->m_ahead.assign(head.begin(), head.end());
-    reader->m_aheadSize = std::max(head.size(), kFirstAhead);
+    reader->m_head = head.first(static_cast<size_t>(std::min<uint64_t>(head.size(), size)));
+    reader->m_tail = tail.last(static_cast<size_t>(std::min<uint64_t>(tail.size(), size)));
+    reader->m_tailAt = reader->m_size - static_cast<int64_t>(reader->m_tail.size());
+    reader->m_aheadSize = kFirstAhead;
     return reader;
 }
 
@@ -82,7 +85,7 @@ std::unique_ptr<Reader> Reader::Stream(std::function<size_t(void*, size_t)> read
 
 Reader::~Reader()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0 && m_ownsFd)
         ::close(m_fd);
 }
 
@@ -116,7 +119,26 @@ size_t Reader::ReadSource(int64_t position, void* buffer, size_t bytes) const
         std::memcpy(buffer, m_memory + m_base + position, bytes);
         return bytes;
     }
+    if (CopyKnown(position, buffer, bytes))
+        return bytes;
     return ReadFileAt(m_fd, static_cast<uint64_t>(m_base + position), buffer, bytes);
+}
+
+bool Reader::CopyKnown(int64_t position, void* buffer, size_t bytes) const
+{
+    if (bytes == 0)
+        return true;
+    const int64_t at = m_base + position;
+    const int64_t end = at + static_cast<int64_t>(bytes);
+    if (at >= 0 && end <= static_cast<int64_t>(m_head.size())) {
+        std::memcpy(buffer, m_head.data() + at, bytes);
+        return true;
+    }
+    if (!m_tail.empty() && at >= m_tailAt && end <= m_tailAt + static_cast<int64_t>(m_tail.size())) {
+        std::memcpy(buffer, m_tail.data() + (at - m_tailAt), bytes);
+        return true;
+    }
+    return false;
 }
 
 size_t Reader::Read(void* buffer, size_t bytes)
@@ -125,6 +147,12 @@ size_t Reader::Read(void* buffer, size_t bytes)
         const size_t got = m_stream(buffer, bytes);
         m_position += static_cast<int64_t>(got);
         return got;
+    }
+    // What the caller holds already needs no read-ahead of its own.
+    const size_t known = std::min(bytes, m_position < m_size ? static_cast<size_t>(m_size - m_position) : 0);
+    if (CopyKnown(m_position, buffer, known)) {
+        m_position += static_cast<int64_t>(known);
+        return known;
     }
     const size_t got = m_fd >= 0 ? Buffered(buffer, bytes) : ReadAt(m_position, buffer, bytes);
     m_position += static_cast<int64_t>(got);

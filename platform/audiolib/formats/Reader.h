@@ -18,10 +18,12 @@ public:
     // mem FALSE: file is a path; TRUE: file points to length bytes. A length
     // of 0 reaches to the end of the file. Sets error to a BASS error code.
     static std::unique_ptr<Reader> Open(BOOL mem, const void* file, QWORD offset, QWORD length, int& error);
-    // A file open as fd (it stays the caller's: the reader reads through a
-    // duplicate of it) of size bytes, whose first bytes head holds already:
-    // they are the first read-ahead, not read again.
-    static std::unique_ptr<Reader> OpenRead(int fd, uint64_t size, std::span<const uint8_t> head, int& error);
+    // A file open as fd, size bytes long, whose first bytes head holds and
+    // whose last bytes tail holds already: they are taken from there, not
+    // read again. The fd, head and tail stay the caller's, and must outlive
+    // the reader (a probe's, made and dropped within one call).
+    static std::unique_ptr<Reader> OpenRead(int fd, uint64_t size, std::span<const uint8_t> head,
+                                            std::span<const uint8_t> tail, int& error);
     // Bytes that arrive in order: read blocks until some are there and
     // returns 0 at the end. size is -1 when unknown. Nothing can be sought.
     static std::unique_ptr<Reader> Stream(std::function<size_t(void*, size_t)> read, int64_t size);
@@ -47,6 +49,8 @@ private:
 
     // From the file or memory itself, past the read-ahead.
     size_t ReadSource(int64_t position, void* buffer, size_t bytes) const;
+    // Copies bytes from position on when the caller's head or tail holds them all.
+    bool CopyKnown(int64_t position, void* buffer, size_t bytes) const;
 
     // Decoders read a file in small pieces: sequential reads go through a
     // read-ahead buffer rather than one system call each. The read-ahead
@@ -64,6 +68,11 @@ private:
     int64_t m_aheadStart = 0;  // window position of m_ahead[0]
     size_t m_aheadSize = 0;    // bytes the last refill asked for
     int m_fd = -1;
+    bool m_ownsFd = true;
+    // The caller's copies of the file's first and last bytes (OpenRead).
+    std::span<const uint8_t> m_head;
+    std::span<const uint8_t> m_tail;
+    int64_t m_tailAt = 0;  // file position of m_tail[0]
     const uint8_t* m_memory = nullptr;
     int64_t m_base = 0;
     int64_t m_size = 0;

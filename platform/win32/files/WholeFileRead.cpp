@@ -25,12 +25,15 @@ int OpenRegular(const char* path, int flags, mode_t createMode, struct stat& sta
 
 }  // namespace
 
-int OpenRegularFile(const char* path, uint64_t* size)
+int OpenRegularFile(const char* path, uint64_t* size, timespec* written)
 {
     struct stat status {};
     const int fd = OpenRegular(path, O_RDONLY, 0, status);
-    if (fd >= 0)
+    if (fd >= 0) {
         *size = static_cast<uint64_t>(status.st_size);
+        if (written)
+            *written = status.st_mtim;
+    }
     return fd;
 }
 

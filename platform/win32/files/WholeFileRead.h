@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <ctime>
 #include <sys/types.h>
 
 // Far above any settings file, database or store this program writes: a
@@ -26,8 +27,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, uint64_t limit =
 bool ReadFileInPieces(const std::string& path, size_t pieceBytes, const std::function<bool(std::string_view)>& take,
                       int* error = nullptr);
 
-// A descriptor of the regular file, its size in *size; -1 for anything else.
-int OpenRegularFile(const char* path, uint64_t* size);
+// A descriptor of the regular file, its size in *size and, when given, the
+// time it was last written in *written; -1 for anything else.
+int OpenRegularFile(const char* path, uint64_t* size, timespec* written = nullptr);
 // The same for writing or creating: open(2)'s flags and mode, with no
 // waiting (a FIFO) and only a regular file kept open; -1 for anything else.
 int OpenRegularFileFor(const char* path, int flags, mode_t createMode = 0);
