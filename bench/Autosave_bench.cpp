@@ -6,7 +6,8 @@
 // longer modified, and a second more for what it handed to the loop). The
 // figure is the longest time the thread was away from its loop from the
 // task's start on, in ms: after an edit (a favourite switched), and with
-// nothing changed since the last autosave.
+// nothing changed since the last autosave. A turn dispatches one message,
+// as the program's loop looks at the desktop's events between two.
 
 #include <benchmark/benchmark.h>
 
@@ -19,10 +20,11 @@
 
 #include "app/window/TaskBodies.h"
 #include "audio/Song.h"
+#include "bench/LargePlaylist.h"
+#include "platform/win32/window/Message.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/model/Playlist.h"
 #include "tests/TemporaryFolder.h"
-#include "tests/runtime/MessagePump.h"
 
 namespace {
 
@@ -35,34 +37,6 @@ void UseOwnProgramFolder()
     (void)set;
 }
 
-// A playlist of songs as the loading thread leaves them.
-void Fill(CPlaylist& playlist, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        auto* song = new CSong;
-        const std::string n = std::to_string(i);
-        song->m_nSongID = static_cast<DWORD>(i + 1);
-        song->m_strPath = ("/home/user/Music/Some Band/An Album/" + n + " - Song title " + n + ".mp3").c_str();
-        song->m_strListTitle = ("Some Band - Song title " + n).c_str();
-        song->m_strGroupedTitle = ("03 - Song title " + n).c_str();
-        song->m_strSplashTitle = song->m_strListTitle;
-        song->m_strGroupName = "Some Band - An Album";
-        song->m_strGroupKey = "Some Band - An Album | 03 - Song title";
-        song->m_nFlags = SONGFLAG_LOADED;
-        song->m_tModified = -1;
-        song->m_nFormat = SONGFORMAT_MP3;
-        song->m_fLength = 241.0f;
-        song->m_nBitrate = 192;
-        song->m_strTitle = ("Song title " + n).c_str();
-        song->m_strArtist = "Some Band";
-        song->m_strAlbum = "An Album";
-        song->m_strYear = "2004";
-        song->m_strTrack = "03";
-        song->m_strGenre = "Rock";
-        playlist.AppendSong(song, false, false, false, ACCESS_ID_NONE);
-    }
-}
-
 // One playlist of each size for the whole run, set as the program's.
 CPlaylist& PlaylistOf(int count)
 {
@@ -70,17 +44,19 @@ CPlaylist& PlaylistOf(int count)
     std::unique_ptr<CPlaylist>& playlist = playlists[count];
     if (!playlist) {
         playlist = std::make_unique<CPlaylist>();
-        Fill(*playlist, count);
+        quorix::bench::FillPlaylist(*playlist, count);
     }
     GPlaylist = playlist.get();
     return *playlist;
 }
 
-// One turn of the main loop: the messages waiting, then a read of the list
-// under its lock.
+// One turn of the main loop: the next message waiting, then a read of the
+// list under its lock.
 void Turn(CPlaylist& playlist)
 {
-    quorix::test::PumpWaiting();
+    MSG message{};
+    if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
     const CPlaylist::Access access(playlist, "bench", ACCESS_ID_NONE);
     benchmark::DoNotOptimize(playlist.GetSongAt(playlist.GetSongCount() / 2));
 }

@@ -16,7 +16,7 @@
 
 struct AutosaveCopy {
     struct Entry {
-        size_t end;  // of its record in records
+        size_t end;  // of its record, in the runs' records one after another
         uint32_t read;
         bool head;
     };
@@ -31,7 +31,10 @@ struct AutosaveCopy {
     bool begun = false;
     uint64_t rowChanges = 0;
     uint64_t changes = 0;
-    std::string records;
+    // Each run's records apart: a buffer grown under the lock would copy
+    // all the records before it, and take fresh pages, while others wait.
+    std::vector<std::string> runs;
+    size_t recordBytes = 0;
     std::vector<Entry> entries;
 
     // Filled as the copy is sealed.
@@ -45,7 +48,8 @@ struct AutosaveCopy {
     void StartOver()
     {
         begun = false;
-        records.clear();
+        runs.clear();
+        recordBytes = 0;
         entries.clear();
     }
 };

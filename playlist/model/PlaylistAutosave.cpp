@@ -91,6 +91,12 @@ void PlaylistAutosave::Save(const XPLPlayback& playback, std::stop_token stop)
     for (bool sealed = false; !sealed;) {
         if (stop.stop_requested())
             return;
+        // The entries' room is made before the lock is taken: growing it
+        // under the lock would copy every entry while others wait.
+        const size_t rows = static_cast<size_t>(m_playlist.GetSongCount()) + kRowsPerRun;
+        if (copy.entries.capacity() < rows)
+            copy.entries.reserve(rows + rows / 8);
+        copy.runs.reserve(rows / kRowsPerRun + 1);
         const Turn turn{m_playlist, m_playlist.TryAcquireAccessBehindOthers(kSection, kLockTry)};
         if (turn.id == ACCESS_ID_NONE)
             continue;

@@ -64,17 +64,19 @@ std::vector<bool> KeptEntries(const AutosaveCopy& copy, XPLHeader& state, bool& 
 // The records of the entries kept, in their order.
 std::string KeptRecords(const AutosaveCopy& copy, const std::vector<bool>& kept, int32_t& count)
 {
-    if (std::all_of(kept.begin(), kept.end(), [](bool k) { return k; })) {
-        count = static_cast<int32_t>(kept.size());
-        return copy.records;
-    }
     std::string records;
+    records.reserve(copy.recordBytes);
     count = 0;
+    size_t run = 0;
+    size_t runStart = 0;
     size_t start = 0;
     for (size_t row = 0; row < kept.size(); ++row) {
+        // A run holds whole records.
+        while (start >= runStart + copy.runs[run].size())
+            runStart += copy.runs[run++].size();
         const size_t end = copy.entries[row].end;
         if (kept[row]) {
-            records.append(copy.records, start, end - start);
+            records.append(copy.runs[run], start - runStart, end - start);
             ++count;
         }
         start = end;
@@ -131,9 +133,13 @@ bool CPlaylist::CopyForAutosave(AutosaveCopy& copy, int32_t rows) const
                                         m_arSongs.begin() + static_cast<std::ptrdiff_t>(to));
     std::vector<size_t> ends;
     ends.reserve(run.size());
-    XPL_AppendRecords(copy.records, run, ends);
+    std::string records;
+    XPL_AppendRecords(records, run, ends);
     for (size_t i = 0; i < run.size(); ++i)
-        copy.entries.push_back({ends[i], run[i]->m_nReadID, (run[i]->m_nFlags & SONGFLAG_GROUPHEAD) != 0});
+        copy.entries.push_back(
+            {copy.recordBytes + ends[i], run[i]->m_nReadID, (run[i]->m_nFlags & SONGFLAG_GROUPHEAD) != 0});
+    copy.recordBytes += records.size();
+    copy.runs.push_back(std::move(records));
     return true;
 }
 
