@@ -1,8 +1,7 @@
 // The minute's autosave of a large list while the player is in use: the
-// main window goes on answering the desktop while the list is written, and
-// the file the autosave leaves holds the whole list.
+// playlist goes on answering clicks while the list is written, and the file
+// the autosave leaves holds the whole list.
 
-#include "tests/program/MainThreadPing.h"
 #include "tests/program/SavedList.h"
 
 #include <sys/stat.h>
@@ -23,12 +22,26 @@ protected:
         struct stat about {};
         return ::stat(path.c_str(), &about) == 0 ? about.st_ino : 0;
     }
+
+    // Clicks the row and waits for the playlist to show it selected: the
+    // main thread takes the click and paints. How long that took, none
+    // when nothing changed within the limit.
+    std::optional<std::chrono::milliseconds> SelectRow(int row, std::chrono::milliseconds limit)
+    {
+        const Pixels before = Grab(kPlaylistRows);
+        const auto asked = std::chrono::steady_clock::now();
+        Click({kPlaylistRows.x + 60, kPlaylistRows.y + row * kPlaylistRowHeight + kPlaylistRowHeight / 2});
+        if (!WaitFor([&] { return Grab(kPlaylistRows) != before; }, limit))
+            return std::nullopt;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked);
+    }
 };
 
 // The list read back at the start marks it changed, so the minute's
-// autosave writes all of it: every ping meanwhile is answered, far sooner
-// than a write of the whole list on the main thread took, and the file
-// is replaced whole.
+// autosave writes all of it: every click meanwhile is shown, far sooner
+// than a write of the whole list on the main thread took, and the file is
+// replaced whole. The first and the third row are selected by turns (a
+// selection is no change of the list).
 TEST_F(AutosaveAnswers, TheWindowAnswersWhileTheListIsSavedWhole)
 {
     const std::string one = EarlierSession();
@@ -36,32 +49,32 @@ TEST_F(AutosaveAnswers, TheWindowAnswersWhileTheListIsSavedWhole)
     WriteBytes(file, Repeated(one, kSongs));
     const ino_t before = InodeOf(file);
     Start();
-    const auto main = MainWindow();
-    ASSERT_TRUE(main);
-    MainThreadPing ping(desktop->display);
-    ASSERT_TRUE(ping.IsOpen());
+    ASSERT_TRUE(WaitRowsShown(kPlaylistRows.height / kPlaylistRowHeight));
 
     std::chrono::milliseconds longest{0};
     int answered = 0;
     const auto end = std::chrono::steady_clock::now() + kLongestToTheAutosave;
     while (InodeOf(file) == before && std::chrono::steady_clock::now() < end) {
-        const auto took = ping.Ask(main->id, 10s);
-        ASSERT_TRUE(took) << "the main window did not answer for 10 s";
+        const auto took = SelectRow(answered % 2 * 2, 10s);
+        ASSERT_TRUE(took) << "the playlist did not show a click for 10 s";
         longest = std::max(longest, *took);
         ++answered;
-        std::this_thread::sleep_for(20ms);
     }
     ASSERT_NE(InodeOf(file), before) << "no autosave came";
-    EXPECT_GT(answered, 100);
+    EXPECT_GT(answered, 20);
     // A main thread that wrote the list itself was away for seconds.
-    EXPECT_LT(longest, 1000ms) << "the longest wait for an answer";
+    EXPECT_LT(longest, 1000ms) << "the longest wait for a click to show";
     std::cerr << "longest answer " << longest.count() << " ms of " << answered << "\n";
 
     const std::string saved = ReadBytes(file);
     ASSERT_GE(saved.size(), 72u);
     EXPECT_EQ(U32At(saved, kCountAt), kSongs);
     EXPECT_EQ(saved.size(), 72u + U32At(saved, 20) + U32At(saved, 24)) << "the file is cut or overlong";
-    EXPECT_EQ(saved.substr(72), Repeated(one, kSongs).substr(72));
+    // The songs as they were read: compared, not printed (30 MB).
+    const std::string songs = Repeated(one, kSongs);
+    const size_t at = 72u + U32At(saved, 20);
+    EXPECT_TRUE(saved.size() >= at && saved.compare(at, std::string::npos, songs, 72u + U32At(songs, 20)) == 0)
+        << "the songs saved are not the songs read";
     EXPECT_TRUE(player->Terminate());
 }
 

@@ -209,7 +209,9 @@ TEST(AccessLockMgr, TryAcquireBehindOthersLetsTheThreadsWaitingGoFirst)
     ASSERT_EQ(order.size(), 3u);
     EXPECT_EQ(order.back(), "job");
 
-    EXPECT_EQ(lock.TryAcquireBehindOthers("job", std::chrono::milliseconds(0)), lock.GetOwnId()) << "free: at once";
-    EXPECT_EQ(lock.GetRecursionCount(), 1u);
-    lock.Release("job", lock.GetOwnId());
+    const ULONGLONG free = lock.TryAcquireBehindOthers("job", std::chrono::milliseconds(0));
+    EXPECT_NE(free, ACCESS_ID_NONE) << "free: at once";
+    EXPECT_EQ(lock.GetOwnId(), free);
+    lock.Release("job", free);
+    EXPECT_EQ(lock.GetOwnerThread(), 0u);
 }
