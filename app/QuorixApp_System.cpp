@@ -24,6 +24,7 @@
 #include "playlist/loading/LoadingMgr.h"
 #include "playlist/player/Player.h"
 #include "playlist/model/Playlist.h"
+#include "playlist/model/PlaylistAutosave.h"
 #include "playlist/export/TemplateMgr.h"
 #include "runtime/text/Conversions.h"
 #include "runtime/files/DatabaseMgr.h"
@@ -262,6 +263,9 @@ void CQuorixApp::ExitSystem(bool immediate)
     m_pPlaylist->CancelPlaylistAction();
     // Joins every thread task, so no task body runs while what it uses goes.
     m_pTaskMgr->RemoveAllTasks();
+    // A minute's save still writing ends first: the end's own save below
+    // writes the list as it is now, and is the file left.
+    m_pPlaylist->Autosave().Stop();
     // From here on the shut-down writes the files and takes apart what they
     // hold, unless the session's watcher writes them already.
     SessionEnd::TakeOverSaving();

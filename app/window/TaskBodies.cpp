@@ -3,11 +3,13 @@
 #include "app/ComponentWindows.h"
 #include "app/window/ClockChangeWatch.h"
 #include "app/window/QuorixWnd.h"
+#include "app/window/SongExtrasWalk.h"
 #include "audio/AudioCore.h"
 #include "audio/Song.h"
 #include "config/ConfigStores.h"
 #include "playlist/player/Player.h"
 #include "playlist/model/Playlist.h"
+#include "playlist/model/PlaylistAutosave.h"
 #include "runtime/files/DatabaseMgr.h"
 #include "runtime/crash/report/CrashReportTexts.h"
 #include "runtime/tasks/TaskMgr.h"
@@ -30,19 +32,6 @@ void SeekStep(int32_t mode)
     if (IsStopped() || !GPlayer || GPlayer->HasSavedState() || (GQuorixWnd && GQuorixWnd->IsSeekByKey()))
         return;
     GPlayer->Seek(mode, -1);
-}
-
-// Frees the songs' cached extras under the playlist's lock, so that the
-// loading thread never appends while the list is walked.
-void FreeSongExtras()
-{
-    if (!GPlaylist)
-        return;
-    const CString section = "VirtualTask_GlobalAutoSave";
-    const ULONGLONG id = GPlaylist->AcquireAccess(section, ACCESS_ID_NONE);
-    for (CSong* song = GPlaylist->GetSongAt(0); song; song = GPlaylist->GetSongAfter(song))
-        song->FreeExtra();
-    GPlaylist->ReleaseAccess(section, id);
 }
 
 // Lives as long as the process: the task's thread is joined before the end.
@@ -127,9 +116,12 @@ void CALLBACK VirtualTask_URLRecorder(HWND, UINT, UINT_PTR, DWORD)
 
 void CALLBACK VirtualTask_GlobalAutoSave(HWND, UINT, UINT_PTR, DWORD)
 {
-    FreeSongExtras();
+    SongExtrasWalk::Start();
     // No temporary handle maps exist here: nothing to free between these steps.
-    GlobalAutoSave(false);
+    // The playlist is written on the autosave's own thread.
+    if (GPlaylist)
+        GPlaylist->Autosave().Request();
+    SaveTheOtherFiles();
 }
 
 bool AutoSavePlaylist(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait, CString* why)
@@ -142,6 +134,12 @@ bool AutoSavePlaylist(bool ending, std::optional<std::chrono::milliseconds> play
 bool GlobalAutoSave(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait, CString* why)
 {
     const bool saved = AutoSavePlaylist(ending, playlistLockWait, why);
+    SaveTheOtherFiles();
+    return saved;
+}
+
+void SaveTheOtherFiles()
+{
     g_ConfigSettings.Save();
     g_ConfigFormater.Save();
     if (GQuorixWnd)
@@ -150,7 +148,6 @@ bool GlobalAutoSave(bool ending, std::optional<std::chrono::milliseconds> playli
         GDatabaseMgr->Save();
     if (GQuorixWnd)
         GQuorixWnd->ExportStatistic();
-    return saved;
 }
 
 void RestIdleDisplayTasks()

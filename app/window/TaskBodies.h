@@ -40,8 +40,10 @@ void CALLBACK VirtualTask_GlobalAutoSave(HWND, UINT, UINT_PTR, DWORD);
 // False when the playlist was due and not saved; why says why.
 bool GlobalAutoSave(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait = std::nullopt,
                     CString* why = nullptr);
-// Its first part: the playlist alone.
+// Its first part: the playlist alone, written before it returns.
 bool AutoSavePlaylist(bool ending, std::optional<std::chrono::milliseconds> playlistLockWait, CString* why = nullptr);
+// The rest: the settings, the formatters, the uptime, the database and the statistic.
+void SaveTheOtherFiles();
 void CALLBACK VirtualTask_VisibilityCheck(HWND, UINT, UINT_PTR, DWORD);
 // Samples the clock, then sleeps until the clock is set or the task's waker
 // (WindowsTimeSync_Wake) ends the wait for a suspension or the stop.

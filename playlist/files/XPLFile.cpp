@@ -10,8 +10,8 @@
 namespace {
 
 // Blocks are archived through a buffer of 4096 bytes straight into the
-// image, sized once for the longest the records can be: a memory file
-// growing in small steps would copy a large playlist over and over.
+// block, sized for the longest the records can be: a memory file growing
+// in small steps would copy a large playlist over and over.
 constexpr int kArchiveBuffer = 4096;
 
 // The most bytes a record can take: every string with the longest length prefix.
@@ -149,22 +149,45 @@ bool XPL_ReadRecords(XPLImage& image, const std::function<bool(std::unique_ptr<C
 std::string XPL_BuildImage(XPLHeader header, const CString& groupFormat, const CString& songFormat,
                            const std::vector<CSong*>& entries)
 {
+    std::string records;
+    std::vector<size_t> ends;
+    ends.reserve(entries.size());
+    XPL_AppendRecords(records, std::vector<const CSong*>(entries.begin(), entries.end()), ends);
+    return XPL_BuildImageOfRecords(header, groupFormat, songFormat, records, static_cast<int32_t>(entries.size()));
+}
+
+void XPL_AppendRecords(std::string& block, const std::vector<const CSong*>& songs, std::vector<size_t>& ends)
+{
+    size_t bound = 0;
+    for (const CSong* song : songs)
+        bound += RecordBound(*song);
+    const size_t start = block.size();
+    block.resize(start + bound);
+    CMemFile file(reinterpret_cast<BYTE*>(block.data() + start), static_cast<UINT>(bound));
+    CArchiveStream ar(&file, CArchive::store, kArchiveBuffer);
+    for (const CSong* song : songs) {
+        song->WriteToArchive(ar);
+        // Each record reaches the block at once, so that its end is known.
+        ar.Flush();
+        ends.push_back(start + static_cast<size_t>(file.GetPosition()));
+    }
+    ar.Close();
+    block.resize(start + static_cast<size_t>(file.GetPosition()));
+}
+
+std::string XPL_BuildImageOfRecords(XPLHeader header, const CString& groupFormat, const CString& songFormat,
+                                    std::string_view records, int32_t count)
+{
     const size_t formatBound = 14 + static_cast<size_t>(groupFormat.GetLength() + songFormat.GetLength());
-    size_t songBound = 0;
-    for (const CSong* song : entries)
-        songBound += RecordBound(*song);
-    std::string image(XPL_HEADER_SIZE + formatBound + songBound, '\0');
+    std::string image(XPL_HEADER_SIZE + formatBound, '\0');
     const size_t formatLength = ArchiveInto(image, XPL_HEADER_SIZE, formatBound,
                                             [&](CArchiveStream& ar) { ar << groupFormat << songFormat; });
-    const size_t songLength = ArchiveInto(image, XPL_HEADER_SIZE + formatLength, songBound, [&](CArchiveStream& ar) {
-        for (const CSong* song : entries)
-            song->WriteToArchive(ar);
-    });
-    image.resize(XPL_HEADER_SIZE + formatLength + songLength);
+    image.resize(XPL_HEADER_SIZE + formatLength);
+    image.append(records);
     header.nExtensionLength = 0;
     header.nFormatBlockLength = static_cast<uint32_t>(formatLength);
-    header.nSongBlockLength = static_cast<uint32_t>(songLength);
-    header.nCount = static_cast<int32_t>(entries.size());
+    header.nSongBlockLength = static_cast<uint32_t>(records.size());
+    header.nCount = count;
     image.replace(0, XPL_HEADER_SIZE, XPL_EncodeHeader(header));
     return image;
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CSong;
@@ -48,3 +49,10 @@ bool XPL_ReadRecords(XPLImage& image, const std::function<bool(std::unique_ptr<C
 // The whole file for the header's state, the two title formats and the entries.
 std::string XPL_BuildImage(XPLHeader header, const CString& groupFormat, const CString& songFormat,
                            const std::vector<CSong*>& entries);
+// The songs' records in turn, appended to the block; where each record ends
+// in the block is appended to ends.
+void XPL_AppendRecords(std::string& block, const std::vector<const CSong*>& songs, std::vector<size_t>& ends);
+// The whole file for the header's state, the two title formats and that
+// many records built already, one after another.
+std::string XPL_BuildImageOfRecords(XPLHeader header, const CString& groupFormat, const CString& songFormat,
+                                    std::string_view records, int32_t count);

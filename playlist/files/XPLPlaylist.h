@@ -36,7 +36,19 @@ struct XPLApply {
 bool XPL_LoadPlaylist(const CString& path, const XPLApply& apply = {});
 
 // The playback state of the whole list, for a save of all its entries.
+// Under the playlist's lock, on the main thread.
 XPLHeader XPL_PlaylistState();
+// The same in two parts, for a save that copies the list after the main
+// thread has read the player: the songs the state names and the player's
+// own state, read on the main thread; and the rows those songs and the
+// selection stand at, read under the playlist's lock on any thread.
+struct XPLPlayback {
+    XPLHeader header;  // with no rows
+    DWORD playedSongID = 0;
+    DWORD playAsNextSongID = 0;
+};
+XPLPlayback XPL_PlaybackState();
+XPLHeader XPL_StateAtRows(const XPLPlayback& playback);
 // The state of a part of the list (an export): nothing plays, nothing is
 // selected, no grouping. The whole list's indices would point at other entries.
 XPLHeader XPL_PartState();
@@ -46,3 +58,5 @@ XPLHeader XPL_PartState();
 // given) receives the system's error.
 bool XPL_SavePlaylist(const CString& path, const std::vector<CSong*>& entries, const XPLHeader& state, bool quiet,
                       int* error = nullptr);
+// The same for a file built already (XPL_BuildImage).
+bool XPL_SaveImage(const CString& path, const std::string& image, bool quiet, int* error = nullptr);

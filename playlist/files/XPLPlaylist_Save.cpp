@@ -27,18 +27,32 @@ int32_t IndexOfSong(DWORD songID)
 
 XPLHeader XPL_PlaylistState()
 {
+    return XPL_StateAtRows(XPL_PlaybackState());
+}
+
+XPLPlayback XPL_PlaybackState()
+{
     PlaylistFileServices& fileServices = GetPlaylistFileServices();
-    XPLHeader state;
+    XPLPlayback playback;
+    XPLHeader& state = playback.header;
     state.nGrouped = GPlaylist->IsGrouped();
-    state.nPlayedIndex = fileServices.AudioCore_IsStopped() ? -1 : IndexOfSong(fileServices.Player_GetCurrentSongID());
+    playback.playedSongID = fileServices.AudioCore_IsStopped() ? 0 : fileServices.Player_GetCurrentSongID();
     state.nPosition = fileServices.AudioCore_GetPositionBytes();
     state.fPitch = fileServices.AudioCore_GetPitch();
     state.bPaused = fileServices.AudioCore_IsPaused();
     state.bRepeat = GetAudioServices().Player_GetRepeatSongID() > -1;
     const int32_t playAsNext = GetPlaylistServices().Player_GetPlayAsNextSongID();
-    state.nPlayAsNextIndex = playAsNext > 0 ? IndexOfSong(static_cast<DWORD>(playAsNext)) : -1;
-    state.nSelectionIndex = GPlaylist->GetFirstSelected();
+    playback.playAsNextSongID = playAsNext > 0 ? static_cast<DWORD>(playAsNext) : 0;
     state.nScrollPosition = GetPlaylistServices().PlaylistWnd_GetTopIndex();
+    return playback;
+}
+
+XPLHeader XPL_StateAtRows(const XPLPlayback& playback)
+{
+    XPLHeader state = playback.header;
+    state.nPlayedIndex = IndexOfSong(playback.playedSongID);
+    state.nPlayAsNextIndex = IndexOfSong(playback.playAsNextSongID);
+    state.nSelectionIndex = GPlaylist->GetFirstSelected();
     return state;
 }
 
@@ -55,8 +69,13 @@ XPLHeader XPL_PartState()
 bool XPL_SavePlaylist(const CString& path, const std::vector<CSong*>& entries, const XPLHeader& state, bool quiet,
                       int* failure)
 {
-    const std::string image =
-        XPL_BuildImage(state, GPlaylist->GetGroupTitleFormat(), GPlaylist->GetGroupItemTitleFormat(), entries);
+    return XPL_SaveImage(
+        path, XPL_BuildImage(state, GPlaylist->GetGroupTitleFormat(), GPlaylist->GetGroupItemTitleFormat(), entries),
+        quiet, failure);
+}
+
+bool XPL_SaveImage(const CString& path, const std::string& image, bool quiet, int* failure)
+{
     int error = 0;
     if (!SaveWholeFile(path.str(), image, 0644, &error)) {
         if (failure)

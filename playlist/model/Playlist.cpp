@@ -11,6 +11,7 @@
 #include "audio/tags/TagFile.h"
 #include "playlist/MainThreadCalls.h"
 #include "playlist/PlaylistServices.h"
+#include "playlist/model/PlaylistAutosave.h"
 #include "runtime/log/DumpContext.h"
 #include "runtime/text/InputKind.h"
 #include "runtime/files/ShellUtils.h"
@@ -32,7 +33,8 @@ uint32_t TickCount()
 CPlaylist::CPlaylist()
     : m_strGroupTitleFormat(DEFAULT_GROUPHEAD_FORMAT),
       m_strGroupItemTitleFormat(DEFAULT_SONGTITLE_FORMAT),
-      m_accessLock("Playlist", true)
+      m_accessLock("Playlist", true),
+      m_autosave(std::make_unique<PlaylistAutosave>(*this))
 {
     const uint32_t ticks = TickCount();
     m_random0.Seed(ticks);
@@ -122,7 +124,7 @@ void CPlaylist::AppendSong(CSong* song, bool repaint, bool updateFavoritesOnly, 
             }
             m_fTotalLength += song->CountedLength();
         }
-        Recount();
+        Recount(true);
         services.SkinMgr_Infobox_UpdateGeneral(0, 1, 0);
     }
     // The window draws the new row itself once it comes into view (the
@@ -134,7 +136,7 @@ void CPlaylist::AppendSong(CSong* song, bool repaint, bool updateFavoritesOnly, 
         services.PlaylistWnd_RequestScrollbarPos();
     }
     services.PlaylistWnd_FollowAppend();
-    m_bModified = true;
+    MarkModified();
 }
 
 // Only a regular file of a kind the player plays is deleted, and it goes to
@@ -248,7 +250,7 @@ int32_t CPlaylist::RemoveSongAt(int32_t index, bool repaint, bool updateFavorite
     }
     if (repaint)
         services.PlaylistWnd_Redraw();
-    m_bModified = true;
+    MarkModified();
     services.PlaylistWnd_UpdateScrollbarRange();
     return removed;
 }
@@ -280,17 +282,20 @@ void CPlaylist::RemoveAllSongs()
     }
     services.PlaylistWnd_Refresh(true);
     services.PlaylistWnd_UpdateScrollbarRange();
-    m_bModified = true;
+    MarkModified();
 }
 
-void CPlaylist::Recount()
+void CPlaylist::Recount(bool appended)
 {
+    if (!appended)
+        ++m_nRowChanges;
     m_nEntryCount = static_cast<int32_t>(m_arSongs.size());
     m_nSongIDCount = static_cast<int32_t>(m_mapSongIDs.size());
 }
 
 void CPlaylist::Renumber(int32_t from, int32_t to)
 {
+    ++m_nRowChanges;
     const int32_t last = std::min(to, GetSongCount() - 1);
     for (int32_t row = std::max(from, 0); row <= last; ++row)
         m_arSongs[static_cast<size_t>(row)]->m_nIndex = row;
@@ -445,7 +450,7 @@ void CPlaylist::UpdateSongs_RebuildTitle()
             entry->RebuildListTitle();
         }
     }
-    m_bModified = true;
+    MarkModified();
 }
 
 void CPlaylist::UpdateSongs_RebuildTitle_AlphaSplash()
@@ -461,7 +466,7 @@ void CPlaylist::UpdateSongs_RebuildTitle_AlphaSplash()
             entry->RebuildSplashTitle();
         }
     }
-    m_bModified = true;
+    MarkModified();
 }
 
 void CPlaylist::CancelPlaylistAction()

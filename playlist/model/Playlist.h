@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -48,6 +49,8 @@ inline constexpr int32_t ARRANGE_KEY_RANDOM = 5;
 inline constexpr const char* PLAYLIST_ACTION_TASK = "PlaylistAction";
 inline constexpr const char* MISC_GROUP = "misc";
 
+struct AutosaveCopy;
+class PlaylistAutosave;
 struct ExportTemplate;
 struct XPLHeader;
 
@@ -77,6 +80,12 @@ public:
     ULONGLONG TryAcquireAccess(const CString& section, std::chrono::milliseconds wait = {})
     {
         return m_accessLock.TryAcquire(section, wait);
+    }
+    // For a long job that takes the lock in short runs (the autosave's copy):
+    // only when no other thread waits for it either (AccessLockMgr).
+    ULONGLONG TryAcquireAccessBehindOthers(const CString& section, std::chrono::milliseconds wait)
+    {
+        return m_accessLock.TryAcquireBehindOthers(section, wait);
     }
     // The id of the access the calling thread holds, else ACCESS_ID_NONE: for
     // a step that runs both on its own and inside a command holding the lock.
@@ -137,7 +146,10 @@ public:
     float GetSelectedLength() const { return m_fSelectedLength; }
     CString GetGroupTitleFormat() const;
     CString GetGroupItemTitleFormat() const;
-    bool IsModified() const { return m_bModified; }
+    // The list changed since the autosave last wrote it whole. Any thread.
+    bool IsModified() const { return m_nChanges != m_nSavedChanges; }
+    // Counts every change that marks the list modified. Any thread.
+    uint64_t GetChangeCount() const { return m_nChanges; }
     bool IsCancelRequested() const { return m_bCancelRequested; }
 
     // Group table: the stages of a long playlist job, drawn as one progress bar.
@@ -205,6 +217,19 @@ public:
     // autosave (none in this run: since the player stood stopped).
     bool IsAutosaveDue();
     void HoldAutosave() { m_bAutosaveHeld = true; }
+    // The minute's autosave, which writes on a thread of its own.
+    PlaylistAutosave& Autosave() { return *m_autosave; }
+    // The autosave's copy in steps (Playlist_Autosave.cpp), for a save
+    // that writes on another thread. Under the lock: copies the next run
+    // of at most `rows` entries; false when rows moved since the copy
+    // began, which then starts over. Once every entry is in, seal it.
+    bool CopyForAutosave(AutosaveCopy& copy, int32_t rows) const;
+    bool IsCopiedWhole(const AutosaveCopy& copy) const;
+    void SealAutosaveCopy(AutosaveCopy& copy) const;
+    // Off the lock: writes the sealed copy as the autosave file (the checks
+    // and the outcome of SavePlaylist2XPL_Autosave), and clears the
+    // modified mark when it was whole and no change came since it began.
+    bool WriteAutosaveCopy(const AutosaveCopy& copy, CString* why);
 
     // The reads of lists (a list file or folder appended, a replace) whose
     // songs go into the playlist: a save while the work goes on never writes
@@ -300,16 +325,17 @@ private:
     friend class CPlaylistAction;
 
     void Renumber(int32_t from, int32_t to);
-    // After every change of the entries or the id map, under the lock.
-    void Recount();
+    // After every change of the entries or the id map, under the lock. An
+    // append keeps every row where it was; any other change may move them.
+    void Recount(bool appended = false);
+    // Every changing operation, once its change is made.
+    void MarkModified() { ++m_nChanges; }
     void MoveRow(int32_t from, int32_t to);
     void RemoveFromFavorites(DWORD songID);
     void SortFavorites();
     // Moves the song's file to the trash: the reason it is still on disk, or
     // none when it went (or there is nothing there to delete).
     std::string DeleteSongFile(const CSong& song) const;
-    // The autosave's writing, under the lock.
-    bool SaveAutosaveHeld(CString* why);
     // What removing a song cuts besides its row and the lists that hold it:
     // the player's ties, its group, its length and id. Returns the group head
     // it emptied.
@@ -326,7 +352,13 @@ private:
     bool RefuseArrange();
     void BeginArrange(int32_t key);
 
-    std::atomic<bool> m_bModified{false};
+    // The changes made, and those the autosave file holds: the list is
+    // modified while they differ. A change made while a save copies the
+    // list is counted after the count the save writes.
+    std::atomic<uint64_t> m_nChanges{0};
+    std::atomic<uint64_t> m_nSavedChanges{0};
+    // Changes that may have moved rows; under the lock.
+    uint64_t m_nRowChanges = 0;
     std::atomic<bool> m_bAutosaveHeld{false};
     // The reads not yet whole, and those the whole list stands on.
     mutable std::mutex m_readLock;
@@ -338,7 +370,7 @@ private:
     };
     std::vector<StandingRead> m_standingReads;
     // The playing song's row, its place in bytes and whether it was paused, as
-    // the last autosave wrote them; under the access lock.
+    // the last autosave wrote them; under m_savedLock.
     struct PlaybackPlace {
         int32_t row = -1;
         int64_t position = 0;
@@ -347,6 +379,10 @@ private:
     };
     static PlaybackPlace PlaybackPlaceOf(const XPLHeader& state);
     PlaybackPlace m_savedPlace;
+    uint64_t m_nSavedTurn = 0;  // of the copy marked saved
+    mutable std::mutex m_savedLock;
+    // Marks what a whole save of the copy of that turn wrote as saved.
+    void MarkSaved(uint64_t turn, uint64_t changes, const PlaybackPlace& place);
     std::atomic<int32_t> m_nUpdateProgress{0};
     CString m_strNotice;
     // Changed under the lock, read by the info box without it.
@@ -387,6 +423,8 @@ private:
     std::vector<GroupRecord> m_arGroupTable;
     mutable std::mutex m_groupTableLock;
     AccessLockMgr m_accessLock;
+    // Last: its thread uses the rest, and is joined first.
+    std::unique_ptr<PlaylistAutosave> m_autosave;
 };
 
 // The program's playlist, set by the start-up.

@@ -75,7 +75,7 @@ void CPlaylistAction::Arrange(CPlaylist& playlist)
             playlist.SetAccessFlag(PLAYLIST_ACCESS_ALL, true, ACCESS_ID_NONE);
             playlist.m_nArrangeState = ARRANGE_STATE_IDLE;
             if (arranged)
-                playlist.m_bModified = true;
+                playlist.MarkModified();
             services.MainWnd_Lock(false);
             services.Player_RestoreState();
             services.PlaylistWnd_SetDirty();

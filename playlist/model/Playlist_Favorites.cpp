@@ -50,7 +50,7 @@ void CPlaylist::Favorite_Switch(CSong* song, bool repaint, ULONGLONG accessId)
     }
     if (repaint)
         services.PlaylistWnd_SetDirty();
-    m_bModified = true;
+    MarkModified();
 }
 
 void CPlaylist::Favorite_ResetAll()
@@ -72,7 +72,7 @@ void CPlaylist::Favorite_ResetAll()
     }
     services.Player_UpdateFavoritesOnly();
     services.PlaylistWnd_Redraw();
-    m_bModified = true;
+    MarkModified();
 }
 
 CSong* CPlaylist::GetPrevFavorite(const CSong* song, bool& wrapped)

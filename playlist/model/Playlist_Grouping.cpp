@@ -51,7 +51,7 @@ void CPlaylist::UpdateGrouping(CSong* song, bool repaint, bool select, ULONGLONG
             else
                 services.PlaylistWnd_Refresh(false);
             m_bFavoritesUnsorted = true;
-            m_bModified = true;
+            MarkModified();
         }
     } else {
         CSong* head = FindGroupHead(text);
@@ -96,7 +96,7 @@ void CPlaylist::UpdateGrouping(CSong* song, bool repaint, bool select, ULONGLONG
         else
             services.PlaylistWnd_Refresh(false);
         m_bFavoritesUnsorted = true;
-        m_bModified = true;
+        MarkModified();
     }
     if (repaint)
         services.PlaylistWnd_SetDirty();

@@ -69,6 +69,6 @@ int32_t CPlaylist::Select_Move(int32_t target)
         m_bFavoritesUnsorted = true;
     }
     GetPlaylistServices().Player_RestoreState();
-    m_bModified = true;
+    MarkModified();
     return result;
 }

@@ -84,7 +84,7 @@ int32_t CPlaylist::RemoveSongsAt(const std::vector<int32_t>& rows, ULONGLONG acc
         FreeSongs(std::move(gone));
         services.SkinMgr_Infobox_UpdateGeneral(0, 0, 0);
     }
-    m_bModified = true;
+    MarkModified();
     services.PlaylistWnd_UpdateScrollbarRange();
     return removed;
 }

@@ -18,15 +18,12 @@ ULONGLONG AccessLockMgr::Acquire(const CString& section, ULONGLONG id)
             guard.unlock();
             Report(Conflict::Waited, holder, section);
             guard.lock();
+            ++m_waiting;
             m_released.wait(guard, [this] { return m_ownerThread == 0; });
+            --m_waiting;
         }
-        if (m_ownerThread == 0) {
-            m_ownerThread = caller;
-            m_recursion = 1;
-            m_currentAccessId = m_nextAccessId++;
-            m_activeSection = section;
-            return m_currentAccessId;
-        }
+        if (m_ownerThread == 0)
+            return Take(caller, section);
         if (m_ownerThread == caller && id == m_currentAccessId) {
             ++m_recursion;
             return id;
@@ -48,8 +45,30 @@ ULONGLONG AccessLockMgr::TryAcquire(const CString& section, std::chrono::millise
         ++m_recursion;
         return m_currentAccessId;
     }
-    if (!m_released.wait_for(guard, wait, [this] { return m_ownerThread == 0; }))
+    ++m_waiting;
+    const bool free = m_released.wait_for(guard, wait, [this] { return m_ownerThread == 0; });
+    --m_waiting;
+    if (!free)
         return ACCESS_ID_NONE;
+    return Take(caller, section);
+}
+
+ULONGLONG AccessLockMgr::TryAcquireBehindOthers(const CString& section, std::chrono::milliseconds wait)
+{
+    const DWORD caller = GetCurrentThreadId();
+    std::unique_lock guard(m_fields);
+    if (m_ownerThread == caller) {
+        ++m_recursion;
+        return m_currentAccessId;
+    }
+    // Not counted as waiting itself: two such jobs still take turns.
+    if (!m_released.wait_for(guard, wait, [this] { return m_ownerThread == 0 && m_waiting == 0; }))
+        return ACCESS_ID_NONE;
+    return Take(caller, section);
+}
+
+ULONGLONG AccessLockMgr::Take(DWORD caller, const CString& section)
+{
     m_ownerThread = caller;
     m_recursion = 1;
     m_currentAccessId = m_nextAccessId++;

@@ -32,6 +32,10 @@ public:
     // reports nothing. ACCESS_ID_NONE when another thread still holds it;
     // otherwise the id to Release with.
     ULONGLONG TryAcquire(const CString& section, std::chrono::milliseconds wait = {});
+    // As TryAcquire, but only once no other thread waits for the lock
+    // either: for a long job that takes it in short turns, which must never
+    // hold up a waiter (the main thread) for more than one turn.
+    ULONGLONG TryAcquireBehindOthers(const CString& section, std::chrono::milliseconds wait);
     // Only the owner's calls count; neither argument is examined.
     void Release(const CString& section, ULONGLONG id);
 
@@ -43,6 +47,8 @@ public:
 
 private:
     enum class Conflict { DeadLock, WentOnWithout, Waited };
+    // Makes the caller the owner; m_fields held, the lock free.
+    ULONGLONG Take(DWORD caller, const CString& section);
     void Report(Conflict conflict, const CString& active, const CString& section) const;
 
     const CString m_lockName;
@@ -53,6 +59,8 @@ private:
     std::condition_variable m_released;
     DWORD m_ownerThread = 0;
     ULONGLONG m_recursion = 0;
+    // The threads in Acquire's or TryAcquire's wait.
+    int m_waiting = 0;
     ULONGLONG m_nextAccessId = 0;
     ULONGLONG m_currentAccessId = ACCESS_ID_NONE;
     CString m_activeSection;

@@ -11,6 +11,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -175,4 +178,40 @@ TEST(AccessLockMgr, TryAcquireWaitsAtMostItsWaitForAnotherThread)
     lock.Release("Paint", id);
     EXPECT_EQ(lock.GetOwnerThread(), 0u);
     EXPECT_TRUE(ErrorLog().empty());
+}
+
+// A long job that takes the lock in runs goes behind every thread that waits
+// for it when it is given back, so that such a thread waits one run at most.
+TEST(AccessLockMgr, TryAcquireBehindOthersLetsTheThreadsWaitingGoFirst)
+{
+    AccessLockMgr lock("Playlist", true);
+    const ULONGLONG id = lock.Acquire("Run", ACCESS_ID_NONE);
+    std::mutex orderLock;
+    std::vector<std::string> order;
+    const auto take = [&](const char* who, ULONGLONG taken) {
+        ASSERT_NE(taken, ACCESS_ID_NONE) << who;
+        {
+            std::lock_guard guard(orderLock);
+            order.push_back(who);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        lock.Release(who, taken);
+    };
+    std::thread job([&] { take("job", lock.TryAcquireBehindOthers("job", std::chrono::minutes(1))); });
+    std::thread waiting([&] { take("main", lock.Acquire("main", ACCESS_ID_NONE)); });
+    std::thread trying([&] { take("paint", lock.TryAcquire("paint", std::chrono::minutes(1))); });
+    // Both in their waits by then, on any machine this runs on.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    lock.Release("Run", id);
+    job.join();
+    waiting.join();
+    trying.join();
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order.back(), "job");
+
+    const ULONGLONG free = lock.TryAcquireBehindOthers("job", std::chrono::milliseconds(0));
+    EXPECT_NE(free, ACCESS_ID_NONE) << "free: at once";
+    EXPECT_EQ(lock.GetOwnId(), free);
+    lock.Release("job", free);
+    EXPECT_EQ(lock.GetOwnerThread(), 0u);
 }
