@@ -44,13 +44,15 @@ TEST(Pacer, ShortStepsSleepOncePerBatchAndKeepThePace)
     EXPECT_GE(Clock::now() - start, (pauses - 1) * step - Pacer::kBatch);
 }
 
-// A step of a batch or more is slept after every step, the first excepted.
+// A long step is slept after every step, the first excepted.
 TEST(Pacer, LongStepsSleepEachStep)
 {
-    constexpr auto step = Pacer::kBatch + 10ms;
+    constexpr auto step = Pacer::kLongStep;
     Pacer pacer;
     const auto start = Clock::now();
-    for (int i = 0; i < 4; ++i)
+    pacer.Pause(step);
+    for (int i = 1; i < 4; ++i) {
         pacer.Pause(step);
-    EXPECT_GE(Clock::now() - start, 3 * step);
+        EXPECT_GE(Clock::now() - start, i * step) << "pause " << i;
+    }
 }
