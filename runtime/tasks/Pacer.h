@@ -9,6 +9,7 @@
 // again, not in a burst. One thread's own.
 
 #include <chrono>
+#include <functional>
 
 class Pacer {
 public:
@@ -22,7 +23,11 @@ public:
     // their songs apart from the first one on.
     static constexpr std::chrono::milliseconds kLongStep{100};
 
-    void Pause(std::chrono::milliseconds step);
+    // A loop that can be told to stop passes how it is told: the sleep looks
+    // at it every kStopCheck and ends as soon as it says so.
+    static constexpr std::chrono::milliseconds kStopCheck{50};
+
+    void Pause(std::chrono::milliseconds step, const std::function<bool()>& stopped = {});
 
 private:
     std::chrono::steady_clock::time_point m_next{};

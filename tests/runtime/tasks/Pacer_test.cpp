@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -55,4 +56,22 @@ TEST(Pacer, LongStepsSleepEachStep)
         pacer.Pause(step);
         EXPECT_GE(Clock::now() - start, i * step) << "pause " << i;
     }
+}
+
+// A loop told to stop is not held by the batch it saved up.
+TEST(Pacer, ASleepEndsSoonAfterTheLoopIsToldToStop)
+{
+    Pacer pacer;
+    std::atomic<bool> stop{false};
+    const auto stopped = [&] { return stop.load(); };
+    pacer.Pause(Pacer::kLongStep * 20, stopped);
+    std::thread teller([&] {
+        std::this_thread::sleep_for(Pacer::kStopCheck);
+        stop = true;
+    });
+    const auto start = Clock::now();
+    pacer.Pause(Pacer::kLongStep, stopped);
+    const auto slept = Clock::now() - start;
+    teller.join();
+    EXPECT_LT(slept, Pacer::kLongStep * 10);
 }
