@@ -118,7 +118,8 @@ void LoadingMgr::Run()
 
 void LoadingMgr::Pace()
 {
-    m_pacer.Pause(std::chrono::milliseconds(m_nLoadTimeout.load()));
+    // A stop or a clear (the user's Ctrl+X, the end) is seen within the sleep.
+    m_pacer.Pause(std::chrono::milliseconds(m_nLoadTimeout.load()), [this] { return CutShort(); });
 }
 
 void LoadingMgr::LoadStreamFile(const CString& path, LoadingCallback callback, SongProbes& probes)

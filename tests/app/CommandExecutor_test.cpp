@@ -158,7 +158,7 @@ TEST_F(CommandExecutor, FileLoadsAppendReplaceAndCallBack)
 // "-exit") must find them all there. Paced, so that the songs come apart.
 TEST_F(CommandExecutor, AFolderOrPlaylistFileCompletesOnceWithAllItsSongsIn)
 {
-    SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, 40);
+    SetSetting("quorix_cfg/loading:load_timeout", ConfigKind_Int, 100);
     loading->LoadSettings();
     const std::vector<std::string> songs = Songs(6);
     const TemporaryFolder folder("quorix-executor-folder");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -44,13 +45,33 @@ TEST(Pacer, ShortStepsSleepOncePerBatchAndKeepThePace)
     EXPECT_GE(Clock::now() - start, (pauses - 1) * step - Pacer::kBatch);
 }
 
-// A step of a batch or more is slept after every step, the first excepted.
+// A long step is slept after every step, the first excepted.
 TEST(Pacer, LongStepsSleepEachStep)
 {
-    constexpr auto step = Pacer::kBatch + 10ms;
+    constexpr auto step = Pacer::kLongStep;
     Pacer pacer;
     const auto start = Clock::now();
-    for (int i = 0; i < 4; ++i)
+    pacer.Pause(step);
+    for (int i = 1; i < 4; ++i) {
         pacer.Pause(step);
-    EXPECT_GE(Clock::now() - start, 3 * step);
+        EXPECT_GE(Clock::now() - start, i * step) << "pause " << i;
+    }
+}
+
+// A loop told to stop is not held by the batch it saved up.
+TEST(Pacer, ASleepEndsSoonAfterTheLoopIsToldToStop)
+{
+    Pacer pacer;
+    std::atomic<bool> stop{false};
+    const auto stopped = [&] { return stop.load(); };
+    pacer.Pause(Pacer::kLongStep * 20, stopped);
+    std::thread teller([&] {
+        std::this_thread::sleep_for(Pacer::kStopCheck);
+        stop = true;
+    });
+    const auto start = Clock::now();
+    pacer.Pause(Pacer::kLongStep, stopped);
+    const auto slept = Clock::now() - start;
+    teller.join();
+    EXPECT_LT(slept, Pacer::kLongStep * 10);
 }
