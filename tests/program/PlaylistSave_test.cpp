@@ -298,7 +298,15 @@ TEST_P(PlaylistSave, TheKeyboardIsThePlayersAgainWhenItsQuestionBoxOrDialogClose
         for (const char* answer : answers) {
             SCOPED_TRACE(answer);
             ASSERT_TRUE(Ask()) << "the save asked nothing before replacing the list";
-            screen->Key(answer);
+            if (answer[0] == 'y') {
+                // The box and the dialog are gone before the window manager hears of either.
+                desktop->HoldManager();
+                screen->Key(answer);
+                std::this_thread::sleep_for(2s);
+                desktop->LetManagerGo();
+            } else {
+                screen->Key(answer);
+            }
             if (answer[0] == 'n') {
                 ASSERT_TRUE(WaitCount(1)) << "the question stayed, or the dialog went with it";
                 EXPECT_TRUE(keyboardIsBack(dialog->id)) << KeyboardWindow() << " has the keyboard, not the dialog";
