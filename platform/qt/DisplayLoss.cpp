@@ -1,6 +1,7 @@
 #include "platform/qt/DisplayLoss.h"
 
 #include "platform/qt/HeardWarnings.h"
+#include "platform/qt/QtConnection.h"
 #include "platform/win32/files/NamedLock.h"
 #include "platform/win32/shell/TrayIcon.h"
 #include "platform/win32/window/DesktopUi.h"
@@ -35,15 +36,9 @@ bool s_ending = false;  // main thread only
 // must not keep a dead session's process alive.
 constexpr unsigned kLongestSaveSeconds = 10;
 
-xcb_connection_t* Connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 bool DisplayLost()
 {
-    xcb_connection_t* connection = Connection();
+    xcb_connection_t* connection = QtConnection();
     return connection && xcb_connection_has_error(connection);
 }
 
@@ -119,7 +114,7 @@ GSourceFuncs s_connectionFuncs{ConnectionPrepare, ConnectionCheck, ConnectionDis
 // the display's events.
 void WatchConnection()
 {
-    xcb_connection_t* connection = Connection();
+    xcb_connection_t* connection = QtConnection();
     if (!connection)
         return;
     const int socket = xcb_get_file_descriptor(connection);

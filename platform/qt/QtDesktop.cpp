@@ -4,6 +4,7 @@
 #include "platform/qt/DisplayChoice.h"
 #include "platform/qt/DisplayLoss.h"
 #include "platform/qt/DisplayWindow.h"
+#include "platform/qt/KeyboardReturn.h"
 #include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/window/MessageBox.h"
@@ -365,10 +366,10 @@ std::vector<QCheckBox*> AddCheckBoxes(QFileDialog& dialog, const std::vector<win
 }
 
 // A file dialog whose confirmation the program's hook may refuse.
-class HookedFileDialog : public QFileDialog {
+class HookedFileDialog : public KeyboardReturning<QFileDialog> {
 public:
     HookedFileDialog(const QString& caption, const QString& folder, std::function<bool()> confirming)
-        : QFileDialog(nullptr, caption, folder), m_confirming(std::move(confirming))
+        : KeyboardReturning(nullptr, caption, folder), m_confirming(std::move(confirming))
     {
     }
 
@@ -412,7 +413,7 @@ int QtDesktop::ShowMessageBox(const win::MessageBoxRequest& request)
         {IDNO, QMessageBox::No},         {IDABORT, QMessageBox::Abort},   {IDRETRY, QMessageBox::Retry},
         {IDIGNORE, QMessageBox::Ignore},
     };
-    QMessageBox box;
+    KeyboardReturning<QMessageBox> box;
     box.setWindowTitle(Text(request.caption));
     box.setText(BreakableText(Text(request.text), box.font()));
     switch (request.type & MB_ICONMASK) {
@@ -493,7 +494,7 @@ bool QtDesktop::ChooseFile(const win::FileDialogRequest& request, const win::Fil
 
 bool QtDesktop::ChooseFolder(const win::FolderDialogRequest& request, win::FolderDialogResult& result)
 {
-    QFileDialog dialog(nullptr, Text(request.caption), Text(request.folder));
+    KeyboardReturning<QFileDialog> dialog(nullptr, Text(request.caption), Text(request.folder));
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -525,7 +526,7 @@ bool QtDesktop::ChooseFolder(const win::FolderDialogRequest& request, win::Folde
 
 bool QtDesktop::PickColor(HWND owner, COLORREF initial, COLORREF& chosen)
 {
-    QColorDialog dialog(QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)));
+    KeyboardReturning<QColorDialog> dialog(QColor(GetRValue(initial), GetGValue(initial), GetBValue(initial)));
     StandAboveOwner(dialog, owner);
     MessagePump pump(&dialog);
     if (dialog.exec() != QDialog::Accepted)

@@ -239,6 +239,11 @@ public:
     void HoldServer() { SignalServer(SIGSTOP); }
     void LetServerGo() { SignalServer(SIGCONT); }
 
+    // The window manager stops handling anything (SIGSTOP), as one slower
+    // than the program on a loaded machine, until it is let go.
+    void HoldManager() { SignalManager(SIGSTOP); }
+    void LetManagerGo() { SignalManager(SIGCONT); }
+
     // The shell command as run on this desktop.
     std::string Run(const std::string& command) const { return "DISPLAY=" + display + " " + command + " 2>/dev/null"; }
 
@@ -255,6 +260,12 @@ private:
     {
         if (m_server)
             m_server->Send(signal);
+    }
+
+    void SignalManager(int signal)
+    {
+        if (m_manager)
+            m_manager->Send(signal);
     }
 
     // Asked on the held connection: a check that came and went could reset the server.

@@ -260,6 +260,69 @@ TEST_P(PlaylistSave, ANameThatLeadsToAFolderIsRefusedAndTheDialogStaysForAnother
     EXPECT_TRUE(fs::is_empty(music.Path() / "elsewhere"));
 }
 
+// The question and the file dialog hand the keyboard back, as they close, to
+// the window they stood over: No to the question leaves it with the dialog,
+// and the dialog's end, by Escape or with the question's Yes, leaves it with
+// the player's window. It never goes to another program's window (the
+// terminal the player was started from), where the next keys meant for the
+// player would be typed into the shell.
+TEST_P(PlaylistSave, TheKeyboardIsThePlayersAgainWhenItsQuestionBoxOrDialogCloses)
+{
+    if (!OnPath("xmessage"))
+        GTEST_SKIP() << "xmessage is not installed (tools/install-deps)";
+    Start({Song("One", 60).string()});
+    ASSERT_TRUE(WaitTitle("Tester - One"));
+    // The terminal had the keyboard before the player's window took it.
+    Child terminal({"xmessage", "-title", "Terminal", "-geometry", "+950+750", "quorix"},
+                   Environment{{"DISPLAY", desktop->display}});
+    const std::optional<ScreenWindow> shell = WaitShown("Terminal", 30s);
+    ASSERT_TRUE(shell) << "no terminal";
+    screen->Click(shell->x + shell->width / 2, shell->y + 8);
+    ASSERT_TRUE(WaitFor([&] { return KeyboardWindow() == shell->id; })) << "the terminal did not take the keyboard";
+    WriteBytes(music.Path() / "mylist.xpl", "kept as it was\n");
+    const auto keyboardIsBack = [&](uint32_t window) {
+        return WaitFor([&] { return KeyboardWindow() == window; }, 10s);
+    };
+    // Whatever the terminal hears of the keyboard, also a moment's visit.
+    const fs::path heard = home.Path() / "terminal-focus.txt";
+    const Child listener({"xev", "-id", std::to_string(shell->id), "-event", "focus"},
+                         Environment{{"DISPLAY", desktop->display}}, heard.string());
+    // The answers given to the question in one dialog; a dialog whose last is No is left with Escape.
+    const std::vector<std::vector<const char*>> rounds = {{"y"}, {"n", "y"}, {"n"}, {"y"}, {"n", "y"}, {"n"}};
+    for (const std::vector<const char*>& answers : rounds) {
+        const std::optional<ScreenWindow> dialog = OpenDialog();
+        ASSERT_TRUE(dialog) << "no file dialog";
+        const uint32_t owner = MainWindow()->id;
+        ASSERT_TRUE(ChooseType(*dialog, XPL));
+        screen->Type((music.Path() / "mylist").string());
+        for (const char* answer : answers) {
+            SCOPED_TRACE(answer);
+            ASSERT_TRUE(Ask()) << "the save asked nothing before replacing the list";
+            if (answer[0] == 'y') {
+                // The box and the dialog are gone before the window manager hears of either.
+                desktop->HoldManager();
+                screen->Key(answer);
+                std::this_thread::sleep_for(2s);
+                desktop->LetManagerGo();
+            } else {
+                screen->Key(answer);
+            }
+            if (answer[0] == 'n') {
+                ASSERT_TRUE(WaitCount(1)) << "the question stayed, or the dialog went with it";
+                EXPECT_TRUE(keyboardIsBack(dialog->id)) << KeyboardWindow() << " has the keyboard, not the dialog";
+            }
+        }
+        if (answers.back()[0] == 'n')
+            screen->Key("Escape");
+        ASSERT_TRUE(WaitCount(0)) << "the file dialog stayed";
+        EXPECT_TRUE(keyboardIsBack(owner)) << KeyboardWindow() << " has the keyboard, not the player's window "
+                                           << owner << " (the terminal is " << shell->id << ")";
+        EXPECT_EQ(ReadBytes(heard).find("FocusIn"), std::string::npos) << "the terminal had the keyboard a while";
+        if (HasFailure())
+            return;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothWays, PlaylistSave, testing::Values(Command::SavePlaylist, Command::ExportSelection),
                          [](const testing::TestParamInfo<Command>& info) {
                              return info.param == Command::SavePlaylist ? "SavePlaylist" : "ExportSelection";

@@ -210,6 +210,13 @@ protected:
         return static_cast<uint32_t>(std::strtoul(screen->Run("xdotool getactivewindow").c_str(), nullptr, 10));
     }
 
+    // The window that the X server gives the keys to, which may differ from
+    // the one the desktop names active; 0 when none.
+    uint32_t KeyboardWindow()
+    {
+        return static_cast<uint32_t>(std::strtoul(screen->Run("xdotool getwindowfocus").c_str(), nullptr, 10));
+    }
+
     // The first of the program's other windows whose name holds the text.
     std::optional<ScreenWindow> WaitWindow(const std::string& name, std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
