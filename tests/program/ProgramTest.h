@@ -197,10 +197,15 @@ protected:
     }
 
     // Keys go to the window with the focus: a click on the main window
-    // gives it the focus, as a person would.
+    // gives it the focus, as a person would. A loaded machine's window
+    // manager hands it over late, and keys sent before go elsewhere; a box
+    // of the program's own may keep it, so the wait is not a check.
     void FocusMainWindow()
     {
         Click(kPlaylistSpace);
+        const auto main = MainWindow();
+        if (main)
+            WaitFor([&] { return KeyboardWindow() == main->id; }, std::chrono::seconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
 
