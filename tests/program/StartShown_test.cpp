@@ -69,8 +69,12 @@ INSTANTIATE_TEST_SUITE_P(Starts, HeldServer,
 // or one that does so for good): the start's box is shown all the same.
 TEST_F(StartShown, ABoxShowsWhileTheWorkAreaIsEmpty)
 {
-    Output(desktop->Run("xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0, 0, 0, 0'"));
-    ASSERT_NE(Output(desktop->Run("xprop -root _NET_WORKAREA")).find("= 0, 0, 0, 0"), std::string::npos);
+    // A window manager still starting writes its own work area over ours: set until it stays.
+    ASSERT_TRUE(WaitFor([&] {
+        Output(desktop->Run("xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0, 0, 0, 0'"));
+        std::this_thread::sleep_for(200ms);
+        return Output(desktop->Run("xprop -root _NET_WORKAREA")).find("= 0, 0, 0, 0") != std::string::npos;
+    }));
     CutSettings();
     Launch();
     AnswerSettingsBox();
