@@ -272,8 +272,8 @@ size_t Channel::Render(size_t frames, const float*& stereo)
     return produced;
 }
 
-bool Channel::AddWithGain(const float* stereo, size_t produced, size_t frames, float* out, bool overwrite,
-                          std::vector<SyncEvent>& fired)
+size_t Channel::AddWithGain(const float* stereo, size_t produced, size_t frames, float* out, bool overwrite,
+                            std::vector<SyncEvent>& fired)
 {
     if (!m_volumeSlide.active && !m_panSlide.active) {
         // Linear curves: the pan only takes away from the far side.
@@ -291,7 +291,7 @@ bool Channel::AddWithGain(const float* stereo, size_t produced, size_t frames, f
                 out[2 * i + 1] += stereo[2 * i + 1] * right;
             }
         }
-        return true;
+        return frames;
     }
     for (size_t i = 0; i < frames; ++i) {
         if (m_volumeSlide.active) {
@@ -305,7 +305,8 @@ bool Channel::AddWithGain(const float* stereo, size_t produced, size_t frames, f
                     m_state = Mode::Stopped;
                     if (overwrite)
                         std::fill(out + 2 * i, out + 2 * frames, 0.0f);
-                    return false;
+                    // The fade's own frames count as played: it ran over them to silence.
+                    return i + 1;
                 }
             }
         }
@@ -327,7 +328,16 @@ bool Channel::AddWithGain(const float* stereo, size_t produced, size_t frames, f
             out[2 * i + 1] += right;
         }
     }
-    return true;
+    return frames;
+}
+
+void Channel::TakeBackUnheard(size_t frames)
+{
+    const QWORD unheard = static_cast<QWORD>(frames) * m_freq / m_mixRate;
+    const QWORD position = PositionFrames();
+    // A source that cannot seek (a stream) goes on from where it was read.
+    if (unheard > 0)
+        SetPositionFrames(position > unheard ? position - unheard : 0);
 }
 
 bool Channel::Mix(float* out, size_t frames, bool overwrite, std::vector<SyncEvent>& fired)
@@ -346,11 +356,13 @@ bool Channel::Mix(float* out, size_t frames, bool overwrite, std::vector<SyncEve
         const float* stereo = nullptr;
         const size_t got = Render(chunk, stereo);
         const size_t span = got < chunk ? frames - done : chunk;
-        const bool slideGoesOn = AddWithGain(stereo, got, span, out + 2 * done, overwrite, fired);
+        const size_t played = AddWithGain(stereo, got, span, out + 2 * done, overwrite, fired);
         written = done + span;
         done += chunk;
-        if (!slideGoesOn)
+        if (m_state != Mode::Playing) {
+            TakeBackUnheard(got > played ? got - played : 0);
             break;
+        }
         if (got == chunk) {
             if (m_stalled) {
                 m_stalled = false;

@@ -104,9 +104,13 @@ private:
     void ResetPipeline();
     // Applies volume and pan to produced frames and adds them to out; slides
     // advance over all frames, heard or not. With overwrite all frames are
-    // written, silence past produced. False when a slide stopped the channel.
-    bool AddWithGain(const float* stereo, size_t produced, size_t frames, float* out, bool overwrite,
-                     std::vector<SyncEvent>& fired);
+    // written, silence past produced. Returns the frames played: fewer than
+    // frames when a slide stopped the channel inside them.
+    size_t AddWithGain(const float* stereo, size_t produced, size_t frames, float* out, bool overwrite,
+                       std::vector<SyncEvent>& fired);
+    // A slide stopped the channel with frames of the mixing rate read but
+    // never heard: the position goes back to where the sound stopped.
+    void TakeBackUnheard(size_t frames);
 
     DWORD m_handle;
     std::unique_ptr<Source> m_source;

@@ -118,4 +118,53 @@ TEST(Channel, HistoryKeepsTheLatestFramesAcrossItsWrap)
     EXPECT_TRUE(std::equal(out.begin(), out.end(), read.end() - 441 * 2));
 }
 
+// Each frame holds its own number; it seeks as a file does.
+class RampSource : public audiolib::Source {
+public:
+    RampSource()
+    {
+        m_format.rate = 44100;
+        m_format.channels = 2;
+    }
+
+    size_t Read(float* out, size_t frames) override
+    {
+        for (size_t i = 0; i < frames; ++i)
+            out[2 * i] = out[2 * i + 1] = static_cast<float>(m_pos + i);
+        m_pos += frames;
+        return frames;
+    }
+    bool AtEnd() const override { return false; }
+    bool Seek(QWORD frame) override
+    {
+        m_pos = frame;
+        return true;
+    }
+
+private:
+    QWORD m_pos = 0;
+};
+
+// A fade that stops the channel inside a block leaves it where the sound
+// stopped, however large the block the output asked for: the position says
+// so, and a play goes on from there without a gap.
+TEST(Channel, AFadeThatStopsInsideABlockLeavesThePositionWhereTheSoundStopped)
+{
+    for (const size_t block : {size_t{1024}, size_t{4096}, size_t{9000}}) {
+        SCOPED_TRACE(block);
+        Channel channel(1, std::make_unique<RampSource>(), 44100);
+        ASSERT_TRUE(channel.SlideAttributes(-1, -2, -101, 20, 100));
+        channel.Play(false);
+        std::vector<SyncEvent> fired;
+        std::vector<float> out(block * 2);
+        channel.Mix(out.data(), block, true, fired);
+        ASSERT_EQ(channel.State(), static_cast<DWORD>(BASS_ACTIVE_STOPPED));
+        EXPECT_EQ(channel.PositionFrames(), 882u);
+        ASSERT_TRUE(channel.SetAttributes(-1, 100, 0, 100));
+        channel.Play(false);
+        channel.Mix(out.data(), 441, true, fired);
+        EXPECT_EQ(out[0], 882.0f);
+    }
+}
+
 }  // namespace
