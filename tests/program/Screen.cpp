@@ -122,7 +122,7 @@ bool Screen::SkipsTaskbar(uint32_t window)
     return false;
 }
 
-void Screen::Collect(uint32_t window, int x, int y, std::vector<ScreenWindow>& found)
+void Screen::Collect(uint32_t window, std::vector<ScreenWindow>& found)
 {
     auto tree = Take(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr));
     if (!tree)
@@ -135,13 +135,17 @@ void Screen::Collect(uint32_t window, int x, int y, std::vector<ScreenWindow>& f
             Take(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, children[i]), nullptr));
         if (!attributes || !geometry || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
             continue;
-        const int left = x + geometry->x + geometry->border_width;
-        const int top = y + geometry->y + geometry->border_width;
         const std::string name = Name(children[i]);
-        if (!name.empty())
-            found.push_back({children[i], name, left, top, geometry->width, geometry->height,
-                             !attributes->override_redirect && !SkipsTaskbar(children[i])});
-        Collect(children[i], left, top, found);
+        if (!name.empty()) {
+            // A window manager may move the window into its frame between the
+            // tree read and now: where it stands on the root is asked of the server.
+            auto origin = Take(xcb_translate_coordinates_reply(
+                m_connection, xcb_translate_coordinates(m_connection, children[i], m_root, 0, 0), nullptr));
+            if (origin)
+                found.push_back({children[i], name, origin->dst_x, origin->dst_y, geometry->width, geometry->height,
+                                 !attributes->override_redirect && !SkipsTaskbar(children[i])});
+        }
+        Collect(children[i], found);
     }
 }
 
@@ -149,7 +153,7 @@ std::vector<ScreenWindow> Screen::Windows()
 {
     std::vector<ScreenWindow> found;
     if (IsOpen())
-        Collect(m_root, 0, 0, found);
+        Collect(m_root, found);
     return found;
 }
 

@@ -88,7 +88,7 @@ public:
     std::string Run(const std::string& command) const;
 
 private:
-    void Collect(uint32_t window, int x, int y, std::vector<ScreenWindow>& found);
+    void Collect(uint32_t window, std::vector<ScreenWindow>& found);
     std::string Name(uint32_t window);
     bool SkipsTaskbar(uint32_t window);
     uint32_t Atom(const char* name);
