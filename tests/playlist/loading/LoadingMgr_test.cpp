@@ -1538,21 +1538,20 @@ TEST_F(LoadingMgrTest, AFileAListListsAgainIsReadOnceWhileItIsUnchanged)
     ASSERT_TRUE(WriteId3Tags(song.c_str(), "First", "Band", "Album", "2004", "3"));
     // No workers: each load runs on this thread, whose reads are counted.
     SongProbes probes(0);
+    // The bytes the second of two loads reads.
+    const auto secondLoadReads = [&](CSong& first, CSong& second) {
+        EXPECT_TRUE(probes.Load(first, song.c_str()));
+        const uint64_t before = ThreadReadBytes();
+        EXPECT_TRUE(probes.Load(second, song.c_str()));
+        return ThreadReadBytes() - before;
+    };
     // Not listed again: nothing read of it is kept.
-    CSong once;
-    ASSERT_TRUE(probes.Load(once, song.c_str()));
-    const uint64_t unkept = ThreadReadBytes();
-    CSong onceMore;
-    ASSERT_TRUE(probes.Load(onceMore, song.c_str()));
-    EXPECT_GT(ThreadReadBytes() - unkept, 1000u);
+    CSong once, onceMore;
+    EXPECT_GT(secondLoadReads(once, onceMore), 1000u);
 
     probes.ListedAgain({song.string()});
-    CSong first;
-    ASSERT_TRUE(probes.Load(first, song.c_str()));
-    const uint64_t before = ThreadReadBytes();
-    CSong again;
-    ASSERT_TRUE(probes.Load(again, song.c_str()));
-    EXPECT_LT(ThreadReadBytes() - before, 1000u);
+    CSong first, again;
+    EXPECT_LT(secondLoadReads(first, again), 1000u);
     for (const auto& [ours, theirs] : {std::pair{&again.m_strTitle, &first.m_strTitle}, {&again.m_strArtist, &first.m_strArtist},
                                        {&again.m_strTrack, &first.m_strTrack}, {&again.m_strListTitle, &first.m_strListTitle},
                                        {&again.m_strLength, &first.m_strLength}, {&again.m_strBitrate, &first.m_strBitrate}})
