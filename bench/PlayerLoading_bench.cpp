@@ -1,7 +1,8 @@
 // The loading manager and the player at the size of a large collection,
 // against the real audio core on the "no sound" device:
 // - an M3U of 50,000 tagged mp3 files loaded through the loading thread
-//   until every song is in the playlist with its tags (goal: at most 2 s);
+//   until every song is in the playlist with its tags (goal: at most 2 s),
+//   and the process's CPU per song of that list of distinct files;
 // - an M3U of 5,000 of them listed ten times, as a list of a collection
 //   that names its songs in several places: time and the process's CPU;
 // - a folder of 3,000 of them appended at full speed and at the default pace
@@ -41,11 +42,14 @@ void BM_LoadM3UOf50000TaggedMp3(benchmark::State& state)
         state.SkipWithError("the program did not start");
         return;
     }
+    double cpu = 0;
     for (auto _ : state) {
+        const double before = ProcessCpuSeconds();
         if (!LoadList(program, list)) {
             state.SkipWithError("not every song was loaded");
             return;
         }
+        cpu += ProcessCpuSeconds() - before;
         state.PauseTiming();
         const bool tagged = Tagged(program.playlist->GetSongAt(0)) && Tagged(program.playlist->GetSongAt(M3U_ENTRIES - 1));
         program.playlist->RemoveAllSongs();
@@ -55,6 +59,8 @@ void BM_LoadM3UOf50000TaggedMp3(benchmark::State& state)
             return;
         }
     }
+    // Each file is listed once: nothing a song read is of use to another.
+    state.counters["cpu_us_per_song"] = 1e6 * cpu / static_cast<double>(state.iterations()) / M3U_ENTRIES;
     state.counters["songs_per_s"] = benchmark::Counter(M3U_ENTRIES, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_LoadM3UOf50000TaggedMp3)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

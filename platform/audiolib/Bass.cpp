@@ -25,16 +25,30 @@ namespace {
 constexpr DWORD kFailed = 0xFFFFFFFFu;
 constexpr QWORD kFailed64 = ~QWORD {0};
 
+enum class FileKind { Wav, Ogg, Mpeg };
+
 // Looks at the first bytes, not at the name: a mislabelled file still opens
 // as what it is, and a text file named .mp3 fails as an unknown format.
+FileKind KindOf(const audiolib::Reader& reader)
+{
+    if (audiolib::WavSource::Looks(reader))
+        return FileKind::Wav;
+    char magic[4] = {};
+    if (reader.ReadAt(0, magic, 4) == 4 && std::memcmp(magic, "OggS", 4) == 0)
+        return FileKind::Ogg;
+    return FileKind::Mpeg;
+}
+
 std::unique_ptr<audiolib::Source> OpenFileSource(std::unique_ptr<audiolib::Reader> reader, int& error)
 {
-    if (audiolib::WavSource::Looks(*reader))
+    switch (KindOf(*reader)) {
+    case FileKind::Wav:
         return audiolib::WavSource::Open(std::move(reader), error);
-    char magic[4] = {};
-    if (reader->ReadAt(0, magic, 4) == 4 && std::memcmp(magic, "OggS", 4) == 0)
+    case FileKind::Ogg:
         return audiolib::VorbisSource::Open(std::move(reader), error);
-    return audiolib::Mpg123Source::Open(std::move(reader), error);
+    default:
+        return audiolib::Mpg123Source::Open(std::move(reader), error);
+    }
 }
 
 // The channel of a handle with the engine locked for as long as this lives.
@@ -88,12 +102,17 @@ BOOL ProbeSource(std::unique_ptr<audiolib::Reader> reader, int error, QWORD* len
 {
     if (!reader)
         return Fail(error, FALSE);
-    const auto source = OpenFileSource(std::move(reader), error);
-    if (!source)
-        return Fail(error, FALSE);
-    const audiolib::SourceFormat& format = source->Format();
+    audiolib::SourceFormat format;
+    QWORD length = 0;
+    // An mp3 whose Info frame tells its length needs no decoder.
+    if (KindOf(*reader) != FileKind::Mpeg || !audiolib::Mpg123Source::Measure(*reader, format, length)) {
+        const auto source = OpenFileSource(std::move(reader), error);
+        if (!source)
+            return Fail(error, FALSE);
+        format = source->Format();
+        length = source->Length();
+    }
     const double frameBytes = static_cast<double>(format.channels) * format.bytesPerSample;
-    const QWORD length = source->Length();
     *lengthBytes = length == 0 ? kFailed64 : length * format.channels * format.bytesPerSample;
     *seconds = static_cast<float>(static_cast<double>(*lengthBytes) / (frameBytes * format.rate));
     audiolib::SetError(BASS_OK);

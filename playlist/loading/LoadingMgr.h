@@ -165,7 +165,7 @@ private:
     void LoadStreamFile(const CString& path, LoadingCallback callback, SongProbes& probes);
     void LoadSong(CSong* song, bool loaded, LoadingCallback callback);
     // An XPL file goes into the playlist; the entries of an M3U or PLS file are queued.
-    void HandlePlaylistFile(const LoadingRequest& request);
+    void HandlePlaylistFile(const LoadingRequest& request, SongProbes& probes);
     void SearchForSongsAndAdd(const LoadingRequest& request);
     // The role that the entries and the end marker of a playlist file or
     // folder request take on.

@@ -25,6 +25,8 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include <sys/stat.h>
@@ -64,6 +66,23 @@ CString NothingLoadedText(const CString& path, const CString& why)
     if (!why.IsEmpty())
         text += " because " + why;
     return text + ".";
+}
+
+// The paths that entries (path, title) hold more than once, each once.
+std::vector<std::string> PathsListedAgain(const std::vector<std::pair<CString, CString>>& entries)
+{
+    std::vector<std::string_view> paths;
+    paths.reserve(entries.size());
+    for (const auto& entry : entries)
+        paths.emplace_back(entry.first.str());
+    std::ranges::sort(paths);
+    std::vector<std::string> again;
+    for (auto at = paths.begin(); (at = std::adjacent_find(at, paths.end())) != paths.end();) {
+        const std::string_view path = *at;
+        again.emplace_back(path);
+        at = std::find_if(at, paths.end(), [&](std::string_view other) { return other != path; });
+    }
+    return again;
 }
 
 }  // namespace
@@ -216,7 +235,7 @@ void LoadingMgr::HandleInput(const LoadingRequest& request, SongProbes& probes)
         auto* song = new CSong;
         LoadSong(song, song->LoadURL(path, request.secondText), callback);
     } else if (IsPlaylistFile(path)) {
-        HandlePlaylistFile(request);
+        HandlePlaylistFile(request, probes);
     } else if (DirectoryExists(path)) {
         SearchForSongsAndAdd(request);
     } else if (callback) {
@@ -234,7 +253,7 @@ void LoadingMgr::TellWatched(const PlaylistWatch& watch)
     }
 }
 
-void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
+void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request, SongProbes& probes)
 {
     const CString& path = request.path;
     if (HasFileExtension(path, "xpl")) {
@@ -312,6 +331,7 @@ void LoadingMgr::HandlePlaylistFile(const LoadingRequest& request)
     const bool begins = m_nRead == 0 && !entries.empty();
     if (begins)
         m_nRead = GPlaylist->BeginRead(m_nInHand);
+    probes.ListedAgain(PathsListedAgain(entries));
     std::vector<LoadingRequest> expansion;
     expansion.reserve(entries.size() + 1);
     for (auto& [entryPath, title] : entries)

@@ -77,13 +77,15 @@ std::unique_ptr<CSong> SongProbes::Take(const CString& path, bool& loaded)
 bool SongProbes::Load(CSong& song, const CString& path)
 {
     std::optional<CSong::StreamFacts> known;
+    bool again = false;
     {
         std::lock_guard<std::mutex> guard(m_knownLock);
-        if (const auto found = m_known.find(path.str()); found != m_known.end())
+        again = !m_listedAgain.empty() && m_listedAgain.contains(path.str());
+        if (const auto found = again ? m_known.find(path.str()) : m_known.end(); found != m_known.end())
             known = found->second;
     }
     std::optional<CSong::StreamFacts> read;
-    const bool loaded = song.LoadStream(path, known ? &*known : nullptr, &read);
+    const bool loaded = song.LoadStream(path, known ? &*known : nullptr, again ? &read : nullptr);
     if (loaded && read) {
         std::lock_guard<std::mutex> guard(m_knownLock);
         if (m_known.size() >= kMaxKnownFiles)
@@ -93,10 +95,18 @@ bool SongProbes::Load(CSong& song, const CString& path)
     return loaded;
 }
 
+void SongProbes::ListedAgain(std::vector<std::string> paths)
+{
+    std::lock_guard<std::mutex> guard(m_knownLock);
+    for (std::string& path : paths)
+        m_listedAgain.insert(std::move(path));
+}
+
 void SongProbes::ReturnFreedHeaps()
 {
     {
         std::lock_guard<std::mutex> guard(m_knownLock);
+        m_listedAgain.clear();
         m_known.clear();
     }
     {

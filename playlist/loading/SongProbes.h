@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class SongProbes {
@@ -37,10 +38,14 @@ public:
     // this one; null, with every path handed in dropped, when it is not (the
     // queue changed meanwhile). `loaded` tells whether the song loaded.
     std::unique_ptr<CSong> Take(const CString& path, bool& loaded);
-    // Loads a song as a worker does. A file listed again in one load is read
-    // once: the later entries take what the first read while the file keeps
-    // its size and time.
+    // Loads a song as a worker does. A file that a list of this load lists
+    // more than once is read once: the later entries take what the first
+    // read while the file keeps its size and time.
     bool Load(CSong& song, const CString& path);
+    // The paths a list lists more than once, before its entries are loaded:
+    // only what is read of those is kept, as a list of files each listed
+    // once (a library's) would gain nothing from the rest.
+    void ListedAgain(std::vector<std::string> paths);
     // Each worker, once it has no probe to load, gives the pages freed at the
     // top of its heap back to the system (see HeapBurst), and the files read
     // are forgotten: called when the loading is over.
@@ -70,9 +75,10 @@ private:
     const Probe* m_awaited = nullptr;
     // Raised by ReturnFreedHeaps; each worker follows it once.
     unsigned m_returnRound = 0;
-    // What the files loaded so far were read to be, by path; forgotten whole
-    // when it would outgrow kMaxKnownFiles.
+    // What the files listed again that were loaded so far were read to be,
+    // by path; forgotten whole when it would outgrow kMaxKnownFiles.
     std::mutex m_knownLock;
+    std::unordered_set<std::string> m_listedAgain;
     std::unordered_map<std::string, CSong::StreamFacts> m_known;
     std::vector<std::jthread> m_workers;
 };

@@ -44,18 +44,6 @@ constexpr size_t kFrameHeaderSize = 4;
 // looked through with the search's whole window.
 constexpr size_t kFirstLook = 512;
 
-struct FrameHeader {
-    int version;  // 3 for MPEG 1, 2 for MPEG 2, 0 for MPEG 2.5
-    int layer;
-    int rate;  // the sample rate's index
-    size_t length;
-
-    bool SameStream(const FrameHeader& other) const
-    {
-        return version == other.version && layer == other.layer && rate == other.rate;
-    }
-};
-
 // kbit/s by [MPEG 1 or not][layer - 1][index].
 constexpr int kBitrates[2][3][15] = {
     {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
@@ -67,7 +55,9 @@ constexpr int kBitrates[2][3][15] = {
 };
 constexpr int kSampleRates[3] = {44100, 48000, 32000};
 
-std::optional<FrameHeader> ParseFrameHeader(const unsigned char* h)
+}  // namespace
+
+std::optional<MpegFrameHeader> ParseMpegFrameHeader(const unsigned char* h)
 {
     if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0)
         return std::nullopt;
@@ -88,8 +78,12 @@ std::optional<FrameHeader> ParseFrameHeader(const unsigned char* h)
         length = 72 * bits / samples + padding;
     else
         length = 144 * bits / samples + padding;
-    return FrameHeader{version, layer, rate, static_cast<size_t>(length)};
+    const bool mono = (h[3] >> 6) == 3;
+    const bool crc = (h[1] & 1) == 0;
+    return MpegFrameHeader{version, layer, rate, static_cast<size_t>(length), static_cast<int>(samples), mono, crc};
 }
+
+namespace {
 
 // The headers other formats start with, and the offset they stand at. None
 // starts with 0xFF, so none is taken for a frame header.
@@ -279,15 +273,15 @@ private:
 // Whether the frame at position is followed by enough frames of its stream,
 // or by frames that end where the audio may end; following receives how many
 // follow it (up to kFollowingFrames).
-bool FramesFollow(const ReadBytesAt& read, uint64_t position, const FrameHeader& first, AudioEnd& end,
+bool FramesFollow(const ReadBytesAt& read, uint64_t position, const MpegFrameHeader& first, AudioEnd& end,
                   int& following)
 {
     uint64_t at = position + first.length;
     for (following = 0; following < kFollowingFrames; ++following) {
         unsigned char bytes[kFrameHeaderSize];
-        std::optional<FrameHeader> next;
+        std::optional<MpegFrameHeader> next;
         if (at <= end.Limit() && end.Limit() - at >= kFrameHeaderSize && read(at, bytes, kFrameHeaderSize) == kFrameHeaderSize)
-            next = ParseFrameHeader(bytes);
+            next = ParseMpegFrameHeader(bytes);
         if (!next || !next->SameStream(first))
             return at <= end.Limit() && end.EndsAt(at);
         at += next->length;
@@ -335,7 +329,7 @@ MpegAudioStart FindMpegAudio(const ReadBytesAt& read, uint64_t begin, uint64_t s
     }
     AudioEnd audioEnd(read, start, size);
     auto framesAt = [&](size_t at) {
-        const std::optional<FrameHeader> header = ParseFrameHeader(&window[at]);
+        const std::optional<MpegFrameHeader> header = ParseMpegFrameHeader(&window[at]);
         int following = 0;
         if (!header || !FramesFollow(read, start + at, *header, audioEnd, following))
             return false;

@@ -12,8 +12,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace audiolib {
+
+// The fields of an MPEG audio frame header that tell its stream and its length.
+struct MpegFrameHeader {
+    int version;  // 3 for MPEG 1, 2 for MPEG 2, 0 for MPEG 2.5
+    int layer;
+    int rate;  // the sample rate's index
+    size_t length;  // the whole frame's, its header included
+    int sampleRate;  // in Hz
+    bool mono;
+    bool crc;  // a checksum follows the header
+
+    bool SameStream(const MpegFrameHeader& other) const
+    {
+        return version == other.version && layer == other.layer && rate == other.rate;
+    }
+};
+
+// The header of the 4 bytes; none for bytes that are no header, or a free-format one.
+std::optional<MpegFrameHeader> ParseMpegFrameHeader(const unsigned char* header);
 
 // Up to bytes from position on; fewer at the end of the file or on a failure.
 using ReadBytesAt = std::function<size_t(uint64_t position, unsigned char* buffer, size_t bytes)>;

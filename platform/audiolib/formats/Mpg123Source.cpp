@@ -1,16 +1,24 @@
 #include "platform/audiolib/formats/Mpg123Source.h"
 
 #include "platform/audiolib/Bass.h"
+#include "platform/audiolib/formats/LameInfoFrame.h"
 #include "platform/audiolib/formats/Mpg123Library.h"
 #include "platform/audiolib/formats/Mpg123Reader.h"
 #include "platform/audiolib/formats/MpegAudioStart.h"
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 
 namespace audiolib {
 
 namespace {
+
+// The largest frame of layer 3 (320 kbit/s at 32 kHz, or 160 at 8 kHz).
+constexpr size_t kMaxLayer3Frame = 1441;
+// Samples the decoder's own synthesis delays a song by, which gapless
+// decoding takes off its start besides the encoder's delay.
+constexpr int64_t kDecoderDelay = 529;
 
 DWORD TypeOfLayer(int layer)
 {
@@ -168,6 +176,40 @@ std::unique_ptr<Source> Mpg123Source::Open(std::unique_ptr<Reader> reader, int& 
     source->m_format.channels = static_cast<DWORD>(channels);
     source->m_format.ctype = TypeOfLayer(info.layer);
     return source;
+}
+
+bool Mpg123Source::Measure(const Reader& reader, SourceFormat& format, QWORD& length)
+{
+    // Open reads a stream, or a song of one frame, otherwise.
+    if (!reader.Seekable())
+        return false;
+    const ReadBytesAt read = [&reader](uint64_t at, unsigned char* bytes, size_t count) {
+        return reader.ReadAt(static_cast<int64_t>(at), bytes, count);
+    };
+    const MpegAudioStart audio = FindMpegAudio(read, 0, static_cast<uint64_t>(reader.Size()));
+    unsigned char frame[kMaxLayer3Frame];
+    if (!audio.found || audio.oneFrame || read(audio.at, frame, 4) != 4)
+        return false;
+    const std::optional<MpegFrameHeader> header = ParseMpegFrameHeader(frame);
+    if (!header || header->layer != 3 || header->length > sizeof frame
+        || read(audio.at, frame, header->length) != header->length)
+        return false;
+    const std::optional<LameInfo> info = ReadLameInfo({frame, header->length}, *header);
+    if (!info)
+        return false;
+    // As the decoder cuts a gapless song: the delays off its start; the
+    // padding off its end, or the decoder's delay when that is longer.
+    const int64_t samples = int64_t{info->frames} * (header->version == 3 ? 1152 : 576);
+    const int64_t begin = info->delay + kDecoderDelay;
+    const int64_t end = samples - info->padding + kDecoderDelay;
+    const int64_t frames = (samples > end ? end : samples) - begin;
+    if (frames <= 0)
+        return false;
+    format.rate = static_cast<DWORD>(header->sampleRate);
+    format.channels = header->mono ? 1 : 2;
+    format.ctype = BASS_CTYPE_STREAM_MP3;
+    length = static_cast<QWORD>(frames);
+    return true;
 }
 
 Mpg123Source::~Mpg123Source()

@@ -14,6 +14,11 @@ namespace audiolib {
 class Mpg123Source : public Source {
 public:
     static std::unique_ptr<Source> Open(std::unique_ptr<Reader> reader, int& error);
+    // The format and length Open would give a file whose first frame is a
+    // LAME Info frame, read from that frame alone: the decoder sets up its
+    // tables anew for each file it opens, a large share of a list's load.
+    // False, with nothing set, for any other file.
+    static bool Measure(const Reader& reader, SourceFormat& format, QWORD& length);
     ~Mpg123Source() override;
 
     size_t Read(float* out, size_t frames) override;

@@ -10,9 +10,14 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -174,6 +179,72 @@ TEST_F(Bass, Mp3FilesOneAfterAnotherKeepTheirOwnFormats)
         EXPECT_EQ(info.chans, c.channels) << c.path;
         EXPECT_NEAR(BASS_ChannelBytes2Seconds(stream, BASS_StreamGetLength(stream)), 1.0, 0.001) << c.path;
         EXPECT_TRUE(BASS_StreamFree(stream));
+    }
+}
+
+// The mp3 again with the padding its Info frame tells set anew (LAME pads
+// more than the decoder's delay of 529 samples, which a shorter padding
+// gives way to).
+std::string WithPadding(const std::string& mp3, const std::string& name, int padding)
+{
+    std::ifstream in(mp3, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const size_t tag = bytes.find("Info");
+    if (tag == std::string::npos)
+        return media::WriteFile(name, "");
+    const auto flags = static_cast<unsigned char>(bytes[tag + 7]);
+    const size_t delays = tag + 12 + (flags & 2 ? 4 : 0) + (flags & 4 ? 100 : 0) + (flags & 8 ? 4 : 0) + 21;
+    bytes[delays + 1] = static_cast<char>((bytes[delays + 1] & 0xF0) | (padding >> 8));
+    bytes[delays + 2] = static_cast<char>(padding & 0xFF);
+    return media::WriteFile(name, bytes);
+}
+
+// A playlist's probe tells the length of an mp3 that its stream tells, for
+// every kind of mp3, whether the probe reads it from an Info frame or from
+// the decoder: on a path, and on a file whose head and tail were read.
+TEST_F(Bass, ProbeOfAnMp3TellsWhatItsStreamTells)
+{
+    const std::string sine = media::SineWav();
+    const std::string shortSine = media::Wav("short.wav", "0.37 sine 440 vol 0.5");
+    const std::string mono22k = media::Wav("mono22k.wav", "1.0 sine 440 vol 0.5", 22050, 1);
+    const auto lame = [](const std::string& wav, const std::string& name, const std::string& options) {
+        return media::Make(name, "lame --quiet " + options + " '" + wav + "' " + name);
+    };
+    const std::string files[] = {
+        media::SineMp3(),                                           // constant bitrate, Info frame
+        lame(sine, "vbr.mp3", "-V 2"),                              // Xing frame
+        lame(sine, "noinfo.mp3", "-b 128 -t"),                      // no Info frame: scanned
+        lame(sine, "crc.mp3", "-b 128 -p"),                         // frames with checksums
+        lame(shortSine, "short.mp3", "-b 128"),                     // a short song
+        WithPadding(media::SineMp3(), "padding.mp3", 100),          // padding shorter than the decoder's delay
+        lame(mono22k, "mono22k.mp3", "-b 128"),                     // MPEG-2, mono
+        lame(sine, "mpeg25.mp3", "--resample 8 -b 16"),             // MPEG-2.5
+        lame(sine, "tagged.mp3", "-b 192 --add-id3v2 --tt Title"),  // an ID3v2 tag in front
+    };
+    for (const std::string& path : files) {
+        const HSTREAM stream = Open(path);
+        ASSERT_NE(stream, 0u) << path << " error " << BASS_ErrorGetCode();
+        const QWORD length = BASS_StreamGetLength(stream);
+        const float seconds = static_cast<float>(BASS_ChannelBytes2Seconds(stream, length));
+        BASS_StreamFree(stream);
+
+        QWORD probed = 0;
+        float probedSeconds = 0;
+        ASSERT_TRUE(BASS_StreamProbeFile(path.c_str(), &probed, &probedSeconds)) << path;
+        EXPECT_EQ(probed, length) << path;
+        EXPECT_FLOAT_EQ(probedSeconds, seconds) << path;
+
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), {}};
+        const size_t head = std::min<size_t>(bytes.size(), 4096);
+        const size_t tail = std::min<size_t>(bytes.size(), 128);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        probed = 0;
+        EXPECT_TRUE(BASS_StreamProbeOpenFile(fd, bytes.size(), bytes.data(), head, bytes.data() + bytes.size() - tail,
+                                             tail, &probed, &probedSeconds));
+        ::close(fd);
+        EXPECT_EQ(probed, length) << path;
     }
 }
 

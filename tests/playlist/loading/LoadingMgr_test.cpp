@@ -7,6 +7,7 @@
 #include "playlist/loading/SongProbes.h"
 #include "playlist/files/XPLFile.h"
 #include "playlist/files/XPLPlaylist.h"
+#include "tests/ProcessReading.h"
 #include "tests/TestFiles.h"
 #include "tests/playlist/XPLBytes.h"
 #include "tests/platform/audiolib/LibraryLoaded.h"
@@ -1530,19 +1531,27 @@ uint64_t ThreadReadBytes()
     return 0;
 }
 
-TEST_F(LoadingMgrTest, AFileListedAgainInOneLoadIsReadOnceWhileItIsUnchanged)
+TEST_F(LoadingMgrTest, AFileAListListsAgainIsReadOnceWhileItIsUnchanged)
 {
     const std::filesystem::path song = media::Folder() / "listed-again.mp3";
     std::filesystem::copy_file(media::SineMp3(), song, std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(WriteId3Tags(song.c_str(), "First", "Band", "Album", "2004", "3"));
     // No workers: each load runs on this thread, whose reads are counted.
     SongProbes probes(0);
-    CSong first;
-    ASSERT_TRUE(probes.Load(first, song.c_str()));
-    const uint64_t before = ThreadReadBytes();
-    CSong again;
-    ASSERT_TRUE(probes.Load(again, song.c_str()));
-    EXPECT_LT(ThreadReadBytes() - before, 1000u);
+    // The bytes the second of two loads reads.
+    const auto secondLoadReads = [&](CSong& first, CSong& second) {
+        EXPECT_TRUE(probes.Load(first, song.c_str()));
+        const uint64_t before = ThreadReadBytes();
+        EXPECT_TRUE(probes.Load(second, song.c_str()));
+        return ThreadReadBytes() - before;
+    };
+    // Not listed again: nothing read of it is kept.
+    CSong once, onceMore;
+    EXPECT_GT(secondLoadReads(once, onceMore), 1000u);
+
+    probes.ListedAgain({song.string()});
+    CSong first, again;
+    EXPECT_LT(secondLoadReads(first, again), 1000u);
     for (const auto& [ours, theirs] : {std::pair{&again.m_strTitle, &first.m_strTitle}, {&again.m_strArtist, &first.m_strArtist},
                                        {&again.m_strTrack, &first.m_strTrack}, {&again.m_strListTitle, &first.m_strListTitle},
                                        {&again.m_strLength, &first.m_strLength}, {&again.m_strBitrate, &first.m_strBitrate}})
@@ -1568,11 +1577,31 @@ TEST_F(LoadingMgrTest, AFileListedAgainInOneLoadIsReadOnceWhileItIsUnchanged)
     CSong third;
     ASSERT_TRUE(probes.Load(third, song.c_str()));
     probes.ReturnFreedHeaps();
+    probes.ListedAgain({song.string()});
     const uint64_t forgotten = ThreadReadBytes();
     CSong afresh;
     ASSERT_TRUE(probes.Load(afresh, song.c_str()));
     EXPECT_GT(ThreadReadBytes() - forgotten, 1000u);
     std::filesystem::remove(song);
+}
+
+// Through the loading thread and its workers: a list that names a file three times reads it once.
+TEST_F(LoadingMgrTest, AListReadsAFileItListsThreeTimesOnce)
+{
+    ResetCallbacks();
+    const std::filesystem::path folder = FreshFolder("again");
+    std::filesystem::copy_file(media::SineMp3(), folder / "a.mp3");
+    std::ofstream(folder / "thrice.m3u") << "a.mp3\na.mp3\na.mp3\n";
+    CSong alone;
+    const uint64_t start = quorix::test::BytesRead();
+    ASSERT_TRUE(alone.LoadStream((folder / "a.mp3").c_str()));
+    const uint64_t oneLoad = quorix::test::BytesRead() - start;
+
+    const uint64_t before = quorix::test::BytesRead();
+    loading->HandleFileInput_Append((folder / "thrice.m3u").c_str(), "", RecordCallback);
+    ASSERT_TRUE(PumpUntil([] { return Callbacks().size() == 1; }));
+    EXPECT_EQ(playlist->GetSongCount(), 3);
+    EXPECT_LT(quorix::test::BytesRead() - before, 2 * oneLoad);
 }
 
 TEST_F(LoadingMgrTest, SongsLoadedAheadJoinInQueueOrderAndAClearDropsThem)
