@@ -230,9 +230,13 @@ void CQuorixWnd::ScrollCaption()
     }
     m_CaptionLock.Lock();
     const CString text = m_strCaptionText;
-    const int width = MeasureText(text, static_cast<HFONT>(m_pCaptionFont->GetSafeHandle())).cx;
-    const int measure = MeasureTextOnDC("1234567890123456789", m_pCaptionDC->GetSafeHdc()).cx;
-    if (width <= measure) {
+    // Measured once for each title, not at every step of its scroll.
+    if (text != m_strMeasuredCaption) {
+        m_strMeasuredCaption = text;
+        const int width = MeasureText(text, static_cast<HFONT>(m_pCaptionFont->GetSafeHandle())).cx;
+        m_bCaptionScrolls = width > MeasureTextOnDC("1234567890123456789", m_pCaptionDC->GetSafeHdc()).cx;
+    }
+    if (!m_bCaptionScrolls) {
         m_CaptionLock.Unlock();
         return;
     }

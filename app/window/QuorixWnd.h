@@ -358,6 +358,9 @@ private:
     // Made on the scroller's first run and kept.
     std::unique_ptr<CFont> m_pCaptionFont;
     std::unique_ptr<CDC> m_pCaptionDC;
+    // The title the scroller last measured, and whether it is too wide to stand; main thread.
+    CString m_strMeasuredCaption;
+    bool m_bCaptionScrolls = false;
 };
 
 // The program's main window, set while it exists.

@@ -329,6 +329,39 @@ TEST_F(QuorixAppTest, TheFilesOfAStartPlayTheFirstSongTheyYieldNotTheSavedPlayli
         EXPECT_EQ(start(c.arguments), c.plays) << c.arguments.front();
 }
 
+// The caption scrolls a song's title only while it is too wide to stand, and
+// measures each title anew: the next song's short one stands.
+TEST_F(QuorixAppTest, TheCaptionScrollsOnlyATitleTooWideToStand)
+{
+    const std::string wide = media::Wav("ATitleFarTooWideToStandInTheCaption.wav", "3.0 sine 440");
+    const std::string narrow = media::Wav("Ab.wav", "3.0 sine 440");
+    // Whether a step of the scroll changes the caption the song's title gives.
+    const auto stepScrolls = [] {
+        GQuorixWnd->UpdateTitle("");
+        CString before, after;
+        GQuorixWnd->GetWindowText(before);
+        GQuorixWnd->ScrollCaption();
+        GQuorixWnd->GetWindowText(after);
+        return after != before;
+    };
+    const auto playing = [](const char* name) {
+        return [name] {
+            return g_pAudioCore && g_pAudioCore->IsPlaying() && GPlayer->GetCurrentListTitle().Find(name) >= 0;
+        };
+    };
+    RunStages({wide, narrow}, {
+        {playing("FarTooWide"), [&] {
+            EXPECT_TRUE(stepScrolls());
+            GPlayer->Next();
+        }},
+        {playing("Ab"), [&] {
+            EXPECT_FALSE(stepScrolls());
+            GPlayer->Stop();
+        }},
+    });
+    EXPECT_FALSE(unfinished);
+}
+
 TEST_F(QuorixAppTest, TheDisplayTasksRestWhileNothingPlays)
 {
     const std::string song = media::Wav("shell_rest.wav", "3.0 sine 440");
