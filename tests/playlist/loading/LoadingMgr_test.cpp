@@ -518,8 +518,9 @@ long OwnWaitsOf(DWORD thread)
 // average, and the loading thread sleeps once for a run of them, not after each.
 TEST_F(LoadingMgrTest, APacedLoadKeepsItsPaceAndSleepsOncePerRunOfSongs)
 {
-    constexpr int count = 100;
     constexpr auto step = 5ms;
+    // A few batches of pace: the pace shows beyond the batch saved up.
+    constexpr int count = static_cast<int>(3 * Pacer::kBatch / step);
     const auto songs = Songs(1);
     const std::filesystem::path folder = FreshFolder("paced");
     for (int i = 0; i < count; ++i)
