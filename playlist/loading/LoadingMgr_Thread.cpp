@@ -35,7 +35,7 @@ namespace {
 // than a batch of the default pace ahead, so that a paced load's songs are
 // loaded while the loading thread sleeps and it takes them without waiting.
 constexpr unsigned kMaxProbeWorkers = 4;
-constexpr size_t kProbesPerWorker = 32;
+constexpr size_t kProbesPerWorker = 64;
 
 bool IsLocalStreamFile(const CString& path)
 {

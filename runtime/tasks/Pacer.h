@@ -16,9 +16,9 @@ public:
     // How far ahead of its schedule a loop runs before it sleeps. Each run
     // of a paced load costs some milliseconds whatever its length: the main
     // thread draws a frame of the list and the info box, and the loader and
-    // its workers wake with cold caches. Half a second keeps the list filling
-    // in view while those stay a small part of what the songs cost.
-    static constexpr std::chrono::milliseconds kBatch{500};
+    // its workers wake with cold caches. A second keeps the list filling in
+    // view while those stay a small part of what the songs cost.
+    static constexpr std::chrono::milliseconds kBatch{1000};
     // A step this long or longer is slept as it comes: the slowest paces keep
     // their songs apart from the first one on.
     static constexpr std::chrono::milliseconds kLongStep{100};
