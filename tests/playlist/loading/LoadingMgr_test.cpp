@@ -535,8 +535,9 @@ TEST_F(LoadingMgrTest, APacedLoadKeepsItsPaceAndSleepsOncePerRunOfSongs)
     ASSERT_TRUE(PumpUntil([&] { return Callbacks().size() == count + 1; }, 60s));
     EXPECT_GE(std::chrono::steady_clock::now() - start, count * step - Pacer::kBatch);
     EXPECT_EQ(playlist->GetSongCount(), count);
-    // A sleep per batch of pace, and a few waits for the songs loaded ahead.
-    EXPECT_LE(OwnWaitsOf(loading->GetThreadId()) - waits, count * step / Pacer::kBatch + 30);
+    // A sleep per batch of pace, and a few waits for the songs loaded ahead
+    // and the playlist's lock; a sleep that woke every 50 ms would wake 60 times.
+    EXPECT_LE(OwnWaitsOf(loading->GetThreadId()) - waits, count * step / Pacer::kBatch + 50);
 }
 
 TEST_F(LoadingMgrTest, ShutDownWithRequestsQueuedEndsAtOnceAutosavesAndRefusesMore)
