@@ -206,6 +206,8 @@ private:
     // The pause after each song: load_timeout from the end of the previous
     // pause, so that the time a song took to load counts toward it.
     void Pace();
+    // The paced sleep: until then, or until the stop or a clear.
+    void SleepUntilCutShort(Pacer::Clock::time_point until);
     const std::vector<CDDriveRecord>& CDDrives() const;
     void ShowLoadingPlaylist(bool loading);
     static UINT_PTR CALLBACK SavePlaylistHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

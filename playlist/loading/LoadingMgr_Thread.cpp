@@ -33,9 +33,11 @@
 
 namespace {
 
-// Songs loaded ahead on at most this many workers, each a few songs ahead.
+// Songs loaded ahead on at most this many workers. Together they stay more
+// than a batch of the default pace ahead, so that a paced load's songs are
+// loaded while the loading thread sleeps and it takes them without waiting.
 constexpr unsigned kMaxProbeWorkers = 4;
-constexpr size_t kProbesPerWorker = 8;
+constexpr size_t kProbesPerWorker = 64;
 
 bool IsLocalStreamFile(const CString& path)
 {
@@ -137,8 +139,21 @@ void LoadingMgr::Run()
 
 void LoadingMgr::Pace()
 {
-    // A stop or a clear (the user's Ctrl+X, the end) is seen within the sleep.
-    m_pacer.Pause(std::chrono::milliseconds(m_nLoadTimeout.load()), [this] { return CutShort(); });
+    m_pacer.Pause(std::chrono::milliseconds(m_nLoadTimeout.load()),
+                  [this](Pacer::Clock::time_point until) { SleepUntilCutShort(until); });
+}
+
+void LoadingMgr::SleepUntilCutShort(Pacer::Clock::time_point until)
+{
+    // A stop or a clear (the user's Ctrl+X, the end) ends the sleep at once.
+    // A clear of an earlier request may have left its event set: the sleep
+    // goes on after it.
+    const HANDLE handles[2] = {m_hStopEvent.Get(), m_Queue.ClearEvent()};
+    for (auto now = Pacer::Clock::now(); now < until && !CutShort(); now = Pacer::Clock::now()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+        if (WaitForMultipleObjects(2, handles, FALSE, static_cast<DWORD>(left.count())) == WAIT_OBJECT_0)
+            SetEvent(m_hStopEvent.Get());  // the run loop still has to see it
+    }
 }
 
 void LoadingMgr::LoadStreamFile(const CString& path, LoadingCallback callback, SongProbes& probes)

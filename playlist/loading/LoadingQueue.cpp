@@ -7,7 +7,8 @@
 #include <utility>
 
 LoadingQueue::LoadingQueue()
-    : m_wakeEvent(CreateEventA(nullptr, FALSE, FALSE, nullptr))
+    : m_wakeEvent(CreateEventA(nullptr, FALSE, FALSE, nullptr)),
+      m_clearEvent(CreateEventA(nullptr, FALSE, FALSE, nullptr))
 {
 }
 
@@ -79,6 +80,7 @@ std::deque<LoadingRequest> LoadingQueue::Clear()
     dropped.swap(m_requests);
     ++m_generation;
     ResetEvent(m_wakeEvent.Get());
+    SetEvent(m_clearEvent.Get());
     return dropped;
 }
 

@@ -127,6 +127,8 @@ public:
     bool IsEmpty() const;
     int32_t Count() const;
     HANDLE WakeEvent() const { return m_wakeEvent.Get(); }
+    // Set by each clear, so that the loading thread's paced sleep ends at it.
+    HANDLE ClearEvent() const { return m_clearEvent.Get(); }
 
 private:
     // A new work at the head or the tail; its number.
@@ -138,4 +140,5 @@ private:
     std::atomic<uint64_t> m_generation{0};
     uint64_t m_lastWork = 0;
     ScopedHandle m_wakeEvent;
+    ScopedHandle m_clearEvent;
 };

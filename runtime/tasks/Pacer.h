@@ -14,21 +14,24 @@
 class Pacer {
 public:
     // How far ahead of its schedule a loop runs before it sleeps. Each run
-    // of a paced load costs the main thread a frame of the list and an update
-    // of the info box, some milliseconds whatever the run's length: a quarter
-    // second keeps the list filling in view while those stay a small part of
-    // what the songs cost.
-    static constexpr std::chrono::milliseconds kBatch{250};
+    // of a paced load costs some milliseconds whatever its length: the main
+    // thread draws a frame of the list and the info box, and the loader and
+    // its workers wake with cold caches. A second keeps the list filling in
+    // view while those stay a small part of what the songs cost.
+    static constexpr std::chrono::milliseconds kBatch{1000};
     // A step this long or longer is slept as it comes: the slowest paces keep
     // their songs apart from the first one on.
     static constexpr std::chrono::milliseconds kLongStep{100};
 
-    // A loop that can be told to stop passes how it is told: the sleep looks
-    // at it every kStopCheck and ends as soon as it says so.
-    static constexpr std::chrono::milliseconds kStopCheck{50};
+    using Clock = std::chrono::steady_clock;
+    // A loop that can be told to stop passes its own sleep, which lasts until
+    // the time given or until the loop is told, whichever comes first: a
+    // sleep that looked for the stop every few tens of milliseconds would
+    // wake the loop all through a paced load.
+    using Sleep = std::function<void(Clock::time_point)>;
 
-    void Pause(std::chrono::milliseconds step, const std::function<bool()>& stopped = {});
+    void Pause(std::chrono::milliseconds step, const Sleep& sleep = {});
 
 private:
-    std::chrono::steady_clock::time_point m_next{};
+    Clock::time_point m_next{};
 };

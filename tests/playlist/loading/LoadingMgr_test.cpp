@@ -519,8 +519,9 @@ long OwnWaitsOf(DWORD thread)
 // average, and the loading thread sleeps once for a run of them, not after each.
 TEST_F(LoadingMgrTest, APacedLoadKeepsItsPaceAndSleepsOncePerRunOfSongs)
 {
-    constexpr int count = 100;
     constexpr auto step = 5ms;
+    // A few batches of pace: the pace shows beyond the batch saved up.
+    constexpr int count = static_cast<int>(3 * Pacer::kBatch / step);
     const auto songs = Songs(1);
     const std::filesystem::path folder = FreshFolder("paced");
     for (int i = 0; i < count; ++i)
@@ -535,8 +536,9 @@ TEST_F(LoadingMgrTest, APacedLoadKeepsItsPaceAndSleepsOncePerRunOfSongs)
     ASSERT_TRUE(PumpUntil([&] { return Callbacks().size() == count + 1; }, 60s));
     EXPECT_GE(std::chrono::steady_clock::now() - start, count * step - Pacer::kBatch);
     EXPECT_EQ(playlist->GetSongCount(), count);
-    // A sleep per batch of pace, and a few waits for the songs loaded ahead.
-    EXPECT_LE(OwnWaitsOf(loading->GetThreadId()) - waits, count * step / Pacer::kBatch + 30);
+    // A sleep per batch of pace, and a few waits for the songs loaded ahead
+    // and the playlist's lock; a sleep that woke every 50 ms would wake 60 times.
+    EXPECT_LE(OwnWaitsOf(loading->GetThreadId()) - waits, count * step / Pacer::kBatch + 50);
 }
 
 TEST_F(LoadingMgrTest, ShutDownWithRequestsQueuedEndsAtOnceAutosavesAndRefusesMore)

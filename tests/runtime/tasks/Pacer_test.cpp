@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -28,7 +28,8 @@ long OwnWaits()
 TEST(Pacer, ShortStepsSleepOncePerBatchAndKeepThePace)
 {
     constexpr auto step = 5ms;
-    constexpr int pauses = 60;
+    // Enough for a few batches, so that the pace shows beyond the batch saved up.
+    constexpr int pauses = static_cast<int>(3 * Pacer::kBatch / step);
     Pacer pacer;
     const long waits = OwnWaits();
     auto start = Clock::now();
@@ -58,20 +59,17 @@ TEST(Pacer, LongStepsSleepEachStep)
     }
 }
 
-// A loop told to stop is not held by the batch it saved up.
-TEST(Pacer, ASleepEndsSoonAfterTheLoopIsToldToStop)
+// A loop's own sleep is handed the end of the pause, and the pause ends with
+// it: a loop told to stop is not held by the batch it saved up.
+TEST(Pacer, ALoopsOwnSleepIsHandedTheEndOfThePauseAndEndsIt)
 {
     Pacer pacer;
-    std::atomic<bool> stop{false};
-    const auto stopped = [&] { return stop.load(); };
-    pacer.Pause(Pacer::kLongStep * 20, stopped);
-    std::thread teller([&] {
-        std::this_thread::sleep_for(Pacer::kStopCheck);
-        stop = true;
-    });
+    std::vector<Clock::time_point> untils;
+    const auto told = [&](Clock::time_point until) { untils.push_back(until); };
     const auto start = Clock::now();
-    pacer.Pause(Pacer::kLongStep, stopped);
-    const auto slept = Clock::now() - start;
-    teller.join();
-    EXPECT_LT(slept, Pacer::kLongStep * 10);
+    pacer.Pause(Pacer::kLongStep * 20, told);
+    pacer.Pause(Pacer::kLongStep, told);
+    EXPECT_LT(Clock::now() - start, Pacer::kLongStep * 10);
+    ASSERT_EQ(untils.size(), 1u);
+    EXPECT_GE(untils[0] - start, Pacer::kLongStep * 20);
 }
