@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <glib.h>
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
@@ -731,6 +732,67 @@ TEST(QtDisplayScreen, TheDisplaysEventsBetweenFramesWaitForTheNextFrame)
     display->Wait(30);
     EXPECT_LT(std::chrono::steady_clock::now() - waited, std::chrono::milliseconds(20))
         << "a wake from another thread ends the wait";
+    DestroyWindow(hwnd);
+}
+
+// A frame's wait with nothing for the display makes no pass through Qt's
+// loop (a whole pass comes only every quarter of a second), yet what Qt has
+// for the display still runs at the frame: a timer of Qt's that fell due, a
+// call queued from another thread, an event of the server's.
+TEST(QtDisplayScreen, AFrameWithNothingForTheDisplayMakesNoPassThroughQtsLoop)
+{
+    quorix::qt::QtDisplay* display = ScreenDisplay();
+    if (!display)
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Red;
+    wc.lpszClassName = "Quorix_ScreenFrameTurn_WndClass";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "Quorix_ScreenFrameTurn_WndClass", "", WS_POPUP, 700, 50, 40, 40,
+                               nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    PumpFor(300);
+    ASSERT_TRUE(display->Find(hwnd));
+
+    // A source of the loop's context that is never ready: GLib asks it at each pass.
+    struct Counted {
+        GSource source;
+        int checks;
+    };
+    static GSourceFuncs funcs{};
+    funcs.prepare = [](GSource*, gint* timeout) -> gboolean {
+        *timeout = -1;
+        return FALSE;
+    };
+    funcs.check = [](GSource* source) -> gboolean {
+        ++reinterpret_cast<Counted*>(source)->checks;
+        return FALSE;
+    };
+    funcs.dispatch = [](GSource*, GSourceFunc, gpointer) -> gboolean { return G_SOURCE_CONTINUE; };
+    auto* counted = reinterpret_cast<Counted*>(g_source_new(&funcs, sizeof(Counted)));
+    counted->checks = 0;
+    GMainContext* context = g_main_context_ref_thread_default();
+    g_source_attach(&counted->source, context);
+    g_main_context_unref(context);
+
+    PumpFor(1000);
+    const int passes = counted->checks;
+    g_source_destroy(&counted->source);
+    g_source_unref(&counted->source);
+    // 50 frames of 20 ms; a pass at each was the cost of every frame.
+    EXPECT_LE(passes, 10) << "passes through Qt's loop in a second of frames";
+
+    bool fired = false;
+    QTimer::singleShot(30, [&fired] { fired = true; });
+    PumpFor(120);
+    EXPECT_TRUE(fired) << "a timer of Qt's";
+
+    std::atomic<bool> ran = false;
+    std::thread([&ran] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&ran] { ran = true; }, Qt::QueuedConnection);
+    }).join();
+    PumpFor(120);
+    EXPECT_TRUE(ran) << "a call queued from another thread";
     DestroyWindow(hwnd);
 }
 
