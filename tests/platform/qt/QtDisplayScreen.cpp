@@ -42,6 +42,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -339,6 +340,23 @@ public:
             return {};
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
         return std::vector<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    // A text property's type and bytes; an empty type when it is not set.
+    std::pair<std::string, std::string> Text(xcb_window_t window, const char* property)
+    {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(m_connection,
+                                   xcb_get_property(m_connection, 0, window, Atom(property), XCB_ATOM_ANY, 0, 1024),
+                                   nullptr),
+            &std::free);
+        if (!reply || reply->type == XCB_ATOM_NONE)
+            return {};
+        std::unique_ptr<xcb_get_atom_name_reply_t, decltype(&std::free)> type(
+            xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, reply->type), nullptr), &std::free);
+        return {type ? std::string(xcb_get_atom_name_name(type.get()), xcb_get_atom_name_name_length(type.get()))
+                     : std::string(),
+                std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                            static_cast<size_t>(xcb_get_property_value_length(reply.get())))};
     }
     xcb_screen_t* Screen() const { return m_screen; }
     // Paints over a part of another client's window, as the server lets any client.
@@ -650,8 +668,21 @@ TEST(QtDisplayScreen, ANewTitleLeavesThePictureOnTheScreenAlone)
 
     SetWindowText(hwnd, "two");
     PumpFor(200);
-    EXPECT_EQ(display->Find(hwnd)->title(), "two");
     EXPECT_EQ(pixel(420, 70), QColor(0, 255, 0)) << "the picture was sent again";
+    // Both names reach the server: UTF-8, and Latin-1 text for older readers where the title is such.
+    const auto window = static_cast<xcb_window_t>(display->Find(hwnd)->winId());
+    struct Case {
+        const char* title;
+        std::pair<std::string, std::string> name;
+    };
+    for (const Case& c : {Case{"two", {"STRING", "two"}}, Case{"Caf\xc3\xa9", {"STRING", "Caf\xe9"}},
+                          Case{"\xe9\x9f\xb3 \xe2\x9c\x93", {"UTF8_STRING", "\xe9\x9f\xb3 \xe2\x9c\x93"}}}) {
+        SetWindowText(hwnd, c.title);
+        PumpFor(100);
+        EXPECT_EQ(other.Text(window, "_NET_WM_NAME"), std::make_pair(std::string("UTF8_STRING"), std::string(c.title)))
+            << c.title;
+        EXPECT_EQ(other.Text(window, "WM_NAME"), c.name) << c.title;
+    }
 
     SetWindowPos(hwnd, nullptr, 0, 0, 70, 70, SWP_NOMOVE | SWP_NOZORDER);
     PumpFor(200);
