@@ -126,6 +126,29 @@ DisplayWindow::DisplayWindow(HWND hwnd, const X11Desktop* desktop, X11Presenter*
     }
 }
 
+void DisplayWindow::SyncTitle(const QString& title)
+{
+    // Qt sends a title at once, in writes of its own (a scrolling title
+    // changes 4 times a second). Once the native window is made, the title
+    // goes out as the loop next waits, with the picture of that turn; Qt's
+    // own copy then stays the one the window was made with, and a native
+    // window made anew gets the current title again.
+    if (!m_desktop || !handle()) {
+        if (title != this->title())
+            setTitle(title);
+        return;
+    }
+    if (title == m_title && winId() == m_titleWindow)
+        return;
+    m_desktop->SetTitle(static_cast<uint32_t>(winId()), title);
+    if (m_presenter)
+        m_presenter->SendWithNextBatch();
+    else
+        m_desktop->Flush();
+    m_title = title;
+    m_titleWindow = winId();
+}
+
 void DisplayWindow::Sync(QWindow* owner)
 {
     const win::Window* w = win::Lookup(m_hwnd);
@@ -164,8 +187,7 @@ void DisplayWindow::Sync(QWindow* owner)
         m_iconKey = icon.cacheKey();
         setIcon(QIcon(QPixmap::fromImage(icon)));
     }
-    if (const QString title = QString::fromStdString(w->text); title != this->title())
-        setTitle(title);
+    SyncTitle(QString::fromStdString(w->text));
     const QRegion shape = w->shape ? *w->shape : QRegion();
     if (shape != mask()) {
         setMask(shape);

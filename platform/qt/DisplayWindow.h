@@ -68,6 +68,7 @@ private:
     // The depth in which the presenter puts this window's pictures, 0 when it
     // cannot (asked once per native window).
     int PresenterDepth();
+    void SyncTitle(const QString& title);
 
     // Turns of the loop a render may wait for paints still due: a main
     // window and its three children take four at its first frame; a
@@ -90,6 +91,9 @@ private:
     WId m_presenterChecked = 0;
     int m_presenterDepth = 0;
     bool m_kindMarked = false;
+    // The title last set on the native window, and that window.
+    QString m_title;
+    WId m_titleWindow = 0;
 };
 
 }  // namespace quorix::qt

@@ -3,6 +3,7 @@
 #include "platform/qt/DisplayChoice.h"
 #include "platform/qt/DisplayLoss.h"
 #include "platform/qt/DisplayWindow.h"
+#include "platform/qt/FrameTurn.h"
 #include "platform/qt/X11Desktop.h"
 #include "platform/qt/X11HotKeys.h"
 #include "platform/qt/X11Presenter.h"
@@ -29,6 +30,7 @@ QtDisplay::QtDisplay(int& argc, char** argv)
         MakeApplicationOnDisplay([&] { new QGuiApplication(argc, argv); });
     gdi::EnsureApplication();
     m_dispatcher = QAbstractEventDispatcher::instance();
+    m_frameTurn = std::make_unique<FrameTurn>(m_dispatcher);
     m_waitLimit.setSingleShot(true);
     // A coarse timer may fire a little early, and the caller would only wait again.
     m_waitLimit.setTimerType(Qt::PreciseTimer);
@@ -127,7 +129,7 @@ void QtDisplay::Wait(DWORD timeoutMs)
     }
     if (timeoutMs <= kFrameWaitMs && m_frameWake.IsReady() && AllPicturesShown()) {
         m_frameWake.Sleep(static_cast<int>(timeoutMs));
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        m_frameTurn->Take();
         return;
     }
     // A wait nested in this one (a modal loop) may set the limit anew: this

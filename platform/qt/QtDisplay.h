@@ -19,6 +19,7 @@ class QAbstractEventDispatcher;
 namespace quorix::qt {
 
 class DisplayWindow;
+class FrameTurn;
 class X11Desktop;
 class X11HotKeys;
 class X11Presenter;
@@ -68,6 +69,8 @@ private:
 
     QAbstractEventDispatcher* m_dispatcher = nullptr;
     WakeableWait m_frameWake;
+    // What the display brought during a frame's wait, taken when it ends.
+    std::unique_ptr<FrameTurn> m_frameTurn;
     // Ends a wait with a time limit; one timer for every wait, rather than one
     // made and registered with the dispatcher for each.
     QTimer m_waitLimit;

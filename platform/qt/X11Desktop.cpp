@@ -41,7 +41,8 @@ std::unique_ptr<X11Desktop> X11Desktop::Create()
 }
 
 X11Desktop::X11Desktop(xcb_connection_t* connection, uint32_t root, int screen)
-    : m_connection(connection), m_root(root), m_screen(screen)
+    : m_connection(connection), m_root(root), m_screen(screen), m_netWmName(Atom("_NET_WM_NAME")),
+      m_utf8String(Atom("UTF8_STRING"))
 {
 }
 
@@ -109,6 +110,24 @@ void X11Desktop::SkipTaskbarAndPager(uint32_t window) const
     xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, stateAtom, XCB_ATOM_ATOM, 32,
                         static_cast<uint32_t>(states.size()), states.data());
     xcb_flush(m_connection);
+}
+
+void X11Desktop::Flush() const
+{
+    xcb_flush(m_connection);
+}
+
+void X11Desktop::SetTitle(uint32_t window, const QString& title) const
+{
+    const QByteArray utf8 = title.toUtf8();
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, m_netWmName, m_utf8String, 8,
+                        static_cast<uint32_t>(utf8.size()), utf8.constData());
+    // "WM_NAME" is Latin-1 text where the title is; otherwise UTF-8, so typed.
+    const bool latin1 = std::all_of(title.begin(), title.end(), [](QChar c) { return c.unicode() < 0x100; });
+    const QByteArray text = latin1 ? title.toLatin1() : utf8;
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME,
+                        latin1 ? static_cast<uint32_t>(XCB_ATOM_STRING) : m_utf8String, 8,
+                        static_cast<uint32_t>(text.size()), text.constData());
 }
 
 }  // namespace quorix::qt

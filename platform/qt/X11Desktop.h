@@ -1,10 +1,12 @@
 #pragma once
 // What the X11 desktop tells about itself through the window manager's
 // conventions: whether a compositing manager runs, which window is active
-// and where it lies, and the marks that keep a window out of task bars and
-// window switchers.
+// and where it lies, the marks that keep a window out of task bars and
+// window switchers, and a window's title.
 
 #include "platform/win32/Types.h"
+
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +28,12 @@ public:
     // Adds "_NET_WM_STATE_SKIP_TASKBAR" and "_NET_WM_STATE_SKIP_PAGER" to a
     // window that is not mapped yet.
     void SkipTaskbarAndPager(uint32_t window) const;
+    // Sets a window's title ("_NET_WM_NAME", and "WM_NAME" for older readers)
+    // without sending it: it goes to the server with the next picture or the
+    // loop's next turn, not in writes of its own as Qt's title does.
+    void SetTitle(uint32_t window, const QString& title) const;
+    // Sends what was written on the connection.
+    void Flush() const;
 
 private:
     X11Desktop(xcb_connection_t* connection, uint32_t root, int screen);
@@ -34,6 +42,8 @@ private:
     xcb_connection_t* m_connection;
     uint32_t m_root;
     int m_screen;
+    uint32_t m_netWmName;
+    uint32_t m_utf8String;
 };
 
 }  // namespace quorix::qt

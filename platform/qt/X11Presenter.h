@@ -47,6 +47,10 @@ public:
     // an opaque picture's alpha byte is not looked at.
     void Put(uint32_t window, int depth, const uint8_t* bits, int stride, const QRegion& part, bool opaque);
 
+    // Something else was written on the connection (a title): it goes out as
+    // the next batch ends, in the same write as the parts put.
+    void SendWithNextBatch() { m_unsent = true; }
+
     // While one is held, the parts put go out together as the last ends: one
     // write to the server for every window shown at a turn, rather than a
     // poll and a write for each.
@@ -95,7 +99,7 @@ private:
     QTimer m_ringQuiet;              // runs from the first part through the ring
     std::chrono::steady_clock::time_point m_lastPut;
     int m_batches = 0;        // batches held
-    bool m_unsent = false;    // parts put in a batch, not yet flushed
+    bool m_unsent = false;    // parts put (or requests written) in a batch, not yet flushed
 };
 
 }  // namespace quorix::qt

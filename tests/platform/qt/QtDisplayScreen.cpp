@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <glib.h>
 #include <xcb/xcb.h>
 
 #include <fcntl.h>
@@ -41,6 +42,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -338,6 +340,23 @@ public:
             return {};
         const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
         return std::vector<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
+    }
+    // A text property's type and bytes; an empty type when it is not set.
+    std::pair<std::string, std::string> Text(xcb_window_t window, const char* property)
+    {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(m_connection,
+                                   xcb_get_property(m_connection, 0, window, Atom(property), XCB_ATOM_ANY, 0, 1024),
+                                   nullptr),
+            &std::free);
+        if (!reply || reply->type == XCB_ATOM_NONE)
+            return {};
+        std::unique_ptr<xcb_get_atom_name_reply_t, decltype(&std::free)> type(
+            xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, reply->type), nullptr), &std::free);
+        return {type ? std::string(xcb_get_atom_name_name(type.get()), xcb_get_atom_name_name_length(type.get()))
+                     : std::string(),
+                std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                            static_cast<size_t>(xcb_get_property_value_length(reply.get())))};
     }
     xcb_screen_t* Screen() const { return m_screen; }
     // Paints over a part of another client's window, as the server lets any client.
@@ -649,8 +668,21 @@ TEST(QtDisplayScreen, ANewTitleLeavesThePictureOnTheScreenAlone)
 
     SetWindowText(hwnd, "two");
     PumpFor(200);
-    EXPECT_EQ(display->Find(hwnd)->title(), "two");
     EXPECT_EQ(pixel(420, 70), QColor(0, 255, 0)) << "the picture was sent again";
+    // Both names reach the server: UTF-8, and Latin-1 text for older readers where the title is such.
+    const auto window = static_cast<xcb_window_t>(display->Find(hwnd)->winId());
+    struct Case {
+        const char* title;
+        std::pair<std::string, std::string> name;
+    };
+    for (const Case& c : {Case{"two", {"STRING", "two"}}, Case{"Caf\xc3\xa9", {"STRING", "Caf\xe9"}},
+                          Case{"\xe9\x9f\xb3 \xe2\x9c\x93", {"UTF8_STRING", "\xe9\x9f\xb3 \xe2\x9c\x93"}}}) {
+        SetWindowText(hwnd, c.title);
+        PumpFor(100);
+        EXPECT_EQ(other.Text(window, "_NET_WM_NAME"), std::make_pair(std::string("UTF8_STRING"), std::string(c.title)))
+            << c.title;
+        EXPECT_EQ(other.Text(window, "WM_NAME"), c.name) << c.title;
+    }
 
     SetWindowPos(hwnd, nullptr, 0, 0, 70, 70, SWP_NOMOVE | SWP_NOZORDER);
     PumpFor(200);
@@ -731,6 +763,67 @@ TEST(QtDisplayScreen, TheDisplaysEventsBetweenFramesWaitForTheNextFrame)
     display->Wait(30);
     EXPECT_LT(std::chrono::steady_clock::now() - waited, std::chrono::milliseconds(20))
         << "a wake from another thread ends the wait";
+    DestroyWindow(hwnd);
+}
+
+// A frame's wait with nothing for the display makes no pass through Qt's
+// loop (a whole pass comes only every quarter of a second), yet what Qt has
+// for the display still runs at the frame: a timer of Qt's that fell due, a
+// call queued from another thread, an event of the server's.
+TEST(QtDisplayScreen, AFrameWithNothingForTheDisplayMakesNoPassThroughQtsLoop)
+{
+    quorix::qt::QtDisplay* display = ScreenDisplay();
+    if (!display)
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = Red;
+    wc.lpszClassName = "Quorix_ScreenFrameTurn_WndClass";
+    RegisterClass(&wc);
+    HWND hwnd = CreateWindowEx(WS_EX_TOPMOST, "Quorix_ScreenFrameTurn_WndClass", "", WS_POPUP, 700, 50, 40, 40,
+                               nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    PumpFor(300);
+    ASSERT_TRUE(display->Find(hwnd));
+
+    // A source of the loop's context that is never ready: GLib asks it at each pass.
+    struct Counted {
+        GSource source;
+        int checks;
+    };
+    static GSourceFuncs funcs{};
+    funcs.prepare = [](GSource*, gint* timeout) -> gboolean {
+        *timeout = -1;
+        return FALSE;
+    };
+    funcs.check = [](GSource* source) -> gboolean {
+        ++reinterpret_cast<Counted*>(source)->checks;
+        return FALSE;
+    };
+    funcs.dispatch = [](GSource*, GSourceFunc, gpointer) -> gboolean { return G_SOURCE_CONTINUE; };
+    auto* counted = reinterpret_cast<Counted*>(g_source_new(&funcs, sizeof(Counted)));
+    counted->checks = 0;
+    GMainContext* context = g_main_context_ref_thread_default();
+    g_source_attach(&counted->source, context);
+    g_main_context_unref(context);
+
+    PumpFor(1000);
+    const int passes = counted->checks;
+    g_source_destroy(&counted->source);
+    g_source_unref(&counted->source);
+    // 50 frames of 20 ms; a pass at each was the cost of every frame.
+    EXPECT_LE(passes, 10) << "passes through Qt's loop in a second of frames";
+
+    bool fired = false;
+    QTimer::singleShot(30, [&fired] { fired = true; });
+    PumpFor(120);
+    EXPECT_TRUE(fired) << "a timer of Qt's";
+
+    std::atomic<bool> ran = false;
+    std::thread([&ran] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&ran] { ran = true; }, Qt::QueuedConnection);
+    }).join();
+    PumpFor(120);
+    EXPECT_TRUE(ran) << "a call queued from another thread";
     DestroyWindow(hwnd);
 }
 
