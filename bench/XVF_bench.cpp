@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -132,6 +133,33 @@ void BM_XVF_Frame(benchmark::State& state)
     state.counters["visible"] = stage.window.IsVisible() ? 1 : 0;
 }
 BENCHMARK(BM_XVF_Frame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The analyzer's frame as the program sees it: after the 25 ms its task
+// waits between frames, with caches the other threads have had meanwhile.
+// A frame now and then waits for the machine: the median says more.
+void BM_XVF_FrameAfterWait(benchmark::State& state)
+{
+    Stage stage;
+    if (!stage.ready) {
+        state.SkipWithError("no stage");
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::vector<double> frames;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        const auto start = std::chrono::steady_clock::now();
+        stage.window.SampleLevels();
+        stage.window.AddColumn();
+        stage.window.Invalidate(FALSE);
+        stage.window.UpdateWindow();
+        frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(frames.back());
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_us"] = frames[frames.size() / 2] * 1e6;
+}
+BENCHMARK(BM_XVF_FrameAfterWait)->Iterations(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same frame over the whole screen.
 void BM_XVF_FullScreenFrame(benchmark::State& state)

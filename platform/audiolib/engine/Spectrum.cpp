@@ -41,6 +41,28 @@ struct Spectrum::Transform {
     fftwf_plan plan = nullptr;
 };
 
+// The complex plan and its aligned arrays for two channels at once.
+struct Spectrum::PairTransform {
+    explicit PairTransform(size_t size)
+        : input(fftwf_alloc_complex(size))
+        , output(fftwf_alloc_complex(size))
+    {
+        std::lock_guard<std::mutex> guard(g_planner);
+        plan = fftwf_plan_dft_1d(static_cast<int>(size), input.get(), output.get(), FFTW_FORWARD, FFTW_ESTIMATE);
+    }
+    ~PairTransform()
+    {
+        std::lock_guard<std::mutex> guard(g_planner);
+        fftwf_destroy_plan(plan);
+    }
+    PairTransform(const PairTransform&) = delete;
+    PairTransform& operator=(const PairTransform&) = delete;
+
+    std::unique_ptr<fftwf_complex, FftwFree> input;
+    std::unique_ptr<fftwf_complex, FftwFree> output;
+    fftwf_plan plan = nullptr;
+};
+
 Spectrum::Spectrum(size_t size)
     : m_size(size)
     , m_window(size)
@@ -75,6 +97,36 @@ void Spectrum::Compute(float* magnitudes, size_t outStride)
     for (size_t k = 0; k < m_size / 2; ++k) {
         const float r = output[k][0], i = output[k][1];
         magnitudes[k * outStride] = std::sqrt(r * r + i * i) * m_scale;
+    }
+}
+
+float* Spectrum::PairInput()
+{
+    if (!m_pair)
+        m_pair = std::make_unique<PairTransform>(m_size);
+    return m_pair->input.get()[0];
+}
+
+// With z = x + iy transformed to Z, X[k] = (Z[k] + conj Z[N-k]) / 2 and
+// Y[k] = (Z[k] - conj Z[N-k]) / 2i: the halves of both go into the scale.
+void Spectrum::ComputePair(float* magnitudes)
+{
+    float* input = PairInput();
+    for (size_t n = 0; n < m_size; ++n) {
+        input[2 * n] *= m_window[n];
+        input[2 * n + 1] *= m_window[n];
+    }
+    fftwf_execute(m_pair->plan);
+    const float* z = m_pair->output.get()[0];
+    const float scale = m_scale * 0.5f;
+    // Bin 0 is its own mirror: the sums of the two channels.
+    magnitudes[0] = std::fabs(z[0] + z[0]) * scale;
+    magnitudes[1] = std::fabs(z[1] + z[1]) * scale;
+    for (size_t k = 1; k < m_size / 2; ++k) {
+        const float a = z[2 * k], b = z[2 * k + 1], c = z[2 * (m_size - k)], d = z[2 * (m_size - k) + 1];
+        const float xr = a + c, xi = b - d, yr = a - c, yi = b + d;
+        magnitudes[2 * k] = std::sqrt(xr * xr + xi * xi) * scale;
+        magnitudes[2 * k + 1] = std::sqrt(yr * yr + yi * yi) * scale;
     }
 }
 
