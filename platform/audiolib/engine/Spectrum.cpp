@@ -17,6 +17,29 @@ struct FftwFree {
     void operator()(void* memory) const { fftwf_free(memory); }
 };
 
+// A plan made and destroyed under the planner's lock.
+class Plan {
+public:
+    template <class Make>
+    explicit Plan(Make make)
+    {
+        std::lock_guard<std::mutex> guard(g_planner);
+        m_plan = make();
+    }
+    ~Plan()
+    {
+        std::lock_guard<std::mutex> guard(g_planner);
+        fftwf_destroy_plan(m_plan);
+    }
+    Plan(const Plan&) = delete;
+    Plan& operator=(const Plan&) = delete;
+
+    void Execute() const { fftwf_execute(m_plan); }
+
+private:
+    fftwf_plan m_plan = nullptr;
+};
+
 }  // namespace
 
 // The plan and its aligned arrays, made once for the size and reused.
@@ -24,21 +47,13 @@ struct Spectrum::Transform {
     explicit Transform(size_t size)
         : input(fftwf_alloc_real(size))
         , output(fftwf_alloc_complex(size / 2 + 1))
+        , plan([&] { return fftwf_plan_dft_r2c_1d(static_cast<int>(size), input.get(), output.get(), FFTW_ESTIMATE); })
     {
-        std::lock_guard<std::mutex> guard(g_planner);
-        plan = fftwf_plan_dft_r2c_1d(static_cast<int>(size), input.get(), output.get(), FFTW_ESTIMATE);
     }
-    ~Transform()
-    {
-        std::lock_guard<std::mutex> guard(g_planner);
-        fftwf_destroy_plan(plan);
-    }
-    Transform(const Transform&) = delete;
-    Transform& operator=(const Transform&) = delete;
 
     std::unique_ptr<float, FftwFree> input;
     std::unique_ptr<fftwf_complex, FftwFree> output;
-    fftwf_plan plan = nullptr;
+    Plan plan;
 };
 
 // The complex plan and its aligned arrays for two channels at once.
@@ -46,21 +61,15 @@ struct Spectrum::PairTransform {
     explicit PairTransform(size_t size)
         : input(fftwf_alloc_complex(size))
         , output(fftwf_alloc_complex(size))
+        , plan([&] {
+            return fftwf_plan_dft_1d(static_cast<int>(size), input.get(), output.get(), FFTW_FORWARD, FFTW_ESTIMATE);
+        })
     {
-        std::lock_guard<std::mutex> guard(g_planner);
-        plan = fftwf_plan_dft_1d(static_cast<int>(size), input.get(), output.get(), FFTW_FORWARD, FFTW_ESTIMATE);
     }
-    ~PairTransform()
-    {
-        std::lock_guard<std::mutex> guard(g_planner);
-        fftwf_destroy_plan(plan);
-    }
-    PairTransform(const PairTransform&) = delete;
-    PairTransform& operator=(const PairTransform&) = delete;
 
     std::unique_ptr<fftwf_complex, FftwFree> input;
     std::unique_ptr<fftwf_complex, FftwFree> output;
-    fftwf_plan plan = nullptr;
+    Plan plan;
 };
 
 Spectrum::Spectrum(size_t size)
@@ -90,7 +99,7 @@ void Spectrum::Compute(float* magnitudes, size_t outStride)
     float* input = m_transform->input.get();
     for (size_t n = 0; n < m_size; ++n)
         input[n] *= m_window[n];
-    fftwf_execute(m_transform->plan);
+    m_transform->plan.Execute();
     // A bin's real and imaginary values are far from overflowing a float
     // when squared: no need of hypot's care, which costs several square roots.
     const fftwf_complex* output = m_transform->output.get();
@@ -116,7 +125,7 @@ void Spectrum::ComputePair(float* magnitudes)
         input[2 * n] *= m_window[n];
         input[2 * n + 1] *= m_window[n];
     }
-    fftwf_execute(m_pair->plan);
+    m_pair->plan.Execute();
     const float* z = m_pair->output.get()[0];
     const float scale = m_scale * 0.5f;
     // Bin 0 is its own mirror: the sums of the two channels.
