@@ -22,6 +22,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -133,6 +134,33 @@ void BM_XVF_Frame(benchmark::State& state)
 }
 BENCHMARK(BM_XVF_Frame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
+// The analyzer's frame as the program sees it: after the 25 ms its task
+// waits between frames, with caches the other threads have had meanwhile.
+// A frame now and then waits for the machine: the median says more.
+void BM_XVF_FrameAfterWait(benchmark::State& state)
+{
+    Stage stage;
+    if (!stage.ready) {
+        state.SkipWithError("no stage");
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::vector<double> frames;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        const auto start = std::chrono::steady_clock::now();
+        stage.window.SampleLevels();
+        stage.window.AddColumn();
+        stage.window.Invalidate(FALSE);
+        stage.window.UpdateWindow();
+        frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(frames.back());
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_us"] = frames[frames.size() / 2] * 1e6;
+}
+BENCHMARK(BM_XVF_FrameAfterWait)->Iterations(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // The same frame over the whole screen.
 void BM_XVF_FullScreenFrame(benchmark::State& state)
 {
@@ -155,7 +183,11 @@ BENCHMARK(BM_XVF_FullScreenFrame)->Unit(benchmark::kMicrosecond);
 
 // The analyzer's paint alone, from scripted stereo spectra into a frame of
 // the window's size: the bars rising, falling under their history bars and
-// the level meter of the song. Arg: 0 the main window's area, 1 full screen.
+// the level meter of the song. Args: 0 the main window's area, 1 full
+// screen; 0 a ramp of every height and its mirror, 1 spectra of random
+// heights as music gives them (no pattern a branch predictor could learn);
+// 1 each frame with the caches cleared first, as after the wait between two
+// frames of the program (the median frame then counts).
 void BM_XVF_SpecAnalyzerPaint(benchmark::State& state)
 {
     Stage stage;
@@ -163,7 +195,7 @@ void BM_XVF_SpecAnalyzerPaint(benchmark::State& state)
         state.SkipWithError("no stage");
         return;
     }
-    if (state.range(0) != 0) {
+    if (state.range(0) == 1) {
         stage.window.SetFullscreen(true);
         quorix::test::PumpWaiting();
     }
@@ -175,22 +207,59 @@ void BM_XVF_SpecAnalyzerPaint(benchmark::State& state)
         state.SkipWithError("no analyzer");
         return;
     }
-    // A ramp of every height, and its mirror a few frames later.
-    std::vector<float> up(1024), down(1024);
-    for (size_t i = 0; i < up.size(); ++i) {
-        up[i] = static_cast<float>(i % 97) / 96.0f;
-        down[i] = 1.0f - up[i];
+    std::vector<std::vector<float>> spectra;
+    if (state.range(1) == 0) {
+        std::vector<float> up(1024), down(1024);
+        for (size_t i = 0; i < up.size(); ++i) {
+            up[i] = static_cast<float>(i % 97) / 96.0f;
+            down[i] = 1.0f - up[i];
+        }
+        spectra.assign(8, up);
+        spectra.insert(spectra.end(), 8, down);
+    } else {
+        uint32_t seed = 1;
+        spectra.assign(64, std::vector<float>(1024));
+        for (std::vector<float>& values : spectra) {
+            for (float& value : values) {
+                seed = seed * 1664525u + 1013904223u;
+                const float u = static_cast<float>(seed >> 8) / 16777216.0f;
+                value = u * u * u * u;
+            }
+        }
     }
-    int frames = 0;
+    const bool cold = state.range(2) != 0;
+    std::vector<char> other(cold ? size_t {32} << 20 : 0);
+    std::vector<double> times;
+    size_t frames = 0;
     for (auto _ : state) {
-        const std::vector<float>& values = (frames++ / 8) % 2 == 0 ? up : down;
+        const std::vector<float>& values = spectra[frames++ % spectra.size()];
+        if (!cold) {
+            analyzer->DrawFrom(dc, 2, 1, values.data(), static_cast<int>(values.size()));
+            continue;
+        }
+        for (size_t i = 0; i < other.size(); i += 64)
+            ++other[i];
+        benchmark::ClobberMemory();
+        const auto start = std::chrono::steady_clock::now();
         analyzer->DrawFrom(dc, 2, 1, values.data(), static_cast<int>(values.size()));
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(times.back());
+    }
+    if (cold) {
+        std::sort(times.begin(), times.end());
+        state.counters["median_us"] = times[times.size() / 2] * 1e6;
     }
     state.counters["bars"] = analyzer->GetGeometry().bars;
     state.counters["width"] = area.right - area.left;
     state.counters["height"] = area.bottom - area.top;
 }
-BENCHMARK(BM_XVF_SpecAnalyzerPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_XVF_SpecAnalyzerPaint)->Args({0, 0, 0})->Args({1, 0, 0})->Args({0, 1, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_XVF_SpecAnalyzerPaint)
+    ->Args({0, 0, 1})
+    ->Args({0, 1, 1})
+    ->Iterations(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Task runs over two seconds of the message loop: hidden while playing, then
 // shown while stopped.

@@ -316,27 +316,68 @@ void BM_Mp3_MemoryPerStream(benchmark::State& state)
 }
 BENCHMARK(BM_Mp3_MemoryPerStream)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The spectra of both channels of interleaved stereo samples, as the stereo
-// analyzer reads them: one frame's work.
-void BM_Spectrum_Stereo(benchmark::State& state)
-{
-    const size_t size = static_cast<size_t>(state.range(0));
-    std::vector<float> samples(size * 2);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<float>((i * 7919) % 2001) / 1000.0f - 1.0f;
-    std::vector<float> magnitudes(size);
-    audiolib::Spectrum spectrum(size);
-    for (auto _ : state) {
-        for (size_t c = 0; c < 2; ++c) {
-            float* input = spectrum.Input();
-            for (size_t i = 0; i < size; ++i)
-                input[i] = samples[i * 2 + c];
-            spectrum.Compute(magnitudes.data() + c, 2);
+// Interleaved stereo samples, and one frame of the stereo analyzer's work
+// on them: each channel through the real transform, or both as a pair.
+struct StereoFrame {
+    explicit StereoFrame(size_t size)
+        : samples(size * 2)
+        , magnitudes(size)
+        , spectrum(size)
+    {
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<float>((i * 7919) % 2001) / 1000.0f - 1.0f;
+    }
+    void Compute(bool pair)
+    {
+        const size_t size = spectrum.Size();
+        if (pair) {
+            std::copy(samples.begin(), samples.end(), spectrum.PairInput());
+            spectrum.ComputePair(magnitudes.data());
+        } else {
+            for (size_t c = 0; c < 2; ++c) {
+                float* input = spectrum.Input();
+                for (size_t i = 0; i < size; ++i)
+                    input[i] = samples[i * 2 + c];
+                spectrum.Compute(magnitudes.data() + c, 2);
+            }
         }
         benchmark::DoNotOptimize(magnitudes.data());
     }
+
+    std::vector<float> samples;
+    std::vector<float> magnitudes;
+    audiolib::Spectrum spectrum;
+};
+
+// Args: the size; 0 each channel alone, 1 both as a pair.
+void BM_Spectrum_Stereo(benchmark::State& state)
+{
+    StereoFrame frame(static_cast<size_t>(state.range(0)));
+    for (auto _ : state)
+        frame.Compute(state.range(1) != 0);
 }
-BENCHMARK(BM_Spectrum_Stereo)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096);
+BENCHMARK(BM_Spectrum_Stereo)->ArgsProduct({{512, 1024, 2048, 4096}, {0, 1}});
+
+// The same frame of the analyzer's size with its data out of the caches, as
+// after the 25 ms between two frames; the median frame.
+void BM_Spectrum_StereoCold(benchmark::State& state)
+{
+    StereoFrame frame(1024);
+    std::vector<char> other(size_t {32} << 20);
+    std::vector<double> frames;
+    for (auto _ : state) {
+        for (size_t i = 0; i < other.size(); i += 64)
+            ++other[i];
+        benchmark::ClobberMemory();
+        const auto start = std::chrono::steady_clock::now();
+        frame.Compute(state.range(0) != 0);
+        frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(frames.back());
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["median_us"] = frames[frames.size() / 2] * 1e6;
+}
+BENCHMARK(BM_Spectrum_StereoCold)->Arg(0)->Arg(1)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Endless float noise, the same at every run.
 DWORD CALLBACK Noise(HSTREAM, void* buffer, DWORD length, void* user)

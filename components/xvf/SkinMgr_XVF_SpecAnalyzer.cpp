@@ -123,6 +123,22 @@ int DrawnHeight(float height, int blockHeight, int areaHeight)
     return std::min(drawn, areaHeight);
 }
 
+DrawnHeights::DrawnHeights(int blockHeight, int areaHeight)
+    : m_nBlockHeight(std::max(blockHeight, 1))
+    , m_nAreaHeight(areaHeight)
+{
+    const int g = m_nBlockHeight;
+    const size_t heights = static_cast<size_t>(std::max(areaHeight, 0)) + 1;
+    m_whole.resize(heights);
+    m_onGrid.resize(heights);
+    for (int y = 0; y < static_cast<int>(heights); ++y) {
+        const int r = y >= g ? (y - g) % (g + 1) : 0;
+        m_whole[static_cast<size_t>(y)] = {DrawnHeight(static_cast<float>(y), g, areaHeight),
+                                           y >= g && r > g / 2 ? static_cast<float>(g - r) : -1.0f};
+        m_onGrid[static_cast<size_t>(y)] = y % (g + 1) == g ? 1 : 0;
+    }
+}
+
 void Rise(SpecAnalyzerBar& bar, int target, int fallSpeed)
 {
     if (target >= bar.height)
@@ -271,6 +287,7 @@ void CSkinMgr_XVF_SpecAnalyzer::Rebuild(int width, int height)
     m_Values.assign(entries, 0.0f);
     m_SampleIndex.resize(entries);
     m_Tilt.resize(static_cast<size_t>(m_Geometry.bars));
+    m_Drawn = specanalyzer::DrawnHeights(m_Geometry.blockHeight, m_Geometry.areaHeight);
     for (int i = 0; i < m_Geometry.bars; ++i) {
         m_Tilt[static_cast<size_t>(i)] = specanalyzer::Tilt(i, m_Geometry.bars);
         for (int channel = 0; channel < m_nChannelsInUse; ++channel)
@@ -338,15 +355,15 @@ void CSkinMgr_XVF_SpecAnalyzer::DrawBars(HDC dc, const xvf::PixelRows* frame)
         const RECT& area = channel == 0 ? g.channel0 : g.channel1;
         for (int i = 0; i < bars; ++i) {
             const SpecAnalyzerBar& bar = m_Bars[static_cast<size_t>(channel * bars + i)];
-            const int peak = specanalyzer::DrawnHeight(bar.peak, block, g.areaHeight);
-            const int now = specanalyzer::DrawnHeight(static_cast<float>(bar.height), block, g.areaHeight);
+            const int peak = m_Drawn(bar.peak);
+            const int now = m_Drawn(bar.height);
             const int x = BarX(i);
             // The first row counts from the rows' top, as the block grid does.
             const auto first = [&](int drawn) { return (channel == 0 ? area.bottom - drawn : area.top) - top; };
             // Where both heights end on the block grid, the current bar's
             // blocks and gaps are the history bar's: that is drawn only
             // beyond them, each pixel once.
-            const bool onGrid = now % (block + 1) == block && peak % (block + 1) == block;
+            const bool onGrid = m_Drawn.EndsOnGrid(now) && m_Drawn.EndsOnGrid(peak);
             if (peak > now && (now == 0 || !onGrid))
                 column(x, first(peak), peak, history);
             else if (peak > now && channel == 0)

@@ -11,6 +11,8 @@
 #include "components/xvf/XVFPixelRows.h"
 #include "skin/controls/images/SkinBitmapBuffer.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -50,6 +52,50 @@ int TargetHeight(float value, int bar, int bars, int areaHeight);
 int TargetHeight(float value, double tilt, int areaHeight);
 // A height on the block grid as drawn: rounded to whole blocks, at most areaHeight.
 int DrawnHeight(float height, int blockHeight, int areaHeight);
+
+// DrawnHeight of one layout, made with it, for the bars of every frame:
+// looked up without the divisions and the branches on the heights that a
+// frame of music leaves the branch predictor unable to guess.
+class DrawnHeights {
+public:
+    DrawnHeights() = default;
+    DrawnHeights(int blockHeight, int areaHeight);
+
+    int operator()(float height) const
+    {
+        const int y = static_cast<int>(height);
+        if (y < 0 || y >= static_cast<int>(m_whole.size()))
+            return DrawnHeight(height, m_nBlockHeight, m_nAreaHeight);
+        const Whole& whole = m_whole[static_cast<size_t>(y)];
+        // Where the fraction counts, it may lift the height a block up.
+        const int lifted = std::min(static_cast<int>(whole.lift + height + 1.0f), m_nAreaHeight);
+        return whole.lift < 0.0f ? whole.drawn : lifted;
+    }
+    // The same for a whole height.
+    int operator()(int height) const
+    {
+        if (height < 0 || height >= static_cast<int>(m_whole.size()))
+            return DrawnHeight(static_cast<float>(height), m_nBlockHeight, m_nAreaHeight);
+        return m_whole[static_cast<size_t>(height)].drawn;
+    }
+    // Whether a drawn height ends with a whole block: drawn % (block + 1) == block.
+    bool EndsOnGrid(int drawn) const
+    {
+        return drawn >= 0 && drawn < static_cast<int>(m_onGrid.size()) ? m_onGrid[static_cast<size_t>(drawn)] != 0
+                                                                      : drawn % (m_nBlockHeight + 1) == m_nBlockHeight;
+    }
+
+private:
+    struct Whole {
+        int drawn;
+        float lift;  // where the fraction counts (see DrawnHeight): g - r; else -1
+    };
+    std::vector<Whole> m_whole;
+    std::vector<uint8_t> m_onGrid;
+    int m_nBlockHeight = 1;
+    int m_nAreaHeight = 0;
+};
+
 // One frame of a playing bar: the current height rises to the target or falls.
 void Rise(SpecAnalyzerBar& bar, int target, int fallSpeed);
 // After the frame's bars were drawn: the history bar follows, holds or sinks.
@@ -98,6 +144,7 @@ private:
     // in the spectrum, and its tilt.
     std::vector<int> m_SampleIndex;
     std::vector<double> m_Tilt;
+    specanalyzer::DrawnHeights m_Drawn;
     int m_nSegmentWidth = 2;
     int m_nFallSpeed = 5;
     int m_nHaltFrames = 10;

@@ -537,6 +537,11 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length)
         const size_t size = size_t {512} << kind;
         audiolib::Spectrum& spectrum = Engine::Get().SpectrumOf(size);
         float* out = static_cast<float*>(buffer);
+        if ((length & BASS_DATA_FFT_INDIVIDUAL) && channels == 2) {
+            heard.Latest(spectrum.PairInput(), size);
+            spectrum.ComputePair(out);
+            return static_cast<DWORD>(size * sizeof(float));
+        }
         if (length & BASS_DATA_FFT_INDIVIDUAL) {
             for (DWORD c = 0; c < channels; ++c) {
                 heard.LatestOf(c, spectrum.Input(), size);

@@ -1,8 +1,11 @@
 #pragma once
-// Magnitude spectra through FFTW's single-precision real transform, Hann-
+// Magnitude spectra through FFTW's single-precision transforms, Hann-
 // windowed. Scaling: a bin holds |X[k]| × 2 / Σw[n], so a full-scale sine
 // centred on a bin reads 1.0 there and a sine of amplitude a reads a; the
-// visual effects' thresholds rest on it.
+// visual effects' thresholds rest on it. Two channels go through one complex
+// transform (the first as its real part, the second as its imaginary part)
+// at about the cost of one real transform; they differ from two real
+// transforms only by rounding.
 
 #include <cstddef>
 #include <memory>
@@ -23,13 +26,21 @@ public:
     // Windows the input, transforms it and writes Size() / 2 magnitudes
     // (with the given stride).
     void Compute(float* magnitudes, size_t outStride);
+    // Where two channels' samples go, as Size() interleaved frames.
+    float* PairInput();
+    // The same as Compute on each of the two channels, their magnitudes
+    // interleaved by channel.
+    void ComputePair(float* magnitudes);
 
 private:
     struct Transform;
+    struct PairTransform;
 
     size_t m_size;
     std::vector<float> m_window;
     std::unique_ptr<Transform> m_transform;
+    // Made at the first pair: a mono or mixed spectrum never needs it.
+    std::unique_ptr<PairTransform> m_pair;
     float m_scale;
 };
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,27 @@ TEST(SpecAnalyzerValues, HeightsRiseAtOnceFallAtTheirSpeedAndSnapToWholeBlocks)
 
     EXPECT_EQ(FallSpeed(105, false), 3);
     EXPECT_EQ(FallSpeed(105, true), 1);
+}
+
+// The tables made with a layout answer as DrawnHeight and the block grid do
+// for that layout: whole heights and fractions, below zero and above the area.
+TEST(SpecAnalyzerValues, DrawnHeightsOfALayoutAreDrawnHeight)
+{
+    for (int block = 1; block <= 5; ++block) {
+        for (int area : {0, 1, 2, 5, 17, 56, 97, 1021}) {
+            const DrawnHeights drawn(block, area);
+            for (int eighths = -24; eighths <= 8 * (area + 3); ++eighths) {
+                for (float height : {eighths / 8.0f, std::nextafter(eighths / 8.0f, 1e9f)})
+                    ASSERT_EQ(drawn(height), DrawnHeight(height, block, area))
+                        << height << " in blocks of " << block << " over " << area;
+                if (eighths % 8 == 0) {
+                    ASSERT_EQ(drawn(eighths / 8), DrawnHeight(eighths / 8.0f, block, area));
+                }
+            }
+            for (int height = -3; height <= area + 3; ++height)
+                ASSERT_EQ(drawn.EndsOnGrid(height), height % (block + 1) == block) << height;
+        }
+    }
 }
 
 TEST(SpecAnalyzerValues, HistoryBarsHoldForTheirFramesAndThenSink)
