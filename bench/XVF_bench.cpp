@@ -133,6 +133,32 @@ void BM_XVF_Frame(benchmark::State& state)
 }
 BENCHMARK(BM_XVF_Frame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
+// The analyzer's frame as the program has it: the window invalidated and
+// its paint taken from the loop as the dialog's loop takes it, after the
+// 25 ms between two frames in which the caches go cold. Only the frame is
+// timed.
+void BM_XVF_ColdFrame(benchmark::State& state)
+{
+    Stage stage;
+    if (!stage.ready) {
+        state.SkipWithError("no stage");
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    quorix::test::PumpWaiting();
+    MSG message{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        state.ResumeTiming();
+        ::InvalidateRect(stage.window.m_hWnd, nullptr, FALSE);
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+    }
+    state.counters["running"] = stage.window.IsRunning() ? 1 : 0;
+}
+BENCHMARK(BM_XVF_ColdFrame)->Iterations(400)->Unit(benchmark::kMicrosecond);
+
 // The same frame over the whole screen.
 void BM_XVF_FullScreenFrame(benchmark::State& state)
 {
