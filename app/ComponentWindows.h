@@ -80,6 +80,7 @@ public:
     virtual bool XVF_IsEffectEnabled() = 0;
     // 0 spectrum analyzer, 1 oscilloscope, 2 VU meter, 3 voice print, 4 plug-in.
     virtual int32_t XVF_GetMode() = 0;
+    // Asks for a frame; a hidden window gets none.
     virtual void XVF_Invalidate() = 0;
     virtual void XVF_UpdateDoFrameTask() = 0;
     virtual void XVF_UpdateActiveState() = 0;

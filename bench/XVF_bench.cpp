@@ -134,10 +134,11 @@ void BM_XVF_Frame(benchmark::State& state)
 }
 BENCHMARK(BM_XVF_Frame)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
-// The analyzer's frame as the program sees it: after the 25 ms its task
-// waits between frames, with caches the other threads have had meanwhile.
-// A frame now and then waits for the machine: the median says more.
-void BM_XVF_FrameAfterWait(benchmark::State& state)
+// The analyzer's frame as the program has it: the window invalidated and
+// its paint taken from the loop as the dialog's loop takes it, after the
+// 25 ms between two frames in which the caches go cold. Only the frame is
+// timed.
+void BM_XVF_ColdFrame(benchmark::State& state)
 {
     Stage stage;
     if (!stage.ready) {
@@ -145,21 +146,19 @@ void BM_XVF_FrameAfterWait(benchmark::State& state)
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    std::vector<double> frames;
+    quorix::test::PumpWaiting();
+    MSG message{};
     for (auto _ : state) {
+        state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        const auto start = std::chrono::steady_clock::now();
-        stage.window.SampleLevels();
-        stage.window.AddColumn();
-        stage.window.Invalidate(FALSE);
-        stage.window.UpdateWindow();
-        frames.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        state.SetIterationTime(frames.back());
+        state.ResumeTiming();
+        ::InvalidateRect(stage.window.m_hWnd, nullptr, FALSE);
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
     }
-    std::sort(frames.begin(), frames.end());
-    state.counters["median_us"] = frames[frames.size() / 2] * 1e6;
+    state.counters["running"] = stage.window.IsRunning() ? 1 : 0;
 }
-BENCHMARK(BM_XVF_FrameAfterWait)->Iterations(400)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_XVF_ColdFrame)->Iterations(400)->Unit(benchmark::kMicrosecond);
 
 // The same frame over the whole screen.
 void BM_XVF_FullScreenFrame(benchmark::State& state)

@@ -85,9 +85,10 @@ void CALLBACK VirtualTask_TimeSync(HWND, UINT, UINT_PTR, DWORD)
 void CALLBACK VirtualTask_XVFDoFrame(HWND, UINT, UINT_PTR, DWORD)
 {
     // The window's copy of the setting, which it reads again with its
-    // settings: no walk through the settings 40 times a second.
+    // settings: no walk through the settings 40 times a second. A hidden
+    // window is not invalidated (XVF_Invalidate looks).
     ComponentWindows& windows = GetComponentWindows();
-    if (IsPlaying() && windows.XVF_IsVisible() && windows.XVF_IsEffectEnabled())
+    if (IsPlaying() && windows.XVF_IsEffectEnabled())
         windows.XVF_Invalidate();
 }
 

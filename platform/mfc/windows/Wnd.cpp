@@ -10,13 +10,16 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
 struct WindowMaps {
     std::mutex mutex;
-    std::map<HWND, CWnd*> permanent;
+    // Hashed: every message the loop takes looks up its window and each of
+    // the window's parents here.
+    std::unordered_map<HWND, CWnd*> permanent;
     std::map<HWND, std::unique_ptr<CWnd>> wrappers;
 };
 
@@ -286,7 +289,9 @@ int CWnd::RunModalLoop(DWORD dwFlags)
             m_nModalResult = IDCANCEL;
             break;
         }
-        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+        // Taken as it is found: a look and then a take would search the
+        // queues, the windows to paint and the timers twice for each message.
+        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
             // Shown at the first idle moment only: a window hidden later (sent to the tray) stays hidden.
             if ((dwFlags & MLF_SHOWONIDLE) && ::IsWindow(hWnd)) {
                 if (!::IsWindowVisible(hWnd))
@@ -299,7 +304,7 @@ int CWnd::RunModalLoop(DWORD dwFlags)
             ::WaitMessage();
             continue;
         }
-        if (!::GetMessageA(&msg, nullptr, 0, 0)) {
+        if (msg.message == WM_QUIT) {
             // The program ends: the loop ends too, and the outer loop still sees the quit.
             ::PostQuitMessage(static_cast<int>(msg.wParam));
             break;

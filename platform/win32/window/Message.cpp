@@ -291,16 +291,19 @@ std::thread::id ThreadOf(DWORD threadId)
 
 void WakeThread(std::thread::id thread)
 {
+    // A thread that wakes itself is awake: its loop looks at its queue, its
+    // windows and its timers before it waits again. A signal would only make
+    // that wait come back at once for one more empty turn (each frame of an
+    // effect, whose task invalidates its window), and the display's own
+    // wake-up would cost it a turn.
+    if (thread == std::this_thread::get_id())
+        return;
     ThreadQueue& q = QueueOf(thread);
     {
         std::lock_guard lock(q.mutex);
         q.signaled = true;
     }
     q.wake.notify_all();
-    // A thread that posts to itself is awake: its loop sees the message before
-    // it waits again, and the display's own wake-up would only cost it a turn.
-    if (thread == std::this_thread::get_id())
-        return;
     WindowDisplay* display = nullptr;
     {
         std::lock_guard lock(AllQueues().mutex);

@@ -50,7 +50,10 @@ HDC MakeWindowDc(Window* w, const QRegion* limit)
     return gdi::NewDc(std::move(dc));
 }
 
-QRegion ClientArea(const Window* w) { return QRegion(0, 0, w->Width(), w->Height()); }
+// A rectangle, not a region: a region cut by it that lies inside it (the
+// window invalidated whole, each frame of an effect) is kept as it is, where
+// a region made for the area would be one more to allocate and cut.
+QRect ClientArea(const Window* w) { return QRect(0, 0, w->Width(), w->Height()); }
 
 }  // namespace
 

@@ -152,25 +152,30 @@ QRegion VisibleInTop(const Window* w, bool clipChildren)
 {
     const POINT origin = OriginInTop(w);
     QRegion region(ClientRectIn(w, origin));
+    // Cut by rectangles, and only by those that overlap: a window inside its
+    // parent and beside its siblings (each frame of an effect) keeps its one
+    // rectangle, with no region made for each of the others.
+    const auto cut = [&region](const QRect& r) {
+        if (region.intersects(r))
+            region -= QRegion(r);
+    };
     if (clipChildren)
         for (const Window* child : w->children)
-            if (child->style & WS_VISIBLE) {
-                const POINT o = OriginInTop(child);
-                region -= QRegion(ClientRectIn(child, o));
-            }
+            if (child->style & WS_VISIBLE)
+                cut(ClientRectIn(child, OriginInTop(child)));
     for (const Window* c = w; c->parent; c = c->parent) {
         if (c->shape) {
             const POINT o = OriginInTop(c);
             region &= c->shape->translated(o.x, o.y);
         }
         const Window* p = c->parent;
-        region &= QRegion(ClientRectIn(p, OriginInTop(p)));
+        region &= ClientRectIn(p, OriginInTop(p));
         if (c->style & WS_CLIPSIBLINGS) {
             for (const Window* sibling : p->children) {
                 if (sibling == c)
                     break;  // siblings after this one lie below it
                 if (sibling->style & WS_VISIBLE)
-                    region -= QRegion(ClientRectIn(sibling, OriginInTop(sibling)));
+                    cut(ClientRectIn(sibling, OriginInTop(sibling)));
             }
         }
     }

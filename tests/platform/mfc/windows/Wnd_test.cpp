@@ -161,6 +161,25 @@ TEST(CWnd, ModalLoopsNestAndKeepTimersRunning)
     KillTimer(inner.m_hWnd, 2);
 }
 
+// The loop takes each message as it finds it: what was posted runs first,
+// then the quit ends the loop and stays for the loop outside.
+TEST(CWnd, AQuitEndsAModalLoopAfterThePostedMessagesAndStaysForTheLoopOutside)
+{
+    CDerivedWnd wnd;
+    ASSERT_TRUE(wnd.CreateEx(0, PlainClass(), "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    wnd.PostMessage(WM_COMMAND, 574, 0);
+    PostQuitMessage(4);
+    wnd.PostMessage(WM_COMMAND, 575, 0);
+    EXPECT_EQ(wnd.RunModalLoop(), -1);
+    EXPECT_EQ(wnd.log, (std::vector<std::string>{"create", "play", "range 575"}));
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    EXPECT_EQ(msg.wParam, 4u);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    wnd.DestroyWindow();
+}
+
 TEST(CWnd, TimersOfAWindowThatIsGoneLeaveTheThreadTimersAlone)
 {
     static int ticks;

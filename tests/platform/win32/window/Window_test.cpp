@@ -612,6 +612,27 @@ TEST_F(WindowTest, MinimizingHidesTheOwnedWindowsAndRestoringShowsThoseItHid)
 
 namespace {
 
+// A child that clips its siblings loses what the shown ones above it cover,
+// and nothing to those beside it, hidden or below it.
+TEST_F(WindowTest, AChildClippingItsSiblingsDrawsOnlyWhereNoneShownAboveItLies)
+{
+    HWND top = Make(WS_POPUP | WS_VISIBLE, 0, 0, 80, 20);
+    Make(WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, top);
+    HWND clipped = Make(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 30, 20, top);
+    Make(WS_CHILD | WS_VISIBLE, 20, 0, 30, 20, top);
+    Make(WS_CHILD, 0, 0, 10, 20, top);
+    Make(WS_CHILD | WS_VISIBLE, 60, 0, 10, 20, top);
+    Pump();
+    const HDC dc = GetDC(clipped);
+    RECT box{};
+    EXPECT_EQ(GetClipBox(dc, &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.right, 20) << "the shown sibling above covers the rest";
+    EXPECT_NE(GetPixel(dc, 5, 5), CLR_INVALID) << "the hidden one covers nothing";
+    EXPECT_EQ(GetPixel(dc, 25, 5), CLR_INVALID);
+    ReleaseDC(clipped, dc);
+}
+
 TEST_F(WindowTest, InvalidationReachesChildrenOnlyWhenThePartAsksForThem)
 {
     HWND clipping = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 40, 40);
