@@ -140,7 +140,8 @@ void DisplayWindow::SyncTitle(const QString& title)
     }
     if (title == m_title && winId() == m_titleWindow)
         return;
-    m_desktop->SetTitle(static_cast<uint32_t>(winId()), title);
+    // As Qt names a window: never with no name, the application's instead.
+    m_desktop->SetTitle(static_cast<uint32_t>(winId()), title.isEmpty() ? QCoreApplication::applicationName() : title);
     if (m_presenter)
         m_presenter->SendWithNextBatch();
     else

@@ -683,6 +683,12 @@ TEST(QtDisplayScreen, ANewTitleLeavesThePictureOnTheScreenAlone)
             << c.title;
         EXPECT_EQ(other.Text(window, "WM_NAME"), c.name) << c.title;
     }
+    // A window without a title is named after the program, as Qt names it.
+    SetWindowText(hwnd, "");
+    PumpFor(100);
+    const std::string program = QCoreApplication::applicationName().toStdString();
+    EXPECT_EQ(other.Text(window, "_NET_WM_NAME"), std::make_pair(std::string("UTF8_STRING"), program));
+    EXPECT_EQ(other.Text(window, "WM_NAME"), std::make_pair(std::string("STRING"), program));
 
     SetWindowPos(hwnd, nullptr, 0, 0, 70, 70, SWP_NOMOVE | SWP_NOZORDER);
     PumpFor(200);
