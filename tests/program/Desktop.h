@@ -85,6 +85,14 @@ public:
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
+        // Made before the fork: the child of a process with threads (a relay,
+        // a server of the test's own) may not allocate before it executes, or
+        // it can hang on a lock another thread held at the fork.
+        std::vector<std::string> variables = ChildEnvironment(environment);
+        std::vector<char*> envp;
+        for (std::string& variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
         m_pid = fork();
         if (m_pid == 0) {
             const int sink = output.empty() ? open("/dev/null", O_WRONLY)
@@ -93,15 +101,9 @@ public:
             dup2(sink, STDERR_FILENO);
             if (keepFd >= 0)
                 fcntl(keepFd, F_SETFD, 0);
-            for (const auto& [name, value] : environment) {
-                if (value.empty())
-                    unsetenv(name.c_str());
-                else
-                    setenv(name.c_str(), value.c_str(), 1);
-            }
             if (!fileRights)
                 DropFileRights();
-            execvp(argv[0], argv.data());
+            execvpe(argv[0], argv.data(), envp.data());
             _exit(127);
         }
     }
@@ -171,6 +173,22 @@ public:
     }
 
 private:
+    // This process's environment with the changes: an empty value removes the variable.
+    static std::vector<std::string> ChildEnvironment(const Environment& changes)
+    {
+        std::vector<std::string> variables;
+        for (char** entry = environ; *entry; ++entry)
+            variables.emplace_back(*entry);
+        for (const auto& [name, value] : changes) {
+            std::erase_if(variables, [&name](const std::string& variable) {
+                return variable.compare(0, name.size() + 1, name + "=") == 0;
+            });
+            if (!value.empty())
+                variables.push_back(name + "=" + value);
+        }
+        return variables;
+    }
+
     pid_t m_pid = -1;
     int m_status = 0;
 };
