@@ -129,11 +129,11 @@ DrawnHeights::DrawnHeights(int blockHeight, int areaHeight)
 {
     const int g = m_nBlockHeight;
     const size_t heights = static_cast<size_t>(std::max(areaHeight, 0)) + 1;
-    m_whole.resize(heights);
+    m_heights.resize(heights);
     m_onGrid.resize(heights);
     for (int y = 0; y < static_cast<int>(heights); ++y) {
         const int r = y >= g ? (y - g) % (g + 1) : 0;
-        m_whole[static_cast<size_t>(y)] = {DrawnHeight(static_cast<float>(y), g, areaHeight),
+        m_heights[static_cast<size_t>(y)] = {DrawnHeight(static_cast<float>(y), g, areaHeight),
                                            y >= g && r > g / 2 ? static_cast<float>(g - r) : -1.0f};
         m_onGrid[static_cast<size_t>(y)] = y % (g + 1) == g ? 1 : 0;
     }

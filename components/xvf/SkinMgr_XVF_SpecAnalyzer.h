@@ -53,9 +53,10 @@ int TargetHeight(float value, double tilt, int areaHeight);
 // A height on the block grid as drawn: rounded to whole blocks, at most areaHeight.
 int DrawnHeight(float height, int blockHeight, int areaHeight);
 
-// DrawnHeight of one layout, made with it, for the bars of every frame:
-// looked up without the divisions and the branches on the heights that a
-// frame of music leaves the branch predictor unable to guess.
+// DrawnHeight for one block and area height, worked out once per layout for
+// every whole height: each frame's bars then look their heights up, without
+// the divisions and the branches on the heights that music makes
+// unpredictable.
 class DrawnHeights {
 public:
     DrawnHeights() = default;
@@ -64,19 +65,19 @@ public:
     int operator()(float height) const
     {
         const int y = static_cast<int>(height);
-        if (y < 0 || y >= static_cast<int>(m_whole.size()))
+        if (y < 0 || y >= static_cast<int>(m_heights.size()))
             return DrawnHeight(height, m_nBlockHeight, m_nAreaHeight);
-        const Whole& whole = m_whole[static_cast<size_t>(y)];
+        const Height& entry = m_heights[static_cast<size_t>(y)];
         // Where the fraction counts, it may lift the height a block up.
-        const int lifted = std::min(static_cast<int>(whole.lift + height + 1.0f), m_nAreaHeight);
-        return whole.lift < 0.0f ? whole.drawn : lifted;
+        const int lifted = std::min(static_cast<int>(entry.lift + height + 1.0f), m_nAreaHeight);
+        return entry.lift < 0.0f ? entry.drawn : lifted;
     }
     // The same for a whole height.
     int operator()(int height) const
     {
-        if (height < 0 || height >= static_cast<int>(m_whole.size()))
+        if (height < 0 || height >= static_cast<int>(m_heights.size()))
             return DrawnHeight(static_cast<float>(height), m_nBlockHeight, m_nAreaHeight);
-        return m_whole[static_cast<size_t>(height)].drawn;
+        return m_heights[static_cast<size_t>(height)].drawn;
     }
     // Whether a drawn height ends with a whole block: drawn % (block + 1) == block.
     bool EndsOnGrid(int drawn) const
@@ -86,11 +87,11 @@ public:
     }
 
 private:
-    struct Whole {
+    struct Height {
         int drawn;
-        float lift;  // where the fraction counts (see DrawnHeight): g - r; else -1
+        float lift;  // where the fraction lifts the height, as DrawnHeight does: g - r; else -1
     };
-    std::vector<Whole> m_whole;
+    std::vector<Height> m_heights;
     std::vector<uint8_t> m_onGrid;
     int m_nBlockHeight = 1;
     int m_nAreaHeight = 0;

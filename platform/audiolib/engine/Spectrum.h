@@ -3,9 +3,9 @@
 // windowed. Scaling: a bin holds |X[k]| × 2 / Σw[n], so a full-scale sine
 // centred on a bin reads 1.0 there and a sine of amplitude a reads a; the
 // visual effects' thresholds rest on it. Two channels go through one complex
-// transform (the first as its real part, the second as its imaginary part)
-// at about the cost of one real transform; they differ from two real
-// transforms only by rounding.
+// transform (the first channel's samples as the real values, the second's as
+// the imaginary ones) at about the cost of one real transform; the results
+// differ from two real transforms only by rounding.
 
 #include <cstddef>
 #include <memory>

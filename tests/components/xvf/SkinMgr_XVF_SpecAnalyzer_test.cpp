@@ -111,8 +111,8 @@ TEST(SpecAnalyzerValues, HeightsRiseAtOnceFallAtTheirSpeedAndSnapToWholeBlocks)
     EXPECT_EQ(FallSpeed(105, true), 1);
 }
 
-// The tables made with a layout answer as DrawnHeight and the block grid do
-// for that layout: whole heights and fractions, below zero and above the area.
+// The heights worked out for a layout are DrawnHeight's and the block grid's
+// for it: whole heights and fractions, below zero and above the area.
 TEST(SpecAnalyzerValues, DrawnHeightsOfALayoutAreDrawnHeight)
 {
     for (int block = 1; block <= 5; ++block) {
