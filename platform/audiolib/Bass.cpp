@@ -530,6 +530,7 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length)
         return Fail(BASS_ERROR_NOPLAY, kFailed);
     const audiolib::History& heard = channel->Heard();
     const DWORD channels = heard.Channels();
+    const size_t unplayed = channel->HistoryFrames(Engine::Get().Unplayed());
     if (length & BASS_DATA_FFT512) {
         const DWORD kind = length & ~(BASS_DATA_FFT512 | BASS_DATA_FFT_INDIVIDUAL);
         if (kind > 3)
@@ -538,25 +539,25 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length)
         audiolib::Spectrum& spectrum = Engine::Get().SpectrumOf(size);
         float* out = static_cast<float*>(buffer);
         if ((length & BASS_DATA_FFT_INDIVIDUAL) && channels == 2) {
-            heard.Latest(spectrum.PairInput(), size);
+            heard.Latest(spectrum.PairInput(), size, unplayed);
             spectrum.ComputePair(out);
             return static_cast<DWORD>(size * sizeof(float));
         }
         if (length & BASS_DATA_FFT_INDIVIDUAL) {
             for (DWORD c = 0; c < channels; ++c) {
-                heard.LatestOf(c, spectrum.Input(), size);
+                heard.LatestOf(c, spectrum.Input(), size, unplayed);
                 spectrum.Compute(out + c, channels);
             }
             return static_cast<DWORD>(size / 2 * channels * sizeof(float));
         }
-        heard.LatestMean(spectrum.Input(), size);
+        heard.LatestMean(spectrum.Input(), size, unplayed);
         spectrum.Compute(out, 1);
         return static_cast<DWORD>(size / 2 * sizeof(float));
     }
     const DWORD bytesPerSample = channel->Format().bytesPerSample;
     const size_t frames = std::min<size_t>(length / (bytesPerSample * channels), audiolib::History::kFrames);
     std::vector<float> samples(frames * channels);
-    heard.Latest(samples.data(), frames);
+    heard.Latest(samples.data(), frames, unplayed);
     for (size_t i = 0; i < samples.size(); ++i) {
         const float s = std::clamp(samples[i], -1.0f, 1.0f);
         if (bytesPerSample == 4) {
@@ -579,7 +580,7 @@ DWORD BASS_ChannelGetLevel(DWORD handle)
     if (channel->State() == BASS_ACTIVE_STOPPED)
         return Fail(BASS_ERROR_NOPLAY, kFailed);
     const size_t frames = std::min<size_t>(channel->Format().rate / 50, audiolib::History::kFrames);
-    const std::array<float, 2> peak = channel->Heard().LatestPeaks(frames);
+    const std::array<float, 2> peak = channel->Heard().LatestPeaks(frames, channel->HistoryFrames(Engine::Get().Unplayed()));
     const auto level = [](float p) { return static_cast<DWORD>(std::min(32768.0f, std::round(p * 32768.0f))); };
     return static_cast<DWORD>(MAKELONG(level(peak[0]), level(peak[1])));
 }

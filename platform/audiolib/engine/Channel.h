@@ -69,6 +69,8 @@ public:
     PeakEq& Equalizer() { return m_eq; }
     DWORD Frequency() const { return m_freq; }
     const History& Heard() const { return m_history; }
+    // Frames of the history that the given frames of the mixing rate span.
+    size_t HistoryFrames(uint64_t mixFrames) const { return static_cast<size_t>(mixFrames * m_freq / m_mixRate); }
 
     // Adds frames stereo frames of the mixing rate into out, or with overwrite
     // writes all of them (silence where nothing plays), so the first channel

@@ -61,6 +61,8 @@ public:
     void Changed();
     // Frames of the mixing rate the output's clock has gone past the last mix.
     uint64_t Behind() const { return m_output ? m_output->Behind(m_mixed) : 0; }
+    // Frames of the mixing rate mixed but not played yet.
+    uint64_t Unplayed() const { return m_output ? m_output->Unplayed() : 0; }
     HSYNC NextSync() { return ++m_lastSync; }
     Spectrum& SpectrumOf(size_t size);
     // Needs no lock.

@@ -55,26 +55,27 @@ void History::Commit(size_t count)
 }
 
 template <class F>
-void History::EachLatestRun(size_t count, F f) const
+void History::EachLatestRun(size_t count, size_t unplayed, F f) const
 {
-    const size_t start = (m_next + kFrames - count) % kFrames;
+    const size_t end = (m_next + kFrames - std::min(unplayed, kFrames - count)) % kFrames;
+    const size_t start = (end + kFrames - count) % kFrames;
     const size_t first = std::min(count, kFrames - start);
     f(m_ring.data() + start * m_channels, first);
     if (count > first)
         f(m_ring.data(), count - first);
 }
 
-void History::Latest(float* out, size_t count) const
+void History::Latest(float* out, size_t count, size_t unplayed) const
 {
-    EachLatestRun(count, [&](const float* frames, size_t n) {
+    EachLatestRun(count, unplayed, [&](const float* frames, size_t n) {
         out = std::copy(frames, frames + n * m_channels, out);
     });
 }
 
-void History::LatestOf(DWORD channel, float* out, size_t count) const
+void History::LatestOf(DWORD channel, float* out, size_t count, size_t unplayed) const
 {
     WithChannels(m_channels, [&](auto channels) {
-        EachLatestRun(count, [&](const float* frames, size_t n) {
+        EachLatestRun(count, unplayed, [&](const float* frames, size_t n) {
             for (size_t i = 0; i < n; ++i)
                 out[i] = frames[i * channels + channel];
             out += n;
@@ -82,10 +83,10 @@ void History::LatestOf(DWORD channel, float* out, size_t count) const
     });
 }
 
-void History::LatestMean(float* out, size_t count) const
+void History::LatestMean(float* out, size_t count, size_t unplayed) const
 {
     WithChannels(m_channels, [&](auto channels) {
-        EachLatestRun(count, [&](const float* frames, size_t n) {
+        EachLatestRun(count, unplayed, [&](const float* frames, size_t n) {
             for (size_t i = 0; i < n; ++i) {
                 float sum = 0;
                 for (DWORD c = 0; c < channels; ++c)
@@ -97,11 +98,11 @@ void History::LatestMean(float* out, size_t count) const
     });
 }
 
-std::array<float, 2> History::LatestPeaks(size_t count) const
+std::array<float, 2> History::LatestPeaks(size_t count, size_t unplayed) const
 {
     std::array<float, 2> peaks {0, 0};
     if (m_channels != 1 && m_channels != 2) {
-        EachLatestRun(count, [&](const float* frames, size_t n) {
+        EachLatestRun(count, unplayed, [&](const float* frames, size_t n) {
             for (size_t i = 0; i < n; ++i)
                 for (size_t c = 0; c < std::min<DWORD>(m_channels, 2); ++c)
                     peaks[c] = std::max(peaks[c], std::fabs(frames[i * m_channels + c]));
@@ -115,7 +116,7 @@ std::array<float, 2> History::LatestPeaks(size_t count) const
     // same in any order.
     const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     __m128 lanes[2] = {_mm_setzero_ps(), _mm_setzero_ps()};
-    EachLatestRun(count, [&](const float* frames, size_t n) {
+    EachLatestRun(count, unplayed, [&](const float* frames, size_t n) {
         const size_t samples = n * m_channels;
         size_t i = 0;
         for (; i + 8 <= samples; i += 8) {

@@ -1,6 +1,7 @@
 #pragma once
 // The last frames a channel handed to the output, kept for the visual data:
-// spectrum, sample data and levels always describe what is being heard now.
+// spectrum, sample data and levels always describe what is being heard now,
+// so a read leaves out the newest frames that the device has not played yet.
 // The reads run at every frame of the visual effects: they read the ring in
 // place and allocate nothing.
 
@@ -13,8 +14,9 @@ namespace audiolib {
 
 class History {
 public:
-    // Enough for the largest spectrum (4096 frames) at any rate.
-    static constexpr size_t kFrames = 8192;
+    // Enough for the largest spectrum (4096 frames) and a device's block not
+    // played yet (4096 frames of the mix) at up to three times the mix rate.
+    static constexpr size_t kFrames = 16384;
 
     void Reset(DWORD channels);
     void Push(const float* frames, size_t count);
@@ -22,23 +24,25 @@ public:
     // Commit(n) then keeps the first n of them, as Push would. Spares a copy.
     float* Room(size_t count);
     void Commit(size_t count);
-    // The latest count frames (count ≤ kFrames), oldest first; zeros stand
-    // in for what was never heard.
-    void Latest(float* out, size_t count) const;
+    // The latest count frames (count ≤ kFrames) before the newest unplayed
+    // ones, oldest first; zeros stand in for what was never heard. Only as
+    // many unplayed frames are left out as the ring holds beside count.
+    void Latest(float* out, size_t count, size_t unplayed = 0) const;
     // The same frames' samples of one channel.
-    void LatestOf(DWORD channel, float* out, size_t count) const;
+    void LatestOf(DWORD channel, float* out, size_t count, size_t unplayed = 0) const;
     // The same frames' mean over the channels.
-    void LatestMean(float* out, size_t count) const;
-    // The peak magnitudes of the first two channels over the latest count
-    // frames; a mono history's one peak twice.
-    std::array<float, 2> LatestPeaks(size_t count) const;
+    void LatestMean(float* out, size_t count, size_t unplayed = 0) const;
+    // The peak magnitudes of the first two channels over the same frames; a
+    // mono history's one peak twice.
+    std::array<float, 2> LatestPeaks(size_t count, size_t unplayed = 0) const;
     DWORD Channels() const { return m_channels; }
 
 private:
-    // Calls f(frames, count) for the latest count frames where they lie in
-    // the ring: the older run up to its end, then the rest from its start.
+    // Calls f(frames, count) for the latest count frames before the
+    // unplayed ones where they lie in the ring: the older run up to its end,
+    // then the rest from its start.
     template <class F>
-    void EachLatestRun(size_t count, F f) const;
+    void EachLatestRun(size_t count, size_t unplayed, F f) const;
 
     std::vector<float> m_ring;
     DWORD m_channels = 0;

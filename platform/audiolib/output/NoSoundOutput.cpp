@@ -16,7 +16,7 @@ constexpr double kLongestStall = 1.0;
 // the clock decides does not wait for it, and a read of visual data has the
 // mix catch up first (Engine::CatchUpHeard). A wake-up costs about as much
 // as decoding a block, so fewer of them cost less.
-constexpr uint64_t kPeriodFrames = 8 * Output::kBlockFrames;
+constexpr uint64_t kPeriodFrames = 16384;
 // While visual data is read the period is the lag the data may have, so the
 // reads seldom wait for a catch-up; for this long after the last read.
 constexpr uint64_t kWatchedPeriodFrames = Output::kHeardLagFrames;

@@ -11,12 +11,14 @@ namespace audiolib {
 
 class Output {
 public:
-    // Frames pulled in one go: the block a channel renders at once, so that
-    // the device wakes about twenty times a second while music plays.
-    static constexpr size_t kBlockFrames = 2048;
+    // Frames pulled in one go, so that the device wakes about ten times a
+    // second while music plays, as the player's update period for songs
+    // (100 ms) asks.
+    static constexpr size_t kBlockFrames = 4096;
     // Visual data may describe a moment at most this far behind what is
-    // heard: an output that mixes behind its clock by more catches up first.
-    static constexpr uint64_t kHeardLagFrames = 2 * kBlockFrames;
+    // heard (93 ms at 44.1 kHz): an output that mixes behind its clock by
+    // more catches up first.
+    static constexpr uint64_t kHeardLagFrames = 4096;
 
     struct Mixed {
         bool playing;  // false: nothing plays
@@ -36,6 +38,8 @@ public:
     virtual void CatchUp() {}
     // Frames the device's clock has gone past the last mixed one.
     virtual uint64_t Behind(uint64_t) const { return 0; }
+    // Frames of the last mix that the device has not played yet.
+    virtual uint64_t Unplayed() const { return 0; }
     // Visual data is being read: an output that mixes behind its clock keeps
     // within kHeardLagFrames of it for a while, so that the reads seldom
     // have to wait for a catch-up.

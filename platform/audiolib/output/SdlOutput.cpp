@@ -81,6 +81,15 @@ void SdlOutput::Wake()
     m_changed.notify_all();
 }
 
+uint64_t SdlOutput::Unplayed() const
+{
+    const int64_t mixedAt = m_mixedAt.load(std::memory_order_acquire);
+    const uint64_t block = m_blockFrames.load(std::memory_order_relaxed);
+    const std::chrono::nanoseconds since(std::chrono::steady_clock::now().time_since_epoch().count() - mixedAt);
+    const uint64_t played = static_cast<uint64_t>(std::chrono::duration<double>(since).count() * m_rate);
+    return played < block ? block - played : 0;
+}
+
 bool SdlOutput::Asleep() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -93,6 +102,8 @@ void SdlOutput::Callback(void* self, unsigned char* stream, int bytes)
     float* out = reinterpret_cast<float*>(stream);
     const size_t samples = static_cast<size_t>(bytes) / sizeof(float);
     const bool quiet = !output.m_mix(out, samples / 2).playing;
+    output.m_blockFrames.store(static_cast<uint32_t>(samples / 2), std::memory_order_relaxed);
+    output.m_mixedAt.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_release);
     // The keeper hears of each change between playing and quiet, seldom.
     std::unique_lock<std::mutex> guard(output.m_lock);
     if (quiet == output.m_quiet)

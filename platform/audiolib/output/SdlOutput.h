@@ -28,6 +28,8 @@ public:
                                            std::chrono::milliseconds quietSpell = kQuietSpell);
     ~SdlOutput() override;
     void Wake() override;
+    // The device plays each block from the moment it was mixed on.
+    uint64_t Unplayed() const override;
     // True while the device is closed after a quiet spell.
     bool Asleep() const;
 
@@ -43,6 +45,9 @@ private:
     MixFunction m_mix;
     unsigned m_rate = 0;
     std::chrono::milliseconds m_quietSpell {};
+    // The last block's frames and when it was mixed (steady clock, ns).
+    std::atomic<uint32_t> m_blockFrames {0};
+    std::atomic<int64_t> m_mixedAt {0};
 
     mutable std::mutex m_lock;
     std::condition_variable m_changed;

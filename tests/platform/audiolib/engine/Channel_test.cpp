@@ -102,7 +102,7 @@ TEST(Channel, HistoryKeepsTheLatestFramesAcrossItsWrap)
     std::vector<SyncEvent> fired;
     std::vector<float> out(441 * 2);
     size_t total = 0;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 60; ++i) {
         std::fill(out.begin(), out.end(), 0.0f);
         channel.Mix(out.data(), 441, true, fired);
         total += 441;

@@ -21,19 +21,32 @@ bool SameBits(float a, float b)
 
 // The levels, one channel's samples and the mean of the latest frames match
 // the plain computation over a copy of them bit for bit, whatever the count
-// of channels, whether the frames wrap around the ring and however many
-// samples are left over past whole vectors. Not-a-number samples count for
-// nothing in a peak; infinities and negative zeros count as they are.
+// of channels, whether the frames wrap around the ring, how many of the
+// newest frames are not played yet and however many samples are left over
+// past whole vectors. Not-a-number samples count for nothing in a peak;
+// infinities and negative zeros count as they are.
 TEST(History, ReadsInPlaceMatchThePlainComputationOverACopy)
 {
+    constexpr size_t kRing = History::kFrames;
     struct Case {
         DWORD channels;
-        size_t pushed;  // frames pushed in all, in pieces
-        size_t count;   // latest frames read
+        size_t pushed;    // frames pushed in all, in pieces
+        size_t count;     // latest frames read
+        size_t unplayed;  // newest frames left out
+        size_t skipped;   // of which the ring holds beside count
     };
     const Case cases[] = {
-        {1, 5000, 882},  {1, 8192 + 300, 883}, {1, 10, 17},         {2, 5000, 882}, {2, 8192 + 300, 882},
-        {2, 8192 + 1, 1023}, {2, 3, 5},        {3, 8192 + 700, 882}, {3, 100, 7},   {6, 9000, 1024},
+        {1, 5000, 882, 0, 0},
+        {1, kRing + 300, 883, 4096, 4096},
+        {1, 10, 17, 5, 5},
+        {2, 5000, 882, 0, 0},
+        {2, kRing + 300, 882, 0, 0},
+        {2, kRing + 1, 1023, 4095, 4095},
+        {2, 3, 5, 0, 0},
+        {2, 2 * kRing + 9, 4096, kRing, kRing - 4096},
+        {3, kRing + 700, 882, 700, 700},
+        {3, 100, 7, 0, 0},
+        {6, 9000, 1024, 8192, 8192},
     };
     std::mt19937 random(3);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
@@ -42,7 +55,8 @@ TEST(History, ReadsInPlaceMatchThePlainComputationOverACopy)
     for (const Case& c : cases) {
         for (const bool special : {false, true}) {
             SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.pushed << " pushed, " << c.count
-                                            << " read" << (special ? ", with specials" : ""));
+                                            << " read, " << c.unplayed << " unplayed"
+                                            << (special ? ", with specials" : ""));
             History history;
             history.Reset(c.channels);
             // Everything pushed, after the zeros that stand for what was never heard.
@@ -56,7 +70,8 @@ TEST(History, ReadsInPlaceMatchThePlainComputationOverACopy)
                 heard.insert(heard.end(), frames.begin(), frames.end());
                 pushed += piece;
             }
-            const std::vector<float> latest(heard.end() - c.count * c.channels, heard.end());
+            const auto end = heard.end() - c.skipped * c.channels;
+            const std::vector<float> latest(end - c.count * c.channels, end);
 
             float peaks[2] = {0, 0};
             for (size_t i = 0; i < c.count; ++i)
@@ -64,19 +79,24 @@ TEST(History, ReadsInPlaceMatchThePlainComputationOverACopy)
                     peaks[ch] = std::max(peaks[ch], std::fabs(latest[i * c.channels + ch]));
             if (c.channels == 1)
                 peaks[1] = peaks[0];
-            const std::array<float, 2> read = history.LatestPeaks(c.count);
+            const std::array<float, 2> read = history.LatestPeaks(c.count, c.unplayed);
             EXPECT_TRUE(SameBits(read[0], peaks[0])) << read[0] << " against " << peaks[0];
             EXPECT_TRUE(SameBits(read[1], peaks[1])) << read[1] << " against " << peaks[1];
 
-            std::vector<float> out(c.count);
+            std::vector<float> frames(c.count * c.channels);
+            history.Latest(frames.data(), c.count, c.unplayed);
             size_t wrong = 0;
+            for (size_t i = 0; i < frames.size(); ++i)
+                wrong += !SameBits(frames[i], latest[i]);
+            EXPECT_EQ(wrong, 0u) << "frames";
+            std::vector<float> out(c.count);
             for (DWORD ch = 0; ch < c.channels; ++ch) {
-                history.LatestOf(ch, out.data(), c.count);
+                history.LatestOf(ch, out.data(), c.count, c.unplayed);
                 for (size_t i = 0; i < c.count; ++i)
                     wrong += !SameBits(out[i], latest[i * c.channels + ch]);
             }
             EXPECT_EQ(wrong, 0u) << "samples of one channel";
-            history.LatestMean(out.data(), c.count);
+            history.LatestMean(out.data(), c.count, c.unplayed);
             for (size_t i = 0; i < c.count; ++i) {
                 float sum = 0;
                 for (DWORD ch = 0; ch < c.channels; ++ch)

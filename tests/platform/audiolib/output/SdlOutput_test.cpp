@@ -157,10 +157,35 @@ TEST(SdlOutput, AQuietSpellPutsTheDeviceToSleepAndAChangeWakesIt)
     song.Start();
     output->Wake();
     ASSERT_TRUE(WaitFor([&] { return song.Mixes() > asleep; }));
-    // Playing, it stays awake for longer than the spell (ten blocks, 0.46 s).
+    // Playing, it stays awake for longer than the spell (ten blocks, 0.93 s).
     ASSERT_TRUE(WaitFor([&] { return song.Mixes() > asleep + 10 || song.Over(); }));
     EXPECT_FALSE(output->Asleep());
     EXPECT_TRUE(WaitFor([&] { return song.Over() && output->Asleep(); }));
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// A block mixed is played from then on: what the device has not played of
+// it yet shrinks from the whole block to nothing over the block's time, so
+// that the visual data can leave that much out and show what is heard.
+TEST(SdlOutput, WhatIsNotPlayedYetShrinksFromABlockAsTheDevicePlaysIt)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Song song;
+    song.Start();
+    audiolib::SdlOutput::Result result;
+    const auto output = audiolib::SdlOutput::Open(44100, song.Mixer(), result);
+    ASSERT_TRUE(output);
+    uint64_t least = UINT64_MAX;
+    uint64_t most = 0;
+    for (int i = 0; i < 1000 && !song.Over(); ++i) {
+        const uint64_t unplayed = output->Unplayed();
+        least = std::min(least, unplayed);
+        most = std::max(most, unplayed);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_LE(most, audiolib::Output::kBlockFrames);
+    EXPECT_GT(most, audiolib::Output::kBlockFrames * 3 / 4);
+    EXPECT_LT(least, audiolib::Output::kBlockFrames / 4);
     unsetenv("SDL_AUDIODRIVER");
 }
 
