@@ -126,12 +126,14 @@ TEST_P(ExitSender, FailsOnStandardErrorWithTheTruthAndNeverOpensAWindow)
         exits.front().Send(SIGTERM);
     }
 
-    // Any window of ours that shows while they run, beside those before.
+    // Any window of ours that shows while they run, beside those before. The
+    // player's own band for its song may show after its title, later on a
+    // loaded machine; a sender shows none.
     std::vector<std::string> opened;
     WaitFor(
         [&] {
             for (const ScreenWindow& window : OtherWindows()) {
-                bool known = false;
+                bool known = window.name.find("AlphaSplash") != std::string::npos;
                 for (const ScreenWindow& old : before)
                     known |= old.id == window.id;
                 if (!known && std::find(opened.begin(), opened.end(), window.name) == opened.end())
