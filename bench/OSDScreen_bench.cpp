@@ -7,7 +7,7 @@
 #include "components/osd/AlphaSplashLayout.h"
 #include "components/osd/AlphaSplashScreenCopy.h"
 #include "platform/qt/QtDisplay.h"
-#include "platform/win32/Window.h"
+#include "platform/win32/window/WindowSystem.h"
 
 #include <benchmark/benchmark.h>
 
