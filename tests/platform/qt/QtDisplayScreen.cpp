@@ -216,8 +216,8 @@ TEST(QtDisplayScreen, TheCopyOfAnAreaOfTheScreenIsThatAreaOfTheWholeScreen)
     // so that areas across their edges and past the screen's hold some of each.
     std::vector<HWND> shown;
     for (const auto& [procedure, name, at] :
-         {std::tuple(Red, "Quorix_ScreenRed_WndClass", QPoint(width - 300, height - 100)),
-          std::tuple(Blue, "Quorix_ScreenBlue_WndClass", QPoint(0, 0))}) {
+         {std::tuple(&Red, "Quorix_ScreenRed_WndClass", QPoint(width - 300, height - 100)),
+          std::tuple(&Blue, "Quorix_ScreenBlue_WndClass", QPoint(0, 0))}) {
         WNDCLASSA wc{};
         wc.lpfnWndProc = procedure;
         wc.lpszClassName = name;
