@@ -40,20 +40,6 @@ std::array<int, 2> TextAndOutline(const CAlphaSplashWnd_Pro7& window)
     return counts;
 }
 
-LRESULT CALLBACK RedWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_PAINT) {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd, &paint);
-        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-        FillRect(dc, &paint.rcPaint, red);
-        DeleteObject(red);
-        EndPaint(hwnd, &paint);
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
 // Every pixel a colour of its own, so that every channel of the screen copy
 // takes part in the blend.
 LRESULT CALLBACK NoiseWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -332,7 +318,10 @@ TEST_F(AlphaSplashWnd, WithoutCompositingItPaintsOverACopyOfTheScreenBeneath)
     StartWithDisplay();
     CAlphaSplashWnd_Pro7& window = Window();
     const RECT& place = window.GetWindowRectangle();
-    HWND beneath = WindowBeneath(place, RedWindow, "Quorix_SplashBeneath_WndClass");
+    HWND beneath = WindowBeneath(place, PlainWindow, "Quorix_SplashBeneath_WndClass");
+    SetWindowLongPtrA(beneath, GWLP_USERDATA, static_cast<LONG_PTR>(RGB(255, 0, 0)));
+    InvalidateRect(beneath, nullptr, FALSE);
+    UpdateWindow(beneath);
 
     window.Show();
     EXPECT_TRUE(window.IsWindowVisible());
