@@ -2,9 +2,12 @@
 // display (background, the text's grown outline, the border fades), one fade
 // step (recombining the two ready bitmaps at a new level and showing them) and,
 // without a compositor, the whole tick: the step and the paint over the copy
-// of the screen beneath.
+// of the screen beneath, alone and with one of our windows beneath the band,
+// whose picture each paint shows as it is; and the copy of the screen beneath
+// taken at each show, here without a display: our windows over black.
 #include "app/SettingsRegistry.h"
 #include "components/osd/AlphaSplashMgr.h"
+#include "components/osd/AlphaSplashScreenCopy.h"
 #include "components/osd/AlphaSplashWnd_Pro7.h"
 #include "config/ConfigStores.h"
 #include "config/PublishedSettings.h"
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -92,6 +96,38 @@ void BM_OSD_FadeStep(benchmark::State& state)
 }
 BENCHMARK(BM_OSD_FadeStep)->Unit(benchmark::kMillisecond);
 
+LRESULT CALLBACK GreyWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(hwnd, &paint);
+        FillRect(dc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+        EndPaint(hwnd, &paint);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A window of ours, the size of a player's, over the left half of the band.
+struct WindowBeneath {
+    explicit WindowBeneath(const RECT& band)
+    {
+        WNDCLASSA type{};
+        type.lpfnWndProc = GreyWindow;
+        type.lpszClassName = "Quorix_BenchBeneath_WndClass";
+        RegisterClassA(&type);
+        handle = CreateWindowExA(0, type.lpszClassName, "", WS_POPUP | WS_VISIBLE, band.left + 100, band.top - 80, 550,
+                                 240, nullptr, nullptr, nullptr, nullptr);
+        UpdateWindow(handle);
+    }
+    ~WindowBeneath() { DestroyWindow(handle); }
+    WindowBeneath(const WindowBeneath&) = delete;
+    WindowBeneath& operator=(const WindowBeneath&) = delete;
+
+    HWND handle = nullptr;
+};
+
+// Argument 1: with a window of ours beneath the band.
 void BM_OSD_PaintedFadeTick(benchmark::State& state)
 {
     Display display;
@@ -101,6 +137,9 @@ void BM_OSD_PaintedFadeTick(benchmark::State& state)
         state.SkipWithError("a compositor blends the display");
         return;
     }
+    std::optional<WindowBeneath> beneath;
+    if (state.range(0) == 1)
+        beneath.emplace(display.window->GetWindowRectangle());
     display.window->Show();
     UpdateWindow(display.window->m_hWnd);
     int paints = 0;
@@ -117,6 +156,19 @@ void BM_OSD_PaintedFadeTick(benchmark::State& state)
     }
     state.counters["paints"] = benchmark::Counter(paints, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_OSD_PaintedFadeTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OSD_PaintedFadeTick)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_OSD_ScreenCopyWithoutADisplay(benchmark::State& state)
+{
+    Display display;
+    if (!OnFullHd(state))
+        return;
+    const RECT band = display.window->GetWindowRectangle();
+    const WindowBeneath beneath(band);
+    AlphaSplashScreenCopy copy;
+    for (auto _ : state)
+        copy.Take(band);
+}
+BENCHMARK(BM_OSD_ScreenCopyWithoutADisplay)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

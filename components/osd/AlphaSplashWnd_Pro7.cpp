@@ -162,10 +162,11 @@ void CAlphaSplashWnd_Pro7::OnTimer(UINT_PTR id)
         StopFadeTimer();
     if (result == AlphaSplashFade::kHide)
         HideWindow();
-    UpdateAlpha(m_fade.GetLevel());
+    const bool changed = UpdateAlpha(m_fade.GetLevel());
     // Painted over what lies beneath, the band shows each tick how our own
-    // windows there change: their time and bars run on under it.
-    if (!m_bLayered && result != AlphaSplashFade::kHide && WindowExists() &&
+    // windows there change: their time and bars run on under it. A new level
+    // has it painted anew already.
+    if (!m_bLayered && !changed && result != AlphaSplashFade::kHide && WindowExists() &&
         quorix::win::AnyWindowBelow(m_hWnd, m_rcWindow))
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }

@@ -32,8 +32,9 @@ public:
 
     // Rebuilds the three bitmaps from the settings and the line.
     void UpdateBuffer();
-    // Combines background and foreground at the level (0..255) and shows them.
-    void UpdateAlpha(int level);
+    // Combines background and foreground at the level (0..255) and shows
+    // them; false when the level was shown already and nothing changed.
+    bool UpdateAlpha(int level);
 
     // What tests and the manager look at.
     const CString& GetText() const { return m_strText; }

@@ -158,20 +158,23 @@ void CAlphaSplashWnd_Pro7::UpdateBuffer()
     m_bDirty = false;
 }
 
-void CAlphaSplashWnd_Pro7::UpdateAlpha(int level)
+bool CAlphaSplashWnd_Pro7::UpdateAlpha(int level)
 {
     if (!m_bmpCombined.IsCreated())
-        return;
+        return false;
     Lock();
     const bool unchanged = level == m_combinedLevel;
     if (!unchanged)
         m_composer.Compose(m_bmpBackground, m_bmpForeground, level, m_bmpCombined);
     m_combinedLevel = level;
     Unlock();
-    if (unchanged || !WindowExists())
-        return;
+    if (unchanged)
+        return false;
+    if (!WindowExists())
+        return true;
     if (m_bLayered)
         UpdateLayeredWindowFromBitmap(m_hWnd, m_bmpCombined.GetHBITMAP(), 255);
     else
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    return true;
 }

@@ -194,12 +194,13 @@ bool QtDisplay::ForeignActiveWindow(RECT& frame, bool& desktop)
     return true;
 }
 
-bool QtDisplay::GrabScreen(QImage& picture)
+bool QtDisplay::GrabScreen(const QRect& area, QImage& picture)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || !m_desktop)
+    if (!screen || !m_desktop || area.isEmpty())
         return false;
-    picture = screen->grabWindow(0).toImage();
+    // Only the area comes over the connection, not the whole screen.
+    picture = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
     return !picture.isNull();
 }
 

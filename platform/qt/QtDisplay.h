@@ -43,7 +43,7 @@ public:
     void MoveCursor(POINT screen) override;
     bool IsComposited() override;
     bool ForeignActiveWindow(RECT& frame, bool& desktop) override;
-    bool GrabScreen(QImage& picture) override;
+    bool GrabScreen(const QRect& area, QImage& picture) override;
     void Activate(HWND top) override;
 
     // The Qt window showing a top-level window, if it is shown.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorix::qt {
@@ -41,9 +42,21 @@ std::unique_ptr<X11Desktop> X11Desktop::Create()
 }
 
 X11Desktop::X11Desktop(xcb_connection_t* connection, uint32_t root, int screen)
-    : m_connection(connection), m_root(root), m_screen(screen), m_netWmName(Atom("_NET_WM_NAME")),
-      m_utf8String(Atom("UTF8_STRING"))
+    : m_connection(connection), m_root(root), m_screen(screen)
 {
+    const std::pair<uint32_t*, const char*> atoms[] = {{&m_netWmName, "_NET_WM_NAME"},
+                                                       {&m_utf8String, "UTF8_STRING"},
+                                                       {&m_netActiveWindow, "_NET_ACTIVE_WINDOW"},
+                                                       {&m_netWmWindowType, "_NET_WM_WINDOW_TYPE"},
+                                                       {&m_netWmWindowTypeDesktop, "_NET_WM_WINDOW_TYPE_DESKTOP"}};
+    // Every request goes out before the first answer is awaited.
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    for (const auto& [atom, name] : atoms)
+        cookies.push_back(xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(std::strlen(name)), name));
+    for (size_t i = 0; i < cookies.size(); ++i) {
+        Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(m_connection, cookies[i], nullptr));
+        *atoms[i].first = reply ? reply->atom : static_cast<uint32_t>(XCB_ATOM_NONE);
+    }
 }
 
 uint32_t X11Desktop::Atom(const char* name) const
@@ -65,29 +78,28 @@ bool X11Desktop::IsComposited() const
 bool X11Desktop::ActiveWindow(uint32_t& window, RECT& frame, bool& desktop) const
 {
     Reply<xcb_get_property_reply_t> active(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, m_root, Atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
-        nullptr));
+        m_connection, xcb_get_property(m_connection, 0, m_root, m_netActiveWindow, XCB_ATOM_WINDOW, 0, 1), nullptr));
     if (!active || xcb_get_property_value_length(active.get()) < 4)
         return false;
     window = *static_cast<const uint32_t*>(xcb_get_property_value(active.get()));
     if (window == XCB_WINDOW_NONE)
         return false;
-    Reply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr));
-    Reply<xcb_translate_coordinates_reply_t> place(xcb_translate_coordinates_reply(
-        m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr));
+    // The three questions about the window go out together: one round trip.
+    const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(m_connection, window);
+    const xcb_translate_coordinates_cookie_t placeAsked = xcb_translate_coordinates(m_connection, window, m_root, 0, 0);
+    const xcb_get_property_cookie_t typesAsked =
+        xcb_get_property(m_connection, 0, window, m_netWmWindowType, XCB_ATOM_ATOM, 0, 32);
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(m_connection, geometryAsked, nullptr));
+    Reply<xcb_translate_coordinates_reply_t> place(xcb_translate_coordinates_reply(m_connection, placeAsked, nullptr));
+    Reply<xcb_get_property_reply_t> types(xcb_get_property_reply(m_connection, typesAsked, nullptr));
     if (!geometry || !place)
         return false;
     frame = RECT{place->dst_x, place->dst_y, place->dst_x + geometry->width, place->dst_y + geometry->height};
     desktop = false;
-    Reply<xcb_get_property_reply_t> types(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, window, Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 32),
-        nullptr));
     if (types) {
-        const uint32_t desktopType = Atom("_NET_WM_WINDOW_TYPE_DESKTOP");
         const auto* atoms = static_cast<const uint32_t*>(xcb_get_property_value(types.get()));
         for (int i = 0; i < xcb_get_property_value_length(types.get()) / 4; ++i)
-            desktop = desktop || atoms[i] == desktopType;
+            desktop = desktop || atoms[i] == m_netWmWindowTypeDesktop;
     }
     return true;
 }

@@ -42,8 +42,14 @@ private:
     xcb_connection_t* m_connection;
     uint32_t m_root;
     int m_screen;
-    uint32_t m_netWmName;
-    uint32_t m_utf8String;
+    // Interned once at creation, with one round trip for all: the active
+    // window is asked for every few hundred milliseconds while the on-screen
+    // display shows.
+    uint32_t m_netWmName = 0;
+    uint32_t m_utf8String = 0;
+    uint32_t m_netActiveWindow = 0;
+    uint32_t m_netWmWindowType = 0;
+    uint32_t m_netWmWindowTypeDesktop = 0;
 };
 
 }  // namespace quorix::qt

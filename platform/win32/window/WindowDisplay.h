@@ -7,6 +7,7 @@
 #include "platform/win32/Types.h"
 
 class QImage;
+class QRect;
 class QRegion;
 
 namespace quorix::win {
@@ -41,8 +42,9 @@ public:
     // Asks the desktop to give the shown (or about to be shown) top-level
     // window the keyboard, as a window brought to the foreground has it.
     virtual void Activate(HWND /*top*/) {}
-    // The whole screen as it is shown (32 bits a pixel); false when the display cannot read it.
-    virtual bool GrabScreen(QImage& /*picture*/) { return false; }
+    // The area of the screen (screen coordinates, on the screen) as it is
+    // shown, 32 bits a pixel; false when the display cannot read it.
+    virtual bool GrabScreen(const QRect& /*area*/, QImage& /*picture*/) { return false; }
 };
 
 // Installs the display for the calling thread (the thread that owns the windows); null removes it.

@@ -12,7 +12,6 @@
 #include "platform/win32/window/WindowObject.h"
 
 #include <QImage>
-#include <QPainter>
 
 #include <algorithm>
 #include <atomic>
@@ -324,71 +323,65 @@ void ForWindowsBelow(const Window* above, Each each)
     }
 }
 
-// Paints those windows over what the painter holds, whose origin is the
-// screen's; returns where they lie.
-QRegion PaintWindowsBelow(const Window* above, QPainter& painter)
-{
-    QRegion painted;
-    ForWindowsBelow(above, [&](const Window& top, const QRegion& shape) {
-        const gdi::BitmapObject& b = *top.backing;
-        painter.setClipRegion(shape);
-        painter.drawImage(QPoint(top.rect.left, top.rect.top),
-                          QImage(b.bits, b.width, b.height, b.stride, QImage::Format_RGB32));
-        painted |= shape;
-    });
-    return painted;
-}
-
-BITMAPINFO PictureInfo(const QImage& picture)
+// The header of a top-down 32-bit DIB.
+BITMAPINFO TopDownInfo(int width, int height)
 {
     BITMAPINFO info{};
-    info.bmiHeader =
-        BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), picture.width(), -picture.height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     return info;
+}
+
+// Copies those windows' pixels in the area (screen coordinates) to the
+// target at the given point, each only where it lies: straight from their
+// backing bitmaps, as they are.
+void CopyWindowsBelow(const Window* above, const QRect& area, HDC target, const QPoint& at)
+{
+    ForWindowsBelow(above, [&](const Window& top, const QRegion& shape) {
+        const gdi::BitmapObject& b = *top.backing;
+        const BITMAPINFO info = TopDownInfo(b.width, b.height);
+        for (const QRect& r : shape & area)
+            SetDIBitsToDevice(target, at.x() + r.left() - area.left(), at.y() + r.top() - area.top(),
+                              static_cast<DWORD>(r.width()), static_cast<DWORD>(r.height()), r.left() - top.rect.left,
+                              r.top() - top.rect.top, 0, static_cast<UINT>(b.height), b.bits, &info, DIB_RGB_COLORS);
+    });
 }
 
 }  // namespace
 
 bool quorix::win::CopyScreenArea(const RECT& area, HDC target)
 {
-    const int width = area.right - area.left, height = area.bottom - area.top;
-    if (width <= 0 || height <= 0)
+    const QRect wanted(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    if (wanted.isEmpty())
         return false;
+    const SIZE size = gdi::ScreenSize();
+    const QRect shown = wanted & QRect(0, 0, size.cx, size.cy);
+    const QPoint at = shown.topLeft() - wanted.topLeft();
     QImage picture;
     WindowDisplay* display = InstalledDisplay();
-    if (!display || !display->GrabScreen(picture)) {
-        // Without a display's picture the screen holds our own windows, painted
-        // from the bottom of the Z order up over black.
-        const SIZE size = gdi::ScreenSize();
-        picture = QImage(std::max<int>(1, size.cx), std::max<int>(1, size.cy), QImage::Format_RGB32);
-        picture.fill(Qt::black);
-        QPainter painter(&picture);
-        PaintWindowsBelow(nullptr, painter);
+    const bool grabbed = !shown.isEmpty() && display && display->GrabScreen(shown, picture);
+    // Off the screen it is black, and so is the screen beneath our own windows
+    // where the display gives no picture of it.
+    if (!grabbed || shown != wanted) {
+        const RECT all{0, 0, wanted.width(), wanted.height()};
+        FillRect(target, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     }
-    const QImage part = picture.copy(area.left, area.top, width, height).convertToFormat(QImage::Format_RGB32);
-    const BITMAPINFO info = PictureInfo(part);
-    return SetDIBitsToDevice(target, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
-                             static_cast<UINT>(height), part.constBits(), &info, DIB_RGB_COLORS) != 0;
+    if (!grabbed) {
+        CopyWindowsBelow(nullptr, shown, target, at);
+        return true;
+    }
+    const QImage part = picture.convertToFormat(QImage::Format_RGB32);
+    const BITMAPINFO info = TopDownInfo(part.width(), part.height());
+    return SetDIBitsToDevice(target, at.x(), at.y(), static_cast<DWORD>(shown.width()),
+                             static_cast<DWORD>(shown.height()), 0, 0, 0, static_cast<UINT>(part.height()),
+                             part.constBits(), &info, DIB_RGB_COLORS) != 0;
 }
 
 void quorix::win::DrawWindowsBelow(HWND window, const RECT& area, HDC target)
 {
     const Window* above = Lookup(window);
-    const int width = area.right - area.left, height = area.bottom - area.top;
-    if (!above || width <= 0 || height <= 0)
-        return;
-    QImage picture(width, height, QImage::Format_RGB32);
-    QRegion painted;
-    {
-        QPainter painter(&picture);
-        painter.translate(-area.left, -area.top);
-        painted = PaintWindowsBelow(above, painter);
-    }
-    // Only where they lie: the target keeps what it holds elsewhere.
-    const BITMAPINFO info = PictureInfo(picture);
-    for (const QRect& r : painted.translated(-area.left, -area.top) & QRect(0, 0, width, height))
-        SetDIBitsToDevice(target, r.left(), r.top(), static_cast<DWORD>(r.width()), static_cast<DWORD>(r.height()),
-                          r.left(), r.top(), 0, static_cast<UINT>(height), picture.constBits(), &info, DIB_RGB_COLORS);
+    const QRect band(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    if (above && !band.isEmpty())
+        CopyWindowsBelow(above, band, target, QPoint(0, 0));
 }
 
 bool quorix::win::AnyWindowBelow(HWND window, const RECT& area)

@@ -22,7 +22,8 @@ namespace quorix::win {
 
 // Copies what the screen shows in the area (screen coordinates) to the target
 // DC at 0, 0: the display's picture of the screen, or without one our own
-// windows over black. False for an empty area.
+// windows over black; black where the area lies off the screen. False for an
+// empty area.
 bool CopyScreenArea(const RECT& area, HDC target);
 // Draws the area (screen coordinates) of our own shown windows below the
 // window, as they are now, to the target DC at 0, 0, bottom first: what a

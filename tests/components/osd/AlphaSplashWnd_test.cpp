@@ -40,20 +40,6 @@ std::array<int, 2> TextAndOutline(const CAlphaSplashWnd_Pro7& window)
     return counts;
 }
 
-LRESULT CALLBACK RedWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_PAINT) {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd, &paint);
-        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-        FillRect(dc, &paint.rcPaint, red);
-        DeleteObject(red);
-        EndPaint(hwnd, &paint);
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
 // Every pixel a colour of its own, so that every channel of the screen copy
 // takes part in the blend.
 LRESULT CALLBACK NoiseWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -71,6 +57,21 @@ LRESULT CALLBACK NoiseWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         BITMAPINFO info{};
         info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         SetDIBitsToDevice(dc, 0, 0, w, h, 0, 0, 0, h, pixels.data(), &info, DIB_RGB_COLORS);
+        EndPaint(hwnd, &paint);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// Filled with the colour its user data holds.
+LRESULT CALLBACK PlainWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(hwnd, &paint);
+        HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)));
+        FillRect(dc, &paint.rcPaint, brush);
+        DeleteObject(brush);
         EndPaint(hwnd, &paint);
         return 0;
     }
@@ -158,6 +159,65 @@ TEST_F(AlphaSplashWnd, EveryTickShowsTheStepByStepCompositionOverTheScreenBeneat
         DestroyWindow(beneath);
         manager.reset();
     }
+}
+
+TEST_F(AlphaSplashWnd, EveryTickShowsOurWindowsBeneathAsTheyAreNow)
+{
+    StartWithDisplay();
+    CAlphaSplashWnd_Pro7& window = Window();
+    const RECT place = window.GetWindowRectangle();
+    const int w = place.right - place.left, h = place.bottom - place.top;
+    // One plain window over the band's left part, reaching past its top, and
+    // a round one over its middle.
+    WNDCLASSA type{};
+    type.lpfnWndProc = PlainWindow;
+    type.lpszClassName = "Quorix_SplashPlain_WndClass";
+    RegisterClassA(&type);
+    const RECT left{place.left - 10, place.top - 20, place.left + w / 3, place.bottom - 5};
+    const RECT round{place.left + w / 3 - 20, place.top - 10, place.left + w / 3 + 60, place.top + 60};
+    std::vector<HWND> beneath;
+    for (const RECT& r : {left, round})
+        beneath.push_back(CreateWindowExA(0, type.lpszClassName, "", WS_POPUP, r.left, r.top, r.right - r.left,
+                                          r.bottom - r.top, nullptr, nullptr, nullptr, nullptr));
+    const HRGN shape = CreateEllipticRgn(0, 0, round.right - round.left, round.bottom - round.top);
+    SetWindowRgn(beneath[1], shape, FALSE);
+    // What the two show at a step: the left one below the round one.
+    const auto paintBeneath = [&](int step, CSkinBitmapBuffer& screen) {
+        const std::array<COLORREF, 2> colours{RGB(6 * step, 200, 30), RGB(250, 5 * step, 90)};
+        for (size_t i = 0; i < beneath.size(); ++i) {
+            SetWindowLongPtrA(beneath[i], GWLP_USERDATA, static_cast<LONG_PTR>(colours[i]));
+            InvalidateRect(beneath[i], nullptr, FALSE);
+            UpdateWindow(beneath[i]);
+        }
+        screen.CreateBlank(w, h, "screen");
+        HDC dc = screen.GetDC("test");
+        FillSolidRectXYWH(dc, 0, 0, w, h, RGB(0, 0, 0));
+        FillSolidRectXYWH(dc, left.left - place.left, left.top - place.top, left.right - left.left,
+                          left.bottom - left.top, colours[0]);
+        const HRGN inBand = CreateEllipticRgn(0, 0, round.right - round.left, round.bottom - round.top);
+        OffsetRgn(inBand, round.left - place.left, round.top - place.top);
+        HBRUSH brush = CreateSolidBrush(colours[1]);
+        FillRgn(dc, inBand, brush);
+        DeleteObject(brush);
+        DeleteObject(inBand);
+        screen.ReleaseDC(dc);
+    };
+    ShowWindow(beneath[0], SW_SHOWNOACTIVATE);
+    ShowWindow(beneath[1], SW_SHOWNOACTIVATE);
+    CSkinBitmapBuffer first;
+    paintBeneath(0, first);
+
+    window.Show();
+    for (int step = 1; step < 40 && !window.IsIdle(); ++step) {
+        CSkinBitmapBuffer screen;
+        paintBeneath(step, screen);
+        WindowTick(2);
+        UpdateWindow(window.m_hWnd);
+        const int level = window.GetFade().GetLevel();
+        ASSERT_EQ(Composition(window, screen, level).RowsOtherThan(window.m_hWnd), 0) << "step " << step;
+    }
+    for (HWND b : beneath)
+        DestroyWindow(b);
 }
 
 TEST_F(AlphaSplashWnd, AHeldLevelIsNotPaintedAgainButANewLineIs)
@@ -258,7 +318,10 @@ TEST_F(AlphaSplashWnd, WithoutCompositingItPaintsOverACopyOfTheScreenBeneath)
     StartWithDisplay();
     CAlphaSplashWnd_Pro7& window = Window();
     const RECT& place = window.GetWindowRectangle();
-    HWND beneath = WindowBeneath(place, RedWindow, "Quorix_SplashBeneath_WndClass");
+    HWND beneath = WindowBeneath(place, PlainWindow, "Quorix_SplashBeneath_WndClass");
+    SetWindowLongPtrA(beneath, GWLP_USERDATA, static_cast<LONG_PTR>(RGB(255, 0, 0)));
+    InvalidateRect(beneath, nullptr, FALSE);
+    UpdateWindow(beneath);
 
     window.Show();
     EXPECT_TRUE(window.IsWindowVisible());

@@ -6,6 +6,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/window/HotKey.h"
 #include "platform/win32/window/Message.h"
+#include "platform/win32/gdi/Bitmap.h"
 #include "platform/win32/gdi/Region.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowPaint.h"
@@ -42,6 +43,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -202,6 +204,56 @@ LRESULT CALLBACK Blue(HWND hwnd, UINT m, WPARAM w, LPARAM l)
         return 0;
     }
     return DefWindowProc(hwnd, m, w, l);
+}
+
+TEST(QtDisplayScreen, TheCopyOfAnAreaOfTheScreenIsThatAreaOfTheWholeScreen)
+{
+    if (!ScreenDisplay())
+        GTEST_SKIP() << "needs an X server (run under xvfb-run)";
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const int width = screen->size().width(), height = screen->size().height();
+    // A red window at the lower right corner and a blue one at the upper left,
+    // so that areas across their edges and past the screen's hold some of each.
+    std::vector<HWND> shown;
+    for (const auto& [procedure, name, at] :
+         {std::tuple(&Red, "Quorix_ScreenRed_WndClass", QPoint(width - 300, height - 100)),
+          std::tuple(&Blue, "Quorix_ScreenBlue_WndClass", QPoint(0, 0))}) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = procedure;
+        wc.lpszClassName = name;
+        RegisterClass(&wc);
+        shown.push_back(CreateWindowEx(WS_EX_TOPMOST, name, "", WS_POPUP | WS_VISIBLE, at.x(), at.y(), 300, 100,
+                                       nullptr, nullptr, nullptr, nullptr));
+    }
+    PumpFor(500);
+    const QImage whole = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(whole.size(), QSize(width, height));
+    for (const QRect area : {QRect(width - 350, height - 130, 200, 50), QRect(width - 100, height - 40, 200, 90),
+                             QRect(-30, -20, 400, 160), QRect(width + 5, 10, 20, 20)}) {
+        BITMAPINFO info{};
+        info.bmiHeader =
+            BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), area.width(), -area.height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP copy = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_TRUE(copy && bits);
+        std::memset(bits, 0x5A, static_cast<size_t>(area.width()) * area.height() * 4);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ previous = SelectObject(dc, copy);
+        EXPECT_TRUE(quorix::win::CopyScreenArea(RECT{area.left(), area.top(), area.right() + 1, area.bottom() + 1}, dc));
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+        // The colours; what lies off the screen is black.
+        const QImage expected = whole.copy(area);
+        const auto* copied = static_cast<const uint32_t*>(bits);
+        int differing = 0;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                differing += ((copied[y * area.width() + x] ^ expected.pixel(x, y)) & 0xFFFFFF) != 0;
+        EXPECT_EQ(differing, 0) << "area at " << area.x() << ", " << area.y();
+        DeleteObject(copy);
+    }
+    for (HWND h : shown)
+        DestroyWindow(h);
 }
 
 TEST(QtDisplayScreen, ANewlyShownWindowIsPaintedWhenTheServerFirstShowsIt)
