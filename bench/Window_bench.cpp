@@ -1,5 +1,6 @@
 // Speed goals of the window layer: message throughput, timers beside many
 // others (the same cost with 2 as with 2,000) and repainting a window tree.
+#include "bench/PainterClass.h"
 #include "platform/qt/QtDisplay.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/window/Message.h"
@@ -13,31 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-LRESULT CALLBACK Painter(HWND hwnd, UINT m, WPARAM w, LPARAM l)
-{
-    if (m == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    if (m == WM_ERASEBKGND)
-        return 1;
-    return DefWindowProc(hwnd, m, w, l);
-}
-
-void RegisterPainter()
-{
-    static const bool once = [] {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = Painter;
-        wc.lpszClassName = "Quorix_Bench_WndClass";
-        return RegisterClass(&wc) != 0;
-    }();
-    (void)once;
-}
 
 void PostAndDispatch(benchmark::State& state)
 {

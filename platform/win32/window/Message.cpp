@@ -101,6 +101,20 @@ bool NextPaint(MSG& out, HWND filter, UINT min, UINT max)
         return false;
     std::lock_guard lock(TreeLock());
     const std::thread::id self = std::this_thread::get_id();
+    Window* only = nullptr;
+    switch (DuePaints(self, only)) {
+    case PaintsDue::None:
+        nonePaintedAt = epoch + 1;
+        return false;
+    case PaintsDue::One: {
+        const MSG m = Make(only->Handle(), WM_PAINT, 0, 0);
+        if (!Matches(m, filter, min, max))
+            return false;
+        out = m;
+        return true;
+    }
+    case PaintsDue::Several: break;
+    }
     bool due = false;
     for (Window* top : TopLevels()) {
         Window* w = FindPaint(top, self);
@@ -210,9 +224,13 @@ bool NextMessage(MSG* out, HWND filter, UINT min, UINT max, bool remove, bool wa
     bool displayServed = remove && t_peekedAfterDisplay;
     t_peekedAfterDisplay = false;
     for (;;) {
-        ProcessSent(q);
         {
-            std::lock_guard lock(q.mutex);
+            std::unique_lock lock(q.mutex);
+            if (!q.sent.empty()) {
+                lock.unlock();
+                ProcessSent(q);
+                continue;
+            }
             for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
                 if (!Matches(*it, filter, min, max))
                     continue;
@@ -327,14 +345,15 @@ WindowDisplay* InstalledDisplay()
     return AllQueues().display;
 }
 
-LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
+namespace {
+
+// Sends to a live window whose owner was just read: on this thread its
+// procedure runs at once, with no second look-up of the handle.
+LRESULT SendOwned(Window* w, std::thread::id owner, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const HWND hwnd = w->Handle();
-    std::thread::id owner;
-    if (!OwnerThread(hwnd, owner))
-        return 0;
     if (owner == std::this_thread::get_id())
-        return CallProc(hwnd, message, wParam, lParam);
+        return w->proc ? w->proc(hwnd, message, wParam, lParam) : 0;
     // Another thread owns the window: its loop runs the procedure while this thread
     // waits, still answering messages sent to its own windows.
     SentMessage m{hwnd, message, wParam, lParam, std::this_thread::get_id()};
@@ -359,6 +378,16 @@ LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
         self.wake.wait_for(lock, std::chrono::milliseconds(20), [&] { return m.done || !self.sent.empty(); });
     }
     return m.result;
+}
+
+}  // namespace
+
+LRESULT Send(Window* w, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    std::thread::id owner;
+    if (!OwnerThread(w->Handle(), owner))
+        return 0;
+    return SendOwned(w, owner, message, wParam, lParam);
 }
 
 void RemoveTimers(HWND hwnd)
@@ -390,12 +419,12 @@ void Post(std::thread::id thread, const MSG& message)
 
 LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
-    Window* w = Lookup(hWnd);
-    if (!w) {
+    std::thread::id owner;
+    if (!OwnerThread(hWnd, owner)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    return Send(w, Msg, wParam, lParam);
+    return SendOwned(reinterpret_cast<Window*>(hWnd), owner, Msg, wParam, lParam);
 }
 
 BOOL PostMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)

@@ -57,7 +57,8 @@ std::optional<Clock::time_point> TimerStore::NextWake() const
     if (m_byLatest.empty())
         return std::nullopt;
     // The timer due last at or before that time; the first one is one of them.
-    return (*std::prev(m_byDue.upper_bound(Latest((*m_byLatest.begin())->timer))))->timer.due;
+    const Place latest{m_byLatest.begin()->first.at, UINT64_MAX};
+    return std::prev(m_byDue.upper_bound(latest))->first.at;
 }
 
 std::vector<Timer> TimerStore::Of(HWND hwnd) const
@@ -70,21 +71,23 @@ std::vector<Timer> TimerStore::Of(HWND hwnd) const
 
 void TimerStore::Order(Entry& entry)
 {
-    m_byDue.insert(&entry);
-    m_byLatest.insert(&entry);
+    m_byDue.emplace(DuePlace(entry), &entry);
+    m_byLatest.emplace(LatestPlace(entry), &entry);
 }
 
 void TimerStore::Unorder(Entry& entry)
 {
-    m_byDue.erase(&entry);
-    m_byLatest.erase(&entry);
+    m_byDue.erase(DuePlace(entry));
+    m_byLatest.erase(LatestPlace(entry));
 }
 
 void TimerStore::Move(Entry& entry, const Timer& timer)
 {
-    auto due = m_byDue.extract(&entry);
-    auto latest = m_byLatest.extract(&entry);
+    auto due = m_byDue.extract(DuePlace(entry));
+    auto latest = m_byLatest.extract(LatestPlace(entry));
     entry.timer = timer;
+    due.key() = DuePlace(entry);
+    latest.key() = LatestPlace(entry);
     m_byDue.insert(std::move(due));
     m_byLatest.insert(std::move(latest));
 }

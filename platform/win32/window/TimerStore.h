@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -66,22 +65,15 @@ private:
     };
     static Clock::duration Period(const Timer& t);
     static Clock::time_point Latest(const Timer& t) { return t.due + Period(t) / 4; }
-    struct ByDue {
-        using is_transparent = void;
-        bool operator()(const Entry* a, const Entry* b) const
-        {
-            return a->timer.due != b->timer.due ? a->timer.due < b->timer.due : a->armed < b->armed;
-        }
-        bool operator()(const Entry* a, Clock::time_point t) const { return a->timer.due < t; }
-        bool operator()(Clock::time_point t, const Entry* b) const { return t < b->timer.due; }
+    // A place in an order: a time, then the order armed. Kept in the order's
+    // own nodes, so that finding a place reads no timer.
+    struct Place {
+        Clock::time_point at;
+        uint64_t armed;
+        auto operator<=>(const Place&) const = default;
     };
-    struct ByLatest {
-        bool operator()(const Entry* a, const Entry* b) const
-        {
-            const Clock::time_point la = Latest(a->timer), lb = Latest(b->timer);
-            return la != lb ? la < lb : a->armed < b->armed;
-        }
-    };
+    static Place DuePlace(const Entry& e) { return {e.timer.due, e.armed}; }
+    static Place LatestPlace(const Entry& e) { return {Latest(e.timer), e.armed}; }
     using Key = std::pair<uintptr_t, UINT_PTR>;
     static Key KeyOf(HWND hwnd, UINT_PTR id) { return {reinterpret_cast<uintptr_t>(hwnd), id}; }
 
@@ -91,8 +83,8 @@ private:
     void Move(Entry& entry, const Timer& timer);
 
     std::map<Key, Entry> m_timers;
-    std::set<Entry*, ByDue> m_byDue;
-    std::set<Entry*, ByLatest> m_byLatest;
+    std::map<Place, Entry*> m_byDue;
+    std::map<Place, Entry*> m_byLatest;
     uint64_t m_nextArmed = 0;
     UINT_PTR m_nextThreadId = 1;
 };
@@ -100,10 +92,10 @@ private:
 template <class Accept>
 std::optional<Timer> TimerStore::Due(Clock::time_point now, Accept accept, bool take)
 {
-    for (auto it = m_byDue.begin(); it != m_byDue.end() && (*it)->timer.due <= now; ++it) {
-        if (!accept((*it)->timer))
+    for (auto it = m_byDue.begin(); it != m_byDue.end() && it->first.at <= now; ++it) {
+        Entry& entry = *it->second;
+        if (!accept(entry.timer))
             continue;
-        Entry& entry = **it;
         const Timer found = entry.timer;
         if (take) {
             Timer next = found;

@@ -7,6 +7,7 @@
 #include "platform/win32/window/WindowObject.h"
 
 #include <array>
+#include <atomic>
 
 namespace quorix::win {
 namespace {
@@ -27,6 +28,9 @@ struct InputState {
     DWORD trackFlags = 0;
     UINT hoverTime = kHoverTime;
     std::optional<Clock::time_point> hoverDue;
+    // Whether hoverDue is set, read without the lock: the loop asks on every
+    // message, and a hover is seldom tracked.
+    std::atomic<bool> hovering{false};
     HWND lastClickWindow = nullptr;
     UINT lastClickMessage = 0;
     Clock::time_point lastClickTime;
@@ -39,6 +43,12 @@ InputState& Input()
 {
     static InputState* state = new InputState;
     return *state;
+}
+
+void SetHoverDue(InputState& s, std::optional<Clock::time_point> due)
+{
+    s.hoverDue = due;
+    s.hovering = due.has_value();
 }
 
 WPARAM KeyFlags(const InputState& s)
@@ -77,7 +87,7 @@ void ForgetInputState(Window* w)
     if (s.tracked == w->Handle()) {
         s.tracked = nullptr;
         s.trackFlags = 0;
-        s.hoverDue.reset();
+        SetHoverDue(s, std::nullopt);
     }
     if (s.lastClickWindow == w->Handle())
         s.lastClickWindow = nullptr;
@@ -91,6 +101,8 @@ void GetCursorPosition(POINT& p)
 
 std::optional<Clock::time_point> InputDeadline()
 {
+    if (!Input().hovering)
+        return std::nullopt;
     std::lock_guard lock(Input().mutex);
     return Input().hoverDue;
 }
@@ -102,10 +114,12 @@ bool CheckInputTimers()
     WPARAM flags = 0;
     {
         InputState& s = Input();
+        if (!s.hovering)
+            return false;
         std::lock_guard lock(s.mutex);
         if (!s.hoverDue || *s.hoverDue > Clock::now() || !s.tracked)
             return false;
-        s.hoverDue.reset();
+        SetHoverDue(s, std::nullopt);
         s.trackFlags &= ~TME_HOVER;
         target = s.tracked;
         at = s.cursor;
@@ -151,9 +165,9 @@ void InjectMouse(UINT message, POINT screen, int wheelDelta)
             leave = s.tracked;
             s.tracked = nullptr;
             s.trackFlags = 0;
-            s.hoverDue.reset();
+            SetHoverDue(s, std::nullopt);
         } else if (s.tracked == target && (s.trackFlags & TME_HOVER) && message == WM_MOUSEMOVE) {
-            s.hoverDue = Clock::now() + std::chrono::milliseconds(s.hoverTime);
+            SetHoverDue(s, Clock::now() + std::chrono::milliseconds(s.hoverTime));
         }
     }
     if (leave)
@@ -264,7 +278,7 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT e)
             if (s.tracked == e->hwndTrack) {
                 s.trackFlags &= ~(e->dwFlags & (TME_HOVER | TME_LEAVE));
                 if (!(s.trackFlags & TME_HOVER))
-                    s.hoverDue.reset();
+                    SetHoverDue(s, std::nullopt);
                 if (!s.trackFlags)
                     s.tracked = nullptr;
             }
@@ -276,7 +290,7 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT e)
         s.trackFlags |= e->dwFlags & (TME_HOVER | TME_LEAVE);
         if (e->dwFlags & TME_HOVER) {
             s.hoverTime = e->dwHoverTime == HOVER_DEFAULT ? kHoverTime : e->dwHoverTime;
-            s.hoverDue = Clock::now() + std::chrono::milliseconds(s.hoverTime);
+            SetHoverDue(s, Clock::now() + std::chrono::milliseconds(s.hoverTime));
         }
     }
     // Tracking a window the pointer is not over reports the leave at once.
@@ -291,7 +305,7 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT e)
             std::lock_guard lock(s.mutex);
             s.tracked = nullptr;
             s.trackFlags = 0;
-            s.hoverDue.reset();
+            SetHoverDue(s, std::nullopt);
         }
         PostMessageA(e->hwndTrack, WM_MOUSELEAVE, 0, 0);
     }

@@ -329,6 +329,7 @@ void Free(Window* w)
     {
         std::lock_guard lock(Windows().mutex);
         Windows().windows.erase(w);
+        ForgetInvalidated(w);
         for (Window* other : Windows().topLevels)
             if (other->owner == w)
                 other->owner = nullptr;

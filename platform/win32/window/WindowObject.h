@@ -128,6 +128,13 @@ QRegion VisibleInTop(const Window* w, bool clipChildren);
 // The first window of the tree, from w down, that is shown, belongs to the
 // thread and waits for WM_PAINT; null when none does.
 Window* FindPaint(Window* w, std::thread::id thread);
+// The windows of the thread that wait for WM_PAINT and that FindPaint reaches,
+// under the tree lock: none, one (`only`), or several, whose order only a walk
+// through the trees tells.
+enum class PaintsDue { None, One, Several };
+PaintsDue DuePaints(std::thread::id thread, Window*& only);
+// A window that goes away leaves the windows DuePaints looks at; under the tree lock.
+void ForgetInvalidated(Window* w);
 // Counts what can give a thread a window to paint (an invalidation; a window
 // made, shown, restored, restyled or given another parent), each counted after
 // it happened. A thread that found no paint due need not look through every

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace quorix::win {
 namespace {
@@ -72,7 +73,51 @@ namespace {
 
 std::atomic<uint64_t> g_paintEpoch{0};
 
+// Every window invalidated since it was last found valid; guarded by the tree
+// lock. The loop looks at these, not at every window of every tree.
+std::vector<Window*>& Invalidated()
+{
+    static auto* windows = new std::vector<Window*>;
+    return *windows;
+}
+
+// Whether FindPaint, from the top-level windows down, reaches the window.
+bool Reached(const Window* w)
+{
+    for (; w->parent; w = w->parent)
+        if (!(w->style & WS_VISIBLE) || w->minimized)
+            return false;
+    if (!(w->style & WS_VISIBLE) || w->minimized)
+        return false;
+    return std::find(TopLevels().begin(), TopLevels().end(), w) != TopLevels().end();
+}
+
 }  // namespace
+
+PaintsDue DuePaints(std::thread::id thread, Window*& only)
+{
+    std::vector<Window*>& windows = Invalidated();
+    int due = 0;
+    for (auto it = windows.begin(); it != windows.end();) {
+        Window* w = *it;
+        if (w->thread != thread) {
+            ++it;
+            continue;
+        }
+        if (w->invalid.isEmpty()) {
+            it = windows.erase(it);
+            continue;
+        }
+        if (Reached(w)) {
+            only = w;
+            ++due;
+        }
+        ++it;
+    }
+    return due == 0 ? PaintsDue::None : due == 1 ? PaintsDue::One : PaintsDue::Several;
+}
+
+void ForgetInvalidated(Window* w) { std::erase(Invalidated(), w); }
 
 void PaintMayBeDue() { g_paintEpoch.fetch_add(1); }
 
@@ -114,7 +159,15 @@ void InvalidateWindow(Window* w, const QRegion& clientRegion, bool erase, ChildI
     const QRegion region = clientRegion & ClientArea(w);
     if (region.isEmpty())
         return;
-    w->invalid |= region;
+    {
+        // Listed and grown together: the loop drops from the list, under the
+        // same lock, a window it finds valid.
+        std::lock_guard lock(TreeLock());
+        std::vector<Window*>& windows = Invalidated();
+        if (w->invalid.isEmpty() && std::find(windows.begin(), windows.end(), w) == windows.end())
+            windows.push_back(w);
+        w->invalid |= region;
+    }
     if (erase)
         w->eraseNeeded = true;
     const bool reach = children == ChildInvalidation::All ||

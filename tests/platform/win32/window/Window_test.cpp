@@ -562,6 +562,44 @@ TEST_F(WindowTest, AWindowInvalidatedOutOfSightIsPaintedWhenItComesIntoSight)
     }
 }
 
+// Paints come out top-level by top-level in the Z order, each window before its
+// children, whatever order the windows were invalidated in; only windows
+// still invalid, shown and alive have one, and a filter takes only its own.
+TEST_F(WindowTest, PaintsComeOutInTheOrderOfTheTreesAndOnlyForWindowsStillInvalid)
+{
+    const auto paints = [](HWND filter = nullptr) {
+        std::vector<HWND> order;
+        MSG m;
+        while (PeekMessage(&m, filter, WM_PAINT, WM_PAINT, PM_REMOVE)) {
+            order.push_back(m.hwnd);
+            DispatchMessage(&m);
+        }
+        return order;
+    };
+    HWND lower = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 40, 40);
+    HWND first = Make(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 20, 20, lower);
+    HWND inner = Make(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, first);
+    HWND above = Make(WS_CHILD | WS_VISIBLE, 20, 0, 20, 20, lower);
+    HWND hidden = Make(WS_CHILD, 0, 20, 20, 20, lower);
+    HWND upper = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 50, 0, 40, 40);
+    HWND gone = Make(WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, upper);
+    Pump();
+
+    for (HWND w : {inner, hidden, first, gone, above, lower, upper})
+        InvalidateRect(w, nullptr, FALSE);
+    ValidateRect(above, nullptr);
+    DestroyWindow(gone);
+    EXPECT_EQ(paints(), (std::vector<HWND>{upper, lower, first, inner}));
+
+    InvalidateRect(inner, nullptr, FALSE);
+    EXPECT_TRUE(paints(upper).empty()) << "the one due is not the filter's";
+    EXPECT_EQ(paints(lower), std::vector<HWND>{inner});
+    InvalidateRect(inner, nullptr, FALSE);
+    InvalidateRect(above, nullptr, FALSE);
+    EXPECT_EQ(paints(), (std::vector<HWND>{above, inner})) << "a sibling above first";
+    EXPECT_TRUE(paints().empty());
+}
+
 TEST_F(WindowTest, HiddenAndMinimisedWindowsHaveNothingToDrawOn)
 {
     HWND hwnd = Make(WS_POPUP, 0, 0, 30, 30);
