@@ -6,6 +6,7 @@
 // whose picture each paint shows as it is; and the copy of the screen beneath
 // taken at each show, here without a display: our windows over black.
 #include "app/SettingsRegistry.h"
+#include "bench/PainterClass.h"
 #include "components/osd/AlphaSplashMgr.h"
 #include "components/osd/AlphaSplashScreenCopy.h"
 #include "components/osd/AlphaSplashWnd_Pro7.h"
@@ -96,27 +97,12 @@ void BM_OSD_FadeStep(benchmark::State& state)
 }
 BENCHMARK(BM_OSD_FadeStep)->Unit(benchmark::kMillisecond);
 
-LRESULT CALLBACK GreyWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_PAINT) {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(hwnd, &paint);
-        FillRect(dc, &paint.rcPaint, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-        EndPaint(hwnd, &paint);
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
 // A window of ours, the size of a player's, over the left half of the band.
 struct WindowBeneath {
     explicit WindowBeneath(const RECT& band)
     {
-        WNDCLASSA type{};
-        type.lpfnWndProc = GreyWindow;
-        type.lpszClassName = "Quorix_BenchBeneath_WndClass";
-        RegisterClassA(&type);
-        handle = CreateWindowExA(0, type.lpszClassName, "", WS_POPUP | WS_VISIBLE, band.left + 100, band.top - 80, 550,
+        RegisterPainter();
+        handle = CreateWindowExA(0, "Quorix_Bench_WndClass", "", WS_POPUP | WS_VISIBLE, band.left + 100, band.top - 80, 550,
                                  240, nullptr, nullptr, nullptr, nullptr);
         UpdateWindow(handle);
     }
