@@ -214,7 +214,8 @@ public:
                                    CString* why = nullptr);
     // Whether the end of the program has something new for the autosave: the
     // list changed, or the song that plays or its place did since the last
-    // autosave (none in this run: since the player stood stopped).
+    // autosave (none in this run: since the player stood stopped). Once an
+    // end's save wrote the place, the same song playing on is not new.
     bool IsAutosaveDue();
     void HoldAutosave() { m_bAutosaveHeld = true; }
     // The minute's autosave, which writes on a thread of its own.
@@ -380,6 +381,9 @@ private:
     static PlaybackPlace PlaybackPlaceOf(const XPLHeader& state);
     PlaybackPlace m_savedPlace;
     uint64_t m_nSavedTurn = 0;  // of the copy marked saved
+    // An end's save wrote the place of that moment: a song playing on while
+    // the end goes on moves no place the end has yet to keep.
+    bool m_bEndSavedPlace = false;
     mutable std::mutex m_savedLock;
     // Marks what a whole save of the copy of that turn wrote as saved.
     void MarkSaved(uint64_t turn, uint64_t changes, const PlaybackPlace& place);

@@ -112,7 +112,11 @@ bool CPlaylist::SavePlaylist2XPL_Autosave(std::optional<std::chrono::millisecond
             SealAutosaveCopy(copy);
         }
     }
-    return WriteAutosaveCopy(copy, why);
+    if (!WriteAutosaveCopy(copy, why))
+        return false;
+    std::lock_guard guard(m_savedLock);
+    m_bEndSavedPlace = m_bEndSavedPlace || m_nSavedTurn == copy.turn;
+    return true;
 }
 
 bool CPlaylist::CopyForAutosave(AutosaveCopy& copy, int32_t rows) const
@@ -236,6 +240,9 @@ bool CPlaylist::IsAutosaveDue()
         Access access(*this, "CPlaylist::IsAutosaveDue()", ACCESS_ID_NONE);
         return XPL_PlaylistState();
     }();
+    const PlaybackPlace place = PlaybackPlaceOf(state);
     std::lock_guard guard(m_savedLock);
-    return PlaybackPlaceOf(state) != m_savedPlace;
+    const bool playingOn = m_bEndSavedPlace && place.row >= 0 && place.row == m_savedPlace.row && !place.paused &&
+                           !m_savedPlace.paused;
+    return !playingOn && place != m_savedPlace;
 }

@@ -9,7 +9,9 @@
 #include "tests/program/SavedList.h"
 
 #include <cstdio>
+#include <sys/inotify.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -160,6 +162,55 @@ TEST_P(EndDuringStartRead, KeepsTheSavedListWhole)
     // Saved again whole, had the list gone in before the end, or not at all.
     EXPECT_EQ(U32At(kept, kCountAt), kSongs) << "part of the list was saved over it";
     EXPECT_EQ(kept.size(), saved.size());
+}
+
+// How many times a file of the folder was written whole (renamed into place)
+// from now on.
+class FileWrites {
+public:
+    FileWrites(const std::filesystem::path& folder, std::string name)
+        : m_name(std::move(name)), m_events(inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    {
+        EXPECT_GE(inotify_add_watch(m_events, folder.c_str(), IN_MOVED_TO), 0);
+    }
+    ~FileWrites() { close(m_events); }
+    FileWrites(const FileWrites&) = delete;
+    FileWrites& operator=(const FileWrites&) = delete;
+
+    int Count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(m_events, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                m_count += event->len > 0 && m_name == event->name;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_count;
+    }
+
+private:
+    std::string m_name;
+    int m_events;
+    int m_count = 0;
+};
+
+// An end while a song plays writes the list once, however it comes: the
+// song playing on through the end's steps is nothing new to write again.
+class EndWhilePlaying : public StartReadSession, public testing::WithParamInterface<StartEndCase> {};
+
+TEST_P(EndWhilePlaying, WritesTheListOnce)
+{
+    WriteBytes(home.Path() / "Quorix.xpl", Repeated(EarlierSession(), kSongs));
+    Start();
+    Child add = StartAgain({"-append=" + Song("Added", 30).string(), "-play=last"});
+    EXPECT_TRUE(add.WaitExit()) << "the song was not handed over";
+    ASSERT_TRUE(WaitTitle("Tester - Added", 60s)) << "the song added does not play";
+    FileWrites writes(home.Path(), "Quorix.xpl");
+    EndBy(GetParam().end);
+    EXPECT_EQ(writes.Count(), 1);
+    EXPECT_EQ(U32At(ReadBytes(home.Path() / "Quorix.xpl"), kCountAt), kSongs + 1) << "the list shown was not kept";
 }
 
 // A replace handed over while the start reads the saved list (a file
@@ -414,6 +465,13 @@ INSTANTIATE_TEST_SUITE_P(Ends, EndDuringStartRead,
                          testing::Values(StartEndCase{"Exit", StartEnd::Exit},
                                          StartEndCase{"SIGTERM", StartEnd::Terminate},
                                          StartEndCase{"SIGINT", StartEnd::Interrupt},
+                                         StartEndCase{"DisplayLoss", StartEnd::DisplayLoss}),
+                         [](const testing::TestParamInfo<StartEndCase>& info) { return info.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndWhilePlaying,
+                         testing::Values(StartEndCase{"Exit", StartEnd::Exit},
+                                         StartEndCase{"SIGTERM", StartEnd::Terminate},
+                                         StartEndCase{"Close", StartEnd::Close},
                                          StartEndCase{"DisplayLoss", StartEnd::DisplayLoss}),
                          [](const testing::TestParamInfo<StartEndCase>& info) { return info.param.name; });
 

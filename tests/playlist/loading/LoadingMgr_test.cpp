@@ -679,6 +679,23 @@ TEST_F(LoadingMgrTest, ShutDownSavesAnUnchangedListWhenTheSongThatPlaysOrItsPlac
     std::filesystem::remove(autosave);
 }
 
+// The song playing on while the end goes on (its slow steps, the saves after
+// the display's loss) is no new place for the end to keep: the end writes
+// the list once. Another song or a pause still is.
+TEST_F(LoadingMgrTest, TheEndWritesTheListOnceWhileTheSongPlaysOn)
+{
+    const std::filesystem::path autosave = XPL_AutosavePath().str();
+    Load(Songs(3, "30"));
+    ASSERT_TRUE(PumpUntil([&] { return PlayingIndex() == 0; }));
+    loading->ExitSystem();
+    const int64_t saved = XPL_PlaybackState().header.nPosition;
+    ASSERT_TRUE(PumpUntil([&] { return XPL_PlaybackState().header.nPosition > saved; }));
+    EXPECT_FALSE(playlist->IsAutosaveDue()) << "the song played on";
+    player->Pause();
+    EXPECT_TRUE(playlist->IsAutosaveDue()) << "paused";
+    std::filesystem::remove(autosave);
+}
+
 // An autosave given a lock wait (the signal watcher's, whose main thread may
 // be stuck) saves nothing while another thread keeps the list locked longer,
 // and saves once the list is free.
