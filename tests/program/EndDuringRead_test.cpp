@@ -115,7 +115,8 @@ protected:
             break;
         case StartEnd::DisplayLoss:
             desktop->EndServer();
-            EXPECT_EQ(player->WaitExitStatus(120s), 1) << "the program did not end by itself";
+            EXPECT_EQ(player->WaitExitStatus(120s), 1)
+                << "the program did not end by itself; ended by signal " << player->EndedBy();
             break;
         case StartEnd::Close:
         case StartEnd::AltF4:
