@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr const char* kClass = "Quorix_Bench_WndClass";  // RegisterPainter's
-
 HWND g_analyzer = nullptr;
 int g_fired = 0;
 
@@ -36,18 +34,18 @@ void BM_LoopFrame(benchmark::State& state)
 {
     RegisterPainter();
     CWnd main;
-    main.CreateEx(0, kClass, "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 400, 300, nullptr, nullptr);
+    main.CreateEx(0, kPainterClass, "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 400, 300, nullptr, nullptr);
     std::vector<std::unique_ptr<CWnd>> controls;
     for (int i = 0; i < 20; ++i) {
         controls.push_back(std::make_unique<CWnd>());
-        controls.back()->CreateEx(0, kClass, "", WS_CHILD | WS_VISIBLE, (i % 5) * 80, (i / 5) * 75, 70, 60,
+        controls.back()->CreateEx(0, kPainterClass, "", WS_CHILD | WS_VISIBLE, (i % 5) * 80, (i / 5) * 75, 70, 60,
                                   main.m_hWnd, nullptr);
     }
     g_analyzer = controls[7]->m_hWnd;
     const auto timers = static_cast<int>(state.range(0));
     std::vector<HWND> carriers;
     for (int i = 0; i < timers; ++i) {
-        carriers.push_back(CreateWindowExA(0, kClass, "", WS_CHILD, 0, 0, 0, 0, main.m_hWnd, nullptr, nullptr, nullptr));
+        carriers.push_back(CreateWindowExA(0, kPainterClass, "", WS_CHILD, 0, 0, 0, 0, main.m_hWnd, nullptr, nullptr, nullptr));
         SetTimer(carriers.back(), 1, 10, i == 0 ? FrameTask : OtherTask);
     }
     MSG msg;

@@ -102,7 +102,7 @@ struct WindowBeneath {
     explicit WindowBeneath(const RECT& band)
     {
         RegisterPainter();
-        handle = CreateWindowExA(0, "Quorix_Bench_WndClass", "", WS_POPUP | WS_VISIBLE, band.left + 100, band.top - 80, 550,
+        handle = CreateWindowExA(0, kPainterClass, "", WS_POPUP | WS_VISIBLE, band.left + 100, band.top - 80, 550,
                                  240, nullptr, nullptr, nullptr, nullptr);
         UpdateWindow(handle);
     }

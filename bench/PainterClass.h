@@ -1,10 +1,12 @@
 #pragma once
 // A window class whose windows paint themselves grey, for the window layer's
-// benchmarks: "Quorix_Bench_WndClass".
+// benchmarks.
 #include "platform/win32/Gdi.h"
 #include "platform/win32/window/Message.h"
 #include "platform/win32/Window.h"
 #include "platform/win32/window/WindowPaint.h"
+
+inline constexpr const char* kPainterClass = "Quorix_Bench_WndClass";
 
 inline LRESULT CALLBACK Painter(HWND hwnd, UINT m, WPARAM w, LPARAM l)
 {
@@ -25,7 +27,7 @@ inline void RegisterPainter()
     static const bool once = [] {
         WNDCLASSA wc{};
         wc.lpfnWndProc = Painter;
-        wc.lpszClassName = "Quorix_Bench_WndClass";
+        wc.lpszClassName = kPainterClass;
         return RegisterClass(&wc) != 0;
     }();
     (void)once;

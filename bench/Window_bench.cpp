@@ -18,7 +18,7 @@ namespace {
 void PostAndDispatch(benchmark::State& state)
 {
     RegisterPainter();
-    HWND hwnd = CreateWindowEx(0, "Quorix_Bench_WndClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+    HWND hwnd = CreateWindowEx(0, kPainterClass, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                nullptr);
     MSG m;
     for (auto _ : state) {
@@ -37,7 +37,7 @@ BENCHMARK(PostAndDispatch);
 void TimerBesideOthers(benchmark::State& state)
 {
     RegisterPainter();
-    HWND hwnd = CreateWindowEx(0, "Quorix_Bench_WndClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+    HWND hwnd = CreateWindowEx(0, kPainterClass, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
                                nullptr);
     const auto others = static_cast<UINT_PTR>(state.range(0));
     for (UINT_PTR id = 1; id <= others; ++id)
@@ -60,10 +60,10 @@ BENCHMARK(TimerBesideOthers)->Arg(2)->Arg(2000)->Unit(benchmark::kMicrosecond);
 void RepaintWindowWithTwentyChildren(benchmark::State& state)
 {
     RegisterPainter();
-    HWND top = CreateWindowEx(0, "Quorix_Bench_WndClass", "", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 400, 300,
+    HWND top = CreateWindowEx(0, kPainterClass, "", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 400, 300,
                               nullptr, nullptr, nullptr, nullptr);
     for (int i = 0; i < 20; ++i)
-        CreateWindowEx(0, "Quorix_Bench_WndClass", "", WS_CHILD | WS_VISIBLE, (i % 5) * 80, (i / 5) * 75, 70, 60, top,
+        CreateWindowEx(0, kPainterClass, "", WS_CHILD | WS_VISIBLE, (i % 5) * 80, (i / 5) * 75, 70, 60, top,
                        nullptr, nullptr, nullptr);
     MSG m;
     for (auto _ : state) {
@@ -87,10 +87,10 @@ void RepaintAndPresentWithTwentyChildren(benchmark::State& state)
     }();
     (void)display;
     RegisterPainter();
-    HWND top = CreateWindowEx(0, "Quorix_Bench_WndClass", "", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 400, 300,
+    HWND top = CreateWindowEx(0, kPainterClass, "", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 400, 300,
                               nullptr, nullptr, nullptr, nullptr);
     for (int i = 0; i < 20; ++i)
-        CreateWindowEx(0, "Quorix_Bench_WndClass", "", WS_CHILD | WS_VISIBLE, (i % 5) * 80, (i / 5) * 75, 70, 60, top,
+        CreateWindowEx(0, kPainterClass, "", WS_CHILD | WS_VISIBLE, (i % 5) * 80, (i / 5) * 75, 70, 60, top,
                        nullptr, nullptr, nullptr);
     MSG m;
     for (auto _ : state) {

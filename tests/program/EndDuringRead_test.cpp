@@ -199,7 +199,7 @@ private:
 
 // An end while a song plays writes the list once, however it comes: the
 // song playing on through the end's steps is nothing new to write again.
-class EndWhilePlaying : public StartReadSession, public testing::WithParamInterface<StartEndCase> {};
+class EndWhilePlaying : public StartReadSession, public testing::WithParamInterface<StartEnd> {};
 
 TEST_P(EndWhilePlaying, WritesTheListOnce)
 {
@@ -209,7 +209,7 @@ TEST_P(EndWhilePlaying, WritesTheListOnce)
     EXPECT_TRUE(add.WaitExit()) << "the song was not handed over";
     ASSERT_TRUE(WaitTitle("Tester - Added", 60s)) << "the song added does not play";
     FileWrites writes(home.Path(), "Quorix.xpl");
-    EndBy(GetParam().end);
+    EndBy(GetParam());
     EXPECT_EQ(writes.Count(), 1);
     EXPECT_EQ(U32At(ReadBytes(home.Path() / "Quorix.xpl"), kCountAt), kSongs + 1) << "the list shown was not kept";
 }
@@ -469,13 +469,6 @@ INSTANTIATE_TEST_SUITE_P(Ends, EndDuringStartRead,
                                          StartEndCase{"DisplayLoss", StartEnd::DisplayLoss}),
                          [](const testing::TestParamInfo<StartEndCase>& info) { return info.param.name; });
 
-INSTANTIATE_TEST_SUITE_P(Ends, EndWhilePlaying,
-                         testing::Values(StartEndCase{"Exit", StartEnd::Exit},
-                                         StartEndCase{"SIGTERM", StartEnd::Terminate},
-                                         StartEndCase{"Close", StartEnd::Close},
-                                         StartEndCase{"DisplayLoss", StartEnd::DisplayLoss}),
-                         [](const testing::TestParamInfo<StartEndCase>& info) { return info.param.name; });
-
 INSTANTIATE_TEST_SUITE_P(Ends, ReplaceDuringStartRead,
                          testing::Values(ReplaceCase{"SongThenExit", false, StartEnd::Exit},
                                          ReplaceCase{"SongThenSIGTERM", false, StartEnd::Terminate},
@@ -501,6 +494,10 @@ std::string StartEndName(StartEnd end)
     }
     return "";
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndWhilePlaying,
+                         testing::Values(StartEnd::Exit, StartEnd::Terminate, StartEnd::Close, StartEnd::DisplayLoss),
+                         [](const testing::TestParamInfo<StartEnd>& info) { return StartEndName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(
     HandOvers, NothingDuringStartRead,
