@@ -86,17 +86,25 @@ TEST_P(EndDuringRead, EndsPromptlyWithoutABoxWritesTheSettingsAndKeepsTheSavedLi
     EXPECT_EQ(ReadBytes(home.Path() / "Quorix.xpl"), saved) << "the list of the earlier session was not kept";
 }
 
-// The saved list at start is read as an append; an end while its songs go
-// in leaves it as it was rather than saving the part read over it.
 enum class StartEnd { Exit, Terminate, Interrupt, DisplayLoss, Close, AltF4 };
 
-struct StartEndCase {
-    const char* name;
-    StartEnd end;
-};
+std::string StartEndName(StartEnd end)
+{
+    switch (end) {
+    case StartEnd::Exit: return "Exit";
+    case StartEnd::Terminate: return "SIGTERM";
+    case StartEnd::Interrupt: return "SIGINT";
+    case StartEnd::DisplayLoss: return "DisplayLoss";
+    case StartEnd::Close: return "Close";
+    case StartEnd::AltF4: return "AltF4";
+    }
+    return "";
+}
 
-void PrintTo(const StartEndCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(StartEnd end, std::ostream* out) { *out << StartEndName(end); }
 
+// The saved list at start is read as an append; an end while its songs go
+// in leaves it as it was rather than saving the part read over it.
 class StartReadSession : public ReadSession {
 protected:
     // The player ends by a command, a signal or the display's loss.
@@ -147,7 +155,7 @@ protected:
     static constexpr uint32_t kSongs = 150000;
 };
 
-class EndDuringStartRead : public StartReadSession, public testing::WithParamInterface<StartEndCase> {};
+class EndDuringStartRead : public StartReadSession, public testing::WithParamInterface<StartEnd> {};
 
 TEST_P(EndDuringStartRead, KeepsTheSavedListWhole)
 {
@@ -157,7 +165,7 @@ TEST_P(EndDuringStartRead, KeepsTheSavedListWhole)
     WriteBytes(home.Path() / "Quorix.xpl", saved);
     // The window shows while the list goes in, for seconds.
     Start();
-    EndBy(GetParam().end);
+    EndBy(GetParam());
     const std::string kept = ReadBytes(home.Path() / "Quorix.xpl");
     ASSERT_GE(kept.size(), 32u);
     // Saved again whole, had the list gone in before the end, or not at all.
@@ -463,11 +471,9 @@ TEST_F(ReadSession, ClearingTheQueueEndsTheReadAndTheReplace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EndDuringStartRead,
-                         testing::Values(StartEndCase{"Exit", StartEnd::Exit},
-                                         StartEndCase{"SIGTERM", StartEnd::Terminate},
-                                         StartEndCase{"SIGINT", StartEnd::Interrupt},
-                                         StartEndCase{"DisplayLoss", StartEnd::DisplayLoss}),
-                         [](const testing::TestParamInfo<StartEndCase>& info) { return info.param.name; });
+                         testing::Values(StartEnd::Exit, StartEnd::Terminate, StartEnd::Interrupt,
+                                         StartEnd::DisplayLoss),
+                         [](const testing::TestParamInfo<StartEnd>& info) { return StartEndName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Ends, ReplaceDuringStartRead,
                          testing::Values(ReplaceCase{"SongThenExit", false, StartEnd::Exit},
@@ -480,19 +486,6 @@ std::string NothingName(Nothing kind)
 {
     static const char* const kNames[] = {"Broken", "Missing", "Refused", "MissingSongs", "WebUrl", "EmptyFolder"};
     return kNames[static_cast<int>(kind)];
-}
-
-std::string StartEndName(StartEnd end)
-{
-    switch (end) {
-    case StartEnd::Exit: return "Exit";
-    case StartEnd::Terminate: return "SIGTERM";
-    case StartEnd::Interrupt: return "SIGINT";
-    case StartEnd::DisplayLoss: return "DisplayLoss";
-    case StartEnd::Close: return "Close";
-    case StartEnd::AltF4: return "AltF4";
-    }
-    return "";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EndWhilePlaying,
